@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "Core/Event.h"
+
+namespace Korvane {
+namespace {
+
+TEST(EventTest, HandlerRemovesItselfAndAddsAnotherDuringRaise) {
+  Event<int> event;
+  std::vector<std::string> calls;
+  EventToken self = 0;
+  self = event.Add([&](int value) {
+    calls.push_back("self " + std::to_string(value));
+    event.Remove(self);
+    event.Add([&](int v) { calls.push_back("added " + std::to_string(v)); });
+  });
+  event.Add([&](int value) { calls.push_back("other " + std::to_string(value)); });
+
+  event.Raise(1);  // the snapshot: both original handlers, not the one added meanwhile
+  EXPECT_EQ(calls, (std::vector<std::string>{"self 1", "other 1"}));
+  calls.clear();
+  event.Raise(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"other 2", "added 2"}));
+}
+
+TEST(EventTest, SubscriptionRemovesOnDestructionAndMayOutliveTheEvent) {
+  int count = 0;
+  Subscription outliving;
+  {
+    Event<> event;
+    {
+      auto subscription = event.Subscribe([&] { ++count; });
+      event.Raise();
+    }
+    event.Raise();
+    EXPECT_EQ(count, 1);
+    outliving = event.Subscribe([&] { ++count; });
+  }
+  outliving.Reset();  // the event is gone: nothing happens
+  EXPECT_EQ(count, 1);
+}
+
+TEST(EventTest, ConcurrentSubscribeAndUnsubscribeLoseNoHandler) {
+  Event<> event;
+  constexpr int kThreads = 8;
+  constexpr int kPerThread = 200;
+  std::atomic<int> raised{0};
+  std::vector<std::thread> threads;
+  std::vector<std::vector<EventToken>> kept(kThreads);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kPerThread; ++i) {
+        auto token = event.Add([&] { ++raised; });
+        if (i % 2 == 0) event.Remove(token);
+        else kept[t].push_back(token);
+        event.Raise();
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(event.HandlerCount(), static_cast<std::size_t>(kThreads * kPerThread / 2));
+  raised = 0;
+  event.Raise();
+  EXPECT_EQ(raised.load(), kThreads * kPerThread / 2);
+}
+
+}  // namespace
+}  // namespace Korvane
