@@ -1,0 +1,29 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "AppLogic/App/EnumInfo.h"
+
+namespace ModelCore {
+
+enum class Unit : std::int32_t { Millimeter = 0, Centimeter = 1, Meter = 2, Inch = 3, Foot = 4 };
+
+struct Units {
+  static constexpr bool IsImperialUnit(Unit unit) { return unit == Unit::Inch || unit == Unit::Foot; }
+};
+
+}  // namespace ModelCore
+
+template <>
+struct Korvane::App::EnumInfo<ModelCore::Unit> {
+  using E = ModelCore::Unit;
+  static constexpr std::string_view TypeName = "ModelCore.Unit";
+  static constexpr std::array<EnumMember<E>, 5> Members{{
+      {E::Millimeter, "Millimeter"},
+      {E::Centimeter, "Centimeter"},
+      {E::Meter, "Meter"},
+      {E::Inch, "Inch"},
+      {E::Foot, "Foot"},
+  }};
+};
