@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+
+#include "Core/Event.h"
+#include "ModelCore/Enums.h"
+
+namespace ModelCore {
+
+// The component's application interface as the editor holds it.
+class IKorvaAppInterface {
+public:
+  virtual ~IKorvaAppInterface() = default;
+
+  // Switches the component's rendering theme; `done` runs when it has been applied.
+  virtual void SetTheme(bool isDark, std::function<void()> done) = 0;
+  // Input the application saw itself (never echoed back through InputTypeChanged).
+  virtual void NewInputTypeDetected(InputType inputType) = 0;
+
+  // Input the component received itself, in its render panel.
+  Korvane::Event<InputType> InputTypeChanged;
+};
+
+}  // namespace ModelCore

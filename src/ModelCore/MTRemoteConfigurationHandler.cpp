@@ -1,0 +1,129 @@
+#include "ModelCore/MTRemoteConfigurationHandler.h"
+
+#include <map>
+#include <mutex>
+
+namespace ModelCore {
+
+namespace {
+
+std::vector<MTRemoteConfiguration> Defaults() {
+  return {
+      {RemoteConfigurationID::AppTest, 0, std::nullopt, {{0, "control"}, {1, "variant"}}},
+      {RemoteConfigurationID::AppTest_ABC, 0, std::nullopt, {{0, "a"}, {1, "b"}, {2, "c"}}},
+      {RemoteConfigurationID::AppTest_NotConstant, 0, std::nullopt, {{0, "off"}, {1, "on"}}},
+      {RemoteConfigurationID::BackgroundTest, 0, std::nullopt, {{0, "off"}, {1, "on"}}},
+  };
+}
+
+struct State {
+  bool initialized = false;
+  bool fakeEndpoint = false;
+  std::optional<std::string> userId;
+  std::optional<std::string> trackingId;
+  std::string currentVersion;
+  std::string firstOpenedVersion;
+  std::map<RemoteConfigurationID, std::int32_t> overrides;
+};
+
+std::mutex gMutex;
+State gState;
+
+void InitLocked(bool fakeEndpoint, const std::string& currentVersion, const std::string& firstOpenedVersion) {
+  gState.initialized = true;
+  gState.fakeEndpoint = fakeEndpoint;
+  gState.currentVersion = currentVersion;
+  gState.firstOpenedVersion = firstOpenedVersion;
+}
+
+}  // namespace
+
+void MTRemoteConfigurationHandler::Init(bool fetchRemote, const std::string& currentVersion,
+                                        const std::string& firstOpenedVersion) {
+  std::lock_guard lock(gMutex);
+  InitLocked(!fetchRemote, currentVersion, firstOpenedVersion);
+}
+
+void MTRemoteConfigurationHandler::InitWithFakeEndpoint(const std::string& currentVersion,
+                                                        const std::string& firstOpenedVersion) {
+  std::lock_guard lock(gMutex);
+  InitLocked(true, currentVersion, firstOpenedVersion);
+}
+
+void MTRemoteConfigurationHandler::UpdateUserID(const std::string& userId) {
+  std::lock_guard lock(gMutex);
+  gState.userId = userId;
+}
+
+void MTRemoteConfigurationHandler::ResetUserID() {
+  std::lock_guard lock(gMutex);
+  gState.userId.reset();
+}
+
+void MTRemoteConfigurationHandler::UpdateTrackingID(const std::string& trackingId) {
+  std::lock_guard lock(gMutex);
+  gState.trackingId = trackingId;
+}
+
+std::vector<MTRemoteConfiguration> MTRemoteConfigurationHandler::GetAllRemoteConfigurations() {
+  auto configurations = Defaults();
+  std::lock_guard lock(gMutex);
+  for (auto& configuration : configurations) {
+    auto found = gState.overrides.find(configuration.ConfigID);
+    if (found != gState.overrides.end()) configuration.OverrideValue = found->second;
+  }
+  return configurations;
+}
+
+void MTRemoteConfigurationHandler::SetOverrideValue(RemoteConfigurationID id, std::int32_t value) {
+  std::lock_guard lock(gMutex);
+  gState.overrides[id] = value;
+}
+
+void MTRemoteConfigurationHandler::ResetOverrideValue(RemoteConfigurationID id) {
+  std::lock_guard lock(gMutex);
+  gState.overrides.erase(id);
+}
+
+std::int32_t MTRemoteConfigurationHandler::GetValue(RemoteConfigurationID id) {
+  for (const auto& configuration : GetAllRemoteConfigurations())
+    if (configuration.ConfigID == id) return configuration.OverrideValue.value_or(configuration.DefaultValue);
+  return 0;
+}
+
+bool MTRemoteConfigurationHandler::IsInitialized() {
+  std::lock_guard lock(gMutex);
+  return gState.initialized;
+}
+
+bool MTRemoteConfigurationHandler::UsesFakeEndpoint() {
+  std::lock_guard lock(gMutex);
+  return gState.fakeEndpoint;
+}
+
+std::optional<std::string> MTRemoteConfigurationHandler::UserID() {
+  std::lock_guard lock(gMutex);
+  return gState.userId;
+}
+
+std::optional<std::string> MTRemoteConfigurationHandler::TrackingID() {
+  std::lock_guard lock(gMutex);
+  return gState.trackingId;
+}
+
+std::string MTRemoteConfigurationHandler::CurrentVersion() {
+  std::lock_guard lock(gMutex);
+  return gState.currentVersion;
+}
+
+std::string MTRemoteConfigurationHandler::FirstOpenedVersion() {
+  std::lock_guard lock(gMutex);
+  return gState.firstOpenedVersion;
+}
+
+void MTRemoteConfigurationHandler::Reset() {
+  std::lock_guard lock(gMutex);
+  gState = State{};
+}
+
+}  // namespace ModelCore

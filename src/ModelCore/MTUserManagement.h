@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "ModelCore/Enums.h"
+
+namespace ModelCore {
+
+// Base addresses of the user-management service and the account pages of one environment.
+struct MTUserManagementConfig {
+  std::string UmsApiUrl;
+  std::string CrashedWorkspaceApiUrl;
+  std::string AccountPageUrl;
+
+  friend bool operator==(const MTUserManagementConfig&, const MTUserManagementConfig&) = default;
+};
+
+// Where each service environment lives. Addresses come from configuration, never from the code:
+//   1. environment variables KORVANE_<ENV>_UMS_API_URL, KORVANE_<ENV>_CRASHED_WORKSPACE_API_URL,
+//      KORVANE_<ENV>_ACCOUNT_PAGE_URL (ENV: LOCAL, LOCALSYNCTEST, STAGE, BETA, PROD);
+//   2. assets/config/service-environments.json: {"beta": {"umsApiUrl": …, "crashedWorkspaceApiUrl": …,
+//      "accountPageUrl": …}, …} keyed by the lower-first environment name;
+//   3. otherwise a service on this machine (127.0.0.1), so that nothing unconfigured leaves it.
+class MTUserManagement {
+public:
+  static MTUserManagementConfig Config(ServiceEnvironment environment);
+};
+
+}  // namespace ModelCore

@@ -1,0 +1,58 @@
+#include "ModelCore/Sentry.h"
+
+#include <mutex>
+
+namespace ModelCore {
+
+namespace {
+std::mutex gMutex;
+bool gSuspended = false;
+std::optional<std::string> gUserId;
+std::optional<std::string> gEnvironment;
+}  // namespace
+
+void Sentry::InitializeSentry(const std::string& userId, const std::string& environment) {
+  std::lock_guard lock(gMutex);
+  gUserId = userId;
+  gEnvironment = environment;
+  gSuspended = false;
+}
+
+void Sentry::SuspendSentry() {
+  std::lock_guard lock(gMutex);
+  if (gUserId) gSuspended = true;
+}
+
+void Sentry::ResumeSentry() {
+  std::lock_guard lock(gMutex);
+  gSuspended = false;
+}
+
+bool Sentry::IsInitialized() {
+  std::lock_guard lock(gMutex);
+  return gUserId.has_value();
+}
+
+bool Sentry::IsSuspended() {
+  std::lock_guard lock(gMutex);
+  return gSuspended;
+}
+
+std::optional<std::string> Sentry::UserId() {
+  std::lock_guard lock(gMutex);
+  return gUserId;
+}
+
+std::optional<std::string> Sentry::Environment() {
+  std::lock_guard lock(gMutex);
+  return gEnvironment;
+}
+
+void Sentry::Reset() {
+  std::lock_guard lock(gMutex);
+  gSuspended = false;
+  gUserId.reset();
+  gEnvironment.reset();
+}
+
+}  // namespace ModelCore
