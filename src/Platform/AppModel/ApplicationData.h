@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include "Core/Task.h"
+#include "Platform/AppModel/ApplicationDataContainer.h"
+
+namespace Korvane::Platform::AppModel {
+
+// The application's own data: its local folder, its temporary folder and its local settings.
+//
+// Local folder: $KORVANE_HOME when set, else $XDG_DATA_HOME/korvane, else ~/.local/share/korvane.
+// Temporary folder: $KORVANE_HOME/temp when KORVANE_HOME is set (so that a test's data stays in
+// its own folder), else $XDG_CACHE_HOME/korvane, else ~/.cache/korvane.
+class ApplicationData {
+public:
+  // The file of the settings database and of the data-protection key in the local folder.
+  static constexpr const char* kSettingsFileName = "settings.db";
+  static constexpr const char* kProtectionKeyFileName = "protection.key";
+
+  ApplicationData(std::filesystem::path localFolder, std::filesystem::path temporaryFolder);
+
+  // The process-wide instance, made on first use from the environment.
+  static std::shared_ptr<ApplicationData> Current();
+  // Installs `data` as the current instance; none makes the next Current() start afresh from
+  // the environment (tests).
+  static void SetCurrent(std::shared_ptr<ApplicationData> data);
+
+  static std::filesystem::path DefaultLocalFolderPath();
+  static std::filesystem::path DefaultTemporaryFolderPath();
+
+  // The folders, created when they do not exist yet.
+  std::filesystem::path LocalFolder() const;
+  std::filesystem::path TemporaryFolder() const;
+
+  // The root settings container; the database is opened on first use.
+  std::shared_ptr<ApplicationDataContainer> LocalSettings();
+
+  // Removes every settings container and everything in the local and temporary folders. The
+  // settings database and the data-protection key stay (the key belongs to the user, as on
+  // platforms where protection keys live outside the application's data).
+  Task<void> ClearAsync();
+
+private:
+  std::shared_ptr<SettingsStore> Store();
+
+  std::filesystem::path _localFolder;
+  std::filesystem::path _temporaryFolder;
+  std::mutex _mutex;
+  std::shared_ptr<SettingsStore> _store;
+  std::shared_ptr<ApplicationDataContainer> _localSettings;
+};
+
+}  // namespace Korvane::Platform::AppModel

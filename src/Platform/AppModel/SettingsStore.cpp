@@ -1,0 +1,411 @@
+#include "Platform/AppModel/SettingsStore.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "Platform/AppModel/PlatformDiagnostics.h"
+
+namespace Korvane::Platform::AppModel {
+
+namespace {
+
+constexpr const char* kDiagnosticsCategory = "settings";
+
+bool IsDamage(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// ---- Encoding of values in the database: a type column and a value column. ----
+
+nlohmann::json EncodeScalar(const ScalarValue& value) {
+  return std::visit(
+      [&](const auto& v) -> nlohmann::json {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, DateTimeOffset>)
+          return nlohmann::json::array({value.index(), v.ToIsoString()});
+        else
+          return nlohmann::json::array({value.index(), v});
+      },
+      value);
+}
+
+std::optional<ScalarValue> DecodeScalar(const nlohmann::json& item) {
+  if (!item.is_array() || item.size() != 2 || !item[0].is_number_unsigned()) return std::nullopt;
+  const auto& v = item[1];
+  switch (static_cast<PropertyType>(item[0].get<unsigned>())) {
+    case PropertyType::Boolean:
+      if (v.is_boolean()) return ScalarValue(v.get<bool>());
+      break;
+    case PropertyType::Int32:
+      if (v.is_number_integer() && v.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+          v.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max())
+        return ScalarValue(static_cast<std::int32_t>(v.get<std::int64_t>()));
+      break;
+    case PropertyType::Int64:
+      if (v.is_number_integer()) return ScalarValue(v.get<std::int64_t>());
+      break;
+    case PropertyType::Double:
+      if (v.is_number_float()) return ScalarValue(v.get<double>());
+      break;
+    case PropertyType::String:
+      if (v.is_string()) return ScalarValue(v.get<std::string>());
+      break;
+    case PropertyType::DateTime:
+      if (v.is_string())
+        if (auto time = DateTimeOffset::Parse(v.get<std::string>())) return ScalarValue(*time);
+      break;
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
+std::string EncodeComposite(const ApplicationDataCompositeValue& composite) {
+  nlohmann::json object = nlohmann::json::object();
+  for (const auto& [key, value] : composite) object[key] = EncodeScalar(value);
+  return object.dump();
+}
+
+std::optional<ApplicationDataCompositeValue> DecodeComposite(std::string_view text) {
+  auto object = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!object.is_object()) return std::nullopt;
+  ApplicationDataCompositeValue composite;
+  for (const auto& [key, item] : object.items())
+    if (auto value = DecodeScalar(item)) composite.emplace(key, std::move(*value));
+  return composite;
+}
+
+int BindValue(sqlite3_stmt* statement, int index, const PropertyValue& value) {
+  return std::visit(
+      [&](const auto& v) -> int {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::int64_t>) {
+          return sqlite3_bind_int64(statement, index, static_cast<sqlite3_int64>(v));
+        } else if constexpr (std::is_same_v<T, double>) {
+          return sqlite3_bind_double(statement, index, v);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          return sqlite3_bind_text(statement, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        } else if constexpr (std::is_same_v<T, DateTimeOffset>) {
+          std::string text = v.ToIsoString();
+          return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        } else {
+          std::string text = EncodeComposite(v);
+          return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        }
+      },
+      value);
+}
+
+std::string_view ColumnText(sqlite3_stmt* statement, int column) {
+  auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+              : std::string_view();
+}
+
+// A row whose value does not match its type (a damaged or foreign row) reads as no value.
+std::optional<PropertyValue> ReadValue(sqlite3_stmt* statement, int typeColumn, int valueColumn) {
+  int storage = sqlite3_column_type(statement, valueColumn);
+  sqlite3_int64 type = sqlite3_column_int64(statement, typeColumn);
+  switch (static_cast<PropertyType>(type)) {
+    case PropertyType::Boolean: {
+      if (storage != SQLITE_INTEGER) break;
+      auto number = sqlite3_column_int64(statement, valueColumn);
+      if (number == 0 || number == 1) return PropertyValue(number == 1);
+      break;
+    }
+    case PropertyType::Int32: {
+      if (storage != SQLITE_INTEGER) break;
+      auto number = sqlite3_column_int64(statement, valueColumn);
+      if (number >= std::numeric_limits<std::int32_t>::min() && number <= std::numeric_limits<std::int32_t>::max())
+        return PropertyValue(static_cast<std::int32_t>(number));
+      break;
+    }
+    case PropertyType::Int64:
+      if (storage == SQLITE_INTEGER) return PropertyValue(static_cast<std::int64_t>(sqlite3_column_int64(statement, valueColumn)));
+      break;
+    case PropertyType::Double:
+      if (storage == SQLITE_FLOAT) return PropertyValue(sqlite3_column_double(statement, valueColumn));
+      break;
+    case PropertyType::String:
+      if (storage == SQLITE_TEXT) return PropertyValue(std::string(ColumnText(statement, valueColumn)));
+      break;
+    case PropertyType::DateTime:
+      if (storage == SQLITE_TEXT)
+        if (auto time = DateTimeOffset::Parse(ColumnText(statement, valueColumn))) return PropertyValue(*time);
+      break;
+    case PropertyType::Composite:
+      if (storage == SQLITE_TEXT)
+        if (auto composite = DecodeComposite(ColumnText(statement, valueColumn))) return PropertyValue(std::move(*composite));
+      break;
+  }
+  return std::nullopt;
+}
+
+std::string TimeStampForFileName() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
+  return buffer;
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(std::filesystem::path path) : _path(std::move(path)) { OpenOrRecover(); }
+
+SettingsStore::~SettingsStore() { Close(); }
+
+bool SettingsStore::IsPersistent() const {
+  std::lock_guard lock(_writeMutex);
+  return _persistent;
+}
+
+void SettingsStore::Close() {
+  for (auto* statement : {_insert, _remove, _clear}) sqlite3_finalize(statement);
+  _insert = _remove = _clear = nullptr;
+  if (_db) sqlite3_close_v2(_db);
+  _db = nullptr;
+  _persistent = false;
+}
+
+SettingsStore::OpenResult SettingsStore::Open(const std::string& location, std::string& error) {
+  int rc = sqlite3_open_v2(location.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  auto fail = [&](int code) {
+    error = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(code);
+    Close();
+    return IsDamage(code) ? OpenResult::Damaged : OpenResult::Unusable;
+  };
+  if (rc != SQLITE_OK) return fail(rc);
+  // Another instance of the application may hold the write lock for a moment.
+  sqlite3_busy_timeout(_db, 5000);
+  // WAL with a synced commit: a write that returned survives a crash or a power cut.
+  for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"})
+    if ((rc = sqlite3_exec(_db, pragma, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+
+  sqlite3_stmt* check = nullptr;
+  if ((rc = sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &check, nullptr)) != SQLITE_OK) return fail(rc);
+  rc = sqlite3_step(check);
+  bool healthy = rc == SQLITE_ROW && ColumnText(check, 0) == "ok";
+  if (rc == SQLITE_ROW && !healthy) error = "integrity check: " + std::string(ColumnText(check, 0));
+  sqlite3_finalize(check);
+  if (rc != SQLITE_ROW) return fail(rc);
+  if (!healthy) {
+    Close();
+    return OpenResult::Damaged;
+  }
+
+  rc = sqlite3_exec(_db,
+                    "CREATE TABLE IF NOT EXISTS settings("
+                    " container TEXT NOT NULL, key TEXT NOT NULL, type INTEGER NOT NULL, value,"
+                    " PRIMARY KEY (container, key)) WITHOUT ROWID",
+                    nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return fail(rc);
+  Prepare();
+  if (!_insert || !_remove || !_clear) return fail(sqlite3_errcode(_db));
+  return OpenResult::Opened;
+}
+
+void SettingsStore::Prepare() {
+  sqlite3_prepare_v3(_db, "INSERT OR REPLACE INTO settings (container, key, type, value) VALUES (?1, ?2, ?3, ?4)", -1,
+                     SQLITE_PREPARE_PERSISTENT, &_insert, nullptr);
+  sqlite3_prepare_v3(_db, "DELETE FROM settings WHERE container = ?1 AND key = ?2", -1, SQLITE_PREPARE_PERSISTENT,
+                     &_remove, nullptr);
+  sqlite3_prepare_v3(_db, "DELETE FROM settings WHERE container = ?1", -1, SQLITE_PREPARE_PERSISTENT, &_clear,
+                     nullptr);
+}
+
+void SettingsStore::Load() {
+  sqlite3_stmt* select = nullptr;
+  int rc = sqlite3_prepare_v2(_db, "SELECT container, key, type, value FROM settings", -1, &select, nullptr);
+  if (rc == SQLITE_OK) {
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+      if (auto value = ReadValue(select, 2, 3))
+        Container(ColumnText(select, 0)).values.insert_or_assign(std::string(ColumnText(select, 1)), std::move(*value));
+    }
+  }
+  sqlite3_finalize(select);
+  if (rc != SQLITE_DONE) throw SettingsStoreException(sqlite3_errstr(rc));
+}
+
+void SettingsStore::MoveDamagedFilesAside(const std::string& reason) {
+  std::string stamp = TimeStampForFileName();
+  std::filesystem::path aside;
+  std::error_code ignored;
+  for (int attempt = 0;; ++attempt) {
+    aside = _path;
+    aside += ".damaged-" + stamp + (attempt ? "-" + std::to_string(attempt) : "");
+    if (!std::filesystem::exists(aside, ignored)) break;
+  }
+  std::error_code error;
+  std::filesystem::rename(_path, aside, error);
+  for (const char* suffix : {"-wal", "-shm"}) {
+    auto from = _path;
+    from += suffix;
+    auto to = aside;
+    to += suffix;
+    if (std::filesystem::exists(from, ignored)) std::filesystem::rename(from, to, ignored);
+  }
+  PlatformDiagnostics::ReportError(
+      kDiagnosticsCategory, "The settings database was damaged (" + reason + "); " +
+                                (error ? "it could not be moved aside: " + error.message()
+                                       : "it was kept as " + aside.filename().string()) +
+                                " and a fresh one is used.");
+}
+
+void SettingsStore::OpenOrRecover() {
+  std::string error;
+  std::error_code ignored;
+  std::filesystem::create_directories(_path.parent_path(), ignored);
+  auto result = Open(_path.string(), error);
+  if (result == OpenResult::Opened) {
+    try {
+      Load();
+      _persistent = true;
+      return;
+    } catch (const SettingsStoreException& e) {
+      Close();
+      error = e.what();
+      result = OpenResult::Damaged;
+    }
+  }
+  if (result == OpenResult::Damaged) {
+    _containers.clear();
+    MoveDamagedFilesAside(error);
+    if (Open(_path.string(), error) == OpenResult::Opened) {
+      _persistent = true;
+      return;
+    }
+  }
+  // Nothing on disk can be used (no permission, no space, locked): keep the application going
+  // with settings that last for this run only.
+  PlatformDiagnostics::ReportError(kDiagnosticsCategory, "The settings database " + _path.string() +
+                                                             " cannot be used (" + error +
+                                                             "); settings are kept for this run only.");
+  std::string memoryError;
+  if (Open(":memory:", memoryError) != OpenResult::Opened)
+    throw SettingsStoreException("Cannot create the settings store: " + memoryError);
+}
+
+void SettingsStore::RewriteFromCache() {
+  std::lock_guard cacheLock(_cacheMutex);
+  sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr);
+  for (const auto& [name, container] : _containers) {
+    for (const auto& [key, value] : container->values) {
+      sqlite3_bind_text(_insert, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+      sqlite3_bind_text(_insert, 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      sqlite3_bind_int(_insert, 3, static_cast<int>(value.index()));
+      BindValue(_insert, 4, value);
+      sqlite3_step(_insert);
+      sqlite3_reset(_insert);
+      sqlite3_clear_bindings(_insert);
+    }
+  }
+  sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+template <typename Write>
+void SettingsStore::RunWrite(const char* what, Write write) {
+  int rc = write();
+  if (IsDamage(rc)) {
+    // Damaged while running: the cache holds every value, so a fresh database loses nothing.
+    std::string reason = sqlite3_errmsg(_db);
+    Close();
+    MoveDamagedFilesAside(reason);
+    std::string error;
+    if (Open(_path.string(), error) == OpenResult::Opened) {
+      _persistent = true;
+    } else if (Open(":memory:", error) != OpenResult::Opened) {
+      throw SettingsStoreException(std::string(what) + ": " + error);
+    }
+    RewriteFromCache();
+    rc = write();
+  }
+  if (rc != SQLITE_DONE && rc != SQLITE_OK) throw SettingsStoreException(std::string(what) + ": " + sqlite3_errmsg(_db));
+}
+
+SettingsStore::ContainerValues& SettingsStore::Container(std::string_view name) {
+  std::lock_guard lock(_cacheMutex);
+  auto found = _containers.find(name);
+  if (found == _containers.end())
+    found = _containers.emplace(std::string(name), std::make_unique<ContainerValues>(ContainerValues{std::string(name), {}})).first;
+  return *found->second;
+}
+
+std::optional<PropertyValue> SettingsStore::Lookup(const ContainerValues& container, std::string_view key) const {
+  std::lock_guard lock(_cacheMutex);
+  auto found = container.values.find(key);
+  if (found == container.values.end()) return std::nullopt;
+  return found->second;
+}
+
+bool SettingsStore::HasKey(const ContainerValues& container, std::string_view key) const {
+  std::lock_guard lock(_cacheMutex);
+  return container.values.find(key) != container.values.end();
+}
+
+std::size_t SettingsStore::Size(const ContainerValues& container) const {
+  std::lock_guard lock(_cacheMutex);
+  return container.values.size();
+}
+
+namespace {
+int Step(sqlite3_stmt* statement) {
+  int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  return rc;
+}
+}  // namespace
+
+void SettingsStore::Insert(ContainerValues& container, std::string_view key, const PropertyValue& value) {
+  std::lock_guard lock(_writeMutex);
+  RunWrite("Cannot store a setting", [&] {
+    sqlite3_bind_text(_insert, 1, container.name.data(), static_cast<int>(container.name.size()), SQLITE_STATIC);
+    sqlite3_bind_text(_insert, 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(_insert, 3, static_cast<int>(value.index()));
+    BindValue(_insert, 4, value);
+    return Step(_insert);
+  });
+  std::lock_guard cacheLock(_cacheMutex);
+  container.values.insert_or_assign(std::string(key), value);
+}
+
+bool SettingsStore::Remove(ContainerValues& container, std::string_view key) {
+  std::lock_guard lock(_writeMutex);
+  if (!HasKey(container, key)) return false;
+  RunWrite("Cannot remove a setting", [&] {
+    sqlite3_bind_text(_remove, 1, container.name.data(), static_cast<int>(container.name.size()), SQLITE_STATIC);
+    sqlite3_bind_text(_remove, 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    return Step(_remove);
+  });
+  std::lock_guard cacheLock(_cacheMutex);
+  auto found = container.values.find(key);
+  if (found != container.values.end()) container.values.erase(found);
+  return true;
+}
+
+void SettingsStore::Clear(ContainerValues& container) {
+  std::lock_guard lock(_writeMutex);
+  RunWrite("Cannot clear a settings container", [&] {
+    sqlite3_bind_text(_clear, 1, container.name.data(), static_cast<int>(container.name.size()), SQLITE_STATIC);
+    return Step(_clear);
+  });
+  std::lock_guard cacheLock(_cacheMutex);
+  container.values.clear();
+}
+
+void SettingsStore::ClearAll() {
+  std::lock_guard lock(_writeMutex);
+  RunWrite("Cannot clear the settings", [&] { return sqlite3_exec(_db, "DELETE FROM settings", nullptr, nullptr, nullptr); });
+  std::lock_guard cacheLock(_cacheMutex);
+  for (auto& [name, container] : _containers) container->values.clear();
+}
+
+}  // namespace Korvane::Platform::AppModel

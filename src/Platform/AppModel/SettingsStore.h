@@ -1,0 +1,88 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "Platform/AppModel/PropertyValue.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Korvane::Platform::AppModel {
+
+// A write the settings database refused (disk full, no permission …).
+class SettingsStoreException : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// Every settings container of the application in one SQLite database, with all values held in
+// memory so that reads cost no I/O. Each write is its own transaction and is on disk when the
+// call returns. Safe to use from any thread.
+class SettingsStore {
+public:
+  struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  using ValueMap = std::unordered_map<std::string, PropertyValue, StringHash, std::equal_to<>>;
+  // The cached values of one container; lives as long as the store.
+  struct ContainerValues {
+    std::string name;
+    ValueMap values;
+  };
+
+  // Opens or creates the database at `path`. A damaged file is moved aside (kept for the user)
+  // and replaced by a fresh one; when no file can be used at all the store lives in memory.
+  // Either way the problem is reported through PlatformDiagnostics, and the store is usable.
+  explicit SettingsStore(std::filesystem::path path);
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  const std::filesystem::path& Path() const { return _path; }
+  // False when the store fell back to memory.
+  bool IsPersistent() const;
+
+  ContainerValues& Container(std::string_view name);
+
+  std::optional<PropertyValue> Lookup(const ContainerValues& container, std::string_view key) const;
+  bool HasKey(const ContainerValues& container, std::string_view key) const;
+  std::size_t Size(const ContainerValues& container) const;
+  void Insert(ContainerValues& container, std::string_view key, const PropertyValue& value);
+  bool Remove(ContainerValues& container, std::string_view key);
+  void Clear(ContainerValues& container);
+  // Removes every value of every container.
+  void ClearAll();
+
+private:
+  enum class OpenResult { Opened, Damaged, Unusable };
+  OpenResult Open(const std::string& location, std::string& error);
+  void OpenOrRecover();
+  void Close();
+  void MoveDamagedFilesAside(const std::string& reason);
+  void Load();
+  // Runs one write; a database found damaged now is replaced (from the cache) and the write retried.
+  template <typename Write>
+  void RunWrite(const char* what, Write write);
+  void RewriteFromCache();
+  void Prepare();
+
+  std::filesystem::path _path;
+  mutable std::mutex _writeMutex;  // the database connection and its statements
+  mutable std::mutex _cacheMutex;  // _containers and their values
+  sqlite3* _db = nullptr;
+  bool _persistent = false;
+  sqlite3_stmt* _insert = nullptr;
+  sqlite3_stmt* _remove = nullptr;
+  sqlite3_stmt* _clear = nullptr;
+  std::unordered_map<std::string, std::unique_ptr<ContainerValues>, StringHash, std::equal_to<>> _containers;
+};
+
+}  // namespace Korvane::Platform::AppModel
