@@ -1,0 +1,24 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+
+#include "Kernel/FileFormats/HOOPSExchangeConverter/ConversionRequest.h"
+#include "Kernel/FileFormats/HOOPSExchangeConverter/KernelErrorCode.h"
+
+namespace Korva {
+
+// Parses the program's arguments; on the first error writes its one line to `errors` and answers nothing.
+std::optional<ConversionRequest> ParseCommandLine(int argc, const char* const* argv, std::ostream& errors);
+
+// The five usage lines written after every command-line error.
+void WriteUsage(std::ostream& errors);
+
+// A POSIX exit status keeps 8 bits: codes above 255 leave with their low byte (322 to 327 become 66 to 71),
+// which stays unambiguous among the codes this program uses.
+int ExitStatusFor(KernelErrorCode code);
+
+// The whole run: parse, start the toolkit, load, prepare names and attributes, write, free.
+KernelErrorCode RunConversion(int argc, const char* const* argv);
+
+}  // namespace Korva

@@ -1,0 +1,68 @@
+#pragma once
+// CAD fixtures made by OpenCASCADE, and readers that look at converted files with OpenCASCADE.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <TDF_Label.hxx>
+#include <TDocStd_Document.hxx>
+
+namespace CadFixtures {
+
+// "Assembly" with three components: "Bolt" twice (one shared prototype; the first component is
+// named "Bolt-1", the second has no name of its own) and "Plate" once (named "Plate-1").
+// "Plate" is one part of two solids, named "PlateSolidA" and "PlateSolidB".
+Handle(TDocStd_Document) MakeAssembly();
+// One part "Block" of one solid, no assembly.
+Handle(TDocStd_Document) MakeSinglePart();
+// Two free parts "Left" and "Right".
+Handle(TDocStd_Document) MakeTwoRoots();
+// An assembly of `groups` sub-assemblies with `perGroup` components each over a few shared parts.
+Handle(TDocStd_Document) MakeLargeAssembly(int groups, int perGroup);
+// Depth `depth`, fan-out `fanOut`: every level's components share one prototype.
+Handle(TDocStd_Document) MakeSharedTree(int depth, int fanOut);
+
+// schema: "AP203", "AP214IS" or "AP242DIS".
+void WriteStep(const Handle(TDocStd_Document)& doc, const std::filesystem::path& path, const std::string& schema = "AP214IS");
+void WriteIges(const Handle(TDocStd_Document)& doc, const std::filesystem::path& path);
+
+Handle(TDocStd_Document) ReadStep(const std::filesystem::path& path);
+Handle(TDocStd_Document) ReadIges(const std::filesystem::path& path);
+// The transmit file: an XCAF document in OpenCASCADE's XML or binary form.
+Handle(TDocStd_Document) ReadTransmit(const std::filesystem::path& path);
+void Close(const Handle(TDocStd_Document)& doc);
+
+std::optional<std::string> NameOf(const TDF_Label& label);
+// A string attribute kept on the label, by its full key ("H3DX_BRIDGE_PART_NAME").
+std::optional<std::string> StringAttribute(const TDF_Label& label, const std::string& key);
+
+int CountSolids(const Handle(TDocStd_Document)& doc);
+
+// The assembly as text: each free shape, then its components indented, each as
+// "component name -> definition name", parts with their solid count: "Assembly{Bolt-1->Bolt[1] ...}".
+std::string Structure(const Handle(TDocStd_Document)& doc);
+
+// Every label of the document holding the string attribute `key`, as "name=value".
+std::vector<std::string> LabelsWithAttribute(const Handle(TDocStd_Document)& doc, const std::string& key);
+
+// The FILE_SCHEMA line of a STEP file.
+std::string FileSchemaLine(const std::filesystem::path& path);
+
+// A fresh folder below the system's temporary folder, removed with its contents by the destructor.
+class TempFolder {
+public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& Path() const { return _path; }
+  std::filesystem::path operator/(const std::string& name) const { return _path / name; }
+
+private:
+  std::filesystem::path _path;
+};
+
+}  // namespace CadFixtures

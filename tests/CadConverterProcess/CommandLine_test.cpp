@@ -1,0 +1,179 @@
+#include "CadConverterProcess/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "ProcessRunner.h"
+
+using Korva::ConversionRequest;
+using Korva::FileType;
+
+namespace {
+
+const std::string kUsage =
+    "Usage: CadConverter -input <input_path> -output <output_path>\n"
+    "                      (-import|-export <export_type>) [-format <format>]\n"
+    "Export types: {IGES|STEP}\n"
+    "STEP file formats: {AP203|AP214|AP242}\n"
+    "Import (XT) file formats: {Binary|Text}\n";
+
+struct Parsed {
+  std::optional<ConversionRequest> request;
+  std::string errors;
+};
+
+Parsed Parse(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "CadConverterProcess");
+  std::vector<const char*> argv;
+  for (const auto& argument : arguments) argv.push_back(argument.c_str());
+  std::ostringstream errors;
+  Parsed parsed;
+  parsed.request = Korva::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), errors);
+  parsed.errors = errors.str();
+  return parsed;
+}
+
+struct ErrorCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* message;
+};
+
+// One row per message, and the rows that show which error wins.
+const ErrorCase kErrorCases[] = {
+    {"no arguments", {}, "Exactly one of '-export' or '-import' has to be specified"},
+    {"input last", {"-export", "STEP", "-input"}, "Missing input path"},
+    {"output last", {"-import", "-output"}, "Missing output path"},
+    {"export last", {"-input", "a", "-export"}, "Missing export type"},
+    {"format last", {"-import", "-format"}, "Missing file format"},
+    {"unknown option", {"-import", "-verbose"}, "Unrecognized argument"},
+    {"option with a capital letter", {"-Import"}, "Unrecognized argument"},
+    {"bare word", {"input.stp"}, "Unrecognized argument"},
+    {"unrecognised before a trailing -input", {"-bogus", "-input"}, "Unrecognized argument"},
+    {"-input takes -output as its value", {"-input", "-output", "out.igs"}, "Unrecognized argument"},
+    {"both modes", {"-import", "-export", "STEP", "-input", "a", "-output", "b", "-format", "AP214"},
+     "Exactly one of '-export' or '-import' has to be specified"},
+    {"neither mode", {"-input", "a", "-output", "b"}, "Exactly one of '-export' or '-import' has to be specified"},
+    {"lower-case export type", {"-export", "step", "-input", "a", "-output", "b"}, "Unknown export type"},
+    {"unknown type wins over a missing input", {"-export", "DXF", "-output", "b"}, "Unknown export type"},
+    {"no input", {"-export", "IGES", "-output", "b"}, "Missing input argument"},
+    {"no output", {"-export", "IGES", "-input", "a"}, "Missing output argument"},
+    {"missing input wins over missing output", {"-import", "-format", "Text"}, "Missing input argument"},
+    {"STEP without format", {"-export", "STEP", "-input", "a", "-output", "b"}, "STEP export needs '-format' argument"},
+    {"STEP with an XT format", {"-export", "STEP", "-input", "a", "-output", "b", "-format", "Binary"},
+     "Unknown STEP format"},
+    {"STEP format in lower case", {"-export", "STEP", "-input", "a", "-output", "b", "-format", "ap214"},
+     "Unknown STEP format"},
+    {"import without format", {"-import", "-input", "a", "-output", "b"}, "Import needs '-format' argument"},
+    {"import with a STEP format", {"-import", "-input", "a", "-output", "b", "-format", "AP203"}, "Unknown XT format"},
+    {"IGES with a format", {"-export", "IGES", "-input", "a", "-output", "b", "-format", "AP214"},
+     "Only import and STEP export accept a '-format' argument"},
+    {"invalid UTF-8 input path", {"-import", "-input", "bad\xC3(", "-output", "b", "-format", "Text"},
+     "Path argument is not valid UTF-8"},
+    {"invalid UTF-8 output path", {"-export", "IGES", "-input", "a", "-output", "\xFF"},
+     "Path argument is not valid UTF-8"},
+};
+
+}  // namespace
+
+TEST(ParseCommandLine, EachErrorIsOneLineAndNoRequest) {
+  for (const ErrorCase& c : kErrorCases) {
+    const Parsed parsed = Parse(c.arguments);
+    EXPECT_FALSE(parsed.request.has_value()) << c.name;
+    EXPECT_EQ(parsed.errors, std::string(c.message) + "\n") << c.name;
+  }
+}
+
+TEST(ParseCommandLine, ValidRequests) {
+  {
+    const Parsed parsed = Parse({"-input", "in.stp", "-output", "out.igs", "-export", "IGES"});
+    ASSERT_TRUE(parsed.request) << parsed.errors;
+    EXPECT_EQ(parsed.request->options.FileType, FileType::IGES);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(parsed.request->options.FormatSpecific));
+    EXPECT_EQ(parsed.request->input.ToUTF8(), "in.stp");
+    EXPECT_EQ(parsed.request->output.ToUTF8(), "out.igs");
+    EXPECT_TRUE(parsed.errors.empty());
+  }
+  const std::pair<const char*, Korva::STEPFileFormat> stepFormats[] = {
+      {"AP203", Korva::STEPFileFormat::AP203}, {"AP214", Korva::STEPFileFormat::AP214}, {"AP242", Korva::STEPFileFormat::AP242}};
+  for (const auto& [text, format] : stepFormats) {
+    const Parsed parsed = Parse({"-format", text, "-export", "STEP", "-output", "o.stp", "-input", "i.igs"});
+    ASSERT_TRUE(parsed.request) << parsed.errors;
+    EXPECT_EQ(parsed.request->options.FileType, FileType::STEP);
+    EXPECT_EQ(std::get<Korva::STEPExportOptions>(parsed.request->options.FormatSpecific).OutputFormat, format);
+    EXPECT_THROW((void)std::get<Korva::XTExportOptions>(parsed.request->options.FormatSpecific), std::bad_variant_access);
+  }
+  const std::pair<const char*, Korva::XTOutputFormat> xtFormats[] = {{"Binary", Korva::XTOutputFormat::Binary},
+                                                                     {"Text", Korva::XTOutputFormat::Text}};
+  for (const auto& [text, format] : xtFormats) {
+    const Parsed parsed = Parse({"-import", "-input", "i.stp", "-output", "o.x_t", "-format", text});
+    ASSERT_TRUE(parsed.request) << parsed.errors;
+    EXPECT_EQ(parsed.request->options.FileType, FileType::ParasolidXT);
+    EXPECT_EQ(std::get<Korva::XTExportOptions>(parsed.request->options.FormatSpecific).OutputFormat, format);
+  }
+}
+
+TEST(ParseCommandLine, ValuesAndRepeats) {
+  // A value may begin with a dash, and may even be an option's name.
+  Parsed parsed = Parse({"-input", "-import", "-output", "-output", "-import", "-format", "-x"});
+  EXPECT_FALSE(parsed.request);
+  EXPECT_EQ(parsed.errors, "Unknown XT format\n") << "the format value was taken verbatim";
+
+  parsed = Parse({"-input", "-dash.stp", "-output", "-format", "-import", "-format", "Text"});
+  ASSERT_TRUE(parsed.request) << parsed.errors;
+  EXPECT_EQ(parsed.request->input.ToUTF8(), "-dash.stp");
+  EXPECT_EQ(parsed.request->output.ToUTF8(), "-format");
+
+  // A later occurrence replaces the earlier value; a repeated -import changes nothing.
+  parsed = Parse({"-input", "first.stp", "-import", "-input", "second.stp", "-import", "-output", "o", "-format",
+                  "AP203", "-format", "Binary"});
+  ASSERT_TRUE(parsed.request) << parsed.errors;
+  EXPECT_EQ(parsed.request->input.ToUTF8(), "second.stp");
+  EXPECT_EQ(std::get<Korva::XTExportOptions>(parsed.request->options.FormatSpecific).OutputFormat,
+            Korva::XTOutputFormat::Binary);
+
+  parsed = Parse({"-export", "DXF", "-export", "STEP", "-input", "i", "-output", "o", "-format", "AP242"});
+  ASSERT_TRUE(parsed.request) << parsed.errors;
+  EXPECT_EQ(parsed.request->options.FileType, FileType::STEP);
+
+  // UTF-8 paths are kept as given.
+  parsed = Parse({"-export", "IGES", "-input", "/tmp/M\xC3\xBCller/teil.stp", "-output", "out.igs"});
+  ASSERT_TRUE(parsed.request) << parsed.errors;
+  EXPECT_EQ(parsed.request->input.ToUTF8(), "/tmp/M\xC3\xBCller/teil.stp");
+}
+
+TEST(ParseCommandLine, TheRestOfTheRecordIsItsDefault) {
+  const Parsed parsed = Parse({"-import", "-input", "i", "-output", "o", "-format", "Text"});
+  ASSERT_TRUE(parsed.request);
+  const Korva::ExportOptions& options = parsed.request->options;
+  EXPECT_TRUE(options.FileName.empty());
+  EXPECT_FALSE(options.IncludeHiddenShapes || options.IncludeMeshBodies || options.EachGroupIntoSeparateFile ||
+               options.IgnorePartialFailures || options.IncludeVisualizationMaterials);
+}
+
+TEST(ExitStatus, CodesAboveAByteKeepTheirLowByte) {
+  using Korva::KernelErrorCode;
+  const std::pair<KernelErrorCode, int> cases[] = {
+      {KernelErrorCode::NoError, 0},
+      {KernelErrorCode::UnknownProblem, 32},
+      {KernelErrorCode::ExportFailedToWriteFile, 205},
+      {KernelErrorCode::Import_IOError, 66},
+      {KernelErrorCode::Import_UnsupportedFormat, 67},
+      {KernelErrorCode::Import_ContainsNoValidData, 68},
+      {KernelErrorCode::Import_UnknownProblem, 69},
+      {KernelErrorCode::Import_FormatTooOld, 70},
+      {KernelErrorCode::Import_FormatTooRecent, 71},
+  };
+  for (const auto& [code, status] : cases) EXPECT_EQ(Korva::ExitStatusFor(code), status) << static_cast<int>(code);
+}
+
+// The same table through the real program: message and usage byte-exact on standard error, exit 32.
+TEST(CadConverterProcess, CommandLineErrorsEndWithUsageAndCode32) {
+  for (const ErrorCase& c : kErrorCases) {
+    const auto result = TestSupport::RunProcess(CADCONVERTER_PATH, c.arguments);
+    EXPECT_EQ(result.exitStatus, 32) << c.name;
+    EXPECT_EQ(result.standardError, std::string(c.message) + "\n" + kUsage) << c.name;
+    EXPECT_EQ(result.standardOutput, "") << c.name;
+  }
+}
