@@ -1,0 +1,70 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "Core/Dispatcher.h"
+#include "Core/ManualDispatcher.h"
+#include "ModelCore/Localization.h"
+#include "ModelCore/MTAsyncQueue.h"
+#include "ModelCore/MTKorvaAppConfig.h"
+#include "ModelCore/MTRemoteConfigurationHandler.h"
+#include "Platform/AppModel/ApplicationData.h"
+
+// A fresh local folder, the source assets, a manual UI dispatcher and the component's statics
+// back at their start.
+class ModelCoreTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    _home = std::filesystem::temp_directory_path() /
+            ("korvane-modelcore-" + std::to_string(::getpid()) + "-" + std::to_string(++_counter));
+    std::filesystem::remove_all(_home);
+    std::filesystem::create_directories(_home);
+    setenv("KORVANE_HOME", _home.c_str(), 1);
+    setenv("KORVANE_ASSETS", KORVANE_SOURCE_ASSETS_DIR, 1);
+    Korvane::Platform::AppModel::ApplicationData::SetCurrent(nullptr);
+    _dispatcher = std::make_shared<Korvane::ManualDispatcher>();
+    Korvane::Dispatcher::SetCurrent(_dispatcher);
+    ResetComponent();
+  }
+
+  void TearDown() override {
+    ResetComponent();
+    Korvane::Dispatcher::SetCurrent(nullptr);
+    Korvane::Platform::AppModel::ApplicationData::SetCurrent(nullptr);
+    unsetenv("KORVANE_ASSETS");
+    std::filesystem::remove_all(_home);
+  }
+
+  static void ResetComponent() {
+    ModelCore::Localization::Reset();
+    ModelCore::MTAsyncQueue::Reset();
+    ModelCore::MTKorvaAppConfig::Reset();
+    ModelCore::MTKorvaAppEntryPoint::Reset();
+    ModelCore::MTRemoteConfigurationHandler::Reset();
+  }
+
+  // Stands for the next launch: the settings are read again from disk.
+  static void Relaunch() {
+    Korvane::Platform::AppModel::ApplicationData::SetCurrent(nullptr);
+    ModelCore::MTKorvaAppConfig::Reset();
+  }
+
+  std::filesystem::path WriteFile(const std::filesystem::path& relative, const std::string& text) {
+    auto path = _home / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  std::filesystem::path _home;
+  std::shared_ptr<Korvane::ManualDispatcher> _dispatcher;
+  static inline int _counter = 0;
+};

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "ModelCore/KorvaAppInterface.h"
+#include "ModelCore/MTModelEditor.h"
+#include "ModelCore/MTProjectStorage.h"
+#include "ModelCore/MTSpaceMouseHandler.h"
+#include "ModelCore/MTSync.h"
+#include "ModelCore/MTSystemInfo.h"
+#include "ModelCore/MTUserManagement.h"
+#include "ModelCore/Preferences.h"
+#include "ModelCoreTestEnvironment.h"
+
+using namespace ModelCore;
+
+namespace {
+
+using StandInTest = ModelCoreTest;
+
+TEST_F(StandInTest, RecentPensPersistAcrossLaunches) {
+  MTKorvaAppConfig::Init();
+  auto pens = MTKorvaAppConfig::GetInstance()->GetSketchPenHandler();
+  EXPECT_EQ(pens->GetRecentMultiOptionPen(MultiOptionSketchPenType::Curve), SketchPen::CurveAutomaticPen);
+  EXPECT_EQ(pens->GetRecentMultiOptionPen(MultiOptionSketchPenType::Polygon), SketchPen::PolygonPentagonPen);
+  EXPECT_EQ(pens->GetRecentMultiOptionPen(MultiOptionSketchPenType::Rectangle), SketchPen::RectangleDiagonalPen);
+  EXPECT_EQ(pens->GetRecentMultiOptionPen(MultiOptionSketchPenType::Spline), SketchPen::SplineFitPen);
+
+  pens->SetRecentMultiOptionPen(MultiOptionSketchPenType::Polygon, SketchPen::PolygonOctagonPen);
+  pens->SetRecentMultiOptionPen(MultiOptionSketchPenType::Spline, SketchPen::SplineControlPen);
+  Relaunch();
+  MTKorvaAppConfig::Init();
+  pens = MTKorvaAppConfig::GetInstance()->GetSketchPenHandler();
+  EXPECT_EQ(pens->GetRecentMultiOptionPen(MultiOptionSketchPenType::Polygon), SketchPen::PolygonOctagonPen);
+  EXPECT_EQ(pens->GetRecentMultiOptionPen(MultiOptionSketchPenType::Spline), SketchPen::SplineControlPen);
+  EXPECT_EQ(pens->GetRecentMultiOptionPen(MultiOptionSketchPenType::Curve), SketchPen::CurveAutomaticPen);
+}
+
+TEST_F(StandInTest, EditorSettingsAndCommandStoreRemember) {
+  auto config = MTKorvaAppConfig::GetInstance();
+  EXPECT_FALSE(config->GetEditorSettings()->SideMenuLabelVisibilityModeHasBeenSet());
+  EXPECT_FALSE(config->GetCommandStore()->GetShouldSingleKeysTriggerHotkeys());
+  config->GetEditorSettings()->SetSideMenuLabelVisibilityMode(SideMenuLabelVisibilityMode::Hovered);
+  config->GetCommandStore()->SetShouldSingleKeysTriggerHotkeys(true);
+  Relaunch();
+  config = MTKorvaAppConfig::GetInstance();
+  EXPECT_TRUE(config->GetEditorSettings()->SideMenuLabelVisibilityModeHasBeenSet());
+  EXPECT_EQ(config->GetEditorSettings()->GetSideMenuLabelVisibilityMode(), SideMenuLabelVisibilityMode::Hovered);
+  EXPECT_TRUE(config->GetCommandStore()->GetShouldSingleKeysTriggerHotkeys());
+}
+
+TEST_F(StandInTest, CompletionsAndEventsUseTheUIDispatcherOnceItIsKnown) {
+  auto app = std::make_shared<KorvaAppInterface>();
+  int done = 0;
+  app->SetTheme(true, [&] { ++done; });
+  EXPECT_EQ(done, 1);  // no UI dispatcher yet: at once
+
+  MTAsyncQueue::InitUIDispatcher();
+  std::vector<InputType> raised;
+  auto subscription = app->InputTypeChanged.Subscribe([&](InputType t) { raised.push_back(t); });
+  app->SetTheme(false, [&] { ++done; });
+  app->OnCanvasInput(InputType::Touch);
+  app->NewInputTypeDetected(InputType::Mouse);  // the application's own input is not echoed
+  EXPECT_EQ(done, 1);
+  EXPECT_TRUE(raised.empty());
+
+  _dispatcher->RunUntilIdle();
+  EXPECT_EQ(done, 2);
+  EXPECT_EQ(raised, std::vector<InputType>{InputType::Touch});
+  EXPECT_EQ(app->IsDarkTheme(), false);
+  EXPECT_EQ(app->LastInputType(), InputType::Mouse);
+}
+
+TEST_F(StandInTest, EventPostedForAnInterfaceThatIsGoneIsDropped) {
+  MTAsyncQueue::InitUIDispatcher();
+  auto app = std::make_shared<KorvaAppInterface>();
+  app->OnCanvasInput(InputType::Pencil);
+  app.reset();
+  EXPECT_NO_FATAL_FAILURE(_dispatcher->RunUntilIdle());
+}
+
+TEST_F(StandInTest, CommitHashIsTheBuildsCommit) {
+  const auto hash = KorvaAppInterface::GetGitCommitHash();
+  EXPECT_TRUE(hash == "unknown" || (hash.size() == 40 && hash.find_first_not_of("0123456789abcdef") == std::string::npos))
+      << hash;
+}
+
+TEST_F(StandInTest, ModelEditorUsesWhatItIsGivenAndFallsBackToDefaults) {
+  MTModelEditor editor;
+  editor.SetKernelPreference(Preference::ShowRadiusOnly, true);
+  editor.SetKernelPreference(Preference::AutoConstraints, !Preferences::DefaultValue(Preference::AutoConstraints));
+  EXPECT_TRUE(editor.IsKernelPreferenceEnabled(Preference::ShowRadiusOnly));
+  editor.ResetKernelPreferences();
+  for (const auto& member : Korvane::App::EnumInfo<Preference>::Members)
+    EXPECT_EQ(editor.IsKernelPreferenceEnabled(member.value), Preferences::DefaultValue(member.value)) << member.name;
+
+  auto config = *editor.GetDefaultSnapshotConfig();
+  config.collectMetrics = !config.collectMetrics;
+  editor.SetSnapshotConfig(config);
+  EXPECT_EQ(editor.SnapshotConfig(), config);
+  editor.ResetSnapshotConfig();
+  EXPECT_EQ(editor.SnapshotConfig(), *editor.GetDefaultSnapshotConfig());
+
+  auto palette = editor.GetColorPaletteManager();
+  palette->SetColorAtIndex(Color{0xFF, 1, 2, 3}, 0);
+  palette->SetColorAtIndex(Color{0xFF, 4, 5, 6}, MTColorPaletteManager::kSlotCount);  // outside: ignored
+  EXPECT_EQ(palette->GetColorAtIndex(0), (Color{0xFF, 1, 2, 3}));
+  EXPECT_FALSE(palette->GetColorAtIndex(MTColorPaletteManager::kSlotCount).has_value());
+}
+
+TEST_F(StandInTest, RemoteConfigurationKeepsEarlyIdentitiesAndOverrides) {
+  MTRemoteConfigurationHandler::UpdateTrackingID("TRACK");
+  MTRemoteConfigurationHandler::UpdateUserID("user");
+  EXPECT_FALSE(MTRemoteConfigurationHandler::IsInitialized());
+  MTRemoteConfigurationHandler::InitWithFakeEndpoint("5.3.1.0", "");
+  EXPECT_TRUE(MTRemoteConfigurationHandler::IsInitialized());
+  EXPECT_TRUE(MTRemoteConfigurationHandler::UsesFakeEndpoint());
+  EXPECT_EQ(MTRemoteConfigurationHandler::TrackingID(), "TRACK");
+  EXPECT_EQ(MTRemoteConfigurationHandler::UserID(), "user");
+  MTRemoteConfigurationHandler::ResetUserID();
+  EXPECT_FALSE(MTRemoteConfigurationHandler::UserID().has_value());
+
+  const auto id = RemoteConfigurationID::AppTest_ABC;
+  MTRemoteConfigurationHandler::SetOverrideValue(id, 2);
+  EXPECT_EQ(MTRemoteConfigurationHandler::GetValue(id), 2);
+  for (const auto& configuration : MTRemoteConfigurationHandler::GetAllRemoteConfigurations())
+    EXPECT_EQ(configuration.OverrideValue.has_value(), configuration.ConfigID == id);
+  MTRemoteConfigurationHandler::ResetOverrideValue(id);
+  EXPECT_EQ(MTRemoteConfigurationHandler::GetValue(id), 0);
+}
+
+TEST_F(StandInTest, ServiceAddressesComeFromConfiguration) {
+  // Nothing configured for Prod: a service on this machine, never an address built into the code.
+  setenv("KORVANE_ASSETS", _home.c_str(), 1);
+  auto prod = MTUserManagement::Config(ServiceEnvironment::Prod);
+  EXPECT_TRUE(prod.UmsApiUrl.starts_with("http://127.0.0.1")) << prod.UmsApiUrl;
+  EXPECT_TRUE(prod.AccountPageUrl.starts_with("http://127.0.0.1")) << prod.AccountPageUrl;
+
+  WriteFile("config/service-environments.json",
+            R"({"stage": {"umsApiUrl": "https://ums.stage.test", "accountPageUrl": "https://account.stage.test"}})");
+  auto stage = MTUserManagement::Config(ServiceEnvironment::Stage);
+  EXPECT_EQ(stage.UmsApiUrl, "https://ums.stage.test");
+  EXPECT_EQ(stage.AccountPageUrl, "https://account.stage.test");
+  EXPECT_TRUE(stage.CrashedWorkspaceApiUrl.starts_with("http://127.0.0.1"));
+
+  setenv("KORVANE_STAGE_UMS_API_URL", "https://ums.override.test", 1);
+  EXPECT_EQ(MTUserManagement::Config(ServiceEnvironment::Stage).UmsApiUrl, "https://ums.override.test");
+  unsetenv("KORVANE_STAGE_UMS_API_URL");
+
+  WriteFile("config/service-environments.json", "[broken");
+  EXPECT_TRUE(MTUserManagement::Config(ServiceEnvironment::Stage).UmsApiUrl.starts_with("http://127.0.0.1"));
+}
+
+TEST_F(StandInTest, SmallServices) {
+  EXPECT_EQ(MTSync::Instance(), nullptr);
+  EXPECT_NE(MTProjectStorage::Instance(), nullptr);
+  EXPECT_EQ(MTProjectStorage::Instance(), MTProjectStorage::Instance());
+  EXPECT_FALSE(MTSystemInfo::GetDeviceModel().empty());
+  EXPECT_FALSE(MTSystemInfo::GetSystemVersion().empty());
+  MTKorvaAppEntryPoint::Run();
+  MTKorvaAppEntryPoint::Run();
+  EXPECT_TRUE(MTKorvaAppEntryPoint::IsRunning());
+}
+
+TEST_F(StandInTest, SpaceMouseWithoutDaemonIsInert) {
+  struct stat info {};
+  if (stat("/var/run/spnav.sock", &info) == 0) GTEST_SKIP() << "a 3D-mouse daemon runs on this machine";
+  auto handler = std::make_shared<MTSpaceMouseHandler>();
+  handler->OnActivated();
+  EXPECT_TRUE(handler->IsActive());
+  EXPECT_FALSE(handler->IsConnected());
+  handler->OnSuspending();
+  EXPECT_FALSE(handler->IsActive());
+  handler->OnResuming();
+  handler->OnDeactivated();
+  EXPECT_FALSE(handler->IsActive());
+}
+
+}  // namespace
