@@ -2,6 +2,9 @@
 
 #include <poll.h>
 #include <spnav.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
 
 #include "ModelCore/MTAsyncQueue.h"
 #include "ModelCore/MTDebugLogger.h"
@@ -9,8 +12,19 @@
 namespace ModelCore {
 
 namespace {
+
 constexpr int kPollIntervalMs = 100;  // how soon the listener notices that it must stop
+
+// The daemon's socket, where libspnav looks for it. libspnav leaks a little on every failed
+// open, so it is asked only when a daemon can be there.
+bool DaemonSocketExists() {
+  const char* path = std::getenv("SPNAV_SOCKET");
+  if (!path || !*path) path = "/var/run/spnav.sock";
+  struct stat info {};
+  return stat(path, &info) == 0 && S_ISSOCK(info.st_mode);
 }
+
+}  // namespace
 
 MTSpaceMouseHandler::~MTSpaceMouseHandler() {
   std::lock_guard lock(_mutex);
@@ -60,8 +74,7 @@ void MTSpaceMouseHandler::UpdateConnection() {
 
 void MTSpaceMouseHandler::Connect() {
   if (_connected) return;
-  if (spnav_open() == -1) {
-    spnav_close();  // a failed open keeps its half-made connection until closed
+  if (!DaemonSocketExists() || spnav_open() == -1) {
     MTDebugLogger::Logger()->debug("No 3D-mouse daemon; the space mouse stays inert");
     return;
   }

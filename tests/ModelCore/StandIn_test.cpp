@@ -165,6 +165,7 @@ TEST_F(StandInTest, SmallServices) {
 TEST_F(StandInTest, SpaceMouseWithoutDaemonIsInert) {
   struct stat info {};
   if (stat("/var/run/spnav.sock", &info) == 0) GTEST_SKIP() << "a 3D-mouse daemon runs on this machine";
+  unsetenv("SPNAV_SOCKET");
   auto handler = std::make_shared<MTSpaceMouseHandler>();
   handler->OnActivated();
   EXPECT_TRUE(handler->IsActive());
