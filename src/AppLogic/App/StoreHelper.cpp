@@ -1,0 +1,92 @@
+#include "AppLogic/App/StoreHelper.h"
+
+#include <nlohmann/json.hpp>
+
+#include "AppLogic/App/PackageInfo.h"
+#include "Platform/AppModel/StoreContext.h"
+
+namespace Korvane::App {
+
+using Platform::AppModel::ActivationKind;
+using Platform::AppModel::ProtocolActivatedEventArgs;
+using Platform::AppModel::StoreContext;
+
+namespace {
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+}  // namespace
+
+std::string StoreHelper::UrlDecode(std::string_view text, bool plusIsSpace) {
+  std::string decoded;
+  decoded.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+      decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+      i += 2;
+    } else if (plusIsSpace && text[i] == '+') {
+      decoded += ' ';
+    } else {
+      decoded += text[i];
+    }
+  }
+  return decoded;
+}
+
+Task<std::string> StoreHelper::GetCampaignIdFromStore() {
+  auto context = StoreContext::GetDefault();
+  auto productResult = co_await context.GetStoreProductForCurrentAppAsync();
+  if (productResult.Product) {
+    for (const auto& sku : productResult.Product->Skus)
+      if (sku.IsInUserCollection) co_return sku.CollectionData.CampaignId;
+  }
+  auto license = co_await context.GetAppLicenseAsync();
+  auto data = nlohmann::json::parse(license.ExtendedJsonData, nullptr, /*allow_exceptions=*/false);
+  if (data.is_object()) {
+    auto found = data.find(kCampaignIdKey);
+    if (found != data.end() && found->is_string()) co_return found->get<std::string>();
+  }
+  co_return std::string();
+}
+
+std::string StoreHelper::GetCampaignIdFromInstaller(const Platform::AppModel::ActivatedEventArgs& args) {
+  if (args.Kind() != ActivationKind::Protocol) return {};
+  auto* protocol = dynamic_cast<const ProtocolActivatedEventArgs*>(&args);
+  if (!protocol) return {};
+  std::string_view uri = protocol->Uri();
+  auto question = uri.find('?');
+  if (question == std::string_view::npos) return {};
+  std::string_view query = uri.substr(question + 1);
+  query = query.substr(0, query.find('#'));
+  while (!query.empty()) {
+    auto amp = query.find('&');
+    std::string_view pair = query.substr(0, amp);
+    auto equals = pair.find('=');
+    if (UrlDecode(pair.substr(0, equals), true) == kActivationArgsCampaignIdKey)
+      return equals == std::string_view::npos ? std::string() : UrlDecode(pair.substr(equals + 1), true);
+    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+  }
+  return {};
+}
+
+std::optional<UtmCampaignData> StoreHelper::ParseCampaignId(const std::string& cid) {
+  std::string parts[3];
+  std::size_t start = 0;
+  for (int i = 0; i < 3 && start <= cid.size(); ++i) {
+    auto dot = cid.find('.', start);
+    parts[i] = UrlDecode(std::string_view(cid).substr(start, dot == std::string::npos ? std::string::npos : dot - start), false);
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  if (parts[0].empty() && parts[1].empty() && parts[2].empty()) return std::nullopt;
+  return UtmCampaignData(parts[2], parts[0], parts[1]);
+}
+
+std::string StoreHelper::GetUpdateURI() {
+  return PackageInfo::IsInstalledFromStore() ? kStoreUpdatePageUri : kAppInstallerDownloadUri;
+}
+
+}  // namespace Korvane::App
