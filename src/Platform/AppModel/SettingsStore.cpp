@@ -239,8 +239,14 @@ void SettingsStore::MoveDamagedFilesAside(const std::string& reason) {
   std::filesystem::path aside;
   std::error_code ignored;
   for (int attempt = 0;; ++attempt) {
+    std::string suffix = ".damaged-";
+    suffix += stamp;
+    if (attempt) {
+      suffix += '-';
+      suffix += std::to_string(attempt);
+    }
     aside = _path;
-    aside += ".damaged-" + stamp + (attempt ? "-" + std::to_string(attempt) : "");
+    aside += suffix;
     if (!std::filesystem::exists(aside, ignored)) break;
   }
   std::error_code error;
