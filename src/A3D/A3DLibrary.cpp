@@ -18,6 +18,8 @@
 #include <IGESCAFControl_Reader.hxx>
 #include <IGESCAFControl_Writer.hxx>
 #include <IGESControl_Controller.hxx>
+#include <IGESData_GlobalSection.hxx>
+#include <IGESData_IGESModel.hxx>
 #include <Interface_Static.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -121,6 +123,7 @@ void ResetRecord(Data* data) {
 Handle(TDocStd_Application) Application() {
   static Handle(TDocStd_Application) application = [] {
     Handle(TDocStd_Application) app = XCAFApp_Application::GetApplication();
+    app->MessageDriver()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
     BinXCAFDrivers::DefineFormat(app);
     XmlXCAFDrivers::DefineFormat(app);
     return app;
@@ -148,7 +151,9 @@ A3DStatus ReadStep(const std::string& path, const A3DLoadParameters& parameters,
   reader.SetColorMode(Standard_True);
   reader.SetLayerMode(Standard_True);
   reader.SetPropsMode(parameters.General.ReadAttributes != 0);
-  if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return A3D_LOAD_READER_FAILED;
+  const IFSelect_ReturnStatus read = reader.ReadFile(path.c_str());
+  if (read == IFSelect_RetVoid) return A3D_LOAD_NO_DATA;
+  if (read != IFSelect_RetDone) return A3D_LOAD_READER_FAILED;
   if (reader.NbRootsForTransfer() == 0) return A3D_LOAD_NO_DATA;
   if (!reader.Transfer(doc)) return A3D_LOAD_READER_FAILED;
   return A3D_SUCCESS;
@@ -160,7 +165,9 @@ A3DStatus ReadIges(const std::string& path, const A3DLoadParameters& parameters,
   reader.SetNameMode(parameters.General.ReadAttributes != 0);
   reader.SetColorMode(Standard_True);
   reader.SetLayerMode(Standard_True);
-  if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return A3D_LOAD_READER_FAILED;
+  const IFSelect_ReturnStatus read = reader.ReadFile(path.c_str());
+  if (read == IFSelect_RetVoid) return A3D_LOAD_NO_DATA;
+  if (read != IFSelect_RetDone) return A3D_LOAD_READER_FAILED;
   if (reader.NbRootsForTransfer() == 0) return A3D_LOAD_NO_DATA;
   if (!reader.Transfer(doc)) return A3D_LOAD_READER_FAILED;
   return A3D_SUCCESS;
@@ -297,12 +304,18 @@ A3DStatus ExportIges(const A3DAsmModelFile* model, const A3DIgesExportParameters
   IGESControl_Controller::Init();
   const std::string product = std::string(parameters->Application ? parameters->Application : "") +
                               (parameters->Version ? std::string(" ") + parameters->Version : std::string());
-  if (!product.empty()) Interface_Static::SetCVal("write.iges.header.product", product.c_str());
+  // Solids as solids (MSBO entities): the default writes trimmed faces, and a reader gets no solids back.
+  Interface_Static::SetIVal("write.iges.brep.mode", 1);
   IGESCAFControl_Writer writer;
   writer.SetNameMode(Standard_True);
   writer.SetColorMode(Standard_True);
   writer.SetLayerMode(Standard_True);
   if (!writer.Transfer(found->document)) return A3D_WRITE_WRITER_FAILED;
+  if (!product.empty()) {
+    IGESData_GlobalSection global = writer.Model()->GlobalSection();
+    global.SetSystemId(new TCollection_HAsciiString(product.c_str()));
+    writer.Model()->SetGlobalSection(global);
+  }
   return writer.Write(path) ? A3D_SUCCESS : A3D_WRITE_WRITER_FAILED;
 }
 
@@ -311,11 +324,15 @@ A3DStatus ExportTransmit(const A3DAsmModelFile* model, const A3DParasolidExportP
   ModelFile* found = nullptr;
   if (const A3DStatus status = PrepareExport(model, path, found)) return status;
 
-  Handle(TDocStd_Application) app = Application();
+  // Written through a stream: saving by path appends the format's own extension to the name.
+  std::ofstream stream(path, std::ios::binary | std::ios::trunc);
+  if (!stream) return A3D_WRITE_CANNOT_OPEN_FILE;
   const TCollection_ExtendedString previousFormat = found->document->StorageFormat();
   found->document->ChangeStorageFormat(parameters->BinaryOutput ? "BinXCAF" : "XmlXCAF");
-  const PCDM_StoreStatus stored = app->SaveAs(found->document, TCollection_ExtendedString(path, Standard_True));
+  const PCDM_StoreStatus stored = Application()->SaveAs(found->document, stream);
   found->document->ChangeStorageFormat(previousFormat);
+  stream.close();
+  if (stored == PCDM_SS_OK && !stream) return A3D_WRITE_WRITER_FAILED;
   return stored == PCDM_SS_OK ? A3D_SUCCESS : A3D_WRITE_WRITER_FAILED;
 }
 

@@ -134,14 +134,18 @@ TDF_Label RepresentationItem::NameLabel(bool create) {
 
 std::optional<std::string> BaseEntity::Name() {
   const TDF_Label named = NameLabel(false);
+  if (named.IsNull()) return detachedName;
   Handle(TDataStd_Name) name;
-  if (named.IsNull() || !named.FindAttribute(TDataStd_Name::GetID(), name)) return std::nullopt;
+  if (!named.FindAttribute(TDataStd_Name::GetID(), name)) return std::nullopt;
   return std::string(TCollection_AsciiString(name->Get()).ToCString());
 }
 
 void BaseEntity::SetName(const std::optional<std::string>& name) {
   const TDF_Label named = NameLabel(name.has_value());
-  if (named.IsNull()) return;
+  if (named.IsNull()) {
+    detachedName = name;
+    return;
+  }
   if (name) {
     TDataStd_Name::Set(named, TCollection_ExtendedString(name->c_str(), Standard_True));
   } else {

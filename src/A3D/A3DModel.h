@@ -58,6 +58,8 @@ public:
 
   TDF_Label label;
   std::vector<std::unique_ptr<Attribute>> attributes;
+  // The name of an entity the document has no label for (an item that is its part's whole shape).
+  std::optional<std::string> detachedName;
 };
 
 class RepresentationItem : public BaseEntity {

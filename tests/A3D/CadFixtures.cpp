@@ -170,6 +170,7 @@ void WriteStep(const Handle(TDocStd_Document)& doc, const std::filesystem::path&
 void WriteIges(const Handle(TDocStd_Document)& doc, const std::filesystem::path& path) {
   App();
   IGESControl_Controller::Init();
+  Interface_Static::SetIVal("write.iges.brep.mode", 1);
   IGESCAFControl_Writer writer;
   writer.SetNameMode(Standard_True);
   if (!writer.Transfer(doc) || !writer.Write(path.c_str())) throw std::runtime_error("could not write the IGES fixture");
@@ -198,7 +199,8 @@ Handle(TDocStd_Document) ReadIges(const std::filesystem::path& path) {
 
 Handle(TDocStd_Document) ReadTransmit(const std::filesystem::path& path) {
   Handle(TDocStd_Document) doc;
-  if (App()->Open(TCollection_ExtendedString(path.c_str(), Standard_True), doc) != PCDM_RS_OK)
+  std::ifstream stream(path, std::ios::binary);
+  if (!stream || App()->Open(stream, doc) != PCDM_RS_OK)
     throw std::runtime_error("could not open document " + path.string());
   return doc;
 }
@@ -272,8 +274,13 @@ std::vector<std::string> LabelsWithAttribute(const Handle(TDocStd_Document)& doc
 std::string FileSchemaLine(const std::filesystem::path& path) {
   std::ifstream in(path);
   std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("FILE_SCHEMA", 0) == 0) return line;
+  while (std::getline(in, line)) {
+    if (line.rfind("FILE_SCHEMA", 0) != 0) continue;
+    // The writer may break the entry over several lines; it ends at its semicolon.
+    std::string entry = line;
+    while (entry.find(';') == std::string::npos && std::getline(in, line)) entry += line;
+    return entry;
+  }
   return {};
 }
 

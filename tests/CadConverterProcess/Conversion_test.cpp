@@ -1,0 +1,214 @@
+// The program run on real files made by OpenCASCADE, and its outputs read back by OpenCASCADE.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "CadFixtures.h"
+#include "ProcessRunner.h"
+
+using CadFixtures::TempFolder;
+
+namespace {
+
+// Components of a STEP round trip keep their names; OpenCASCADE's writer names an unnamed
+// component after its definition's label entry.
+const std::string kAssemblyStructure = "Assembly{Bolt-1->Bolt[1] =>[0:1:1:1]->Bolt[1] Plate-1->Plate[2]}";
+
+TestSupport::ProcessResult Convert(const std::filesystem::path& input, const std::filesystem::path& output,
+                                   std::vector<std::string> mode, std::map<std::string, std::string> knobs = {}) {
+  std::vector<std::string> arguments{"-input", input.string(), "-output", output.string()};
+  arguments.insert(arguments.end(), mode.begin(), mode.end());
+  // The program itself needs no slow unwinding for its leak check; this test process does.
+  if (const char* lsan = std::getenv("LSAN_OPTIONS")) {
+    std::string options = lsan;
+    if (const auto at = options.find("fast_unwind_on_malloc=0"); at != std::string::npos)
+      options.replace(at, 23, "fast_unwind_on_malloc=1");
+    knobs.emplace("LSAN_OPTIONS", options);
+  }
+  return TestSupport::RunProcess(CADCONVERTER_PATH, arguments, knobs);
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class Conversion : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const auto doc = CadFixtures::MakeAssembly();
+    CadFixtures::WriteStep(doc, folder / "assembly.stp", "AP214IS");
+    CadFixtures::WriteIges(doc, folder / "assembly.igs");
+    CadFixtures::Close(doc);
+  }
+
+  TempFolder folder;
+};
+
+}  // namespace
+
+TEST_F(Conversion, StepToIgesKeepsSolidsAndTheTopName) {
+  const auto result = Convert(folder / "assembly.stp", folder / "out.igs", {"-export", "IGES"});
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(result.standardError, "");
+  EXPECT_EQ(result.standardOutput, "");
+  const auto back = CadFixtures::ReadIges(folder / "out.igs");
+  // OpenCASCADE's IGES translation has no assembly structure: one shape with every solid placed.
+  EXPECT_EQ(CadFixtures::Structure(back), "Assembly[4]");
+  EXPECT_EQ(CadFixtures::CountSolids(back), 4);
+  CadFixtures::Close(back);
+  EXPECT_NE(ReadAll(folder / "out.igs").find("Korvane 3.0"), std::string::npos);
+}
+
+TEST_F(Conversion, StepAp214ToEachSchemaKeepsTheAssembly) {
+  ASSERT_NE(CadFixtures::FileSchemaLine(folder / "assembly.stp").find("AUTOMOTIVE_DESIGN"), std::string::npos);
+  struct Format {
+    const char* format;
+    const char* schemaLine;
+    std::string structure;
+  };
+  const Format formats[] = {
+      // OpenCASCADE writes a part of several solids into AP203 as an assembly of its solids.
+      {"AP203", "FILE_SCHEMA(('CONFIG_CONTROL_DESIGN'));",
+       "Assembly{Bolt-1->Bolt[1] =>[0:1:1:1]->Bolt[1] Plate-1->Plate{=>[0:1:1:4]->SOLID[1] =>[0:1:1:5]->SOLID[1]}}"},
+      {"AP214", "FILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }'));", kAssemblyStructure},
+      {"AP242", "FILE_SCHEMA(('AP242_MANAGED_MODEL_BASED_3D_ENGINEERING_MIM_LF. {1 0 10303 442 1 1 4 }'));",
+       kAssemblyStructure},
+  };
+  for (const auto& [format, schemaLine, structure] : formats) {
+    const auto output = folder / (std::string("out-") + format + ".stp");
+    const auto result = Convert(folder / "assembly.stp", output, {"-export", "STEP", "-format", format});
+    ASSERT_EQ(result.exitStatus, 0) << format << result.standardError;
+    EXPECT_EQ(result.standardError, "") << format;
+    EXPECT_EQ(CadFixtures::FileSchemaLine(output), schemaLine) << format;
+    const std::string text = ReadAll(output);
+    EXPECT_NE(text.find("'Korvane Limited'"), std::string::npos) << format;
+    EXPECT_NE(text.find("'Authorized'"), std::string::npos) << format;
+    const auto back = CadFixtures::ReadStep(output);
+    EXPECT_EQ(CadFixtures::Structure(back), structure) << format;
+    EXPECT_EQ(CadFixtures::CountSolids(back), 4) << format;
+    // The named solids of the two-solid part keep their names.
+    EXPECT_NE(text.find("MANIFOLD_SOLID_BREP('PlateSolidA'"), std::string::npos) << format;
+    CadFixtures::Close(back);
+  }
+}
+
+TEST_F(Conversion, IgesToStep) {
+  const auto result = Convert(folder / "assembly.igs", folder / "out.stp", {"-export", "STEP", "-format", "AP242"});
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  const auto back = CadFixtures::ReadStep(folder / "out.stp");
+  EXPECT_EQ(CadFixtures::Structure(back), "Assembly[4]");
+  EXPECT_EQ(CadFixtures::CountSolids(back), 4);
+  CadFixtures::Close(back);
+}
+
+TEST_F(Conversion, ImportWritesTheTransmitDocumentWithNamesAndAttributes) {
+  for (const char* format : {"Text", "Binary"}) {
+    const auto output = folder / (std::string("out-") + format + ".x_t");
+    const auto result = Convert(folder / "assembly.stp", output, {"-import", "-format", format});
+    ASSERT_EQ(result.exitStatus, 0) << format << result.standardError;
+    EXPECT_EQ(result.standardError, "") << format;
+    const std::string text = ReadAll(output);
+    EXPECT_EQ(text.rfind("<?xml", 0) == 0, std::string(format) == "Text") << format;
+
+    const auto back = CadFixtures::ReadTransmit(output);
+    EXPECT_EQ(CadFixtures::Structure(back), kAssemblyStructure) << format;
+    EXPECT_EQ(CadFixtures::CountSolids(back), 4) << format;
+    // Named occurrences and named representation items; the shared definitions, reached only as
+    // prototypes, get none.
+    EXPECT_EQ(CadFixtures::LabelsWithAttribute(back, "H3DX_BRIDGE_PART_NAME"),
+              (std::vector<std::string>{"Assembly=Assembly", "Bolt-1=Bolt-1", "=>[0:1:1:1]==>[0:1:1:1]",
+                                        "Plate-1=Plate-1", "PlateSolidA=PlateSolidA", "PlateSolidB=PlateSolidB"}))
+        << format;
+    EXPECT_TRUE(CadFixtures::LabelsWithAttribute(back, "H3DX_BRIDGE_PART_STATUS").empty()) << format;
+    CadFixtures::Close(back);
+  }
+}
+
+TEST_F(Conversion, ImportMarksCollapsedParts) {
+  struct Case {
+    const char* name;
+    Handle(TDocStd_Document) (*make)();
+    std::map<std::string, std::string> knobs;
+    std::vector<std::string> marked;
+  };
+  const Case cases[] = {
+      {"modeller 22, two of three children flagged: those two",
+       CadFixtures::MakeAssembly,
+       {{"KORVANE_A3D_MODELLER_TYPE", "22"}, {"KORVANE_A3D_CHILD_FLAGS", "8,0,9"}},
+       {"Bolt-1=collapse", "Plate-1=collapse"}},
+      {"modeller 22, all children flagged: they and the root",
+       CadFixtures::MakeAssembly,
+       {{"KORVANE_A3D_MODELLER_TYPE", "22"}, {"KORVANE_A3D_CHILD_FLAGS", "8,8,8"}},
+       {"Assembly=collapse", "Bolt-1=collapse", "=>[0:1:1:1]=collapse", "Plate-1=collapse"}},
+      {"flags without modeller 22: nothing", CadFixtures::MakeAssembly, {{"KORVANE_A3D_CHILD_FLAGS", "8,8,8"}}, {}},
+      {"modeller 22, root without children: the root", CadFixtures::MakeSinglePart,
+       {{"KORVANE_A3D_MODELLER_TYPE", "22"}}, {"Block=collapse"}},
+      {"modeller 22, two roots: nothing", CadFixtures::MakeTwoRoots, {{"KORVANE_A3D_MODELLER_TYPE", "22"}}, {}},
+  };
+  for (const Case& c : cases) {
+    const auto doc = c.make();
+    CadFixtures::WriteStep(doc, folder / "case.stp");
+    CadFixtures::Close(doc);
+    const auto result = Convert(folder / "case.stp", folder / "case.xml", {"-import", "-format", "Text"}, c.knobs);
+    ASSERT_EQ(result.exitStatus, 0) << c.name << result.standardError;
+    const auto back = CadFixtures::ReadTransmit(folder / "case.xml");
+    EXPECT_EQ(CadFixtures::LabelsWithAttribute(back, "H3DX_BRIDGE_PART_STATUS"), c.marked) << c.name;
+    EXPECT_FALSE(CadFixtures::LabelsWithAttribute(back, "H3DX_BRIDGE_PART_NAME").empty()) << c.name;
+    CadFixtures::Close(back);
+  }
+}
+
+TEST_F(Conversion, BadInputFilesGiveTheirCodesAndNoOutput) {
+  const std::string stepText = ReadAll(folder / "assembly.stp");
+  std::ofstream(folder / "empty.stp").flush();
+  {
+    std::ofstream random(folder / "random.bin", std::ios::binary);
+    uint32_t state = 12345;
+    for (int i = 0; i < 4096; ++i) {
+      state = state * 1103515245u + 12345u;
+      random.put(static_cast<char>(state >> 24));
+    }
+  }
+  std::ofstream(folder / "truncated.stp") << stepText.substr(0, stepText.size() / 2);
+  std::ofstream(folder / "header-only.stp") << "ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\nENDSEC;\nEND-ISO-10303-21;\n";
+  std::filesystem::create_directory(folder / "folder.stp");
+
+  struct Case {
+    const char* name;
+    std::filesystem::path input;
+    int exitStatus;
+  };
+  const Case cases[] = {
+      {"missing file: 322", folder / "missing.stp", 66},
+      {"a folder: 322", folder / "folder.stp", 66},
+      {"below a file: 322", folder / "empty.stp" / "child.stp", 66},
+      {"empty file: 324", folder / "empty.stp", 68},
+      {"random bytes: 323", folder / "random.bin", 67},
+      {"truncated STEP: 325", folder / "truncated.stp", 69},
+      {"STEP without entities, refused by the reader: 325", folder / "header-only.stp", 69},
+  };
+  for (const Case& c : cases) {
+    for (const std::vector<std::string>& mode :
+         {std::vector<std::string>{"-export", "IGES"}, std::vector<std::string>{"-import", "-format", "Binary"}}) {
+      const auto output = folder / "never-written";
+      const auto result = Convert(c.input, output, mode);
+      EXPECT_EQ(result.exitStatus, c.exitStatus) << c.name << " " << mode[0];
+      EXPECT_EQ(result.standardError, "") << c.name;
+      EXPECT_FALSE(std::filesystem::exists(output)) << c.name;
+    }
+  }
+}
+
+TEST_F(Conversion, UnwritableOutputIs205) {
+  std::filesystem::create_directory(folder / "taken");
+  const std::pair<std::filesystem::path, std::vector<std::string>> cases[] = {
+      {folder / "no-such-folder" / "out.igs", {"-export", "IGES"}},
+      {folder / "taken", {"-export", "STEP", "-format", "AP214"}},
+      {folder / "no-such-folder" / "out.x_t", {"-import", "-format", "Text"}},
+  };
+  for (const auto& [output, mode] : cases) {
+    const auto result = Convert(folder / "assembly.stp", output, mode);
+    EXPECT_EQ(result.exitStatus, 205) << output;
+  }
+}
