@@ -1,0 +1,11 @@
+#include "AppLogic/App/AssetsHelper.h"
+
+namespace Korvane::App {
+
+std::string AssetsHelper::ToUri(const std::string& filename) { return kImagesRoot + filename + ".png"; }
+
+std::string AssetsHelper::ToUri(const std::string& filename, const std::string& postFix) {
+  return kImagesRoot + filename + "_" + postFix + ".png";
+}
+
+}  // namespace Korvane::App
