@@ -1,7 +1,5 @@
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 
-#include <array>
-#include <atomic>
 #include <mutex>
 
 #include "AppLogic/Analytics/AnalyticsHelperState.h"
