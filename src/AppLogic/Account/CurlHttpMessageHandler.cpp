@@ -1,0 +1,162 @@
+#include "AppLogic/Account/CurlHttpMessageHandler.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <memory>
+#include <mutex>
+
+namespace Korvane::Account {
+
+std::string_view MethodName(HttpMethod method) {
+  switch (method) {
+    case HttpMethod::Get: return "GET";
+    case HttpMethod::Head: return "HEAD";
+    case HttpMethod::Post: return "POST";
+    case HttpMethod::Put: return "PUT";
+    case HttpMethod::Delete: return "DELETE";
+    case HttpMethod::Connect: return "CONNECT";
+    case HttpMethod::Options: return "OPTIONS";
+    case HttpMethod::Trace: return "TRACE";
+    case HttpMethod::Patch: return "PATCH";
+  }
+  return "GET";
+}
+
+namespace {
+
+struct Transfer {
+  HttpResponseMessage response;
+  std::string body;
+  bool tooLarge = false;
+  const CancellationToken* cancellation = nullptr;
+};
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  std::size_t bytes = size * count;
+  if (transfer->body.size() + bytes > CurlHttpMessageHandler::kMaxResponseBytes) {
+    transfer->tooLarge = true;
+    return 0;  // aborts the transfer
+  }
+  transfer->body.append(data, bytes);
+  return bytes;
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  return text;
+}
+
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  std::string_view line(data, size * count);
+  // A new status line (after an interim answer) starts the header list afresh.
+  if (line.starts_with("HTTP/")) {
+    transfer->response.Headers.clear();
+  } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+    transfer->response.Headers.emplace_back(std::string(Trim(line.substr(0, colon))),
+                                            std::string(Trim(line.substr(colon + 1))));
+  }
+  return size * count;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* transfer = static_cast<Transfer*>(user);
+  return transfer->cancellation->IsCancellationRequested() ? 1 : 0;
+}
+
+struct EasyDeleter {
+  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct ListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+}  // namespace
+
+CurlHttpMessageHandler::CurlHttpMessageHandler() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+HttpResponseMessage CurlHttpMessageHandler::Send(HttpRequestMessage& request, const CancellationToken& cancellation) {
+  if (cancellation.IsCancellationRequested()) throw HttpRequestCanceledException(false);
+
+  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  if (!easy) throw HttpRequestException("The HTTP transfer could not be created.");
+  CURL* e = easy.get();
+
+  Transfer transfer;
+  transfer.cancellation = &cancellation;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  curl_easy_setopt(e, CURLOPT_URL, request.RequestUri.c_str());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+  if (request.Timeout.count() > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request.Timeout.count()));
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, &transfer);
+  if (cancellation.CanBeCanceled()) {
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &transfer);
+  }
+
+  const std::string method(MethodName(request.Method));
+  const bool hasBodyMethod = request.Method == HttpMethod::Post || request.Method == HttpMethod::Put ||
+                             request.Method == HttpMethod::Patch;
+  if (hasBodyMethod) {
+    const std::string& body = request.Content ? *request.Content : std::string();
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, body.c_str());
+    if (request.Method != HttpMethod::Post) curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+  } else if (request.Method == HttpMethod::Head) {
+    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+  } else if (request.Method != HttpMethod::Get) {
+    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
+
+  curl_slist* raw = nullptr;
+  auto append = [&raw](const std::string& line) {
+    if (curl_slist* next = curl_slist_append(raw, line.c_str())) raw = next;
+  };
+  for (const auto& [name, value] : request.Headers) append(name + ": " + value);
+  if (!request.ContentType.empty())
+    append("Content-Type: " + request.ContentType);
+  else if (hasBodyMethod)
+    append("Content-Type:");  // no form type invented by the transport
+  append("Expect:");
+  std::unique_ptr<curl_slist, ListDeleter> headers(raw);
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+
+  CURLcode code = curl_easy_perform(e);
+  long status = 0;
+  curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+
+  if (code == CURLE_OK) {
+    transfer.response.StatusCode = static_cast<int>(status);
+    if (!transfer.body.empty()) transfer.response.Content = std::move(transfer.body);
+    return std::move(transfer.response);
+  }
+  if (code == CURLE_OPERATION_TIMEDOUT) throw HttpRequestCanceledException(true);
+  if (code == CURLE_ABORTED_BY_CALLBACK) throw HttpRequestCanceledException(false);
+
+  std::string message = curl_easy_strerror(code);
+  std::optional<std::string> inner;
+  if (transfer.tooLarge)
+    inner = "the answer exceeds " + std::to_string(kMaxResponseBytes) + " bytes";
+  else if (errorBuffer[0] != '\0' && message != errorBuffer)
+    inner = std::string(errorBuffer);
+  throw HttpRequestException(message, inner, status > 0 ? std::optional<int>(static_cast<int>(status)) : std::nullopt);
+}
+
+}  // namespace Korvane::Account

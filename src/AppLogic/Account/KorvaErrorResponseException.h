@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "AppLogic/Account/HttpMessage.h"
+#include "AppLogic/Account/UMSRecords.h"
+
+namespace Korvane::Account {
+
+// Every non-success answer of the user-management service. The message is the answer's body text.
+class KorvaErrorResponseException : public std::runtime_error {
+public:
+  KorvaErrorResponseException(int statusCode, std::optional<ErrorResponse> response, const std::string& content)
+      : std::runtime_error(content), _statusCode(statusCode), _response(std::move(response)) {}
+
+  int StatusCode() const { return _statusCode; }
+  const std::optional<ErrorResponse>& Response() const { return _response; }
+
+  bool IsUserNotFound() const { return _response && _response->Code && *_response->Code == "USER_NOT_FOUND"; }
+
+private:
+  int _statusCode;
+  std::optional<ErrorResponse> _response;
+};
+
+// Transport failures of the error vocabulary; the client never raises them itself.
+class TimeoutException : public HttpRequestException {
+public:
+  TimeoutException() : HttpRequestException("HTTP request timed out") {}
+};
+
+class SessionRefreshException : public HttpRequestException {
+public:
+  SessionRefreshException() : HttpRequestException("Cannot refresh session") {}
+};
+
+// Mock mode: a request for which no canned answer is registered.
+class NoTestHandlerMatchFoundException : public std::runtime_error {
+public:
+  NoTestHandlerMatchFoundException() : std::runtime_error("No TestHandler match found") {}
+};
+
+}  // namespace Korvane::Account

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+
+#include "AppLogic/Account/HttpMessage.h"
+
+namespace Korvane::Account {
+
+// The innermost handler of mock mode: answers every request from a factory instead of the network.
+class MockedHttpMessageHandler : public IHttpMessageHandler {
+public:
+  using ResponseFactory = std::function<HttpResponseMessage(const HttpRequestMessage&)>;
+
+  explicit MockedHttpMessageHandler(ResponseFactory responseFactory) : _responseFactory(std::move(responseFactory)) {
+    if (!_responseFactory) throw std::invalid_argument("responseFactory");
+  }
+
+  HttpResponseMessage Send(HttpRequestMessage& request, const CancellationToken& cancellation) override {
+    if (cancellation.IsCancellationRequested()) throw HttpRequestCanceledException(false);
+    return _responseFactory(request);
+  }
+
+private:
+  ResponseFactory _responseFactory;
+};
+
+}  // namespace Korvane::Account

@@ -1,0 +1,86 @@
+#include "AppLogic/Account/LoopbackServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace Korvane::Testing {
+
+LoopbackServer::LoopbackServer(Handler handler) : _handler(std::move(handler)) {
+  auto dispatch = [this](const httplib::Request& request, httplib::Response& response) {
+    Handler handler;
+    {
+      std::lock_guard lock(_mutex);
+      _requests.push_back({request.method, request.path, request.target, request.headers, request.body});
+      handler = _handler;
+    }
+    if (handler)
+      handler(request, response);
+    else
+      response.status = 404;
+  };
+  for (auto* route : {"/.*"}) {
+    _server.Get(route, dispatch);
+    _server.Post(route, dispatch);
+    _server.Put(route, dispatch);
+  }
+  _port = _server.bind_to_any_port("127.0.0.1");
+  if (_port <= 0) throw std::runtime_error("loopback server could not bind");
+  _thread = std::thread([this] { _server.listen_after_bind(); });
+}
+
+LoopbackServer::~LoopbackServer() {
+  Release();
+  _server.stop();
+  if (_thread.joinable()) _thread.join();
+}
+
+void LoopbackServer::SetHandler(Handler handler) {
+  std::lock_guard lock(_mutex);
+  _handler = std::move(handler);
+}
+
+std::vector<RecordedRequest> LoopbackServer::Requests() const {
+  std::lock_guard lock(_mutex);
+  return _requests;
+}
+
+std::size_t LoopbackServer::RequestCount(const std::string& path) const {
+  std::lock_guard lock(_mutex);
+  std::size_t count = 0;
+  for (const auto& request : _requests) count += request.Path == path ? 1 : 0;
+  return count;
+}
+
+void LoopbackServer::Hold(std::chrono::milliseconds limit) {
+  std::unique_lock lock(_mutex);
+  _released.wait_for(lock, limit, [this] { return _isReleased; });
+}
+
+void LoopbackServer::Release() {
+  {
+    std::lock_guard lock(_mutex);
+    _isReleased = true;
+  }
+  _released.notify_all();
+}
+
+int UnusedLoopbackPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  socklen_t length = sizeof(address);
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+  ::close(fd);  // never listened on: connections are refused until another socket takes the port
+  return port;
+}
+
+}  // namespace Korvane::Testing
