@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "AppLogic/App/EnumInfo.h"
+#include "Core/EnumInfo.h"
 
 namespace ModelCore {
 
@@ -25,7 +25,7 @@ enum class UIActionableAnnotationValueType : std::int32_t { CylinderRadius = 16,
 }  // namespace ModelCore
 
 template <>
-struct Korvane::App::EnumInfo<ModelCore::AnnotationPatternTypeOption> {
+struct Korvane::EnumInfo<ModelCore::AnnotationPatternTypeOption> {
   using E = ModelCore::AnnotationPatternTypeOption;
   static constexpr std::string_view TypeName = "ModelCore.AnnotationPatternTypeOption";
   static constexpr std::array<EnumMember<E>, 2> Members{{{E::Linear, "Linear"}, {E::Circular, "Circular"}}};

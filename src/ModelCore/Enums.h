@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "AppLogic/App/EnumInfo.h"
+#include "Core/EnumInfo.h"
 
 namespace ModelCore {
 
@@ -154,7 +154,7 @@ enum class RemoteConfigurationID : std::int32_t {
 }  // namespace ModelCore
 
 template <>
-struct Korvane::App::EnumInfo<ModelCore::InputType> {
+struct Korvane::EnumInfo<ModelCore::InputType> {
   static constexpr std::string_view TypeName = "ModelCore.InputType";
   static constexpr std::array<EnumMember<ModelCore::InputType>, 4> Members{{
       {ModelCore::InputType::Mouse, "Mouse"},
@@ -165,7 +165,7 @@ struct Korvane::App::EnumInfo<ModelCore::InputType> {
 };
 
 template <>
-struct Korvane::App::EnumInfo<ModelCore::SideMenuLabelVisibilityMode> {
+struct Korvane::EnumInfo<ModelCore::SideMenuLabelVisibilityMode> {
   static constexpr std::string_view TypeName = "ModelCore.SideMenuLabelVisibilityMode";
   static constexpr std::array<EnumMember<ModelCore::SideMenuLabelVisibilityMode>, 4> Members{{
       {ModelCore::SideMenuLabelVisibilityMode::Always, "Always"},
@@ -176,7 +176,7 @@ struct Korvane::App::EnumInfo<ModelCore::SideMenuLabelVisibilityMode> {
 };
 
 template <>
-struct Korvane::App::EnumInfo<ModelCore::ServiceEnvironment> {
+struct Korvane::EnumInfo<ModelCore::ServiceEnvironment> {
   static constexpr std::string_view TypeName = "ModelCore.ServiceEnvironment";
   static constexpr std::array<EnumMember<ModelCore::ServiceEnvironment>, 5> Members{{
       {ModelCore::ServiceEnvironment::Local, "Local"},
@@ -188,7 +188,7 @@ struct Korvane::App::EnumInfo<ModelCore::ServiceEnvironment> {
 };
 
 template <>
-struct Korvane::App::EnumInfo<ModelCore::MTTelemetryLoggerReachability> {
+struct Korvane::EnumInfo<ModelCore::MTTelemetryLoggerReachability> {
   static constexpr std::string_view TypeName = "ModelCore.MTTelemetryLoggerReachability";
   static constexpr std::array<EnumMember<ModelCore::MTTelemetryLoggerReachability>, 3> Members{{
       {ModelCore::MTTelemetryLoggerReachability::Offline, "Offline"},
@@ -198,7 +198,7 @@ struct Korvane::App::EnumInfo<ModelCore::MTTelemetryLoggerReachability> {
 };
 
 template <>
-struct Korvane::App::EnumInfo<ModelCore::LocalizationAdminOption> {
+struct Korvane::EnumInfo<ModelCore::LocalizationAdminOption> {
   static constexpr std::string_view TypeName = "ModelCore.LocalizationAdminOption";
   static constexpr std::array<EnumMember<ModelCore::LocalizationAdminOption>, 3> Members{{
       {ModelCore::LocalizationAdminOption::None, "None"},
@@ -208,7 +208,7 @@ struct Korvane::App::EnumInfo<ModelCore::LocalizationAdminOption> {
 };
 
 template <>
-struct Korvane::App::EnumInfo<ModelCore::Preference> {
+struct Korvane::EnumInfo<ModelCore::Preference> {
   static constexpr std::string_view TypeName = "ModelCore.Preference";
   static constexpr std::array<EnumMember<ModelCore::Preference>, 16> Members{{
       {ModelCore::Preference::AutoConstraints, "AutoConstraints"},
@@ -231,7 +231,7 @@ struct Korvane::App::EnumInfo<ModelCore::Preference> {
 };
 
 template <>
-struct Korvane::App::EnumInfo<ModelCore::MultiOptionSketchPenType> {
+struct Korvane::EnumInfo<ModelCore::MultiOptionSketchPenType> {
   static constexpr std::string_view TypeName = "ModelCore.MultiOptionSketchPenType";
   static constexpr std::array<EnumMember<ModelCore::MultiOptionSketchPenType>, 4> Members{{
       {ModelCore::MultiOptionSketchPenType::Curve, "Curve"},
@@ -242,7 +242,7 @@ struct Korvane::App::EnumInfo<ModelCore::MultiOptionSketchPenType> {
 };
 
 template <>
-struct Korvane::App::EnumInfo<ModelCore::SketchPen> {
+struct Korvane::EnumInfo<ModelCore::SketchPen> {
   static constexpr std::string_view TypeName = "ModelCore.SketchPen";
   static constexpr std::array<EnumMember<ModelCore::SketchPen>, 17> Members{{
       {ModelCore::SketchPen::ArcThreePointsPen, "ArcThreePointsPen"},
@@ -266,7 +266,7 @@ struct Korvane::App::EnumInfo<ModelCore::SketchPen> {
 };
 
 template <>
-struct Korvane::App::EnumInfo<ModelCore::ModelingEngineMode> {
+struct Korvane::EnumInfo<ModelCore::ModelingEngineMode> {
   static constexpr std::string_view TypeName = "ModelCore.ModelingEngineMode";
   static constexpr std::array<EnumMember<ModelCore::ModelingEngineMode>, 3> Members{{
       {ModelCore::ModelingEngineMode::LegacyDirectModeling, "LegacyDirectModeling"},
@@ -276,7 +276,7 @@ struct Korvane::App::EnumInfo<ModelCore::ModelingEngineMode> {
 };
 
 template <>
-struct Korvane::App::EnumInfo<ModelCore::LanguageID> {
+struct Korvane::EnumInfo<ModelCore::LanguageID> {
   static constexpr std::string_view TypeName = "ModelCore.LanguageID";
   static constexpr std::array<EnumMember<ModelCore::LanguageID>, 11> Members{{
       {ModelCore::LanguageID::English, "English"},
@@ -294,7 +294,7 @@ struct Korvane::App::EnumInfo<ModelCore::LanguageID> {
 };
 
 template <>
-struct Korvane::App::EnumInfo<ModelCore::SubtractKeepOriginalsStrategy> {
+struct Korvane::EnumInfo<ModelCore::SubtractKeepOriginalsStrategy> {
   static constexpr std::string_view TypeName = "ModelCore.SubtractKeepOriginalsStrategy";
   static constexpr std::array<EnumMember<ModelCore::SubtractKeepOriginalsStrategy>, 4> Members{{
       {ModelCore::SubtractKeepOriginalsStrategy::KeepAll, "KeepAll"},
@@ -305,7 +305,7 @@ struct Korvane::App::EnumInfo<ModelCore::SubtractKeepOriginalsStrategy> {
 };
 
 template <>
-struct Korvane::App::EnumInfo<ModelCore::LinearPatternMeasureType> {
+struct Korvane::EnumInfo<ModelCore::LinearPatternMeasureType> {
   static constexpr std::string_view TypeName = "ModelCore.LinearPatternMeasureType";
   static constexpr std::array<EnumMember<ModelCore::LinearPatternMeasureType>, 2> Members{{
       {ModelCore::LinearPatternMeasureType::CentralTotalLength, "CentralTotalLength"},
@@ -314,7 +314,7 @@ struct Korvane::App::EnumInfo<ModelCore::LinearPatternMeasureType> {
 };
 
 template <>
-struct Korvane::App::EnumInfo<ModelCore::CircularPatternMeasureType> {
+struct Korvane::EnumInfo<ModelCore::CircularPatternMeasureType> {
   static constexpr std::string_view TypeName = "ModelCore.CircularPatternMeasureType";
   static constexpr std::array<EnumMember<ModelCore::CircularPatternMeasureType>, 2> Members{{
       {ModelCore::CircularPatternMeasureType::TotalAngle, "TotalAngle"},
@@ -323,7 +323,7 @@ struct Korvane::App::EnumInfo<ModelCore::CircularPatternMeasureType> {
 };
 
 template <>
-struct Korvane::App::EnumInfo<ModelCore::CircularPatternOrientation> {
+struct Korvane::EnumInfo<ModelCore::CircularPatternOrientation> {
   static constexpr std::string_view TypeName = "ModelCore.CircularPatternOrientation";
   static constexpr std::array<EnumMember<ModelCore::CircularPatternOrientation>, 2> Members{{
       {ModelCore::CircularPatternOrientation::Absolute, "Absolute"},
@@ -332,7 +332,7 @@ struct Korvane::App::EnumInfo<ModelCore::CircularPatternOrientation> {
 };
 
 template <>
-struct Korvane::App::EnumInfo<ModelCore::SpaceMouseNavigationMode> {
+struct Korvane::EnumInfo<ModelCore::SpaceMouseNavigationMode> {
   static constexpr std::string_view TypeName = "ModelCore.SpaceMouseNavigationMode";
   static constexpr std::array<EnumMember<ModelCore::SpaceMouseNavigationMode>, 2> Members{{
       {ModelCore::SpaceMouseNavigationMode::Object, "Object"},
@@ -341,7 +341,7 @@ struct Korvane::App::EnumInfo<ModelCore::SpaceMouseNavigationMode> {
 };
 
 template <>
-struct Korvane::App::EnumInfo<ModelCore::RemoteConfigurationID> {
+struct Korvane::EnumInfo<ModelCore::RemoteConfigurationID> {
   static constexpr std::string_view TypeName = "ModelCore.RemoteConfigurationID";
   static constexpr std::array<EnumMember<ModelCore::RemoteConfigurationID>, 4> Members{{
       {ModelCore::RemoteConfigurationID::AppTest, "AppTest"},

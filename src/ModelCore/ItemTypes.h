@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "AppLogic/App/EnumInfo.h"
+#include "Core/EnumInfo.h"
 
 namespace ModelCore {
 
@@ -34,7 +34,7 @@ enum class MTItemType : std::int32_t { Folder = 0, Body = 1, SketchPlane = 2, Co
 }  // namespace ModelCore
 
 template <>
-struct Korvane::App::EnumInfo<ModelCore::SelectableItemTypeFlags> {
+struct Korvane::EnumInfo<ModelCore::SelectableItemTypeFlags> {
   using E = ModelCore::SelectableItemTypeFlags;
   static constexpr std::string_view TypeName = "ModelCore.SelectableItemTypeFlags";
   static constexpr bool IsFlags = true;
@@ -53,7 +53,7 @@ struct Korvane::App::EnumInfo<ModelCore::SelectableItemTypeFlags> {
 };
 
 template <>
-struct Korvane::App::EnumInfo<ModelCore::MTItemType> {
+struct Korvane::EnumInfo<ModelCore::MTItemType> {
   using E = ModelCore::MTItemType;
   static constexpr std::string_view TypeName = "ModelCore.MTItemType";
   static constexpr std::array<EnumMember<E>, 5> Members{{

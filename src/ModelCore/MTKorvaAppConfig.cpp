@@ -14,7 +14,7 @@ constexpr std::string_view kSingleKeyHotkeys = "commands.shouldSingleKeysTrigger
 constexpr std::string_view kSideMenuLabelVisibilityMode = "editor.sideMenuLabelVisibilityMode";
 
 std::string RecentPenName(MultiOptionSketchPenType type) {
-  for (const auto& member : Korvane::App::EnumInfo<MultiOptionSketchPenType>::Members)
+  for (const auto& member : Korvane::EnumInfo<MultiOptionSketchPenType>::Members)
     if (member.value == type) return "sketch.recentPen." + std::string(member.name);
   return "sketch.recentPen." + std::to_string(static_cast<int>(type));
 }

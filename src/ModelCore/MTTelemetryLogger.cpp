@@ -15,7 +15,7 @@ namespace {
 
 template <typename E>
 std::string NameOf(E value) {
-  for (const auto& member : Korvane::App::EnumInfo<E>::Members)
+  for (const auto& member : Korvane::EnumInfo<E>::Members)
     if (member.value == value) return std::string(member.name);
   return std::to_string(static_cast<int>(value));
 }

@@ -15,7 +15,7 @@ namespace ModelCore {
 namespace {
 
 std::string NameOf(ServiceEnvironment environment) {
-  for (const auto& member : Korvane::App::EnumInfo<ServiceEnvironment>::Members)
+  for (const auto& member : Korvane::EnumInfo<ServiceEnvironment>::Members)
     if (member.value == environment) return std::string(member.name);
   return std::to_string(static_cast<int>(environment));
 }

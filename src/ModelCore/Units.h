@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "AppLogic/App/EnumInfo.h"
+#include "Core/EnumInfo.h"
 
 namespace ModelCore {
 
@@ -16,7 +16,7 @@ struct Units {
 }  // namespace ModelCore
 
 template <>
-struct Korvane::App::EnumInfo<ModelCore::Unit> {
+struct Korvane::EnumInfo<ModelCore::Unit> {
   using E = ModelCore::Unit;
   static constexpr std::string_view TypeName = "ModelCore.Unit";
   static constexpr std::array<EnumMember<E>, 5> Members{{

@@ -25,13 +25,13 @@ public:
   static std::optional<E> GetEnum(std::string_view name) {
     auto text = GetString(name);
     if (!text) return std::nullopt;
-    for (const auto& member : Korvane::App::EnumInfo<E>::Members)
+    for (const auto& member : Korvane::EnumInfo<E>::Members)
       if (member.name == *text) return member.value;
     return std::nullopt;
   }
   template <typename E>
   static void SetEnum(std::string_view name, E value) {
-    for (const auto& member : Korvane::App::EnumInfo<E>::Members)
+    for (const auto& member : Korvane::EnumInfo<E>::Members)
       if (member.value == value) return SetString(name, std::string(member.name));
   }
 };

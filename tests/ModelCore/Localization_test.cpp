@@ -124,7 +124,7 @@ TEST(MTLocalizationOptionTest, LanguageTags) {
 }
 
 TEST(MTLocalizationOptionTest, EveryLanguageRoundTripsThroughItsTagAndCode) {
-  for (const auto& member : Korvane::App::EnumInfo<LanguageID>::Members) {
+  for (const auto& member : Korvane::EnumInfo<LanguageID>::Members) {
     const auto language = member.value;
     EXPECT_EQ(MTLocalizationOption::FromLanguageTag(MTLocalizationOption::ToLanguageTag(language)), language);
     EXPECT_EQ(MTLocalizationOption::FromLanguageCode(MTLocalizationOption::ToLanguageCode(language)), language);

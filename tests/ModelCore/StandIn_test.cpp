@@ -91,7 +91,7 @@ TEST_F(StandInTest, ModelEditorUsesWhatItIsGivenAndFallsBackToDefaults) {
   editor.SetKernelPreference(Preference::AutoConstraints, !Preferences::DefaultValue(Preference::AutoConstraints));
   EXPECT_TRUE(editor.IsKernelPreferenceEnabled(Preference::ShowRadiusOnly));
   editor.ResetKernelPreferences();
-  for (const auto& member : Korvane::App::EnumInfo<Preference>::Members)
+  for (const auto& member : Korvane::EnumInfo<Preference>::Members)
     EXPECT_EQ(editor.IsKernelPreferenceEnabled(member.value), Preferences::DefaultValue(member.value)) << member.name;
 
   auto config = *editor.GetDefaultSnapshotConfig();
