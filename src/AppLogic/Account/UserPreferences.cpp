@@ -6,6 +6,7 @@
 
 #include "AppLogic/Account/LocalApplicationSettings.h"
 #include "AppLogic/Account/MockLocalApplicationSettings.h"
+#include "AppLogic/Account/RemoteProperties.h"
 #include "AppLogic/Account/SettingsValues.h"
 #include "AppLogic/App/FeatureFlags.h"
 #include "AppLogic/App/HashSetExtensions.h"
@@ -33,6 +34,7 @@ struct State {
   // Reads before Initialize see an empty store rather than failing.
   std::shared_ptr<ILocalApplicationSettings> localSettings = std::make_shared<MockLocalApplicationSettings>();
   std::shared_ptr<ILocalApplicationSettings> localUserSettings;
+  std::shared_ptr<RemoteProperties> remoteProperties;
   std::set<PointerDeviceType> usedPointerDevices;
   bool skipOnboarding = false, autoLogin = false, skipSurvey = false, shouldAllowRequestMocking = false;
   std::optional<std::string> telemetryTestApiUrl;
@@ -134,13 +136,20 @@ void UserPreferences::Initialize(std::shared_ptr<ILocalApplicationSettings> sett
   s.usedPointerDevices = ReadUsedPointerDevices();
   s.isFirstAppLaunch = !GetValue<std::string>(Store(), kTrackingIdKey).has_value();
   s.isProjectFoldersEnabled = IsProjectFoldersEnabledOnNextAppLaunch();
+  s.remoteProperties = std::make_shared<Account::RemoteProperties>(s.localSettings);
+  s.remoteProperties->SetLocalUserSettings(s.localUserSettings);
 }
 
 std::shared_ptr<ILocalApplicationSettings> UserPreferences::LocalSettings() { return S().localSettings; }
 void UserPreferences::SetLocalSettings(std::shared_ptr<ILocalApplicationSettings> settings) { S().localSettings = std::move(settings); }
 std::shared_ptr<ILocalApplicationSettings> UserPreferences::LocalUserSettings() { return S().localUserSettings; }
 void UserPreferences::SetLocalUserSettings(std::shared_ptr<ILocalApplicationSettings> settings) {
-  S().localUserSettings = std::move(settings);
+  S().localUserSettings = settings;
+  if (S().remoteProperties) S().remoteProperties->SetLocalUserSettings(std::move(settings));
+}
+std::shared_ptr<RemoteProperties> UserPreferences::RemoteProperties() { return S().remoteProperties; }
+void UserPreferences::SetRemoteProperties(std::shared_ptr<Account::RemoteProperties> remoteProperties) {
+  S().remoteProperties = std::move(remoteProperties);
 }
 
 // Tool options
@@ -406,6 +415,7 @@ void UserPreferences::SetClock(std::function<DateTimeOffset()> clock) {
 void UserPreferences::Clear() {
   auto& s = S();
   s.usedPointerDevices.clear();
+  if (s.remoteProperties) s.remoteProperties->Clear();
   if (auto* local = dynamic_cast<LocalApplicationSettings*>(s.localSettings.get())) local->Clear();
   if (auto* user = dynamic_cast<LocalApplicationSettings*>(s.localUserSettings.get())) user->Clear();
 }

@@ -20,6 +20,8 @@ namespace Korvane::Account {
 
 using Platform::AppModel::PointerDeviceType;
 
+class RemoteProperties;
+
 // The application's local preferences: app-wide keys in "userPreferences", per-user keys in the
 // signed-in user's container, per-run switches in memory. Every read goes to the store.
 class UserPreferences {
@@ -39,6 +41,9 @@ public:
   static void SetLocalSettings(std::shared_ptr<ILocalApplicationSettings> settings);
   static std::shared_ptr<ILocalApplicationSettings> LocalUserSettings();
   static void SetLocalUserSettings(std::shared_ptr<ILocalApplicationSettings> settings);
+  // The signed-in user's app properties; made by Initialize, given the user's container with it.
+  static std::shared_ptr<Account::RemoteProperties> RemoteProperties();
+  static void SetRemoteProperties(std::shared_ptr<Account::RemoteProperties> remoteProperties);
 
   // Tool options
   static bool IntersectKeepOriginals();

@@ -19,9 +19,9 @@ bool PropertyValuesEqual(const T& a, const T& b);
 
 namespace detail {
 template <typename T>
-struct IsOptional : std::false_type {};
+struct IsOptionalProperty : std::false_type {};
 template <typename T>
-struct IsOptional<std::optional<T>> : std::true_type {};
+struct IsOptionalProperty<std::optional<T>> : std::true_type {};
 template <typename T>
 struct IsSharedPtr : std::false_type {};
 template <typename T>
@@ -32,7 +32,7 @@ template <typename T>
 bool PropertyValuesEqual(const T& a, const T& b) {
   if constexpr (std::is_floating_point_v<T>) {
     return a == b || (std::isnan(a) && std::isnan(b));
-  } else if constexpr (detail::IsOptional<T>::value) {
+  } else if constexpr (detail::IsOptionalProperty<T>::value) {
     if (!a.has_value() || !b.has_value()) return a.has_value() == b.has_value();
     return PropertyValuesEqual(*a, *b);
   } else if constexpr (detail::IsSharedPtr<T>::value) {

@@ -1,0 +1,140 @@
+#include "AppLogic/Account/AccountTasks.h"
+
+#include "AppLogic/Account/RemoteProperties.h"
+#include "AppLogic/Account/UMSClient.h"
+#include "AppLogic/Account/UriEscaping.h"
+#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/Analytics/AnalyticsHelper.h"
+#include "AppLogic/Analytics/AppEvents.h"
+
+namespace Korvane::Account {
+
+namespace {
+std::shared_ptr<const LoginUser> CurrentUser(const AccountStateHandler& handler) {
+  if (auto* loggedIn = dynamic_cast<const LoggedInState*>(handler.CurrentState().get())) return loggedIn->LoginUser;
+  return nullptr;
+}
+}  // namespace
+
+Task<std::optional<std::string>> AuthHandoff::Run(std::shared_ptr<UMSClient> client, AccountStateHandler&) {
+  std::optional<AuthHandoffTokenResponse> response;
+  try {
+    auto request = client->RequestAuthHandoffToken();
+    response = co_await request;
+  } catch (const OperationCanceledException&) {
+    co_return std::nullopt;
+  } catch (const KorvaErrorResponseException&) {
+    co_return std::nullopt;
+  }
+  // A transport failure opens nothing rather than a page with a dead token.
+  if (!response) co_return std::nullopt;
+  std::string query = _redirectURL.empty() ? std::string() : "?redirect_url=" + UrlEncode(_redirectURL);
+  co_return _accountPageUrl + "/login/app" + query + "#" + "token=" + response->Token.value_or("error");
+}
+
+Task<std::optional<AuthState>> GetProfile::Run(std::shared_ptr<UMSClient> client, AccountStateHandler& handler) {
+  std::optional<ProfileResponse> profile;
+  bool signedOutLocally = false;
+  try {
+    auto request = client->GetProfile();
+    profile = co_await request;
+  } catch (const OperationCanceledException&) {
+    co_return std::nullopt;
+  } catch (const KorvaErrorResponseException& e) {
+    // The service no longer knows the user, or refuses the session even after a refresh.
+    if (!e.IsUserNotFound() && e.StatusCode() != 401) co_return AuthState::NetworkError;
+    signedOutLocally = true;
+  }
+  if (signedOutLocally) {
+    handler.SetCurrentState(std::make_shared<LoggedOutState>());
+    auto forget = client->SetTokens(std::nullopt, std::nullopt);
+    co_await forget;
+    co_return AuthState::Unauthorized;
+  }
+  if (!profile) co_return std::nullopt;
+  auto user = std::make_shared<LoginUser>(profile->Id.value_or(""), profile->Email.value_or(""));
+  user->SyncPermissions = profile->SyncPermissions;
+  user->IterativeSnapshotFeatureFlag = profile->IterativeSnapshotFeatureFlag.value_or(false);
+  handler.SetCurrentState(std::make_shared<LoggedInState>(std::move(user)));
+  co_return AuthState::LoggedIn;
+}
+
+Task<std::optional<std::string>> GetSyncAccessToken::Run(std::shared_ptr<UMSClient> client, AccountStateHandler&) {
+  try {
+    auto request = client->GetSyncAccessToken();
+    co_return co_await request;
+  } catch (const OperationCanceledException&) {
+  } catch (const KorvaErrorResponseException&) {
+  }
+  co_return std::nullopt;
+}
+
+Task<std::optional<AuthState>> LoginWithOAuth::Run(std::shared_ptr<UMSClient> client, AccountStateHandler& handler) {
+  auto lookup = UserPreferences::GetAuthorizationCodeVerifier(_codeChallenge);
+  std::optional<std::string> verifier = co_await lookup;
+  if (!verifier) co_return std::nullopt;
+
+  std::optional<AuthorizationTokenResponse> response;
+  try {
+    auto request = UserPreferences::ShouldAllowRequestMocking()
+                       ? client->LoginWithOAuth(0, UMSClient::kTestLoginCode, UMSClient::kTestLoginCodeVerifier)
+                       : client->LoginWithOAuth(_id, _code, *verifier);
+    response = co_await request;
+  } catch (const OperationCanceledException&) {
+    co_return std::nullopt;
+  } catch (const KorvaErrorResponseException& e) {
+    // A refused code asks for a new sign-in; only the service's own failures read as a network error.
+    co_return e.StatusCode() >= 500 ? AuthState::NetworkError : AuthState::Unauthorized;
+  }
+  if (!response) co_return AuthState::NetworkError;
+
+  UserPreferences::RemoveAllAuthorizationCodeVerifiers();
+  handler.SetCurrentState(
+      std::make_shared<LoggedInState>(std::make_shared<LoginUser>(response->UserId.value_or(""), response->Email.value_or(""))));
+  if (_source == AuthSource::Login)
+    Analytics::AnalyticsHelper::TrackEvent(Analytics::UserLoggedIn());
+  else
+    Analytics::AnalyticsHelper::TrackEvent(Analytics::UserSignedUp(Analytics::UserSignedUp::Type::Email));
+  if (auto remote = UserPreferences::RemoteProperties()) remote->Load();
+  co_return AuthState::LoggedIn;
+}
+
+Task<std::monostate> Logout::Run(std::shared_ptr<UMSClient> client, AccountStateHandler& handler) {
+  Analytics::AnalyticsHelper::TrackEvent(Analytics::UserLogoutInitiated());
+  std::exception_ptr failure;
+  try {
+    auto request = client->LogOutCurrentUser();
+    co_await request;
+  } catch (const OperationCanceledException&) {
+  } catch (const KorvaErrorResponseException&) {
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  handler.SetCurrentState(std::make_shared<LoggedOutState>());
+  if (failure) std::rethrow_exception(failure);
+  co_return std::monostate{};
+}
+
+Task<std::optional<AppProperties>> SyncAppProperties::Run(std::shared_ptr<UMSClient> client,
+                                                          AccountStateHandler& handler) {
+  auto mode = UserPreferences::AdminUMSSyncAppProperties();
+  auto remote = UserPreferences::RemoteProperties();
+  auto user = CurrentUser(handler);
+  if (mode == AdminUMSAppPropertiesSyncState::No || !remote || !user) co_return std::nullopt;
+
+  std::optional<AppProperties> answer;
+  try {
+    auto request = client->PutAppProperties(user->UserID, remote->AsAppProperties(),
+                                            mode == AdminUMSAppPropertiesSyncState::Override);
+    answer = co_await request;
+  } catch (const OperationCanceledException&) {
+    co_return std::nullopt;
+  } catch (const KorvaErrorResponseException&) {
+    co_return std::nullopt;
+  }
+  if (!answer) co_return std::nullopt;
+  remote->UpdateFromAppProperties(*answer);
+  co_return answer;
+}
+
+}  // namespace Korvane::Account
