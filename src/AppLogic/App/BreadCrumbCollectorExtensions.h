@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+
+#include "AppLogic/App/BreadCrumbCollector.h"
+#include "AppLogic/App/EnumExtensions.h"
+
+namespace Korvane::App {
+
+struct BreadCrumbCollectorExtensions {
+  // A click breadcrumb named "{type}.{member}" for an enumeration value.
+  template <DescribedEnum E>
+  static void AddClickBreadCrumb(IBreadCrumbCollector& collector, std::optional<E> value) {
+    if (value) collector.AddClickBreadCrumb(EnumExtensions::GetFullName(*value));
+  }
+};
+
+}  // namespace Korvane::App

@@ -1,0 +1,247 @@
+#include "AppLogic/App/ErrorReporter.h"
+
+#include <cxxabi.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <typeinfo>
+
+#include "AppLogic/Account/AppVersionHandler.h"
+#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/Analytics/AnalyticsHelper.h"
+#include "AppLogic/App/BreadCrumbCollector.h"
+#include "AppLogic/App/FatalSignalReport.h"
+#include "AppLogic/App/SentryBreadCrumbCollector.h"
+#include "AppLogic/App/SentryClient.h"
+#include "AppLogic/App/SentryDiagnosticLogger.h"
+#include "Core/Task.h"
+#include "ModelCore/MTSystemInfo.h"
+#include "ModelCore/Sentry.h"
+#include "Platform/AppModel/ApplicationData.h"
+
+#ifndef KORVANE_CRASH_REPORT_DSN
+#define KORVANE_CRASH_REPORT_DSN ""
+#endif
+
+namespace Korvane::App {
+
+namespace {
+
+std::mutex g_mutex;
+bool _sentryNativeActive = false;
+bool _initialized = false;
+std::shared_ptr<SentryClient> _sentry;
+std::function<CrashContext()> g_contextProvider;
+std::function<void()> g_exitApplication;
+std::terminate_handler g_previousTerminate = nullptr;
+bool g_hooksInstalled = false;
+
+std::string Demangle(const char* name) {
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+  std::string result = status == 0 && demangled ? demangled : name;
+  std::free(demangled);
+  return result;
+}
+
+std::shared_ptr<SentryClient> Client() {
+  std::lock_guard lock(g_mutex);
+  return _sentry;
+}
+
+void ReportUnhandled(std::exception_ptr exception) {
+  std::function<CrashContext()> provider;
+  std::function<void()> exitApplication;
+  {
+    std::lock_guard lock(g_mutex);
+    provider = g_contextProvider;
+    exitApplication = g_exitApplication;
+  }
+  CrashContext context;
+  if (provider) {
+    try {
+      context = provider();
+    } catch (const std::exception& e) {
+      context.Exception = e.what();
+    }
+  }
+  ErrorReporter::OnCrash(exception, context);
+  if (exitApplication)
+    exitApplication();
+  else
+    std::exit(EXIT_FAILURE);
+}
+
+void OnTerminate() {
+  static std::atomic<bool> reporting{false};
+  if (!reporting.exchange(true)) {
+    std::exception_ptr exception = std::current_exception();
+    if (!exception) exception = std::make_exception_ptr(std::runtime_error("std::terminate called without an exception"));
+    try {
+      ErrorReporter::OnCrash(exception, CrashContext{});
+    } catch (...) {
+    }
+  }
+  std::abort();
+}
+
+}  // namespace
+
+std::string ErrorReporter::Dsn() {
+  if (const char* dsn = std::getenv(kDsnVariable)) return dsn;
+  return KORVANE_CRASH_REPORT_DSN;
+}
+
+std::filesystem::path ErrorReporter::PendingFolder() {
+  return Platform::AppModel::ApplicationData::Current()->LocalFolder() / kPendingFolderName;
+}
+
+void ErrorReporter::Init(const std::string& trackingId) {
+  if (IsInitialized()) return;
+  if (!Account::UserPreferences::ShouldUploadCrashes()) return;
+
+  auto version = Account::AppVersionHandler::Instance();
+  SentryOptions options;
+  options.dsn = Dsn();
+  options.release = "korvane@" + (version ? version->CurrentVersion().ToString() : std::string(KORVANE_VERSION));
+  options.environment = std::string(kSentryEnvironment);
+  options.maxBreadcrumbs = 100;
+  options.pendingFolder = PendingFolder();
+  options.diagnosticLogger = [logger = SentryDiagnosticLogger(SentryLevel::Error)](SentryLevel level,
+                                                                                   const std::string& message) {
+    if (logger.IsEnabled(level)) logger.Log(level, message);
+  };
+  auto client = SentryClient::Init(std::move(options));
+  if (!client) return;  // no project address: reporting stays off
+
+  client->SetUser(trackingId);
+  client->SetContext("Device Info", DeviceInfo{ModelCore::MTSystemInfo::GetDeviceModel(),
+                                               ModelCore::MTSystemInfo::GetSystemVersion()}
+                                        .ToJson());
+
+  ModelCore::Sentry::InitializeSentry(trackingId, std::string(kSentryEnvironment));
+  BreadCrumbCollector::SetInstance(std::make_shared<SentryBreadCrumbCollector>(client));
+
+  // A fatal signal of the last run left its report behind: that run crashed.
+  if (client->SendPendingEnvelopes() > 0) Account::UserPreferences::SetCrashedLastTime(true);
+  FatalSignalReport::Install(*client, client->Options().pendingFolder);
+
+  {
+    std::lock_guard lock(g_mutex);
+    _sentry = client;
+    _sentryNativeActive = true;
+    if (!g_hooksInstalled) {
+      SetUnhandledExceptionHandler(ReportUnhandled);
+      g_previousTerminate = std::set_terminate(OnTerminate);
+      g_hooksInstalled = true;
+    }
+    _initialized = true;
+  }
+}
+
+bool ErrorReporter::IsInitialized() {
+  std::lock_guard lock(g_mutex);
+  return _initialized;
+}
+
+std::pair<std::string, std::string> ErrorReporter::Describe(std::exception_ptr exception) {
+  if (!exception) return {"unknown", ""};
+  try {
+    std::rethrow_exception(exception);
+  } catch (const std::exception& e) {
+    return {Demangle(typeid(e).name()), e.what()};
+  } catch (...) {
+    if (auto* type = abi::__cxa_current_exception_type()) return {Demangle(type->name()), ""};
+    return {"unknown", ""};
+  }
+}
+
+void ErrorReporter::CaptureException(std::exception_ptr exception) {
+  auto client = Client();
+  if (!client) return;
+  auto [type, message] = Describe(exception);
+  client->CaptureException({type, message, "", true});
+}
+
+void ErrorReporter::OnCrash(std::exception_ptr exception, const CrashContext& context) {
+  auto client = Client();
+  if (!client) return;
+  Account::UserPreferences::SetCrashedLastTime(true);
+  // The abort that may follow must not report the same crash a second time.
+  FatalSignalReport::Disarm();
+
+  auto [type, message] = Describe(exception);
+  std::string eventId = client->CaptureException({type, message, "Application.UnhandledException", false},
+                                                 SentryLevel::Error, {{"Exception details", context.ToJson()}});
+  if (eventId.empty())
+    client->CaptureMessage("The crash-report client failed to capture the exception.\n" + type + " - " + message,
+                           SentryLevel::Error);
+
+  Analytics::AnalyticsHelper::TrackAppCrashed();
+  Account::UserPreferences::SetCrashedLastTime(false);
+  client->Flush(kSentryFlushTimeout);
+
+  BreadCrumbCollector::SetInstance(nullptr);
+  FatalSignalReport::Uninstall();
+  std::lock_guard lock(g_mutex);
+  _sentry.reset();
+}
+
+void ErrorReporter::OnSuspending() {
+  std::shared_ptr<SentryClient> client;
+  {
+    std::lock_guard lock(g_mutex);
+    if (!_initialized || !_sentryNativeActive) return;
+    _sentryNativeActive = false;
+    client = _sentry;
+  }
+  ModelCore::Sentry::SuspendSentry();
+  // Instead of a fixed wait: until what is queued went out, for at most the flush time.
+  if (client) client->Flush(kSentryFlushTimeout);
+}
+
+void ErrorReporter::OnResuming() {
+  {
+    std::lock_guard lock(g_mutex);
+    if (!_initialized || _sentryNativeActive) return;
+    _sentryNativeActive = true;
+  }
+  ModelCore::Sentry::ResumeSentry();
+}
+
+void ErrorReporter::SetCrashContextProvider(std::function<CrashContext()> provider) {
+  std::lock_guard lock(g_mutex);
+  g_contextProvider = std::move(provider);
+}
+
+void ErrorReporter::SetExitApplication(std::function<void()> exitApplication) {
+  std::lock_guard lock(g_mutex);
+  g_exitApplication = std::move(exitApplication);
+}
+
+#if KORVANE_INTERNAL_BUILD
+std::shared_ptr<SentryClient> ErrorReporter::ClientForTesting() { return Client(); }
+
+void ErrorReporter::ResetForTesting() {
+  FatalSignalReport::Uninstall();
+  BreadCrumbCollector::SetInstance(nullptr);
+  std::shared_ptr<SentryClient> client;
+  {
+    std::lock_guard lock(g_mutex);
+    if (g_hooksInstalled) {
+      SetUnhandledExceptionHandler(nullptr);
+      std::set_terminate(g_previousTerminate);
+      g_hooksInstalled = false;
+    }
+    client = std::move(_sentry);
+    _initialized = false;
+    _sentryNativeActive = false;
+    g_contextProvider = nullptr;
+    g_exitApplication = nullptr;
+  }
+  client.reset();  // joins its worker outside the lock
+}
+#endif
+
+}  // namespace Korvane::App

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "AppLogic/Account/LoopbackServer.h"
+#include "AppLogic/App/SentryClient.h"
+
+namespace Korvane::App {
+namespace {
+
+namespace fs = std::filesystem;
+using Testing::LoopbackServer;
+
+constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
+
+// The lines of an envelope: header, then item header and payload pairs.
+std::vector<Json> EnvelopeLines(const std::string& body) {
+  std::vector<Json> lines;
+  std::istringstream in(body);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(Json::parse(line));
+  return lines;
+}
+
+std::vector<fs::path> FilesIn(const fs::path& folder) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) files.push_back(entry.path());
+  return files;
+}
+
+TEST(SentryDsnTest, ParsesProjectAddresses) {
+  struct Case {
+    const char* dsn;
+    const char* envelopeUrl;  // nullptr: rejected
+  };
+  for (const auto& c : {
+           Case{"https://0123456789abcdef0123456789abcdef@o1.ingest.example.io/4507", "https://o1.ingest.example.io/api/4507/envelope/"},
+           Case{"http://abcdef01@127.0.0.1:8123/42", "http://127.0.0.1:8123/api/42/envelope/"},
+           Case{"https://abcdef01@host.example/sub/path/42/", "https://host.example/sub/path/api/42/envelope/"},
+           Case{"https://abcdef01:secret@host.example/42", "https://host.example/api/42/envelope/"},
+           Case{"", nullptr},
+           Case{"https://host.example/42", nullptr},               // no key
+           Case{"https://not-hex-key@host.example/42", nullptr},
+           Case{"https://abcdef01@host.example/", nullptr},        // no project
+           Case{"ftp://abcdef01@host.example/42", nullptr},
+           Case{"https://abcdef01@/42", nullptr},
+           Case{"https://abcdef01@host.example/4?2", nullptr},
+       }) {
+    auto dsn = SentryDsn::Parse(c.dsn);
+    if (c.envelopeUrl) {
+      ASSERT_TRUE(dsn) << c.dsn;
+      EXPECT_EQ(dsn->EnvelopeUrl(), c.envelopeUrl);
+    } else {
+      EXPECT_FALSE(dsn) << c.dsn;
+    }
+  }
+}
+
+class SentryClientTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    pending = fs::temp_directory_path() / ("korvane-sentry-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(pending);
+  }
+  void TearDown() override { fs::remove_all(pending); }
+
+  std::shared_ptr<SentryClient> Start(int port) {
+    SentryOptions options;
+    options.dsn = std::string("http://") + kKey + "@127.0.0.1:" + std::to_string(port) + "/42";
+    options.release = "korvane@1.2.3.4";
+    options.environment = "staging";
+    options.pendingFolder = pending;
+    options.diagnosticLogger = [this](SentryLevel level, const std::string& message) {
+      if (level == SentryLevel::Error) diagnostics.push_back(message);
+    };
+    return SentryClient::Init(options);
+  }
+
+  fs::path pending;
+  std::vector<std::string> diagnostics;
+};
+
+TEST_F(SentryClientTest, CapturedExceptionArrivesAsAnEnvelopeWithTheScope) {
+  LoopbackServer server([](const auto&, auto& response) { response.status = 200; });
+  auto client = Start(server.Port());
+  ASSERT_TRUE(client);
+  client->SetUser("tracking-7");
+  client->SetContext("Device Info", {{"Model", "Tablet 5"}, {"OsVersion", "Linux 6"}});
+  for (int i = 0; i < 120; ++i)
+    client->AddBreadcrumb({"crumb " + std::to_string(i), SentryLevel::Info, "click", "user", {}});
+  client->AddBreadcrumb({"Editor", SentryLevel::Info, std::nullopt, "navigation", {{"from", "A"}, {"to", "B"}}});
+
+  std::string id = client->CaptureException({"std::runtime_error", "boom", "Application.UnhandledException", false},
+                                            SentryLevel::Error, {{"Exception details", {{"WindowSize", "800,600"}}}});
+  EXPECT_EQ(id.size(), 32u);
+  ASSERT_TRUE(client->Flush(3000));
+
+  auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const auto& request = requests[0];
+  EXPECT_EQ(request.Method, "POST");
+  EXPECT_EQ(request.Path, "/api/42/envelope/");
+  EXPECT_EQ(request.Header("Content-Type"), "application/x-sentry-envelope");
+  EXPECT_EQ(request.Header("X-Sentry-Auth"),
+            std::string("Sentry sentry_key=") + kKey + ", sentry_version=7, sentry_client=korvane-crash-reporter/1.0");
+
+  auto lines = EnvelopeLines(request.Body);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0]["event_id"], id);
+  EXPECT_EQ(lines[1]["type"], "event");
+  const Json& event = lines[2];
+  EXPECT_EQ(event["release"], "korvane@1.2.3.4");
+  EXPECT_EQ(event["environment"], "staging");
+  EXPECT_EQ(event["user"]["id"], "tracking-7");
+  EXPECT_EQ(event["contexts"]["Device Info"]["Model"], "Tablet 5");
+  EXPECT_EQ(event["contexts"]["Exception details"]["WindowSize"], "800,600");
+  const Json& exception = event["exception"]["values"][0];
+  EXPECT_EQ(exception["type"], "std::runtime_error");
+  EXPECT_EQ(exception["value"], "boom");
+  EXPECT_EQ(exception["mechanism"]["type"], "Application.UnhandledException");
+  EXPECT_EQ(exception["mechanism"]["handled"], false);
+
+  // Only the last 100 breadcrumbs are kept, oldest first.
+  const Json& crumbs = event["breadcrumbs"]["values"];
+  ASSERT_EQ(crumbs.size(), 100u);
+  EXPECT_EQ(crumbs[0]["message"], "crumb 21");
+  EXPECT_EQ(crumbs[0]["category"], "click");
+  EXPECT_EQ(crumbs[0]["type"], "user");
+  EXPECT_EQ(crumbs[0]["level"], "info");
+  EXPECT_EQ(crumbs[99]["type"], "navigation");
+  EXPECT_FALSE(crumbs[99].contains("category"));
+  EXPECT_EQ(crumbs[99]["data"], (Json{{"from", "A"}, {"to", "B"}}));
+  EXPECT_TRUE(FilesIn(pending).empty());
+}
+
+TEST_F(SentryClientTest, RateLimitKeepsReportsForALaterStart) {
+  LoopbackServer server([](const auto&, auto& response) {
+    response.status = 429;
+    response.set_header("Retry-After", "120");
+  });
+  {
+    auto client = Start(server.Port());
+    client->CaptureMessage("first", SentryLevel::Error);
+    ASSERT_TRUE(client->Flush(3000));
+    client->CaptureMessage("second", SentryLevel::Error);  // inside the Retry-After window: not sent
+    ASSERT_TRUE(client->Flush(3000));
+  }
+  EXPECT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(FilesIn(pending).size(), 2u);
+
+  // The next start, no longer limited, sends both and forgets them.
+  server.SetHandler([](const auto&, auto& response) { response.status = 200; });
+  auto client = Start(server.Port());
+  EXPECT_EQ(client->SendPendingEnvelopes(), 0u);  // none of them was a fatal crash
+  ASSERT_TRUE(client->Flush(3000));
+  auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  std::set<std::string> messages;
+  for (std::size_t i = 1; i < 3; ++i) messages.insert(EnvelopeLines(requests[i].Body)[2]["message"]["formatted"]);
+  EXPECT_EQ(messages, (std::set<std::string>{"first", "second"}));
+  EXPECT_TRUE(FilesIn(pending).empty());
+}
+
+TEST_F(SentryClientTest, UnreachableServiceKeepsTheReportAndSaysSo) {
+  {
+    auto client = Start(Testing::UnusedLoopbackPort());
+    client->CaptureMessage("offline", SentryLevel::Error);
+    ASSERT_TRUE(client->Flush(5000));
+  }
+  EXPECT_EQ(FilesIn(pending).size(), 1u);
+  ASSERT_EQ(diagnostics.size(), 1u);
+  EXPECT_NE(diagnostics[0].find("Sending the crash report failed"), std::string::npos);
+
+  // A report the service refuses outright is not kept for ever.
+  LoopbackServer server([](const auto&, auto& response) { response.status = 400; });
+  auto client = Start(server.Port());
+  client->SendPendingEnvelopes();
+  ASSERT_TRUE(client->Flush(3000));
+  EXPECT_EQ(server.Requests().size(), 1u);
+  EXPECT_TRUE(FilesIn(pending).empty());
+}
+
+TEST_F(SentryClientTest, NoClientWithoutAValidAddress) {
+  SentryOptions options;
+  EXPECT_EQ(SentryClient::Init(options), nullptr);
+  options.dsn = "not an address";
+  EXPECT_EQ(SentryClient::Init(options), nullptr);
+}
+
+}  // namespace
+}  // namespace Korvane::App
