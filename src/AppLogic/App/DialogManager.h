@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "AppLogic/App/EnumInfo.h"
 #include "AppLogic/App/IContentDialog.h"
 #include "AppLogic/App/IKeyboardController.h"
 #include "Core/Event.h"
@@ -66,16 +65,6 @@ public:
   // A fresh manager (tests): no dialog, a free lock, the do-nothing keyboard controller.
   static void ResetForTesting();
 #endif
-};
-
-template <>
-struct EnumInfo<DialogMode> {
-  static constexpr std::string_view TypeName = "Korvane.App.DialogMode";
-  static constexpr std::array<EnumMember<DialogMode>, 3> Members{{
-      {DialogMode::Replace, "Replace"},
-      {DialogMode::Enqueue, "Enqueue"},
-      {DialogMode::Skip, "Skip"},
-  }};
 };
 
 }  // namespace Korvane::App

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QColor>
+
+#include "AppLogic/App/ThemeManager.h"
+
+class QApplication;
+
+namespace Korvane::Platform::UI {
+
+// The one shared look of the application: a light and a dark palette with the accent colour and
+// one style sheet. The requested theme applies to every window of the process.
+class ApplicationStyle {
+public:
+  static constexpr QRgb kAccent = 0xFF3B6FE0;
+
+  // The theme the system uses now (from its palette).
+  static App::ApplicationTheme SystemTheme();
+  static App::ApplicationTheme RequestedTheme();
+  static void SetRequestedTheme(App::ApplicationTheme theme);
+
+  static QColor Accent();
+  static QColor Foreground(App::ApplicationTheme theme);
+  static QColor Background(App::ApplicationTheme theme);
+};
+
+}  // namespace Korvane::Platform::UI

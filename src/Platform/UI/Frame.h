@@ -1,0 +1,75 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <map>
+#include <string>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "AppLogic/App/INavigationFrame.h"
+#include "Core/Event.h"
+#include "Platform/UI/Page.h"
+
+class QStackedLayout;
+
+namespace Korvane::Platform::UI {
+
+struct NavigatingCancelEventArgs {
+  std::string SourcePageType;
+  const std::any* Parameter = nullptr;
+  bool Cancel = false;
+};
+
+struct NavigationFailedEventArgs {
+  std::string SourcePageType;
+  std::exception_ptr Exception;
+  bool Handled = false;
+};
+
+// Shows one page at a time. Pages are made by type name from the factories registered for the
+// process; a navigation to a type without a factory, or whose page fails to build, fails.
+class Frame : public QWidget, public App::INavigationFrame {
+  Q_OBJECT
+public:
+  using PageFactory = std::function<Page*()>;
+
+  explicit Frame(QWidget* parent = nullptr);
+
+  static void RegisterPageType(const std::string& sourcePageType, PageFactory factory);
+  static void UnregisterPageType(const std::string& sourcePageType);
+  static bool IsPageTypeRegistered(const std::string& sourcePageType);
+
+  // INavigationFrame
+  bool Navigate(const std::string& sourcePageType, std::any parameter = {},
+                App::NavigationTransition transition = App::NavigationTransition::Default) override;
+  std::string CurrentSourcePageType() const override;
+
+  Page* Content() const { return _content; }
+  void SetIsNavigationStackEnabled(bool enabled) { _isNavigationStackEnabled = enabled; }
+  bool IsNavigationStackEnabled() const { return _isNavigationStackEnabled; }
+
+  // Raised before a navigation; setting Cancel stops it.
+  Korvane::Event<NavigatingCancelEventArgs&> Navigating;
+  // Raised after the new page is shown.
+  Korvane::Event<const NavigationEventArgs&> Navigated;
+  Korvane::Event<NavigationFailedEventArgs&> NavigationFailed;
+
+private:
+  bool Fail(const std::string& sourcePageType, std::exception_ptr error);
+
+  QStackedLayout* _stack;
+  QPointer<Page> _content;
+  std::string _contentType;
+  bool _isNavigationStackEnabled = true;
+};
+
+// The error of a navigation to a page type that has no factory.
+class PageTypeNotRegisteredError : public std::runtime_error {
+public:
+  explicit PageTypeNotRegisteredError(const std::string& sourcePageType)
+      : std::runtime_error("No page of type " + sourcePageType + " exists") {}
+};
+
+}  // namespace Korvane::Platform::UI

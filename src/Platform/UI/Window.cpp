@@ -1,0 +1,61 @@
+#include "Platform/UI/Window.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+
+#include "Platform/UI/ApplicationStyle.h"
+
+namespace Korvane::Platform::UI {
+
+namespace {
+Window* g_current = nullptr;
+}
+
+Window::Window(QWidget* parent) : QWidget(parent) {
+  setObjectName("Window");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  if (!g_current) g_current = this;
+}
+
+Window::~Window() {
+  if (g_current == this) g_current = nullptr;
+}
+
+Window* Window::Current() { return g_current; }
+
+void Window::SetContent(QWidget* content) {
+  if (_content == content) return;
+  if (_content) {
+    layout()->removeWidget(_content);
+    _content->deleteLater();
+  }
+  _content = content;
+  if (content) layout()->addWidget(content);
+}
+
+void Window::Activate() {
+  show();
+  raise();
+  activateWindow();
+}
+
+void Window::SetPreferredMinSize(QSize size) { setMinimumSize(size); }
+
+App::ApplicationTheme Window::RequestedTheme() const { return ApplicationStyle::RequestedTheme(); }
+
+void Window::ExitFullScreenMode() {
+  if (isFullScreen()) showNormal();
+}
+
+void Window::SetTitleBar(App::ITitleBarControl&) {
+  // The desktop's own frame moves the window; the control only takes the caption colours.
+}
+
+void Window::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange) Activated.Raise(isActiveWindow());
+}
+
+}  // namespace Korvane::Platform::UI

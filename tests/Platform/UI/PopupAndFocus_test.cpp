@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "AppLogic/App/FocusManager.h"
+#include "Platform/UI/FocusTracker.h"
+#include "Platform/UI/Popup.h"
+#include "Platform/UI/UIHelper.h"
+#include "Platform/UI/Window.h"
+#include "QtTestEnvironment.h"
+
+namespace Korvane::Tests {
+namespace {
+
+using Platform::UI::Popup;
+
+class CountingController : public App::IKeyboardController {
+public:
+  struct Scope : App::IKeyboardCaptureScope {
+    explicit Scope(int& open) : open(open) { ++open; }
+    ~Scope() override { --open; }
+    int& open;
+  };
+  App::KeyboardCaptureScope CreateCaptureScope() override { return std::make_unique<Scope>(open); }
+  int open = 0;
+};
+
+class PopupAndFocusTest : public QtTest {
+protected:
+  void SetUp() override {
+    QtTest::SetUp();
+    App::FocusManager::ResetForTesting();
+    App::FocusManager::SetKeyboardController(keyboard);
+    window = std::make_unique<Platform::UI::Window>();
+    window->resize(600, 500);
+    window->show();
+    window->activateWindow();
+  }
+  void TearDown() override {
+    window.reset();
+    App::FocusManager::ResetForTesting();
+    QtTest::TearDown();
+  }
+  std::shared_ptr<CountingController> keyboard = std::make_shared<CountingController>();
+  std::unique_ptr<Platform::UI::Window> window;
+};
+
+TEST_F(PopupAndFocusTest, AnOpenFlyoutHoldsTheKeyboardUntilItCloses) {
+  auto* popup = new Popup(window.get());
+  popup->SetChild(new QPushButton("x"));
+  popup->Open({20, 20});
+  EXPECT_EQ(keyboard->open, 1);
+  EXPECT_EQ(Popup::OpenPopups(window.get()), std::vector<Popup*>{popup});
+  EXPECT_EQ(Platform::UI::VisualTreeHelper::GetOpenPopups(window.get()).size(), 1u);
+  popup->Close();
+  EXPECT_EQ(keyboard->open, 0);
+  EXPECT_TRUE(Popup::OpenPopups(window.get()).empty());
+}
+
+TEST_F(PopupAndFocusTest, TextFieldsTakeTheKeyboardWhileFocused) {
+  Platform::UI::FocusTracker tracker;
+  auto* edit = new QLineEdit(window.get());
+  auto* button = new QPushButton("b", window.get());
+  edit->show();
+  button->show();
+  edit->setFocus();
+  ProcessEventsUntil([&] { return keyboard->open == 1; });
+  EXPECT_EQ(keyboard->open, 1);
+  button->setFocus();
+  ProcessEventsUntil([&] { return keyboard->open == 0; });
+  EXPECT_EQ(keyboard->open, 0);
+}
+
+TEST_F(PopupAndFocusTest, FindChildReachesIntoPopups) {
+  auto* popup = new Popup(window.get(), Popup::Kind::Plain);
+  auto* inner = new QPushButton("inner");
+  inner->setObjectName("innerButton");
+  popup->SetChild(inner);
+  EXPECT_EQ(Platform::UI::UIHelper::FindChild<QPushButton>(popup, "innerButton"), inner);
+  EXPECT_EQ(Platform::UI::UIHelper::FindChild<QPushButton>(window.get(), "innerButton"), inner);
+  EXPECT_EQ(Platform::UI::UIHelper::FindChild<QPushButton>(window.get(), "missing"), nullptr);
+  EXPECT_EQ(Platform::UI::UIHelper::FindParent<Platform::UI::Window>(inner), window.get());
+}
+
+}  // namespace
+}  // namespace Korvane::Tests

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "Core/Dispatcher.h"
+#include "Platform/UI/QtDispatcher.h"
+
+namespace Korvane::Tests {
+
+// Runs Qt events until `done` answers true. Waits for events (timers included) rather than
+// sleeping; gives up after `limitMs` of events without the condition.
+inline bool ProcessEventsUntil(const std::function<bool()>& done, int limitMs = 10000) {
+  QElapsedTimer elapsed;
+  elapsed.start();
+  while (!done() && elapsed.elapsed() < limitMs) {
+    QTimer wake;  // bounds each wait, so a condition met outside Qt's events is seen too
+    wake.setSingleShot(true);
+    wake.start(20);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  return done();
+}
+
+inline void FlushDeferredDeletes() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// A Qt test: offscreen application, a fresh local folder and the Qt dispatcher as the UI dispatcher.
+class QtTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    home = std::filesystem::temp_directory_path() /
+           ("korvane-ui-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    setenv("KORVANE_HOME", home.c_str(), 1);
+    dispatcher = std::make_shared<Platform::UI::QtDispatcher>();
+    Dispatcher::SetCurrent(dispatcher);
+  }
+  void TearDown() override {
+    FlushDeferredDeletes();
+    Dispatcher::SetCurrent(nullptr);
+    dispatcher.reset();
+    FlushDeferredDeletes();
+    std::filesystem::remove_all(home);
+  }
+
+  std::filesystem::path home;
+  std::shared_ptr<Platform::UI::QtDispatcher> dispatcher;
+};
+
+}  // namespace Korvane::Tests
