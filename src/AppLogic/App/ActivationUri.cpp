@@ -1,0 +1,132 @@
+#include "AppLogic/App/ActivationUri.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <vector>
+
+#include "AppLogic/App/EnumExtensions.h"
+
+namespace Korvane::App {
+
+namespace {
+
+// The parts of a hierarchical address, as far as the application reads them.
+struct UriParts {
+  std::string host;  // lower case
+  std::string_view path;
+  std::string_view query;  // without "?"
+  bool hasQuery = false;
+};
+
+std::optional<UriParts> Split(std::string_view uri) {
+  std::size_t colon = uri.find(':');
+  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+  std::string_view rest = uri.substr(colon + 1);
+  if (rest.substr(0, 2) != "//") return std::nullopt;
+  rest.remove_prefix(2);
+  if (std::size_t hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
+  UriParts parts;
+  if (std::size_t question = rest.find('?'); question != std::string_view::npos) {
+    parts.query = rest.substr(question + 1);
+    parts.hasQuery = true;
+    rest = rest.substr(0, question);
+  }
+  std::size_t slash = rest.find('/');
+  std::string_view authority = rest.substr(0, slash);
+  parts.path = slash == std::string_view::npos ? std::string_view("/") : rest.substr(slash);
+  // Host names compare without case, as the platform's address type normalises them.
+  if (authority.find('@') != std::string_view::npos) return std::nullopt;
+  parts.host.assign(authority.begin(), authority.end());
+  std::transform(parts.host.begin(), parts.host.end(), parts.host.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return parts;
+}
+
+std::vector<std::string_view> SplitAt(std::string_view text, char separator) {
+  std::vector<std::string_view> pieces;
+  while (true) {
+    std::size_t at = text.find(separator);
+    pieces.push_back(text.substr(0, at));
+    if (at == std::string_view::npos) return pieces;
+    text.remove_prefix(at + 1);
+  }
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// One round of percent-decoding; a "%" without two hex digits stays as it is.
+std::string PercentDecode(std::string_view text) {
+  std::string decoded;
+  decoded.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+      decoded.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
+      i += 2;
+    } else {
+      decoded.push_back(text[i]);
+    }
+  }
+  return decoded;
+}
+
+}  // namespace
+
+bool TryParseActivationUri(std::string_view uri, std::int64_t& userId, std::optional<std::string>& code,
+                           std::optional<std::string>& codeChallenge, Account::AuthSource& source) {
+  userId = 0;
+  code.reset();
+  codeChallenge.reset();
+  source = Account::AuthSource::Login;
+
+  auto parts = Split(uri);
+  if (!parts || parts->host != "auth") return false;
+  constexpr std::string_view kAppPrefix = "/app/";
+  if (parts->path.substr(0, kAppPrefix.size()) != kAppPrefix) return false;
+  std::string_view number = parts->path.substr(kAppPrefix.size());
+  if (number.empty() || number.find('/') != std::string_view::npos) return false;
+  std::int64_t id = 0;
+  auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), id);
+  if (ec != std::errc() || end != number.data() + number.size()) return false;
+
+  std::optional<std::string> sourceText;
+  for (std::string_view piece : SplitAt(parts->query, '&')) {
+    auto keyValue = SplitAt(piece, '=');
+    if (keyValue.size() != 2) continue;
+    std::string key = PercentDecode(keyValue[0]);
+    if (key == "code")
+      code = PercentDecode(keyValue[1]);
+    else if (key == "code_challenge")
+      codeChallenge = PercentDecode(keyValue[1]);
+    else if (key == "source")
+      sourceText = PercentDecode(keyValue[1]);
+  }
+  if (sourceText)
+    source = EnumExtensions::TryParse<Account::AuthSource>(*sourceText, true).value_or(Account::AuthSource::Login);
+  userId = id;
+  return code && !code->empty() && codeChallenge && !codeChallenge->empty();
+}
+
+bool TryParseProgressiveProfilingSurveyCompletedUri(std::string_view uri, std::string& userId) {
+  userId.clear();
+  auto parts = Split(uri);
+  if (!parts || parts->host != "progressiveprofilingsurveycompleted" || parts->path != "/") return false;
+  auto pieces = SplitAt(parts->query, '&');
+  if (pieces.size() != 1) return false;
+  auto keyValue = SplitAt(pieces[0], '=');
+  if (keyValue.size() != 2 || keyValue[0] != "user") return false;
+  userId = PercentDecode(keyValue[1]);
+  return true;
+}
+
+bool IsDesignFileName(std::string_view fileName) {
+  constexpr std::string_view kExtension = ".korva";
+  return fileName.size() > kExtension.size() && fileName.substr(fileName.size() - kExtension.size()) == kExtension;
+}
+
+}  // namespace Korvane::App
