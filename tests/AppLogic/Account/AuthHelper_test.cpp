@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "AppLogic/Account/AuthHelper.h"
+#include "AppLogic/Account/MockLocalApplicationSettings.h"
+#include "AppLogic/Account/Pkce.h"
+#include "AppLogic/Account/UserManagementConfig.h"
+#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/Analytics/RecordingAnalyticsTool.h"
+#include "Core/ManualDispatcher.h"
+#include "Platform/AppModel/ApplicationData.h"
+
+namespace Korvane::Account {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FixedConfig : public IUserManagementConfig {
+public:
+  std::string UmsApiUrl() const override { return "https://api.example"; }
+  std::string CrashedWorkspaceApiUrl() const override { return ""; }
+  std::string AccountPageUrl() const override { return "https://account.example"; }
+  ModelCore::ServiceEnvironment ServiceEnvironment() const override { return {}; }
+  std::optional<ModelCore::ServiceEnvironment> ServiceEnvironmentOverride() const override { return std::nullopt; }
+  void SetServiceEnvironmentOverride(std::optional<ModelCore::ServiceEnvironment>) override {}
+};
+
+class AuthHelperTest : public Analytics::Testing::AnalyticsTest {
+protected:
+  void SetUp() override {
+    AnalyticsTest::SetUp();
+    home = fs::temp_directory_path() / ("korvane-auth-" + std::to_string(::getpid()));
+    fs::create_directories(home);
+    setenv("KORVANE_HOME", home.c_str(), 1);
+    Platform::AppModel::ApplicationData::SetCurrent(nullptr);
+    Dispatcher::SetCurrent(dispatcher);
+    UserPreferences::Initialize(std::make_shared<MockLocalApplicationSettings>());
+    UserManagementConfig::Initialize(std::make_shared<FixedConfig>());
+    Analytics::AnalyticsHelper::UpdateUserID(std::nullopt, "track-1");
+    Analytics::AnalyticsHelper::SetDeviceID("device-1");
+  }
+  void TearDown() override {
+    UserPreferences::SetAutoLogin(false);
+    UserManagementConfig::Initialize(nullptr);
+    UserPreferences::Initialize(std::make_shared<MockLocalApplicationSettings>());
+    Dispatcher::SetCurrent(nullptr);
+    Platform::AppModel::ApplicationData::SetCurrent(nullptr);
+    fs::remove_all(home);
+    AnalyticsTest::TearDown();
+  }
+
+  template <typename T>
+  T Await(Task<T> task) {
+    EXPECT_TRUE(dispatcher->RunUntil([&] { return task.IsCompleted(); }));
+    return task.Result();
+  }
+
+  static std::string ChallengeOf(const std::string& address) {
+    auto start = address.find("code_challenge=") + 15;
+    return address.substr(start, address.find('&', start) - start);
+  }
+
+  fs::path home;
+  std::shared_ptr<ManualDispatcher> dispatcher = std::make_shared<ManualDispatcher>();
+};
+
+TEST_F(AuthHelperTest, SignInAndSignUpAddresses) {
+  std::string login = Await(AuthHelper::InitLogin());
+  std::string challenge = ChallengeOf(login);
+  EXPECT_EQ(login, "https://account.example/auth/app?code_challenge=" + challenge +
+                       "&tracking_id=track-1&device_id=device-1&beta=true&lang=");
+  std::string signup = Await(AuthHelper::InitSignup("de-DE"));
+  EXPECT_EQ(signup, "https://account.example/auth/app?code_challenge=" + ChallengeOf(signup) +
+                        "&tracking_id=track-1&device_id=device-1&signup=true&beta=true&lang=de-DE");
+
+  ASSERT_EQ(tool->events.size(), 2u);
+  EXPECT_EQ(Analytics::Testing::TextOf(tool->events[0], "source"), "login");
+  EXPECT_EQ(Analytics::Testing::TextOf(tool->events[1], "source"), "signup");
+}
+
+TEST_F(AuthHelperTest, EveryBrowserStartKeepsItsOwnVerifier) {
+  std::string first = ChallengeOf(Await(AuthHelper::InitLogin()));
+  std::string second = ChallengeOf(Await(AuthHelper::InitLogin()));
+  EXPECT_NE(first, second);
+  // The first page's return still finds its verifier, and the verifier belongs to the challenge.
+  auto verifier = Await(UserPreferences::GetAuthorizationCodeVerifier(first));
+  ASSERT_TRUE(verifier);
+  EXPECT_EQ(Pkce::CreateCodeChallenge(*verifier), first);
+  EXPECT_TRUE(Await(UserPreferences::GetAuthorizationCodeVerifier(second)));
+}
+
+TEST_F(AuthHelperTest, AutomatedSignInReturnsToTheAppDirectly) {
+  UserPreferences::SetAutoLogin(true);
+  std::string address = Await(AuthHelper::InitLogin());
+  ASSERT_EQ(address.rfind(AuthHelper::kUITestingUriPrefix(), 0), 0u);
+  std::string challenge = address.substr(AuthHelper::kUITestingUriPrefix().size());
+  EXPECT_EQ(challenge.size(), 43u);
+  EXPECT_TRUE(Await(UserPreferences::GetAuthorizationCodeVerifier(challenge)));
+  EXPECT_TRUE(tool->events.empty());
+}
+
+}  // namespace
+}  // namespace Korvane::Account
