@@ -1,0 +1,116 @@
+#include "AppLogic/Analytics/KorvaAnalytics.h"
+
+#include <cstdio>
+
+#include "AppLogic/Account/AccountManager.h"
+#include "AppLogic/Account/SettingsValues.h"
+#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/Analytics/AnalyticsHelper.h"
+#include "AppLogic/Analytics/AppEvents.h"
+#include "AppLogic/Analytics/TelemetryAnalytics.h"
+#include "AppLogic/Analytics/ToolEvents.h"
+#include "AppLogic/App/PackageInfo.h"
+#include "ModelCore/MTRemoteConfigurationHandler.h"
+#include "Platform/AppModel/CryptographicBuffer.h"
+
+namespace Korvane::Analytics {
+
+namespace {
+Account::ILocalApplicationSettings& Settings() { return *Account::UserPreferences::LocalSettings(); }
+}  // namespace
+
+std::string KorvaAnalytics::NewIdentifier() {
+  auto bytes = Platform::AppModel::CryptographicBuffer::GenerateRandom(16);
+  bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
+  bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
+  char text[37];
+  std::snprintf(text, sizeof(text), "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", bytes[0],
+                bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10],
+                bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+  return text;
+}
+
+KorvaAnalytics::KorvaAnalytics() : KorvaAnalytics(std::make_shared<TelemetryAnalytics>()) {}
+
+KorvaAnalytics::KorvaAnalytics(std::shared_ptr<IAnalyticsTool> analyticsTool) : _telemetryTool(std::move(analyticsTool)) {
+  AnalyticsHelper::SetDeviceID(DeviceID());
+  AnalyticsHelper::SetAnalyticsDelegate(_telemetryTool);
+}
+
+std::string KorvaAnalytics::TrackingID() {
+  if (auto stored = Account::GetValue<std::string>(Settings(), Keys::kTrackingIdKey)) return *stored;
+  SetTrackingID(NewIdentifier());
+  std::string trackingID = *Account::GetValue<std::string>(Settings(), Keys::kTrackingIdKey);
+  ModelCore::MTRemoteConfigurationHandler::UpdateTrackingID(trackingID);
+  AnalyticsHelper::UpdateUserID(_currentLoginUserId.value_or(""), trackingID);
+  return trackingID;
+}
+
+void KorvaAnalytics::SetTrackingID(const std::string& value) {
+  Account::SetValue<std::string>(Settings(), Keys::kTrackingIdKey, value);
+}
+
+std::string KorvaAnalytics::DeviceID() {
+  if (auto stored = Account::GetValue<std::string>(Settings(), Keys::kDeviceIdKey)) return *stored;
+  Account::SetValue<std::string>(Settings(), Keys::kDeviceIdKey, NewIdentifier());
+  return *Account::GetValue<std::string>(Settings(), Keys::kDeviceIdKey);
+}
+
+void KorvaAnalytics::Setup() {
+  auto manager = Account::AccountManager::Instance();
+  if (manager) {
+    _loginUserSubscription = manager->LoginUserChanged.Subscribe([this](std::shared_ptr<const Account::LoginUser> user) {
+      HandleUserChange(user ? std::optional(user->UserID) : std::nullopt);
+    });
+    if (auto user = manager->CurrentUser()) _currentLoginUserId = user->UserID;
+  }
+  _telemetryTool->Setup(_currentLoginUserId.value_or(""), TrackingID());
+  if (_currentLoginUserId) ModelCore::MTRemoteConfigurationHandler::UpdateUserID(*_currentLoginUserId);
+  ModelCore::MTRemoteConfigurationHandler::UpdateTrackingID(TrackingID());
+  if (Account::UserPreferences::IsFirstAppLaunch()) {
+    AnalyticsHelper::TrackEvent(TrackingIDGenerated(TrackingIDGenerated::Reason::NewInstall));
+    _telemetryTool->Flush();
+  }
+  std::optional<AppLaunched::InstallSource> source;
+  if (App::PackageInfo::IsInstalledFromStore())
+    source = AppLaunched::InstallSource::MsStore;
+  else if (App::PackageInfo::IsInstalledWithAppInstaller())
+    source = AppLaunched::InstallSource::Website;
+  AnalyticsHelper::TrackEvent(AppLaunched(source));
+}
+
+void KorvaAnalytics::HandleUserChange(const std::optional<std::string>& loginUserId) {
+  _currentLoginUserId = loginUserId;
+  if (loginUserId) {
+    AnalyticsHelper::UpdateUserID(*loginUserId, TrackingID());
+    ModelCore::MTRemoteConfigurationHandler::UpdateUserID(*loginUserId);
+    return;
+  }
+  // A signed-out device no longer carries the previous user's tracking identity.
+  SetTrackingID(NewIdentifier());
+  AnalyticsHelper::UpdateUserID(std::string(), TrackingID());
+  AnalyticsHelper::TrackEvent(TrackingIDGenerated(TrackingIDGenerated::Reason::LogOut));
+  ModelCore::MTRemoteConfigurationHandler::ResetUserID();
+  ModelCore::MTRemoteConfigurationHandler::UpdateTrackingID(TrackingID());
+}
+
+void KorvaAnalytics::Suspend() { _telemetryTool->Flush(); }
+
+void KorvaAnalytics::TrackAppActivated() { AnalyticsHelper::TrackActivated(); }
+void KorvaAnalytics::TrackAppDeactivated() { AnalyticsHelper::TrackDeactivated(); }
+void KorvaAnalytics::TrackAppCrashed() { AnalyticsHelper::TrackAppCrashed(); }
+
+void KorvaAnalytics::TrackInstallAttributionDataReceived(const App::UtmCampaignData& utmCampaignData) {
+  AnalyticsHelper::TrackEvent(InstallAttributionDataReceived(utmCampaignData.UtmAdgroup, utmCampaignData.UtmCampaign,
+                                                             utmCampaignData.UtmSource));
+  _telemetryTool->Flush();
+}
+
+void KorvaAnalytics::TrackDiameterDimensioningPreferenceMigrated() {
+  AnalyticsHelper::TrackEvent(CircularAnnotationPreferenceChanged(
+      CircularAnnotationPreferenceChanged::ChangedFrom::AutoMigration, false));
+}
+
+void KorvaAnalytics::ResetTrackingID() { Settings().SetItem(Keys::kTrackingIdKey, std::nullopt); }
+
+}  // namespace Korvane::Analytics

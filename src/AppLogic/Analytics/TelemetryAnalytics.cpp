@@ -1,0 +1,78 @@
+#include "AppLogic/Analytics/TelemetryAnalytics.h"
+
+#include "AppLogic/Account/AppVersionHandler.h"
+#include "AppLogic/Account/UserManagementConfig.h"
+#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/Analytics/AnalyticsHelper.h"
+#include "AppLogic/App/NetworkReachabilityChecker.h"
+
+namespace Korvane::Analytics {
+
+namespace {
+ModelCore::MTTelemetryProperties ToTelemetryProperties(const PropertyMap& properties) {
+  ModelCore::MTTelemetryProperties converted;
+  converted.reserve(properties.size());
+  for (const auto& [key, value] : properties)
+    std::visit([&](const auto& v) { converted.emplace_back(key, ModelCore::MTTelemetryValue(v)); }, value);
+  return converted;
+}
+}  // namespace
+
+ModelCore::MTTelemetryLoggerReachability TelemetryAnalytics::CurrentReachability() {
+  auto checker = App::NetworkReachabilityChecker::Instance();
+  if (!checker || !checker->IsReachable()) return ModelCore::MTTelemetryLoggerReachability::Offline;
+  return checker->IsReachableViaWWAN() ? ModelCore::MTTelemetryLoggerReachability::Cellular
+                                       : ModelCore::MTTelemetryLoggerReachability::WiFi;
+}
+
+void TelemetryAnalytics::Setup(const std::string& initialUserID, const std::string& initialTrackingID) {
+  if (auto checker = App::NetworkReachabilityChecker::Instance())
+    _reachabilitySubscription = checker->ReachabilityChanged.Subscribe([this](bool reachable) { OnReachabilityChanged(reachable); });
+  auto config = Account::UserManagementConfig::Instance();
+  auto version = Account::AppVersionHandler::Instance();
+  auto logger = std::make_shared<ModelCore::MTTelemetryLogger>(
+      config ? config->ServiceEnvironment() : ModelCore::ServiceEnvironment::Beta, initialUserID, initialTrackingID,
+      Account::UserPreferences::TelemetryTestApiUrl().value_or(""), AnalyticsHelper::DeviceID().value_or(""),
+      version ? version->CurrentVersion().ToString() : std::string());
+  {
+    std::lock_guard lock(_mutex);
+    _telemetryLogger = std::move(logger);
+  }
+  UpdateReachability();
+}
+
+void TelemetryAnalytics::LogEvent(const Event& e) {
+  std::lock_guard lock(_mutex);
+  if (_telemetryLogger) _telemetryLogger->LogEventWithName(e.Name(), ToTelemetryProperties(e.Properties()));
+}
+
+void TelemetryAnalytics::UpdateUserID(const std::string& userID, const std::string& trackingID) {
+  std::lock_guard lock(_mutex);
+  if (_telemetryLogger) _telemetryLogger->UpdateUserID(userID, trackingID);
+}
+
+void TelemetryAnalytics::UpdateInputDevice(ModelCore::InputType inputType) {
+  std::lock_guard lock(_mutex);
+  if (_telemetryLogger) _telemetryLogger->UpdateInputDevice(inputType);
+}
+
+void TelemetryAnalytics::UpdateWorkspaceID(const std::optional<ModelCore::MTProjectID>& projectID) {
+  std::lock_guard lock(_mutex);
+  if (!_telemetryLogger) return;
+  _telemetryLogger->UpdateWorkspaceID(projectID ? projectID->Value : std::string());
+}
+
+void TelemetryAnalytics::Flush() {
+  std::lock_guard lock(_mutex);
+  if (_telemetryLogger) _telemetryLogger->Flush();
+}
+
+void TelemetryAnalytics::OnReachabilityChanged(bool) { UpdateReachability(); }
+
+void TelemetryAnalytics::UpdateReachability() {
+  auto reachability = CurrentReachability();
+  std::lock_guard lock(_mutex);
+  if (_telemetryLogger) _telemetryLogger->UpdateReachability(reachability);
+}
+
+}  // namespace Korvane::Analytics

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "AppLogic/Account/AccountManager.h"
+#include "AppLogic/Account/AccountTestSupport.h"
+#include "AppLogic/Account/SettingsValues.h"
+#include "AppLogic/Account/UMSClient.h"
+#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/Analytics/KorvaAnalytics.h"
+#include "AppLogic/Analytics/TelemetryAnalytics.h"
+#include "AppLogic/App/CoreDispatcherTrampoline.h"
+#include "AppLogic/App/NetworkReachabilityChecker.h"
+#include "ModelCore/MTRemoteConfigurationHandler.h"
+#include "Platform/AppModel/Fakes/FakeNetworkInformation.h"
+
+namespace Korvane::Analytics {
+namespace {
+
+using Account::AccountManager;
+using Account::UserPreferences;
+using Platform::AppModel::Fakes::FakeNetworkInformation;
+
+class KorvaAnalyticsTest : public Account::Testing::AccountTest {
+protected:
+  void SetUp() override {
+    AccountTest::SetUp();
+    ModelCore::MTRemoteConfigurationHandler::Reset();
+    UserPreferences::SetLocalUserSettings(nullptr);
+  }
+  void TearDown() override {
+    AccountManager::ResetForTesting();
+    App::NetworkReachabilityChecker::SetInstance(nullptr);
+    ModelCore::MTRemoteConfigurationHandler::Reset();
+    UserPreferences::SetLocalUserSettings(nullptr);
+    AccountTest::TearDown();
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& e : analytics->events) names.push_back(e.Name());
+    return names;
+  }
+  std::shared_ptr<AccountManager> StartedAccount(bool signedIn) {
+    auto config = std::make_shared<Account::Testing::FakeUserManagementConfig>("http://127.0.0.1:9");
+    if (signedIn) {
+      Account::SetValue<std::string>(*settings, "user.refreshToken", std::string("protected"));
+      Account::SetValue<std::string>(*settings, "user.id", std::string("u1"));
+    }
+    AccountManager::Initialize(std::make_shared<Account::UMSClient>(settings, config, std::nullopt, true), config);
+    AccountManager::Instance()->Start("1.2.3.4", "D");
+    return AccountManager::Instance();
+  }
+};
+
+const std::regex kGuid("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
+
+TEST_F(KorvaAnalyticsTest, FirstLaunchCreatesTheIdentifiersAndReportsTheNewInstallFirst) {
+  UserPreferences::Initialize(settings);
+  ASSERT_TRUE(UserPreferences::IsFirstAppLaunch());
+  StartedAccount(false);
+  KorvaAnalytics korva(analytics);
+  auto deviceID = Account::GetValue<std::string>(*settings, "device.id");
+  ASSERT_TRUE(deviceID);
+  EXPECT_TRUE(std::regex_match(*deviceID, kGuid)) << *deviceID;
+  EXPECT_EQ(AnalyticsHelper::DeviceID(), deviceID);
+
+  korva.Setup();
+  auto trackingID = Account::GetValue<std::string>(*settings, "tracking.id");
+  ASSERT_TRUE(trackingID);
+  EXPECT_TRUE(std::regex_match(*trackingID, kGuid));
+  EXPECT_NE(trackingID, deviceID);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"tracking_id_generated", "app_launched"}));
+  EXPECT_EQ(Testing::TextOf(analytics->events[0], "reason"), "new_install");
+  EXPECT_EQ(analytics->flushes, 1);
+  ASSERT_EQ(analytics->setups.size(), 1u);
+  EXPECT_EQ(analytics->setups[0], std::make_pair(std::string(), *trackingID));
+  EXPECT_EQ(ModelCore::MTRemoteConfigurationHandler::TrackingID(), trackingID);
+}
+
+TEST_F(KorvaAnalyticsTest, LaterLaunchKeepsTheIdentifiersAndHandsTheRestoredUserOn) {
+  Account::SetValue<std::string>(*settings, "tracking.id", std::string("TRACK"));
+  Account::SetValue<std::string>(*settings, "device.id", std::string("DEVICE"));
+  UserPreferences::Initialize(settings);
+  StartedAccount(true);
+  KorvaAnalytics korva(analytics);
+  korva.Setup();
+  EXPECT_EQ(Names(), std::vector<std::string>{"app_launched"});
+  EXPECT_EQ(analytics->setups.at(0), std::make_pair(std::string("u1"), std::string("TRACK")));
+  EXPECT_EQ(ModelCore::MTRemoteConfigurationHandler::UserID(), "u1");
+  EXPECT_EQ(Account::GetValue<std::string>(*settings, "device.id"), "DEVICE");
+}
+
+TEST_F(KorvaAnalyticsTest, SignOutRotatesTheTrackingIdentifierAndASignInKeepsIt) {
+  Account::SetValue<std::string>(*settings, "tracking.id", std::string("TRACK"));
+  UserPreferences::Initialize(settings);
+  auto manager = StartedAccount(true);
+  KorvaAnalytics korva(analytics);
+  korva.Setup();
+  analytics->events.clear();
+
+  manager->ForceLocalLoginUser(nullptr);
+  auto rotated = Account::GetValue<std::string>(*settings, "tracking.id");
+  ASSERT_TRUE(rotated);
+  EXPECT_NE(*rotated, "TRACK");
+  EXPECT_TRUE(std::regex_match(*rotated, kGuid));
+  EXPECT_EQ(analytics->userIDs.back(), std::make_pair(std::string(), *rotated));
+  EXPECT_EQ(ModelCore::MTRemoteConfigurationHandler::TrackingID(), rotated);
+  EXPECT_EQ(ModelCore::MTRemoteConfigurationHandler::UserID(), std::nullopt);
+  ASSERT_EQ(Names(), std::vector<std::string>{"tracking_id_generated"});
+  EXPECT_EQ(Testing::TextOf(analytics->events[0], "reason"), "log_out");
+
+  manager->ForceLocalLoginUser(std::make_shared<Account::LoginUser>("u2", ""));
+  EXPECT_EQ(Account::GetValue<std::string>(*settings, "tracking.id"), rotated);
+  EXPECT_EQ(analytics->userIDs.back(), std::make_pair(std::string("u2"), *rotated));
+  EXPECT_EQ(ModelCore::MTRemoteConfigurationHandler::UserID(), "u2");
+}
+
+TEST_F(KorvaAnalyticsTest, ReachabilityIsCellularOnlyOverAMobileConnection) {
+  auto network = std::make_shared<FakeNetworkInformation>();
+  App::NetworkReachabilityChecker::SetInstance(App::NetworkReachabilityChecker::Create(
+      std::make_shared<App::CoreDispatcherTrampoline>(dispatcher), network));
+  struct Case {
+    const char* name;
+    std::optional<Platform::AppModel::ConnectionProfile> profile;
+    ModelCore::MTTelemetryLoggerReachability expected;
+  };
+  const Case cases[] = {
+      {"mobile", FakeNetworkInformation::Cellular(), ModelCore::MTTelemetryLoggerReachability::Cellular},
+      {"wired", FakeNetworkInformation::Ethernet(), ModelCore::MTTelemetryLoggerReachability::WiFi},
+      {"wi-fi", FakeNetworkInformation::WiFi(), ModelCore::MTTelemetryLoggerReachability::WiFi},
+      {"no network", std::nullopt, ModelCore::MTTelemetryLoggerReachability::Offline},
+      {"local only", FakeNetworkInformation::LocalOnly(), ModelCore::MTTelemetryLoggerReachability::Offline},
+  };
+  for (const auto& c : cases) {
+    network->ChangeTo(c.profile);
+    dispatcher->RunUntilIdle();
+    EXPECT_EQ(TelemetryAnalytics::CurrentReachability(), c.expected) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace Korvane::Analytics
