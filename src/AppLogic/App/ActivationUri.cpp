@@ -124,6 +124,30 @@ bool TryParseProgressiveProfilingSurveyCompletedUri(std::string_view uri, std::s
   return true;
 }
 
+ActivationArguments ClassifyActivationArguments(const std::vector<std::string>& arguments) {
+  ActivationArguments result;
+  auto startsWithIgnoreCase = [](std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
+  };
+  for (const std::string& argument : arguments) {
+    if (argument.empty() || argument[0] == '-') continue;
+    if (startsWithIgnoreCase(argument, "korvane:")) {
+      if (!result.uri) result.uri = argument;
+    } else if (startsWithIgnoreCase(argument, "file://")) {
+      std::string_view rest = std::string_view(argument).substr(7);
+      std::size_t slash = rest.find('/');
+      std::string_view host = rest.substr(0, slash);
+      // Only files of this machine; a remote host is no file we can open.
+      if (slash == std::string_view::npos || !(host.empty() || EqualsIgnoreCase(host, "localhost"))) continue;
+      std::string path = PercentDecode(rest.substr(slash));
+      if (path.find('\0') == std::string::npos) result.files.push_back(std::move(path));
+    } else {
+      result.files.push_back(argument);
+    }
+  }
+  return result;
+}
+
 bool IsDesignFileName(std::string_view fileName) {
   constexpr std::string_view kExtension = ".korva";
   return fileName.size() > kExtension.size() && fileName.substr(fileName.size() - kExtension.size()) == kExtension;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "AppLogic/Account/AuthState.h"
 
@@ -21,6 +22,14 @@ bool TryParseActivationUri(std::string_view uri, std::int64_t& userId, std::opti
 
 // "korvane://progressiveprofilingsurveycompleted?user=<id>": the profiling survey finished.
 bool TryParseProgressiveProfilingSurveyCompletedUri(std::string_view uri, std::string& userId);
+
+// What a later launch (or the desktop's launcher) passed: the first "korvane:" address, and the
+// files, given as paths or as local "file://" addresses. Launch options ("-…") are not activations.
+struct ActivationArguments {
+  std::optional<std::string> uri;
+  std::vector<std::string> files;
+};
+ActivationArguments ClassifyActivationArguments(const std::vector<std::string>& arguments);
 
 // Whether an activated file is a design file: the extension ".korva" exactly (case matters).
 bool IsDesignFileName(std::string_view fileName);

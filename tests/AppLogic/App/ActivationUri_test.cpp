@@ -110,5 +110,15 @@ TEST(DesignFileTest, OnlyTheExactExtensionCounts) {
   EXPECT_FALSE(IsDesignFileName("Bracket.step"));
 }
 
+TEST(ActivationArgumentsTest, SeparatesTheAddressFromFiles) {
+  auto args = ClassifyActivationArguments({"-isUITesting", "KORVANE://auth/app/1?code=a&code_challenge=b",
+                                           "korvane://second", "/home/u/Part.korva", "file:///home/u/My%20Part.korva",
+                                           "file://localhost/tmp/a.korva", "file://server/share/b.korva",
+                                           "file:///x%00y.korva", ""});
+  EXPECT_EQ(args.uri, "KORVANE://auth/app/1?code=a&code_challenge=b");
+  EXPECT_EQ(args.files, (std::vector<std::string>{"/home/u/Part.korva", "/home/u/My Part.korva", "/tmp/a.korva"}));
+  EXPECT_FALSE(ClassifyActivationArguments({}).uri);
+}
+
 }  // namespace
 }  // namespace Korvane::App
