@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "AppLogic/Account/PreferenceEnums.h"
 #include "Core/Event.h"
 #include "ModelCore/Color.h"
 #include "ModelCore/IKorvaAppInterface.h"
@@ -12,7 +13,7 @@ namespace Korvane::App {
 using Color = ModelCore::Color;
 
 // The theme an element asks for; Default follows the application.
-enum class ElementTheme : std::int32_t { Default = 0, Light = 1, Dark = 2 };
+using ElementTheme = Account::ElementTheme;
 enum class ApplicationTheme : std::int32_t { Light = 0, Dark = 1 };
 
 namespace Colors {

@@ -21,6 +21,26 @@
 
 namespace Korvane::Tests {
 
+// One offscreen QApplication for the whole test program (inline: made once however many files
+// include this header).
+class QtApplicationEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QT_MEDIA_BACKEND", "ffmpeg", 0);
+    static int argc = 1;
+    static char name[] = "korvane_tests";
+    static char* argv[] = {name, nullptr};
+    _app = std::make_unique<QApplication>(argc, argv);
+  }
+  void TearDown() override { _app.reset(); }
+
+private:
+  std::unique_ptr<QApplication> _app;
+};
+inline ::testing::Environment* const g_qtApplicationEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+
 // Runs Qt events until `done` answers true. Waits for events (timers included) rather than
 // sleeping; gives up after `limitMs` of events without the condition.
 inline bool ProcessEventsUntil(const std::function<bool()>& done, int limitMs = 10000) {

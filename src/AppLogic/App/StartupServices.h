@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "AppLogic/Account/AuthState.h"
+#include "AppLogic/Onboarding/OnboardingFlowStep.h"
+#include "Core/Task.h"
+#include "ModelCore/MTSync.h"
+
+namespace Korvane::App {
+
+// Services of areas built on top of the shell, as the start-up sequence and the first pages call
+// them. Each registers itself; while one is not registered, its steps are skipped.
+
+class IWorkspaceStorageService {
+public:
+  virtual ~IWorkspaceStorageService() = default;
+  virtual Task<void> Init(bool awaitMigration) = 0;
+  virtual bool IsInitialized() const = 0;
+  virtual void StartObservingSyncNotifications() = 0;
+};
+
+class ISyncControllerService {
+public:
+  virtual ~ISyncControllerService() = default;
+  virtual void Init(std::shared_ptr<ModelCore::IMTSync> syncEngine) = 0;
+};
+
+class IDashboardContentService {
+public:
+  virtual ~IDashboardContentService() = default;
+  virtual Task<void> Initialize() = 0;
+  virtual void Setup(bool isUpdatedUser) = 0;
+};
+
+class IOnboardingFlowService {
+public:
+  virtual ~IOnboardingFlowService() = default;
+  virtual void Initialize() = 0;
+  virtual std::optional<Onboarding::OnboardingFlowStep> NextStep(Onboarding::OnboardingFlowStepSource source) = 0;
+  virtual bool HasCompletedOnboarding() = 0;
+  virtual void CompleteWorkSurvey() = 0;
+  virtual void CompleteGetStartedDialog() = 0;
+  virtual void CompletePencilTutorial() = 0;
+};
+
+class ILoginDialogService {
+public:
+  virtual ~ILoginDialogService() = default;
+  virtual Task<void> ShowLoginDialogIfNeeded(Account::AuthSource source, Account::AuthState state, bool isClosable) = 0;
+};
+
+struct StartupServices {
+  std::shared_ptr<IWorkspaceStorageService> WorkspaceStorage;
+  std::shared_ptr<ISyncControllerService> SyncController;
+  std::shared_ptr<IDashboardContentService> DashboardContent;
+  std::shared_ptr<IOnboardingFlowService> OnboardingFlow;
+  std::shared_ptr<ILoginDialogService> LoginDialog;
+
+  // The registered services (UI thread).
+  static StartupServices& Current();
+};
+
+inline StartupServices& StartupServices::Current() {
+  static StartupServices services;
+  return services;
+}
+
+}  // namespace Korvane::App

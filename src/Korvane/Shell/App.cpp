@@ -1,0 +1,450 @@
+#include "Korvane/Shell/App.h"
+
+#include <QApplication>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "AppLogic/Account/AccountManager.h"
+#include "AppLogic/Account/AppVersionHandler.h"
+#include "AppLogic/Account/ApplicationPreferences.h"
+#include "AppLogic/Account/KernelPreferences.h"
+#include "AppLogic/Account/UserManagementConfig.h"
+#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/Analytics/AnalyticsHelper.h"
+#include "AppLogic/Analytics/KorvaAnalytics.h"
+#include "AppLogic/App/ApplicationLanguages.h"
+#include "AppLogic/App/BreadCrumbCollector.h"
+#include "AppLogic/App/BrowserHandler.h"
+#include "AppLogic/App/CoreDispatcherTrampoline.h"
+#include "AppLogic/App/DialogManager.h"
+#include "AppLogic/App/ErrorReporter.h"
+#include "AppLogic/App/NavigationHelper.h"
+#include "AppLogic/App/NetworkReachabilityChecker.h"
+#include "AppLogic/App/PackageInfo.h"
+#include "AppLogic/App/StartupServices.h"
+#include "AppLogic/Onboarding/OnboardingDialogViewModel.h"
+#include "AppLogic/Sync/MTSyncStub.h"
+#include "Korvane/WelcomePage.h"
+#include "ModelCore/Localization.h"
+#include "ModelCore/MTAsyncQueue.h"
+#include "ModelCore/MTDebugLogger.h"
+#include "ModelCore/MTKorvaAppConfig.h"
+#include "ModelCore/MTLocalizationOption.h"
+#include "ModelCore/MTRemoteConfigurationHandler.h"
+#include "ModelCore/MTSync.h"
+#if KORVANE_INTERNAL_BUILD
+#include "ModelCore/MTInAppTests.h"
+#endif
+#include "Platform/AppModel/DisplayInformation.h"
+#include "Platform/AppModel/Launcher.h"
+#include "Platform/AppModel/NetworkInformation.h"
+#include "Platform/UI/ApplicationStyle.h"
+#include "Platform/UI/FocusTracker.h"
+#include "Platform/UI/Frame.h"
+#include "Platform/UI/Popup.h"
+#include "Platform/UI/QtDispatcher.h"
+#include "Platform/UI/QtDisplayInformation.h"
+#include "Platform/UI/QtLauncher.h"
+#include "Platform/UI/QtNetworkInformation.h"
+#include "Platform/UI/Window.h"
+#include "UI.Controls/Dialogs/ConfirmDialog.h"
+
+namespace Korvane::Shell {
+
+using Account::UserPreferences;
+using Korvane::App::StartupServices;
+using Onboarding::OnboardingFlowStep;
+using Onboarding::OnboardingFlowStepSource;
+using Platform::UI::Frame;
+
+namespace {
+
+#if KORVANE_INTERNAL_BUILD
+constexpr bool kInternalBuild = true;
+#else
+constexpr bool kInternalBuild = false;
+#endif
+
+App* g_current = nullptr;
+
+std::optional<OnboardingFlowStep> NextStep(OnboardingFlowStepSource source) {
+  auto onboarding = StartupServices::Current().OnboardingFlow;
+  // Until the onboarding flow exists, a new user stays on the welcome page.
+  if (!onboarding) return source == OnboardingFlowStepSource::Welcome ? std::optional(OnboardingFlowStep::Tutorial) : std::nullopt;
+  return onboarding->NextStep(source);
+}
+
+bool IsStorageInitialized() {
+  auto storage = StartupServices::Current().WorkspaceStorage;
+  return !storage || storage->IsInitialized();
+}
+
+bool IsDebuggerAttached() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("TracerPid:", 0) == 0) return std::stoi(line.substr(10)) != 0;
+  return false;
+}
+
+void ApplyStoredTheme() {
+  using Account::ElementTheme;
+  switch (UserPreferences::RequestedTheme()) {
+    case ElementTheme::Default: Platform::UI::ApplicationStyle::SetRequestedTheme(Platform::UI::ApplicationStyle::SystemTheme()); break;
+    case ElementTheme::Light: Platform::UI::ApplicationStyle::SetRequestedTheme(Korvane::App::ApplicationTheme::Light); break;
+    case ElementTheme::Dark: Platform::UI::ApplicationStyle::SetRequestedTheme(Korvane::App::ApplicationTheme::Dark); break;
+  }
+}
+
+}  // namespace
+
+App::App() {
+  g_current = this;
+  _dispatcher = std::make_shared<Platform::UI::QtDispatcher>();
+  Dispatcher::SetCurrent(_dispatcher);
+  // The platform services this layer provides with Qt.
+  Platform::AppModel::NetworkInformation::SetCurrent(std::make_shared<Platform::UI::QtNetworkInformation>());
+  Platform::AppModel::Launcher::SetCurrent(std::make_shared<Platform::UI::QtLauncher>());
+  Platform::UI::VisualTreeHelper::InstallOpenPopupsProvider();
+  new Platform::UI::FocusTracker(this);
+
+  _isRemoteConfigurationEnabled = true;
+  _window = std::shared_ptr<Platform::UI::Window>(new Platform::UI::Window(), [](Platform::UI::Window* w) { delete w; });
+  _window->setWindowTitle("Korvane");
+  _window->resize(1280, 800);
+  Platform::AppModel::DisplayInformation::SetCurrent(std::make_shared<Platform::UI::QtDisplayInformation>(_window.get()));
+
+  UserPreferences::Initialize();
+  // Before any window content exists, so every window shows the stored theme from its first frame.
+  ApplyStoredTheme();
+  _exitApplication = [] { QCoreApplication::exit(0); };
+}
+
+App::~App() {
+  _subscriptions.clear();
+  _themeManager.reset();
+  _window.reset();
+  Platform::AppModel::DisplayInformation::SetCurrent(nullptr);
+  Platform::AppModel::NetworkInformation::SetCurrent(nullptr);
+  Platform::AppModel::Launcher::SetCurrent(nullptr);
+  Korvane::App::ContentDialogConflictException::SetOpenPopupsProvider({});
+  if (Dispatcher::Current() == _dispatcher) Dispatcher::SetCurrent(nullptr);
+  if (g_current == this) g_current = nullptr;
+}
+
+App* App::Current() { return g_current; }
+bool App::IsCrashReportingEnabled() { return UserPreferences::ShouldUploadCrashes(); }
+void App::SetThreadUILanguage(std::uint16_t languageId) { ModelCore::Localization::SetUILanguage(languageId); }
+Platform::UI::Window* App::MainWindow() const { return _window.get(); }
+Platform::UI::Frame* App::RootFrame() const { return qobject_cast<Frame*>(_window->Content()); }
+void App::ExitApplication() {
+  if (_exitApplication) _exitApplication();
+}
+
+bool App::ShouldStayOnWelcomeScreen() const { return NextStep(OnboardingFlowStepSource::Welcome).has_value(); }
+
+Task<void> App::OnLaunched(LaunchActivatedEventArgs e) {
+  if (e.PreviousExecutionState == ApplicationExecutionState::Running) co_return;
+
+  auto options = Korvane::App::LaunchOptions::Parse(e.Arguments, kInternalBuild);
+
+  while (options.WaitForDebugger && !IsDebuggerAttached()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+  if (options.IsUITesting) {
+    co_await UserPreferences::ResetLocalUserSettings();
+    UserPreferences::SetShouldWipeDocumentsOnNextAppLaunch(true);
+    UserPreferences::SetShouldUploadCrashes(false);
+    UserPreferences::SetHasSeenConstraintsMenuTeachingTip(true);
+    UserPreferences::SetShouldAllowRequestMocking(true);
+    UserPreferences::SetSkipOnboarding(true);
+    _isRemoteConfigurationEnabled = false;
+  } else if (kInternalBuild && UserPreferences::ShouldWipeDocumentsOnNextAppLaunch()) {
+    co_await UserPreferences::ResetLocalUserSettings();
+    UserPreferences::SetShouldWipeDocumentsOnNextAppLaunch(false);
+  }
+
+  UserPreferences::SetTelemetryTestApiUrl(options.LoggerAPIBaseURLValue);
+  // Only ever set: without the flag the user's own answer stays.
+  if (options.HasSeen3MFDialog) UserPreferences::SetHasSeen3MFIsBetterThanSTLDialog(true);
+  if (options.OnboardingStepIndex) {
+    UserPreferences::SetOnboardingStepIndex(*options.OnboardingStepIndex);
+    UserPreferences::SetSkipOnboarding(false);
+  }
+  UserPreferences::SetAutoLogin(options.AutoLogin);
+  UserPreferences::SetSkipSurvey(options.SkipSurvey);
+
+  if (options.StartInAppTests) {
+    co_await UserPreferences::ResetLocalUserSettings();
+    UserPreferences::SetShouldWipeDocumentsOnNextAppLaunch(true);
+    UserPreferences::SetShouldUploadCrashes(false);
+    UserPreferences::SetHasSeenConstraintsMenuTeachingTip(true);
+    UserPreferences::SetShouldAllowRequestMocking(true);
+    _isRemoteConfigurationEnabled = false;
+  }
+
+  Korvane::App::BrowserHandler::ShouldOpenURLs = true;
+  co_await HandleLaunched(e.PrelaunchActivated, e.Arguments);
+
+#if KORVANE_INTERNAL_BUILD
+  if (options.StartInAppTests) {
+    auto tokens = Korvane::App::LaunchOptions::Tokens(e.Arguments);
+    tokens.insert(tokens.begin(), "dummy");
+    // The test delegate comes with the in-app test support; the runner keeps the arguments.
+    ModelCore::MTInAppTests::StartWithArgumentsAndDelegate(std::move(tokens), nullptr);
+  }
+#endif
+}
+
+Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
+  using namespace ModelCore;
+  auto& services = StartupServices::Current();
+
+  if (UserPreferences::NumberOfAppStarts() == 0) {
+    Korvane::App::ApplicationLanguages::SetPrimaryLanguageOverride(Korvane::App::ApplicationLanguages::PreferredLanguages().front());
+    Step("PrimaryLanguageOverride");
+  }
+  SetThreadUILanguage(MTLocalizationOption::ToLanguageCode(
+      MTLocalizationOption::FromLanguageTag(Korvane::App::ApplicationLanguages::PrimaryLanguageOverride())));
+  Step("SetThreadUILanguage");
+
+  Account::UserManagementConfig::Initialize(
+      std::make_shared<Account::UserManagementConfig>(UserPreferences::LocalSettings()));
+  Step("UserManagementConfig.Initialize");
+  Account::AppVersionHandler::Initialize();
+  Step("AppVersionHandler.Initialize");
+  Localization::LoadLocalizedStrings(UserPreferences::LocalizationAdminOption());
+  Step("Localization.LoadLocalizedStrings");
+
+  co_await Account::AccountManager::Initialize();
+  Step("AccountManager.Initialize");
+
+  Korvane::App::NetworkReachabilityChecker::Init(std::make_shared<Korvane::App::CoreDispatcherTrampoline>(_dispatcher));
+  Step("NetworkReachabilityChecker.Init");
+
+  _analytics = std::make_shared<Analytics::KorvaAnalytics>();
+  Step("KorvaAnalytics");
+
+  if (UserPreferences::ShouldUploadCrashes()) {
+    Korvane::App::ErrorReporter::Init(_analytics->TrackingID());
+    Step("ErrorReporter.Init");
+  }
+
+  Account::AccountManager::Instance()->Start();
+  Step("AccountManager.Start");
+  _analytics->Setup();
+  Step("KorvaAnalytics.Setup");
+
+  MTDebugLogger::ConfigureLogger(UserPreferences::IsVerboseDebugLoggingEnabled());
+  MTTelemetrySink::ConfigureSink(UserPreferences::IsVerboseDebugLoggingEnabled());
+  Step("MTDebugLogger.ConfigureLogger");
+
+  Account::ApplicationPreferences::SetInstallAttributionData(
+      [analytics = _analytics](const Korvane::App::UtmCampaignData& data) { analytics->TrackInstallAttributionDataReceived(data); },
+      nullptr);
+  Step("ApplicationPreferences.SetInstallAttributionData");
+
+  if (services.OnboardingFlow) {
+    services.OnboardingFlow->Initialize();
+    Step("OnboardingFlowController.Initialize");
+  }
+
+  MTKorvaAppConfig::Init();
+  MTAsyncQueue::InitUIDispatcher();
+  Step("MTKorvaAppConfig.Init");
+
+  _window->SetPreferredMinSize(QSize(500, 500));
+  _themeManager = std::make_shared<Korvane::App::ThemeManager>(_window);
+  _themeManager->RefreshTitleBar();
+  _spaceMouseHandler = std::make_shared<MTSpaceMouseHandler>();
+  Step("ThemeManager");
+
+  if (services.DashboardContent) {
+    co_await services.DashboardContent->Initialize();
+    services.DashboardContent->Setup(Account::AppVersionHandler::Instance()->IsUpdatedUser());
+    Step("DashboardContentStore.Initialize");
+  }
+
+  if (Account::AppVersionHandler::Instance()->IsNewUser())
+    MTKorvaAppConfig::GetInstance()->GetCommandStore()->SetShouldSingleKeysTriggerHotkeys(true);
+
+  auto* rootFrame = RootFrame();
+  if (!rootFrame) {
+    rootFrame = new Frame();
+    _subscriptions.push_back(
+        rootFrame->NavigationFailed.Subscribe([this](Platform::UI::NavigationFailedEventArgs& args) { OnNavigationFailed(args); }));
+    rootFrame->SetIsNavigationStackEnabled(false);
+    _window->SetContent(rootFrame);
+  }
+  _subscriptions.push_back(rootFrame->Navigating.Subscribe([rootFrame](Platform::UI::NavigatingCancelEventArgs& args) {
+    Korvane::App::BreadCrumbCollector::Instance()->AddNavigationBreadCrumb("rootFrame", rootFrame->CurrentSourcePageType(),
+                                                                   args.SourcePageType);
+  }));
+  Step("RootFrame");
+
+  if (!prelaunchActivated) {
+    _window->Activate();
+    Step("Window.Activate");
+
+    if (UserPreferences::CrashedLastTime()) {
+      _analytics->TrackAppCrashed();
+      UserPreferences::SetCrashedLastTime(false);
+    }
+
+    if (Korvane::App::PackageInfo::DetectConflictingInstallations() && UserPreferences::NumberOfAppStarts() == 0) {
+      Step("ConflictDialog");
+      co_await ShowConflictDialog();
+      co_return;
+    }
+  }
+
+  UserPreferences::IncrementNumberOfAppStarts();
+  Step("IncrementNumberOfAppStarts");
+
+  MTKorvaAppEntryPoint::Run();
+  Step("MTKorvaAppEntryPoint.Run");
+
+  const auto& versions = *Account::AppVersionHandler::Instance();
+  const std::string current = versions.CurrentVersion().ToString();
+  const std::string first = versions.FirstOpenedVersion() ? versions.FirstOpenedVersion()->ToString() : std::string();
+  if (_isRemoteConfigurationEnabled) {
+    MTRemoteConfigurationHandler::Init(true, current, first);
+    Step("MTRemoteConfigurationHandler.Init");
+  } else {
+    MTRemoteConfigurationHandler::InitWithFakeEndpoint(current, first);
+    Step("MTRemoteConfigurationHandler.InitWithFakeEndpoint");
+  }
+
+  if (services.WorkspaceStorage) {
+    co_await services.WorkspaceStorage->Init(false);
+    Step("WorkspaceStorage.Init");
+  }
+  if (services.SyncController) {
+    std::shared_ptr<IMTSync> syncEngine = MTSync::Instance();
+    if (!syncEngine) syncEngine = std::make_shared<Sync::MTSyncStub>();
+    services.SyncController->Init(std::move(syncEngine));
+    Step("SyncController.Init");
+  }
+  if (services.WorkspaceStorage) services.WorkspaceStorage->StartObservingSyncNotifications();
+
+  _displayInfoCollector.Initialize();
+  Step("DisplayInformationCollector.Initialize");
+
+  RunDimensionPreferenceMigration();
+  Step("DimensionPreferenceMigration");
+
+  if (!prelaunchActivated) {
+    HandleNavigation(*rootFrame, arguments.empty() ? std::any() : std::any(arguments));
+    Step("HandleNavigation");
+  }
+}
+
+void App::RunDimensionPreferenceMigration() {
+  using Account::KernelPreferences;
+  using ModelCore::Preference;
+  if (UserPreferences::HasSetRadiusDiameterPreference()) return;
+  const bool isNewUser = Account::AppVersionHandler::Instance()->IsNewUser();
+  const bool radiusOnlyStored = KernelPreferences::HasBeenSerialized(Preference::ShowRadiusOnly);
+  const bool radiusOnlyOn = radiusOnlyStored && KernelPreferences::IsPreferenceEnabled(Preference::ShowRadiusOnly);
+  if ((!isNewUser && !radiusOnlyStored) || radiusOnlyOn) {
+    KernelPreferences::SetPreference(Preference::ShowRadiusOnly, false);
+    KernelPreferences::Apply();
+    _analytics->TrackDiameterDimensioningPreferenceMigrated();
+  }
+  UserPreferences::SetHasSetRadiusDiameterPreference(true);
+}
+
+Task<void> App::ShowConflictDialog() {
+  using ModelCore::Localization;
+  const std::string store = Localization::LocalizedString("Installation.Conflict.Dialog.Source.MSStore.Win");
+  const std::string standalone = Localization::LocalizedString("Installation.Conflict.Dialog.Source.Standalone.Win");
+  const bool fromStore = Korvane::App::PackageInfo::IsInstalledFromStore();
+  std::string message = Localization::LocalizedString("Installation.Conflict.Dialog.Message.Win");
+  // {0} names the other edition's source, {1} this one's.
+  auto replace = [&message](const std::string& placeholder, const std::string& text) {
+    if (auto at = message.find(placeholder); at != std::string::npos) message.replace(at, placeholder.size(), text);
+  };
+  replace("{0}", fromStore ? standalone : store);
+  replace("{1}", fromStore ? store : standalone);
+
+  auto dialog = Platform::UI::MakeDialog<UI::Controls::ConfirmDialog>(
+      Localization::LocalizedString("Installation.Conflict.Dialog.Title.Win"), message);
+  dialog->AddAction(Localization::LocalizedString("Installation.Conflict.Dialog.LearnMore.Win"),
+                    [] { Korvane::App::BrowserHandler::OpenURL(std::string(kConflictingInstallationsHelpUrl)); }, true);
+  dialog->AddAction(Localization::LocalizedString("General.close"), nullptr, false);
+  _subscriptions.push_back(dialog->Closed.Subscribe([this](Korvane::App::ContentDialogResult) { ExitApplication(); }));
+  co_await Korvane::App::DialogManager::ShowAsync(dialog, Korvane::App::DialogMode::Replace);
+}
+
+void App::OnNavigationFailed(Platform::UI::NavigationFailedEventArgs& args) {
+  // Pages of areas not built yet are skipped; a page that fails to build ends the process.
+  try {
+    std::rethrow_exception(args.Exception);
+  } catch (const Platform::UI::PageTypeNotRegisteredError&) {
+    args.Handled = true;
+    return;
+  } catch (...) {
+  }
+  try {
+    std::rethrow_exception(args.Exception);
+  } catch (...) {
+    std::throw_with_nested(std::runtime_error("Failed to load Page " + args.SourcePageType));
+  }
+}
+
+void App::HandleNavigation(Frame& rootFrame, std::any arguments) {
+  if (rootFrame.Content()) return;
+  auto& services = StartupServices::Current();
+  const bool hadEditorStep = NextStep(OnboardingFlowStepSource::Overlay).has_value();
+
+  if (auto account = Account::AccountManager::Instance()) {
+    auto sync = [](std::weak_ptr<Account::AccountManager> account, QPointer<Frame> frame, bool hadEditorStep,
+                   App* app) -> FireAndForget {
+      auto manager = account.lock();
+      if (!manager) co_return;
+      Task<std::optional<Account::AppProperties>> syncing = manager->SyncAppProperties();
+      co_await syncing;
+      if (!frame || App::Current() != app) co_return;
+      if (hadEditorStep && !NextStep(OnboardingFlowStepSource::Overlay)) {
+        Korvane::App::NavigationHelper::NavigateToDashboardTab(*frame, Dashboard::DashboardTab::Recents);
+        app->NavigatedToNextPage.Raise();
+      }
+    };
+    sync(account, QPointer<Frame>(&rootFrame), hadEditorStep, this);
+  }
+
+  if (UserPreferences::SkipOnboarding()) {
+    if (services.OnboardingFlow) {
+      services.OnboardingFlow->CompletePencilTutorial();
+      if (UserPreferences::SkipSurvey()) services.OnboardingFlow->CompleteWorkSurvey();
+      services.OnboardingFlow->CompleteGetStartedDialog();
+    }
+    rootFrame.Navigate(Korvane::App::kDashboardPage, std::move(arguments));
+    return;
+  }
+  NavigateToNextPage(rootFrame, std::move(arguments));
+}
+
+void App::NavigateToNextPage(Frame& rootFrame, std::any arguments) {
+  const auto editorStep = NextStep(OnboardingFlowStepSource::Overlay);
+  const auto welcomeStep = NextStep(OnboardingFlowStepSource::Welcome);
+  const char* target = welcomeStep ? Korvane::App::kWelcomePage : editorStep ? Korvane::App::kEditorPage : Korvane::App::kDashboardPage;
+
+  if (!IsStorageInitialized()) {
+    rootFrame.Navigate(Korvane::App::kWelcomePage, Korvane::WelcomePage::StorageInitError{});
+  } else if (target == Korvane::App::kEditorPage) {
+    if (rootFrame.CurrentSourcePageType() == Korvane::App::kEditorPage) {
+      // The editor performs its next onboarding step itself once it exists.
+    } else if (editorStep == OnboardingFlowStep::WorkSurvey) {
+      rootFrame.Navigate(Korvane::App::kEditorPage, std::make_shared<Onboarding::OnboardingDialogViewModel>(
+                                              Onboarding::OnboardingPageType::Survey, ModelCore::OnboardingTypeEnum::Initial));
+    } else {
+      Korvane::App::NavigationHelper::NavigateToDashboardTab(rootFrame, Dashboard::DashboardTab::Designs);
+    }
+  } else if (rootFrame.CurrentSourcePageType() != target) {
+    rootFrame.Navigate(target, std::move(arguments));
+  }
+  NavigatedToNextPage.Raise();
+}
+
+}  // namespace Korvane::Shell

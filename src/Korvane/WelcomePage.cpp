@@ -1,0 +1,280 @@
+#include "Korvane/WelcomePage.h"
+
+#include <QAudioOutput>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QProcess>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QVideoWidget>
+
+#include <filesystem>
+#include <mutex>
+
+#include "AppLogic/App/ApplicationLanguages.h"
+#include "AppLogic/App/BrowserHandler.h"
+#include "AppLogic/App/DialogManager.h"
+#include "AppLogic/App/NavigationHelper.h"
+#include "AppLogic/App/StartupServices.h"
+#include "AppLogic/Onboarding/OnboardingData.h"
+#include "Korvane/Shell/App.h"
+#include "ModelCore/Localization.h"
+#include "ModelCore/MTLocalizationOption.h"
+#include "Platform/UI/Frame.h"
+#include "Platform/UI/PackagedAssets.h"
+#include "UI.Controls/Dialogs/ConfirmDialog.h"
+#include "UI.Controls/TitleBarControl.h"
+
+namespace Korvane {
+
+using ModelCore::Localization;
+using ModelCore::MTLocalizationOption;
+
+namespace {
+
+std::mutex g_hooksMutex;
+std::function<bool(const std::string&)> g_restart;
+std::function<bool()> g_mediaSupport;
+
+QString Text(const char* key) { return QString::fromStdString(Localization::LocalizedString(key)); }
+
+bool RestartApplication(const std::string& arguments) {
+  {
+    std::lock_guard lock(g_hooksMutex);
+    if (g_restart) return g_restart(arguments);
+  }
+  // Our own executable, with fixed arguments.
+  return QProcess::startDetached(QCoreApplication::applicationFilePath(), {QString::fromStdString(arguments)});
+}
+
+bool HasMediaSupport() {
+  {
+    std::lock_guard lock(g_hooksMutex);
+    if (g_mediaSupport) return g_mediaSupport();
+  }
+  QMediaPlayer probe;
+  return probe.isAvailable();
+}
+
+void ExitApplication() {
+  if (auto* app = Shell::App::Current())
+    app->ExitApplication();
+  else
+    QCoreApplication::exit(0);
+}
+
+}  // namespace
+
+void WelcomePage::SetRestartHandler(std::function<bool(const std::string&)> handler) {
+  std::lock_guard lock(g_hooksMutex);
+  g_restart = std::move(handler);
+}
+
+void WelcomePage::SetMediaSupportProbe(std::function<bool()> probe) {
+  std::lock_guard lock(g_hooksMutex);
+  g_mediaSupport = std::move(probe);
+}
+
+WelcomePage::WelcomePage(QWidget* parent) : Page(parent), _viewModel(std::make_shared<App::WelcomePageViewModel>()) {
+  setObjectName("WelcomePage");
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  mainGrid = new QWidget(this);
+  mainGrid->setObjectName("mainGrid");
+  outer->addWidget(mainGrid);
+  _gridLayout = new QGridLayout(mainGrid);
+  _gridLayout->setContentsMargins(0, 0, 0, 0);
+  _gridLayout->setSpacing(0);
+
+  titleBarControl = new UI::Controls::TitleBarControl(mainGrid);
+  titleBarControl->setObjectName("titleBarControl");
+  _gridLayout->addWidget(titleBarControl, 0, 0);
+
+  ContentPanel = new QWidget(mainGrid);
+  ContentPanel->setObjectName("ContentPanel");
+  auto* content = new QVBoxLayout(ContentPanel);
+  content->setContentsMargins(48, 24, 48, 48);
+  content->setSpacing(16);
+  content->addStretch(1);
+  TitleText = new QLabel(Text("Welcome.title"), ContentPanel);
+  TitleText->setObjectName("TitleText");
+  TitleText->setProperty("textRole", "title");
+  TitleText->setWordWrap(true);
+  TitleText->setAlignment(Qt::AlignCenter);
+  content->addWidget(TitleText);
+
+  GetStartedButton = new QPushButton(ContentPanel);
+  GetStartedButton->setObjectName("WelcomePage_GetStartedButton");
+  GetStartedButton->setAccessibleName("WelcomePage_GetStartedButton");
+  GetStartedButton->setProperty("accent", true);
+  GetStartedButton->setMinimumWidth(220);
+  content->addWidget(GetStartedButton, 0, Qt::AlignHCenter);
+
+  LoginSection = new QWidget(ContentPanel);
+  LoginSection->setObjectName("LoginSection");
+  auto* login = new QHBoxLayout(LoginSection);
+  login->setContentsMargins(0, 0, 0, 0);
+  LoginPromptText = new QLabel(Text("Welcome.Login.alreadyHaveAnAccount"), LoginSection);
+  LoginPromptText->setObjectName("LoginPromptText");
+  LoginButton = new QPushButton(Text("Account.Login.login"), LoginSection);
+  LoginButton->setObjectName("LoginButton");
+  login->addStretch(1);
+  login->addWidget(LoginPromptText);
+  login->addWidget(LoginButton);
+  login->addStretch(1);
+  content->addWidget(LoginSection);
+  content->addStretch(1);
+
+  LanguageComboBox = new QComboBox(ContentPanel);
+  LanguageComboBox->setObjectName("LanguageComboBox");
+  for (auto language : _viewModel->SupportedLanguages())
+    LanguageComboBox->addItem(QString::fromStdString(MTLocalizationOption::ToLanguageDisplayName(language)),
+                              static_cast<int>(language));
+  const auto& languages = _viewModel->SupportedLanguages();
+  auto selected = std::find(languages.begin(), languages.end(), _viewModel->SelectedLanguage());
+  LanguageComboBox->setCurrentIndex(selected == languages.end() ? 0 : static_cast<int>(selected - languages.begin()));
+  content->addWidget(LanguageComboBox, 0, Qt::AlignRight);
+  _gridLayout->addWidget(ContentPanel, 1, 0);
+  _gridLayout->setRowStretch(1, 1);
+
+  _propertyChanged = _viewModel->PropertyChanged.Subscribe([this](const std::string& name) { ApplyBindings(name); });
+  ApplyBindings("");
+
+  connect(GetStartedButton, &QPushButton::clicked, this, [this] { OnGetStartedClicked(); });
+  connect(LoginButton, &QPushButton::clicked, this, [this] { OnLoginClicked(); });
+  connect(LanguageComboBox, &QComboBox::currentIndexChanged, this,
+          [this](int index) { OnLanguageComboBoxSelectionChanged(index); });
+}
+
+WelcomePage::~WelcomePage() {
+  // Unloading: the video's resources go first, then the view model lets go of the account.
+  if (_mediaPlayer) {
+    _mediaPlayer->stop();
+    delete _mediaPlayer;
+  }
+  _propertyChanged.Reset();
+  _viewModel->Dispose();
+}
+
+void WelcomePage::ApplyBindings(const std::string& name) {
+  if (name.empty() || name == "IsContentVisible") ContentPanel->setVisible(_viewModel->IsContentVisible());
+  if (name.empty() || name == "GetStartedContent")
+    GetStartedButton->setText(QString::fromStdString(_viewModel->GetStartedContent()));
+  if (name.empty() || name == "IsLoginSectionVisible") LoginSection->setVisible(_viewModel->IsLoginSectionVisible());
+}
+
+void WelcomePage::OnNavigatedTo(const Platform::UI::NavigationEventArgs& args) {
+  if (std::any_cast<StorageInitError>(&args.Parameter)) ShowStorageInitError();
+}
+
+FireAndForget WelcomePage::ShowStorageInitError() {
+  _viewModel->SetIsContentVisible(false);
+  auto dialog = Platform::UI::MakeDialog<UI::Controls::ConfirmDialog>(
+      Localization::LocalizedString("WorkspaceStorage.InitAlert.title"),
+      Localization::LocalizedString("WorkspaceStorage.InitAlert.message"));
+  dialog->AddAction(Localization::LocalizedString("General.ok"), nullptr, false);
+  Task<bool> shown = App::DialogManager::TryShowAsync(dialog, App::DialogMode::Replace);
+  co_await shown;
+}
+
+void WelcomePage::showEvent(QShowEvent* event) {
+  Page::showEvent(event);
+  if (!_loaded) {
+    _loaded = true;
+    OnLoaded();
+  }
+}
+
+void WelcomePage::OnLoaded() {
+  if (!HasMediaSupport()) {
+    ShowMediaMissingDialog();
+    return;
+  }
+  _mediaPlayerElement = new QVideoWidget(mainGrid);
+  _mediaPlayerElement->setObjectName("MediaPlayerElement");
+  _mediaPlayerElement->setAspectRatioMode(Qt::KeepAspectRatioByExpanding);
+  _mediaPlayer = new QMediaPlayer();
+  _mediaPlayer->setVideoOutput(_mediaPlayerElement);
+  _mediaPlayer->setLoops(QMediaPlayer::Infinite);
+  // The video is decoration: a missing or unreadable file leaves the page as it is.
+  connect(_mediaPlayer, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString&) {
+    if (_mediaPlayerElement) _mediaPlayerElement->hide();
+  });
+  _gridLayout->addWidget(_mediaPlayerElement, 0, 0, 2, 1);
+  _mediaPlayerElement->lower();
+  auto path = Platform::UI::PackagedAssets::Resolve(kVideoPath);
+  std::error_code error;
+  if (!path.empty() && std::filesystem::is_regular_file(path, error)) {
+    _mediaPlayer->setSource(QUrl::fromLocalFile(QString::fromStdString(path.string())));
+    _mediaPlayer->play();
+  } else {
+    _mediaPlayerElement->hide();
+  }
+  if (auto* app = Shell::App::Current(); app && app->ThemeManager())
+    app->ThemeManager()->SetTitleBarButtonColors(App::ElementTheme::Default);
+}
+
+FireAndForget WelcomePage::ShowMediaMissingDialog() {
+  auto dialog = Platform::UI::MakeDialog<UI::Controls::ConfirmDialog>(
+      Localization::LocalizedString("MediaFeaturePackMissingDialog.Title.Win"),
+      Localization::LocalizedString("MediaFeaturePackMissingDialog.Content.Win"));
+  dialog->AddAction(Localization::LocalizedString("MediaFeaturePackMissingDialog.Button.LearnMore.Win"),
+                    [] { App::BrowserHandler::OpenURL(std::string(kMediaFeaturePackArticleUrl)); }, true);
+  dialog->AddAction(Localization::LocalizedString("MediaFeaturePackMissingDialog.Button.Close.Win"), nullptr, false);
+  // The page stays usable after the dialog: the video is only decoration.
+  Task<App::ContentDialogResult> shown = App::DialogManager::ShowAsync(dialog, App::DialogMode::Replace);
+  co_await shown;
+}
+
+void WelcomePage::OnGetStartedClicked() {
+  auto* frame = GetFrame();
+  if (!frame) return;
+  std::optional<Onboarding::OnboardingFlowStep> step;
+  if (auto onboarding = App::StartupServices::Current().OnboardingFlow)
+    step = onboarding->NextStep(Onboarding::OnboardingFlowStepSource::Welcome);
+  if (step == Onboarding::OnboardingFlowStep::Tutorial)
+    frame->Navigate(App::kEditorPage, Onboarding::OnboardingData{});
+  else
+    App::NavigationHelper::NavigateToDashboardTab(*frame, Dashboard::DashboardTab::Designs);
+}
+
+FireAndForget WelcomePage::OnLoginClicked() {
+  auto login = App::StartupServices::Current().LoginDialog;
+  if (!login) co_return;  // the sign-in dialog comes with the sign-in support
+  Task<void> shown = login->ShowLoginDialogIfNeeded(Account::AuthSource::Login, Account::AuthState::NormalLogout, true);
+  co_await shown;
+}
+
+void WelcomePage::OnLanguageComboBoxSelectionChanged(int index) {
+  if (index < 0) return;
+  auto chosen = static_cast<ModelCore::LanguageID>(LanguageComboBox->itemData(index).toInt());
+  auto current = MTLocalizationOption::FromLanguageTag(App::ApplicationLanguages::PrimaryLanguageOverride());
+  if (chosen == current) return;
+
+  auto dialog = Platform::UI::MakeDialog<UI::Controls::RelaunchDialog>();
+  dialog->AddAction(Localization::LocalizedString("LanguageChange.RelaunchDialog.confirm"),
+                    [this, chosen] {
+                      ChangeLanguageSetting(chosen);
+                      // Without a restart the new language applies at the next start anyway.
+                      RestartApplication("-fastInit");
+                      ExitApplication();
+                    },
+                    true);
+  dialog->AddAction(Localization::LocalizedString("LanguageChange.RelaunchDialog.later.Win"),
+                    [this, chosen] { ChangeLanguageSetting(chosen); }, false);
+  App::DialogManager::ShowAsync(dialog, App::DialogMode::Replace);
+}
+
+void WelcomePage::ChangeLanguageSetting(ModelCore::LanguageID chosen) {
+  const std::string from = App::ApplicationLanguages::PrimaryLanguageOverride();
+  const std::string to = MTLocalizationOption::ToLanguageTag(chosen);
+  App::WelcomePageViewModel::TrackTelemetryLanguageChangeEvent(from, to);
+  App::ApplicationLanguages::SetPrimaryLanguageOverride(to);
+}
+
+}  // namespace Korvane

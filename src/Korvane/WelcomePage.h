@@ -1,0 +1,86 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QMediaPlayer>
+#include <QPointer>
+#include <QVideoWidget>
+
+#include "AppLogic/App/WelcomePageViewModel.h"
+#include "Core/Event.h"
+#include "Core/Task.h"
+#include "Platform/UI/Page.h"
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+
+class QPushButton;
+
+class QWidget;
+
+namespace Korvane::UI::Controls {
+class TitleBarControl;
+}
+
+namespace Korvane {
+
+// The first page of a new or signed-out user: a looping background video, the title, Get started,
+// the log-in section and the language chooser. It also reports that design storage failed.
+class WelcomePage : public Platform::UI::Page {
+  Q_OBJECT
+public:
+  static constexpr const char* kVideoPath = "ms-appx:///Assets/Videos/Korvane_welcome.mp4";
+  static constexpr const char* kMediaFeaturePackArticleUrl = "https://help.korvane.example/media-playback-support";
+
+  // Navigation parameter: design storage could not be initialised.
+  struct StorageInitError {};
+
+  explicit WelcomePage(QWidget* parent = nullptr);
+  ~WelcomePage() override;
+
+  std::shared_ptr<App::WelcomePageViewModel> ViewModel() const { return _viewModel; }
+
+  // How a restart with arguments is carried out; tests replace it. Answers whether it started.
+  static void SetRestartHandler(std::function<bool(const std::string& arguments)> handler);
+  // Whether the media backend can play; tests replace it.
+  static void SetMediaSupportProbe(std::function<bool()> probe);
+
+  QWidget* mainGrid;
+  UI::Controls::TitleBarControl* titleBarControl;
+  QComboBox* LanguageComboBox;
+  QLabel* TitleText;
+  QPushButton* GetStartedButton;
+  QWidget* LoginSection;
+  QLabel* LoginPromptText;
+  QPushButton* LoginButton;
+  QWidget* ContentPanel;
+
+  QMediaPlayer* MediaPlayer() const { return _mediaPlayer; }
+  QVideoWidget* MediaPlayerElement() const { return _mediaPlayerElement; }
+
+protected:
+  void OnNavigatedTo(const Platform::UI::NavigationEventArgs& args) override;
+  void showEvent(QShowEvent* event) override;
+
+private:
+  void OnLoaded();
+  void OnGetStartedClicked();
+  FireAndForget OnLoginClicked();
+  void OnLanguageComboBoxSelectionChanged(int index);
+  void ChangeLanguageSetting(ModelCore::LanguageID chosen);
+  FireAndForget ShowStorageInitError();
+  FireAndForget ShowMediaMissingDialog();
+  void ApplyBindings(const std::string& propertyName);
+
+  std::shared_ptr<App::WelcomePageViewModel> _viewModel;
+  Subscription _propertyChanged;
+  QGridLayout* _gridLayout;
+  QPointer<QVideoWidget> _mediaPlayerElement;
+  QPointer<QMediaPlayer> _mediaPlayer;
+  bool _loaded = false;
+};
+
+}  // namespace Korvane

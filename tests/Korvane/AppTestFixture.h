@@ -1,0 +1,149 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "AppLogic/Account/AccountManager.h"
+#include "AppLogic/Account/AppVersionHandler.h"
+#include "AppLogic/Account/KernelPreferences.h"
+#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/Analytics/AnalyticsHelper.h"
+#include "AppLogic/App/DialogManager.h"
+#include "AppLogic/App/ErrorReporter.h"
+#include "AppLogic/App/FocusManager.h"
+#include "AppLogic/App/NetworkReachabilityChecker.h"
+#include "AppLogic/App/StartupServices.h"
+#include "Korvane/Shell/App.h"
+#include "Korvane/WelcomePage.h"
+#include "ModelCore/Localization.h"
+#include "ModelCore/MTAsyncQueue.h"
+#include "ModelCore/MTKorvaAppConfig.h"
+#include "ModelCore/MTRemoteConfigurationHandler.h"
+#include "Platform/AppModel/ApplicationData.h"
+#include "Platform/AppModel/Package.h"
+#include "Platform/UI/ContentDialog.h"
+#include "Platform/UI/Frame.h"
+#include "Platform/UI/QtTestEnvironment.h"
+#include "Platform/UI/Window.h"
+
+namespace Korvane::Tests {
+
+// Pages of areas built later, so that navigations to them can be seen.
+class StandInPage : public Platform::UI::Page {
+public:
+  std::any parameter;
+
+protected:
+  void OnNavigatedTo(const Platform::UI::NavigationEventArgs& args) override { parameter = args.Parameter; }
+};
+
+// A fresh process state for each test: local folder, settings, native stand-in and services.
+class AppTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    home = std::filesystem::temp_directory_path() /
+           ("korvane-app-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home / "xdg");
+    setenv("KORVANE_HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / "xdg").c_str(), 1);
+    setenv("KORVANE_ASSETS", KORVANE_SOURCE_ASSETS_DIR, 1);
+    ResetProcessState();
+    Platform::UI::Frame::RegisterPageType(App::kWelcomePage, [] { return new WelcomePage(); });
+    Platform::UI::Frame::RegisterPageType(App::kDashboardPage, [] { return new StandInPage(); });
+    Platform::UI::Frame::RegisterPageType(App::kEditorPage, [] { return new StandInPage(); });
+    WelcomePage::SetMediaSupportProbe([] { return true; });
+  }
+
+  void TearDown() override {
+    app.reset();
+    FlushDeferredDeletes();
+    WelcomePage::SetMediaSupportProbe({});
+    WelcomePage::SetRestartHandler({});
+    for (auto page : {App::kWelcomePage, App::kDashboardPage, App::kEditorPage}) Platform::UI::Frame::UnregisterPageType(page);
+    ResetProcessState();
+    std::filesystem::remove_all(home);
+  }
+
+  static void ResetProcessState() {
+    App::StartupServices::Current() = {};
+    App::DialogManager::ResetForTesting();
+    App::FocusManager::ResetForTesting();
+    App::ErrorReporter::ResetForTesting();
+    App::NetworkReachabilityChecker::SetInstance(nullptr);
+    Account::AccountManager::ResetForTesting();
+    Account::AppVersionHandler::SetInstance(nullptr);
+    Account::KernelPreferences::Reset();
+    Analytics::AnalyticsHelper::ResetForTesting();
+    ModelCore::MTKorvaAppEntryPoint::Reset();
+    ModelCore::MTKorvaAppConfig::Reset();
+    ModelCore::MTRemoteConfigurationHandler::Reset();
+    ModelCore::MTAsyncQueue::Reset();
+    ModelCore::Localization::Reset();
+    Platform::AppModel::Package::SetCurrent(std::nullopt);
+    Platform::AppModel::ApplicationData::SetCurrent(nullptr);
+  }
+
+  // A new application object, as at process start, with crash uploads off for tests.
+  Shell::App& MakeApp() {
+    app.reset();
+    FlushDeferredDeletes();
+    app = std::make_unique<Shell::App>();
+    app->SetExitApplication([this] { ++exits; });
+    Account::UserPreferences::SetShouldUploadCrashes(false);
+    return *app;
+  }
+
+  bool Launch(std::string arguments = {}, bool prelaunch = false) {
+    auto launched = app->OnLaunched({Shell::ApplicationExecutionState::NotRunning, prelaunch, std::move(arguments)});
+    bool done = ProcessEventsUntil([&] { return launched.IsCompleted(); });
+    if (launched.IsFaulted()) launched.Result();  // surfaces the error in the test
+    return done;
+  }
+
+  std::string CurrentPage() const {
+    auto* frame = app->RootFrame();
+    return frame ? frame->CurrentSourcePageType() : std::string();
+  }
+
+  std::filesystem::path home;
+  std::unique_ptr<Shell::App> app;
+  int exits = 0;
+};
+
+// The onboarding flow as a table: the step each source answers.
+struct FakeOnboarding : App::IOnboardingFlowService {
+  std::optional<Onboarding::OnboardingFlowStep> welcome, dashboard, overlay;
+  int initialized = 0;
+  void Initialize() override { ++initialized; }
+  std::optional<Onboarding::OnboardingFlowStep> NextStep(Onboarding::OnboardingFlowStepSource source) override {
+    switch (source) {
+      case Onboarding::OnboardingFlowStepSource::Welcome: return welcome;
+      case Onboarding::OnboardingFlowStepSource::Dashboard: return dashboard;
+      case Onboarding::OnboardingFlowStepSource::Overlay: return overlay;
+    }
+    return std::nullopt;
+  }
+  bool HasCompletedOnboarding() override { return !welcome && !dashboard && !overlay; }
+  void CompleteWorkSurvey() override {}
+  void CompleteGetStartedDialog() override {}
+  void CompletePencilTutorial() override {}
+};
+
+struct FakeStorage : App::IWorkspaceStorageService {
+  bool initialized = true;
+  int inits = 0;
+  Task<void> Init(bool) override {
+    ++inits;
+    return Task<void>::CompletedTask();
+  }
+  bool IsInitialized() const override { return initialized; }
+  void StartObservingSyncNotifications() override {}
+};
+
+}  // namespace Korvane::Tests

@@ -1,0 +1,213 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "AppLogic/App/PackageInfo.h"
+#include "AppTestFixture.h"
+#include "ModelCore/MTKorvaAppConfig.h"
+
+namespace Korvane::Tests {
+namespace {
+
+using Account::UserPreferences;
+
+// Whether `expected` appears in `steps` in this order (other steps may come between).
+bool InOrder(const std::vector<std::string>& steps, const std::vector<std::string>& expected) {
+  auto at = steps.begin();
+  for (const auto& step : expected) {
+    at = std::find(at, steps.end(), step);
+    if (at == steps.end()) return false;
+    ++at;
+  }
+  return true;
+}
+
+bool Contains(const std::vector<std::string>& steps, const std::string& step) {
+  return std::find(steps.begin(), steps.end(), step) != steps.end();
+}
+
+using StartupTest = AppTest;
+
+TEST_F(StartupTest, FirstLaunchRunsTheSequenceInOrderAndShowsTheWelcomePage) {
+  MakeApp();
+  ASSERT_TRUE(Launch());
+  const auto& steps = app->StartupSteps();
+  EXPECT_TRUE(InOrder(steps, {"PrimaryLanguageOverride", "SetThreadUILanguage", "UserManagementConfig.Initialize",
+                              "AppVersionHandler.Initialize", "Localization.LoadLocalizedStrings", "AccountManager.Initialize",
+                              "NetworkReachabilityChecker.Init", "KorvaAnalytics", "AccountManager.Start", "KorvaAnalytics.Setup",
+                              "MTDebugLogger.ConfigureLogger", "ApplicationPreferences.SetInstallAttributionData",
+                              "MTKorvaAppConfig.Init", "ThemeManager", "RootFrame", "Window.Activate",
+                              "IncrementNumberOfAppStarts", "MTKorvaAppEntryPoint.Run", "MTRemoteConfigurationHandler.Init",
+                              "DisplayInformationCollector.Initialize", "DimensionPreferenceMigration", "HandleNavigation"}))
+      << ::testing::PrintToString(steps);
+  EXPECT_FALSE(Contains(steps, "ErrorReporter.Init"));  // uploads are off
+  EXPECT_FALSE(Contains(steps, "WorkspaceStorage.Init"));  // not registered: skipped
+
+  EXPECT_TRUE(ModelCore::MTKorvaAppEntryPoint::IsRunning());
+  EXPECT_TRUE(ModelCore::MTKorvaAppConfig::IsInitialized());
+  EXPECT_TRUE(ModelCore::MTAsyncQueue::HasUIDispatcher());
+  EXPECT_TRUE(ModelCore::MTRemoteConfigurationHandler::IsInitialized());
+  EXPECT_FALSE(ModelCore::MTRemoteConfigurationHandler::UsesFakeEndpoint());
+  EXPECT_EQ(UserPreferences::NumberOfAppStarts(), 1);
+  EXPECT_EQ(CurrentPage(), App::kWelcomePage);
+  EXPECT_EQ(app->MainWindow()->minimumSize(), QSize(500, 500));
+  EXPECT_TRUE(app->MainWindow()->isVisible());
+  // A new user gets single-key hotkeys.
+  EXPECT_TRUE(ModelCore::MTKorvaAppConfig::GetInstance()->GetCommandStore()->GetShouldSingleKeysTriggerHotkeys());
+}
+
+TEST_F(StartupTest, APrelaunchPreparesEverythingButShowsNothing) {
+  MakeApp();
+  ASSERT_TRUE(Launch("", true));
+  const auto& steps = app->StartupSteps();
+  for (auto skipped : {"Window.Activate", "ConflictDialog", "HandleNavigation"}) EXPECT_FALSE(Contains(steps, skipped)) << skipped;
+  EXPECT_TRUE(ModelCore::MTKorvaAppEntryPoint::IsRunning());
+  EXPECT_EQ(CurrentPage(), "");
+  EXPECT_FALSE(app->MainWindow()->isVisible());
+}
+
+TEST_F(StartupTest, FirstStartBesideAnotherEditionShowsOnlyTheConflictDialog) {
+  // This copy came from the store; the side-loaded copy of the same channel is installed too.
+  Platform::AppModel::Package::SetCurrent(Platform::AppModel::Package(
+      {{1, 0, 0, 0}, App::PackageInfo::kStoreBetaPackageID}, Platform::AppModel::PackageSignatureKind::Store, false));
+  std::filesystem::create_directories(home / "xdg" / "applications");
+  std::ofstream(home / "xdg" / "applications" / (std::string(App::PackageInfo::kSideloadedBetaPackageID) + ".desktop"))
+      << "[Desktop Entry]\n";
+
+  MakeApp();
+  auto launched = app->OnLaunched({});
+  ASSERT_TRUE(ProcessEventsUntil([&] { return App::DialogManager::IsDialogOpen(); }));
+  EXPECT_EQ(app->StartupSteps().back(), "ConflictDialog");
+  EXPECT_EQ(CurrentPage(), "");  // no page behind the dialog
+  EXPECT_FALSE(ModelCore::MTKorvaAppEntryPoint::IsRunning());
+  EXPECT_EQ(UserPreferences::NumberOfAppStarts(), 0);
+
+  auto* dialog = Platform::UI::ContentDialog::OpenDialogIn(app->MainWindow());
+  ASSERT_NE(dialog, nullptr);
+  App::DialogManager::DismissDialogs();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return launched.IsCompleted(); }));
+  EXPECT_EQ(exits, 1);  // closing it ends the application
+  EXPECT_EQ(UserPreferences::NumberOfAppStarts(), 0);
+}
+
+TEST_F(StartupTest, RadiusDiameterMigrationRunsOncePerInstall) {
+  using Account::KernelPreferences;
+  using ModelCore::Preference;
+  struct Case {
+    const char* name;
+    bool updatedUser;
+    std::optional<bool> storedRadiusOnly;
+    bool expectedRadiusOnly;
+  };
+  const Case cases[] = {
+      {"new user, nothing stored", false, std::nullopt, false},
+      {"new user who switched it on", false, true, false},
+      {"new user who switched it off", false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeApp();
+    if (c.storedRadiusOnly) KernelPreferences::SetPreference(Preference::ShowRadiusOnly, *c.storedRadiusOnly);
+    ASSERT_TRUE(Launch());
+    EXPECT_EQ(KernelPreferences::IsPreferenceEnabled(Preference::ShowRadiusOnly), c.expectedRadiusOnly);
+    EXPECT_TRUE(UserPreferences::HasSetRadiusDiameterPreference());
+
+    // The user switches it back on; later starts leave it alone.
+    KernelPreferences::SetPreference(Preference::ShowRadiusOnly, true);
+    MakeApp();
+    ASSERT_TRUE(Launch());
+    EXPECT_TRUE(KernelPreferences::IsPreferenceEnabled(Preference::ShowRadiusOnly));
+    app.reset();
+    ResetProcessState();
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home / "xdg");
+  }
+}
+
+#if KORVANE_INTERNAL_BUILD
+TEST_F(StartupTest, AUITestLaunchThenANormalLaunchWipesOnceAndClearsTheFlag) {
+  MakeApp();
+  ASSERT_TRUE(Launch("-isUITesting"));
+  EXPECT_TRUE(UserPreferences::ShouldWipeDocumentsOnNextAppLaunch());
+  EXPECT_FALSE(app->IsRemoteConfigurationEnabled());
+  EXPECT_TRUE(ModelCore::MTRemoteConfigurationHandler::UsesFakeEndpoint());
+  EXPECT_EQ(CurrentPage(), App::kDashboardPage);  // onboarding is skipped
+  std::ofstream(home / "left-by-the-test-run") << "x";
+
+  MakeApp();
+  ASSERT_TRUE(Launch());
+  EXPECT_FALSE(std::filesystem::exists(home / "left-by-the-test-run"));
+  EXPECT_FALSE(UserPreferences::ShouldWipeDocumentsOnNextAppLaunch());
+  std::ofstream(home / "kept") << "x";
+
+  MakeApp();
+  ASSERT_TRUE(Launch());
+  EXPECT_TRUE(std::filesystem::exists(home / "kept"));
+}
+
+TEST_F(StartupTest, StepIndexWinsOverTheUITestSkipAndTheTelemetryUrlLastsOneLaunch) {
+  MakeApp();
+  ASSERT_TRUE(Launch("-isUITesting -onboardingStepIndex 3 -telemetry-loggerAPIBaseURL http://127.0.0.1:9/"));
+  EXPECT_FALSE(UserPreferences::SkipOnboarding());
+  EXPECT_EQ(UserPreferences::OnboardingStepIndex(), 3);
+  EXPECT_EQ(UserPreferences::TelemetryTestApiUrl(), "http://127.0.0.1:9/");
+  MakeApp();
+  ASSERT_TRUE(Launch());
+  EXPECT_EQ(UserPreferences::TelemetryTestApiUrl(), std::nullopt);
+}
+#endif
+
+TEST_F(StartupTest, The3MFFlagOnlyEverSetsTheStoredAnswer) {
+  MakeApp();
+  ASSERT_TRUE(Launch("-hasSeen3MFDialog"));
+  EXPECT_TRUE(UserPreferences::HasSeen3MFIsBetterThanSTLDialog());
+  MakeApp();
+  ASSERT_TRUE(Launch());
+  EXPECT_TRUE(UserPreferences::HasSeen3MFIsBetterThanSTLDialog());
+}
+
+TEST_F(StartupTest, FirstPageChoice) {
+  using Onboarding::OnboardingFlowStep;
+  struct Case {
+    const char* name;
+    std::optional<OnboardingFlowStep> welcome, overlay;
+    bool storageInitialized;
+    const char* page;
+  };
+  const Case cases[] = {
+      {"welcome step", OnboardingFlowStep::Tutorial, std::nullopt, true, App::kWelcomePage},
+      {"welcome wins over the editor", OnboardingFlowStep::SignUpPrompt, OnboardingFlowStep::Tutorial, true, App::kWelcomePage},
+      {"editor survey", std::nullopt, OnboardingFlowStep::WorkSurvey, true, App::kEditorPage},
+      {"other editor step opens the designs", std::nullopt, OnboardingFlowStep::Tutorial, true, App::kDashboardPage},
+      {"nothing left", std::nullopt, std::nullopt, true, App::kDashboardPage},
+      {"storage failed", std::nullopt, std::nullopt, false, App::kWelcomePage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto onboarding = std::make_shared<FakeOnboarding>();
+    onboarding->welcome = c.welcome;
+    onboarding->overlay = c.overlay;
+    auto storage = std::make_shared<FakeStorage>();
+    storage->initialized = c.storageInitialized;
+    App::StartupServices::Current().OnboardingFlow = onboarding;
+    App::StartupServices::Current().WorkspaceStorage = storage;
+    MakeApp();
+    int navigated = 0;
+    auto counter = app->NavigatedToNextPage.Subscribe([&] { ++navigated; });
+    ASSERT_TRUE(Launch());
+    EXPECT_EQ(CurrentPage(), c.page);
+    EXPECT_EQ(navigated, 1);
+    EXPECT_EQ(onboarding->initialized, 1);
+    EXPECT_EQ(storage->inits, 1);
+    if (!c.storageInitialized) {
+      auto* welcome = qobject_cast<WelcomePage*>(app->RootFrame()->Content());
+      ASSERT_NE(welcome, nullptr);
+      EXPECT_FALSE(welcome->ViewModel()->IsContentVisible());
+    }
+    App::DialogManager::DismissDialogs();
+    FlushDeferredDeletes();
+  }
+}
+
+}  // namespace
+}  // namespace Korvane::Tests
