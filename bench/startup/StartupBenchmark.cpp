@@ -1,0 +1,131 @@
+// From QApplication construction to the first page on screen (offscreen), for the application
+// and, in the same run, for a bare QMainWindow shown the same way.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QMainWindow>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "AppLogic/Account/AccountManager.h"
+#include "AppLogic/Account/AppVersionHandler.h"
+#include "AppLogic/Account/KernelPreferences.h"
+#include "AppLogic/Analytics/AnalyticsHelper.h"
+#include "AppLogic/App/DialogManager.h"
+#include "AppLogic/App/ErrorReporter.h"
+#include "AppLogic/App/FocusManager.h"
+#include "AppLogic/App/NetworkReachabilityChecker.h"
+#include "Korvane/Shell/App.h"
+#include "Korvane/WelcomePage.h"
+#include "ModelCore/Localization.h"
+#include "ModelCore/MTAsyncQueue.h"
+#include "ModelCore/MTKorvaAppConfig.h"
+#include "ModelCore/MTRemoteConfigurationHandler.h"
+#include "Platform/AppModel/ApplicationData.h"
+#include "Platform/UI/Frame.h"
+#include "Platform/UI/Window.h"
+
+namespace {
+
+using namespace Korvane;
+
+int g_argc = 1;
+char g_name[] = "korvane_startup_bench";
+char* g_argv[] = {g_name, nullptr};
+
+std::filesystem::path FreshHome() {
+  auto home = std::filesystem::temp_directory_path() / ("korvane-startup-bench-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(home);
+  std::filesystem::create_directories(home);
+  setenv("KORVANE_HOME", home.c_str(), 1);
+  return home;
+}
+
+void ResetProcessState() {
+  App::DialogManager::ResetForTesting();
+  App::FocusManager::ResetForTesting();
+  App::ErrorReporter::ResetForTesting();
+  App::NetworkReachabilityChecker::SetInstance(nullptr);
+  Account::AccountManager::ResetForTesting();
+  Account::AppVersionHandler::SetInstance(nullptr);
+  Account::KernelPreferences::Reset();
+  Analytics::AnalyticsHelper::ResetForTesting();
+  ModelCore::MTKorvaAppEntryPoint::Reset();
+  ModelCore::MTKorvaAppConfig::Reset();
+  ModelCore::MTRemoteConfigurationHandler::Reset();
+  ModelCore::MTAsyncQueue::Reset();
+  ModelCore::Localization::Reset();
+  Platform::AppModel::ApplicationData::SetCurrent(nullptr);
+}
+
+// A settings store as a long-used installation has it: preferences, per-user and kernel keys.
+void FillSettings(int keysPerContainer) {
+  auto root = Platform::AppModel::ApplicationData::Current()->LocalSettings();
+  for (const char* name : {"userPreferences", "userPreferences~1234567", "kernelPreferences", "tutorialProgress"}) {
+    auto container = root->CreateContainer(name);
+    for (int i = 0; i < keysPerContainer; ++i)
+      container->Insert("settings.key" + std::to_string(i), std::string("value of a typical length ") + std::to_string(i));
+  }
+  Platform::AppModel::ApplicationData::SetCurrent(nullptr);  // reopened by the application
+}
+
+void WaitUntilExposed(QWidget* window, const std::function<bool()>& ready) {
+  while (!(ready() && window->isVisible())) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QCoreApplication::processEvents();  // the first paint
+}
+
+void StartApplication(benchmark::State& state, int keysPerContainer) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("QT_MEDIA_BACKEND", "ffmpeg", 0);
+  setenv("KORVANE_ASSETS", KORVANE_SOURCE_ASSETS_DIR, 0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto home = FreshHome();
+    ResetProcessState();
+    if (keysPerContainer > 0) FillSettings(keysPerContainer);
+    state.ResumeTiming();
+
+    {
+      QApplication application(g_argc, g_argv);
+      Platform::UI::Frame::RegisterPageType(App::kWelcomePage, [] { return new WelcomePage(); });
+      auto app = std::make_unique<Shell::App>();
+      auto launched = app->OnLaunched({});
+      WaitUntilExposed(app->MainWindow(), [&] { return app->RootFrame() && app->RootFrame()->Content(); });
+      state.PauseTiming();
+      app.reset();
+      for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      }
+    }
+    ResetProcessState();
+    std::filesystem::remove_all(home);
+    state.ResumeTiming();
+  }
+}
+
+void BM_StartupFreshLocalFolder(benchmark::State& state) { StartApplication(state, 0); }
+void BM_StartupRealisticSettings(benchmark::State& state) { StartApplication(state, static_cast<int>(state.range(0))); }
+
+void BM_BareMainWindow(benchmark::State& state) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  for (auto _ : state) {
+    QApplication application(g_argc, g_argv);
+    QMainWindow window;
+    window.resize(1280, 800);
+    window.show();
+    WaitUntilExposed(&window, [] { return true; });
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_BareMainWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupFreshLocalFolder)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupRealisticSettings)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(10);
