@@ -17,7 +17,7 @@ constexpr unsigned kRouteUp = 0x1;  // RTF_UP
 }  // namespace
 
 QtNetworkInformation::QtNetworkInformation(QObject* parent) : QObject(parent) {
-  _hasBackend = QNetworkInformation::load(QNetworkInformation::Feature::Reachability) && QNetworkInformation::instance();
+  _hasBackend = QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability) && QNetworkInformation::instance();
   if (_hasBackend) {
     auto* info = QNetworkInformation::instance();
     auto changed = [this] { NetworkStatusChanged.Raise(); };
