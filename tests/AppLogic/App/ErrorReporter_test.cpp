@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -240,19 +241,38 @@ TEST_F(ErrorReporterTest, ContextGatheringStopsAtTheFirstError) {
   EXPECT_EQ(context.OpenPopups, "Korvane.AuthDialog\nKorvane.ConfirmDialog");
 }
 
+constexpr const char* kCrashChildVariable = "KORVANE_CRASH_CHILD";
+
+// Runs only as the process that FatalSignalLeavesAReportThatTheNextStartSends starts: it reports
+// crashes to the parent's server and dies of a real fault.
+TEST(ErrorReporterChild, DiesOfAFatalSignal) {
+  if (!std::getenv(kCrashChildVariable)) GTEST_SKIP() << "runs as the crashing process only";
+  UserPreferences::Initialize(std::make_shared<Account::MockLocalApplicationSettings>());
+  ErrorReporter::Init("tracking-crashed");
+  BreadCrumbCollector::Instance()->AddDialogBreadCrumb("ExportDialog");
+  // A write to an unmapped address: a real fault, not a raised signal.
+  *reinterpret_cast<volatile int*>(static_cast<std::uintptr_t>(16)) = 1;
+  std::_Exit(0);
+}
+
 // A process that crashes leaves its report behind; the next start sends it and knows it crashed.
 TEST_F(ErrorReporterTest, FatalSignalLeavesAReportThatTheNextStartSends) {
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ErrorReporter::Init("tracking-crashed");
-    BreadCrumbCollector::Instance()->AddDialogBreadCrumb("ExportDialog");
-    // A write to an unmapped address: a real fault, not a raised signal.
-    *reinterpret_cast<volatile int*>(static_cast<std::uintptr_t>(16)) = 1;
-    ::_exit(0);
-  }
+  std::string self = fs::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=ErrorReporterChild.DiesOfAFatalSignal";
+  char* argv[] = {self.data(), filter.data(), nullptr};
+  setenv(kCrashChildVariable, "1", 1);
+  pid_t child = 0;
+  int spawned = ::posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ);
+  unsetenv(kCrashChildVariable);
+  ASSERT_EQ(spawned, 0);
   int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  pid_t waited = 0;
+  for (int i = 0; i < 6000 && waited == 0; ++i) {  // at most a minute
+    waited = ::waitpid(child, &status, WNOHANG);
+    if (waited == 0) ::usleep(10'000);
+  }
+  if (waited == 0) ::kill(child, SIGKILL);
+  ASSERT_EQ(waited, child);
   EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);  // died of the signal (or its sanitizer report)
 
   auto files = PendingFiles();
