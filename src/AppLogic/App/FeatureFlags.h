@@ -11,7 +11,12 @@ public:
 
   static constexpr FlagState localSyncEnv = FlagState::Off;
   static constexpr FlagState hotkeysCTAInCommandSearch = FlagState::On;
+#if KORVANE_INTERNAL_BUILD
+  // Dev in internal builds lets the admin-menu gestures open the menu; release builds keep it closed.
+  static constexpr FlagState designHistoryEarlyAccess = FlagState::Dev;
+#else
   static constexpr FlagState designHistoryEarlyAccess = FlagState::On;
+#endif
   static constexpr FlagState viewProjection = FlagState::Off;
   static constexpr FlagState loggingOnboardingCamera = FlagState::Off;
   static constexpr FlagState spaceMouseBridge = FlagState::Off;

@@ -121,7 +121,12 @@ TEST(FeatureFlagsTest, OnlyOnIsEnabled) {
   EXPECT_FALSE(FeatureFlags::IsEnabled(static_cast<FeatureFlags::FlagState>(7)));
   EXPECT_FALSE(FeatureFlags::IsEnabled(FeatureFlags::localSyncEnv));
   EXPECT_TRUE(FeatureFlags::IsEnabled(FeatureFlags::hotkeysCTAInCommandSearch));
-  EXPECT_TRUE(FeatureFlags::IsEnabled(FeatureFlags::designHistoryEarlyAccess));
+#if KORVANE_INTERNAL_BUILD
+  EXPECT_EQ(FeatureFlags::designHistoryEarlyAccess, FeatureFlags::FlagState::Dev);
+  EXPECT_FALSE(FeatureFlags::IsEnabled(FeatureFlags::designHistoryEarlyAccess));  // the admin menu can open
+#else
+  EXPECT_TRUE(FeatureFlags::IsEnabled(FeatureFlags::designHistoryEarlyAccess));  // the admin menu stays closed
+#endif
   EXPECT_FALSE(FeatureFlags::IsEnabled(FeatureFlags::viewProjection));
 }
 
