@@ -1,7 +1,10 @@
 #include "AppLogic/App/SubtitleTracks.h"
 
 #include <cctype>
+#include <algorithm>
 #include <charconv>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 namespace Korvane::App {
@@ -122,6 +125,30 @@ std::string CueText(const std::vector<std::string>& lines) {
     text += lines[i];
   }
   return text;
+}
+
+std::vector<SubtitleTrack> LoadSubtitleTracks(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::error_code error;
+    if (entry.is_regular_file(error) && IsSubtitleFileName(entry.path().filename().string())) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  std::vector<SubtitleTrack> tracks;
+  for (const auto& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) continue;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) continue;
+    tracks.push_back({SubtitleLanguageFromFileName(file.filename().string()), ParseSrt(text)});
+  }
+  return tracks;
+}
+
+int ActiveCueIndex(const std::vector<SubtitleCue>& cues, std::int64_t positionMs) {
+  for (std::size_t i = 0; i < cues.size(); ++i)
+    if (cues[i].startMs <= positionMs && positionMs < cues[i].endMs) return static_cast<int>(i);
+  return -1;
 }
 
 }  // namespace Korvane::App

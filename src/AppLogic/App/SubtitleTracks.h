@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,12 @@ struct SubtitleCue {
   std::vector<std::string> lines;
 
   friend bool operator==(const SubtitleCue&, const SubtitleCue&) = default;
+};
+
+// The cues of one subtitle file, labelled with the file's language.
+struct SubtitleTrack {
+  std::string label;
+  std::vector<SubtitleCue> cues;
 };
 
 // Reads the cues of a SubRip file. Blocks that do not parse are skipped; the rest are kept in file order.
@@ -33,5 +40,14 @@ int ChooseTrackIndex(const std::vector<std::string>& trackLanguages, std::string
 
 // The text shown for a cue: its lines joined with one blank.
 std::string CueText(const std::vector<std::string>& lines);
+
+// One track per subtitle file directly in `folder` (subfolders are not searched), in file-name
+// order. A file that cannot be read gives no track. Throws std::filesystem::filesystem_error when
+// the folder cannot be listed.
+std::vector<SubtitleTrack> LoadSubtitleTracks(const std::filesystem::path& folder);
+
+// The cue shown at `positionMs` (from its start up to, not including, its end); -1 when none. The
+// first of overlapping cues wins.
+int ActiveCueIndex(const std::vector<SubtitleCue>& cues, std::int64_t positionMs);
 
 }  // namespace Korvane::App

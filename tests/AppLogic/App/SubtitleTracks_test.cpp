@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
 #include "AppLogic/App/SubtitleTracks.h"
 
 namespace Korvane::App {
@@ -61,6 +66,40 @@ TEST(SubtitleLanguageTest, CueLinesAreJoinedWithOneBlank) {
   EXPECT_EQ(CueText({"Draw a line", "then extrude it"}), "Draw a line then extrude it");
   EXPECT_EQ(CueText({"One"}), "One");
   EXPECT_EQ(CueText({}), "");
+}
+
+TEST(SubtitleTrackLoadingTest, OneLabelledTrackPerFileDirectlyInTheFolder) {
+  auto folder = std::filesystem::temp_directory_path() / ("korvane-srt-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "nested");
+  auto write = [](const std::filesystem::path& path, const char* text) { std::ofstream(path) << text; };
+  write(folder / "tutorial_de.srt", "1\n00:00:01,000 --> 00:00:02,000\nHallo\n");
+  write(folder / "tutorial.srt", "1\n00:00:01,000 --> 00:00:02,000\nHello\n");
+  write(folder / "notes.txt", "1\n00:00:01,000 --> 00:00:02,000\nnot a subtitle file\n");
+  write(folder / "nested" / "tutorial_fr.srt", "1\n00:00:01,000 --> 00:00:02,000\nBonjour\n");
+  std::filesystem::create_directories(folder / "folder_it.srt");  // a folder with a subtitle name is no file
+
+  auto tracks = LoadSubtitleTracks(folder);
+  ASSERT_EQ(tracks.size(), 2u);
+  EXPECT_EQ(tracks[0].label, "en");
+  EXPECT_EQ(tracks[0].cues.at(0).lines, std::vector<std::string>{"Hello"});
+  EXPECT_EQ(tracks[1].label, "de");
+  EXPECT_EQ(tracks[1].cues.at(0).lines, std::vector<std::string>{"Hallo"});
+
+  std::filesystem::remove_all(folder);
+  EXPECT_THROW(LoadSubtitleTracks(folder), std::filesystem::filesystem_error);
+}
+
+TEST(SubtitleTrackLoadingTest, ActiveCueRunsFromItsStartUpToItsEnd) {
+  std::vector<SubtitleCue> cues{{1000, 2000, {"a"}}, {2000, 3000, {"b"}}, {2500, 4000, {"c"}}};
+  struct Case {
+    std::int64_t positionMs;
+    int expected;
+  };
+  for (const auto& c : {Case{0, -1}, Case{999, -1}, Case{1000, 0}, Case{1999, 0}, Case{2000, 1}, Case{2600, 1},
+                        Case{3000, 2}, Case{4000, -1}})
+    EXPECT_EQ(ActiveCueIndex(cues, c.positionMs), c.expected) << c.positionMs;
+  EXPECT_EQ(ActiveCueIndex({}, 0), -1);
 }
 
 }  // namespace
