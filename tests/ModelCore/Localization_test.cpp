@@ -25,7 +25,7 @@ protected:
     WriteFile("strings/de.json", R"({"General.ok": "Okay, einverstanden", "Designs.count.one": "{0} Entwurf"})");
     WriteFile("strings/ru.json",
               R"({"Designs.count.one": "{0} проект", "Designs.count.few": "{0} проекта", "Designs.count.many": "{0} проектов"})");
-    Localization::SetStringsFolder(_home / "strings");
+    Localization::SetStringsFolder(_home->Path() / "strings");
   }
 };
 

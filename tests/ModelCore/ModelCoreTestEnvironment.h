@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Core/Dispatcher.h"
@@ -17,19 +18,15 @@
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTRemoteConfigurationHandler.h"
 #include "Platform/AppModel/ApplicationData.h"
+#include "TestSupport/TemporaryHome.h"
 
 // A fresh local folder, the source assets, a manual UI dispatcher and the component's statics
 // back at their start.
 class ModelCoreTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    _home = std::filesystem::temp_directory_path() /
-            ("korvane-modelcore-" + std::to_string(::getpid()) + "-" + std::to_string(++_counter));
-    std::filesystem::remove_all(_home);
-    std::filesystem::create_directories(_home);
-    setenv("KORVANE_HOME", _home.c_str(), 1);
+    _home.emplace("korvane-modelcore");
     setenv("KORVANE_ASSETS", KORVANE_SOURCE_ASSETS_DIR, 1);
-    Korvane::Platform::AppModel::ApplicationData::SetCurrent(nullptr);
     _dispatcher = std::make_shared<Korvane::ManualDispatcher>();
     Korvane::Dispatcher::SetCurrent(_dispatcher);
     ResetComponent();
@@ -38,9 +35,8 @@ protected:
   void TearDown() override {
     ResetComponent();
     Korvane::Dispatcher::SetCurrent(nullptr);
-    Korvane::Platform::AppModel::ApplicationData::SetCurrent(nullptr);
     unsetenv("KORVANE_ASSETS");
-    std::filesystem::remove_all(_home);
+    _home.reset();
   }
 
   static void ResetComponent() {
@@ -58,13 +54,12 @@ protected:
   }
 
   std::filesystem::path WriteFile(const std::filesystem::path& relative, const std::string& text) {
-    auto path = _home / relative;
+    auto path = _home->Path() / relative;
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path) << text;
     return path;
   }
 
-  std::filesystem::path _home;
+  std::optional<Korvane::Testing::TemporaryHome> _home;
   std::shared_ptr<Korvane::ManualDispatcher> _dispatcher;
-  static inline int _counter = 0;
 };

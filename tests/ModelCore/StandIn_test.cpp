@@ -131,7 +131,7 @@ TEST_F(StandInTest, RemoteConfigurationKeepsEarlyIdentitiesAndOverrides) {
 
 TEST_F(StandInTest, ServiceAddressesComeFromConfiguration) {
   // Nothing configured for Prod: a service on this machine, never an address built into the code.
-  setenv("KORVANE_ASSETS", _home.c_str(), 1);
+  setenv("KORVANE_ASSETS", _home->Path().c_str(), 1);
   auto prod = MTUserManagement::Config(ServiceEnvironment::Prod);
   EXPECT_TRUE(prod.UmsApiUrl.starts_with("http://127.0.0.1")) << prod.UmsApiUrl;
   EXPECT_TRUE(prod.AccountPageUrl.starts_with("http://127.0.0.1")) << prod.AccountPageUrl;

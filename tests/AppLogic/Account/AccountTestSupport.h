@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "AppLogic/Account/LocalApplicationSettings.h"
@@ -13,6 +14,7 @@
 #include "Core/ManualDispatcher.h"
 #include "Core/Task.h"
 #include "Platform/AppModel/ApplicationData.h"
+#include "TestSupport/TemporaryHome.h"
 
 namespace Korvane::Account::Testing {
 
@@ -36,11 +38,7 @@ private:
 class AccountTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-account-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    _home = pattern;
-    setenv("KORVANE_HOME", _home.c_str(), 1);
-    Platform::AppModel::ApplicationData::SetCurrent(nullptr);
+    _home.emplace("korvane-account");
     Dispatcher::SetCurrent(dispatcher);
     Analytics::AnalyticsHelper::ResetForTesting();
     Analytics::AnalyticsHelper::SetAnalyticsDelegate(analytics);
@@ -51,9 +49,7 @@ protected:
     dispatcher->Clear();
     Dispatcher::SetCurrent(nullptr);
     settings.reset();
-    Platform::AppModel::ApplicationData::SetCurrent(nullptr);
-    unsetenv("KORVANE_HOME");
-    std::filesystem::remove_all(_home);
+    _home.reset();
   }
 
   // Runs the dispatcher until `task` completes (work comes back from pool workers) and answers its result.
@@ -80,7 +76,7 @@ protected:
   std::shared_ptr<LocalApplicationSettings> settings;
 
 private:
-  std::filesystem::path _home;
+  std::optional<Korvane::Testing::TemporaryHome> _home;
 };
 
 }  // namespace Korvane::Account::Testing

@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <unordered_set>
 
 #include "AppLogic/Account/ContainerNames.h"
@@ -11,6 +12,7 @@
 #include "AppLogic/Account/VersionedValue.h"
 #include "Core/ManualDispatcher.h"
 #include "Platform/AppModel/ApplicationData.h"
+#include "TestSupport/TemporaryHome.h"
 
 namespace Korvane::Account::SettingsTest {
 
@@ -35,22 +37,16 @@ using SettingsTest::SurveyAnswer;
 class LocalApplicationSettingsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    _home = pattern;
-    setenv("KORVANE_HOME", _home.c_str(), 1);
-    ApplicationData::SetCurrent(nullptr);
+    _home.emplace("korvane-test");
     Dispatcher::SetCurrent(std::make_shared<ManualDispatcher>());
   }
   void TearDown() override {
     Dispatcher::SetCurrent(nullptr);
-    ApplicationData::SetCurrent(nullptr);
-    unsetenv("KORVANE_HOME");
-    std::filesystem::remove_all(_home);
+    _home.reset();
   }
 
 private:
-  std::filesystem::path _home;
+  std::optional<Korvane::Testing::TemporaryHome> _home;
 };
 
 TEST_F(LocalApplicationSettingsTest, InstancesOfOneNameShareValuesAndClearLeavesOtherContainers) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "AppLogic/Account/MockLocalApplicationSettings.h"
 #include "AppLogic/Account/SettingsValues.h"
@@ -13,6 +14,7 @@
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTModelEditor.h"
 #include "Platform/AppModel/ApplicationData.h"
+#include "TestSupport/TemporaryHome.h"
 
 using namespace Korvane;
 using namespace Korvane::Account;
@@ -32,10 +34,7 @@ public:
 class UserPreferencesTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    _home = std::filesystem::temp_directory_path() / ("korvane-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(++_counter));
-    std::filesystem::create_directories(_home);
-    setenv("KORVANE_HOME", _home.c_str(), 1);
-    Platform::AppModel::ApplicationData::SetCurrent(nullptr);
+    _home.emplace("korvane-prefs");
     _dispatcher = std::make_shared<ManualDispatcher>();
     Dispatcher::SetCurrent(_dispatcher);
     ModelCore::MTKorvaAppConfig::Reset();
@@ -50,8 +49,7 @@ protected:
     UserPreferences::Initialize(std::make_shared<MockLocalApplicationSettings>());
     ModelCore::MTKorvaAppConfig::Reset();
     Dispatcher::SetCurrent(nullptr);
-    Platform::AppModel::ApplicationData::SetCurrent(nullptr);
-    std::filesystem::remove_all(_home);
+    _home.reset();
   }
 
   template <typename T>
@@ -62,11 +60,10 @@ protected:
 
   std::optional<std::string> StoredText(std::string_view key) { return GetValue<std::string>(*_settings, key); }
 
-  std::filesystem::path _home;
+  std::optional<Korvane::Testing::TemporaryHome> _home;
   std::shared_ptr<ManualDispatcher> _dispatcher;
   std::shared_ptr<CountingSettings> _settings;
   DateTimeOffset _now = DateTimeOffset::FromUnixMilliseconds(1'700'000'000'000);
-  static inline int _counter = 0;
 };
 
 TEST_F(UserPreferencesTest, FreshStoreReadsEveryDefault) {

@@ -4,10 +4,12 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "Core/ManualDispatcher.h"
 #include "Platform/AppModel/ApplicationData.h"
 #include "Platform/AppModel/DataProtectionProvider.h"
+#include "TestSupport/TemporaryHome.h"
 
 namespace Korvane::Helpers {
 namespace {
@@ -19,18 +21,12 @@ using Platform::AppModel::DataProtectionProvider;
 class EncryptionHelperTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    _home = pattern;
-    setenv("KORVANE_HOME", _home.c_str(), 1);
-    ApplicationData::SetCurrent(nullptr);
+    _home.emplace("korvane-test");
     Dispatcher::SetCurrent(std::make_shared<ManualDispatcher>());
   }
   void TearDown() override {
     Dispatcher::SetCurrent(nullptr);
-    ApplicationData::SetCurrent(nullptr);
-    unsetenv("KORVANE_HOME");
-    std::filesystem::remove_all(_home);
+    _home.reset();
   }
 
   static std::optional<std::string> Encrypt(std::optional<std::string> text) {
@@ -41,7 +37,7 @@ protected:
   }
 
 private:
-  std::filesystem::path _home;
+  std::optional<Korvane::Testing::TemporaryHome> _home;
 };
 
 TEST_F(EncryptionHelperTest, ANonAsciiTextSurvivesTheRoundTripAndIsNotStoredInTheClear) {

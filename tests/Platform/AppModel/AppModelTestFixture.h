@@ -5,12 +5,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Core/ManualDispatcher.h"
 #include "Platform/AppModel/ApplicationData.h"
 #include "Platform/AppModel/PlatformDiagnostics.h"
+#include "TestSupport/TemporaryHome.h"
 
 namespace Korvane::Platform::AppModel::Testing {
 
@@ -31,11 +33,8 @@ public:
 class AppModelTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    home = pattern;
-    setenv("KORVANE_HOME", home.c_str(), 1);
-    ApplicationData::SetCurrent(nullptr);
+    _home.emplace();
+    home = _home->Path();
     PlatformDiagnostics::Reset();
     dispatcher = std::make_shared<ManualDispatcher>();
     Dispatcher::SetCurrent(dispatcher);
@@ -43,11 +42,8 @@ protected:
 
   void TearDown() override {
     Dispatcher::SetCurrent(nullptr);
-    ApplicationData::SetCurrent(nullptr);
+    _home.reset();
     PlatformDiagnostics::Reset();
-    unsetenv("KORVANE_HOME");
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
   }
 
   // As after a restart of the application: the next use opens the database again.
@@ -57,6 +53,7 @@ protected:
     return ApplicationData::Current()->LocalSettings()->CreateContainer(name);
   }
 
+  std::optional<Korvane::Testing::TemporaryHome> _home;
   std::filesystem::path home;
   std::shared_ptr<ManualDispatcher> dispatcher;
 };
