@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "AppLogic/Account/AuthState.h"
+#include "AppLogic/App/IContentDialog.h"
 #include "AppLogic/Onboarding/OnboardingFlowStep.h"
 #include "Core/Task.h"
 #include "ModelCore/MTSync.h"
@@ -43,6 +45,11 @@ public:
   virtual void CompleteWorkSurvey() = 0;
   virtual void CompleteGetStartedDialog() = 0;
   virtual void CompletePencilTutorial() = 0;
+  // True when the survey was recorded as finished for that user.
+  virtual bool CompleteProgressiveProfilingSurvey(const std::string& userId) {
+    (void)userId;
+    return false;
+  }
 };
 
 class ILoginDialogService {
@@ -51,12 +58,20 @@ public:
   virtual Task<void> ShowLoginDialogIfNeeded(Account::AuthSource source, Account::AuthState state, bool isClosable) = 0;
 };
 
+// The hidden developer pages, opened by the admin-menu gestures.
+class IAdminMenuService {
+public:
+  virtual ~IAdminMenuService() = default;
+  virtual std::shared_ptr<IContentDialog> CreateAdminMenuDialog(bool onEditorPage) = 0;
+};
+
 struct StartupServices {
   std::shared_ptr<IWorkspaceStorageService> WorkspaceStorage;
   std::shared_ptr<ISyncControllerService> SyncController;
   std::shared_ptr<IDashboardContentService> DashboardContent;
   std::shared_ptr<IOnboardingFlowService> OnboardingFlow;
   std::shared_ptr<ILoginDialogService> LoginDialog;
+  std::shared_ptr<IAdminMenuService> AdminMenu;
 
   // The registered services (UI thread).
   static StartupServices& Current();

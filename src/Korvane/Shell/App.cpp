@@ -119,9 +119,11 @@ App::App() {
   // Before any window content exists, so every window shows the stored theme from its first frame.
   ApplyStoredTheme();
   _exitApplication = [] { QCoreApplication::exit(0); };
+  HookLifeCycle();
 }
 
 App::~App() {
+  UnhookLifeCycle();
   _subscriptions.clear();
   _themeManager.reset();
   _window.reset();
@@ -227,6 +229,7 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
 
   if (UserPreferences::ShouldUploadCrashes()) {
     Korvane::App::ErrorReporter::Init(_analytics->TrackingID());
+    InstallCrashReportingHooks();
     Step("ErrorReporter.Init");
   }
 
@@ -257,6 +260,7 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
   _themeManager = std::make_shared<Korvane::App::ThemeManager>(_window);
   _themeManager->RefreshTitleBar();
   _spaceMouseHandler = std::make_shared<MTSpaceMouseHandler>();
+  CreateGlobalInputHooks();
   Step("ThemeManager");
 
   if (services.DashboardContent) {
@@ -283,6 +287,7 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
   Step("RootFrame");
 
   if (!prelaunchActivated) {
+    HookWindowActivation();
     _window->Activate();
     Step("Window.Activate");
 
@@ -333,6 +338,7 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
   RunDimensionPreferenceMigration();
   Step("DimensionPreferenceMigration");
 
+  HookLoginStateChanges();
   if (!prelaunchActivated) {
     HandleNavigation(*rootFrame, arguments.empty() ? std::any() : std::any(arguments));
     Step("HandleNavigation");

@@ -2,22 +2,32 @@
 
 #include <any>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QObject>
+#include <QPointer>
 
+#include "AppLogic/Account/AuthState.h"
 #include "AppLogic/App/DisplayInformationCollector.h"
 #include "AppLogic/App/LaunchOptions.h"
 #include "AppLogic/App/ThemeManager.h"
 #include "Core/Event.h"
 #include "Core/Task.h"
 #include "ModelCore/MTSpaceMouseHandler.h"
+#include "Platform/AppModel/ActivatedEventArgs.h"
+#include "Platform/UI/GlobalInputHooks.h"
 
 namespace Korvane::Analytics {
 class KorvaAnalytics;
+}
+
+namespace Korvane::Account {
+class AuthDialog;
 }
 
 namespace Korvane::Platform::UI {
@@ -36,6 +46,17 @@ struct LaunchActivatedEventArgs {
   bool PrelaunchActivated = false;
   std::string Arguments;
 };
+
+// A protocol activation carries its address, a file activation its files in the order given.
+struct ActivatedEventArgs {
+  Platform::AppModel::ActivationKind Kind = Platform::AppModel::ActivationKind::Launch;
+  ApplicationExecutionState PreviousExecutionState = ApplicationExecutionState::Running;
+  std::string Uri;
+  std::vector<std::string> Files;
+  std::string Verb = "open";
+};
+
+enum class CoreWindowActivationState { CodeActivated, Deactivated, PointerActivated };
 
 // The application object: made once before any window content, it owns the window and the
 // long-lived objects created at launch, runs the start-up sequence and chooses the first page.
@@ -58,6 +79,30 @@ public:
   void HandleNavigation(Platform::UI::Frame& rootFrame, std::any arguments);
   void NavigateToNextPage(Platform::UI::Frame& rootFrame, std::any arguments);
 
+  // Activation by the "korvane" scheme or by design files, from a later launch or at a cold start.
+  FireAndForget OnActivated(ActivatedEventArgs e);
+  FireAndForget OnFileActivated(ActivatedEventArgs e);
+  // What a later launch handed over: its first address, else its files; none raises the window.
+  void OnActivationArgumentsReceived(const std::vector<std::string>& arguments);
+  Task<void> ActivateAsync(ActivatedEventArgs e);
+  Task<void> HandleProtocolActivated(std::string uri);
+  void HandleProgressiveProfilingSurveyCompleted(const std::string& userId);
+  Task<void> ImportFilesAsync();
+  bool HasPendingFilesToImport() const { return _filesToImport.has_value(); }
+
+  // The one way to show the sign-in dialog: at most one at a time; a caller while one is shown
+  // waits for it.
+  static Task<void> ShowLoginDialogIfNeeded(Account::AuthSource source, Account::AuthState state, bool isClosable);
+  static std::shared_ptr<Account::AuthDialog> LoginDialog();
+
+  // Window and process life cycle; the platform's events call these.
+  void OnWindowActivated(CoreWindowActivationState state);
+  void OnSuspending();
+  void OnResuming();
+  void HandleResuming();
+  FireAndForget ShowAdminMenu();
+  Platform::UI::GlobalInputHooks* InputHooks() const { return _inputHooks; }
+
   bool ShouldStayOnWelcomeScreen() const;
   std::shared_ptr<Korvane::App::ThemeManager> ThemeManager() const { return _themeManager; }
   std::shared_ptr<ModelCore::MTSpaceMouseHandler> SpaceMouseHandler() const { return _spaceMouseHandler; }
@@ -75,6 +120,17 @@ public:
   void ExitApplication();
 
 private:
+  // Hooks of the window and process life cycle, crash reporting and sign-in (AppLifeCycle.cpp).
+  void HookLifeCycle();
+  void UnhookLifeCycle();
+  void InstallCrashReportingHooks();
+  void CreateGlobalInputHooks();
+  void HookWindowActivation();
+  void HookLoginStateChanges();
+  void OnApplicationStateChanged(bool suspended);
+  void OnLoginStateChanged(Account::AuthState state);
+  static void ForgetLoginDialog();
+
   void Step(std::string name) { _startupSteps.push_back(std::move(name)); }
   Task<void> ShowConflictDialog();
   void OnNavigationFailed(Platform::UI::NavigationFailedEventArgs& args);
@@ -90,6 +146,10 @@ private:
   std::vector<Subscription> _subscriptions;
   std::vector<std::string> _startupSteps;
   std::function<void()> _exitApplication;
+  // Activated files waiting for import; none when no file activation is pending.
+  std::optional<std::deque<std::string>> _filesToImport;
+  QPointer<Platform::UI::GlobalInputHooks> _inputHooks;
+  bool _isSuspended = false;
 };
 
 }  // namespace Korvane::Shell

@@ -1,0 +1,193 @@
+#include "Korvane/Account/AuthDialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "AppLogic/Account/AccountManager.h"
+#include "AppLogic/Account/AuthHelper.h"
+#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/App/ApplicationLanguages.h"
+#include "AppLogic/App/BrowserHandler.h"
+#include "Korvane/Shell/App.h"
+#include "ModelCore/Localization.h"
+
+namespace Korvane::Account {
+
+namespace {
+
+QString Text(const char* key) { return QString::fromStdString(ModelCore::Localization::LocalizedString(key)); }
+
+QLabel* WrappingLabel(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setWordWrap(true);
+  return label;
+}
+
+const char* TextBySource(AuthSource source, const char* login, const char* signUp) {
+  switch (source) {
+    case AuthSource::Login: return login;
+    case AuthSource::SignUp: return signUp;
+  }
+  throw std::invalid_argument("Unknown auth source type");
+}
+
+}  // namespace
+
+AuthDialog::AuthDialog(AuthSource authSource, AuthState state, bool isClosable)
+    : _isClosable(isClosable), _authSource(authSource) {
+  SetTitle(Text("Account.BrowserAuth.title.Win"));
+
+  auto* content = new QWidget();
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(0, 0, 0, 0);
+
+  authPanel = new QWidget(content);
+  authPanel->setObjectName("authPanel");
+  auto* auth = new QVBoxLayout(authPanel);
+  auth->setContentsMargins(0, 0, 0, 0);
+  auth->addWidget(WrappingLabel(Text("Account.BrowserAuth.description.Win"), authPanel));
+  networkErrorLabel = WrappingLabel(Text("Account.BrowserAuth.internetConnectionError.Win"), authPanel);
+  networkErrorLabel->setObjectName("networkErrorLabel");
+  auth->addWidget(networkErrorLabel);
+  PrimaryActionButton = new QPushButton(QString::fromStdString(PrimaryActionButtonText()), authPanel);
+  PrimaryActionButton->setObjectName("AuthDialog_PrimaryButton");
+  PrimaryActionButton->setAccessibleName("AuthDialog_PrimaryButton");
+  PrimaryActionButton->setProperty("accent", true);
+  auth->addWidget(PrimaryActionButton);
+  layout->addWidget(authPanel);
+
+  authProgressPanel = new QWidget(content);
+  authProgressPanel->setObjectName("authProgressPanel");
+  auto* progress = new QVBoxLayout(authProgressPanel);
+  progress->setContentsMargins(0, 0, 0, 0);
+  progress->addWidget(WrappingLabel(Text("Account.BrowserAuth.loggingIn.Win"), authProgressPanel));
+  TryAgainButton = new QPushButton(Text("Account.BrowserAuth.tryAgain"), authProgressPanel);
+  TryAgainButton->setObjectName("TryAgainButton");
+  TryAgainButton->setFlat(true);
+  progress->addWidget(TryAgainButton);
+  layout->addWidget(authProgressPanel);
+
+  progressRingGrid = new QWidget(content);
+  progressRingGrid->setObjectName("progressRingGrid");
+  auto* ring = new QHBoxLayout(progressRingGrid);
+  auto* bar = new QProgressBar(progressRingGrid);
+  bar->setRange(0, 0);  // busy, no known end
+  bar->setTextVisible(false);
+  ring->addWidget(bar);
+  layout->addWidget(progressRingGrid);
+
+  secondaryActionBlock = new QWidget(content);
+  secondaryActionBlock->setObjectName("secondaryActionBlock");
+  auto* secondary = new QHBoxLayout(secondaryActionBlock);
+  secondary->setContentsMargins(0, 0, 0, 0);
+  secondary->addWidget(new QLabel(QString::fromStdString(SecondaryActionQuestion()), secondaryActionBlock));
+  SecondaryActionButton = new QPushButton(QString::fromStdString(SecondaryActionButtonText()), secondaryActionBlock);
+  SecondaryActionButton->setObjectName("AuthDialog_SecondaryButton");
+  SecondaryActionButton->setAccessibleName("AuthDialog_SecondaryButton");
+  SecondaryActionButton->setFlat(true);
+  secondary->addWidget(SecondaryActionButton);
+  secondary->addStretch(1);
+  layout->addWidget(secondaryActionBlock);
+  SetContent(content);
+
+  if (_isClosable) {
+    SetSecondaryButtonText(Text("General.cancel"));
+    SetIsSecondaryButtonEnabled(true);
+  }
+
+  // Queued: a click may close and delete the dialog.
+  connect(PrimaryActionButton, &QPushButton::clicked, this, [this] { StartBrowserAuth(_authSource); }, Qt::QueuedConnection);
+  connect(SecondaryActionButton, &QPushButton::clicked, this,
+          [this] { StartBrowserAuth(_authSource == AuthSource::Login ? AuthSource::SignUp : AuthSource::Login); },
+          Qt::QueuedConnection);
+  connect(TryAgainButton, &QPushButton::clicked, this, [this] { ChangeDialogState(AuthDialogState::AuthRequired); });
+
+  Closing.Add([this](Platform::UI::ContentDialogClosingEventArgs& args) {
+    if (!_loginUser && !_isClosable) {
+      args.Cancel = true;
+      return;
+    }
+    Unsubscribe();
+  });
+
+  if (auto manager = AccountManager::Instance()) {
+    _loginStateChanged = manager->LoginStateChanged.Subscribe([this](AuthState s) { OnAuthStateChanged(s); });
+    _loginUserChanged = manager->LoginUserChanged.Subscribe([this](std::shared_ptr<const LoginUser> user) { OnLoginUserChanged(user); });
+    _loginUser = manager->CurrentUser();
+  }
+
+  ChangeDialogState(AuthDialogState::AuthRequired);
+  OnAuthStateChanged(state);
+}
+
+AuthDialog::~AuthDialog() = default;
+
+std::string AuthDialog::PrimaryActionButtonText() const {
+  return ModelCore::Localization::LocalizedString(
+      TextBySource(_authSource, "Account.BrowserAuth.Login.button", "Account.BrowserAuth.signUp.Win"));
+}
+
+std::string AuthDialog::SecondaryActionQuestion() const {
+  return ModelCore::Localization::LocalizedString(
+      TextBySource(_authSource, "Account.BrowserAuth.signUpQuestion.Win", "Account.BrowserAuth.loginQuestion.Win"));
+}
+
+std::string AuthDialog::SecondaryActionButtonText() const {
+  return ModelCore::Localization::LocalizedString(
+      TextBySource(_authSource, "Account.BrowserAuth.signUp.Win", "Account.BrowserAuth.Login.button"));
+}
+
+void AuthDialog::OnRequestingAuthToken() { ChangeDialogState(AuthDialogState::RequestingAuthToken); }
+void AuthDialog::OnAuthFailed() { ChangeDialogState(AuthDialogState::AuthRequired); }
+
+void AuthDialog::ChangeDialogState(AuthDialogState state) {
+  _state = state;
+  authPanel->setVisible(std::find(_kAuthPanelVisibleStates.begin(), _kAuthPanelVisibleStates.end(), state) !=
+                        _kAuthPanelVisibleStates.end());
+  authProgressPanel->setVisible(state == AuthDialogState::AuthenticatingOnWeb);
+  progressRingGrid->setVisible(state == AuthDialogState::RequestingAuthToken);
+  networkErrorLabel->setVisible(state == AuthDialogState::NetworkError);
+  secondaryActionBlock->setVisible(true);
+}
+
+void AuthDialog::OnAuthStateChanged(AuthState state) {
+  if (state == AuthState::NetworkError) ChangeDialogState(AuthDialogState::NetworkError);
+  if (_loginUser) Hide();
+}
+
+void AuthDialog::OnLoginUserChanged(std::shared_ptr<const LoginUser> user) {
+  _loginUser = std::move(user);
+  if (_loginUser) Hide();
+}
+
+FireAndForget AuthDialog::StartBrowserAuth(AuthSource source) {
+  // Held across the awaits: the dialog may close meanwhile, and is deleted only once released.
+  auto self = std::static_pointer_cast<AuthDialog>(shared_from_this());
+  const std::string language = App::ApplicationLanguages::PrimaryLanguageOverride();
+  Task<std::string> initializing = source == AuthSource::Login ? AuthHelper::InitLogin(language) : AuthHelper::InitSignup(language);
+  std::string address = co_await initializing;
+  if (UserPreferences::AutoLogin()) {
+    if (auto* app = Shell::App::Current()) {
+      Task<void> handling = app->HandleProtocolActivated(address);
+      co_await handling;
+    }
+    co_return;
+  }
+  Task<bool> opening = App::BrowserHandler::OpenURL(address);
+  co_await opening;
+  // Also when the launcher failed: the user can still switch flows or close.
+  self->ChangeDialogState(AuthDialogState::AuthenticatingOnWeb);
+}
+
+void AuthDialog::Unsubscribe() {
+  _loginStateChanged.Reset();
+  _loginUserChanged.Reset();
+}
+
+}  // namespace Korvane::Account

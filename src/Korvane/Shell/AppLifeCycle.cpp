@@ -1,0 +1,221 @@
+// The window and process life cycle of the application object: window activation, suspension
+// and resumption, login-state changes, the admin-menu gestures and the crash-reporting hooks.
+#include <QGuiApplication>
+#include <QSessionManager>
+
+#include "AppLogic/Account/AccountManager.h"
+#include "AppLogic/Analytics/KorvaAnalytics.h"
+#include "AppLogic/App/BreadCrumbCollector.h"
+#include "AppLogic/App/CrashContext.h"
+#include "AppLogic/App/DialogManager.h"
+#include "AppLogic/App/EnumExtensions.h"
+#include "AppLogic/App/ErrorReporter.h"
+#include "AppLogic/App/FeatureFlags.h"
+#include "AppLogic/App/StartupServices.h"
+#include "AppLogic/App/TypeName.h"
+#include "Korvane/Account/AuthDialog.h"
+#include "Korvane/Shell/App.h"
+#include "Platform/AppModel/Package.h"
+#include "Platform/UI/ContentDialog.h"
+#include "Platform/UI/Frame.h"
+#include "Platform/UI/Window.h"
+
+namespace Korvane::Shell {
+
+using Account::AuthSource;
+using Account::AuthState;
+using Korvane::App::BreadCrumbCollector;
+using Korvane::App::EnumExtensions;
+
+namespace {
+
+// The sign-in dialog as the pages ask for it.
+class LoginDialogService : public Korvane::App::ILoginDialogService {
+public:
+  Task<void> ShowLoginDialogIfNeeded(AuthSource source, AuthState state, bool isClosable) override {
+    return App::ShowLoginDialogIfNeeded(source, state, isClosable);
+  }
+};
+
+const char* SignatureKindName(Platform::AppModel::PackageSignatureKind kind) {
+  using K = Platform::AppModel::PackageSignatureKind;
+  switch (kind) {
+    case K::None: return "None";
+    case K::Developer: return "Developer";
+    case K::Enterprise: return "Enterprise";
+    case K::Store: return "Store";
+    case K::System: return "System";
+  }
+  return "None";
+}
+
+const char* ActivationStateName(CoreWindowActivationState state) {
+  switch (state) {
+    case CoreWindowActivationState::CodeActivated: return "CodeActivated";
+    case CoreWindowActivationState::Deactivated: return "Deactivated";
+    case CoreWindowActivationState::PointerActivated: return "PointerActivated";
+  }
+  return "";
+}
+
+FireAndForget RefreshProfile(std::weak_ptr<Account::AccountManager> account) {
+  auto manager = account.lock();
+  if (!manager) co_return;
+  Task<std::optional<AuthState>> refreshing = manager->GetProfile();
+  std::optional<AuthState> result = co_await refreshing;
+  // A transient failure changes nothing on screen; a refused session arrives as LoginStateChanged.
+  if (result != AuthState::LoggedIn) co_return;
+  Dispatcher::Current()->Post([account] {
+    auto sync = [](std::weak_ptr<Account::AccountManager> weak) -> FireAndForget {
+      auto manager = weak.lock();
+      if (!manager) co_return;
+      Task<std::optional<Account::AppProperties>> syncing = manager->SyncAppProperties();
+      co_await syncing;
+    };
+    sync(account);
+  });
+}
+
+}  // namespace
+
+void App::HookLifeCycle() {
+  auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (application) {
+    connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+      OnApplicationStateChanged(state == Qt::ApplicationSuspended || state == Qt::ApplicationHidden);
+    });
+    // The end of the desktop session, or of the process, suspends it for good.
+    connect(application, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { OnApplicationStateChanged(true); });
+    connect(application, &QCoreApplication::aboutToQuit, this, [this] { OnApplicationStateChanged(true); });
+  }
+  Korvane::App::StartupServices::Current().LoginDialog = std::make_shared<LoginDialogService>();
+}
+
+void App::UnhookLifeCycle() {
+  auto& services = Korvane::App::StartupServices::Current();
+  if (std::dynamic_pointer_cast<LoginDialogService>(services.LoginDialog)) services.LoginDialog.reset();
+  Korvane::App::ErrorReporter::SetCrashContextProvider({});
+  Korvane::App::ErrorReporter::SetExitApplication({});
+  ForgetLoginDialog();
+}
+
+void App::InstallCrashReportingHooks() {
+  using Korvane::App::CrashContextSources;
+  CrashContextSources sources;
+  sources.isTabletMode = [] { return false; };  // no tablet interaction mode on this desktop
+  sources.currentTheme = [this]() -> std::optional<std::string> {
+    if (!_themeManager) return std::nullopt;
+    return std::string(EnumExtensions::NameOf(_themeManager->CurrentTheme()));
+  };
+  sources.packageSignatureKind = [] { return std::string(SignatureKindName(Platform::AppModel::Package::Current().SignatureKind())); };
+  sources.showsPage = [this] { return RootFrame() && RootFrame()->Content(); };
+  sources.selectedTabInfo = [this] { return Korvane::App::QualifiedTypeName(typeid(*RootFrame()->Content())); };
+  sources.showsEditorPage = [this] { return RootFrame()->CurrentSourcePageType() == Korvane::App::kEditorPage; };
+  sources.popoverType = [this]() -> std::optional<std::string> {
+    auto* presenter = RootFrame()->Content()->findChild<QWidget*>("PopoverContentPresenter");
+    auto* content = presenter ? presenter->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!content) return std::nullopt;
+    return Korvane::App::QualifiedTypeName(typeid(*content));
+  };
+  sources.openDialogTypes = [this] {
+    std::vector<std::string> types;
+    if (auto* dialog = Platform::UI::ContentDialog::OpenDialogIn(_window.get())) types.push_back(dialog->QualifiedName());
+    return types;
+  };
+  sources.windowSize = [this] {
+    return std::to_string(_window->width()) + "," + std::to_string(_window->height());
+  };
+  Korvane::App::ErrorReporter::SetCrashContextProvider([sources] { return Korvane::App::GatherCrashContext(sources); });
+  Korvane::App::ErrorReporter::SetExitApplication([this] { ExitApplication(); });
+}
+
+void App::CreateGlobalInputHooks() {
+  if (_inputHooks) return;
+  _inputHooks = new Platform::UI::GlobalInputHooks(this);
+  _subscriptions.push_back(_inputHooks->AdminMenuRequested.Subscribe([this] { ShowAdminMenu(); }));
+}
+
+void App::HookWindowActivation() {
+  _subscriptions.push_back(_window->Activated.Subscribe([this](bool active) {
+    OnWindowActivated(active ? CoreWindowActivationState::CodeActivated : CoreWindowActivationState::Deactivated);
+  }));
+}
+
+void App::HookLoginStateChanges() {
+  if (auto manager = Account::AccountManager::Instance())
+    _subscriptions.push_back(manager->LoginStateChanged.Subscribe([this](AuthState state) { OnLoginStateChanged(state); }));
+}
+
+void App::OnWindowActivated(CoreWindowActivationState state) {
+  BreadCrumbCollector::Instance()->AddAppLifeCycleBreadcrumb(std::string("OnWindowActivated ") + ActivationStateName(state));
+  if (state != CoreWindowActivationState::Deactivated) RefreshProfile(Account::AccountManager::Instance());
+  if (_spaceMouseHandler) {
+    if (state == CoreWindowActivationState::Deactivated)
+      _spaceMouseHandler->OnDeactivated();
+    else
+      _spaceMouseHandler->OnActivated();
+  }
+}
+
+void App::OnApplicationStateChanged(bool suspended) {
+  if (suspended == _isSuspended) return;
+  if (suspended)
+    OnSuspending();
+  else
+    OnResuming();
+}
+
+void App::OnSuspending() {
+  _isSuspended = true;
+  BreadCrumbCollector::Instance()->AddAppLifeCycleBreadcrumb("OnSuspending");
+  if (_analytics) _analytics->TrackAppDeactivated();
+  if (_window) _window->SetPreferredLaunchWindowingModeAuto();
+  if (_spaceMouseHandler) _spaceMouseHandler->OnSuspending();
+  if (_analytics) _analytics->Suspend();
+  // Waits until the pending report went out, for at most the flush time.
+  Korvane::App::ErrorReporter::OnSuspending();
+}
+
+void App::OnResuming() {
+  _isSuspended = false;
+  BreadCrumbCollector::Instance()->AddAppLifeCycleBreadcrumb("OnResuming");
+  if (_analytics) _analytics->TrackAppActivated();
+  HandleResuming();
+}
+
+void App::HandleResuming() {
+  Korvane::App::ErrorReporter::OnResuming();
+  if (_spaceMouseHandler) _spaceMouseHandler->OnResuming();
+}
+
+void App::OnLoginStateChanged(AuthState state) {
+  BreadCrumbCollector::Instance()->AddAppLifeCycleBreadcrumb("OnLoginStateChanged " +
+                                                             std::string(EnumExtensions::NameOf(state)));
+  if (state == AuthState::LoggedIn) return;
+  Korvane::App::DialogManager::DismissDialogs();
+  if (auto* frame = RootFrame()) frame->Navigate(Korvane::App::kWelcomePage);
+  if (state == AuthState::NetworkError) {
+    auto show = [](AuthState s) -> FireAndForget {
+      Task<void> shown = App::ShowLoginDialogIfNeeded(AuthSource::Login, s, true);
+      co_await shown;
+    };
+    show(state);
+  }
+}
+
+FireAndForget App::ShowAdminMenu() {
+  using Korvane::App::FeatureFlags;
+  if (FeatureFlags::IsEnabled(FeatureFlags::designHistoryEarlyAccess)) co_return;
+  if (Korvane::App::DialogManager::IsDialogOpen()) co_return;
+  BreadCrumbCollector::Instance()->AddAppLifeCycleBreadcrumb("ShowAdminMenu");
+  // The developer pages come with the settings area; until then the gestures open nothing.
+  auto adminMenu = Korvane::App::StartupServices::Current().AdminMenu;
+  if (!adminMenu) co_return;
+  auto* frame = RootFrame();
+  auto dialog = adminMenu->CreateAdminMenuDialog(frame && frame->CurrentSourcePageType() == Korvane::App::kEditorPage);
+  if (!dialog) co_return;
+  Task<Korvane::App::ContentDialogResult> shown = Korvane::App::DialogManager::ShowAsync(dialog, Korvane::App::DialogMode::Replace);
+  co_await shown;
+}
+
+}  // namespace Korvane::Shell
