@@ -1,0 +1,154 @@
+#include "UI.Controls/KorvaDrag.h"
+
+#include <exception>
+#include <memory>
+
+#include <QAbstractScrollArea>
+#include <QDrag>
+#include <QEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTabletEvent>
+#include <QTouchEvent>
+#include <QtDebug>
+
+#include "AppLogic/App/KorvaDragSequence.h"
+#include "Platform/UI/GlobalInputHooks.h"
+
+namespace Korvane::UI::Controls {
+
+namespace {
+
+constexpr const char* kCanDragProperty = "CanDrag";
+constexpr const char* kIsDragScrollHostProperty = "IsDragScrollHost";
+constexpr const char* kPressHandlerName = "KorvaDragPressHandler";
+
+void DefaultDragOperation(QWidget* element, QPoint dragPosition) {
+  auto* drag = new QDrag(element);
+  drag->setMimeData(new QMimeData());
+  drag->setHotSpot(dragPosition);
+  KorvaDrag::DragStarting().Raise(element, *drag);
+  drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+  drag->deleteLater();
+}
+
+KorvaDrag::DragOperation& Operation() {
+  static KorvaDrag::DragOperation operation = DefaultDragOperation;
+  return operation;
+}
+
+// The press handler of one element: one press sequence at a time.
+class PressHandler : public QObject {
+public:
+  explicit PressHandler(QWidget* element) : QObject(element), _element(element) {
+    setObjectName(kPressHandlerName);
+    element->installEventFilter(this);
+  }
+  ~PressHandler() override { StopSequence(); }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != _element) return false;
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::TabletPress:
+      case QEvent::TouchBegin: OnPointerPressed(*event); break;
+      case QEvent::MouseMove:
+      case QEvent::TabletMove:
+        if (_sequence) _sequence->OnPointerMoved();
+        break;
+      case QEvent::MouseButtonRelease:
+      case QEvent::TabletRelease:
+      case QEvent::TouchEnd:
+      case QEvent::TouchCancel: StopSequence(); break;
+      default: break;
+    }
+    return false;  // others see the press as usual
+  }
+
+private:
+  void OnPointerPressed(const QEvent& event) {
+    if (App::KorvaDragSequence::IsStartingDrag()) return;
+    auto device = Platform::UI::GlobalInputHooks::PointerDeviceOf(event);
+    if (!device) return;
+    const auto& pointer = static_cast<const QPointerEvent&>(event);
+    if (pointer.points().isEmpty()) return;
+    StopSequence();
+    _dragPosition = pointer.points().first().position().toPoint();
+    _sequence = App::KorvaDragSequence::OnPointerPressed(*device == Platform::AppModel::PointerDeviceType::Mouse,
+                                                         [this] { StartDrag(); });
+    if (!_sequence) return;
+    if (auto* scrollHost = KorvaDrag::FindScrollHost(_element)) {
+      // The host's view starting to change means the touch was a swipe, not a drag.
+      for (QScrollBar* bar : {scrollHost->horizontalScrollBar(), scrollHost->verticalScrollBar()})
+        _scrollConnections.push_back(connect(bar, &QScrollBar::valueChanged, this, [this] { StopSequence(); }));
+    }
+  }
+
+  void StopSequence() {
+    for (const auto& connection : _scrollConnections) disconnect(connection);
+    _scrollConnections.clear();
+    if (auto sequence = std::exchange(_sequence, nullptr)) sequence->Stop();
+  }
+
+  void StartDrag() {
+    for (const auto& connection : _scrollConnections) disconnect(connection);
+    _scrollConnections.clear();
+    QPointer<QWidget> element = _element;
+    const QPoint from = _dragPosition;
+    auto operation = Operation();
+    // A failed drag ends only that drag; the application and later drags go on.
+    try {
+      operation(element, from);
+    } catch (const std::exception& e) {
+      qWarning("Drag failed: %s", e.what());
+    } catch (...) {
+      qWarning("Drag failed");
+    }
+  }
+
+  QPointer<QWidget> _element;
+  QPoint _dragPosition;
+  std::shared_ptr<App::KorvaDragSequence> _sequence;
+  std::vector<QMetaObject::Connection> _scrollConnections;
+};
+
+}  // namespace
+
+bool KorvaDrag::GetCanDrag(const QWidget* element) { return element && element->property(kCanDragProperty).toBool(); }
+
+void KorvaDrag::SetCanDrag(QWidget* element, bool value) {
+  if (!element) return;
+  element->setProperty(kCanDragProperty, value);
+  auto* handler = element->findChild<PressHandler*>(kPressHandlerName, Qt::FindDirectChildrenOnly);
+  if (value && !handler) new PressHandler(element);
+  if (!value && handler) delete handler;
+}
+
+bool KorvaDrag::GetIsDragScrollHost(const QAbstractScrollArea* obj) {
+  return obj && obj->property(kIsDragScrollHostProperty).toBool();
+}
+
+void KorvaDrag::SetIsDragScrollHost(QAbstractScrollArea* obj, bool value) {
+  if (obj) obj->setProperty(kIsDragScrollHostProperty, value);
+}
+
+QAbstractScrollArea* KorvaDrag::FindScrollHost(const QWidget* element) {
+  for (QWidget* parent = element ? element->parentWidget() : nullptr; parent; parent = parent->parentWidget())
+    if (auto* scrollArea = qobject_cast<QAbstractScrollArea*>(parent); scrollArea && GetIsDragScrollHost(scrollArea))
+      return scrollArea;
+  return nullptr;
+}
+
+Event<QWidget*, QDrag&>& KorvaDrag::DragStarting() {
+  static Event<QWidget*, QDrag&> event;
+  return event;
+}
+
+void KorvaDrag::SetDragOperation(DragOperation operation) {
+  Operation() = operation ? std::move(operation) : DragOperation(DefaultDragOperation);
+}
+
+}  // namespace Korvane::UI::Controls

@@ -1,0 +1,263 @@
+#include "UI.Controls/TutorialModeHandler.h"
+
+#include <QAbstractAnimation>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTabletEvent>
+#include <QTouchEvent>
+#include <QWindow>
+
+#include "AppLogic/App/AssetsHelper.h"
+#include "Platform/UI/PackagedAssets.h"
+#include "Platform/UI/UIHelper.h"
+#include "UI.Controls/KeyboardInputDisplay.h"
+
+namespace Korvane::UI::Controls {
+
+using Platform::AppModel::PointerDeviceType;
+
+namespace {
+
+constexpr int kDotSize = 20;
+constexpr int kPenSize = 550;
+
+// Pointer ids of different devices never collide: the device kind sits above the point's own id.
+std::uint32_t PointerId(PointerDeviceType device, int pointId) {
+  return (static_cast<std::uint32_t>(device) + 1) << 24 | (static_cast<std::uint32_t>(pointId) & 0xFFFFFF);
+}
+
+class PointerDot : public QWidget {
+public:
+  PointerDot(QColor color, QWidget* parent) : QWidget(parent), _color(color) { setFixedSize(kDotSize, kDotSize); }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(_color);
+    painter.drawEllipse(rect());
+  }
+
+private:
+  QColor _color;
+};
+
+}  // namespace
+
+TutorialModeHandler::TutorialModeHandler(QWidget* root, QObject* parent) : QObject(parent), _root(root) {}
+
+TutorialModeHandler::~TutorialModeHandler() {
+  ClearPointerListeners();
+  ClearKeyPressListeners();
+}
+
+void TutorialModeHandler::SetGrid(QWidget* grid) {
+  if (_grid) _grid->hide();
+  _grid = grid;
+  if (!_grid) return;
+  // The overlay shows input; it must never take it.
+  _grid->setAttribute(Qt::WA_TransparentForMouseEvents);
+  _grid->show();
+  _grid->raise();
+}
+
+void TutorialModeHandler::SetPointerListeners(QWidget* renderPanel) {
+  ClearPointerListeners();
+  _renderPanel = renderPanel;
+  if (!_grid || !qApp) return;
+  qApp->installEventFilter(this);
+  _listening = true;
+}
+
+void TutorialModeHandler::ClearPointerListeners() {
+  if (!_listening) return;
+  if (qApp) qApp->removeEventFilter(this);
+  _listening = false;
+}
+
+void TutorialModeHandler::ClearDisplay() {
+  _pointsDisplayed.clear();
+  if (_grid) {
+    for (QWidget* child : _grid->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      if (child != _keyboardInputDisplay) delete child;
+  }
+  if (_keyboardInputDisplay) _keyboardInputDisplay->ClearDisplay();
+}
+
+void TutorialModeHandler::SetKeyPressListeners() {
+  ClearKeyPressListeners();
+  if (!_keyboardInputDisplay && _grid) {
+    _keyboardInputDisplay = new KeyboardInputDisplay(_grid);
+    _keyboardInputDisplay->SetPlacement(QMargins(0, 0, 12, 108), Qt::AlignRight | Qt::AlignBottom);
+  }
+  if (_keyboardInputDisplay) _keyboardInputDisplay->SetKeyPressListeners();
+}
+
+void TutorialModeHandler::ClearKeyPressListeners() {
+  if (!_keyboardInputDisplay || !_grid) return;
+  _keyboardInputDisplay->ClearKeyPressListeners();
+  delete _keyboardInputDisplay.data();
+}
+
+bool TutorialModeHandler::IsWatchedWindow(QObject* watched) const {
+  // Every pointer event of a window reaches its QWindow once, before any widget sees it.
+  auto* window = qobject_cast<QWindow*>(watched);
+  if (!window) return false;
+  if (_root && window == _root->window()->windowHandle()) return true;
+  return _renderPanel && window == _renderPanel->window()->windowHandle();
+}
+
+bool TutorialModeHandler::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: {
+      if (!IsWatchedWindow(watched)) return false;
+      const auto& mouse = static_cast<const QMouseEvent&>(*event);
+      // Mouse events made from touch or pen are shown through those events.
+      if (mouse.source() != Qt::MouseEventNotSynthesized) return false;
+      Point point{PointerId(PointerDeviceType::Mouse, 0), PointerDeviceType::Mouse, mouse.globalPosition(),
+                  mouse.buttons().testFlag(Qt::RightButton)};
+      if (event->type() == QEvent::MouseMove) OnPointerMoved(point);
+      else if (event->type() == QEvent::MouseButtonRelease) OnPointerGone(point.id);
+      else OnPointerPressed(point);
+      return false;
+    }
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease: {
+      if (!IsWatchedWindow(watched)) return false;
+      const auto& tablet = static_cast<const QTabletEvent&>(*event);
+      Point point{PointerId(PointerDeviceType::Pen, 0), PointerDeviceType::Pen, tablet.globalPosition()};
+      if (event->type() == QEvent::TabletPress) OnPointerPressed(point);
+      else if (event->type() == QEvent::TabletMove) OnPointerMoved(point);
+      else OnPointerGone(point.id);
+      return false;
+    }
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+      if (!IsWatchedWindow(watched)) return false;
+      const auto& touch = static_cast<const QTouchEvent&>(*event);
+      if (event->type() == QEvent::TouchCancel) {
+        std::erase_if(_pointsDisplayed, [](const auto& entry) {
+          return entry.first >> 24 == static_cast<std::uint32_t>(PointerDeviceType::Touch) + 1;
+        });
+        UpdatePointsDisplay();
+        return false;
+      }
+      for (const QEventPoint& contact : touch.points()) {
+        Point point{PointerId(PointerDeviceType::Touch, contact.id()), PointerDeviceType::Touch, contact.globalPosition()};
+        switch (contact.state()) {
+          case QEventPoint::Pressed: OnPointerPressed(point); break;
+          case QEventPoint::Released: OnPointerGone(point.id); break;
+          default: OnPointerMoved(point); break;
+        }
+      }
+      return false;
+    }
+    case QEvent::Leave:
+    case QEvent::TabletLeaveProximity:
+      if (!IsWatchedWindow(watched)) return false;
+      OnPointerGone(PointerId(event->type() == QEvent::Leave ? PointerDeviceType::Mouse : PointerDeviceType::Pen, 0));
+      return false;
+    default: return false;
+  }
+}
+
+QPointF TutorialModeHandler::GetPosition(const Point& point) const {
+  return _grid ? _grid->mapFromGlobal(point.globalPosition) : point.globalPosition;
+}
+
+void TutorialModeHandler::PlaceVisual(QWidget* visual, PointerDeviceType device, QPointF position) {
+  // The pen picture hangs from its tip; dots are centred on the contact.
+  const QPoint at = device == PointerDeviceType::Pen
+                        ? position.toPoint()
+                        : QPointF(position.x() - visual->width() / 2.0, position.y() - visual->height() / 2.0).toPoint();
+  visual->move(at);
+}
+
+QWidget* TutorialModeHandler::CreatePointerVisual(const Point& point, QPointF position) {
+  QWidget* visual;
+  if (point.device == PointerDeviceType::Pen) {
+    auto* pen = new QLabel(_grid);
+    pen->setFixedSize(kPenSize, kPenSize);
+    pen->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Platform::UI::ControlHelper::SetUriSource(pen, App::AssetsHelper::ToUri("SurfacePen"));
+    pen->setScaledContents(true);
+    visual = pen;
+  } else {
+    visual = new PointerDot(point.device == PointerDeviceType::Touch ? _touchColor
+                            : point.isRightButtonPressed           ? _rightClickColor
+                                                                   : _leftClickColor,
+                            _grid);
+  }
+  visual->setObjectName(point.device == PointerDeviceType::Pen ? "PenVisual" : "PointerVisual");
+  visual->setAttribute(Qt::WA_TransparentForMouseEvents);
+  visual->setProperty(kTagProperty, QVariant::fromValue(point.id));
+  PlaceVisual(visual, point.device, position);
+  return visual;
+}
+
+bool TutorialModeHandler::IsOverScrollViewer(QPointF globalPosition) const {
+  if (!_root) return false;
+  QWidget* top = _root->window();
+  for (QWidget* under = top->childAt(top->mapFromGlobal(globalPosition).toPoint()); under; under = under->parentWidget()) {
+    if (qobject_cast<QAbstractScrollArea*>(under)) return true;
+    if (under == top) break;
+  }
+  return false;
+}
+
+void TutorialModeHandler::OnPointerPressed(const Point& point) {
+  if (!_grid) return;
+  const QPointF position = GetPosition(point);
+  QWidget* visual = CreatePointerVisual(point, position);
+  // A contact over a scrolling area shows only a brief dot: it is likely a swipe.
+  if (point.device == PointerDeviceType::Mouse || !IsOverScrollViewer(point.globalPosition))
+    _pointsDisplayed[point.id] = visual;  // an earlier visual of this pointer fades out
+  visual->show();
+  UpdatePointsDisplay();
+}
+
+void TutorialModeHandler::OnPointerMoved(const Point& point) {
+  auto found = _pointsDisplayed.find(point.id);
+  if (found == _pointsDisplayed.end() || !found->second) return;
+  PlaceVisual(found->second, point.device, GetPosition(point));
+}
+
+void TutorialModeHandler::OnPointerGone(std::uint32_t id) {
+  _pointsDisplayed.erase(id);
+  UpdatePointsDisplay();
+}
+
+void TutorialModeHandler::UpdatePointsDisplay() {
+  if (!_grid) return;
+  for (QWidget* child : _grid->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    const QVariant tag = child->property(kTagProperty);
+    if (!tag.isValid()) continue;
+    if (auto found = _pointsDisplayed.find(tag.toUInt()); found != _pointsDisplayed.end() && found->second == child)
+      continue;
+    child->setProperty(kTagProperty, QVariant());
+    auto* effect = new QGraphicsOpacityEffect(child);
+    effect->setOpacity(1.0);
+    child->setGraphicsEffect(effect);
+    auto* fade = Platform::UI::AnimationCreator::CreateDoubleAnimation(effect, "opacity", 1.0, 0.0,
+                                                                       _fadeOutAnimationDuration);
+    fade->setParent(child);
+    QPointer<QWidget> element = child;
+    connect(fade, &QAbstractAnimation::finished, child, [element] {
+      if (element) element->deleteLater();
+    });
+    fade->start();
+  }
+}
+
+}  // namespace Korvane::UI::Controls
