@@ -133,19 +133,11 @@ Task<void> App::HandleProtocolActivated(std::string uri) {
 
   auto manager = Account::AccountManager::Instance();
   if (!manager) co_return;
-  // Only a challenge this application issued and has not used yet: any other is no sign-in of ours.
-  Task<std::optional<std::string>> lookup = Account::UserPreferences::GetAuthorizationCodeVerifier(*codeChallenge);
-  const bool issuedHere = (co_await lookup).has_value();
-  if (App::Current() != this) co_return;
-  if (!issuedHere) {
-    if (_loginDialog) _loginDialog->OnAuthFailed();
-    co_return;
-  }
-
   if (!_loginDialog) StartLoginDialog(source, AuthState::NormalLogout, ShouldStayOnWelcomeScreen());
   std::shared_ptr<AuthDialog> waiting = _loginDialog;
   if (waiting) waiting->OnRequestingAuthToken();
 
+  // The exchange takes the verifier of this challenge, once: an unknown or used challenge makes no request.
   Task<bool> signingIn = manager->LoginWithOAuth(userId, *code, *codeChallenge, source);
   const bool signedIn = co_await signingIn;
   if (App::Current() != this) co_return;
