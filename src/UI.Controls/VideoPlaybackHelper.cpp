@@ -32,6 +32,7 @@ VideoPlaybackHelper::VideoPlaybackHelper(QMediaPlayer* videoPlayer, std::shared_
 
 VideoPlaybackHelper::~VideoPlaybackHelper() {
   disconnect(_mediaOpened);
+  disconnect(_mediaFailed);
   disconnect(_positionChanged);
 }
 
@@ -49,6 +50,7 @@ std::optional<std::filesystem::path> VideoPlaybackHelper::LocalPath(const std::s
 
 void VideoPlaybackHelper::SetMediaPlayerSource(const std::optional<App::VideoInfo>& videoInfo) {
   disconnect(_mediaOpened);
+  disconnect(_mediaFailed);
   if (!_videoPlayer) return;
   if (!_videoPlayer->source().isEmpty()) {
     _videoPlayer->pause();
@@ -61,8 +63,10 @@ void VideoPlaybackHelper::SetMediaPlayerSource(const std::optional<App::VideoInf
   if (!videoInfo || videoInfo->VideoUri().empty()) return;
 
   _mediaOpened = connect(_videoPlayer, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-    if (status == QMediaPlayer::LoadedMedia) SetAudioAndSubtitleTrack();
+    if (status == QMediaPlayer::LoadedMedia && _videoPlayer->error() == QMediaPlayer::NoError) SetAudioAndSubtitleTrack();
+    if (status == QMediaPlayer::InvalidMedia) StopSubtitles();
   });
+  _mediaFailed = connect(_videoPlayer, &QMediaPlayer::errorOccurred, this, [this] { StopSubtitles(); });
   _subtitleTrackIndex = -1;
   _audioTrackIndex = 0;
   if (auto folder = LocalPath(videoInfo->SubtitleFolderUri())) {
@@ -114,6 +118,14 @@ void VideoPlaybackHelper::OnPositionChanged(qint64 positionMs) {
   _activeCue = cue;
   // Leaving a cue empties the line; entering one shows its lines.
   SetSubtitleText(cue == -1 ? std::string() : App::CueText(cues[cue].lines));
+}
+
+void VideoPlaybackHelper::StopSubtitles() {
+  // Media that cannot play shows no subtitles either.
+  disconnect(_positionChanged);
+  _subtitleTrackIndex = -1;
+  _activeCue = -1;
+  SetSubtitleText({});
 }
 
 void VideoPlaybackHelper::SetSubtitleText(std::string text) {

@@ -45,6 +45,7 @@ public:
 private:
   void SetAudioAndSubtitleTrack();
   void OnPositionChanged(qint64 positionMs);
+  void StopSubtitles();
   void SetSubtitleText(std::string text);
 
   QPointer<QMediaPlayer> _videoPlayer;
@@ -55,6 +56,7 @@ private:
   std::vector<App::SubtitleTrack> _subtitleTracks;
   int _activeCue = -1;
   QMetaObject::Connection _mediaOpened;
+  QMetaObject::Connection _mediaFailed;
   QMetaObject::Connection _positionChanged;
 };
 
