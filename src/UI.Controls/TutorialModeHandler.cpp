@@ -32,7 +32,10 @@ std::uint32_t PointerId(PointerDeviceType device, int pointId) {
 
 class PointerDot : public QWidget {
 public:
-  PointerDot(QColor color, QWidget* parent) : QWidget(parent), _color(color) { setFixedSize(kDotSize, kDotSize); }
+  PointerDot(QColor color, QWidget* parent) : QWidget(parent), _color(color) {
+    setFixedSize(kDotSize, kDotSize);
+    setProperty("Fill", color);
+  }
 
 protected:
   void paintEvent(QPaintEvent*) override {

@@ -10,12 +10,11 @@
 #include <QWidget>
 
 #include "Platform/AppModel/PointerDeviceType.h"
+#include "UI.Controls/KeyboardInputDisplay.h"
 
 class QEventPoint;
 
 namespace Korvane::UI::Controls {
-
-class KeyboardInputDisplay;
 
 // Tutorial mode: a dot under every mouse press and touch contact, the pen picture under the pen,
 // and the keys being pressed, drawn into the overlay grid of the current page. Sees the pointer

@@ -284,6 +284,7 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
     Korvane::App::BreadCrumbCollector::Instance()->AddNavigationBreadCrumb("rootFrame", rootFrame->CurrentSourcePageType(),
                                                                    args.SourcePageType);
   }));
+  _subscriptions.push_back(rootFrame->Navigated.Subscribe([this](const Platform::UI::NavigationEventArgs&) { UpdateTutorialMode(); }));
   Step("RootFrame");
 
   if (!prelaunchActivated) {

@@ -37,6 +37,10 @@ class QtDispatcher;
 struct NavigationFailedEventArgs;
 }  // namespace Korvane::Platform::UI
 
+namespace Korvane::UI::Controls {
+class TutorialModeHandler;
+}
+
 namespace Korvane::Shell {
 
 enum class ApplicationExecutionState { NotRunning, Running, Suspended, Terminated, ClosedByUser };
@@ -101,6 +105,8 @@ public:
   void OnResuming();
   void HandleResuming();
   FireAndForget ShowAdminMenu();
+  // After every root-frame navigation and whenever a tutorial-mode switch changes (TutorialMode.cpp).
+  void UpdateTutorialMode();
   Platform::UI::GlobalInputHooks* InputHooks() const { return _inputHooks; }
 
   bool ShouldStayOnWelcomeScreen() const;
@@ -150,6 +156,8 @@ private:
   std::optional<std::deque<std::string>> _filesToImport;
   QPointer<Platform::UI::GlobalInputHooks> _inputHooks;
   bool _isSuspended = false;
+  // Exists only while a tutorial-mode switch is on and a tutorial-mode page has been shown since.
+  std::shared_ptr<UI::Controls::TutorialModeHandler> _tutorialModeHandler;
 };
 
 }  // namespace Korvane::Shell
