@@ -5,7 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace Korvane::Testing {
 
@@ -30,6 +32,12 @@ LoopbackServer::LoopbackServer(Handler handler) : _handler(std::move(handler)) {
   _port = _server.bind_to_any_port("127.0.0.1");
   if (_port <= 0) throw std::runtime_error("loopback server could not bind");
   _thread = std::thread([this] { _server.listen_after_bind(); });
+  // stop() does nothing until the listening loop has started, so a test that ends at once would
+  // leave the loop running and the destructor waiting on it for ever: wait until it runs.
+  for (int waited = 0; !_server.is_running(); ++waited) {
+    if (waited > 10'000) throw std::runtime_error("loopback server did not start");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 LoopbackServer::~LoopbackServer() {
