@@ -9,6 +9,7 @@
 #include "AppLogic/Account/AuthHelper.h"
 #include "AppLogic/Account/LoopbackServer.h"
 #include "AppLogic/App/BreadCrumbCollector.h"
+#include "AppLogic/App/FeatureFlags.h"
 #include "AppLogic/ImportExport/IFileImportHandler.h"
 #include "AppTestFixture.h"
 #include "Korvane/Account/AuthDialog.h"
@@ -365,6 +366,37 @@ TEST_F(ActivationTest, SuspensionAndResumptionFollowTheApplicationState) {
     emit application->applicationStateChanged(state);
   EXPECT_EQ(crumbs->lifeCycle, (std::vector<std::string>{"OnSuspending", "OnResuming", "OnSuspending"}));
   App::BreadCrumbCollector::SetInstance(nullptr);
+}
+
+TEST_F(ActivationTest, AdminMenuGestureOpensTheRegisteredMenuOnlyWhenTheFlagAllowsAndNoDialogIsOpen) {
+  struct FakeAdminMenu : App::IAdminMenuService {
+    std::vector<bool> created;
+    std::shared_ptr<App::IContentDialog> CreateAdminMenuDialog(bool onEditorPage) override {
+      created.push_back(onEditorPage);
+      return Platform::UI::MakeDialog<UI::Controls::ConfirmDialog>("admin", "");
+    }
+  };
+  MakeApp();
+  ASSERT_TRUE(Launch());
+  ASSERT_NE(app->InputHooks(), nullptr);
+  app->InputHooks()->AdminMenuRequested.Raise();  // nothing registered yet: nothing opens
+  EXPECT_FALSE(App::DialogManager::IsDialogOpen());
+
+  auto menu = std::make_shared<FakeAdminMenu>();
+  App::StartupServices::Current().AdminMenu = menu;
+  app->RootFrame()->Navigate(App::kEditorPage);
+  app->InputHooks()->AdminMenuRequested.Raise();
+  app->InputHooks()->AdminMenuRequested.Raise();  // a dialog is open now: ignored
+  FlushDeferredDeletes();
+  if (App::FeatureFlags::IsEnabled(App::FeatureFlags::designHistoryEarlyAccess)) {
+    EXPECT_TRUE(menu->created.empty());
+    EXPECT_FALSE(App::DialogManager::IsDialogOpen());
+  } else {
+    EXPECT_EQ(menu->created, std::vector<bool>{true});
+    EXPECT_TRUE(App::DialogManager::IsDialogOpen());
+    App::DialogManager::DismissDialogs();
+    FlushDeferredDeletes();
+  }
 }
 
 }  // namespace
