@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "AppLogic/App/KeyboardAndPointerInputDetector.h"
 #include "AppLogic/App/PackageInfo.h"
 #include "AppTestFixture.h"
 #include "ModelCore/MTKorvaAppConfig.h"
@@ -208,6 +210,49 @@ TEST_F(StartupTest, FirstPageChoice) {
     FlushDeferredDeletes();
   }
 }
+
+}  // namespace
+}  // namespace Korvane::Tests
+
+namespace Korvane::Tests {
+namespace {
+
+struct FirstInputCase {
+  const char* name;
+  std::optional<ModelCore::SideMenuLabelVisibilityMode> chosenBefore;  // none: the user never chose
+  std::vector<ModelCore::InputType> inputs;
+  std::optional<ModelCore::SideMenuLabelVisibilityMode> expected;  // none: still unset
+};
+
+class FirstInputTest : public AppTest, public ::testing::WithParamInterface<FirstInputCase> {};
+
+TEST_P(FirstInputTest, FirstPointerInputChoosesTheSideMenuLabelModeOnlyWhileTheUserHasNotChosenOne) {
+  const auto& c = GetParam();
+  App::KeyboardAndPointerInputDetector::ResetForTesting();
+  if (c.chosenBefore) ModelCore::MTKorvaAppConfig::GetInstance()->GetEditorSettings()->SetSideMenuLabelVisibilityMode(*c.chosenBefore);
+  MakeApp();
+  ASSERT_TRUE(Launch());
+  for (auto input : c.inputs) App::KeyboardAndPointerInputDetector::Instance().OnUIInputReceived(input);
+
+  auto settings = ModelCore::MTKorvaAppConfig::GetInstance()->GetEditorSettings();
+  if (c.expected) {
+    ASSERT_TRUE(settings->SideMenuLabelVisibilityModeHasBeenSet());
+    EXPECT_EQ(settings->GetSideMenuLabelVisibilityMode(), *c.expected);
+  } else {
+    EXPECT_FALSE(settings->SideMenuLabelVisibilityModeHasBeenSet());
+  }
+}
+
+using ModelCore::InputType;
+using Mode = ModelCore::SideMenuLabelVisibilityMode;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirstInputTest,
+    ::testing::Values(FirstInputCase{"mouse_after_keys_hovers", std::nullopt, {InputType::Keyboard, InputType::Mouse, InputType::Touch}, Mode::Hovered},
+                      FirstInputCase{"touch_shows_always", std::nullopt, {InputType::Touch, InputType::Mouse}, Mode::Always},
+                      FirstInputCase{"pen_shows_always", std::nullopt, {InputType::Pencil}, Mode::Always},
+                      FirstInputCase{"keys_alone_choose_nothing", std::nullopt, {InputType::Keyboard}, std::nullopt},
+                      FirstInputCase{"users_choice_is_kept", Mode::Never, {InputType::Mouse}, Mode::Never}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace Korvane::Tests

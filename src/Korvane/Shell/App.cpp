@@ -289,6 +289,7 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
 
   if (!prelaunchActivated) {
     HookWindowActivation();
+    HookFirstInputForSideMenuLabels();
     _window->Activate();
     Step("Window.Activate");
 

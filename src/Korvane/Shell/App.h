@@ -18,6 +18,7 @@
 #include "AppLogic/App/ThemeManager.h"
 #include "Core/Event.h"
 #include "Core/Task.h"
+#include "ModelCore/Enums.h"
 #include "ModelCore/MTSpaceMouseHandler.h"
 #include "Platform/AppModel/ActivatedEventArgs.h"
 #include "Platform/UI/GlobalInputHooks.h"
@@ -132,6 +133,8 @@ private:
   void InstallCrashReportingHooks();
   void CreateGlobalInputHooks();
   void HookWindowActivation();
+  void HookFirstInputForSideMenuLabels();
+  void OnLastUsedInputTypeChanged(ModelCore::InputType inputType);
   void HookLoginStateChanges();
   void OnApplicationStateChanged(bool suspended);
   void OnLoginStateChanged(Account::AuthState state);
@@ -155,6 +158,8 @@ private:
   // Activated files waiting for import; none when no file activation is pending.
   std::optional<std::deque<std::string>> _filesToImport;
   QPointer<Platform::UI::GlobalInputHooks> _inputHooks;
+  // Held only until the first pointer input has chosen the side-menu label mode.
+  Subscription _firstInputSubscription;
   bool _isSuspended = false;
   // Exists only while a tutorial-mode switch is on and a tutorial-mode page has been shown since.
   std::shared_ptr<UI::Controls::TutorialModeHandler> _tutorialModeHandler;

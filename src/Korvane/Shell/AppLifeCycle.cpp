@@ -11,10 +11,12 @@
 #include "AppLogic/App/EnumExtensions.h"
 #include "AppLogic/App/ErrorReporter.h"
 #include "AppLogic/App/FeatureFlags.h"
+#include "AppLogic/App/KeyboardAndPointerInputDetector.h"
 #include "AppLogic/App/StartupServices.h"
 #include "AppLogic/App/TypeName.h"
 #include "Korvane/Account/AuthDialog.h"
 #include "Korvane/Shell/App.h"
+#include "ModelCore/MTKorvaAppConfig.h"
 #include "Platform/AppModel/Package.h"
 #include "Platform/UI/ContentDialog.h"
 #include "Platform/UI/Frame.h"
@@ -139,6 +141,25 @@ void App::HookWindowActivation() {
   _subscriptions.push_back(_window->Activated.Subscribe([this](bool active) {
     OnWindowActivated(active ? CoreWindowActivationState::CodeActivated : CoreWindowActivationState::Deactivated);
   }));
+}
+
+// The first pointer input of a user who has never chosen a side-menu label mode picks one: labels
+// on hover for a mouse, always shown for pen and touch. A mode the user chose is never overwritten.
+void App::HookFirstInputForSideMenuLabels() {
+  auto settings = ModelCore::MTKorvaAppConfig::GetInstance()->GetEditorSettings();
+  if (!settings || settings->SideMenuLabelVisibilityModeHasBeenSet()) return;
+  _firstInputSubscription = Korvane::App::KeyboardAndPointerInputDetector::Instance().LastUsedInputTypeChanged.Subscribe(
+      [this](ModelCore::InputType inputType) { OnLastUsedInputTypeChanged(inputType); });
+}
+
+void App::OnLastUsedInputTypeChanged(ModelCore::InputType inputType) {
+  using ModelCore::InputType;
+  using ModelCore::SideMenuLabelVisibilityMode;
+  if (inputType == InputType::Keyboard) return;
+  if (auto settings = ModelCore::MTKorvaAppConfig::GetInstance()->GetEditorSettings())
+    settings->SetSideMenuLabelVisibilityMode(inputType == InputType::Mouse ? SideMenuLabelVisibilityMode::Hovered
+                                                                           : SideMenuLabelVisibilityMode::Always);
+  _firstInputSubscription.Reset();
 }
 
 void App::HookLoginStateChanges() {
