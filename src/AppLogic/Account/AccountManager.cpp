@@ -10,7 +10,7 @@
 #include "AppLogic/Account/RemoteProperties.h"
 #include "AppLogic/Account/SettingsValues.h"
 #include "AppLogic/Account/UMSClient.h"
-#include "AppLogic/Account/UriEscaping.h"
+#include "AppLogic/App/UriEscaping.h"
 #include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/Analytics/AppEvents.h"
@@ -228,7 +228,7 @@ Task<std::optional<std::string>> AccountManager::GetProgressiveProfilingSurvey(b
   Analytics::AnalyticsHelper::TrackEvent(Analytics::OnlineSurveyOpened(Analytics::OnlineSurveyOpened::Placement::Dashboard,
                                                                        Analytics::OnlineSurveyOpened::SurveyType::ProgressiveProfiling));
   std::string language = languageTag.value_or(PreferredLanguageTag());
-  return AuthHandoff(_config->AccountPageUrl() + "/progressive_profiling_survey?lang=" + EscapeDataString(language) +
+  return AuthHandoff(_config->AccountPageUrl() + "/progressive_profiling_survey?lang=" + App::EscapeDataString(language) +
                      "&beta=" + "true" + "&inapp=false&theme=" + (isDarkTheme ? "dark" : "light"));
 }
 

@@ -2,7 +2,7 @@
 
 #include "AppLogic/Account/RemoteProperties.h"
 #include "AppLogic/Account/UMSClient.h"
-#include "AppLogic/Account/UriEscaping.h"
+#include "AppLogic/App/UriEscaping.h"
 #include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/Analytics/AppEvents.h"
@@ -28,7 +28,7 @@ Task<std::optional<std::string>> AuthHandoff::Run(std::shared_ptr<UMSClient> cli
   }
   // A transport failure opens nothing rather than a page with a dead token.
   if (!response) co_return std::nullopt;
-  std::string query = _redirectURL.empty() ? std::string() : "?redirect_url=" + UrlEncode(_redirectURL);
+  std::string query = _redirectURL.empty() ? std::string() : "?redirect_url=" + App::UrlEncode(_redirectURL);
   co_return _accountPageUrl + "/login/app" + query + "#" + "token=" + response->Token.value_or("error");
 }
 

@@ -7,7 +7,7 @@
 
 #include "AppLogic/Account/CurlHttpMessageHandler.h"
 #include "AppLogic/Account/SettingsValues.h"
-#include "AppLogic/Account/UriEscaping.h"
+#include "AppLogic/App/UriEscaping.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/Analytics/AppEvents.h"
 #include "AppLogic/App/EnumExtensions.h"
@@ -101,12 +101,12 @@ UMSClient::Endpoints::Endpoints(std::string umsApiUrl) : _umsApiUrl(std::move(um
 }
 
 std::string UMSClient::Endpoints::App(std::int64_t id, const std::string& code, const std::string& codeVerifier) const {
-  return _umsApiUrl + "/auth/app/" + std::to_string(id) + "?code=" + EscapeDataString(code) +
-         "&code_verifier=" + EscapeDataString(codeVerifier);
+  return _umsApiUrl + "/auth/app/" + std::to_string(id) + "?code=" + App::EscapeDataString(code) +
+         "&code_verifier=" + App::EscapeDataString(codeVerifier);
 }
 
 std::string UMSClient::Endpoints::AppProperties(const std::string& userId, bool overrideStored) const {
-  return _umsApiUrl + "/users/" + EscapeDataString(userId) + "/app-properties" + (overrideStored ? "?override" : "");
+  return _umsApiUrl + "/users/" + App::EscapeDataString(userId) + "/app-properties" + (overrideStored ? "?override" : "");
 }
 
 // --- Requests and the message handler ---

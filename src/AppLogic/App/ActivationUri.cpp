@@ -1,5 +1,7 @@
 #include "AppLogic/App/ActivationUri.h"
 
+#include "AppLogic/App/UriEscaping.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -53,28 +55,6 @@ std::vector<std::string_view> SplitAt(std::string_view text, char separator) {
   }
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// One round of percent-decoding; a "%" without two hex digits stays as it is.
-std::string PercentDecode(std::string_view text) {
-  std::string decoded;
-  decoded.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-      decoded.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
-      i += 2;
-    } else {
-      decoded.push_back(text[i]);
-    }
-  }
-  return decoded;
-}
-
 }  // namespace
 
 bool TryParseActivationUri(std::string_view uri, std::int64_t& userId, std::optional<std::string>& code,
@@ -98,13 +78,13 @@ bool TryParseActivationUri(std::string_view uri, std::int64_t& userId, std::opti
   for (std::string_view piece : SplitAt(parts->query, '&')) {
     auto keyValue = SplitAt(piece, '=');
     if (keyValue.size() != 2) continue;
-    std::string key = PercentDecode(keyValue[0]);
+    std::string key = UnescapeDataString(keyValue[0]);
     if (key == "code")
-      code = PercentDecode(keyValue[1]);
+      code = UnescapeDataString(keyValue[1]);
     else if (key == "code_challenge")
-      codeChallenge = PercentDecode(keyValue[1]);
+      codeChallenge = UnescapeDataString(keyValue[1]);
     else if (key == "source")
-      sourceText = PercentDecode(keyValue[1]);
+      sourceText = UnescapeDataString(keyValue[1]);
   }
   if (sourceText)
     source = EnumExtensions::TryParse<Account::AuthSource>(*sourceText, true).value_or(Account::AuthSource::Login);
@@ -120,7 +100,7 @@ bool TryParseProgressiveProfilingSurveyCompletedUri(std::string_view uri, std::s
   if (pieces.size() != 1) return false;
   auto keyValue = SplitAt(pieces[0], '=');
   if (keyValue.size() != 2 || keyValue[0] != "user") return false;
-  userId = PercentDecode(keyValue[1]);
+  userId = UnescapeDataString(keyValue[1]);
   return true;
 }
 
@@ -139,7 +119,7 @@ ActivationArguments ClassifyActivationArguments(const std::vector<std::string>& 
       std::string_view host = rest.substr(0, slash);
       // Only files of this machine; a remote host is no file we can open.
       if (slash == std::string_view::npos || !(host.empty() || EqualsIgnoreCase(host, "localhost"))) continue;
-      std::string path = PercentDecode(rest.substr(slash));
+      std::string path = UnescapeDataString(rest.substr(slash));
       if (path.find('\0') == std::string::npos) result.files.push_back(std::move(path));
     } else {
       result.files.push_back(argument);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AppLogic/App/PackageInfo.h"
+#include "AppLogic/App/UriEscaping.h"
 #include "Platform/AppModel/StoreContext.h"
 
 namespace Korvane::App {
@@ -10,31 +11,6 @@ namespace Korvane::App {
 using Platform::AppModel::ActivationKind;
 using Platform::AppModel::ProtocolActivatedEventArgs;
 using Platform::AppModel::StoreContext;
-
-namespace {
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-}  // namespace
-
-std::string StoreHelper::UrlDecode(std::string_view text, bool plusIsSpace) {
-  std::string decoded;
-  decoded.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-      decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-      i += 2;
-    } else if (plusIsSpace && text[i] == '+') {
-      decoded += ' ';
-    } else {
-      decoded += text[i];
-    }
-  }
-  return decoded;
-}
 
 Task<std::string> StoreHelper::GetCampaignIdFromStore() {
   auto context = StoreContext::GetDefault();
@@ -65,8 +41,8 @@ std::string StoreHelper::GetCampaignIdFromInstaller(const Platform::AppModel::Ac
     auto amp = query.find('&');
     std::string_view pair = query.substr(0, amp);
     auto equals = pair.find('=');
-    if (UrlDecode(pair.substr(0, equals), true) == kActivationArgsCampaignIdKey)
-      return equals == std::string_view::npos ? std::string() : UrlDecode(pair.substr(equals + 1), true);
+    if (UnescapeDataString(pair.substr(0, equals), true) == kActivationArgsCampaignIdKey)
+      return equals == std::string_view::npos ? std::string() : UnescapeDataString(pair.substr(equals + 1), true);
     query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
   }
   return {};
@@ -77,7 +53,7 @@ std::optional<UtmCampaignData> StoreHelper::ParseCampaignId(const std::string& c
   std::size_t start = 0;
   for (int i = 0; i < 3 && start <= cid.size(); ++i) {
     auto dot = cid.find('.', start);
-    parts[i] = UrlDecode(std::string_view(cid).substr(start, dot == std::string::npos ? std::string::npos : dot - start), false);
+    parts[i] = UnescapeDataString(std::string_view(cid).substr(start, dot == std::string::npos ? std::string::npos : dot - start), false);
     if (dot == std::string::npos) break;
     start = dot + 1;
   }

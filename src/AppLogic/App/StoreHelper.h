@@ -35,9 +35,6 @@ public:
   static std::optional<UtmCampaignData> ParseCampaignId(const std::string& cid);
   static std::string GetUpdateURI();
 
-  // Decodes %XX escapes; a malformed escape stays as it is. With `plusIsSpace`, '+' is a blank
-  // (the form encoding of query parameters).
-  static std::string UrlDecode(std::string_view text, bool plusIsSpace);
 };
 
 }  // namespace Korvane::App

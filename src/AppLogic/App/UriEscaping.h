@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace Korvane::Account {
+namespace Korvane::App {
 
 // Percent-encodes every byte except the unreserved characters (letters, digits, "-._~"), so
 // that a value can stand in a path segment or a query value.
@@ -13,8 +13,8 @@ std::string EscapeDataString(std::string_view value);
 // "%" and two lower-case hex digits.
 std::string UrlEncode(std::string_view value);
 
-// Decodes "%XX" sequences once; "+" stays "+" (a query value is not form data). A malformed
-// sequence is kept as it stands.
-std::string UnescapeDataString(std::string_view value);
+// Decodes "%XX" sequences once; a malformed sequence is kept as it stands. "+" stays "+" (a query
+// value is not form data) unless `plusIsSpace` asks for the form encoding, where it is a blank.
+std::string UnescapeDataString(std::string_view value, bool plusIsSpace = false);
 
-}  // namespace Korvane::Account
+}  // namespace Korvane::App

@@ -1,8 +1,8 @@
-#include "AppLogic/Account/UriEscaping.h"
+#include "AppLogic/App/UriEscaping.h"
 
 #include <cctype>
 
-namespace Korvane::Account {
+namespace Korvane::App {
 
 namespace {
 
@@ -51,7 +51,7 @@ std::string UrlEncode(std::string_view value) {
   return out;
 }
 
-std::string UnescapeDataString(std::string_view value) {
+std::string UnescapeDataString(std::string_view value, bool plusIsSpace) {
   std::string out;
   out.reserve(value.size());
   for (std::size_t i = 0; i < value.size(); ++i) {
@@ -64,9 +64,9 @@ std::string UnescapeDataString(std::string_view value) {
         continue;
       }
     }
-    out += value[i];
+    out += plusIsSpace && value[i] == '+' ? ' ' : value[i];
   }
   return out;
 }
 
-}  // namespace Korvane::Account
+}  // namespace Korvane::App
