@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "AppLogic/Account/CountingHandler.h"
 #include "AppLogic/Account/CurlHttpMessageHandler.h"
 #include "AppLogic/Account/LocalApplicationSettings.h"
 #include "AppLogic/Account/LoopbackServer.h"
@@ -55,17 +56,7 @@ public:
   std::atomic<int> failures = 0;
 };
 
-class CountingHandler : public IHttpMessageHandler {
-public:
-  HttpResponseMessage Send(HttpRequestMessage& request, const CancellationToken& cancellation) override {
-    ++attempts;
-    return _curl.Send(request, cancellation);
-  }
-  std::atomic<int> attempts = 0;
-
-private:
-  CurlHttpMessageHandler _curl;
-};
+using Korvane::Account::Testing::CountingHandler;
 
 int ThreadCount() {
   std::ifstream status("/proc/self/status");

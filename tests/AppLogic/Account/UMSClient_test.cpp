@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "AppLogic/Account/AccountTestSupport.h"
+#include "AppLogic/Account/CountingHandler.h"
 #include "AppLogic/Account/CurlHttpMessageHandler.h"
 #include "AppLogic/Account/LoopbackServer.h"
 #include "AppLogic/Account/SettingsValues.h"
@@ -18,18 +19,7 @@ using Korvane::Testing::LoopbackServer;
 using Korvane::Testing::UnusedLoopbackPort;
 using namespace std::chrono_literals;
 
-// Counts the attempts that reach the network.
-class CountingHandler : public IHttpMessageHandler {
-public:
-  HttpResponseMessage Send(HttpRequestMessage& request, const CancellationToken& cancellation) override {
-    ++attempts;
-    return _curl.Send(request, cancellation);
-  }
-  std::atomic<int> attempts = 0;
-
-private:
-  CurlHttpMessageHandler _curl;
-};
+using Testing::CountingHandler;
 
 constexpr const char* kProfileJson = R"({"id":"u1","email":"u1@example.test","hasEmail":true})";
 
