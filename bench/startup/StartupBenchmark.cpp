@@ -13,20 +13,8 @@
 
 #include <unistd.h>
 
-#include "AppLogic/Account/AccountManager.h"
-#include "AppLogic/Account/AppVersionHandler.h"
-#include "AppLogic/Account/KernelPreferences.h"
-#include "AppLogic/Analytics/AnalyticsHelper.h"
-#include "AppLogic/App/DialogManager.h"
-#include "AppLogic/App/ErrorReporter.h"
-#include "AppLogic/App/FocusManager.h"
-#include "AppLogic/App/NetworkReachabilityChecker.h"
 #include "Korvane/Shell/App.h"
 #include "Korvane/WelcomePage.h"
-#include "ModelCore/Localization.h"
-#include "ModelCore/MTAsyncQueue.h"
-#include "ModelCore/MTKorvaAppConfig.h"
-#include "ModelCore/MTRemoteConfigurationHandler.h"
 #include "Platform/AppModel/ApplicationData.h"
 #include "Platform/UI/Frame.h"
 #include "Platform/UI/Window.h"
@@ -47,22 +35,7 @@ std::filesystem::path FreshHome() {
   return home;
 }
 
-void ResetProcessState() {
-  App::DialogManager::ResetForTesting();
-  App::FocusManager::ResetForTesting();
-  App::ErrorReporter::ResetForTesting();
-  App::NetworkReachabilityChecker::SetInstance(nullptr);
-  Account::AccountManager::ResetForTesting();
-  Account::AppVersionHandler::SetInstance(nullptr);
-  Account::KernelPreferences::Reset();
-  Analytics::AnalyticsHelper::ResetForTesting();
-  ModelCore::MTKorvaAppEntryPoint::Reset();
-  ModelCore::MTKorvaAppConfig::Reset();
-  ModelCore::MTRemoteConfigurationHandler::Reset();
-  ModelCore::MTAsyncQueue::Reset();
-  ModelCore::Localization::Reset();
-  Platform::AppModel::ApplicationData::SetCurrent(nullptr);
-}
+void ResetProcessState() { Shell::App::ResetProcessStateForTesting(); }
 
 // A settings store as a long-used installation has it: preferences, per-user and kernel keys.
 void FillSettings(int keysPerContainer) {

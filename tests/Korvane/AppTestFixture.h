@@ -70,24 +70,7 @@ protected:
     std::filesystem::remove_all(home);
   }
 
-  static void ResetProcessState() {
-    App::StartupServices::Current() = {};
-    App::DialogManager::ResetForTesting();
-    App::FocusManager::ResetForTesting();
-    App::ErrorReporter::ResetForTesting();
-    App::NetworkReachabilityChecker::SetInstance(nullptr);
-    Account::AccountManager::ResetForTesting();
-    Account::AppVersionHandler::SetInstance(nullptr);
-    Account::KernelPreferences::Reset();
-    Analytics::AnalyticsHelper::ResetForTesting();
-    ModelCore::MTKorvaAppEntryPoint::Reset();
-    ModelCore::MTKorvaAppConfig::Reset();
-    ModelCore::MTRemoteConfigurationHandler::Reset();
-    ModelCore::MTAsyncQueue::Reset();
-    ModelCore::Localization::Reset();
-    Platform::AppModel::Package::SetCurrent(std::nullopt);
-    Platform::AppModel::ApplicationData::SetCurrent(nullptr);
-  }
+  static void ResetProcessState() { Shell::App::ResetProcessStateForTesting(); }
 
   // A new application object, as at process start, with crash uploads off for tests.
   Shell::App& MakeApp() {

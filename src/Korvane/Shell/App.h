@@ -75,6 +75,10 @@ public:
   ~App() override;
 
   static App* Current();
+#if KORVANE_INTERNAL_BUILD
+  // Every process-wide service back at its start, as in a new process (tests and benchmarks).
+  static void ResetProcessStateForTesting();
+#endif
   static bool IsCrashReportingEnabled();
   // Takes the place of the UI thread's language: a Windows language identifier.
   static void SetThreadUILanguage(std::uint16_t languageId);

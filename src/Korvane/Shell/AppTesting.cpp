@@ -1,0 +1,44 @@
+#include "Korvane/Shell/App.h"
+
+#if KORVANE_INTERNAL_BUILD
+
+#include "AppLogic/Account/AccountManager.h"
+#include "AppLogic/Account/AppVersionHandler.h"
+#include "AppLogic/Account/KernelPreferences.h"
+#include "AppLogic/Analytics/AnalyticsHelper.h"
+#include "AppLogic/App/DialogManager.h"
+#include "AppLogic/App/ErrorReporter.h"
+#include "AppLogic/App/FocusManager.h"
+#include "AppLogic/App/NetworkReachabilityChecker.h"
+#include "AppLogic/App/StartupServices.h"
+#include "ModelCore/Localization.h"
+#include "ModelCore/MTAsyncQueue.h"
+#include "ModelCore/MTKorvaAppConfig.h"
+#include "ModelCore/MTRemoteConfigurationHandler.h"
+#include "Platform/AppModel/ApplicationData.h"
+#include "Platform/AppModel/Package.h"
+
+namespace Korvane::Shell {
+
+void App::ResetProcessStateForTesting() {
+  Korvane::App::StartupServices::Current() = {};
+  Korvane::App::DialogManager::ResetForTesting();
+  Korvane::App::FocusManager::ResetForTesting();
+  Korvane::App::ErrorReporter::ResetForTesting();
+  Korvane::App::NetworkReachabilityChecker::SetInstance(nullptr);
+  Account::AccountManager::ResetForTesting();
+  Account::AppVersionHandler::SetInstance(nullptr);
+  Account::KernelPreferences::Reset();
+  Analytics::AnalyticsHelper::ResetForTesting();
+  ModelCore::MTKorvaAppEntryPoint::Reset();
+  ModelCore::MTKorvaAppConfig::Reset();
+  ModelCore::MTRemoteConfigurationHandler::Reset();
+  ModelCore::MTAsyncQueue::Reset();
+  ModelCore::Localization::Reset();
+  Platform::AppModel::Package::SetCurrent(std::nullopt);
+  Platform::AppModel::ApplicationData::SetCurrent(nullptr);
+}
+
+}  // namespace Korvane::Shell
+
+#endif
