@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "AppLogic/Account/CountingHandler.h"
-#include "AppLogic/Account/CurlHttpMessageHandler.h"
+#include "Platform/AppModel/Http/CurlHttpMessageHandler.h"
 #include "AppLogic/Account/LocalApplicationSettings.h"
 #include "AppLogic/Account/LoopbackServer.h"
 #include "AppLogic/Account/UMSClient.h"
@@ -131,6 +131,7 @@ int main(int argc, char** argv) {
     std::function<void(int call, const httplib::Request&, httplib::Response&)> handler;
     // Whether the client answered as designed: outcome, attempts, tracked failures.
     std::function<bool(const Observed& first, const Observed& second, int attempts, int failures)> correct;
+    std::size_t maxResponseBytes = Platform::AppModel::Http::CurlHttpMessageHandler::kMaxResponseBytes;
   };
   std::atomic<int> call = 0;
   const Scenario scenarios[] = {
@@ -188,6 +189,12 @@ int main(int argc, char** argv) {
        [](const Observed& o, const Observed&, int attempts, int failures) {
          return o.outcome == Outcome::Canceled && attempts == 1 && failures == 0;
        }},
+      {"answer over the cap", false, "r1",
+       [](int, const httplib::Request&, httplib::Response& r) { r.set_content(std::string(4096, ' '), "application/json"); },
+       [](const Observed& o, const Observed&, int attempts, int failures) {
+         return o.outcome == Outcome::None && attempts == 1 && failures == 1;
+       },
+       1024},
   };
 
   int answeredTotal = 0, total = 0;
@@ -198,7 +205,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < repetitions; ++i) {
       call = 0;
       tool->failures = 0;
-      auto counter = std::make_shared<CountingHandler>();
+      auto counter = std::make_shared<CountingHandler>(scenario.maxResponseBytes);
       UMSTransportOptions transport;
       transport.Timeout = 100ms;
       transport.PrimaryHandler = counter;

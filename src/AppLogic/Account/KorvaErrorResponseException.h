@@ -4,10 +4,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "AppLogic/Account/HttpMessage.h"
 #include "AppLogic/Account/UMSRecords.h"
+#include "Platform/AppModel/Http/HttpMessage.h"
 
 namespace Korvane::Account {
+
+using Platform::AppModel::Http::HttpRequestException;
 
 // Every non-success answer of the user-management service. The message is the answer's body text.
 class KorvaErrorResponseException : public std::runtime_error {

@@ -3,9 +3,14 @@
 #include <functional>
 #include <stdexcept>
 
-#include "AppLogic/Account/HttpMessage.h"
+#include "Platform/AppModel/Http/HttpMessage.h"
 
 namespace Korvane::Account {
+
+using Platform::AppModel::Http::HttpRequestCanceledException;
+using Platform::AppModel::Http::HttpRequestMessage;
+using Platform::AppModel::Http::HttpResponseMessage;
+using Platform::AppModel::Http::IHttpMessageHandler;
 
 // The innermost handler of mock mode: answers every request from a factory instead of the network.
 class MockedHttpMessageHandler : public IHttpMessageHandler {

@@ -1,11 +1,8 @@
 #include "AppLogic/Account/UMSClient.h"
 
-#include <curl/curl.h>
-
 #include <stdexcept>
 #include <thread>
 
-#include "AppLogic/Account/CurlHttpMessageHandler.h"
 #include "AppLogic/Account/SettingsValues.h"
 #include "AppLogic/App/UriEscaping.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
@@ -13,6 +10,8 @@
 #include "AppLogic/App/EnumExtensions.h"
 #include "AppLogic/Helpers/EncryptionHelper.h"
 #include "Core/Async.h"
+#include "Platform/AppModel/Http/CurlHttpMessageHandler.h"
+#include "Platform/AppModel/Http/HttpUrl.h"
 
 namespace Korvane::Account {
 
@@ -90,14 +89,8 @@ HttpResponseMessage JsonResponse(int status, std::optional<std::string> body) {
 // --- Endpoints ---
 
 UMSClient::Endpoints::Endpoints(std::string umsApiUrl) : _umsApiUrl(std::move(umsApiUrl)) {
-  CURLU* url = curl_url();
-  CURLUcode code = curl_url_set(url, CURLUPART_URL, _umsApiUrl.c_str(), 0);
-  char* scheme = nullptr;
-  if (code == CURLUE_OK) code = curl_url_get(url, CURLUPART_SCHEME, &scheme, 0);
-  bool web = scheme && (std::string_view(scheme) == "http" || std::string_view(scheme) == "https");
-  curl_free(scheme);
-  curl_url_cleanup(url);
-  if (code != CURLUE_OK || !web) throw std::invalid_argument("The user-service address is not an absolute URL");
+  if (!Platform::AppModel::Http::HttpUrl::Parse(_umsApiUrl))
+    throw std::invalid_argument("The user-service address is not an absolute URL");
 }
 
 std::string UMSClient::Endpoints::App(std::int64_t id, const std::string& code, const std::string& codeVerifier) const {
@@ -189,7 +182,7 @@ UMSClient::UMSClient(std::shared_ptr<ILocalApplicationSettings> settings, std::s
   else if (transport.PrimaryHandler)
     inner = std::move(transport.PrimaryHandler);
   else
-    inner = std::make_shared<CurlHttpMessageHandler>();
+    inner = std::make_shared<Platform::AppModel::Http::CurlHttpMessageHandler>();
   _httpClient = std::make_unique<HttpClient>(std::make_shared<MessageHandler>(_settings, std::move(inner)),
                                              transport.Timeout);
 }
@@ -250,6 +243,8 @@ HttpResponseMessage UMSClient::SendWithRetry(const std::function<HttpResponseMes
       return attempt();
     } catch (const SessionRefreshException&) {
       throw;  // the refresh has retried its own transport already
+    } catch (const HttpResponseTooLargeException&) {
+      throw;  // another attempt would fetch the same answer
     } catch (const HttpRequestException&) {
       if (retry >= waits.size()) throw;
       _wait(waits[retry]);

@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "AppLogic/Account/AppProperties.h"
-#include "AppLogic/Account/HttpClient.h"
-#include "AppLogic/Account/HttpMessage.h"
 #include "AppLogic/Account/ILocalApplicationSettings.h"
 #include "AppLogic/Account/KorvaErrorResponseException.h"
 #include "AppLogic/Account/MockedHttpMessageHandler.h"
@@ -22,8 +20,20 @@
 #include "AppLogic/Account/UserManagementConfig.h"
 #include "AppLogic/App/EnumInfo.h"
 #include "Core/Task.h"
+#include "Platform/AppModel/Http/HttpClient.h"
+#include "Platform/AppModel/Http/HttpMessage.h"
 
 namespace Korvane::Account {
+
+// The platform transport, as the account code names it.
+using Platform::AppModel::Http::HttpClient;
+using Platform::AppModel::Http::HttpMethod;
+using Platform::AppModel::Http::HttpRequestCanceledException;
+using Platform::AppModel::Http::HttpRequestException;
+using Platform::AppModel::Http::HttpRequestMessage;
+using Platform::AppModel::Http::HttpResponseMessage;
+using Platform::AppModel::Http::HttpResponseTooLargeException;
+using Platform::AppModel::Http::IHttpMessageHandler;
 
 struct UMSClientKeys {
   static constexpr const char* kTrackingIdKey = "tracking.id";

@@ -1,7 +1,5 @@
 #include "AppLogic/App/SentryClient.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -11,6 +9,8 @@
 #include <random>
 #include <sstream>
 #include <system_error>
+
+#include "Platform/AppModel/Http/CurlHttpMessageHandler.h"
 
 namespace Korvane::App {
 
@@ -27,10 +27,11 @@ bool IsHex(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+namespace Http = Platform::AppModel::Http;
+
+// Answers of the service are a few bytes of JSON; a report waits at most this long per attempt.
+constexpr std::size_t kMaxAnswerBytes = 64 * 1024;
+constexpr std::chrono::milliseconds kSendTimeout{30'000};
 
 }  // namespace
 
@@ -84,8 +85,12 @@ std::shared_ptr<SentryClient> SentryClient::Init(SentryOptions options) {
   return std::make_shared<SentryClient>(std::move(options), std::move(*dsn));
 }
 
-SentryClient::SentryClient(SentryOptions options, SentryDsn dsn) : _options(std::move(options)), _dsn(std::move(dsn)) {
-  InitCurlOnce();
+SentryClient::SentryClient(SentryOptions options, SentryDsn dsn)
+    : _options(std::move(options)),
+      _dsn(std::move(dsn)),
+      _httpClient(std::make_shared<Http::CurlHttpMessageHandler>(kMaxAnswerBytes), kSendTimeout) {
+  _httpClient.AddDefaultHeader("X-Sentry-Auth", "Sentry sentry_key=" + _dsn.publicKey +
+                                                    ", sentry_version=7, sentry_client=" + std::string(kClientName));
   _worker = std::thread([this] { Worker(); });
 }
 
@@ -94,7 +99,7 @@ SentryClient::~SentryClient() {
     std::lock_guard lock(_queueMutex);
     _stopping = true;
   }
-  _abortTransfers = true;
+  _abortTransfers.Cancel();
   _queueChanged.notify_all();
   _worker.join();
   // Whatever was not sent waits for the next start.
@@ -333,77 +338,40 @@ void SentryClient::KeepPending(const Envelope& envelope) {
 
 namespace {
 
-struct Response {
-  std::optional<std::int64_t> retryAfter;
-};
-
-std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
-  std::string_view line(data, size * count);
-  auto* response = static_cast<Response*>(user);
-  constexpr std::string_view kRetryAfter = "retry-after:";
-  if (line.size() > kRetryAfter.size()) {
-    std::string name(line.substr(0, kRetryAfter.size()));
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (name == kRetryAfter) {
-      std::string_view value = line.substr(kRetryAfter.size());
-      while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-      std::int64_t seconds = 0;
-      auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
-      if (ec == std::errc() && seconds >= 0) response->retryAfter = std::min<std::int64_t>(seconds, 24 * 3600);
-    }
-  }
-  return size * count;
-}
-
-std::size_t Discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
-
-int OnProgress(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<std::atomic<bool>*>(stopping)->load() ? 1 : 0;
+// Seconds from a Retry-After answer header; none when it is not a number of seconds.
+std::optional<std::int64_t> RetryAfterSeconds(const Http::HttpResponseMessage& response) {
+  auto value = response.Header("Retry-After");
+  if (!value) return std::nullopt;
+  std::int64_t seconds = 0;
+  auto [end, ec] = std::from_chars(value->data(), value->data() + value->size(), seconds);
+  if (ec != std::errc() || seconds < 0) return std::nullopt;
+  return std::min<std::int64_t>(seconds, 24 * 3600);
 }
 
 }  // namespace
 
 SentryClient::SendOutcome SentryClient::Send(const std::string& body, std::optional<std::int64_t>& retryAfterSeconds) {
-  CURL* curl = curl_easy_init();
-  if (!curl) return SendOutcome::Failed;
-  std::string url = _dsn.EnvelopeUrl();
-  std::string auth = "X-Sentry-Auth: Sentry sentry_key=" + _dsn.publicKey + ", sentry_version=7, sentry_client=" +
-                     std::string(kClientName);
-  curl_slist* headers = nullptr;
-  headers = curl_slist_append(headers, "Content-Type: application/x-sentry-envelope");
-  headers = curl_slist_append(headers, auth.c_str());
-  Response response;
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_POST, 1L);
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 10'000L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 30'000L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost");
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &_abortTransfers);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  CURLcode result = curl_easy_perform(curl);
-  long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
-
-  if (result != CURLE_OK) {
-    Diagnostic(SentryLevel::Error, std::string("Sending the crash report failed: ") + curl_easy_strerror(result));
+  Http::HttpRequestMessage request;
+  request.Method = Http::HttpMethod::Post;
+  request.RequestUri = _dsn.EnvelopeUrl();
+  request.Content = body;
+  request.ContentType = "application/x-sentry-envelope";
+  Http::HttpResponseMessage response;
+  try {
+    response = _httpClient.Send(std::move(request), _abortTransfers.Token());
+  } catch (const Http::HttpRequestException& e) {
+    Diagnostic(SentryLevel::Error, std::string("Sending the crash report failed: ") + e.what());
+    return SendOutcome::Failed;
+  } catch (const OperationCanceledException& e) {
+    Diagnostic(SentryLevel::Error, std::string("Sending the crash report failed: ") + e.what());
     return SendOutcome::Failed;
   }
+  const int status = response.StatusCode;
   if (status == 429) {
-    retryAfterSeconds = response.retryAfter.value_or(60);
+    retryAfterSeconds = RetryAfterSeconds(response).value_or(60);
     return SendOutcome::RateLimited;
   }
-  if (status >= 200 && status < 300) return SendOutcome::Delivered;
+  if (response.IsSuccessStatusCode()) return SendOutcome::Delivered;
   Diagnostic(SentryLevel::Error, "The crash-report service refused the report: HTTP " + std::to_string(status));
   return status >= 500 ? SendOutcome::Failed : SendOutcome::Rejected;
 }

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "AppLogic/App/Json.h"
+#include "Core/CancellationToken.h"
+#include "Platform/AppModel/Http/HttpClient.h"
 
 namespace Korvane::App {
 
@@ -143,7 +145,8 @@ private:
   std::deque<Envelope> _queue;
   bool _busy = false;
   bool _stopping = false;
-  std::atomic<bool> _abortTransfers{false};
+  Platform::AppModel::Http::HttpClient _httpClient;
+  CancellationTokenSource _abortTransfers;  // cancelled when the client stops
   std::chrono::steady_clock::time_point _rateLimitedUntil{};
   std::thread _worker;
 };

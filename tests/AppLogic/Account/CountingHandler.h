@@ -1,22 +1,26 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 
-#include "AppLogic/Account/CurlHttpMessageHandler.h"
+#include "Platform/AppModel/Http/CurlHttpMessageHandler.h"
 
 namespace Korvane::Account::Testing {
 
 // The real transport, counting the attempts that reach the network.
-class CountingHandler : public IHttpMessageHandler {
+class CountingHandler : public Platform::AppModel::Http::IHttpMessageHandler {
 public:
-  HttpResponseMessage Send(HttpRequestMessage& request, const CancellationToken& cancellation) override {
+  explicit CountingHandler(std::size_t maxResponseBytes = Platform::AppModel::Http::CurlHttpMessageHandler::kMaxResponseBytes)
+      : _curl(maxResponseBytes) {}
+  Platform::AppModel::Http::HttpResponseMessage Send(Platform::AppModel::Http::HttpRequestMessage& request,
+                                                     const CancellationToken& cancellation) override {
     ++attempts;
     return _curl.Send(request, cancellation);
   }
   std::atomic<int> attempts = 0;
 
 private:
-  CurlHttpMessageHandler _curl;
+  Platform::AppModel::Http::CurlHttpMessageHandler _curl;
 };
 
 }  // namespace Korvane::Account::Testing

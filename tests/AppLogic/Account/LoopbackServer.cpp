@@ -24,7 +24,7 @@ LoopbackServer::LoopbackServer(Handler handler) : _handler(std::move(handler)) {
     else
       response.status = 404;
   };
-  for (auto* route : {"/.*"}) {
+  for (auto* route : {".*"}) {  // also the absolute form a proxy is sent
     _server.Get(route, dispatch);
     _server.Post(route, dispatch);
     _server.Put(route, dispatch);

@@ -5,7 +5,7 @@
 
 #include "AppLogic/Account/AccountTestSupport.h"
 #include "AppLogic/Account/CountingHandler.h"
-#include "AppLogic/Account/CurlHttpMessageHandler.h"
+#include "Platform/AppModel/Http/CurlHttpMessageHandler.h"
 #include "AppLogic/Account/LoopbackServer.h"
 #include "AppLogic/Account/SettingsValues.h"
 #include "AppLogic/Account/UMSClient.h"
@@ -91,6 +91,21 @@ TEST_F(UMSClientTest, RefusedConnectionIsTriedSixTimesTrackedOnceAndAnswersNone)
   EXPECT_EQ(TextOf(failures[0], "request_method"), "GET");
   EXPECT_NE(TextOf(failures[0], "error"), "");
   EXPECT_EQ(failures[0].Properties().Find("response_status_code"), nullptr);
+}
+
+TEST_F(UMSClientTest, AnswerOverTheCapIsOneTrackedFailureWithoutRetry) {
+  LoopbackServer server([](const httplib::Request&, httplib::Response& response) {
+    response.set_content(std::string(4096, ' '), "application/json");
+  });
+  counter = std::make_shared<CountingHandler>(1024);
+  auto client = MakeClient(server.BaseUrl(), "r1");
+  EXPECT_EQ(Await(client->RequestAuthHandoffToken()), std::nullopt);
+  EXPECT_EQ(counter->attempts, 1);
+  EXPECT_TRUE(waits.empty());
+  auto failures = EventsNamed("http_request_failed");
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_NE(TextOf(failures[0], "error").find("1024"), std::string::npos);
+  EXPECT_EQ(std::get<std::int64_t>(*failures[0].Properties().Find("response_status_code")), 200);
 }
 
 TEST_F(UMSClientTest, SlowServerTimesOutAfterOneAttemptWithoutRetryOrEvent) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -10,7 +11,7 @@
 
 #include "Core/CancellationToken.h"
 
-namespace Korvane::Account {
+namespace Korvane::Platform::AppModel::Http {
 
 enum class HttpMethod { Get, Head, Post, Put, Delete, Connect, Options, Trace, Patch };
 
@@ -37,6 +38,8 @@ struct HttpResponseMessage {
   std::optional<std::string> Content;
 
   bool IsSuccessStatusCode() const { return StatusCode >= 200 && StatusCode <= 299; }
+  // The first value of a header, its name compared without case.
+  std::optional<std::string> Header(std::string_view name) const;
 };
 
 // A transport failure: no connection, name resolution, TLS, a broken stream. StatusCode is
@@ -53,6 +56,14 @@ public:
 private:
   std::optional<std::string> _innerMessage;
   std::optional<int> _statusCode;
+};
+
+// An answer larger than the transport takes. Definitive: the same request would bring the same
+// answer, so it is not worth another attempt.
+class HttpResponseTooLargeException : public HttpRequestException {
+public:
+  HttpResponseTooLargeException(std::size_t limit, std::optional<int> statusCode)
+      : HttpRequestException("The answer is too large.", "it exceeds " + std::to_string(limit) + " bytes", statusCode) {}
 };
 
 // A send that ended because its time ran out or it was cancelled; not a transport failure.
@@ -76,4 +87,4 @@ public:
   virtual HttpResponseMessage Send(HttpRequestMessage& request, const CancellationToken& cancellation) = 0;
 };
 
-}  // namespace Korvane::Account
+}  // namespace Korvane::Platform::AppModel::Http

@@ -1,12 +1,16 @@
-#include "AppLogic/Account/CurlHttpMessageHandler.h"
+#include "Platform/AppModel/Http/CurlHttpMessageHandler.h"
 
 #include <curl/curl.h>
+#include <strings.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
-namespace Korvane::Account {
+#include "Platform/AppModel/Http/HttpUrl.h"
+
+namespace Korvane::Platform::AppModel::Http {
 
 std::string_view MethodName(HttpMethod method) {
   switch (method) {
@@ -23,11 +27,18 @@ std::string_view MethodName(HttpMethod method) {
   return "GET";
 }
 
+std::optional<std::string> HttpResponseMessage::Header(std::string_view name) const {
+  for (const auto& [key, value] : Headers)
+    if (key.size() == name.size() && ::strncasecmp(key.data(), name.data(), name.size()) == 0) return value;
+  return std::nullopt;
+}
+
 namespace {
 
 struct Transfer {
   HttpResponseMessage response;
   std::string body;
+  std::size_t limit = 0;
   bool tooLarge = false;
   const CancellationToken* cancellation = nullptr;
 };
@@ -35,7 +46,7 @@ struct Transfer {
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   std::size_t bytes = size * count;
-  if (transfer->body.size() + bytes > CurlHttpMessageHandler::kMaxResponseBytes) {
+  if (transfer->body.size() + bytes > transfer->limit) {
     transfer->tooLarge = true;
     return 0;  // aborts the transfer
   }
@@ -67,6 +78,19 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return transfer->cancellation->IsCancellationRequested() ? 1 : 0;
 }
 
+// The environment's proxy exceptions, with the loopback addresses added: a local service is
+// reached directly even where a proxy is configured.
+std::string NoProxyList() {
+  std::string list = "127.0.0.1,localhost,::1";
+  for (const char* name : {"no_proxy", "NO_PROXY"}) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) continue;
+    if (std::string_view(value) == "*") return "*";
+    return std::string(value) + "," + list;
+  }
+  return list;
+}
+
 struct EasyDeleter {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
@@ -76,13 +100,19 @@ struct ListDeleter {
 
 }  // namespace
 
-CurlHttpMessageHandler::CurlHttpMessageHandler() {
+void CurlHttpMessageHandler::EnsureGlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+CurlHttpMessageHandler::CurlHttpMessageHandler(std::size_t maxResponseBytes) : _maxResponseBytes(maxResponseBytes) {
+  EnsureGlobalInit();
+}
+
 HttpResponseMessage CurlHttpMessageHandler::Send(HttpRequestMessage& request, const CancellationToken& cancellation) {
   if (cancellation.IsCancellationRequested()) throw HttpRequestCanceledException(false);
+  // libcurl would guess a scheme for "host/path"; only an explicit http or https address goes out.
+  if (!HttpUrl::Parse(request.RequestUri)) throw HttpRequestException("The address is not an absolute http or https URL.");
 
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) throw HttpRequestException("The HTTP transfer could not be created.");
@@ -90,16 +120,21 @@ HttpResponseMessage CurlHttpMessageHandler::Send(HttpRequestMessage& request, co
 
   Transfer transfer;
   transfer.cancellation = &cancellation;
+  transfer.limit = _maxResponseBytes;
   char errorBuffer[CURL_ERROR_SIZE] = {};
+  const std::string noProxy = NoProxyList();
 
   curl_easy_setopt(e, CURLOPT_URL, request.RequestUri.c_str());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(e, CURLOPT_NOPROXY, noProxy.c_str());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);
   curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(_maxResponseBytes));
   if (request.Timeout.count() > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request.Timeout.count()));
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
@@ -141,6 +176,7 @@ HttpResponseMessage CurlHttpMessageHandler::Send(HttpRequestMessage& request, co
   CURLcode code = curl_easy_perform(e);
   long status = 0;
   curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+  const std::optional<int> knownStatus = status > 0 ? std::optional<int>(static_cast<int>(status)) : std::nullopt;
 
   if (code == CURLE_OK) {
     transfer.response.StatusCode = static_cast<int>(status);
@@ -149,14 +185,12 @@ HttpResponseMessage CurlHttpMessageHandler::Send(HttpRequestMessage& request, co
   }
   if (code == CURLE_OPERATION_TIMEDOUT) throw HttpRequestCanceledException(true);
   if (code == CURLE_ABORTED_BY_CALLBACK) throw HttpRequestCanceledException(false);
+  if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) throw HttpResponseTooLargeException(_maxResponseBytes, knownStatus);
 
   std::string message = curl_easy_strerror(code);
   std::optional<std::string> inner;
-  if (transfer.tooLarge)
-    inner = "the answer exceeds " + std::to_string(kMaxResponseBytes) + " bytes";
-  else if (errorBuffer[0] != '\0' && message != errorBuffer)
-    inner = std::string(errorBuffer);
-  throw HttpRequestException(message, inner, status > 0 ? std::optional<int>(static_cast<int>(status)) : std::nullopt);
+  if (errorBuffer[0] != '\0' && message != errorBuffer) inner = std::string(errorBuffer);
+  throw HttpRequestException(message, inner, knownStatus);
 }
 
-}  // namespace Korvane::Account
+}  // namespace Korvane::Platform::AppModel::Http

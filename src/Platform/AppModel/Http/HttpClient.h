@@ -4,9 +4,9 @@
 #include <memory>
 #include <mutex>
 
-#include "AppLogic/Account/HttpMessage.h"
+#include "Platform/AppModel/Http/HttpMessage.h"
 
-namespace Korvane::Account {
+namespace Korvane::Platform::AppModel::Http {
 
 // The platform HTTP client: default headers and the per-attempt time limit over a handler
 // chain that it owns. Safe to use from several threads.
@@ -43,4 +43,4 @@ private:
   HttpHeaders _defaultHeaders;
 };
 
-}  // namespace Korvane::Account
+}  // namespace Korvane::Platform::AppModel::Http
