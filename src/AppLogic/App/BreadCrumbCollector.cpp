@@ -1,6 +1,10 @@
 #include "AppLogic/App/BreadCrumbCollector.h"
 
 #include <mutex>
+#include <string>
+
+#include "Core/Assert.h"
+#include "ModelCore/MTDebugLogger.h"
 
 namespace Korvane::App {
 
@@ -20,6 +24,14 @@ std::shared_ptr<IBreadCrumbCollector> BreadCrumbCollector::Instance() {
 void BreadCrumbCollector::SetInstance(std::shared_ptr<IBreadCrumbCollector> collector) {
   std::lock_guard lock(g_mutex);
   Current() = collector ? std::move(collector) : std::make_shared<NullBreadCrumbCollector>();
+}
+
+void BreadCrumbCollector::InstallAssertionReporter() {
+  SetAssertionReporter([](const AssertionFailure& failure) {
+    std::string text = std::string(failure.file) + ":" + std::to_string(failure.line) + ": " + failure.condition;
+    ModelCore::MTDebugLogger::Logger()->debug("Soft assertion failed: {}", text);
+    Instance()->AddAssertionBreadCrumb(text);
+  });
 }
 
 }  // namespace Korvane::App

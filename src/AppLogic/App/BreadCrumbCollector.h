@@ -15,6 +15,8 @@ public:
   virtual void AddPopoverBreadCrumb(const std::string& name) = 0;
   virtual void AddPopupBreadCrumb(const std::string& name) = 0;
   virtual void AddAppLifeCycleBreadcrumb(const std::string& name) = 0;
+  // A soft assertion that failed: "file:line: condition".
+  virtual void AddAssertionBreadCrumb(const std::string& failure) = 0;
 };
 
 class NullBreadCrumbCollector : public IBreadCrumbCollector {
@@ -25,6 +27,7 @@ public:
   void AddPopoverBreadCrumb(const std::string&) override {}
   void AddPopupBreadCrumb(const std::string&) override {}
   void AddAppLifeCycleBreadcrumb(const std::string&) override {}
+  void AddAssertionBreadCrumb(const std::string&) override {}
 };
 
 // The collector in use: a do-nothing one until crash reporting installs its own.
@@ -33,6 +36,8 @@ public:
   static std::shared_ptr<IBreadCrumbCollector> Instance();
   // None restores the do-nothing collector.
   static void SetInstance(std::shared_ptr<IBreadCrumbCollector> collector);
+  // Sends every failed soft assertion (KORVANE_ASSERT) to the collector in use and to the debug log.
+  static void InstallAssertionReporter();
 };
 
 }  // namespace Korvane::App

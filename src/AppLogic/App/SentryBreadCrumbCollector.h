@@ -20,6 +20,9 @@ public:
   void AddPopoverBreadCrumb(const std::string& name) override { Add(name, "popover", "user"); }
   void AddPopupBreadCrumb(const std::string& name) override { Add(name, "popup", "user"); }
   void AddAppLifeCycleBreadcrumb(const std::string& name) override { Add(name, "appLifeCycle", "user"); }
+  void AddAssertionBreadCrumb(const std::string& failure) override {
+    _client->AddBreadcrumb({failure, SentryLevel::Warning, "assert", "debug", {}});
+  }
 
 private:
   void Add(const std::string& name, std::optional<std::string> category, std::string type,

@@ -26,6 +26,7 @@
 #include "AppLogic/App/StartupServices.h"
 #include "AppLogic/Onboarding/OnboardingDialogViewModel.h"
 #include "AppLogic/Sync/MTSyncStub.h"
+#include "Core/Assert.h"
 #include "Korvane/WelcomePage.h"
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTAsyncQueue.h"
@@ -108,6 +109,7 @@ App::App() {
   Platform::AppModel::Launcher::SetCurrent(std::make_shared<Platform::UI::QtLauncher>());
   Platform::UI::VisualTreeHelper::InstallOpenPopupsProvider();
   new Platform::UI::FocusTracker(this);
+  Korvane::App::BreadCrumbCollector::InstallAssertionReporter();
 
   _isRemoteConfigurationEnabled = true;
   _window = std::shared_ptr<Platform::UI::Window>(new Platform::UI::Window(), [](Platform::UI::Window* w) { delete w; });
@@ -131,6 +133,7 @@ App::~App() {
   Platform::AppModel::NetworkInformation::SetCurrent(nullptr);
   Platform::AppModel::Launcher::SetCurrent(nullptr);
   Korvane::App::ContentDialogConflictException::SetOpenPopupsProvider({});
+  SetAssertionReporter(nullptr);
   if (Dispatcher::Current() == _dispatcher) Dispatcher::SetCurrent(nullptr);
   if (g_current == this) g_current = nullptr;
 }
