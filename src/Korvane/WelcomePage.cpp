@@ -22,11 +22,13 @@
 #include "AppLogic/App/NavigationHelper.h"
 #include "AppLogic/App/StartupServices.h"
 #include "AppLogic/Onboarding/OnboardingData.h"
+#include "Core/Assert.h"
 #include "Korvane/Shell/App.h"
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTLocalizationOption.h"
 #include "Platform/UI/Frame.h"
 #include "Platform/UI/PackagedAssets.h"
+#include "Platform/UI/Texts.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
 #include "UI.Controls/TitleBarControl.h"
 
@@ -34,14 +36,13 @@ namespace Korvane {
 
 using ModelCore::Localization;
 using ModelCore::MTLocalizationOption;
+using Platform::UI::Tr;
 
 namespace {
 
 std::mutex g_hooksMutex;
 std::function<bool(const std::string&)> g_restart;
 std::function<bool()> g_mediaSupport;
-
-QString Text(const char* key) { return QString::fromStdString(Localization::LocalizedString(key)); }
 
 bool RestartApplication(const std::string& arguments) {
   {
@@ -101,7 +102,7 @@ WelcomePage::WelcomePage(QWidget* parent) : Page(parent), _viewModel(std::make_s
   content->setContentsMargins(48, 24, 48, 48);
   content->setSpacing(16);
   content->addStretch(1);
-  TitleText = new QLabel(Text("Welcome.title"), ContentPanel);
+  TitleText = new QLabel(Tr("Welcome.title"), ContentPanel);
   TitleText->setObjectName("TitleText");
   TitleText->setProperty("textRole", "title");
   TitleText->setWordWrap(true);
@@ -119,9 +120,9 @@ WelcomePage::WelcomePage(QWidget* parent) : Page(parent), _viewModel(std::make_s
   LoginSection->setObjectName("LoginSection");
   auto* login = new QHBoxLayout(LoginSection);
   login->setContentsMargins(0, 0, 0, 0);
-  LoginPromptText = new QLabel(Text("Welcome.Login.alreadyHaveAnAccount"), LoginSection);
+  LoginPromptText = new QLabel(Tr("Welcome.Login.alreadyHaveAnAccount"), LoginSection);
   LoginPromptText->setObjectName("LoginPromptText");
-  LoginButton = new QPushButton(Text("Account.Login.login"), LoginSection);
+  LoginButton = new QPushButton(Tr("Account.Login.login"), LoginSection);
   LoginButton->setObjectName("LoginButton");
   login->addStretch(1);
   login->addWidget(LoginPromptText);
@@ -142,8 +143,11 @@ WelcomePage::WelcomePage(QWidget* parent) : Page(parent), _viewModel(std::make_s
   _gridLayout->addWidget(ContentPanel, 1, 0);
   _gridLayout->setRowStretch(1, 1);
 
-  _propertyChanged = _viewModel->PropertyChanged.Subscribe([this](const std::string& name) { ApplyBindings(name); });
-  ApplyBindings("");
+  _bindings.Bind(_viewModel, "IsContentVisible", [this] { ContentPanel->setVisible(_viewModel->IsContentVisible()); });
+  _bindings.Bind(_viewModel, "GetStartedContent",
+                 [this] { GetStartedButton->setText(QString::fromStdString(_viewModel->GetStartedContent())); });
+  _bindings.Bind(_viewModel, "IsLoginSectionVisible",
+                 [this] { LoginSection->setVisible(_viewModel->IsLoginSectionVisible()); });
 
   connect(GetStartedButton, &QPushButton::clicked, this, [this] { OnGetStartedClicked(); });
   connect(LoginButton, &QPushButton::clicked, this, [this] { OnLoginClicked(); });
@@ -157,15 +161,8 @@ WelcomePage::~WelcomePage() {
     _mediaPlayer->stop();
     delete _mediaPlayer;
   }
-  _propertyChanged.Reset();
+  _bindings.Reset();
   _viewModel->Dispose();
-}
-
-void WelcomePage::ApplyBindings(const std::string& name) {
-  if (name.empty() || name == "IsContentVisible") ContentPanel->setVisible(_viewModel->IsContentVisible());
-  if (name.empty() || name == "GetStartedContent")
-    GetStartedButton->setText(QString::fromStdString(_viewModel->GetStartedContent()));
-  if (name.empty() || name == "IsLoginSectionVisible") LoginSection->setVisible(_viewModel->IsLoginSectionVisible());
 }
 
 void WelcomePage::OnNavigatedTo(const Platform::UI::NavigationEventArgs& args) {
@@ -233,7 +230,7 @@ FireAndForget WelcomePage::ShowMediaMissingDialog() {
 
 void WelcomePage::OnGetStartedClicked() {
   auto* frame = GetFrame();
-  if (!frame) return;
+  KORVANE_ASSERT(frame, return);  // a page is only ever shown in a frame
   std::optional<Onboarding::OnboardingFlowStep> step;
   if (auto onboarding = App::StartupServices::Current().OnboardingFlow)
     step = onboarding->NextStep(Onboarding::OnboardingFlowStepSource::Welcome);

@@ -11,6 +11,7 @@
 #include "AppLogic/App/WelcomePageViewModel.h"
 #include "Core/Event.h"
 #include "Core/Task.h"
+#include "Platform/UI/Bindings.h"
 #include "Platform/UI/Page.h"
 
 class QComboBox;
@@ -73,14 +74,13 @@ private:
   void ChangeLanguageSetting(ModelCore::LanguageID chosen);
   FireAndForget ShowStorageInitError();
   FireAndForget ShowMediaMissingDialog();
-  void ApplyBindings(const std::string& propertyName);
 
   std::shared_ptr<App::WelcomePageViewModel> _viewModel;
-  Subscription _propertyChanged;
   QGridLayout* _gridLayout;
   QPointer<QVideoWidget> _mediaPlayerElement;
   QPointer<QMediaPlayer> _mediaPlayer;
   bool _loaded = false;
+  Platform::UI::Bindings _bindings;  // last: ends first
 };
 
 }  // namespace Korvane

@@ -101,6 +101,12 @@ protected:
   void ActivateFiles(std::vector<std::string> files, Shell::ApplicationExecutionState state = Shell::ApplicationExecutionState::Running) {
     app->OnFileActivated({ActivationKind::File, state, {}, std::move(files)});
   }
+  // Presses a button the way a user can: only when it and everything around it is on screen.
+  static void PressWhereVisible(QAbstractButton* button) {
+    ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString() << " is not on screen";
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+  }
   AuthDialog* OpenAuthDialog() const {
     return dynamic_cast<AuthDialog*>(Platform::UI::ContentDialog::OpenDialogIn(app->MainWindow()));
   }
@@ -199,17 +205,23 @@ TEST_F(ActivationTest, ANotClosableDialogStaysUntilSomebodySignsInAndSwitchesFlo
   EXPECT_EQ(OpenAuthDialog(), dialog);
   EXPECT_FALSE(second.IsCompleted());
 
-  // A network error shows the sign-in panel with its error; the link to the other flow opens the browser page.
+  // A network error shows the sign-in panel with its error and the try-again link beside it.
   Account::AccountManager::Instance()->LoginStateChanged.Raise(AuthState::NetworkError);
   FlushDeferredDeletes();
   ASSERT_EQ(OpenAuthDialog(), dialog);
   EXPECT_EQ(dialog->State(), State::NetworkError);
-  EXPECT_TRUE(dialog->networkErrorLabel->isVisibleTo(dialog));
-  EXPECT_TRUE(dialog->authPanel->isVisibleTo(dialog));
-  dialog->SecondaryActionButton->click();
-  ASSERT_TRUE(ProcessEventsUntil([&] { return dialog->State() == State::AuthenticatingOnWeb; }));
-  dialog->TryAgainButton->click();
+  EXPECT_TRUE(dialog->networkErrorLabel->isVisible());
+  EXPECT_TRUE(dialog->authPanel->isVisible());
+  PressWhereVisible(dialog->TryAgainButton);
   EXPECT_EQ(dialog->State(), State::AuthRequired);
+  EXPECT_FALSE(dialog->TryAgainButton->isVisible());
+  EXPECT_FALSE(dialog->networkErrorLabel->isVisible());
+
+  // The link to the other flow opens the browser page; no try-again link while the user is there.
+  PressWhereVisible(dialog->SecondaryActionButton);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return dialog->State() == State::AuthenticatingOnWeb; }));
+  EXPECT_TRUE(dialog->authProgressPanel->isVisible());
+  EXPECT_FALSE(dialog->TryAgainButton->isVisible());
 
   Account::AccountManager::Instance()->ForceLocalLoginUser(std::make_shared<Account::LoginUser>("u1", "e"));
   ASSERT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted() && second.IsCompleted(); }));

@@ -16,12 +16,13 @@
 #include "AppLogic/App/BrowserHandler.h"
 #include "Korvane/Shell/App.h"
 #include "ModelCore/Localization.h"
+#include "Platform/UI/Texts.h"
 
 namespace Korvane::Account {
 
 namespace {
 
-QString Text(const char* key) { return QString::fromStdString(ModelCore::Localization::LocalizedString(key)); }
+using Platform::UI::Tr;
 
 QLabel* WrappingLabel(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -41,7 +42,7 @@ const char* TextBySource(AuthSource source, const char* login, const char* signU
 
 AuthDialog::AuthDialog(AuthSource authSource, AuthState state, bool isClosable)
     : _isClosable(isClosable), _authSource(authSource) {
-  SetTitle(Text("Account.BrowserAuth.title.Win"));
+  SetTitle(Tr("Account.BrowserAuth.title.Win"));
 
   auto* content = new QWidget();
   auto* layout = new QVBoxLayout(content);
@@ -51,10 +52,15 @@ AuthDialog::AuthDialog(AuthSource authSource, AuthState state, bool isClosable)
   authPanel->setObjectName("authPanel");
   auto* auth = new QVBoxLayout(authPanel);
   auth->setContentsMargins(0, 0, 0, 0);
-  auth->addWidget(WrappingLabel(Text("Account.BrowserAuth.description.Win"), authPanel));
-  networkErrorLabel = WrappingLabel(Text("Account.BrowserAuth.internetConnectionError.Win"), authPanel);
+  auth->addWidget(WrappingLabel(Tr("Account.BrowserAuth.description.Win"), authPanel));
+  networkErrorLabel = WrappingLabel(Tr("Account.BrowserAuth.internetConnectionError.Win"), authPanel);
   networkErrorLabel->setObjectName("networkErrorLabel");
   auth->addWidget(networkErrorLabel);
+  // The way out of a network error sits with its text.
+  TryAgainButton = new QPushButton(Tr("Account.BrowserAuth.tryAgain"), authPanel);
+  TryAgainButton->setObjectName("TryAgainButton");
+  TryAgainButton->setFlat(true);
+  auth->addWidget(TryAgainButton, 0, Qt::AlignLeft);
   PrimaryActionButton = new QPushButton(QString::fromStdString(PrimaryActionButtonText()), authPanel);
   PrimaryActionButton->setObjectName("AuthDialog_PrimaryButton");
   PrimaryActionButton->setAccessibleName("AuthDialog_PrimaryButton");
@@ -66,11 +72,7 @@ AuthDialog::AuthDialog(AuthSource authSource, AuthState state, bool isClosable)
   authProgressPanel->setObjectName("authProgressPanel");
   auto* progress = new QVBoxLayout(authProgressPanel);
   progress->setContentsMargins(0, 0, 0, 0);
-  progress->addWidget(WrappingLabel(Text("Account.BrowserAuth.loggingIn.Win"), authProgressPanel));
-  TryAgainButton = new QPushButton(Text("Account.BrowserAuth.tryAgain"), authProgressPanel);
-  TryAgainButton->setObjectName("TryAgainButton");
-  TryAgainButton->setFlat(true);
-  progress->addWidget(TryAgainButton);
+  progress->addWidget(WrappingLabel(Tr("Account.BrowserAuth.loggingIn.Win"), authProgressPanel));
   layout->addWidget(authProgressPanel);
 
   progressRingGrid = new QWidget(content);
@@ -97,7 +99,7 @@ AuthDialog::AuthDialog(AuthSource authSource, AuthState state, bool isClosable)
   SetContent(content);
 
   if (_isClosable) {
-    SetSecondaryButtonText(Text("General.cancel"));
+    SetSecondaryButtonText(Tr("General.cancel"));
     SetIsSecondaryButtonEnabled(true);
   }
 
@@ -153,6 +155,7 @@ void AuthDialog::ChangeDialogState(AuthDialogState state) {
   authProgressPanel->setVisible(state == AuthDialogState::AuthenticatingOnWeb);
   progressRingGrid->setVisible(state == AuthDialogState::RequestingAuthToken);
   networkErrorLabel->setVisible(state == AuthDialogState::NetworkError);
+  TryAgainButton->setVisible(state == AuthDialogState::NetworkError);
   secondaryActionBlock->setVisible(true);
 }
 

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSpinBox>
+
+#include "AppLogic/App/BindableBase.h"
+#include "Core/Event.h"
+
+namespace Korvane::Platform::UI {
+
+namespace detail {
+// What a two-way binding reads from and writes into an editable widget, and the signal of a change.
+struct LineEditValue {
+  using Widget = QLineEdit;
+  using Value = std::string;
+  static Value Get(const QLineEdit& w) { return w.text().toStdString(); }
+  static void Set(QLineEdit& w, const Value& v) { w.setText(QString::fromStdString(v)); }
+  static constexpr auto Changed = &QLineEdit::textChanged;
+};
+struct CheckedValue {
+  using Widget = QAbstractButton;
+  using Value = bool;
+  static Value Get(const QAbstractButton& w) { return w.isChecked(); }
+  static void Set(QAbstractButton& w, Value v) { w.setChecked(v); }
+  static constexpr auto Changed = &QAbstractButton::toggled;
+};
+struct ComboIndexValue {
+  using Widget = QComboBox;
+  using Value = int;
+  static Value Get(const QComboBox& w) { return w.currentIndex(); }
+  static void Set(QComboBox& w, Value v) { w.setCurrentIndex(v); }
+  static constexpr auto Changed = &QComboBox::currentIndexChanged;
+};
+struct SliderValue {
+  using Widget = QAbstractSlider;
+  using Value = int;
+  static Value Get(const QAbstractSlider& w) { return w.value(); }
+  static void Set(QAbstractSlider& w, Value v) { w.setValue(v); }
+  static constexpr auto Changed = &QAbstractSlider::valueChanged;
+};
+struct SpinBoxValue {
+  using Widget = QSpinBox;
+  using Value = int;
+  static Value Get(const QSpinBox& w) { return w.value(); }
+  static void Set(QSpinBox& w, Value v) { w.setValue(v); }
+  static constexpr auto Changed = &QSpinBox::valueChanged;
+};
+struct DoubleSpinBoxValue {
+  using Widget = QDoubleSpinBox;
+  using Value = double;
+  static Value Get(const QDoubleSpinBox& w) { return w.value(); }
+  static void Set(QDoubleSpinBox& w, Value v) { w.setValue(v); }
+  static constexpr auto Changed = &QDoubleSpinBox::valueChanged;
+};
+LineEditValue EditableValueOf(QLineEdit*);
+CheckedValue EditableValueOf(QAbstractButton*);
+ComboIndexValue EditableValueOf(QComboBox*);
+SliderValue EditableValueOf(QAbstractSlider*);
+SpinBoxValue EditableValueOf(QSpinBox*);
+DoubleSpinBoxValue EditableValueOf(QDoubleSpinBox*);
+}  // namespace detail
+
+// The bindings of one view to its view models. A view keeps them as its last member, so they end
+// before anything they touch: after the view is gone no `apply` runs. UI thread only.
+//
+//   _bindings.Bind(_viewModel, "IsContentVisible", [this] { ContentPanel->setVisible(_viewModel->IsContentVisible()); });
+//   _bindings.BindTwoWay(_viewModel, "Name", NameBox, &ViewModel::Name, &ViewModel::SetName);
+class Bindings {
+public:
+  Bindings() = default;
+  ~Bindings() { Reset(); }
+  Bindings(const Bindings&) = delete;
+  Bindings& operator=(const Bindings&) = delete;
+
+  // Runs `apply` now, and again after each change of `propertyName` (or of every property, which
+  // an empty name announces). A change raised on another thread is applied on the UI dispatcher.
+  void Bind(App::BindableBase& source, std::string propertyName, std::function<void()> apply);
+  template <typename ViewModel>
+  void Bind(const std::shared_ptr<ViewModel>& source, std::string propertyName, std::function<void()> apply) {
+    Bind(static_cast<App::BindableBase&>(*source), std::move(propertyName), std::move(apply));
+  }
+
+  // Two-way: `widget` shows `get(viewModel)` now and after each change of `propertyName`; a change
+  // of the widget's value (text, checked state, current index, value) goes back through
+  // `set(viewModel, value)`. Neither direction echoes into the other, so one edit is one change.
+  template <typename ViewModel, typename Widget, typename Getter, typename Setter>
+  void BindTwoWay(const std::shared_ptr<ViewModel>& source, std::string propertyName, Widget* widget, Getter get,
+                  Setter set);
+
+  // Ends every binding now (a view whose destructor still raises changes calls it first).
+  void Reset();
+
+private:
+  struct Entry {
+    std::string propertyName;
+    std::function<void()> apply;
+    std::atomic<bool> alive{true};
+    Subscription subscription;
+    QMetaObject::Connection edits;
+  };
+  Entry& Add(App::BindableBase& source, std::string propertyName, std::function<void()> apply);
+
+  std::vector<std::shared_ptr<Entry>> _entries;
+};
+
+template <typename ViewModel, typename Widget, typename Getter, typename Setter>
+void Bindings::BindTwoWay(const std::shared_ptr<ViewModel>& source, std::string propertyName, Widget* widget, Getter get,
+                          Setter set) {
+  using Editable = decltype(detail::EditableValueOf(widget));
+  using Value = typename Editable::Value;
+  // Whether a change is on its way from one side to the other: the other side then stays quiet.
+  struct Direction {
+    bool showing = false;
+    bool writing = false;
+  };
+  auto direction = std::make_shared<Direction>();
+  std::weak_ptr<ViewModel> weakSource = source;
+  QPointer<typename Editable::Widget> target = widget;
+
+  auto show = [direction, weakSource, target, get] {
+    auto viewModel = weakSource.lock();
+    if (direction->writing || !viewModel || !target) return;
+    Value value = std::invoke(get, *viewModel);
+    if (Editable::Get(*target) == value) return;  // an unchanged text keeps its cursor
+    direction->showing = true;
+    Editable::Set(*target, value);
+    direction->showing = false;
+  };
+  Entry& entry = Add(static_cast<App::BindableBase&>(*source), std::move(propertyName), show);
+  entry.edits = QObject::connect(target.data(), Editable::Changed, target.data(), [direction, weakSource, target, set] {
+    auto viewModel = weakSource.lock();
+    if (direction->showing || !viewModel || !target) return;
+    direction->writing = true;
+    struct Done {
+      Direction& d;
+      ~Done() { d.writing = false; }
+    } done{*direction};
+    std::invoke(set, *viewModel, Editable::Get(*target));
+  });
+}
+
+}  // namespace Korvane::Platform::UI
