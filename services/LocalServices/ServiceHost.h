@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace Korvane::LocalServices {
+
+class ServiceStore;
+class CrashReportStore;
+
+struct ServiceOptions {
+  std::filesystem::path DataDir;
+  int Port = 0;  // 0: any free port
+  // Seconds; the system clock when empty.
+  std::function<std::int64_t()> Clock;
+  bool Verbose = false;
+  std::size_t MaxCrashReports = 200;
+};
+
+// The user service, the account pages and the crash-report endpoint on 127.0.0.1, never on a
+// wildcard address. Requests whose Host header names anything but this loopback address are
+// refused (DNS rebinding); bad input gets a 4xx with a JSON error body (an HTML page on the
+// account pages).
+class ServiceHost {
+public:
+  static constexpr std::size_t kMaxJsonBody = 64 * 1024;
+  static constexpr std::size_t kMaxFormBody = 16 * 1024;
+  static constexpr std::size_t kMaxEnvelope = 1024 * 1024;
+  static constexpr const char* kCrashReportProject = "1";
+
+  // Opens the state in `options.DataDir` (created owner-only). Throws std::runtime_error.
+  explicit ServiceHost(ServiceOptions options);
+  ~ServiceHost();
+  ServiceHost(const ServiceHost&) = delete;
+  ServiceHost& operator=(const ServiceHost&) = delete;
+
+  // Binds 127.0.0.1 on the port of the options. False when the port cannot be had.
+  bool Bind();
+  // Serves until Stop(); call after Bind().
+  void Run();
+  void Stop();
+
+  int Port() const { return _port; }
+  std::string BaseUrl() const;
+  std::string CrashReportDsn() const;
+
+private:
+  void Route();
+  bool HostAllowed(const httplib::Request& request) const;
+  void ExchangeCode(const httplib::Request& request, httplib::Response& response);
+  void RefreshToken(const httplib::Request& request, httplib::Response& response);
+  void LogOut(const httplib::Request& request, httplib::Response& response);
+  void Handoff(const httplib::Request& request, httplib::Response& response);
+  void Profile(const httplib::Request& request, httplib::Response& response);
+  void AppProperties(const httplib::Request& request, httplib::Response& response);
+  void Envelope(const httplib::Request& request, httplib::Response& response);
+  void SignInPage(const httplib::Request& request, httplib::Response& response);
+  void SignInForm(const httplib::Request& request, httplib::Response& response, bool signUp);
+  void HandoffPage(const httplib::Request& request, httplib::Response& response);
+  void HandoffForm(const httplib::Request& request, httplib::Response& response);
+  void AccountPage(const httplib::Request& request, httplib::Response& response);
+  void AccountSignOut(const httplib::Request& request, httplib::Response& response);
+  std::string SafeRedirect(const std::string& target) const;
+
+  ServiceOptions _options;
+  std::unique_ptr<ServiceStore> _store;
+  std::unique_ptr<CrashReportStore> _crashReports;
+  std::unique_ptr<httplib::Server> _server;
+  std::string _crashReportKey;
+  int _port = 0;
+};
+
+}  // namespace Korvane::LocalServices
