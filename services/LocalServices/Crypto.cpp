@@ -13,7 +13,6 @@ namespace Korvane::LocalServices {
 
 namespace {
 
-constexpr int kPasswordIterations = 600'000;  // OWASP's figure for PBKDF2-HMAC-SHA256
 constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kHashBytes = 32;
 
@@ -120,10 +119,10 @@ std::string TokenHash(std::string_view token) {
 
 std::string S256Challenge(std::string_view verifier) { return Base64Url(Sha256(verifier)); }
 
-std::string HashPassword(std::string_view password) {
+std::string HashPassword(std::string_view password, int iterations) {
   std::string salt = RandomBytes(kSaltBytes);
-  return "pbkdf2-sha256$" + std::to_string(kPasswordIterations) + "$" + Base64Url(salt) + "$" +
-         Base64Url(Pbkdf2(password, salt, kPasswordIterations));
+  return "pbkdf2-sha256$" + std::to_string(iterations) + "$" + Base64Url(salt) + "$" +
+         Base64Url(Pbkdf2(password, salt, iterations));
 }
 
 bool VerifyPassword(std::string_view password, std::string_view stored) {

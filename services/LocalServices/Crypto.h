@@ -23,7 +23,7 @@ std::string TokenHash(std::string_view token);
 std::string S256Challenge(std::string_view verifier);
 
 // "pbkdf2-sha256$<iterations>$<salt base64url>$<hash base64url>", salted with 16 random bytes.
-std::string HashPassword(std::string_view password);
+std::string HashPassword(std::string_view password, int iterations);
 bool VerifyPassword(std::string_view password, std::string_view stored);
 
 bool ConstantTimeEquals(std::string_view a, std::string_view b);

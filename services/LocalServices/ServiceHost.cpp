@@ -231,6 +231,7 @@ ServiceHost::ServiceHost(ServiceOptions options) : _options(std::move(options)) 
   _store = std::make_unique<ServiceStore>(_options.DataDir / "local-services.db", _options.Clock);
   _crashReports = std::make_unique<CrashReportStore>(_options.DataDir / "crash-reports", _options.MaxCrashReports);
   _crashReportKey = _store->CrashReportKey();
+  _dummyPasswordHash = HashPassword(RandomToken(), _options.PasswordHashIterations);
   _server = std::make_unique<httplib::Server>();
   Route();
 }
@@ -482,13 +483,12 @@ void ServiceHost::SignInForm(const Request& request, Response& response, bool si
       return again(400, "Enter your name (up to 100 characters).");
     if (password.size() < kMinPasswordLength || password.size() > kMaxPasswordLength)
       return again(400, "Choose a password of 8 to 128 characters.");
-    user = _store->CreateUser(values.Email, values.Name, HashPassword(password));
+    user = _store->CreateUser(values.Email, values.Name, HashPassword(password, _options.PasswordHashIterations));
     if (!user) return again(409, "An account with this e-mail address exists already. Log in instead.");
   } else {
     auto found = password.size() <= kMaxPasswordLength ? _store->FindUserByEmail(values.Email) : std::nullopt;
     // Unknown addresses cost the same time as wrong passwords.
-    static const std::string kDummyHash = HashPassword(RandomToken());
-    const bool matches = VerifyPassword(password, found ? found->second : kDummyHash) && found;
+    const bool matches = VerifyPassword(password, found ? found->second : _dummyPasswordHash) && found;
     if (!matches) return again(401, "The e-mail address or the password is not right.");
     user = found->first;
   }

@@ -18,6 +18,9 @@ namespace Korvane::LocalServices {
 class ServiceStore;
 class CrashReportStore;
 
+// OWASP's figure for PBKDF2-HMAC-SHA256.
+constexpr int kDefaultPasswordIterations = 600'000;
+
 struct ServiceOptions {
   std::filesystem::path DataDir;
   int Port = 0;  // 0: any free port
@@ -25,6 +28,7 @@ struct ServiceOptions {
   std::function<std::int64_t()> Clock;
   bool Verbose = false;
   std::size_t MaxCrashReports = 200;
+  int PasswordHashIterations = kDefaultPasswordIterations;
 };
 
 // The user service, the account pages and the crash-report endpoint on 127.0.0.1, never on a
@@ -77,6 +81,7 @@ private:
   std::unique_ptr<CrashReportStore> _crashReports;
   std::unique_ptr<httplib::Server> _server;
   std::string _crashReportKey;
+  std::string _dummyPasswordHash;
   int _port = 0;
 };
 
