@@ -1,10 +1,587 @@
 #include "ModelCore/MTProjectStorage.h"
 
+#include <map>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "Core/Guid.h"
+#include "Core/ThreadPool.h"
+#include "ModelCore/MTAsyncQueue.h"
+#include "ModelCore/MTProjectVersion.h"
+#include "ModelCore/ProjectIndexDatabase.h"
+
 namespace ModelCore {
 
-std::shared_ptr<MTProjectStorage> MTProjectStorage::Instance() {
-  static const auto instance = std::make_shared<MTProjectStorage>();
-  return instance;
+namespace fs = std::filesystem;
+using Korvane::DateTimeOffset;
+
+namespace {
+
+constexpr const char* kProjectFolderName = "project";
+
+// ---- Failures the test backdoor asks for ----
+
+std::mutex gFailuresMutex;
+std::multiset<std::string, std::less<>> gFailures;
+
+bool ConsumeFailure(std::string_view operation) {
+  std::lock_guard lock(gFailuresMutex);
+  auto found = gFailures.find(operation);
+  if (found == gFailures.end()) return false;
+  gFailures.erase(found);
+  return true;
 }
+
+bool IsDirectory(const fs::path& path) {
+  std::error_code ignored;
+  return fs::is_directory(path, ignored);
+}
+
+void RemoveQuietly(const fs::path& path) {
+  std::error_code ignored;
+  fs::remove_all(path, ignored);
+}
+
+// A design id names one folder directly below the projects root.
+bool IsPlainFolderName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+// Copies `source` to `target` (a new name in the same folder as the final one) and renames it
+// into place, so a file of the final name is always whole.
+bool CopyFileInto(const fs::path& source, const fs::path& target) {
+  std::error_code error;
+  if (!fs::is_regular_file(source, error)) return false;
+  fs::path partial = target;
+  partial += ".partial";
+  if (!fs::copy_file(source, partial, fs::copy_options::overwrite_existing, error)) return false;
+  fs::rename(partial, target, error);
+  if (error) RemoveQuietly(partial);
+  return !error;
+}
+
+class ProjectMetadata final : public IMTProjectMetadata {
+public:
+  ProjectMetadata(ProjectRecord record, const fs::path& thumbnailsFolder) : _record(std::move(record)) {
+    if (!_record.lightThumbnail.empty()) _thumbnails.LightPath = (thumbnailsFolder / _record.lightThumbnail).string();
+    if (!_record.darkThumbnail.empty()) _thumbnails.DarkPath = (thumbnailsFolder / _record.darkThumbnail).string();
+  }
+
+  const MTProjectID& ProjectID() const override { return _record.id; }
+  const std::string& Title() const override { return _record.title; }
+  const std::optional<std::string>& OwnerID() const override { return _record.owner; }
+  DateTimeOffset LastTouchedAt() const override { return _record.touched; }
+  std::optional<std::int64_t> ProjectVersion() const override { return _record.version; }
+  const MTProjectThumbnails& Thumbnails() const override { return _thumbnails; }
+  bool IsTemporary() const override { return _record.temporary; }
+
+  const ProjectRecord& Record() const { return _record; }
+
+private:
+  ProjectRecord _record;
+  MTProjectThumbnails _thumbnails;
+};
+
+class ProjectAccessToken final : public IMTProjectAccessToken {
+public:
+  ProjectAccessToken(MTProjectID id, bool readOnly) : _id(std::move(id)), _readOnly(readOnly) {}
+  MTProjectID ProjectID() const override { return _id; }
+  bool IsReadOnly() const override { return _readOnly; }
+  bool IsValid() const override { return _valid; }
+  void RelaxAccessModeToReadOnly() override { _readOnly = true; }
+  void Invalidate() override { _valid = false; }
+
+private:
+  MTProjectID _id;
+  bool _readOnly;
+  bool _valid = true;
+};
+
+class ProjectStorage final : public IMTProjectStorage, public std::enable_shared_from_this<ProjectStorage> {
+public:
+  ProjectStorage(fs::path root, fs::path support)
+      : _root(std::move(root)), _support(std::move(support)), _thumbnails(_support / MTProjectStorage::kThumbnailsFolderName),
+        _staging(_support / MTProjectStorage::kStagingFolderName), _trash(_support / MTProjectStorage::kTrashFolderName) {}
+
+  ProjectStorageInitializeResult Open();
+  void Close();
+
+  bool DeleteTempProjects() override;
+  bool AssignUnlinkedProjects(const std::string& userID) override;
+  std::optional<MTProjectMetadataList> GetAllProjects() override;
+  std::optional<std::vector<MTProjectID>> GetAllProjectIDs() override;
+  std::shared_ptr<const IMTProjectMetadata> GetProject(const MTProjectID& id) override;
+  bool IsProjectProcessing(const MTProjectID& id) override;
+  std::optional<MTProjectID> CreateProject(const std::string& ownerID) override;
+  std::optional<MTProjectID> CreateUnlinkedProject(bool isTemporary) override;
+  void SetLastModifiedAt(const MTProjectID& id, DateTimeOffset time) override;
+  bool RenameProject(const MTProjectID& id, const std::string& title) override;
+  void DeleteProject(const MTProjectID& id) override;
+  void UpdateChangedProject(const MTProjectID& id) override;
+  void SetProjectVersion(const MTProjectID& id, std::optional<std::int64_t> version) override;
+  bool SetThumbnails(const MTProjectID& id, const std::string& lightPath, const std::string& darkPath) override;
+  bool DuplicateProject(const MTProjectID& id, const std::string& title, DuplicateProjectCallback callback) override;
+  bool AdoptProjectAtPath(const fs::path& folderPath, const MTProjectID& id, const std::string& title,
+                          const std::optional<std::string>& ownerID, DateTimeOffset lastModifiedAt,
+                          std::optional<std::int64_t> version, bool keepFolderInPlace) override;
+  std::shared_ptr<IMTProjectAccessToken> BeginAccessingProject(const MTProjectID& id, bool readOnly) override;
+
+private:
+  struct DuplicateResult {
+    bool copied = false;
+    std::string lightThumbnail, darkThumbnail;
+  };
+
+  fs::path FolderOf(const MTProjectID& id) const { return _root / id.Value; }
+  const ProjectMetadata* Find(const MTProjectID& id) const;
+  void Store(ProjectRecord record);
+  void Forget(const MTProjectID& id);
+  // Writes the changed record and announces it; false when the database refused it.
+  bool Change(const MTProjectID& id, const std::function<void(ProjectRecord&)>& change);
+  std::optional<MTProjectID> Create(std::optional<std::string> owner, bool isTemporary);
+  void RemoveThumbnailFiles(const ProjectRecord& record);
+  void InvalidateTokens(const MTProjectID& id);
+  void FinishDuplicate(const MTProjectID& source, const MTProjectID& copy, const std::string& title,
+                       DuplicateResult result, const DuplicateProjectCallback& callback);
+  void Recover(std::vector<ProjectRecord>& records);
+  void Post(std::function<void(ProjectStorage&)> raise);
+
+  fs::path _root, _support, _thumbnails, _staging, _trash;
+  ProjectIndexDatabase _database;
+  bool _open = false;
+  std::map<std::int64_t, std::shared_ptr<const ProjectMetadata>> _byOrder;
+  std::unordered_map<MTProjectID, std::int64_t> _orderOf;
+  std::unordered_map<MTProjectID, int> _processing;
+  std::unordered_map<MTProjectID, std::vector<std::weak_ptr<ProjectAccessToken>>> _tokens;
+};
+
+void ProjectStorage::Post(std::function<void(ProjectStorage&)> raise) {
+  MTAsyncQueue::RunOnUIThread([weak = weak_from_this(), raise = std::move(raise)] {
+    if (auto self = weak.lock()) raise(*self);
+  });
+}
+
+ProjectStorageInitializeResult ProjectStorage::Open() {
+  for (const auto& folder : {_root, _support, _thumbnails, _staging, _trash}) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!IsDirectory(folder)) return ProjectStorageInitializeResult::FilesystemError;
+  }
+  auto status = _database.Open(_support / MTProjectStorage::kDatabaseFileName);
+  if (status == ProjectIndexDatabase::OpenStatus::Failed) return ProjectStorageInitializeResult::DatabaseError;
+  auto records = _database.LoadAll();
+  if (!records) {
+    _database.Close();
+    return ProjectStorageInitializeResult::DatabaseError;
+  }
+  Recover(*records);
+  for (auto& record : *records) Store(std::move(record));
+  _open = true;
+  return status == ProjectIndexDatabase::OpenStatus::OpenedAfterReset
+             ? ProjectStorageInitializeResult::SuccessAfterDatabaseReset
+             : ProjectStorageInitializeResult::Success;
+}
+
+// What a crash can leave: a copy in "staging" (its row committed or not), a deleted design's
+// folder in "trash", a row whose folder was never made, thumbnail files no row names.
+void ProjectStorage::Recover(std::vector<ProjectRecord>& records) {
+  std::unordered_set<std::string> known;
+  for (const auto& record : records) known.insert(record.id.Value);
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(_staging, error)) {
+    const auto name = entry.path().filename().string();
+    auto target = _root / name;
+    std::error_code renameError;
+    if (known.contains(name) && !fs::exists(target, renameError)) fs::rename(entry.path(), target, renameError);
+    RemoveQuietly(entry.path());  // a copy whose row never committed, or one that cannot move
+  }
+  for (const auto& entry : fs::directory_iterator(_trash, error)) RemoveQuietly(entry.path());
+
+  std::vector<MTProjectID> orphans;
+  std::erase_if(records, [&](const ProjectRecord& record) {
+    if (IsDirectory(FolderOf(record.id))) return false;
+    orphans.push_back(record.id);
+    return true;
+  });
+  if (!orphans.empty()) _database.DeleteAll(orphans);
+
+  std::unordered_set<std::string> thumbnails;
+  for (const auto& record : records) {
+    thumbnails.insert(record.lightThumbnail);
+    thumbnails.insert(record.darkThumbnail);
+  }
+  for (const auto& entry : fs::directory_iterator(_thumbnails, error))
+    if (!thumbnails.contains(entry.path().filename().string())) RemoveQuietly(entry.path());
+}
+
+void ProjectStorage::Close() {
+  _open = false;
+  for (auto& [id, tokens] : _tokens)
+    for (auto& weak : tokens)
+      if (auto token = weak.lock()) token->Invalidate();
+  _tokens.clear();
+  _database.Close();
+}
+
+const ProjectMetadata* ProjectStorage::Find(const MTProjectID& id) const {
+  auto order = _orderOf.find(id);
+  return order == _orderOf.end() ? nullptr : _byOrder.at(order->second).get();
+}
+
+void ProjectStorage::Store(ProjectRecord record) {
+  auto order = record.order;
+  _orderOf[record.id] = order;
+  _byOrder[order] = std::make_shared<const ProjectMetadata>(std::move(record), _thumbnails);
+}
+
+void ProjectStorage::Forget(const MTProjectID& id) {
+  auto order = _orderOf.find(id);
+  if (order == _orderOf.end()) return;
+  _byOrder.erase(order->second);
+  _orderOf.erase(order);
+}
+
+bool ProjectStorage::Change(const MTProjectID& id, const std::function<void(ProjectRecord&)>& change) {
+  const auto* current = _open ? Find(id) : nullptr;
+  if (!current) return false;
+  ProjectRecord record = current->Record();
+  change(record);
+  if (!_database.Update(record)) return false;
+  Store(std::move(record));
+  Post([id](ProjectStorage& self) { self.ProjectMetadataChanged.Raise(id); });
+  return true;
+}
+
+bool ProjectStorage::DeleteTempProjects() {
+  if (!_open || ConsumeFailure("DeleteTempProjects")) return false;
+  std::vector<MTProjectID> temporary;
+  for (const auto& [order, metadata] : _byOrder)
+    if (metadata->IsTemporary()) temporary.push_back(metadata->ProjectID());
+  for (const auto& id : temporary) DeleteProject(id);
+  for (const auto& id : temporary)
+    if (Find(id)) return false;
+  return true;
+}
+
+bool ProjectStorage::AssignUnlinkedProjects(const std::string& userID) {
+  if (!_open || ConsumeFailure("AssignUnlinkedProjects")) return false;
+  if (!_database.AssignOwnerToUnlinked(userID)) return false;
+  std::vector<ProjectRecord> changed;
+  for (const auto& [order, metadata] : _byOrder)
+    if (!metadata->OwnerID() && !metadata->IsTemporary()) changed.push_back(metadata->Record());
+  for (auto& record : changed) {
+    record.owner = userID;
+    auto id = record.id;
+    Store(std::move(record));
+    Post([id](ProjectStorage& self) { self.ProjectMetadataChanged.Raise(id); });
+  }
+  return true;
+}
+
+std::optional<MTProjectMetadataList> ProjectStorage::GetAllProjects() {
+  if (!_open) return std::nullopt;
+  MTProjectMetadataList list;
+  list.reserve(_byOrder.size());
+  for (const auto& [order, metadata] : _byOrder) list.push_back(metadata);
+  return list;
+}
+
+std::optional<std::vector<MTProjectID>> ProjectStorage::GetAllProjectIDs() {
+  if (!_open) return std::nullopt;
+  std::vector<MTProjectID> ids;
+  ids.reserve(_byOrder.size());
+  for (const auto& [order, metadata] : _byOrder) ids.push_back(metadata->ProjectID());
+  return ids;
+}
+
+std::shared_ptr<const IMTProjectMetadata> ProjectStorage::GetProject(const MTProjectID& id) {
+  if (!_open) return nullptr;
+  auto order = _orderOf.find(id);
+  return order == _orderOf.end() ? nullptr : _byOrder.at(order->second);
+}
+
+bool ProjectStorage::IsProjectProcessing(const MTProjectID& id) { return _processing.contains(id); }
+
+std::optional<MTProjectID> ProjectStorage::Create(std::optional<std::string> owner, bool isTemporary) {
+  if (!_open) return std::nullopt;
+  ProjectRecord record;
+  record.id.Value = Korvane::NewGuidString();
+  record.owner = std::move(owner);
+  record.touched = DateTimeOffset::Now();
+  record.temporary = isTemporary;
+  // The row first: a crash before the folder exists leaves a row that the next start drops,
+  // never a folder that looks like a legacy design.
+  auto order = _database.Insert(record);
+  if (!order) return std::nullopt;
+  record.order = *order;
+  std::error_code error;
+  if (!fs::create_directory(FolderOf(record.id), error)) {
+    _database.Delete(record.id);
+    return std::nullopt;
+  }
+  auto id = record.id;
+  Store(std::move(record));
+  Post([id](ProjectStorage& self) { self.StorageChanged.Raise(ProjectStorageChangeKind::ProjectCreated, id); });
+  return id;
+}
+
+std::optional<MTProjectID> ProjectStorage::CreateProject(const std::string& ownerID) { return Create(ownerID, false); }
+
+std::optional<MTProjectID> ProjectStorage::CreateUnlinkedProject(bool isTemporary) {
+  return Create(std::nullopt, isTemporary);
+}
+
+void ProjectStorage::SetLastModifiedAt(const MTProjectID& id, DateTimeOffset time) {
+  Change(id, [&](ProjectRecord& record) { record.touched = time; });
+}
+
+bool ProjectStorage::RenameProject(const MTProjectID& id, const std::string& title) {
+  return Change(id, [&](ProjectRecord& record) { record.title = title; });
+}
+
+void ProjectStorage::UpdateChangedProject(const MTProjectID& id) {
+  Change(id, [](ProjectRecord& record) { record.touched = DateTimeOffset::Now(); });
+}
+
+void ProjectStorage::SetProjectVersion(const MTProjectID& id, std::optional<std::int64_t> version) {
+  Change(id, [&](ProjectRecord& record) { record.version = version; });
+}
+
+void ProjectStorage::RemoveThumbnailFiles(const ProjectRecord& record) {
+  for (const auto* name : {&record.lightThumbnail, &record.darkThumbnail})
+    if (!name->empty()) RemoveQuietly(_thumbnails / *name);
+}
+
+void ProjectStorage::InvalidateTokens(const MTProjectID& id) {
+  auto tokens = _tokens.find(id);
+  if (tokens == _tokens.end()) return;
+  for (auto& weak : tokens->second)
+    if (auto token = weak.lock()) token->Invalidate();
+  _tokens.erase(tokens);
+}
+
+void ProjectStorage::DeleteProject(const MTProjectID& id) {
+  const auto* current = _open ? Find(id) : nullptr;
+  if (!current) return;
+  ProjectRecord record = current->Record();
+  // The folder leaves first, into "trash": a crash then leaves a row without folder, which the
+  // next start drops, never a folder without row.
+  auto folder = FolderOf(id);
+  fs::path trashed;
+  std::error_code error;
+  if (fs::exists(folder, error)) {
+    trashed = _trash / (id.Value + "." + Korvane::NewGuidString());
+    fs::rename(folder, trashed, error);
+    if (error) return;
+  }
+  if (!_database.Delete(id)) {
+    if (!trashed.empty()) fs::rename(trashed, folder, error);
+    return;
+  }
+  Forget(id);
+  InvalidateTokens(id);
+  if (!trashed.empty()) RemoveQuietly(trashed);
+  RemoveThumbnailFiles(record);
+  Post([id](ProjectStorage& self) { self.StorageChanged.Raise(ProjectStorageChangeKind::ProjectDeleted, id); });
+}
+
+bool ProjectStorage::SetThumbnails(const MTProjectID& id, const std::string& lightPath, const std::string& darkPath) {
+  if (!_open || ConsumeFailure("SetThumbnails")) return false;
+  const auto* current = Find(id);
+  if (!current) return false;
+  ProjectRecord record = current->Record();
+  ProjectRecord replaced = record;
+  std::vector<fs::path> written;
+  auto take = [&](const std::string& source, const char* side, std::string& name) {
+    if (source.empty()) return true;
+    std::string newName = id.Value + "-" + side + "-" + Korvane::NewGuidString() + ".png";
+    if (!CopyFileInto(source, _thumbnails / newName)) return false;
+    written.push_back(_thumbnails / newName);
+    name = newName;
+    return true;
+  };
+  if (!take(lightPath, "light", record.lightThumbnail) || !take(darkPath, "dark", record.darkThumbnail) ||
+      !_database.Update(record)) {
+    for (const auto& file : written) RemoveQuietly(file);
+    return false;
+  }
+  if (record.lightThumbnail != replaced.lightThumbnail && !replaced.lightThumbnail.empty())
+    RemoveQuietly(_thumbnails / replaced.lightThumbnail);
+  if (record.darkThumbnail != replaced.darkThumbnail && !replaced.darkThumbnail.empty())
+    RemoveQuietly(_thumbnails / replaced.darkThumbnail);
+  Store(std::move(record));
+  Post([id](ProjectStorage& self) { self.ProjectMetadataChanged.Raise(id); });
+  return true;
+}
+
+bool ProjectStorage::DuplicateProject(const MTProjectID& id, const std::string& title,
+                                      DuplicateProjectCallback callback) {
+  if (!_open || ConsumeFailure("DuplicateProject")) return false;
+  const auto* source = Find(id);
+  if (!source) return false;
+  MTProjectID copy{Korvane::NewGuidString()};
+  if (++_processing[id] == 1)
+    Post([id](ProjectStorage& self) { self.ProjectAccessChanged.Raise(id, ProjectAccessMode::ReadOnly, true); });
+
+  // The copy is made in "staging" and renamed into place only after its row commits.
+  struct Job {
+    fs::path from, to, light, dark, thumbnails;
+    std::string copyID;
+  };
+  Job job{FolderOf(id), _staging / copy.Value, source->Thumbnails().LightPath, source->Thumbnails().DarkPath,
+          _thumbnails, copy.Value};
+  Korvane::ThreadPool::Shared().Submit([weak = weak_from_this(), job, id, copy, title, callback] {
+    DuplicateResult result;
+    std::error_code error;
+    fs::copy(job.from, job.to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+    result.copied = !error && IsDirectory(job.to);
+    auto copyThumbnail = [&](const fs::path& from, const char* side, std::string& name) {
+      if (from.empty()) return;
+      std::string newName = job.copyID + "-" + side + "-" + Korvane::NewGuidString() + ".png";
+      if (CopyFileInto(from, job.thumbnails / newName)) name = newName;
+    };
+    if (result.copied) {
+      copyThumbnail(job.light, "light", result.lightThumbnail);
+      copyThumbnail(job.dark, "dark", result.darkThumbnail);
+    }
+    MTAsyncQueue::RunOnUIThread([weak, id, copy, title, result, callback, job] {
+      if (auto self = weak.lock()) {
+        self->FinishDuplicate(id, copy, title, result, callback);
+      } else {
+        RemoveQuietly(job.to);
+        if (callback) callback(std::nullopt);
+      }
+    });
+  });
+  return true;
+}
+
+void ProjectStorage::FinishDuplicate(const MTProjectID& source, const MTProjectID& copy, const std::string& title,
+                                     DuplicateResult result, const DuplicateProjectCallback& callback) {
+  if (--_processing[source] == 0) {
+    _processing.erase(source);
+    Post([source](ProjectStorage& self) {
+      self.ProjectAccessChanged.Raise(source, ProjectAccessMode::ReadWrite, false);
+    });
+  }
+  auto staged = _staging / copy.Value;
+  ProjectRecord record;
+  record.id = copy;
+  record.title = title;
+  record.touched = DateTimeOffset::Now();
+  record.lightThumbnail = result.lightThumbnail;
+  record.darkThumbnail = result.darkThumbnail;
+  const auto* original = _open ? Find(source) : nullptr;
+  std::optional<std::int64_t> order;
+  // The source may have been deleted while it was copied: its copy is then dropped.
+  if (result.copied && original) {
+    record.owner = original->OwnerID();
+    record.version = original->ProjectVersion();
+    order = _database.Insert(record);
+  }
+  std::error_code error;
+  if (order) {
+    fs::rename(staged, FolderOf(copy), error);
+    if (error) _database.Delete(copy);
+  }
+  if (!order || error) {
+    RemoveQuietly(staged);
+    RemoveThumbnailFiles(record);
+    Post([callback](ProjectStorage&) {
+      if (callback) callback(std::nullopt);
+    });
+    return;
+  }
+  record.order = *order;
+  Store(std::move(record));
+  Post([copy](ProjectStorage& self) { self.StorageChanged.Raise(ProjectStorageChangeKind::ProjectCreated, copy); });
+  Post([copy, callback](ProjectStorage&) {
+    if (callback) callback(copy);
+  });
+}
+
+bool ProjectStorage::AdoptProjectAtPath(const fs::path& folderPath, const MTProjectID& id, const std::string& title,
+                                        const std::optional<std::string>& ownerID, DateTimeOffset lastModifiedAt,
+                                        std::optional<std::int64_t> version, bool keepFolderInPlace) {
+  (void)keepFolderInPlace;  // designs are always taken over where they lie
+  if (!_open || !IsPlainFolderName(id.Value) || Find(id)) return false;
+  auto folder = FolderOf(id);
+  std::error_code error;
+  if (!IsDirectory(folder) || !fs::equivalent(folderPath, folder, error) || error) return false;
+  if (!IsDirectory(folder / kProjectFolderName) && !fs::is_regular_file(folder / MTProjectVersion::kDocumentFileName, error))
+    return false;
+  ProjectRecord record;
+  record.id = id;
+  record.title = title;
+  record.owner = ownerID;
+  record.touched = lastModifiedAt;
+  record.version = version;
+  auto order = _database.Insert(record);
+  if (!order) return false;
+  record.order = *order;
+  Store(std::move(record));
+  Post([id](ProjectStorage& self) { self.StorageChanged.Raise(ProjectStorageChangeKind::ProjectCreated, id); });
+  return true;
+}
+
+std::shared_ptr<IMTProjectAccessToken> ProjectStorage::BeginAccessingProject(const MTProjectID& id, bool readOnly) {
+  if (!_open || !Find(id)) return nullptr;
+  auto& tokens = _tokens[id];
+  std::erase_if(tokens, [](const auto& weak) {
+    auto token = weak.lock();
+    return !token || !token->IsValid();
+  });
+  if (!readOnly)
+    for (const auto& weak : tokens)
+      if (!weak.lock()->IsReadOnly()) return nullptr;  // one writer at a time
+  auto token = std::make_shared<ProjectAccessToken>(id, readOnly);
+  tokens.push_back(token);
+  return token;
+}
+
+std::mutex gInstanceMutex;
+std::shared_ptr<ProjectStorage> gInstance;
+
+}  // namespace
+
+ProjectStorageInitializeResult MTProjectStorage::Configure(const fs::path& projectsRoot, const fs::path& supportFolder) {
+  std::lock_guard lock(gInstanceMutex);
+  if (gInstance) return ProjectStorageInitializeResult::AlreadyInitialized;
+  auto storage = std::make_shared<ProjectStorage>(projectsRoot, supportFolder);
+  auto result = storage->Open();
+  if (result == ProjectStorageInitializeResult::Success || result == ProjectStorageInitializeResult::SuccessAfterDatabaseReset)
+    gInstance = std::move(storage);
+  return result;
+}
+
+std::shared_ptr<IMTProjectStorage> MTProjectStorage::Instance() {
+  std::lock_guard lock(gInstanceMutex);
+  return gInstance;
+}
+
+void MTProjectStorage::Reset() {
+  std::shared_ptr<ProjectStorage> storage;
+  {
+    std::lock_guard lock(gInstanceMutex);
+    storage = std::move(gInstance);
+  }
+  if (storage) storage->Close();
+}
+
+#if KORVANE_INTERNAL_BUILD
+void MTProjectStorage_TestBackdoor::FailNextCall(std::string_view operation) {
+  std::lock_guard lock(gFailuresMutex);
+  gFailures.emplace(operation);
+}
+
+void MTProjectStorage_TestBackdoor::Reset() {
+  std::lock_guard lock(gFailuresMutex);
+  gFailures.clear();
+}
+#endif
 
 }  // namespace ModelCore

@@ -1,13 +1,147 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Core/DateTimeOffset.h"
+#include "Core/Event.h"
+#include "ModelCore/MTProjectID.h"
 
 namespace ModelCore {
 
-// The component's store of projects; the design index works over it.
+enum class ProjectStorageInitializeResult : std::int32_t {
+  Success = 0,
+  SuccessAfterDatabaseReset = 1,  // the index was damaged: kept aside, a fresh one is used
+  AlreadyInitialized = 2,
+  FilesystemError = 3,
+  DatabaseError = 4,
+};
+
+enum class ProjectStorageChangeKind : std::int32_t {
+  ProjectCreated = 0,
+  ProjectDeleted = 1,
+};
+
+enum class ProjectAccessMode : std::int32_t {
+  ReadOnly = 0,
+  ReadWrite = 1,
+};
+
+// Image files the storage keeps for a design; either may be empty.
+struct MTProjectThumbnails {
+  std::string LightPath;
+  std::string DarkPath;
+};
+
+// One design as the storage lists it: a snapshot, not updated later.
+class IMTProjectMetadata {
+public:
+  virtual ~IMTProjectMetadata() = default;
+  virtual const MTProjectID& ProjectID() const = 0;
+  virtual const std::string& Title() const = 0;
+  virtual const std::optional<std::string>& OwnerID() const = 0;
+  virtual Korvane::DateTimeOffset LastTouchedAt() const = 0;
+  virtual std::optional<std::int64_t> ProjectVersion() const = 0;
+  virtual const MTProjectThumbnails& Thumbnails() const = 0;
+  virtual bool IsTemporary() const = 0;
+};
+
+// Access to one design. A design has at most one valid read-write token at a time.
+class IMTProjectAccessToken {
+public:
+  virtual ~IMTProjectAccessToken() = default;
+  virtual MTProjectID ProjectID() const = 0;
+  virtual bool IsReadOnly() const = 0;
+  virtual bool IsValid() const = 0;
+  virtual void RelaxAccessModeToReadOnly() = 0;
+  virtual void Invalidate() = 0;
+};
+
+using MTProjectMetadataList = std::vector<std::shared_ptr<const IMTProjectMetadata>>;
+// Receives the copy's id, or none when the copy failed.
+using DuplicateProjectCallback = std::function<void(std::optional<MTProjectID>)>;
+
+// The component's store of designs: one folder per design below the projects root, an index
+// database in the support folder. Called on the UI thread; its events and callbacks arrive
+// there through MTAsyncQueue, after the call that caused them has returned.
+class IMTProjectStorage {
+public:
+  virtual ~IMTProjectStorage() = default;
+
+  virtual bool DeleteTempProjects() = 0;
+  // Gives every design without owner to the user.
+  virtual bool AssignUnlinkedProjects(const std::string& userID) = 0;
+
+  virtual std::optional<MTProjectMetadataList> GetAllProjects() = 0;
+  virtual std::optional<std::vector<MTProjectID>> GetAllProjectIDs() = 0;
+  virtual std::shared_ptr<const IMTProjectMetadata> GetProject(const MTProjectID& id) = 0;
+  // True while the design is being copied.
+  virtual bool IsProjectProcessing(const MTProjectID& id) = 0;
+
+  // The new design's folder is the projects root combined with its id.
+  virtual std::optional<MTProjectID> CreateProject(const std::string& ownerID) = 0;
+  virtual std::optional<MTProjectID> CreateUnlinkedProject(bool isTemporary) = 0;
+
+  virtual void SetLastModifiedAt(const MTProjectID& id, Korvane::DateTimeOffset time) = 0;
+  virtual bool RenameProject(const MTProjectID& id, const std::string& title) = 0;
+  virtual void DeleteProject(const MTProjectID& id) = 0;
+  // Marks the design as changed now.
+  virtual void UpdateChangedProject(const MTProjectID& id) = 0;
+  virtual void SetProjectVersion(const MTProjectID& id, std::optional<std::int64_t> version) = 0;
+  // Keeps copies of both image files; an empty path keeps that side as it is.
+  virtual bool SetThumbnails(const MTProjectID& id, const std::string& lightPath, const std::string& darkPath) = 0;
+
+  // Starts copying the design; answers whether the copy started. The callback follows.
+  virtual bool DuplicateProject(const MTProjectID& id, const std::string& title, DuplicateProjectCallback callback) = 0;
+
+  // Takes over a legacy design folder in place: `folderPath` must be the projects root combined
+  // with `id` and hold a "project" folder or a "workspace" file.
+  virtual bool AdoptProjectAtPath(const std::filesystem::path& folderPath, const MTProjectID& id,
+                                  const std::string& title, const std::optional<std::string>& ownerID,
+                                  Korvane::DateTimeOffset lastModifiedAt, std::optional<std::int64_t> version,
+                                  bool keepFolderInPlace) = 0;
+
+  virtual std::shared_ptr<IMTProjectAccessToken> BeginAccessingProject(const MTProjectID& id, bool readOnly) = 0;
+
+  Korvane::Event<ProjectStorageChangeKind, MTProjectID> StorageChanged;
+  Korvane::Event<MTProjectID> ProjectMetadataChanged;
+  // The flag is true while the design is being processed (copied).
+  Korvane::Event<MTProjectID, ProjectAccessMode, bool> ProjectAccessChanged;
+};
+
 class MTProjectStorage {
 public:
-  static std::shared_ptr<MTProjectStorage> Instance();
+  // The index database and the storage's working folders below the support folder.
+  static constexpr const char* kDatabaseFileName = "projects.db";
+  static constexpr const char* kThumbnailsFolderName = "thumbnails";
+  static constexpr const char* kStagingFolderName = "staging";
+  static constexpr const char* kTrashFolderName = "trash";
+
+  // Once, before any other call. Finishes or drops what a crash left half done.
+  static ProjectStorageInitializeResult Configure(const std::filesystem::path& projectsRoot,
+                                                  const std::filesystem::path& supportFolder);
+  // The configured storage, or null.
+  static std::shared_ptr<IMTProjectStorage> Instance();
+  // Back to unconfigured; every token is invalidated.
+  static void Reset();
 };
+
+#if KORVANE_INTERNAL_BUILD
+// Makes failures reachable that a working disk never shows.
+class MTProjectStorage_TestBackdoor {
+public:
+  // The next call of the named operation ("DeleteTempProjects", "AssignUnlinkedProjects",
+  // "DuplicateProject", "SetThumbnails") fails.
+  static void FailNextCall(std::string_view operation);
+  // Forgets the failures asked for.
+  static void Reset();
+};
+#endif
 
 }  // namespace ModelCore

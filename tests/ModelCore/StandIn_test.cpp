@@ -153,8 +153,7 @@ TEST_F(StandInTest, ServiceAddressesComeFromConfiguration) {
 
 TEST_F(StandInTest, SmallServices) {
   EXPECT_EQ(MTSync::Instance(), nullptr);
-  EXPECT_NE(MTProjectStorage::Instance(), nullptr);
-  EXPECT_EQ(MTProjectStorage::Instance(), MTProjectStorage::Instance());
+  EXPECT_EQ(MTProjectStorage::Instance(), nullptr);  // until configured
   EXPECT_FALSE(MTSystemInfo::GetDeviceModel().empty());
   EXPECT_FALSE(MTSystemInfo::GetSystemVersion().empty());
   MTKorvaAppEntryPoint::Run();

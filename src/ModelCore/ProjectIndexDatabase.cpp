@@ -1,0 +1,178 @@
+#include "ModelCore/ProjectIndexDatabase.h"
+
+#include <sqlite3.h>
+
+#include "Platform/AppModel/PlatformDiagnostics.h"
+#include "Platform/AppModel/SqliteDatabase.h"
+
+namespace ModelCore {
+
+using Korvane::Platform::AppModel::PlatformDiagnostics;
+using Korvane::Platform::AppModel::SqliteDatabase;
+
+namespace {
+
+constexpr const char* kDiagnosticsCategory = "project-storage";
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS projects("
+    " id TEXT NOT NULL UNIQUE, title TEXT NOT NULL, owner TEXT,"
+    " touched_ms INTEGER NOT NULL, touched_offset_min INTEGER NOT NULL,"
+    " version INTEGER, temporary INTEGER NOT NULL,"
+    " light_thumbnail TEXT NOT NULL, dark_thumbnail TEXT NOT NULL)";
+
+void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
+  sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+// Binds ?2 … ?9: every column but the id.
+void BindFields(sqlite3_stmt* statement, const ProjectRecord& record) {
+  BindText(statement, 2, record.title);
+  if (record.owner)
+    BindText(statement, 3, *record.owner);
+  else
+    sqlite3_bind_null(statement, 3);
+  sqlite3_bind_int64(statement, 4, record.touched.ToUnixMilliseconds());
+  sqlite3_bind_int64(statement, 5, record.touched.Offset.count());
+  if (record.version)
+    sqlite3_bind_int64(statement, 6, *record.version);
+  else
+    sqlite3_bind_null(statement, 6);
+  sqlite3_bind_int(statement, 7, record.temporary ? 1 : 0);
+  BindText(statement, 8, record.lightThumbnail);
+  BindText(statement, 9, record.darkThumbnail);
+}
+
+// Runs a prepared statement once; answers whether it finished.
+bool StepOnce(sqlite3_stmt* statement) {
+  int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  return rc == SQLITE_DONE;
+}
+
+}  // namespace
+
+ProjectIndexDatabase::~ProjectIndexDatabase() { Close(); }
+
+void ProjectIndexDatabase::Close() {
+  for (auto* statement : {_insert, _update, _delete, _assign}) sqlite3_finalize(statement);
+  _insert = _update = _delete = _assign = nullptr;
+  if (_db) sqlite3_close_v2(_db);
+  _db = nullptr;
+}
+
+bool ProjectIndexDatabase::Exec(const char* sql) { return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+bool ProjectIndexDatabase::Prepare() {
+  auto prepare = [&](const char* sql, sqlite3_stmt*& statement) {
+    return sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) == SQLITE_OK;
+  };
+  return Exec(kSchema) &&
+         prepare("INSERT INTO projects (id, title, owner, touched_ms, touched_offset_min, version, temporary,"
+                 " light_thumbnail, dark_thumbnail) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+                 _insert) &&
+         prepare("UPDATE projects SET title = ?2, owner = ?3, touched_ms = ?4, touched_offset_min = ?5,"
+                 " version = ?6, temporary = ?7, light_thumbnail = ?8, dark_thumbnail = ?9 WHERE id = ?1",
+                 _update) &&
+         prepare("DELETE FROM projects WHERE id = ?1", _delete) &&
+         prepare("UPDATE projects SET owner = ?1 WHERE owner IS NULL AND temporary = 0", _assign);
+}
+
+ProjectIndexDatabase::OpenStatus ProjectIndexDatabase::Open(const std::filesystem::path& path) {
+  Close();
+  _path = path;
+  std::string error;
+  auto result = SqliteDatabase::Open(path.string(), _db, error);
+  if (result == SqliteDatabase::OpenResult::Opened) {
+    if (Prepare()) return OpenStatus::Opened;
+    int rc = sqlite3_errcode(_db);
+    error = sqlite3_errmsg(_db);
+    Close();
+    result = SqliteDatabase::IsDamage(rc) ? SqliteDatabase::OpenResult::Damaged : SqliteDatabase::OpenResult::Unusable;
+  }
+  if (result == SqliteDatabase::OpenResult::Damaged) {
+    std::error_code moveError;
+    auto aside = SqliteDatabase::MoveAside(path, moveError);
+    PlatformDiagnostics::ReportError(kDiagnosticsCategory,
+                                     "The project index was damaged (" + error + "); " +
+                                         (aside ? "it was kept as " + aside->filename().string()
+                                                : "it could not be moved aside: " + moveError.message()));
+    if (aside && SqliteDatabase::Open(path.string(), _db, error) == SqliteDatabase::OpenResult::Opened && Prepare())
+      return OpenStatus::OpenedAfterReset;
+    Close();
+  }
+  PlatformDiagnostics::ReportError(kDiagnosticsCategory,
+                                   "The project index " + path.string() + " cannot be used (" + error + ")");
+  return OpenStatus::Failed;
+}
+
+std::optional<std::vector<ProjectRecord>> ProjectIndexDatabase::LoadAll() {
+  if (!_db) return std::nullopt;
+  sqlite3_stmt* select = nullptr;
+  int rc = sqlite3_prepare_v2(_db,
+                              "SELECT rowid, id, title, owner, touched_ms, touched_offset_min, version, temporary,"
+                              " light_thumbnail, dark_thumbnail FROM projects ORDER BY rowid",
+                              -1, &select, nullptr);
+  std::vector<ProjectRecord> records;
+  if (rc == SQLITE_OK) {
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+      ProjectRecord record;
+      record.order = sqlite3_column_int64(select, 0);
+      record.id.Value = std::string(SqliteDatabase::ColumnText(select, 1));
+      record.title = std::string(SqliteDatabase::ColumnText(select, 2));
+      if (sqlite3_column_type(select, 3) != SQLITE_NULL) record.owner = std::string(SqliteDatabase::ColumnText(select, 3));
+      record.touched = Korvane::DateTimeOffset::FromUnixMilliseconds(
+          sqlite3_column_int64(select, 4), std::chrono::minutes(sqlite3_column_int64(select, 5)));
+      if (sqlite3_column_type(select, 6) != SQLITE_NULL) record.version = sqlite3_column_int64(select, 6);
+      record.temporary = sqlite3_column_int(select, 7) != 0;
+      record.lightThumbnail = std::string(SqliteDatabase::ColumnText(select, 8));
+      record.darkThumbnail = std::string(SqliteDatabase::ColumnText(select, 9));
+      records.push_back(std::move(record));
+    }
+  }
+  sqlite3_finalize(select);
+  if (rc != SQLITE_DONE) return std::nullopt;
+  return records;
+}
+
+std::optional<std::int64_t> ProjectIndexDatabase::Insert(const ProjectRecord& record) {
+  if (!_insert) return std::nullopt;
+  BindText(_insert, 1, record.id.Value);
+  BindFields(_insert, record);
+  if (!StepOnce(_insert)) return std::nullopt;
+  return sqlite3_last_insert_rowid(_db);
+}
+
+bool ProjectIndexDatabase::Update(const ProjectRecord& record) {
+  if (!_update) return false;
+  BindText(_update, 1, record.id.Value);
+  BindFields(_update, record);
+  return StepOnce(_update) && sqlite3_changes(_db) == 1;
+}
+
+bool ProjectIndexDatabase::Delete(const MTProjectID& id) {
+  if (!_delete) return false;
+  BindText(_delete, 1, id.Value);
+  return StepOnce(_delete);
+}
+
+bool ProjectIndexDatabase::DeleteAll(const std::vector<MTProjectID>& ids) {
+  if (!_delete || !Exec("BEGIN IMMEDIATE")) return false;
+  for (const auto& id : ids) {
+    BindText(_delete, 1, id.Value);
+    if (!StepOnce(_delete)) {
+      Exec("ROLLBACK");
+      return false;
+    }
+  }
+  return Exec("COMMIT");
+}
+
+bool ProjectIndexDatabase::AssignOwnerToUnlinked(const std::string& ownerID) {
+  if (!_assign) return false;
+  BindText(_assign, 1, ownerID);
+  return StepOnce(_assign);
+}
+
+}  // namespace ModelCore

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Core/DateTimeOffset.h"
+#include "ModelCore/MTProjectID.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ModelCore {
+
+// One design's row in the index.
+struct ProjectRecord {
+  std::int64_t order = 0;  // the row id: the storage lists designs in this order
+  MTProjectID id;
+  std::string title;
+  std::optional<std::string> owner;
+  Korvane::DateTimeOffset touched;
+  std::optional<std::int64_t> version;
+  bool temporary = false;
+  std::string lightThumbnail;  // file names in the thumbnails folder, empty for none
+  std::string darkThumbnail;
+};
+
+// The project storage's index: one SQLite row per design. Every write is its own transaction
+// and is on disk when it returns.
+class ProjectIndexDatabase {
+public:
+  enum class OpenStatus { Opened, OpenedAfterReset, Failed };
+
+  ProjectIndexDatabase() = default;
+  ~ProjectIndexDatabase();
+  ProjectIndexDatabase(const ProjectIndexDatabase&) = delete;
+  ProjectIndexDatabase& operator=(const ProjectIndexDatabase&) = delete;
+
+  // Opens or creates the database; a damaged one is kept aside and replaced by a fresh one.
+  OpenStatus Open(const std::filesystem::path& path);
+  void Close();
+
+  // Every row in storage order; none when the database cannot be read.
+  std::optional<std::vector<ProjectRecord>> LoadAll();
+
+  // Answers the new row's order, or none.
+  std::optional<std::int64_t> Insert(const ProjectRecord& record);
+  bool Update(const ProjectRecord& record);
+  bool Delete(const MTProjectID& id);
+  // Several rows in one transaction.
+  bool DeleteAll(const std::vector<MTProjectID>& ids);
+  bool AssignOwnerToUnlinked(const std::string& ownerID);
+
+private:
+  bool Prepare();
+  bool Exec(const char* sql);
+
+  std::filesystem::path _path;
+  sqlite3* _db = nullptr;
+  sqlite3_stmt* _insert = nullptr;
+  sqlite3_stmt* _update = nullptr;
+  sqlite3_stmt* _delete = nullptr;
+  sqlite3_stmt* _assign = nullptr;
+};
+
+}  // namespace ModelCore

@@ -1,0 +1,88 @@
+#include "Platform/AppModel/SqliteDatabase.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+
+namespace Korvane::Platform::AppModel {
+
+namespace {
+
+std::string TimeStampForFileName() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
+  return buffer;
+}
+
+}  // namespace
+
+bool SqliteDatabase::IsDamage(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::string_view SqliteDatabase::ColumnText(sqlite3_stmt* statement, int column) {
+  auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+              : std::string_view();
+}
+
+SqliteDatabase::OpenResult SqliteDatabase::Open(const std::string& location, sqlite3*& db, std::string& error) {
+  db = nullptr;
+  int rc = sqlite3_open_v2(location.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  auto fail = [&](int code) {
+    error = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+    return IsDamage(code) ? OpenResult::Damaged : OpenResult::Unusable;
+  };
+  if (rc != SQLITE_OK) return fail(rc);
+  // Another instance of the application may hold the write lock for a moment.
+  sqlite3_busy_timeout(db, 5000);
+  for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"})
+    if ((rc = sqlite3_exec(db, pragma, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+
+  sqlite3_stmt* check = nullptr;
+  if ((rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr)) != SQLITE_OK) return fail(rc);
+  rc = sqlite3_step(check);
+  bool healthy = rc == SQLITE_ROW && ColumnText(check, 0) == "ok";
+  if (rc == SQLITE_ROW && !healthy) error = "integrity check: " + std::string(ColumnText(check, 0));
+  sqlite3_finalize(check);
+  if (rc != SQLITE_ROW) return fail(rc);
+  if (!healthy) {
+    sqlite3_close_v2(db);
+    db = nullptr;
+    return OpenResult::Damaged;
+  }
+  return OpenResult::Opened;
+}
+
+std::optional<std::filesystem::path> SqliteDatabase::MoveAside(const std::filesystem::path& path,
+                                                               std::error_code& error) {
+  std::string stamp = TimeStampForFileName();
+  std::filesystem::path aside;
+  std::error_code ignored;
+  for (int attempt = 0;; ++attempt) {
+    std::string suffix = ".damaged-" + stamp;
+    if (attempt) suffix += '-' + std::to_string(attempt);
+    aside = path;
+    aside += suffix;
+    if (!std::filesystem::exists(aside, ignored)) break;
+  }
+  std::filesystem::rename(path, aside, error);
+  if (error) return std::nullopt;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    auto from = path;
+    from += suffix;
+    auto to = aside;
+    to += suffix;
+    if (std::filesystem::exists(from, ignored)) std::filesystem::rename(from, to, ignored);
+  }
+  return aside;
+}
+
+}  // namespace Korvane::Platform::AppModel

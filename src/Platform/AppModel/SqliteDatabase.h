@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Korvane::Platform::AppModel {
+
+// Opening, checking and moving aside of the application's SQLite files, shared by the settings
+// store and the project storage.
+class SqliteDatabase {
+public:
+  enum class OpenResult {
+    Opened,    // usable
+    Damaged,   // the file is not a database or fails its check: move it aside and start afresh
+    Unusable,  // cannot be opened at all (no permission, a folder in its place …)
+  };
+
+  // Opens or creates the database at `location` with WAL and a synced commit (a write that
+  // returned survives a crash or a power cut), and checks it. On failure `db` stays null and
+  // `error` says why.
+  static OpenResult Open(const std::string& location, sqlite3*& db, std::string& error);
+
+  // The result code means a damaged file.
+  static bool IsDamage(int rc);
+
+  // Renames the file and its "-wal" and "-shm" companions to "<name>.damaged-<time>[-n]", so the
+  // user keeps them. Answers the new path, or none with `error` set when the file stays.
+  static std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path, std::error_code& error);
+
+  // The text of a column, empty for NULL.
+  static std::string_view ColumnText(sqlite3_stmt* statement, int column);
+};
+
+}  // namespace Korvane::Platform::AppModel
