@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
       {"garbage JSON", false, "r1",
        [](int, const httplib::Request&, httplib::Response& r) { r.set_content("{\"id\":tru", "application/json"); },
        [](const Observed& o, const Observed&, int attempts, int failures) {
-         return o.outcome == Outcome::Json && attempts == 1 && failures == 0;
+         return o.outcome == Outcome::None && attempts == 1 && failures == 1;
        }},
       {"401 loop", false, "r1",
        [](int, const httplib::Request& q, httplib::Response& r) {

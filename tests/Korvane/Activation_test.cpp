@@ -297,6 +297,27 @@ TEST_F(ActivationTest, ProfileRefreshOnActivationSurvivesTransientErrorsAndSigns
   EXPECT_TRUE(welcome->LoginSection->isVisibleTo(welcome));
 }
 
+TEST_F(ActivationTest, AServiceAnsweringWithAPortalPageNeitherEndsTheApplicationNorSignsOut) {
+  std::atomic<bool> portal{false};
+  server.SetHandler([&](const httplib::Request& request, httplib::Response& response) {
+    if (portal) return response.set_content("<html>Accept the terms of the hotel network</html>", "text/html");
+    AnswerSignIn(request, response);
+  });
+  LaunchOnWelcomePage();
+  Activate(ReturnUri(Await(Account::AuthHelper::GenerateCodeChallenge())));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return CurrentPage() == App::kDashboardPage; }));
+
+  portal = true;
+  const auto profiles = server.RequestCount("/profile-with-device");
+  app->OnWindowActivated(Shell::CoreWindowActivationState::CodeActivated);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return server.RequestCount("/profile-with-device") == profiles + 1; }));
+  // Account tasks run one after the other: once a later one is done, the refresh has been handled.
+  EXPECT_EQ(Await(Account::AccountManager::Instance()->GetSyncAccessToken()), std::nullopt);
+  EXPECT_EQ(exits, 0);
+  EXPECT_EQ(CurrentPage(), App::kDashboardPage);
+  EXPECT_NE(Account::AccountManager::Instance()->CurrentUser(), nullptr);
+}
+
 TEST_F(ActivationTest, FileBatchesAreImportedOneAtATimeAndALaterBatchIsIgnoredMeanwhile) {
   App::StartupServices::Current().OnboardingFlow = std::make_shared<FakeOnboarding>();  // onboarding complete
   MakeApp();

@@ -26,10 +26,10 @@ Task<std::optional<std::string>> AuthHandoff::Run(std::shared_ptr<UMSClient> cli
   } catch (const KorvaErrorResponseException&) {
     co_return std::nullopt;
   }
-  // A transport failure opens nothing rather than a page with a dead token.
-  if (!response) co_return std::nullopt;
+  // A transport failure, or an answer without a token, opens nothing rather than a page with a dead token.
+  if (!response || !response->Token || response->Token->empty()) co_return std::nullopt;
   std::string query = _redirectURL.empty() ? std::string() : "?redirect_url=" + App::UrlEncode(_redirectURL);
-  co_return _accountPageUrl + "/login/app" + query + "#" + "token=" + response->Token.value_or("error");
+  co_return _accountPageUrl + "/login/app" + query + "#" + "token=" + *response->Token;
 }
 
 Task<std::optional<AuthState>> GetProfile::Run(std::shared_ptr<UMSClient> client, AccountStateHandler& handler) {

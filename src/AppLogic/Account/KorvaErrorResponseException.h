@@ -38,6 +38,15 @@ public:
   SessionRefreshException() : HttpRequestException("Cannot refresh session") {}
 };
 
+// A success answer whose body is not the record asked for (a portal's HTML page, a field of
+// another type, no body at all). A failed request like a broken connection, but not retried: the
+// same request would bring the same page. Nothing of the body is kept, as it may carry tokens.
+class UnexpectedResponseException : public HttpRequestException {
+public:
+  explicit UnexpectedResponseException(int statusCode)
+      : HttpRequestException("The answer is not the expected record", std::nullopt, statusCode) {}
+};
+
 // Mock mode: a request for which no canned answer is registered.
 class NoTestHandlerMatchFoundException : public std::runtime_error {
 public:

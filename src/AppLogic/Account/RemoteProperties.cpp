@@ -5,6 +5,7 @@
 
 #include "AppLogic/Account/AccountManager.h"
 #include "AppLogic/Account/SettingsValues.h"
+#include "AppLogic/App/ErrorReporter.h"
 
 namespace Korvane::Account {
 
@@ -252,21 +253,31 @@ Task<void> RemoteProperties::PushAppProperties() {
   return Task<void>::CompletedTask();
 }
 
+// The handlers below are not awaited by anyone: a failed store or push is reported, never
+// left to end the process.
 FireAndForget RemoteProperties::OnOnboardingPropertyChanged(std::string propertyName) {
-  const OnboardingKey* changed = nullptr;
-  for (const auto& entry : kOnboardingKeys)
-    if (entry.property && propertyName == entry.property) changed = &entry;
-  if (!changed) co_return;
-  changed->write(*_localSettings, changed->key, *_latestOnboardingData);
-  co_await PushAppProperties();
+  try {
+    const OnboardingKey* changed = nullptr;
+    for (const auto& entry : kOnboardingKeys)
+      if (entry.property && propertyName == entry.property) changed = &entry;
+    if (!changed) co_return;
+    changed->write(*_localSettings, changed->key, *_latestOnboardingData);
+    co_await PushAppProperties();
+  } catch (...) {
+    App::ErrorReporter::CaptureException(std::current_exception());
+  }
 }
 
 FireAndForget RemoteProperties::OnSyncPropertyChanged(std::string propertyName) {
-  if (propertyName != "IsEnabled") co_return;
-  auto now = _latestSyncData->IsEnabled();
-  auto old = SyncEnabledVersionedValue();
-  StoreSyncEnabledVersionedValue(now);
-  if (now.Value != old.Value) co_await PushAppProperties();
+  try {
+    if (propertyName != "IsEnabled") co_return;
+    auto now = _latestSyncData->IsEnabled();
+    auto old = SyncEnabledVersionedValue();
+    StoreSyncEnabledVersionedValue(now);
+    if (now.Value != old.Value) co_await PushAppProperties();
+  } catch (...) {
+    App::ErrorReporter::CaptureException(std::current_exception());
+  }
 }
 
 }  // namespace Korvane::Account

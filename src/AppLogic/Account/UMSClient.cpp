@@ -257,7 +257,7 @@ void UMSClient::SendSync(const UMSRequest& request, const Parser& parse) {
   try {
     HttpResponseMessage response = SendWithRetry([&] { return _httpClient->Send(request.Build()); });
     CheckForFailure(kind, request.Method, request.RequestUri, response);
-    parse(response.Content);
+    ParseAnswer(parse, response);
   } catch (const HttpRequestException& failure) {
     TrackHttpFailed(kind, failure, request.Method, request.RequestUri, failure.StatusCode());
     throw;
@@ -277,7 +277,9 @@ void UMSClient::SendAuthenticatedSync(UMSRequest request, const Parser& parse) {
   try {
     HttpResponseMessage response = SendWithRetry([&] { return SendWithTokenRefresh(request); });
     CheckForFailure(kind, request.Method, request.RequestUri, response);
-    parse(response.Content);
+    ParseAnswer(parse, response);
+  } catch (const SessionRefreshException&) {
+    throw;  // the refresh has tracked its own failure
   } catch (const HttpRequestException& failure) {
     TrackHttpFailed(kind, failure, request.Method, request.RequestUri, failure.StatusCode());
     throw;
@@ -299,6 +301,14 @@ HttpResponseMessage UMSClient::SendWithTokenRefresh(UMSRequest& request) {
 
   SetTokensSync(CurrentRefreshToken(), std::nullopt);
   return *_unauthorizedResponse;
+}
+
+void UMSClient::ParseAnswer(const Parser& parse, const HttpResponseMessage& response) {
+  try {
+    parse(response.Content);
+  } catch (const App::JsonException&) {
+    throw UnexpectedResponseException(response.StatusCode);
+  }
 }
 
 UMSClient::RefreshOutcome UMSClient::RefreshTokens(Audience audience) {
@@ -328,7 +338,13 @@ UMSClient::RefreshOutcome UMSClient::RefreshTokens(Audience audience) {
       }
     }
     auto running = _pendingTokenRefreshes;
+#if KORVANE_INTERNAL_BUILD
+    auto joined = _refreshJoinedForTesting;
+#endif
     lock.unlock();
+#if KORVANE_INTERNAL_BUILD
+    if (joined) joined();
+#endif
     for (auto& [_, refresh] : running) refresh.wait();
     for (auto& [_, refresh] : running) refresh.get();  // rethrows a failed refresh
     if (auto shared = running.find(audience); shared != running.end()) return shared->second.get();
@@ -475,6 +491,13 @@ Task<std::optional<std::string>> UMSClient::GetSyncAccessToken() {
   auto self = shared_from_this();
   return RunOnThreadPool([self] { return self->RefreshTokens(Audience::sync).AccessToken; });
 }
+
+#if KORVANE_INTERNAL_BUILD
+void UMSClient::SetRefreshJoinedObserverForTesting(std::function<void()> observer) {
+  std::lock_guard lock(_mutex);
+  _refreshJoinedForTesting = std::move(observer);
+}
+#endif
 
 // --- Mock mode ---
 

@@ -50,8 +50,9 @@ struct UMSTransportOptions {
 
 // The one client of the user-management service. Requests, their retries and token refreshes
 // run on thread-pool workers; each operation completes back on the caller's dispatcher.
-// A transport failure makes an operation answer none; an error answer raises
-// KorvaErrorResponseException; a timeout raises OperationCanceledException.
+// A transport failure, or a success answer whose body is not the record, makes an operation
+// answer none (tracked once); an error answer raises KorvaErrorResponseException; a timeout
+// raises OperationCanceledException.
 class UMSClient : public std::enable_shared_from_this<UMSClient> {
 public:
   enum class Audience { app = 0, sync = 1 };
@@ -169,6 +170,11 @@ public:
 
   bool IsRunningInTestMode() const { return _isRunningInTestMode; }
 
+#if KORVANE_INTERNAL_BUILD
+  // Called on the worker whenever a token request joins a refresh that is already running.
+  void SetRefreshJoinedObserverForTesting(std::function<void()> observer);
+#endif
+
 private:
   // The outcome of one refresh: the access token, or none (no refresh token, or the refresh
   // failed in transport).
@@ -182,6 +188,8 @@ private:
   // Everything below runs on a worker thread.
   void SendSync(const UMSRequest& request, const Parser& parse);
   void SendAuthenticatedSync(UMSRequest request, const Parser& parse);
+  // A body that does not parse becomes UnexpectedResponseException.
+  static void ParseAnswer(const Parser& parse, const HttpResponseMessage& response);
   HttpResponseMessage SendWithRetry(const std::function<HttpResponseMessage()>& attempt) const;
   HttpResponseMessage SendWithTokenRefresh(UMSRequest& request);
   RefreshOutcome RefreshTokens(Audience audience);
@@ -215,6 +223,9 @@ private:
   std::optional<std::string> _appAccessToken;
   std::optional<std::string> _refreshToken;
   std::map<Audience, PendingRefresh> _pendingTokenRefreshes;
+#if KORVANE_INTERNAL_BUILD
+  std::function<void()> _refreshJoinedForTesting;
+#endif
   // Keeps the stored copy of the refresh token in step with the latest one set.
   std::mutex _tokenWriteMutex;
 

@@ -94,6 +94,8 @@ public:
   // What a later launch handed over: its first address, else its files; none raises the window.
   void OnActivationArgumentsReceived(const std::vector<std::string>& arguments);
   Task<void> ActivateAsync(ActivatedEventArgs e);
+  // The part after start-up: install attribution, the address, the files.
+  Task<void> HandleActivation(ActivatedEventArgs e);
   Task<void> HandleProtocolActivated(std::string uri);
   void HandleProgressiveProfilingSurveyCompleted(const std::string& userId);
   Task<void> ImportFilesAsync();

@@ -10,6 +10,7 @@
 #include "AppLogic/App/BrowserHandler.h"
 #include "AppLogic/App/DialogManager.h"
 #include "AppLogic/App/EnumExtensions.h"
+#include "AppLogic/App/ErrorReporter.h"
 #include "AppLogic/App/StartupServices.h"
 #include "AppLogic/Analytics/KorvaAnalytics.h"
 #include "AppLogic/ImportExport/IFileImportHandler.h"
@@ -41,10 +42,14 @@ const char* KindName(ActivationKind kind) {
   return "Unknown";
 }
 
-// Not awaited by its caller; its failures still reach crash reporting.
+// Not awaited by its caller: what it throws is reported, never left to end the process.
 FireAndForget StartLoginDialog(AuthSource source, AuthState state, bool isClosable) {
-  Task<void> shown = App::ShowLoginDialogIfNeeded(source, state, isClosable);
-  co_await shown;
+  try {
+    Task<void> shown = App::ShowLoginDialogIfNeeded(source, state, isClosable);
+    co_await shown;
+  } catch (...) {
+    Korvane::App::ErrorReporter::CaptureException(std::current_exception());
+  }
 }
 
 }  // namespace
@@ -91,6 +96,18 @@ Task<void> App::ActivateAsync(ActivatedEventArgs e) {
     case ApplicationExecutionState::Running: break;
     case ApplicationExecutionState::Suspended: HandleResuming(); break;
   }
+  // A start-up that failed above ends the process through the unhandled-error report; what
+  // fails in handling the activation itself is reported, and the application goes on.
+  try {
+    Task<void> handling = HandleActivation(std::move(e));
+    co_await handling;
+  } catch (...) {
+    Korvane::App::ErrorReporter::CaptureException(std::current_exception());
+    _filesToImport.reset();  // else every later file activation would be ignored
+  }
+}
+
+Task<void> App::HandleActivation(ActivatedEventArgs e) {
 
   std::shared_ptr<const Platform::AppModel::ActivatedEventArgs> args;
   if (e.Kind == ActivationKind::Protocol)

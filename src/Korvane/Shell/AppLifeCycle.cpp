@@ -60,19 +60,29 @@ const char* ActivationStateName(CoreWindowActivationState state) {
   return "";
 }
 
+// Not awaited by anyone: what its awaits throw is reported, never left to end the process.
 FireAndForget RefreshProfile(std::weak_ptr<Account::AccountManager> account) {
-  auto manager = account.lock();
-  if (!manager) co_return;
-  Task<std::optional<AuthState>> refreshing = manager->GetProfile();
-  std::optional<AuthState> result = co_await refreshing;
-  // A transient failure changes nothing on screen; a refused session arrives as LoginStateChanged.
-  if (result != AuthState::LoggedIn) co_return;
+  try {
+    auto manager = account.lock();
+    if (!manager) co_return;
+    Task<std::optional<AuthState>> refreshing = manager->GetProfile();
+    std::optional<AuthState> result = co_await refreshing;
+    // A transient failure changes nothing on screen; a refused session arrives as LoginStateChanged.
+    if (result != AuthState::LoggedIn) co_return;
+  } catch (...) {
+    Korvane::App::ErrorReporter::CaptureException(std::current_exception());
+    co_return;
+  }
   Dispatcher::Current()->Post([account] {
     auto sync = [](std::weak_ptr<Account::AccountManager> weak) -> FireAndForget {
-      auto manager = weak.lock();
-      if (!manager) co_return;
-      Task<std::optional<Account::AppProperties>> syncing = manager->SyncAppProperties();
-      co_await syncing;
+      try {
+        auto manager = weak.lock();
+        if (!manager) co_return;
+        Task<std::optional<Account::AppProperties>> syncing = manager->SyncAppProperties();
+        co_await syncing;
+      } catch (...) {
+        Korvane::App::ErrorReporter::CaptureException(std::current_exception());
+      }
     };
     sync(account);
   });
@@ -217,26 +227,34 @@ void App::OnLoginStateChanged(AuthState state) {
   if (auto* frame = RootFrame()) frame->Navigate(Korvane::App::kWelcomePage);
   if (state == AuthState::NetworkError) {
     auto show = [](AuthState s) -> FireAndForget {
-      Task<void> shown = App::ShowLoginDialogIfNeeded(AuthSource::Login, s, true);
-      co_await shown;
+      try {
+        Task<void> shown = App::ShowLoginDialogIfNeeded(AuthSource::Login, s, true);
+        co_await shown;
+      } catch (...) {
+        Korvane::App::ErrorReporter::CaptureException(std::current_exception());
+      }
     };
     show(state);
   }
 }
 
 FireAndForget App::ShowAdminMenu() {
-  using Korvane::App::FeatureFlags;
-  if (FeatureFlags::IsEnabled(FeatureFlags::designHistoryEarlyAccess)) co_return;
-  if (Korvane::App::DialogManager::IsDialogOpen()) co_return;
-  BreadCrumbCollector::Instance()->AddAppLifeCycleBreadcrumb("ShowAdminMenu");
-  // The developer pages come with the settings area; until then the gestures open nothing.
-  auto adminMenu = Korvane::App::StartupServices::Current().AdminMenu;
-  if (!adminMenu) co_return;
-  auto* frame = RootFrame();
-  auto dialog = adminMenu->CreateAdminMenuDialog(frame && frame->CurrentSourcePageType() == Korvane::App::kEditorPage);
-  if (!dialog) co_return;
-  Task<Korvane::App::ContentDialogResult> shown = Korvane::App::DialogManager::ShowAsync(dialog, Korvane::App::DialogMode::Replace);
-  co_await shown;
+  try {
+    using Korvane::App::FeatureFlags;
+    if (FeatureFlags::IsEnabled(FeatureFlags::designHistoryEarlyAccess)) co_return;
+    if (Korvane::App::DialogManager::IsDialogOpen()) co_return;
+    BreadCrumbCollector::Instance()->AddAppLifeCycleBreadcrumb("ShowAdminMenu");
+    // The developer pages come with the settings area; until then the gestures open nothing.
+    auto adminMenu = Korvane::App::StartupServices::Current().AdminMenu;
+    if (!adminMenu) co_return;
+    auto* frame = RootFrame();
+    auto dialog = adminMenu->CreateAdminMenuDialog(frame && frame->CurrentSourcePageType() == Korvane::App::kEditorPage);
+    if (!dialog) co_return;
+    Task<Korvane::App::ContentDialogResult> shown = Korvane::App::DialogManager::ShowAsync(dialog, Korvane::App::DialogMode::Replace);
+    co_await shown;
+  } catch (...) {
+    Korvane::App::ErrorReporter::CaptureException(std::current_exception());
+  }
 }
 
 }  // namespace Korvane::Shell

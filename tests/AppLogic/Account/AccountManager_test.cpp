@@ -326,6 +326,103 @@ TEST_F(AccountManagerTest, FailedCodeExchangesMapToTheirSignInOutcome) {
   EXPECT_FALSE(Await(manager->LoginWithOAuth(3, "c", "unknown", AuthSource::Login)));
 }
 
+// Every account task against a service (or a captive portal) that answers 200 with something
+// other than its record: one failed request, tracked once, no crash, nobody signed out.
+TEST_F(AccountManagerTest, SuccessAnswersThatAreNotTheRecordFailEveryTaskOnce) {
+  enum class Body { Garbage, WrongType, Empty };
+  struct TaskCase {
+    const char* name;
+    const char* path;
+    const char* wrongType;
+    bool signedIn;
+  };
+  const TaskCase tasks[] = {
+      {"sign-in", "/auth/app/3", R"({"userId":42,"refreshToken":"r","accessToken":"a"})", false},
+      {"profile", "/profile-with-device", R"({"id":5,"email":"e"})", true},
+      {"app properties", "/users/u1/app-properties", R"({"gdpr_acceptance_level":"high"})", true},
+      {"hand-off", "/auth/handoff", R"({"token":7})", true},
+      {"sync token", "/auth/refresh-token", R"({"refreshToken":"r2","accessToken":{}})", true},
+      {"sign-out", "/auth/logout", R"({"done":"yes"})", true},
+  };
+  const std::pair<Body, const char*> bodies[] = {
+      {Body::Garbage, "200 with garbage"}, {Body::WrongType, "200 with a wrong type"}, {Body::Empty, "200 with an empty body"}};
+
+  UserPreferences::SetRemoteProperties(std::make_shared<RemoteProperties>(settings));
+  for (const auto& task : tasks) {
+    for (const auto& [body, bodyName] : bodies) {
+      const std::string name = std::string(task.name) + ", " + bodyName;
+      analytics->events.clear();
+      Korvane::Testing::LoopbackServer server([&](const httplib::Request& request, httplib::Response& response) {
+        if (request.path != task.path) return;  // anything else: 404
+        if (body == Body::Garbage)
+          response.set_content("<html><body>Sign in to the hotel network</body></html>", "text/html");
+        else if (body == Body::WrongType)
+          response.set_content(task.wrongType, "application/json");
+        else
+          response.status = 200;
+      });
+      UMSTransportOptions transport;
+      transport.Timeout = 5s;
+      transport.Wait = [](std::chrono::nanoseconds) {};
+      client = std::make_shared<UMSClient>(
+          settings, std::make_shared<Testing::FakeUserManagementConfig>(server.BaseUrl(), "https://account.test"),
+          std::string("r1"), false, transport);
+      settings->Clear();
+      if (task.signedIn) {
+        SetValue<std::string>(*settings, UMSClientKeys::kUserRefreshTokenKey, std::string("protected"));
+        SetValue<std::string>(*settings, AccountManager::kUserIdKey, std::string("u1"));
+      }
+      auto manager = std::make_shared<AccountManager>(client, config, settings);
+      manager->Start("5.3.1.0", "D1");
+      Await(UserPreferences::AddAuthorizationCodeVerifier("ch", "v"));
+
+      bool failed = false;
+      if (std::string_view(task.name) == "sign-in") {
+        failed = !Await(manager->LoginWithOAuth(3, "c", "ch", AuthSource::Login));
+      } else if (std::string_view(task.name) == "profile") {
+        failed = !Await(manager->GetProfile());
+      } else if (std::string_view(task.name) == "app properties") {
+        failed = !Await(manager->SyncAppProperties());
+      } else if (std::string_view(task.name) == "hand-off") {
+        failed = !Await(manager->GetAccountPage());
+      } else if (std::string_view(task.name) == "sync token") {
+        failed = !Await(manager->GetSyncAccessToken());
+      } else {
+        Await(manager->LogOutCurrentUser());  // the service's answer does not matter
+        failed = true;
+      }
+      EXPECT_TRUE(failed) << name;
+      EXPECT_EQ(server.RequestCount(task.path), 1u) << name;  // not retried
+
+      const bool signsOut = std::string_view(task.name) == "sign-out";
+      EXPECT_EQ(manager->CurrentState()->Type(), task.signedIn && !signsOut ? StateType::LoggedIn : StateType::LoggedOut)
+          << name;
+      // A hand-off answered without a body is a record without a token; a sign-out reads no body.
+      const bool unparsed = signsOut || (std::string_view(task.name) == "hand-off" && body == Body::Empty);
+      auto failures = EventsNamed("http_request_failed");
+      ASSERT_EQ(failures.size(), unparsed ? 0u : 1u) << name;
+      if (!failures.empty()) {
+        EXPECT_EQ(Analytics::Testing::TextOf(failures[0], "error"), "The answer is not the expected record") << name;
+        EXPECT_EQ(Analytics::Testing::TextOf(failures[0], "request_url"), server.BaseUrl() + task.path) << name;
+      }
+      UserPreferences::SetLocalUserSettings(nullptr);
+    }
+  }
+  UserPreferences::SetRemoteProperties(nullptr);
+}
+
+// A hand-off answer that carries no token opens nothing (never a page with a made-up token).
+TEST_F(AccountManagerTest, HandoffWithoutATokenOpensNothing) {
+  for (const char* body : {"", "null", "{}", R"({"token":null})", R"({"token":""})"}) {
+    auto manager = SignedIn("r1");
+    client->AddTestHandler(std::string(kBase) + "/auth/handoff", Answer(200, *body ? std::optional<std::string>(body) : std::nullopt),
+                           std::nullopt);
+    EXPECT_EQ(Await(manager->GetAccountPage()), std::nullopt) << body;
+    EXPECT_EQ(Await(manager->AuthHandoff("https://x.test/")), std::nullopt) << body;
+    UserPreferences::SetLocalUserSettings(nullptr);
+  }
+}
+
 TEST_F(AccountManagerTest, ForcedUserLivesInMemoryOnlyAndARestartRestoresThePreviousOne) {
   auto manager = SignedIn();
   auto forced = std::make_shared<LoginUser>("forced", "f@x");

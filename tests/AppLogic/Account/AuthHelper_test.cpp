@@ -81,6 +81,14 @@ TEST_F(AuthHelperTest, SignInAndSignUpAddresses) {
   EXPECT_EQ(Analytics::Testing::TextOf(tool->events[1], "source"), "signup");
 }
 
+TEST_F(AuthHelperTest, EveryQueryValueIsPercentEncoded) {
+  Analytics::AnalyticsHelper::UpdateUserID(std::nullopt, "t&x=1 #");
+  Analytics::AnalyticsHelper::SetDeviceID("d/?é");
+  std::string login = Await(AuthHelper::InitLogin("en&signup=true"));
+  EXPECT_EQ(login, "https://account.example/auth/app?code_challenge=" + ChallengeOf(login) +
+                       "&tracking_id=t%26x%3D1%20%23&device_id=d%2F%3F%C3%A9&beta=true&lang=en%26signup%3Dtrue");
+}
+
 TEST_F(AuthHelperTest, EveryBrowserStartKeepsItsOwnVerifier) {
   std::string first = ChallengeOf(Await(AuthHelper::InitLogin()));
   std::string second = ChallengeOf(Await(AuthHelper::InitLogin()));

@@ -19,6 +19,7 @@ LoopbackServer::LoopbackServer(Handler handler) : _handler(std::move(handler)) {
       _requests.push_back({request.method, request.path, request.target, request.headers, request.body});
       handler = _handler;
     }
+    _arrived.notify_all();
     if (handler)
       handler(request, response);
     else
@@ -63,6 +64,17 @@ std::size_t LoopbackServer::RequestCount(const std::string& path) const {
   return count;
 }
 
+bool LoopbackServer::WaitForRequests(const std::string& path, std::size_t count, std::chrono::milliseconds limit) {
+  auto arrived = [&] {
+    std::size_t seen = 0;
+    for (const auto& request : _requests) seen += request.Path == path ? 1 : 0;
+    return seen >= count;
+  };
+  std::unique_lock lock(_mutex);
+  _arrived.wait_for(lock, limit, [&] { return arrived() || _isReleased; });
+  return arrived();
+}
+
 void LoopbackServer::Hold(std::chrono::milliseconds limit) {
   std::unique_lock lock(_mutex);
   _released.wait_for(lock, limit, [this] { return _isReleased; });
@@ -74,6 +86,7 @@ void LoopbackServer::Release() {
     _isReleased = true;
   }
   _released.notify_all();
+  _arrived.notify_all();
 }
 
 int UnusedLoopbackPort() {

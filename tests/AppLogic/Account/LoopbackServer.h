@@ -46,6 +46,10 @@ public:
   std::vector<RecordedRequest> Requests() const;
   std::size_t RequestCount(const std::string& path) const;
 
+  // Blocks a handler until `count` requests for `path` have arrived (at most `limit`), so that
+  // answers go out only once concurrent requests overlap. Answers whether they all arrived.
+  bool WaitForRequests(const std::string& path, std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
   // Blocks a handler until the server is released (at most `limit`).
   void Hold(std::chrono::milliseconds limit = std::chrono::seconds(10));
   void Release();
@@ -56,6 +60,7 @@ private:
   std::thread _thread;
   mutable std::mutex _mutex;
   std::condition_variable _released;
+  std::condition_variable _arrived;
   bool _isReleased = false;
   Handler _handler;
   std::vector<RecordedRequest> _requests;

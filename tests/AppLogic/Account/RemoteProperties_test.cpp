@@ -164,5 +164,19 @@ TEST_F(RemotePropertiesTest, NotifyingFlagsAreStoredAndPushedOthersAreNot) {
   EXPECT_EQ(pushes, 2);
 }
 
+TEST_F(RemotePropertiesTest, APushThatFailsNeverEndsTheProcess) {
+  int unhandled = 0;
+  auto previous = SetUnhandledExceptionHandler([&](std::exception_ptr) { ++unhandled; });
+  RemoteProperties remote(app, [] { return Task<void>::FromException(std::make_exception_ptr(std::runtime_error("push failed"))); });
+  remote.SetLocalUserSettings(user);
+  remote.SetIsSyncEnabled(true);
+  remote.OnboardingData()->SetDidCompleteWinWacomTutorial(true);
+  dispatcher->RunUntilIdle();
+  SetUnhandledExceptionHandler(previous);
+  EXPECT_EQ(unhandled, 0);
+  EXPECT_EQ(GetValue<bool>(*user, RemoteProperties::kSyncIsEnabledKey), true);  // stored all the same
+  EXPECT_EQ(GetValue<bool>(*app, "onboarding.wacomFlowFinished"), true);
+}
+
 }  // namespace
 }  // namespace Korvane::Account

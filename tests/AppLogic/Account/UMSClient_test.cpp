@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <semaphore>
 
 #include "AppLogic/Account/AccountTestSupport.h"
 #include "AppLogic/Account/CountingHandler.h"
@@ -126,27 +127,29 @@ TEST_F(UMSClientTest, SlowServerTimesOutAfterOneAttemptWithoutRetryOrEvent) {
 
 TEST_F(UMSClientTest, ConcurrentUnauthorizedSendsShareOneRefreshAndResendWithTheNewToken) {
   LoopbackServer server;
-  std::atomic<int> unauthorized = 0;
+  std::counting_semaphore<2> joined(0);
   server.SetHandler([&](const httplib::Request& request, httplib::Response& response) {
     if (request.path == "/auth/refresh-token") {
       EXPECT_EQ(request.get_header_value("Authorization"), "Bearer r1");
       EXPECT_EQ(request.body, R"({"audience":"app"})");
+      // Answered only once the other send waits on this refresh.
+      EXPECT_TRUE(joined.try_acquire_for(10s));
       response.set_content(R"({"refreshToken":"r2","accessToken":"a2"})", "application/json");
     } else if (request.get_header_value("Authorization") == "Bearer a2") {
       response.set_content(kProfileJson, "application/json");
     } else {
       // Both first sends are answered 401 together, so that both ask for a refresh.
-      ++unauthorized;
-      for (int i = 0; i < 500 && unauthorized < 2; ++i) std::this_thread::sleep_for(2ms);
+      EXPECT_TRUE(server.WaitForRequests("/profile-with-device", 2));
       response.status = 401;
     }
   });
   auto client = MakeClient(server.BaseUrl(), "r1");
+  client->SetRefreshJoinedObserverForTesting([&] { joined.release(); });
   auto first = client->GetProfile();
   auto second = client->GetProfile();
   EXPECT_EQ(Await(first)->Id, "u1");
   EXPECT_EQ(Await(second)->Id, "u1");
-  EXPECT_EQ(unauthorized, 2);
+  EXPECT_EQ(server.RequestCount("/profile-with-device"), 4u);  // two 401s, two resends
   EXPECT_EQ(server.RequestCount("/auth/refresh-token"), 1u);
   EXPECT_EQ(StoredRefreshToken(), "r2");
   EXPECT_TRUE(EventsNamed("http_request_failed").empty());
@@ -230,6 +233,11 @@ TEST_F(UMSClientTest, RefreshFailingInTransportEndsTheSendAsTransportFailure) {
   EXPECT_EQ(server.RequestCount("/auth/refresh-token"), 6u);  // the refresh's own retries only
   EXPECT_EQ(server.RequestCount("/profile-with-device"), 1u);
   EXPECT_FALSE(settings->Item(UMSClientKeys::kUserRefreshTokenKey));  // tokens untouched
+  // Tracked once, by the refresh; the send it ended adds nothing.
+  auto failures = EventsNamed("http_request_failed");
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(TextOf(failures[0], "context"), "UMS");
+  EXPECT_EQ(TextOf(failures[0], "request_url"), server.BaseUrl() + "/auth/refresh-token");
 }
 
 TEST_F(UMSClientTest, EveryRequestCarriesTheCommonHeaders) {
@@ -368,7 +376,7 @@ TEST_F(UMSClientTest, RefreshTokenIsStoredProtectedRestoredByANewClientAndRemove
   EXPECT_EQ(server.Requests().back().HeaderCount("Authorization"), 0u);
 }
 
-TEST_F(UMSClientTest, BrokenBodiesAreRetriedButGarbageJsonIsNot) {
+TEST_F(UMSClientTest, BrokenBodiesAreRetriedButGarbageJsonIsOneTrackedFailure) {
   std::atomic<int> calls = 0;
   LoopbackServer server([&](const httplib::Request&, httplib::Response& response) {
     if (++calls == 1) {
@@ -385,23 +393,30 @@ TEST_F(UMSClientTest, BrokenBodiesAreRetriedButGarbageJsonIsNot) {
   auto client = MakeClient(server.BaseUrl(), "r1");
   EXPECT_EQ(Await(client->RequestAuthHandoffToken())->Token, "h2");
   EXPECT_EQ(calls, 2);
-  auto garbage = client->RequestAuthHandoffToken();
-  Finish(garbage);
-  EXPECT_THROW(garbage.Result(), App::JsonException);
-  EXPECT_EQ(calls, 3);
   EXPECT_TRUE(EventsNamed("http_request_failed").empty());
+  // A body that is not the record is a failed request, tracked once and not retried.
+  EXPECT_EQ(Await(client->RequestAuthHandoffToken()), std::nullopt);
+  EXPECT_EQ(calls, 3);
+  auto failures = EventsNamed("http_request_failed");
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(TextOf(failures[0], "context"), "UMS");
+  EXPECT_EQ(TextOf(failures[0], "error"), "The answer is not the expected record");
+  EXPECT_EQ(std::get<std::int64_t>(*failures[0].Properties().Find("response_status_code")), 200);
 }
 
 TEST_F(UMSClientTest, ConcurrentSyncTokenRequestsShareOneRefresh) {
   std::atomic<int> refreshes = 0;
+  std::counting_semaphore<2> joined(0);
   LoopbackServer server;
   server.SetHandler([&](const httplib::Request& request, httplib::Response& response) {
     EXPECT_EQ(request.body, R"({"audience":"sync"})");
     ++refreshes;
-    std::this_thread::sleep_for(100ms);  // keeps the first refresh running while the second arrives
+    // The first refresh is answered only once the second request waits on it.
+    EXPECT_TRUE(joined.try_acquire_for(10s));
     response.set_content(R"({"refreshToken":"r2","accessToken":"sync-1"})", "application/json");
   });
   auto client = MakeClient(server.BaseUrl(), "r1");
+  client->SetRefreshJoinedObserverForTesting([&] { joined.release(); });
   auto first = client->GetSyncAccessToken();
   auto second = client->GetSyncAccessToken();
   EXPECT_EQ(Await(first), "sync-1");
