@@ -1,0 +1,237 @@
+// The whole sign-in against the real korvane-local-services program: the application opens the
+// account page, the test plays the browser, and a second `korvane` launch hands the return
+// address to the running application.
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+#include <httplib.h>
+#include <sqlite3.h>
+
+#include <regex>
+
+#include "AppLogic/Account/KorvaErrorResponseException.h"
+#include "AppLogic/Account/RemoteProperties.h"
+#include "AppLogic/Account/UMSClient.h"
+#include "AppTestFixture.h"
+#include "Korvane/Account/AuthDialog.h"
+#include "Platform/AppModel/Fakes/FakeLauncher.h"
+#include "Platform/UI/SingleInstance.h"
+
+namespace Korvane::Tests {
+namespace {
+
+using Account::AccountManager;
+
+template <typename T>
+T Await(const Task<T>& task) {
+  EXPECT_TRUE(ProcessEventsUntil([&] { return task.IsCompleted(); }, 30'000));
+  return task.Result();
+}
+
+// The welcome page stays first until somebody is signed in.
+struct SignInOnboarding : FakeOnboarding {
+  std::optional<Onboarding::OnboardingFlowStep> NextStep(Onboarding::OnboardingFlowStepSource source) override {
+    auto manager = AccountManager::Instance();
+    const bool signedIn = manager && manager->CurrentUser();
+    if (source == Onboarding::OnboardingFlowStepSource::Welcome && !signedIn) return Onboarding::OnboardingFlowStep::Tutorial;
+    return std::nullopt;
+  }
+};
+
+struct Page {
+  std::string path;  // with query
+  std::string body;
+};
+
+class LocalSignInTest : public AppTest {
+protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    runtime = home / "run";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    StartService();
+  }
+  void TearDown() override {
+    StopService();
+    instance.reset();
+    AppTest::TearDown();
+    for (const char* name : {"KORVANE_BETA_UMS_API_URL", "KORVANE_BETA_ACCOUNT_PAGE_URL"}) unsetenv(name);
+  }
+
+  // The real program on a free port over the test's data folder; the application points at it.
+  void StartService() {
+    service = std::make_unique<QProcess>();
+    service->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    service->start(KORVANE_LOCAL_SERVICES_BINARY,
+                   {"--port", "0", "--data-dir", QString::fromStdString((home / "services").string()), "--print-addresses"});
+    ASSERT_TRUE(service->waitForStarted());
+    std::string addresses;
+    while (addresses.find("CRASH_REPORT_DSN=") == std::string::npos && service->waitForReadyRead(10'000))
+      addresses += service->readAll().toStdString();
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(addresses, match, std::regex(R"(UMS_API_URL=(http://127\.0\.0\.1:(\d+)))"))) << addresses;
+    baseUrl = match[1];
+    port = std::stoi(match[2]);
+    setenv("KORVANE_BETA_UMS_API_URL", baseUrl.c_str(), 1);
+    setenv("KORVANE_BETA_ACCOUNT_PAGE_URL", baseUrl.c_str(), 1);
+  }
+  void StopService() {
+    if (!service) return;
+    service->terminate();
+    EXPECT_TRUE(service->waitForFinished(10'000));
+    EXPECT_EQ(service->exitCode(), 0);
+    service.reset();
+  }
+
+  // The application as at process start, first of its user, with the browser recorded.
+  void StartApplication() {
+    App::StartupServices::Current().OnboardingFlow = std::make_shared<SignInOnboarding>();
+    instance.reset();
+    MakeApp();
+    instance = std::make_unique<Platform::UI::SingleInstance>(QString::fromStdString((runtime / "korvane").string()));
+    ASSERT_TRUE(instance->TryBecomePrimary());
+    handOver = instance->ActivationReceived.Subscribe(
+        [this](const std::vector<std::string>& arguments) { app->OnActivationArgumentsReceived(arguments); });
+    browser = std::make_shared<Platform::AppModel::Fakes::FakeLauncher>();
+    Platform::AppModel::Launcher::SetCurrent(browser);
+    ASSERT_TRUE(Launch());
+  }
+
+  // What the browser does with an address of the account pages.
+  Page Open(const std::string& address) {
+    EXPECT_EQ(address.rfind(baseUrl, 0), 0u) << address;
+    Page page{address.substr(baseUrl.size()), {}};
+    httplib::Client client("127.0.0.1", port);
+    auto result = client.Get(page.path);
+    EXPECT_TRUE(result && result->status == 200) << page.path;
+    if (result) page.body = result->body;
+    return page;
+  }
+  // Fills in and submits the page's form; answers where the browser is sent.
+  std::string Submit(const Page& page, const httplib::Params& fields) {
+    std::smatch action, token, challenge;
+    EXPECT_TRUE(std::regex_search(page.body, action, std::regex(R"re(<form method="post" action="([^"]+)")re")));
+    EXPECT_TRUE(std::regex_search(page.body, token, std::regex(R"re(name="form_token" value="([^"]+)")re")));
+    EXPECT_TRUE(std::regex_search(page.body, challenge, std::regex(R"re(name="code_challenge" value="([^"]+)")re")));
+    httplib::Params form = fields;
+    form.emplace("form_token", token[1]);
+    form.emplace("code_challenge", challenge[1]);
+    httplib::Client client("127.0.0.1", port);
+    auto result = client.Post(action[1].str(), form);
+    EXPECT_TRUE(result && result->status == 303) << (result ? result->body : "no answer");
+    return result ? result->get_header_value("Location") : std::string();
+  }
+
+  // The desktop hands the korvane address to a new launch, which passes it to the running one.
+  void LaunchSecondInstance(const std::string& address) {
+    QProcess second;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(KORVANE_BINARY, {QString::fromStdString(address)});
+    ASSERT_TRUE(second.waitForStarted());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return second.state() == QProcess::NotRunning; }, 60'000));
+    EXPECT_EQ(second.exitCode(), 0);
+  }
+
+  Account::AuthDialog* OpenAuthDialog() const {
+    return dynamic_cast<Account::AuthDialog*>(Platform::UI::ContentDialog::OpenDialogIn(app->MainWindow()));
+  }
+
+  int SignInsOfUser(int userId) {
+    sqlite3* db = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2((home / "services" / "local-services.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* statement = nullptr;
+      sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM sign_ins WHERE user_id = ?", -1, &statement, nullptr);
+      sqlite3_bind_int(statement, 1, userId);
+      if (sqlite3_step(statement) == SQLITE_ROW) count = sqlite3_column_int(statement, 0);
+      sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return count;
+  }
+
+  std::filesystem::path runtime;
+  std::unique_ptr<QProcess> service;
+  std::string baseUrl;
+  int port = 0;
+  std::unique_ptr<Platform::UI::SingleInstance> instance;
+  Subscription handOver;
+  std::shared_ptr<Platform::AppModel::Fakes::FakeLauncher> browser;
+};
+
+TEST_F(LocalSignInTest, ANewUserSignsUpKeepsAppPropertiesAcrossRestartsAndLogsOut) {
+  StartApplication();
+  ASSERT_EQ(CurrentPage(), App::kWelcomePage);
+
+  // "Log in", then the dialog's link to sign up: the browser opens the local sign-up page.
+  app->MainWindow()->findChild<QPushButton*>("LoginButton")->click();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return OpenAuthDialog() != nullptr; }));
+  OpenAuthDialog()->SecondaryActionButton->click();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !browser->launched.empty(); }));
+  const std::string signUpAddress = browser->launched.back();
+  EXPECT_NE(signUpAddress.find("/auth/app?code_challenge="), std::string::npos);
+  EXPECT_NE(signUpAddress.find("&signup=true&beta=true"), std::string::npos);
+
+  Page page = Open(signUpAddress);
+  EXPECT_NE(page.body.find("Create your Korvane account"), std::string::npos);
+  const std::string returnAddress =
+      Submit(page, {{"email", "ann@example.test"}, {"name", "Ann"}, {"password", "correct horse"}});
+  ASSERT_EQ(returnAddress.rfind("korvane://auth/app/1?code=", 0), 0u) << returnAddress;
+
+  LaunchSecondInstance(returnAddress);
+  auto manager = AccountManager::Instance();
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    auto user = manager->CurrentUser();
+    return user && user->SyncPermissions && CurrentPage() == App::kDashboardPage;
+  }, 30'000));
+  EXPECT_EQ(manager->CurrentUser()->UserID, "1");
+  EXPECT_EQ(manager->CurrentUser()->UserEmail, "ann@example.test");
+  EXPECT_EQ(manager->CurrentUser()->SyncPermissions->ProjectSyncAllowed, true);  // from the profile
+  EXPECT_EQ(OpenAuthDialog(), nullptr);
+
+  // A finished tutorial goes to the service with the user's properties.
+  Account::UserPreferences::RemoteProperties()->OnboardingData()->SetDidCompleteWinWacomTutorial(true);
+  auto synced = Await(manager->SyncAppProperties());
+  ASSERT_TRUE(synced);
+  EXPECT_TRUE(synced->OnboardingWinWacomCompleted);
+
+  // Another user's properties are refused.
+  Page other = Open(baseUrl + "/auth/app?code_challenge=" + std::string(43, 'A') + "&signup=true");
+  Submit(other, {{"email", "bob@example.test"}, {"name", "Bob"}, {"password", "correct horse"}});
+  try {
+    Await(manager->Client()->PutAppProperties("2", Account::AppProperties{}, false));
+    ADD_FAILURE() << "another user's properties were written";
+  } catch (const Account::KorvaErrorResponseException& e) {
+    EXPECT_EQ(e.StatusCode(), 403);
+  }
+
+  // Both processes restart: the stored sign-in still works (refreshed with the rotated token),
+  // and the properties come back from the service after the local copy is gone.
+  StopService();
+  StartService();
+  StartApplication();
+  manager = AccountManager::Instance();
+  ASSERT_TRUE(manager->CurrentUser());
+  EXPECT_EQ(CurrentPage(), App::kDashboardPage);
+  auto profile = Await(manager->GetProfile());
+  EXPECT_EQ(profile, Account::AuthState::LoggedIn);
+  Account::UserPreferences::RemoteProperties()->Clear();
+  ASSERT_FALSE(Account::UserPreferences::RemoteProperties()->OnboardingData()->DidCompleteWinWacomTutorial());
+  ASSERT_TRUE(Await(manager->SyncAppProperties()));
+  EXPECT_TRUE(Account::UserPreferences::RemoteProperties()->OnboardingData()->DidCompleteWinWacomTutorial());
+  EXPECT_EQ(SignInsOfUser(1), 1);
+
+  // Logout ends the sign-in at the service too.
+  Await(manager->LogOutCurrentUser());
+  ASSERT_TRUE(ProcessEventsUntil([&] { return manager->CurrentUser() == nullptr; }));
+  EXPECT_EQ(SignInsOfUser(1), 0);
+}
+
+}  // namespace
+}  // namespace Korvane::Tests
