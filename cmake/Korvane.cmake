@@ -2,6 +2,9 @@
 
 add_library(korvane_options INTERFACE)
 target_compile_options(korvane_options INTERFACE -Wall -Wextra)
+if(KORVANE_WARNINGS_AS_ERRORS)
+  target_compile_options(korvane_options INTERFACE -Werror)
+endif()
 if(KORVANE_INTERNAL_BUILD)
   target_compile_definitions(korvane_options INTERFACE KORVANE_INTERNAL_BUILD=1)
 endif()
@@ -34,5 +37,7 @@ function(korvane_test name label)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE korvane_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  # Fixture files are found from here: __FILE__ is relative where ccache rewrites paths.
+  target_compile_definitions(${name} PRIVATE KORVANE_TESTS_SOURCE_DIR="${PROJECT_SOURCE_DIR}/tests")
   gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
 endfunction()

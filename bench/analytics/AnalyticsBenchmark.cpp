@@ -41,8 +41,18 @@ void BM_TrackSmallEvent(benchmark::State& state) {
   for (auto _ : state)
     AnalyticsHelper::TrackEvent(ItemsRenamed(ItemsRenamed::FromWhere::EllipsisMenu, ItemsRenamed::ItemType::Body));
   state.SetItemsProcessed(static_cast<std::int64_t>(tool->count));
+  state.SetLabel("baseline=BM_BuildSmallEvent");
 }
 BENCHMARK(BM_TrackSmallEvent);
+
+// The yardstick: only building the event, which every raising site pays anyway.
+void BM_BuildSmallEvent(benchmark::State& state) {
+  for (auto _ : state) {
+    ItemsRenamed e(ItemsRenamed::FromWhere::EllipsisMenu, ItemsRenamed::ItemType::Body);
+    benchmark::DoNotOptimize(e.Properties().size());
+  }
+}
+BENCHMARK(BM_BuildSmallEvent);
 
 std::vector<std::int64_t> DesignSizes() {
   std::vector<std::int64_t> sizes(10'000);
@@ -57,8 +67,18 @@ void BM_TrackLargeEvent(benchmark::State& state) {
   for (auto _ : state)
     AnalyticsHelper::TrackEvent(DesignStorageStatsCollected(sizes, 2, std::nullopt, "user"));
   state.SetItemsProcessed(static_cast<std::int64_t>(tool->count));
+  state.SetLabel("baseline=BM_BuildLargeEvent");
 }
 BENCHMARK(BM_TrackLargeEvent);
+
+void BM_BuildLargeEvent(benchmark::State& state) {
+  const auto sizes = DesignSizes();
+  for (auto _ : state) {
+    DesignStorageStatsCollected e(sizes, 2, std::nullopt, "user");
+    benchmark::DoNotOptimize(e.Properties().size());
+  }
+}
+BENCHMARK(BM_BuildLargeEvent);
 
 // Raise an already built large event: the front end's own share, without building the list.
 void BM_TrackPrebuiltLargeEvent(benchmark::State& state) {

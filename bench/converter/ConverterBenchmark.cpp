@@ -117,6 +117,7 @@ void BM_ConvertLargeAssembly(benchmark::State& state, bool iges) {
   state.counters["ratio"] = program / direct;
   state.counters["start_s"] = ProgramStartSeconds();
   state.counters["ratio_after_start"] = (program / n - ProgramStartSeconds()) / (direct / n);
+  state.SetLabel("figure=program_s baseline=direct_s");
 }
 
 BENCHMARK_CAPTURE(BM_ConvertLargeAssembly, StepToIges, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -43,6 +43,7 @@ void BM_TypedWriteDurable(benchmark::State& state) {
   auto settings = data.LocalSettings()->CreateContainer("userPreferences");
   std::int32_t i = 0;
   for (auto _ : state) settings->Insert("appstate.numberOfAppStarts", PropertyValue(++i));
+  state.SetLabel("baseline=BM_RawSqliteInsertDurable");
 }
 BENCHMARK(BM_TypedWriteDurable)->Unit(benchmark::kMicrosecond);
 

@@ -81,6 +81,7 @@ void StartApplication(benchmark::State& state, int keysPerContainer) {
     std::filesystem::remove_all(home);
     state.ResumeTiming();
   }
+  state.SetLabel("baseline=BM_BareMainWindow");
 }
 
 void BM_StartupFreshLocalFolder(benchmark::State& state) { StartApplication(state, 0); }

@@ -46,11 +46,6 @@ public:
 private:
   bool RunOne(bool allowTimers);
 
-  struct Timer {
-    std::chrono::milliseconds due;
-    std::function<void()> work;
-  };
-
   mutable std::mutex _mutex;
   std::condition_variable _posted;
   std::deque<std::function<void()>> _queue;

@@ -16,7 +16,7 @@ enum class TaskType { AuthHandoff, GetProfile, GetSyncAccessToken, LoginWithOAut
 }  // namespace Korvane::Account
 
 template <>
-struct Korvane::App::EnumInfo<Korvane::Account::StateType> {
+struct Korvane::EnumInfo<Korvane::Account::StateType> {
   using E = Korvane::Account::StateType;
   static constexpr std::string_view TypeName = "Korvane.Account.StateType";
   static constexpr std::array<EnumMember<E>, 3> Members{{{E::Uninitialized, "Uninitialized", "Uninitialized"},
@@ -24,7 +24,7 @@ struct Korvane::App::EnumInfo<Korvane::Account::StateType> {
                                                          {E::LoggedOut, "LoggedOut", "LoggedOut"}}};
 };
 template <>
-struct Korvane::App::EnumInfo<Korvane::Account::TaskType> {
+struct Korvane::EnumInfo<Korvane::Account::TaskType> {
   using E = Korvane::Account::TaskType;
   static constexpr std::string_view TypeName = "Korvane.Account.TaskType";
   static constexpr std::array<EnumMember<E>, 6> Members{{{E::AuthHandoff, "AuthHandoff", "AuthHandoff"},

@@ -13,7 +13,7 @@ void DropUnknownAnswer(const App::Json& object, const char* member, std::optiona
     answer.reset();
     return;
   }
-  for (const auto& known : App::EnumInfo<E>::Members)
+  for (const auto& known : EnumInfo<E>::Members)
     if (known.description && token->get<std::string>() == known.description) return;
   answer.reset();
 }

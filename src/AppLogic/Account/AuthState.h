@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "AppLogic/App/EnumInfo.h"
+#include "Core/EnumInfo.h"
 
 namespace Korvane::Account {
 
@@ -15,7 +15,7 @@ enum class AuthSource { Login, SignUp };
 }  // namespace Korvane::Account
 
 template <>
-struct Korvane::App::EnumInfo<Korvane::Account::AuthState> {
+struct Korvane::EnumInfo<Korvane::Account::AuthState> {
   using E = Korvane::Account::AuthState;
   static constexpr std::string_view TypeName = "Korvane.Account.AuthState";
   static constexpr std::array<EnumMember<E>, 4> Members{{{E::NetworkError, "NetworkError"},
@@ -24,7 +24,7 @@ struct Korvane::App::EnumInfo<Korvane::Account::AuthState> {
                                                          {E::Unauthorized, "Unauthorized"}}};
 };
 template <>
-struct Korvane::App::EnumInfo<Korvane::Account::AuthSource> {
+struct Korvane::EnumInfo<Korvane::Account::AuthSource> {
   using E = Korvane::Account::AuthSource;
   static constexpr std::string_view TypeName = "Korvane.Account.AuthSource";
   static constexpr std::array<EnumMember<E>, 2> Members{{{E::Login, "Login"}, {E::SignUp, "SignUp"}}};

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "AppLogic/App/EnumInfo.h"
+#include "Core/EnumInfo.h"
 
 namespace Korvane::Account {
 
@@ -21,14 +21,14 @@ enum class PolygonDrawingMode : std::int32_t { Triangle = 0, Pentagon = 1, Hexag
 }  // namespace Korvane::Account
 
 template <>
-struct Korvane::App::EnumInfo<Korvane::Account::ElementTheme> {
+struct Korvane::EnumInfo<Korvane::Account::ElementTheme> {
   using E = Korvane::Account::ElementTheme;
   static constexpr std::string_view TypeName = "Windows.UI.Xaml.ElementTheme";
   static constexpr std::array<EnumMember<E>, 3> Members{{{E::Default, "Default"}, {E::Light, "Light"}, {E::Dark, "Dark"}}};
 };
 
 template <>
-struct Korvane::App::EnumInfo<Korvane::Account::AdminUMSAppPropertiesSyncState> {
+struct Korvane::EnumInfo<Korvane::Account::AdminUMSAppPropertiesSyncState> {
   using E = Korvane::Account::AdminUMSAppPropertiesSyncState;
   static constexpr std::string_view TypeName = "Korvane.AdminMenu.AdminUMSAppPropertiesSyncState";
   static constexpr std::array<EnumMember<E>, 3> Members{{{E::No, "No"}, {E::Yes, "Yes"}, {E::Override, "Override"}}};

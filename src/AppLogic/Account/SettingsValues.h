@@ -36,7 +36,7 @@ enum class EnumTextForm {
   Description,     // the member's description text
 };
 
-template <App::DescribedEnum E>
+template <DescribedEnum E>
 void SetEnum(ILocalApplicationSettings& settings, std::string_view key, const std::optional<E>& value,
              EnumTextForm form = EnumTextForm::LowerFirstName) {
   if (!value) return settings.SetItem(key, std::nullopt);
@@ -50,7 +50,7 @@ void SetEnum(ILocalApplicationSettings& settings, std::string_view key, const st
 }
 
 // A member stored by name (either name form), matched ignoring case; none when the text names no member.
-template <App::DescribedEnum E>
+template <DescribedEnum E>
 std::optional<E> GetEnumByName(const ILocalApplicationSettings& settings, std::string_view key) {
   auto text = GetValue<std::string>(settings, key);
   if (!text) return std::nullopt;
@@ -59,11 +59,11 @@ std::optional<E> GetEnumByName(const ILocalApplicationSettings& settings, std::s
 
 // A member stored by its description, matched exactly; a text that matches no description reads
 // as none rather than failing the read.
-template <App::DescribedEnum E>
+template <DescribedEnum E>
 std::optional<E> GetEnumByDescription(const ILocalApplicationSettings& settings, std::string_view key) {
   auto text = GetValue<std::string>(settings, key);
   if (!text) return std::nullopt;
-  for (const auto& member : App::EnumInfo<E>::Members)
+  for (const auto& member : EnumInfo<E>::Members)
     if (member.description && *text == member.description) return member.value;
   return std::nullopt;
 }

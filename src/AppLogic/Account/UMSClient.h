@@ -18,7 +18,7 @@
 #include "AppLogic/Account/RetryBackoff.h"
 #include "AppLogic/Account/UMSRecords.h"
 #include "AppLogic/Account/UserManagementConfig.h"
-#include "AppLogic/App/EnumInfo.h"
+#include "Core/EnumInfo.h"
 #include "Core/Task.h"
 #include "Platform/AppModel/Http/HttpClient.h"
 #include "Platform/AppModel/Http/HttpMessage.h"
@@ -236,7 +236,7 @@ private:
 }  // namespace Korvane::Account
 
 template <>
-struct Korvane::App::EnumInfo<Korvane::Account::UMSClient::Audience> {
+struct Korvane::EnumInfo<Korvane::Account::UMSClient::Audience> {
   using E = Korvane::Account::UMSClient::Audience;
   static constexpr std::string_view TypeName = "Korvane.Account.UMSClient.Audience";
   static constexpr std::array<EnumMember<E>, 2> Members{{{E::app, "app", "app"}, {E::sync, "sync", "sync"}}};

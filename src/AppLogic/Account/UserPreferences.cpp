@@ -15,7 +15,7 @@
 #include "Platform/AppModel/ApplicationData.h"
 
 template <>
-struct Korvane::App::EnumInfo<Korvane::Platform::AppModel::PointerDeviceType> {
+struct Korvane::EnumInfo<Korvane::Platform::AppModel::PointerDeviceType> {
   using E = Korvane::Platform::AppModel::PointerDeviceType;
   static constexpr std::string_view TypeName = "Windows.Devices.Input.PointerDeviceType";
   static constexpr std::array<EnumMember<E>, 3> Members{{{E::Touch, "Touch"}, {E::Pen, "Pen"}, {E::Mouse, "Mouse"}}};
@@ -28,7 +28,7 @@ namespace {
 using ModelCore::MultiOptionSketchPenType;
 using ModelCore::SketchPen;
 
-const std::size_t kTotalRecognizablePointerTypes = App::EnumInfo<PointerDeviceType>::Members.size();
+const std::size_t kTotalRecognizablePointerTypes = EnumInfo<PointerDeviceType>::Members.size();
 
 struct State {
   // Reads before Initialize see an empty store rather than failing.

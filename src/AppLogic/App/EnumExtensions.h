@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "AppLogic/App/EnumInfo.h"
+#include "Core/EnumInfo.h"
 
 namespace Korvane::App {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "AppLogic/App/EnumInfo.h"
+#include "Core/EnumInfo.h"
 
 // The answers of the onboarding survey; each is stored and sent as its description text.
 namespace Korvane::Onboarding {
@@ -15,7 +15,7 @@ enum class SurveyCompanyScopeAnswers { Architectural = 0, ArtAndMedia = 1, Manuf
 }  // namespace Korvane::Onboarding
 
 template <>
-struct Korvane::App::EnumInfo<Korvane::Onboarding::SurveyAppUsageAnswers> {
+struct Korvane::EnumInfo<Korvane::Onboarding::SurveyAppUsageAnswers> {
   using E = Korvane::Onboarding::SurveyAppUsageAnswers;
   static constexpr std::string_view TypeName = "Korvane.Onboarding.SurveyAppUsageAnswers";
   static constexpr std::array<EnumMember<E>, 3> Members{{{E::Professional, "Professional", "professional"},
@@ -23,14 +23,14 @@ struct Korvane::App::EnumInfo<Korvane::Onboarding::SurveyAppUsageAnswers> {
                                                          {E::Educational, "Educational", "educational"}}};
 };
 template <>
-struct Korvane::App::EnumInfo<Korvane::Onboarding::SurveyWork3DUsageAnswers> {
+struct Korvane::EnumInfo<Korvane::Onboarding::SurveyWork3DUsageAnswers> {
   using E = Korvane::Onboarding::SurveyWork3DUsageAnswers;
   static constexpr std::string_view TypeName = "Korvane.Onboarding.SurveyWork3DUsageAnswers";
   static constexpr std::array<EnumMember<E>, 3> Members{
       {{E::Me, "Me", "me"}, {E::OnlyColleagues, "OnlyColleagues", "colleagues"}, {E::Nobody, "Nobody", "nobody"}}};
 };
 template <>
-struct Korvane::App::EnumInfo<Korvane::Onboarding::SurveyCompanyScopeAnswers> {
+struct Korvane::EnumInfo<Korvane::Onboarding::SurveyCompanyScopeAnswers> {
   using E = Korvane::Onboarding::SurveyCompanyScopeAnswers;
   static constexpr std::string_view TypeName = "Korvane.Onboarding.SurveyCompanyScopeAnswers";
   static constexpr std::array<EnumMember<E>, 3> Members{

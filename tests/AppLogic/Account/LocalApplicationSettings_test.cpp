@@ -21,7 +21,7 @@ enum class SurveyAnswer { Student, Teacher, Hobbyist };
 }  // namespace Korvane::Account::SettingsTest
 
 template <>
-struct Korvane::App::EnumInfo<Korvane::Account::SettingsTest::SurveyAnswer> {
+struct Korvane::EnumInfo<Korvane::Account::SettingsTest::SurveyAnswer> {
   using E = Korvane::Account::SettingsTest::SurveyAnswer;
   static constexpr std::string_view TypeName = "Korvane.Account.SurveyAnswer";
   static constexpr std::array<EnumMember<E>, 3> Members{

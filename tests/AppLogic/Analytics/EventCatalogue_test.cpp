@@ -210,7 +210,7 @@ std::vector<std::string> ReadLines(const std::filesystem::path& path) {
 }
 
 TEST(EventCatalogueTest, MatchesTheGoldenFile) {
-  auto golden = std::filesystem::path(__FILE__).parent_path() / "EventCatalogue.golden";
+  auto golden = std::filesystem::path(KORVANE_TESTS_SOURCE_DIR) / "AppLogic/Analytics/EventCatalogue.golden";
   auto expected = ReadLines(golden);
   ASSERT_FALSE(expected.empty()) << "cannot read " << golden;
   EXPECT_THAT(RenderCatalogue(), ::testing::ElementsAreArray(expected));

@@ -22,14 +22,14 @@ struct Settings {
 }  // namespace Korvane::Testing
 
 template <>
-struct Korvane::App::EnumInfo<Korvane::Testing::ImageKind> {
+struct Korvane::EnumInfo<Korvane::Testing::ImageKind> {
   using E = Korvane::Testing::ImageKind;
   static constexpr std::string_view TypeName = "Korvane.Testing.ImageKind";
   static constexpr std::array<EnumMember<E>, 4> Members{
       {{E::AccentBase, "AccentBase"}, {E::BaseOnly, "BaseOnly"}, {E::DarkLight, "DarkLight"}, {E::NoTheming, "NoTheming"}}};
 };
 template <>
-struct Korvane::App::EnumInfo<Korvane::Testing::Survey> {
+struct Korvane::EnumInfo<Korvane::Testing::Survey> {
   using E = Korvane::Testing::Survey;
   static constexpr std::string_view TypeName = "Korvane.Testing.Survey";
   static constexpr std::array<EnumMember<E>, 3> Members{
