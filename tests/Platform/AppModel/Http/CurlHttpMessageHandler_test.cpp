@@ -123,6 +123,7 @@ TEST(CurlHttpMessageHandlerTest, PolicyTable) {
     const char* name;
     std::string url;
     std::string outcome;
+    std::chrono::milliseconds timeout = 10s;  // ample for a loaded machine, but for the time-limit row
   };
   const Case cases[] = {
       {"plain answer", server.BaseUrl() + "/plain", "status 200"},
@@ -131,15 +132,16 @@ TEST(CurlHttpMessageHandlerTest, PolicyTable) {
       {"answer at the cap", server.BaseUrl() + "/at-cap", "status 200"},
       {"answer over the cap", server.BaseUrl() + "/over-cap", "too large"},
       {"chunked answer over the cap", server.BaseUrl() + "/over-cap-chunked", "too large"},
-      {"time limit", server.BaseUrl() + "/slow", "timed out"},
+      {"time limit", server.BaseUrl() + "/slow", "timed out", 300ms},
       {"certificate nobody vouches for", tls.BaseUrl() + "/", "transport failure"},
       {"file scheme", "file:///etc/hostname", "transport failure"},
       {"ftp scheme", "ftp://127.0.0.1:" + std::to_string(server.Port()) + "/", "transport failure"},
       {"dict scheme", "dict://127.0.0.1:" + std::to_string(server.Port()) + "/d:x", "transport failure"},
       {"no scheme", "127.0.0.1:" + std::to_string(server.Port()) + "/plain", "transport failure"},
   };
-  HttpClient client(std::make_shared<CurlHttpMessageHandler>(kCap), 300ms);
+  auto handler = std::make_shared<CurlHttpMessageHandler>(kCap);
   for (const auto& c : cases) {
+    HttpClient client(handler, c.timeout);
     HttpRequestMessage request;
     request.RequestUri = c.url;
     EXPECT_EQ(Outcome([&] { return client.Send(request); }), c.outcome) << c.name;
