@@ -40,6 +40,8 @@
 
 #include "A3D/A3DModel.h"
 #include "A3D/A3DTestKnobs.h"
+#include "A3D/InputLimits.h"
+#include "A3D/StagedOutput.h"
 
 #define A3D_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -151,9 +153,12 @@ A3DStatus ReadStep(const std::string& path, const A3DLoadParameters& parameters,
   reader.SetColorMode(Standard_True);
   reader.SetLayerMode(Standard_True);
   reader.SetPropsMode(parameters.General.ReadAttributes != 0);
+  if (!StepNestingWithin(path, kMaxStepNesting)) return A3D_LOAD_READER_FAILED;
   const IFSelect_ReturnStatus read = reader.ReadFile(path.c_str());
   if (read == IFSelect_RetVoid) return A3D_LOAD_NO_DATA;
   if (read != IFSelect_RetDone) return A3D_LOAD_READER_FAILED;
+  const std::optional<int> depth = StepAssemblyDepth(reader.Reader().StepModel());
+  if (!depth || *depth > kMaxAssemblyDepth) return A3D_LOAD_READER_FAILED;
   if (reader.NbRootsForTransfer() == 0) return A3D_LOAD_NO_DATA;
   if (!reader.Transfer(doc)) return A3D_LOAD_READER_FAILED;
   return A3D_SUCCESS;
@@ -229,28 +234,34 @@ A3DStatus LoadFromFile(const char* path, const A3DLoadParameters* parameters, A3
   auto model = std::make_unique<ModelFile>();
   model->document = doc;
   model->modellerType = format == InputFormat::Step ? A3D_MODELLER_STEP : A3D_MODELLER_IGES;
-  BuildModel(*model);
+  if (!BuildModel(*model)) {
+    CloseDocument(doc);
+    return A3D_LOAD_READER_FAILED;
+  }
   ApplyLoadKnobs(*model);
   *modelOut = static_cast<Entity*>(model.get());
   g_models.push_back(std::move(model));
   return A3D_SUCCESS;
 }
 
-// Whether the output can be created at all: a missing folder or a folder in its place is not a writer failure.
-bool CanCreate(const char* path) {
-  std::FILE* file = std::fopen(path, "wb");
-  if (!file) return false;
-  std::fclose(file);
-  return true;
-}
-
-A3DStatus PrepareExport(const A3DAsmModelFile* model, const char* path, ModelFile*& found) {
+// Checks the model and makes the staged output: a missing folder, or a folder in the target's
+// place, fails before any writer work.
+A3DStatus PrepareExport(const A3DAsmModelFile* model, const char* path, ModelFile*& found,
+                        std::optional<StagedOutput>& output) {
   found = Find<ModelFile>(model);
   if (!found) return A3D_INVALID_ENTITY_TYPE;
   if (!path) return A3D_WRITE_CANNOT_OPEN_FILE;
   if (const auto status = StatusKnob("KORVANE_A3D_WRITE_STATUS")) return *status;
-  if (!CanCreate(path)) return A3D_WRITE_CANNOT_OPEN_FILE;
+  std::optional<StagedOutput> staged = StagedOutput::Begin(path);
+  if (!staged) return A3D_WRITE_CANNOT_OPEN_FILE;
+  output.emplace(std::move(*staged));
   return A3D_SUCCESS;
+}
+
+// A complete file takes the target's place; a failed write leaves the target as it was.
+A3DStatus Finish(bool written, StagedOutput& output) {
+  if (!written) return A3D_WRITE_WRITER_FAILED;
+  return output.Commit() ? A3D_SUCCESS : A3D_WRITE_WRITER_FAILED;
 }
 
 Handle(TCollection_HAsciiString) Ascii(const char* text) { return new TCollection_HAsciiString(text); }
@@ -266,7 +277,8 @@ const char* StepSchema(uint32_t format) {
 A3DStatus ExportStep(const A3DAsmModelFile* model, const A3DStepExportParameters* parameters, const char* path) {
   if (!SizeIs(parameters)) return A3D_INVALID_DATA_STRUCT_SIZE;
   ModelFile* found = nullptr;
-  if (const A3DStatus status = PrepareExport(model, path, found)) return status;
+  std::optional<StagedOutput> output;
+  if (const A3DStatus status = PrepareExport(model, path, found, output)) return status;
 
   // OpenCASCADE takes the schema only when it is set after the controller is initialised and
   // the writer's model is then made anew; otherwise AP242 comes out as AP214.
@@ -293,13 +305,14 @@ A3DStatus ExportStep(const A3DAsmModelFile* model, const A3DStepExportParameters
   if (parameters->HeaderAuthorisation) header.SetAuthorisation(Ascii(parameters->HeaderAuthorisation));
   if (parameters->HeaderDescription) header.SetDescriptionValue(1, Ascii(parameters->HeaderDescription));
 
-  return writer.Write(path) == IFSelect_RetDone ? A3D_SUCCESS : A3D_WRITE_WRITER_FAILED;
+  return Finish(writer.Write(output->Path().c_str()) == IFSelect_RetDone, *output);
 }
 
 A3DStatus ExportIges(const A3DAsmModelFile* model, const A3DIgesExportParameters* parameters, const char* path) {
   if (!SizeIs(parameters)) return A3D_INVALID_DATA_STRUCT_SIZE;
   ModelFile* found = nullptr;
-  if (const A3DStatus status = PrepareExport(model, path, found)) return status;
+  std::optional<StagedOutput> output;
+  if (const A3DStatus status = PrepareExport(model, path, found, output)) return status;
 
   IGESControl_Controller::Init();
   const std::string product = std::string(parameters->Application ? parameters->Application : "") +
@@ -316,24 +329,24 @@ A3DStatus ExportIges(const A3DAsmModelFile* model, const A3DIgesExportParameters
     global.SetSystemId(new TCollection_HAsciiString(product.c_str()));
     writer.Model()->SetGlobalSection(global);
   }
-  return writer.Write(path) ? A3D_SUCCESS : A3D_WRITE_WRITER_FAILED;
+  return Finish(writer.Write(output->Path().c_str()), *output);
 }
 
 A3DStatus ExportTransmit(const A3DAsmModelFile* model, const A3DParasolidExportParameters* parameters, const char* path) {
   if (!SizeIs(parameters)) return A3D_INVALID_DATA_STRUCT_SIZE;
   ModelFile* found = nullptr;
-  if (const A3DStatus status = PrepareExport(model, path, found)) return status;
+  std::optional<StagedOutput> output;
+  if (const A3DStatus status = PrepareExport(model, path, found, output)) return status;
 
   // Written through a stream: saving by path appends the format's own extension to the name.
-  std::ofstream stream(path, std::ios::binary | std::ios::trunc);
+  std::ofstream stream(output->Path(), std::ios::binary | std::ios::trunc);
   if (!stream) return A3D_WRITE_CANNOT_OPEN_FILE;
   const TCollection_ExtendedString previousFormat = found->document->StorageFormat();
   found->document->ChangeStorageFormat(parameters->BinaryOutput ? "BinXCAF" : "XmlXCAF");
   const PCDM_StoreStatus stored = Application()->SaveAs(found->document, stream);
   found->document->ChangeStorageFormat(previousFormat);
   stream.close();
-  if (stored == PCDM_SS_OK && !stream) return A3D_WRITE_WRITER_FAILED;
-  return stored == PCDM_SS_OK ? A3D_SUCCESS : A3D_WRITE_WRITER_FAILED;
+  return Finish(stored == PCDM_SS_OK && stream, *output);
 }
 
 A3DStatus DeleteModel(ModelFile* model) {

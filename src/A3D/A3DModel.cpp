@@ -14,6 +14,8 @@
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 
+#include "A3D/InputLimits.h"
+
 namespace A3DStandIn {
 
 namespace {
@@ -40,11 +42,16 @@ public:
   explicit ModelBuilder(ModelFile& model)
       : _model(model), _shapes(XCAFDoc_DocumentTool::ShapeTool(model.document->Main())) {}
 
-  void Build() {
+  bool Build() {
     _model.label = _model.document->Main();
     TDF_LabelSequence freeShapes;
     _shapes->GetFreeShapes(freeShapes);
-    for (const TDF_Label& label : freeShapes) _model.roots.push_back(Definition(label));
+    for (const TDF_Label& label : freeShapes) {
+      ProductOccurrence* root = Definition(label, 0);
+      if (!root) return false;
+      _model.roots.push_back(root);
+    }
+    return true;
   }
 
 private:
@@ -56,27 +63,36 @@ private:
     return raw;
   }
 
-  // One occurrence per definition label, however many components refer to it.
-  ProductOccurrence* Definition(const TDF_Label& label) {
+  // One occurrence per definition label, however many components refer to it. The recursion is
+  // one call per assembly level, bounded; nothing past the bound.
+  ProductOccurrence* Definition(const TDF_Label& label, int level) {
     if (ProductOccurrence* const* found = _definitions.Seek(label)) return *found;
+    if (level > kMaxAssemblyDepth) return nullptr;
     ProductOccurrence* occurrence = Make<ProductOccurrence>();
     occurrence->label = label;
     _definitions.Bind(label, occurrence);
     if (XCAFDoc_ShapeTool::IsAssembly(label)) {
       TDF_LabelSequence components;
       XCAFDoc_ShapeTool::GetComponents(label, components, Standard_False);
-      for (const TDF_Label& component : components) occurrence->children.push_back(Component(component));
+      for (const TDF_Label& component : components) {
+        ProductOccurrence* child = Component(component, level);
+        if (!child) return nullptr;
+        occurrence->children.push_back(child);
+      }
     } else if (XCAFDoc_ShapeTool::IsSimpleShape(label)) {
       occurrence->part = Part(label);
     }
     return occurrence;
   }
 
-  ProductOccurrence* Component(const TDF_Label& label) {
+  ProductOccurrence* Component(const TDF_Label& label, int level) {
     ProductOccurrence* occurrence = Make<ProductOccurrence>();
     occurrence->label = label;
     TDF_Label referred;
-    if (XCAFDoc_ShapeTool::GetReferredShape(label, referred)) occurrence->prototype = Definition(referred);
+    if (XCAFDoc_ShapeTool::GetReferredShape(label, referred)) {
+      occurrence->prototype = Definition(referred, level + 1);
+      if (!occurrence->prototype) return nullptr;
+    }
     return occurrence;
   }
 
@@ -176,7 +192,7 @@ std::string DocumentAttributeKey(const Attribute& attribute, const SingleAttribu
   return single.title.empty() ? attribute.title : single.title;
 }
 
-void BuildModel(ModelFile& model) { ModelBuilder(model).Build(); }
+bool BuildModel(ModelFile& model) { return ModelBuilder(model).Build(); }
 
 Entity* FindEntity(const void* handle) {
   if (!handle) return nullptr;

@@ -1,5 +1,9 @@
 #include "CadConverterProcess/CommandLine.h"
 
+#include <pthread.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -14,6 +18,23 @@ namespace {
 std::nullopt_t Fail(std::ostream& errors, std::string_view message) {
   errors << message << '\n';
   return std::nullopt;
+}
+
+// Whether writing `output` would replace `input`: the same file (a hard link or a symbolic link to
+// it), or the same path once links and "." and ".." are resolved, whether or not it exists yet.
+bool NamesTheSameFile(const FS::FilePath& input, const FS::FilePath& output) {
+  namespace fs = std::filesystem;
+  struct stat in {}, out {};
+  if (::stat(input.Native().c_str(), &in) == 0 && ::stat(output.Native().c_str(), &out) == 0)
+    return in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+  // A path that cannot be resolved (a folder we may not search) is compared as written, made absolute.
+  const auto resolved = [](const fs::path& path) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    fs::path result = fs::weakly_canonical(absolute, error);
+    return error ? absolute.lexically_normal() : result;
+  };
+  return resolved(input.Native()) == resolved(output.Native());
 }
 
 }  // namespace
@@ -107,12 +128,34 @@ std::optional<ConversionRequest> ParseCommandLine(int argc, const char* const* a
       if (format) return Fail(errors, "Only import and STEP export accept a '-format' argument");
       break;
   }
+  // Writing over the input would destroy it.
+  if (NamesTheSameFile(request.input, request.output)) return Fail(errors, "Output path resolves to the input file");
   return request;
 }
 
 int ExitStatusFor(KernelErrorCode code) {
   const int value = static_cast<int>(code);
   return value <= 255 ? value : (value & 0xFF);
+}
+
+int RunWithStack(std::size_t stackBytes, const std::function<int()>& work) {
+  struct Job {
+    const std::function<int()>* work;
+    int result;
+  } job{&work, 0};
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return work();
+  pthread_t thread;
+  const bool started = pthread_attr_setstacksize(&attributes, stackBytes) == 0 &&
+                       pthread_create(&thread, &attributes, [](void* argument) -> void* {
+                         auto* running = static_cast<Job*>(argument);
+                         running->result = (*running->work)();
+                         return nullptr;
+                       }, &job) == 0;
+  pthread_attr_destroy(&attributes);
+  if (!started) return work();
+  pthread_join(thread, nullptr);
+  return job.result;
 }
 
 KernelErrorCode RunConversion(int argc, const char* const* argv) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 
@@ -17,6 +19,14 @@ void WriteUsage(std::ostream& errors);
 // A POSIX exit status keeps 8 bits: codes above 255 leave with their low byte (322 to 327 become 66 to 71),
 // which stays unambiguous among the codes this program uses.
 int ExitStatusFor(KernelErrorCode code);
+
+// Deep input makes the toolkit's readers recurse once per level of nesting: the conversion runs on a
+// thread with a stack this large (reserved address space; only what is used takes memory).
+inline constexpr std::size_t kConversionStackBytes = std::size_t{256} << 20;
+
+// Runs `work` on a thread with `stackBytes` of stack, waits for it and answers its result; runs it
+// on the calling thread when no such thread can be made.
+int RunWithStack(std::size_t stackBytes, const std::function<int()>& work);
 
 // The whole run: parse, start the toolkit, load, prepare names and attributes, write, free.
 KernelErrorCode RunConversion(int argc, const char* const* argv);

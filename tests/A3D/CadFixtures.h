@@ -24,6 +24,13 @@ Handle(TDocStd_Document) MakeLargeAssembly(int groups, int perGroup);
 // Depth `depth`, fan-out `fanOut`: every level's components share one prototype.
 Handle(TDocStd_Document) MakeSharedTree(int depth, int fanOut);
 
+// STEP text written directly, for shapes OpenCASCADE's own writer cannot make without recursing
+// once per level: a chain of `depth` nested assemblies ("Level0" the top) over one part "Leaf"
+// holding a point.
+void WriteDeepChainStep(const std::filesystem::path& path, int depth);
+// A STEP file whose one entity holds `count` nested parentheses on one line.
+void WriteNestedParenthesesStep(const std::filesystem::path& path, int count);
+
 // schema: "AP203", "AP214IS" or "AP242DIS".
 void WriteStep(const Handle(TDocStd_Document)& doc, const std::filesystem::path& path, const std::string& schema = "AP214IS");
 void WriteIges(const Handle(TDocStd_Document)& doc, const std::filesystem::path& path);

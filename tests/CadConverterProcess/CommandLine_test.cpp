@@ -1,6 +1,7 @@
 #include "CadConverterProcess/CommandLine.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <sstream>
 
@@ -73,6 +74,13 @@ const ErrorCase kErrorCases[] = {
      "Path argument is not valid UTF-8"},
     {"invalid UTF-8 output path", {"-export", "IGES", "-input", "a", "-output", "\xFF"},
      "Path argument is not valid UTF-8"},
+    // Writing the output would destroy the input; files that do not exist compare by resolved path.
+    {"output is the input", {"-export", "IGES", "-input", "part.stp", "-output", "part.stp"},
+     "Output path resolves to the input file"},
+    {"output is the input by another spelling", {"-import", "-format", "Text", "-input", "./part.stp", "-output",
+     "no-such-folder/../part.stp"}, "Output path resolves to the input file"},
+    {"a format error wins over the same path", {"-export", "IGES", "-format", "AP214", "-input", "a", "-output", "a"},
+     "Only import and STEP export accept a '-format' argument"},
 };
 
 }  // namespace
@@ -150,6 +158,24 @@ TEST(ParseCommandLine, TheRestOfTheRecordIsItsDefault) {
   EXPECT_TRUE(options.FileName.empty());
   EXPECT_FALSE(options.IncludeHiddenShapes || options.IncludeMeshBodies || options.EachGroupIntoSeparateFile ||
                options.IgnorePartialFailures || options.IncludeVisualizationMaterials);
+}
+
+TEST(RunWithStack, RunsTheWorkOnAThreadWithTheLargeStackAndAnswersItsResult) {
+  std::size_t stackSize = 0;
+  bool otherThread = false;
+  const pthread_t caller = pthread_self();
+  const int result = Korva::RunWithStack(Korva::kConversionStackBytes, [&] {
+    otherThread = !pthread_equal(pthread_self(), caller);
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+      pthread_attr_getstacksize(&attributes, &stackSize);
+      pthread_attr_destroy(&attributes);
+    }
+    return 205;
+  });
+  EXPECT_EQ(result, 205);
+  EXPECT_TRUE(otherThread);
+  EXPECT_GE(stackSize, std::size_t{256} << 20);
 }
 
 TEST(ExitStatus, CodesAboveAByteKeepTheirLowByte) {

@@ -1,6 +1,7 @@
 // The program run on real files made by OpenCASCADE, and its outputs read back by OpenCASCADE.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "CadFixtures.h"
@@ -173,6 +174,8 @@ TEST_F(Conversion, BadInputFilesGiveTheirCodesAndNoOutput) {
   std::ofstream(folder / "truncated.stp") << stepText.substr(0, stepText.size() / 2);
   std::ofstream(folder / "header-only.stp") << "ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\nENDSEC;\nEND-ISO-10303-21;\n";
   std::filesystem::create_directory(folder / "folder.stp");
+  CadFixtures::WriteDeepChainStep(folder / "deep-assembly.stp", 5000);
+  CadFixtures::WriteNestedParenthesesStep(folder / "deep-parentheses.stp", 200000);
 
   struct Case {
     const char* name;
@@ -187,6 +190,9 @@ TEST_F(Conversion, BadInputFilesGiveTheirCodesAndNoOutput) {
       {"random bytes: 323", folder / "random.bin", 67},
       {"truncated STEP: 325", folder / "truncated.stp", 69},
       {"STEP without entities, refused by the reader: 325", folder / "header-only.stp", 69},
+      // Deeper than the readers can take without exhausting the stack: refused, never a crash.
+      {"an assembly 5,000 levels deep: 325", folder / "deep-assembly.stp", 69},
+      {"200,000 nested parentheses on one line: 325", folder / "deep-parentheses.stp", 69},
   };
   for (const Case& c : cases) {
     for (const std::vector<std::string>& mode :
@@ -211,4 +217,88 @@ TEST_F(Conversion, UnwritableOutputIs205) {
     const auto result = Convert(folder / "assembly.stp", output, mode);
     EXPECT_EQ(result.exitStatus, 205) << output;
   }
+}
+
+TEST_F(Conversion, DeepButBoundedAssemblyConverts) {
+  CadFixtures::WriteDeepChainStep(folder / "deep.stp", 150);
+  const auto result = Convert(folder / "deep.stp", folder / "deep.out.stp", {"-export", "STEP", "-format", "AP214"});
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  const auto back = CadFixtures::ReadStep(folder / "deep.out.stp");
+  EXPECT_EQ(CadFixtures::Structure(back).rfind("Level0{C1->Level1{C2->Level2{", 0), 0u);
+  CadFixtures::Close(back);
+}
+
+TEST_F(Conversion, AnOutputThatResolvesToTheInputIsRefusedAndTheInputKept) {
+  const std::string original = ReadAll(folder / "assembly.stp");
+  std::filesystem::create_symlink(folder / "assembly.stp", folder / "link.stp");
+  std::filesystem::create_hard_link(folder / "assembly.stp", folder / "hard.stp");
+  std::filesystem::create_directory(folder / "sub");
+  const std::pair<const char*, std::filesystem::path> cases[] = {
+      {"the same path", folder / "assembly.stp"},
+      {"a symbolic link to it", folder / "link.stp"},
+      {"a hard link to it", folder / "hard.stp"},
+      {"through a folder and back", folder / "sub" / ".." / "assembly.stp"},
+  };
+  for (const auto& [name, output] : cases) {
+    for (const std::vector<std::string>& mode :
+         {std::vector<std::string>{"-export", "IGES"}, std::vector<std::string>{"-import", "-format", "Text"}}) {
+      const auto result = Convert(folder / "assembly.stp", output, mode);
+      EXPECT_EQ(result.exitStatus, 32) << name;
+      EXPECT_EQ(result.standardError.substr(0, result.standardError.find('\n')), "Output path resolves to the input file")
+          << name;
+      EXPECT_EQ(ReadAll(folder / "assembly.stp"), original) << name;
+    }
+  }
+  // The input read through a link to it, written elsewhere: an ordinary conversion.
+  EXPECT_EQ(Convert(folder / "link.stp", folder / "out.igs", {"-export", "IGES"}).exitStatus, 0);
+}
+
+namespace {
+
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+// The output is written beside the target and renamed over it only when complete.
+TEST_F(Conversion, AFailedWriteLeavesAnExistingOutputByteForByte) {
+  const std::vector<std::string> modes[] = {
+      {"-export", "IGES"}, {"-export", "STEP", "-format", "AP242"}, {"-import", "-format", "Binary"}};
+  for (const auto& mode : modes) {
+    const std::string label = mode[0] + " " + mode[1];
+    TempFolder out;
+    const auto target = out / "existing.out";
+    std::ofstream(target, std::ios::binary) << "what was there before\n";
+    std::filesystem::permissions(target, std::filesystem::perms(0640));
+
+    // A file-size limit of 4 KB: the writer fails part way, as on a full disk.
+    std::vector<std::string> arguments{"--fsize=4096:4096", "--", CADCONVERTER_PATH, "-input",
+                                       (folder / "assembly.stp").string(), "-output", target.string()};
+    arguments.insert(arguments.end(), mode.begin(), mode.end());
+    const auto failed = TestSupport::RunProcess("/usr/bin/prlimit", arguments);
+    EXPECT_EQ(failed.exitStatus, 205) << label << failed.standardError;
+    EXPECT_EQ(ReadAll(target), "what was there before\n") << label;
+    EXPECT_EQ(FolderEntries(out.Path()), std::vector<std::string>{"existing.out"}) << label << ": nothing left behind";
+
+    // Without the limit the same run replaces the file, which keeps its mode.
+    const auto written = Convert(folder / "assembly.stp", target, mode);
+    ASSERT_EQ(written.exitStatus, 0) << label << written.standardError;
+    EXPECT_GT(std::filesystem::file_size(target), 4096u) << label;
+    EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0640)) << label;
+    EXPECT_EQ(FolderEntries(out.Path()), std::vector<std::string>{"existing.out"}) << label;
+  }
+}
+
+TEST_F(Conversion, AnOutputThroughASymbolicLinkReplacesTheFileItNames) {
+  std::filesystem::create_directory(folder / "real");
+  std::ofstream(folder / "real" / "model.igs") << "old\n";
+  std::filesystem::create_symlink(folder / "real" / "model.igs", folder / "model.igs");
+  const auto result = Convert(folder / "assembly.stp", folder / "model.igs", {"-export", "IGES"});
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "model.igs"));
+  EXPECT_NE(ReadAll(folder / "real" / "model.igs").find("Korvane 3.0"), std::string::npos);
 }

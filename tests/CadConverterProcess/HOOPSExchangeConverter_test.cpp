@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include "A3D/A3DTestKnobs.h"
 #include "BaseLib/TestSink.h"
@@ -266,7 +267,7 @@ TEST_F(ConverterWalks, PropagatePrototypeNamesFillsOnlyAbsentNames) {
   CadFixtures::Close(back);
 }
 
-TEST_F(ConverterWalks, SetPartNameAttributesWalksSharedPrototypesOncePerReference) {
+TEST_F(ConverterWalks, SetPartNameAttributesWalksASharedPrototypeOnce) {
   const A3DEntity* bolt = Prototype(children[0]);
   A3DEntity* boltItem = Items(const_cast<A3DEntity*>(bolt))[0];
   SetName(boltItem, "BoltBody");
@@ -278,7 +279,8 @@ TEST_F(ConverterWalks, SetPartNameAttributesWalksSharedPrototypesOncePerReferenc
   EXPECT_EQ(Attributes(children[0]), std::vector<std::string>{"H3DX_BRIDGE_PART_NAME=Bolt-1"});
   EXPECT_TRUE(Attributes(children[1]).empty());
   EXPECT_TRUE(Attributes(const_cast<A3DEntity*>(bolt)).empty()) << "reached as prototype only";
-  EXPECT_EQ(Attributes(boltItem), (std::vector<std::string>{"H3DX_BRIDGE_PART_NAME=BoltBody", "H3DX_BRIDGE_PART_NAME=BoltBody"}));
+  // Both bolts refer to one prototype: its item is named once, not once per reference.
+  EXPECT_EQ(Attributes(boltItem), std::vector<std::string>{"H3DX_BRIDGE_PART_NAME=BoltBody"});
   const auto plateItems = Items(Prototype(children[2]));
   EXPECT_EQ(Attributes(plateItems[0]), std::vector<std::string>{"H3DX_BRIDGE_PART_NAME=PlateSolidA"});
   EXPECT_EQ(CountAssertions(TestSupport::TakeRecords()), 0);
@@ -334,4 +336,52 @@ TEST_F(ConverterWalks, StaleAndForeignHandlesGiveStatuses) {
   EXPECT_EQ(Converter::A3D().A3DAsmModelFileGet(stale, &wrongKind), A3D_INVALID_ENTITY_TYPE);
   EXPECT_EQ(Converter::A3D().A3DAsmModelFileDelete(stale), A3D_INVALID_ENTITY_TYPE);
   EXPECT_EQ(Converter::A3D().A3DAsmModelFileExportToStlFile(stale, nullptr, "x"), A3D_NOT_IMPLEMENTED);
+}
+
+// The walks keep their pending occurrences on the heap: a deep assembly needs no stack per level.
+TEST(ConverterWalksDeep, WalkAnAssemblyHundredsOfLevelsDeepOnASmallStack) {
+  ASSERT_TRUE(Converter::Initialize());
+  TempFolder folder;
+  constexpr int kDepth = 400;
+  CadFixtures::WriteDeepChainStep(folder / "deep.stp", kDepth);
+  Converter::ModelFilePtr model;
+  Korva::ConversionRequest request;
+  request.input = Korva::FS::FilePath((folder / "deep.stp").string());
+  ASSERT_EQ(Converter::LoadModelFile(model, request), KernelErrorCode::NoError);
+  A3DEntity* root = nullptr;
+  {
+    const Converter::ModelFileWrapper modelData(model.get());
+    ASSERT_EQ(modelData.data.RootOccurrenceCount, 1u);
+    root = modelData.data.RootOccurrences[0];
+  }
+
+  // 128 KB of stack: a walk with a frame per level would need several times that.
+  struct Walk {
+    A3DEntity* root;
+  } walk{root};
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 128 * 1024);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attributes, [](void* argument) -> void* {
+    auto* w = static_cast<Walk*>(argument);
+    Converter::PropagatePrototypeNames(Converter::ProductOccurrenceWrapper(w->root));
+    Converter::SetPartNameAttributes(Converter::ProductOccurrenceWrapper(w->root), false);
+    return nullptr;
+  }, &walk), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+
+  // The walks above went through a model as deep as the file.
+  A3DEntity* current = root;
+  int levels = 0;
+  for (;;) {
+    const Converter::ProductOccurrenceWrapper occurrence(current);
+    if (occurrence.data.ChildCount == 0) break;
+    const Converter::ProductOccurrenceWrapper component(occurrence.data.Children[0]);
+    current = component.data.Prototype;
+    ++levels;
+    if (!current) break;
+  }
+  EXPECT_EQ(levels, kDepth);
 }

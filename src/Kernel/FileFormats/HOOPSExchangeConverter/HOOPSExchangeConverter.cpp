@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 #include <variant>
+#include <vector>
 
 #include "BaseLib/Assertions.h"
 
@@ -211,34 +213,64 @@ void MarkCollapsedOccurrences(const ModelFileWrapper& model) {
   if (allFlagged) detail::SetBridgedAttribute(RootBaseWrapper(root.entity), "PART_STATUS", "collapse");
 }
 
+// Both walks keep their pending occurrences on the heap: an assembly thousands of levels deep costs
+// memory in proportion, never the stack. Occurrences are visited depth first, prototype before children.
+
 void SetPartNameAttributes(const ProductOccurrenceWrapper& occurrence, bool reachedAsPrototype) {
-  if (!reachedAsPrototype) {
-    const RootBaseWrapper base(occurrence.entity);
-    if (base.data.Name && base.data.Name[0] != '\0') detail::SetBridgedAttribute(base, "PART_NAME", base.data.Name);
-  }
-  if (occurrence.data.Part) {
-    const PartDefinitionWrapper part(occurrence.data.Part);
-    for (uint32_t i = 0; i < part.data.RepresentationItemCount; ++i) {
-      const RootBaseWrapper item(part.data.RepresentationItems[i]);
-      if (item.data.Name && item.data.Name[0] != '\0') detail::SetBridgedAttribute(item, "PART_NAME", item.data.Name);
+  struct Pending {
+    A3DEntity* occurrence;
+    bool reachedAsPrototype;
+  };
+  std::vector<Pending> pending;
+  // A prototype shared by many occurrences gives the same attributes on every visit: walk it once,
+  // so the walk stays linear in the number of instances.
+  std::unordered_set<const A3DEntity*> walkedPrototypes;
+
+  const auto visit = [&](const ProductOccurrenceWrapper& current, bool asPrototype) {
+    if (!asPrototype) {
+      const RootBaseWrapper base(current.entity);
+      if (base.data.Name && base.data.Name[0] != '\0') detail::SetBridgedAttribute(base, "PART_NAME", base.data.Name);
     }
+    if (current.data.Part) {
+      const PartDefinitionWrapper part(current.data.Part);
+      for (uint32_t i = 0; i < part.data.RepresentationItemCount; ++i) {
+        const RootBaseWrapper item(part.data.RepresentationItems[i]);
+        if (item.data.Name && item.data.Name[0] != '\0') detail::SetBridgedAttribute(item, "PART_NAME", item.data.Name);
+      }
+    }
+    for (uint32_t i = current.data.ChildCount; i-- > 0;) pending.push_back({current.data.Children[i], false});
+    if (current.data.Prototype && walkedPrototypes.insert(current.data.Prototype).second)
+      pending.push_back({current.data.Prototype, true});
+  };
+
+  visit(occurrence, reachedAsPrototype);
+  while (!pending.empty()) {
+    const Pending next = pending.back();
+    pending.pop_back();
+    visit(ProductOccurrenceWrapper(next.occurrence), next.reachedAsPrototype);
   }
-  if (occurrence.data.Prototype) SetPartNameAttributes(ProductOccurrenceWrapper(occurrence.data.Prototype), true);
-  for (uint32_t i = 0; i < occurrence.data.ChildCount; ++i)
-    SetPartNameAttributes(ProductOccurrenceWrapper(occurrence.data.Children[i]), false);
 }
 
 void PropagatePrototypeNames(ProductOccurrenceWrapper occurrence) {
-  RootBaseWrapper base(occurrence.entity);
-  if (!base.data.Name && occurrence.data.Prototype) {
-    RootBaseWrapper prototypeBase(occurrence.data.Prototype);
-    // Exchange the names, so that each record later releases exactly what it holds.
-    std::swap(base.data.Name, prototypeBase.data.Name);
-    A3D().A3DRootBaseSet(occurrence.entity, &base.data);
+  std::vector<A3DEntity*> pending;
+  const auto visit = [&](const ProductOccurrenceWrapper& current) {
+    RootBaseWrapper base(current.entity);
+    if (!base.data.Name && current.data.Prototype) {
+      RootBaseWrapper prototypeBase(current.data.Prototype);
+      // Exchange the names, so that each record later releases exactly what it holds.
+      std::swap(base.data.Name, prototypeBase.data.Name);
+      A3D().A3DRootBaseSet(current.entity, &base.data);
+    }
+    for (uint32_t i = current.data.ChildCount; i-- > 0;) pending.push_back(current.data.Children[i]);
+    if (current.data.Prototype) pending.push_back(current.data.Prototype);
+  };
+
+  visit(occurrence);
+  while (!pending.empty()) {
+    A3DEntity* next = pending.back();
+    pending.pop_back();
+    visit(ProductOccurrenceWrapper(next));
   }
-  if (occurrence.data.Prototype) PropagatePrototypeNames(ProductOccurrenceWrapper(occurrence.data.Prototype));
-  for (uint32_t i = 0; i < occurrence.data.ChildCount; ++i)
-    PropagatePrototypeNames(ProductOccurrenceWrapper(occurrence.data.Children[i]));
 }
 
 KernelErrorCode ExportModelFile(const A3DAsmModelFile* model, const Korva::FS::FilePath& output,
