@@ -44,15 +44,6 @@ std::mutex g_hooksMutex;
 std::function<bool(const std::string&)> g_restart;
 std::function<bool()> g_mediaSupport;
 
-bool RestartApplication(const std::string& arguments) {
-  {
-    std::lock_guard lock(g_hooksMutex);
-    if (g_restart) return g_restart(arguments);
-  }
-  // Our own executable, with fixed arguments.
-  return QProcess::startDetached(QCoreApplication::applicationFilePath(), {QString::fromStdString(arguments)});
-}
-
 bool HasMediaSupport() {
   {
     std::lock_guard lock(g_hooksMutex);
@@ -67,6 +58,27 @@ void ExitApplication() {
     app->ExitApplication();
   else
     QCoreApplication::exit(0);
+}
+
+// Starts the application anew and ends this process (also when no new process could start).
+void RestartApplication(const std::string& arguments) {
+  std::function<bool(const std::string&)> restart;
+  {
+    std::lock_guard lock(g_hooksMutex);
+    restart = g_restart;
+  }
+  if (!restart) {
+    // Our own executable, with fixed arguments, once this process gave up the running instance.
+    if (auto* app = Shell::App::Current()) {
+      app->Relaunch(arguments);
+      return;
+    }
+    restart = [](const std::string& a) {
+      return QProcess::startDetached(QCoreApplication::applicationFilePath(), {QString::fromStdString(a)});
+    };
+  }
+  restart(arguments);
+  ExitApplication();
 }
 
 }  // namespace
@@ -259,12 +271,16 @@ void WelcomePage::OnLanguageComboBoxSelectionChanged(int index) {
                       ChangeLanguageSetting(chosen);
                       // Without a restart the new language applies at the next start anyway.
                       RestartApplication("-fastInit");
-                      ExitApplication();
                     },
                     true);
   dialog->AddAction(Localization::LocalizedString("LanguageChange.RelaunchDialog.later.Win"),
                     [this, chosen] { ChangeLanguageSetting(chosen); }, false);
-  App::DialogManager::ShowAsync(dialog, App::DialogMode::Replace);
+  ShowRelaunchDialog(std::move(dialog));
+}
+
+FireAndForget WelcomePage::ShowRelaunchDialog(std::shared_ptr<App::IContentDialog> dialog) {
+  Task<App::ContentDialogResult> shown = App::DialogManager::ShowAsync(std::move(dialog), App::DialogMode::Replace);
+  co_await shown;
 }
 
 void WelcomePage::ChangeLanguageSetting(ModelCore::LanguageID chosen) {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QVideoWidget>
 
+#include "AppLogic/App/IContentDialog.h"
 #include "AppLogic/App/WelcomePageViewModel.h"
 #include "Core/Event.h"
 #include "Core/Task.h"
@@ -74,6 +75,7 @@ private:
   void ChangeLanguageSetting(ModelCore::LanguageID chosen);
   FireAndForget ShowStorageInitError();
   FireAndForget ShowMediaMissingDialog();
+  FireAndForget ShowRelaunchDialog(std::shared_ptr<App::IContentDialog> dialog);
 
   std::shared_ptr<App::WelcomePageViewModel> _viewModel;
   QGridLayout* _gridLayout;

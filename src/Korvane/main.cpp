@@ -1,17 +1,20 @@
 #include <QApplication>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
-#include "AppLogic/App/ActivationUri.h"
 #include "Korvane/Shell/App.h"
 #include "Korvane/WelcomePage.h"
 #include "Platform/UI/Frame.h"
 #include "Platform/UI/SingleInstance.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   // Qt 6.4's GStreamer media backend crashes where GStreamer's plugins are missing; ffmpeg works.
   setenv("QT_MEDIA_BACKEND", "ffmpeg", 0);
   QApplication application(argc, argv);
@@ -28,28 +31,39 @@ int main(int argc, char** argv) {
   Korvane::Platform::UI::Frame::RegisterPageType(Korvane::App::kWelcomePage, [] { return new Korvane::WelcomePage(); });
 
   Korvane::Shell::App app;
+  app.SetReleaseInstance([&instance] { instance.Release(); });
   auto handOver = instance.ActivationReceived.Subscribe(
       [&app](const std::vector<std::string>& arguments) { app.OnActivationArgumentsReceived(arguments); });
-
-  std::string arguments;
-  std::vector<std::string> tokens;
-  bool hasLaunchOptions = false;
-  for (int i = 1; i < argc; ++i) {
-    arguments += (i > 1 ? " " : "") + std::string(argv[i]);
-    tokens.emplace_back(argv[i]);
-    hasLaunchOptions = hasLaunchOptions || argv[i][0] == '-';
+#if KORVANE_INTERNAL_BUILD
+  // Process tests of the relaunch: once the first page is shown, restart as a language change
+  // does, then keep this process alive for the given milliseconds, as a crash-report flush may.
+  Korvane::Subscription relaunchForTesting;
+  if (const char* linger = std::getenv("KORVANE_RELAUNCH_FOR_TESTING")) {
+    const unsigned long lingerMs = std::strtoul(linger, nullptr, 10);
+    unsetenv("KORVANE_RELAUNCH_FOR_TESTING");
+    relaunchForTesting = app.NavigatedToNextPage.Subscribe([&app, lingerMs] {
+      if (app.Relaunch("-fastInit")) QThread::msleep(lingerMs);
+    });
   }
-  using Korvane::Shell::ApplicationExecutionState;
-  using Korvane::Platform::AppModel::ActivationKind;
-  // Launch options take their values as plain words, so only a launch without options is an activation.
-  auto activation = hasLaunchOptions ? Korvane::App::ActivationArguments{} : Korvane::App::ClassifyActivationArguments(tokens);
-  Korvane::Task<void> launched;
-  if (activation.uri)
-    app.OnActivated({ActivationKind::Protocol, ApplicationExecutionState::NotRunning, *activation.uri, {}});
-  else if (!activation.files.empty())
-    app.OnFileActivated({ActivationKind::File, ApplicationExecutionState::NotRunning, {}, activation.files});
-  else
-    launched = app.OnLaunched({ApplicationExecutionState::NotRunning, false, arguments});
-  int result = application.exec();
-  return result;
+#endif
+
+  std::vector<std::string> tokens;
+  for (int i = 1; i < argc; ++i) tokens.emplace_back(argv[i]);
+  app.StartFromCommandLine(tokens);
+  return application.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // What escapes before the event loop runs (a local folder that cannot be made, say) ends the
+  // process with a message, not an abort.
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "korvane: %s\n", error.what());
+  } catch (...) {
+    std::fputs("korvane: start-up failed\n", stderr);
+  }
+  return EXIT_FAILURE;
 }

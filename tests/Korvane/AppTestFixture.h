@@ -77,7 +77,10 @@ protected:
     app.reset();
     FlushDeferredDeletes();
     app = std::make_unique<Shell::App>();
-    app->SetExitApplication([this] { ++exits; });
+    app->SetExitApplication([this](int status) {
+      ++exits;
+      exitStatus = status;
+    });
     Account::UserPreferences::SetShouldUploadCrashes(false);
     return *app;
   }
@@ -97,6 +100,7 @@ protected:
   std::filesystem::path home;
   std::unique_ptr<Shell::App> app;
   int exits = 0;
+  int exitStatus = 0;
 };
 
 // The onboarding flow as a table: the step each source answers.
@@ -115,7 +119,6 @@ struct FakeOnboarding : App::IOnboardingFlowService {
   bool HasCompletedOnboarding() override { return !welcome && !dashboard && !overlay; }
   void CompleteWorkSurvey() override {}
   void CompleteGetStartedDialog() override {}
-  void CompletePencilTutorial() override {}
 };
 
 struct FakeStorage : App::IWorkspaceStorageService {

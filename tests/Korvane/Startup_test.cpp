@@ -256,3 +256,78 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace Korvane::Tests
+
+namespace Korvane::Tests {
+namespace {
+
+using Account::UserPreferences;
+
+// Dashboard content whose initialisation fails: the start-up sequence ends there, before the
+// window is shown.
+struct FailingDashboardContent : App::IDashboardContentService {
+  Task<void> Initialize() override { throw std::runtime_error("the dashboard content is damaged"); }
+  void Setup(bool) override {}
+};
+
+using StartupFailureTest = AppTest;
+
+TEST_F(StartupFailureTest, AFailureBeforeTheWindowEndsTheProcessWithAMessage) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> commandLine;
+  };
+  const Case cases[] = {
+      {"launch", {}},
+      {"launch with options", {"-skipSurvey"}},
+      {"cold start by an address", {"korvane://open"}},
+      {"cold start by a file", {"/tmp/design.korva"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    App::StartupServices::Current().DashboardContent = std::make_shared<FailingDashboardContent>();
+    MakeApp();
+    ::testing::internal::CaptureStderr();
+    app->StartFromCommandLine(c.commandLine);
+    ProcessEventsUntil([&] { return exits > 0; });
+    const std::string stderrText = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(exitStatus, EXIT_FAILURE);
+    EXPECT_NE(stderrText.find("korvane: start-up failed: the dashboard content is damaged"), std::string::npos) << stderrText;
+    EXPECT_FALSE(app->MainWindow()->isVisible());
+    exits = 0;
+    app.reset();
+    ResetProcessState();
+  }
+}
+
+TEST_F(StartupFailureTest, AFailureOnceTheWindowIsShownReachesTheUnhandledErrorReport) {
+  // A build of an unknown edition fails its first start at the edition check, after the window is shown.
+  Platform::AppModel::Package::SetCurrent(Platform::AppModel::Package(
+      {{1, 0, 0, 0}, "Korvane.Rebuilt_0000000000000"}, Platform::AppModel::PackageSignatureKind::Developer, false));
+  std::vector<std::string> reported;
+  auto previous = SetUnhandledExceptionHandler([&reported](std::exception_ptr error) {
+    reported.push_back(App::ErrorReporter::Describe(error).second);
+  });
+  MakeApp();
+  app->StartFromCommandLine({});
+  ProcessEventsUntil([&] { return !reported.empty(); });
+  SetUnhandledExceptionHandler(previous);
+  EXPECT_EQ(reported, std::vector<std::string>{"Current package family name is unknown!"});
+  EXPECT_TRUE(app->MainWindow()->isVisible());
+  EXPECT_EQ(UserPreferences::NumberOfAppStarts(), 0);
+}
+
+TEST_F(StartupFailureTest, OnlyTheFirstStartLooksForAnotherEdition) {
+  // The check itself would fail for this build: a later start must not make it.
+  Platform::AppModel::Package::SetCurrent(Platform::AppModel::Package(
+      {{1, 0, 0, 0}, "Korvane.Rebuilt_0000000000000"}, Platform::AppModel::PackageSignatureKind::Developer, false));
+  MakeApp();
+  UserPreferences::IncrementNumberOfAppStarts();
+  ASSERT_TRUE(Launch());
+  EXPECT_EQ(CurrentPage(), App::kWelcomePage);
+  EXPECT_EQ(UserPreferences::NumberOfAppStarts(), 2);
+  EXPECT_EQ(exits, 0);
+}
+
+}  // namespace
+}  // namespace Korvane::Tests

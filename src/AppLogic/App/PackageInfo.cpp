@@ -1,16 +1,15 @@
 #include "AppLogic/App/PackageInfo.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "Platform/AppModel/Package.h"
-#include "Platform/AppModel/PlatformDiagnostics.h"
 
 namespace Korvane::App {
 
 using Platform::AppModel::Package;
 using Platform::AppModel::PackageManager;
 using Platform::AppModel::PackageSignatureKind;
-using Platform::AppModel::PlatformDiagnostics;
 
 bool PackageInfo::IsInstalledFromStore() { return Package::Current().SignatureKind() == PackageSignatureKind::Store; }
 
@@ -24,11 +23,8 @@ bool PackageInfo::DetectConflictingInstallations() {
   else if (family == kStoreReleasePackageID) conflicting = kSideloadedReleasePackageID;
   else if (family == kSideloadedBetaPackageID) conflicting = kStoreBetaPackageID;
   else if (family == kStoreBetaPackageID) conflicting = kSideloadedBetaPackageID;
-  else {
-    PlatformDiagnostics::AddBreadcrumb("app", "Current package family name is unknown! (" + family +
-                                                  "); no conflicting installation assumed.");
-    return false;
-  }
+  else
+    throw std::runtime_error("Current package family name is unknown!");
   return !PackageManager().FindPackagesForUser("", conflicting).empty();
 }
 

@@ -44,7 +44,6 @@ public:
   virtual bool HasCompletedOnboarding() = 0;
   virtual void CompleteWorkSurvey() = 0;
   virtual void CompleteGetStartedDialog() = 0;
-  virtual void CompletePencilTutorial() = 0;
   // True when the survey was recorded as finished for that user.
   virtual bool CompleteProgressiveProfilingSurvey(const std::string& userId) {
     (void)userId;

@@ -1,6 +1,10 @@
 #include "Korvane/Shell/App.h"
 
 #include <QApplication>
+#include <QProcess>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <chrono>
 #include <fstream>
@@ -10,10 +14,12 @@
 #include "AppLogic/Account/AppVersionHandler.h"
 #include "AppLogic/Account/ApplicationPreferences.h"
 #include "AppLogic/Account/KernelPreferences.h"
+#include "AppLogic/Account/RemoteProperties.h"
 #include "AppLogic/Account/UserManagementConfig.h"
 #include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/Analytics/KorvaAnalytics.h"
+#include "AppLogic/App/ActivationUri.h"
 #include "AppLogic/App/ApplicationLanguages.h"
 #include "AppLogic/App/BreadCrumbCollector.h"
 #include "AppLogic/App/BrowserHandler.h"
@@ -120,7 +126,10 @@ App::App() {
   UserPreferences::Initialize();
   // Before any window content exists, so every window shows the stored theme from its first frame.
   ApplyStoredTheme();
-  _exitApplication = [] { QCoreApplication::exit(0); };
+  // Queued: an exit asked for before the event loop runs must still end it once it starts.
+  _exitApplication = [](int status) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
+  };
   HookLifeCycle();
 }
 
@@ -143,8 +152,57 @@ bool App::IsCrashReportingEnabled() { return UserPreferences::ShouldUploadCrashe
 void App::SetThreadUILanguage(std::uint16_t languageId) { ModelCore::Localization::SetUILanguage(languageId); }
 Platform::UI::Window* App::MainWindow() const { return _window.get(); }
 Platform::UI::Frame* App::RootFrame() const { return qobject_cast<Frame*>(_window->Content()); }
-void App::ExitApplication() {
-  if (_exitApplication) _exitApplication();
+void App::ExitApplication(int status) {
+  if (_exitApplication) _exitApplication(status);
+}
+
+bool App::Relaunch(const std::string& arguments) {
+  // The new process must find the instance free, or it hands its launch to this dying one.
+  if (_releaseInstance) _releaseInstance();
+  _releaseInstance = nullptr;
+  const bool started = QProcess::startDetached(QCoreApplication::applicationFilePath(), {QString::fromStdString(arguments)});
+  ExitApplication();
+  return started;
+}
+
+void App::StartFromCommandLine(const std::vector<std::string>& tokens) {
+  std::string arguments;
+  bool hasLaunchOptions = false;
+  for (const auto& token : tokens) {
+    arguments += (arguments.empty() ? "" : " ") + token;
+    hasLaunchOptions = hasLaunchOptions || token.starts_with('-');
+  }
+  using Platform::AppModel::ActivationKind;
+  // Launch options take their values as plain words, so only a launch without options is an activation.
+  auto activation = hasLaunchOptions ? Korvane::App::ActivationArguments{} : Korvane::App::ClassifyActivationArguments(tokens);
+  if (activation.uri)
+    OnActivated({ActivationKind::Protocol, ApplicationExecutionState::NotRunning, *activation.uri, {}});
+  else if (!activation.files.empty())
+    OnFileActivated({ActivationKind::File, ApplicationExecutionState::NotRunning, {}, activation.files});
+  else
+    WatchStartup(OnLaunched({ApplicationExecutionState::NotRunning, false, arguments}));
+}
+
+FireAndForget App::WatchStartup(Task<void> starting) {
+  std::exception_ptr error;
+  try {
+    co_await starting;
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (error && App::Current() == this) ReportStartupFailure(error);
+}
+
+void App::ReportStartupFailure(std::exception_ptr error) {
+  if (_window && _window->isVisible()) {
+    ReportUnhandledException(error);
+    return;
+  }
+  // No window yet: a process nobody can see must not stay behind.
+  const auto [type, message] = Korvane::App::ErrorReporter::Describe(error);
+  std::fprintf(stderr, "korvane: start-up failed: %s (%s)\n", message.c_str(), type.c_str());
+  if (Korvane::App::ErrorReporter::IsInitialized()) Korvane::App::ErrorReporter::OnCrash(error, {});
+  ExitApplication(EXIT_FAILURE);
 }
 
 bool App::ShouldStayOnWelcomeScreen() const { return NextStep(OnboardingFlowStepSource::Welcome).has_value(); }
@@ -301,7 +359,8 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
       UserPreferences::SetCrashedLastTime(false);
     }
 
-    if (Korvane::App::PackageInfo::DetectConflictingInstallations() && UserPreferences::NumberOfAppStarts() == 0) {
+    // Only the very first start looks for another edition; later starts never ask.
+    if (UserPreferences::NumberOfAppStarts() == 0 && Korvane::App::PackageInfo::DetectConflictingInstallations()) {
       Step("ConflictDialog");
       co_await ShowConflictDialog();
       co_return;
@@ -425,8 +484,9 @@ void App::HandleNavigation(Frame& rootFrame, std::any arguments) {
   }
 
   if (UserPreferences::SkipOnboarding()) {
+    if (auto remote = UserPreferences::RemoteProperties(); remote && remote->OnboardingData())
+      remote->OnboardingData()->SetDidCompleteWinPencilTutorial(true);
     if (services.OnboardingFlow) {
-      services.OnboardingFlow->CompletePencilTutorial();
       if (UserPreferences::SkipSurvey()) services.OnboardingFlow->CompleteWorkSurvey();
       services.OnboardingFlow->CompleteGetStartedDialog();
     }

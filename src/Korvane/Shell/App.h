@@ -83,6 +83,13 @@ public:
   // Takes the place of the UI thread's language: a Windows language identifier.
   static void SetThreadUILanguage(std::uint16_t languageId);
 
+  // What main() does with the command line: a launch, or a cold activation by an address or
+  // files. A start-up that fails reaches ReportStartupFailure.
+  void StartFromCommandLine(const std::vector<std::string>& tokens);
+  // An error that ended the start-up sequence: reported as unhandled; before the window is shown
+  // it also ends the process with a message on stderr and status 1.
+  void ReportStartupFailure(std::exception_ptr error);
+
   Task<void> OnLaunched(LaunchActivatedEventArgs e);
   Task<void> HandleLaunched(bool prelaunchActivated, std::string arguments);
   void HandleNavigation(Platform::UI::Frame& rootFrame, std::any arguments);
@@ -128,9 +135,15 @@ public:
 
   // The steps the start-up sequence has taken, in order (diagnostics and tests).
   const std::vector<std::string>& StartupSteps() const { return _startupSteps; }
-  // How the application ends (Application.Exit); tests replace it.
-  void SetExitApplication(std::function<void()> exit) { _exitApplication = std::move(exit); }
-  void ExitApplication();
+  // How the application ends (Application.Exit) with its exit status; tests replace it.
+  void SetExitApplication(std::function<void(int)> exit) { _exitApplication = std::move(exit); }
+  void ExitApplication(int status = 0);
+  // How this process gives up being the running instance (lock and socket), so that a process
+  // started by Relaunch can take over.
+  void SetReleaseInstance(std::function<void()> release) { _releaseInstance = std::move(release); }
+  // Starts this executable anew with `arguments` and ends this process (also when the new one could
+  // not start: false then).
+  bool Relaunch(const std::string& arguments);
 
 private:
   // Hooks of the window and process life cycle, crash reporting and sign-in (AppLifeCycle.cpp).
@@ -147,6 +160,7 @@ private:
   static void ForgetLoginDialog();
 
   void Step(std::string name) { _startupSteps.push_back(std::move(name)); }
+  FireAndForget WatchStartup(Task<void> starting);
   Task<void> ShowConflictDialog();
   void OnNavigationFailed(Platform::UI::NavigationFailedEventArgs& args);
   void RunDimensionPreferenceMigration();
@@ -160,7 +174,8 @@ private:
   std::shared_ptr<ModelCore::MTSpaceMouseHandler> _spaceMouseHandler;
   std::vector<Subscription> _subscriptions;
   std::vector<std::string> _startupSteps;
-  std::function<void()> _exitApplication;
+  std::function<void(int)> _exitApplication;
+  std::function<void()> _releaseInstance;
   // Activated files waiting for import; none when no file activation is pending.
   std::optional<std::deque<std::string>> _filesToImport;
   QPointer<Platform::UI::GlobalInputHooks> _inputHooks;

@@ -56,8 +56,15 @@ FireAndForget StartLoginDialog(AuthSource source, AuthState state, bool isClosab
 
 FireAndForget App::OnActivated(ActivatedEventArgs e) {
   Korvane::App::BreadCrumbCollector::Instance()->AddAppLifeCycleBreadcrumb(std::string("OnActivated ") + KindName(e.Kind));
-  Task<void> activating = ActivateAsync(std::move(e));
-  co_await activating;
+  std::exception_ptr error;
+  try {
+    Task<void> activating = ActivateAsync(std::move(e));
+    co_await activating;
+  } catch (...) {
+    error = std::current_exception();
+  }
+  // A cold activation runs the start-up sequence: its failure takes the start-up's way out.
+  if (error && App::Current() == this) ReportStartupFailure(error);
 }
 
 FireAndForget App::OnFileActivated(ActivatedEventArgs e) {
@@ -67,8 +74,14 @@ FireAndForget App::OnFileActivated(ActivatedEventArgs e) {
   _filesToImport.emplace();
   for (const auto& file : e.Files)
     if (Korvane::App::IsDesignFileName(std::filesystem::path(file).filename().string())) _filesToImport->push_back(file);
-  Task<void> activating = ActivateAsync(std::move(e));
-  co_await activating;
+  std::exception_ptr error;
+  try {
+    Task<void> activating = ActivateAsync(std::move(e));
+    co_await activating;
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (error && App::Current() == this) ReportStartupFailure(error);
 }
 
 void App::OnActivationArgumentsReceived(const std::vector<std::string>& arguments) {

@@ -138,7 +138,7 @@ void App::InstallCrashReportingHooks() {
     return std::to_string(_window->width()) + "," + std::to_string(_window->height());
   };
   Korvane::App::ErrorReporter::SetCrashContextProvider([sources] { return Korvane::App::GatherCrashContext(sources); });
-  Korvane::App::ErrorReporter::SetExitApplication([this] { ExitApplication(); });
+  Korvane::App::ErrorReporter::SetExitApplication([this] { ExitApplication(EXIT_FAILURE); });
 }
 
 void App::CreateGlobalInputHooks() {

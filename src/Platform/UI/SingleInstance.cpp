@@ -53,6 +53,19 @@ SingleInstance::~SingleInstance() {
   if (_server) _server->close();
 }
 
+void SingleInstance::Release() {
+  if (_server) {
+    _server->close();
+    QLocalServer::removeServer(SocketPath());
+    delete _server;
+    _server = nullptr;
+  }
+  if (_lock) {
+    _lock->unlock();
+    _lock.reset();
+  }
+}
+
 QString SingleInstance::SocketPath() const { return _folder + "/instance.sock"; }
 
 bool SingleInstance::TryBecomePrimary() {

@@ -34,6 +34,9 @@ public:
   // when no instance answered within `timeoutMs`.
   bool SendToPrimary(const QStringList& arguments, int timeoutMs = 5000) const;
 
+  // Gives up being the running instance: the socket is closed and removed, the lock released.
+  void Release();
+
   QString Folder() const { return _folder; }
   QString SocketPath() const;
 

@@ -17,13 +17,6 @@ using Platform::AppModel::Package;
 using Platform::AppModel::PackageId;
 using Platform::AppModel::PackageSignatureKind;
 
-class RecordingReporter : public Platform::AppModel::IPlatformDiagnosticsReporter {
-public:
-  void AddBreadcrumb(std::string_view, std::string_view message) override { breadcrumbs.emplace_back(message); }
-  void ReportError(std::string_view, std::string_view) override {}
-  std::vector<std::string> breadcrumbs;
-};
-
 class PackageInfoTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -93,15 +86,15 @@ TEST_F(PackageInfoTest, AnEditionConflictsOnlyWithTheSameChannelFromTheOtherSour
   }
 }
 
-TEST_F(PackageInfoTest, AnUnknownFamilyConflictsWithNothingAndLeavesABreadcrumb) {
+TEST_F(PackageInfoTest, AnUnknownFamilyIsAnError) {
   RunAs("Korvane.Rebuilt_0000000000000");
   Install(PackageInfo::kStoreReleasePackageID);
-  Install(PackageInfo::kSideloadedReleasePackageID);
-  EXPECT_FALSE(PackageInfo::DetectConflictingInstallations());
-  auto reporter = std::make_shared<RecordingReporter>();
-  Platform::AppModel::PlatformDiagnostics::SetReporter(reporter);
-  ASSERT_EQ(reporter->breadcrumbs.size(), 1u);
-  EXPECT_NE(reporter->breadcrumbs[0].find("Korvane.Rebuilt_0000000000000"), std::string::npos);
+  try {
+    PackageInfo::DetectConflictingInstallations();
+    FAIL() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "Current package family name is unknown!");
+  }
 }
 
 TEST_F(PackageInfoTest, StoreOriginFollowsTheSignatureKindAndTheBuildDefaultsToTheLocalDevFamily) {
