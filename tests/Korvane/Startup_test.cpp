@@ -6,6 +6,7 @@
 #include "AppLogic/App/KeyboardAndPointerInputDetector.h"
 #include "AppLogic/App/PackageInfo.h"
 #include "AppTestFixture.h"
+#include "AppLogic/Account/RemoteProperties.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 
 namespace Korvane::Tests {
@@ -134,6 +135,8 @@ TEST_F(StartupTest, AUITestLaunchThenANormalLaunchWipesOnceAndClearsTheFlag) {
   EXPECT_FALSE(app->IsRemoteConfigurationEnabled());
   EXPECT_TRUE(ModelCore::MTRemoteConfigurationHandler::UsesFakeEndpoint());
   EXPECT_EQ(CurrentPage(), App::kDashboardPage);  // onboarding is skipped
+  // Marked done in the user's onboarding data.
+  EXPECT_TRUE(UserPreferences::RemoteProperties()->OnboardingData()->DidCompleteWinPencilTutorial());
   std::ofstream(home / "left-by-the-test-run") << "x";
 
   MakeApp();
