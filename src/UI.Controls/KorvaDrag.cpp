@@ -7,19 +7,19 @@
 #include <QDrag>
 #include <QEvent>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
-#include <QTabletEvent>
-#include <QTouchEvent>
 #include <QtDebug>
 
 #include "AppLogic/App/KorvaDragSequence.h"
-#include "Platform/UI/GlobalInputHooks.h"
+#include "Platform/UI/InputAdaptor.h"
 
 namespace Korvane::UI::Controls {
 
 namespace {
+
+using Platform::AppModel::PointerAction;
+using Platform::AppModel::PointerDeviceType;
 
 constexpr const char* kCanDragProperty = "CanDrag";
 constexpr const char* kIsDragScrollHostProperty = "IsDragScrollHost";
@@ -51,34 +51,32 @@ public:
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != _element) return false;
-    switch (event->type()) {
-      case QEvent::MouseButtonPress:
-      case QEvent::TabletPress:
-      case QEvent::TouchBegin: OnPointerPressed(*event); break;
-      case QEvent::MouseMove:
-      case QEvent::TabletMove:
-        if (_sequence) _sequence->OnPointerMoved();
-        break;
-      case QEvent::MouseButtonRelease:
-      case QEvent::TabletRelease:
-      case QEvent::TouchEnd:
-      case QEvent::TouchCancel: StopSequence(); break;
-      default: break;
+    for (const auto& pointer : Platform::UI::InputAdaptor::PointerEventsOf(*event)) {
+      switch (pointer.action) {
+        case PointerAction::Pressed: OnPointerPressed(pointer); break;
+        case PointerAction::Moved:
+          if (_sequence) _sequence->OnPointerMoved();
+          break;
+        case PointerAction::Released:
+          if (pointer.id == _pointerId) StopSequence();
+          break;
+        case PointerAction::Cancelled: StopSequence(); break;
+        case PointerAction::Exited: break;
+      }
     }
     return false;  // others see the press as usual
   }
 
 private:
-  void OnPointerPressed(const QEvent& event) {
+  void OnPointerPressed(const Platform::AppModel::PointerEvent& pointer) {
     if (App::KorvaDragSequence::IsStartingDrag()) return;
-    auto device = Platform::UI::GlobalInputHooks::PointerDeviceOf(event);
-    if (!device) return;
-    const auto& pointer = static_cast<const QPointerEvent&>(event);
-    if (pointer.points().isEmpty()) return;
+    // A second finger of a held contact does not start a sequence of its own.
+    if (_sequence && _sequence->IsPending() && pointer.device == PointerDeviceType::Touch && pointer.id != _pointerId)
+      return;
     StopSequence();
-    _dragPosition = pointer.points().first().position().toPoint();
-    _sequence = App::KorvaDragSequence::OnPointerPressed(*device == Platform::AppModel::PointerDeviceType::Mouse,
-                                                         [this] { StartDrag(); });
+    _pointerId = pointer.id;
+    _dragPosition = QPointF(pointer.position.x, pointer.position.y).toPoint();
+    _sequence = App::KorvaDragSequence::OnPointerPressed(pointer.device == PointerDeviceType::Mouse, [this] { StartDrag(); });
     if (!_sequence) return;
     if (auto* scrollHost = KorvaDrag::FindScrollHost(_element)) {
       // The host's view starting to change means the touch was a swipe, not a drag.
@@ -110,6 +108,7 @@ private:
   }
 
   QPointer<QWidget> _element;
+  std::uint32_t _pointerId = 0;
   QPoint _dragPosition;
   std::shared_ptr<App::KorvaDragSequence> _sequence;
   std::vector<QMetaObject::Connection> _scrollConnections;

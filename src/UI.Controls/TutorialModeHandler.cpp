@@ -5,30 +5,25 @@
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QTabletEvent>
-#include <QTouchEvent>
 #include <QWindow>
 
 #include "AppLogic/App/AssetsHelper.h"
+#include "Platform/UI/InputAdaptor.h"
 #include "Platform/UI/PackagedAssets.h"
 #include "Platform/UI/UIHelper.h"
 #include "UI.Controls/KeyboardInputDisplay.h"
 
 namespace Korvane::UI::Controls {
 
+using Platform::AppModel::PointerAction;
 using Platform::AppModel::PointerDeviceType;
+using Platform::AppModel::PointerEvent;
 
 namespace {
 
 constexpr int kDotSize = 20;
 constexpr int kPenSize = 550;
-
-// Pointer ids of different devices never collide: the device kind sits above the point's own id.
-std::uint32_t PointerId(PointerDeviceType device, int pointId) {
-  return (static_cast<std::uint32_t>(device) + 1) << 24 | (static_cast<std::uint32_t>(pointId) & 0xFFFFFF);
-}
 
 class PointerDot : public QWidget {
 public:
@@ -116,63 +111,26 @@ bool TutorialModeHandler::IsWatchedWindow(QObject* watched) const {
 }
 
 bool TutorialModeHandler::eventFilter(QObject* watched, QEvent* event) {
-  switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease: {
-      if (!IsWatchedWindow(watched)) return false;
-      const auto& mouse = static_cast<const QMouseEvent&>(*event);
-      // Mouse events made from touch or pen are shown through those events.
-      if (mouse.source() != Qt::MouseEventNotSynthesized) return false;
-      Point point{PointerId(PointerDeviceType::Mouse, 0), PointerDeviceType::Mouse, mouse.globalPosition(),
-                  mouse.buttons().testFlag(Qt::RightButton)};
-      if (event->type() == QEvent::MouseMove) OnPointerMoved(point);
-      else if (event->type() == QEvent::MouseButtonRelease) OnPointerGone(point.id);
-      else OnPointerPressed(point);
-      return false;
-    }
-    case QEvent::TabletPress:
-    case QEvent::TabletMove:
-    case QEvent::TabletRelease: {
-      if (!IsWatchedWindow(watched)) return false;
-      const auto& tablet = static_cast<const QTabletEvent&>(*event);
-      Point point{PointerId(PointerDeviceType::Pen, 0), PointerDeviceType::Pen, tablet.globalPosition()};
-      if (event->type() == QEvent::TabletPress) OnPointerPressed(point);
-      else if (event->type() == QEvent::TabletMove) OnPointerMoved(point);
-      else OnPointerGone(point.id);
-      return false;
-    }
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel: {
-      if (!IsWatchedWindow(watched)) return false;
-      const auto& touch = static_cast<const QTouchEvent&>(*event);
-      if (event->type() == QEvent::TouchCancel) {
-        std::erase_if(_pointsDisplayed, [](const auto& entry) {
-          return entry.first >> 24 == static_cast<std::uint32_t>(PointerDeviceType::Touch) + 1;
+  if (!IsWatchedWindow(watched)) return false;
+  for (const PointerEvent& pointer : Platform::UI::InputAdaptor::PointerEventsOf(*event)) {
+    // Mouse copies of touch and pen input are shown through their originals.
+    if (pointer.isMouseCopy) continue;
+    const Point point{pointer.id, pointer.device, QPointF(pointer.globalPosition.x, pointer.globalPosition.y),
+                      HasButton(pointer.buttons, Platform::AppModel::PointerButtons::Right)};
+    switch (pointer.action) {
+      case PointerAction::Pressed: OnPointerPressed(point); break;
+      case PointerAction::Moved: OnPointerMoved(point); break;
+      case PointerAction::Released:
+      case PointerAction::Exited: OnPointerGone(point.id); break;
+      case PointerAction::Cancelled:
+        std::erase_if(_pointsDisplayed, [device = pointer.device](const auto& entry) {
+          return entry.first >> 24 == static_cast<std::uint32_t>(device) + 1;
         });
         UpdatePointsDisplay();
-        return false;
-      }
-      for (const QEventPoint& contact : touch.points()) {
-        Point point{PointerId(PointerDeviceType::Touch, contact.id()), PointerDeviceType::Touch, contact.globalPosition()};
-        switch (contact.state()) {
-          case QEventPoint::Pressed: OnPointerPressed(point); break;
-          case QEventPoint::Released: OnPointerGone(point.id); break;
-          default: OnPointerMoved(point); break;
-        }
-      }
-      return false;
+        break;
     }
-    case QEvent::Leave:
-    case QEvent::TabletLeaveProximity:
-      if (!IsWatchedWindow(watched)) return false;
-      OnPointerGone(PointerId(event->type() == QEvent::Leave ? PointerDeviceType::Mouse : PointerDeviceType::Pen, 0));
-      return false;
-    default: return false;
   }
+  return false;
 }
 
 QPointF TutorialModeHandler::GetPosition(const Point& point) const {

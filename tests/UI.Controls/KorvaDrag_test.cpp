@@ -20,7 +20,8 @@
 namespace Korvane::UI::Controls {
 namespace {
 
-enum class Device { Mouse, Pen, Touch };
+// TouchCopy: the mouse events Qt makes from a touch that the element does not take as touch.
+enum class Device { Mouse, Pen, Touch, TouchCopy };
 
 // Made once the application exists, gone with it.
 const QPointingDevice* TouchScreen() {
@@ -62,13 +63,16 @@ void Send(QWidget* element, Device device, QEvent::Type kind, QPointF at) {
       QApplication::sendEvent(element, &event);
       return;
     }
-    case Device::Touch: {
+    case Device::Touch:
+    case Device::TouchCopy: {
       // A widget that does not take touch events gets them as mouse events made from the touch.
       const auto type = kind == QEvent::TouchBegin   ? QEvent::MouseButtonPress
                         : kind == QEvent::TouchEnd   ? QEvent::MouseButtonRelease
                                                      : QEvent::MouseMove;
       QMouseEvent event(type, at, at, global, Qt::LeftButton, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                        Qt::NoModifier, Qt::MouseEventSynthesizedBySystem, TouchScreen());
+                        Qt::NoModifier,
+                        device == Device::Touch ? Qt::MouseEventSynthesizedBySystem : Qt::MouseEventSynthesizedByQt,
+                        TouchScreen());
       QApplication::sendEvent(element, &event);
       return;
     }
@@ -155,9 +159,16 @@ TEST_P(KorvaDragDeviceTest, AFailedDragDoesNotStopLaterDrags) {
   EXPECT_EQ(drags.size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, KorvaDragDeviceTest, ::testing::Values(Device::Mouse, Device::Pen, Device::Touch),
+INSTANTIATE_TEST_SUITE_P(Devices, KorvaDragDeviceTest,
+                         ::testing::Values(Device::Mouse, Device::Pen, Device::Touch, Device::TouchCopy),
                          [](const auto& info) {
-                           return std::string(info.param == Device::Mouse ? "Mouse" : info.param == Device::Pen ? "Pen" : "Touch");
+                           switch (info.param) {
+                             case Device::Mouse: return std::string("Mouse");
+                             case Device::Pen: return std::string("Pen");
+                             case Device::Touch: return std::string("Touch");
+                             case Device::TouchCopy: break;
+                           }
+                           return std::string("TouchCopy");
                          });
 
 TEST_F(KorvaDragTest, ScrollingTheMarkedHostCancelsAPendingTouchDrag) {

@@ -36,7 +36,8 @@ bool TripleTapRecognizer::OnPointerPressed(const PointerPoint& point) {
 }
 
 bool IsAdminMenuChord(Platform::AppModel::VirtualKey key, bool wasKeyDown, std::uint32_t modifiers) {
-  constexpr auto kAltShift = static_cast<std::uint32_t>(KeyModifiers::Menu) | static_cast<std::uint32_t>(KeyModifiers::Shift);
+  using Platform::AppModel::KeyModifiers;
+  constexpr auto kAltShift = static_cast<std::uint32_t>(KeyModifiers::Menu | KeyModifiers::Shift);
   return key == Platform::AppModel::VirtualKey::A && wasKeyDown && modifiers == kAltShift;
 }
 

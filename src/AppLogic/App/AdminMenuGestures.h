@@ -32,11 +32,9 @@ private:
   std::uint64_t _previousTripeTapTimeStamp = 0;
 };
 
-// Modifier flags as the keyboard helper reports them.
-enum class KeyModifiers : std::uint32_t { None = 0, Control = 1, Menu = 2, Shift = 4 };
-
 // The keyboard chord for the admin menu: A with exactly Alt and Shift held, seen when the key was
-// already down (its release and auto-repeats, never the first press).
+// already down (its release and auto-repeats, never the first press). `modifiers` holds
+// Platform::AppModel::KeyModifiers flags.
 bool IsAdminMenuChord(Platform::AppModel::VirtualKey key, bool wasKeyDown, std::uint32_t modifiers);
 
 }  // namespace Korvane::App

@@ -16,12 +16,12 @@
 #include "AppLogic/App/DisplayInformationCollector.h"
 #include "AppLogic/App/LaunchOptions.h"
 #include "AppLogic/App/ThemeManager.h"
+#include "Korvane/Shell/AppInputHooks.h"
 #include "Core/Event.h"
 #include "Core/Task.h"
 #include "ModelCore/Enums.h"
 #include "ModelCore/MTSpaceMouseHandler.h"
 #include "Platform/AppModel/ActivatedEventArgs.h"
-#include "Platform/UI/GlobalInputHooks.h"
 
 namespace Korvane::Analytics {
 class KorvaAnalytics;
@@ -121,7 +121,7 @@ public:
   FireAndForget ShowAdminMenu();
   // After every root-frame navigation and whenever a tutorial-mode switch changes (TutorialMode.cpp).
   void UpdateTutorialMode();
-  Platform::UI::GlobalInputHooks* InputHooks() const { return _inputHooks; }
+  AppInputHooks* InputHooks() const { return _inputHooks.get(); }
 
   bool ShouldStayOnWelcomeScreen() const;
   std::shared_ptr<Korvane::App::ThemeManager> ThemeManager() const { return _themeManager; }
@@ -178,7 +178,7 @@ private:
   std::function<void()> _releaseInstance;
   // Activated files waiting for import; none when no file activation is pending.
   std::optional<std::deque<std::string>> _filesToImport;
-  QPointer<Platform::UI::GlobalInputHooks> _inputHooks;
+  std::unique_ptr<AppInputHooks> _inputHooks;
   // Held only until the first pointer input has chosen the side-menu label mode.
   Subscription _firstInputSubscription;
   bool _isSuspended = false;

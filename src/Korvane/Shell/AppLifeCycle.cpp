@@ -143,7 +143,7 @@ void App::InstallCrashReportingHooks() {
 
 void App::CreateGlobalInputHooks() {
   if (_inputHooks) return;
-  _inputHooks = new Platform::UI::GlobalInputHooks(this);
+  _inputHooks = std::make_unique<AppInputHooks>();
   _subscriptions.push_back(_inputHooks->AdminMenuRequested.Subscribe([this] { ShowAdminMenu(); }));
 }
 

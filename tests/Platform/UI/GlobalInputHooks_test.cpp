@@ -1,95 +1,87 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QTouchEvent>
 #include <QWidget>
+#include <QWindow>
 
-#include "AppLogic/Account/MockLocalApplicationSettings.h"
-#include "AppLogic/Account/UserPreferences.h"
-#include "AppLogic/App/KeyboardAndPointerInputDetector.h"
 #include "Platform/UI/GlobalInputHooks.h"
+#include "QtTestEnvironment.h"
 
 namespace Korvane::Platform::UI {
 namespace {
 
-using App::KeyboardAndPointerInputDetector;
-using ModelCore::InputType;
+using AppModel::PointerDeviceType;
 
-class GlobalInputHooksTest : public ::testing::Test {
+class GlobalInputHooksTest : public Tests::QtTest {
 protected:
   void SetUp() override {
-    Account::UserPreferences::Initialize(std::make_shared<Account::MockLocalApplicationSettings>());
-    KeyboardAndPointerInputDetector::ResetForTesting();
-    child = new QWidget(&window);
+    QtTest::SetUp();
+    parent = std::make_unique<QWidget>();
+    child = new QWidget(parent.get());
     child->setAttribute(Qt::WA_AcceptTouchEvents);
-    requests = hooks.AdminMenuRequested.Subscribe([this] { ++adminMenuRequests; });
+    parent->resize(200, 200);
+    child->resize(200, 200);
+    parent->show();
+    hooks = std::make_unique<GlobalInputHooks>();
+    subscriptions.push_back(hooks->PointerPressed.Subscribe([this](const AppModel::PointerEvent& e) { pressed.push_back(e); }));
+    subscriptions.push_back(hooks->PointerMoved.Subscribe([this](const AppModel::PointerEvent& e) { moved.push_back(e); }));
+    subscriptions.push_back(hooks->KeyDown.Subscribe([this](const AppModel::KeyEvent& e) { keys.push_back({true, e.isRepeat}); }));
+    subscriptions.push_back(hooks->KeyUp.Subscribe([this](const AppModel::KeyEvent& e) { keys.push_back({false, e.isRepeat}); }));
   }
   void TearDown() override {
-    KeyboardAndPointerInputDetector::ResetForTesting();
-    Account::UserPreferences::Initialize(std::make_shared<Account::MockLocalApplicationSettings>());
+    subscriptions.clear();
+    hooks.reset();
+    parent.reset();
+    QtTest::TearDown();
   }
+  // As the platform delivers input: to the window, which hands it to the widget under the pointer.
+  void Send(QEvent& event) { QApplication::sendEvent(parent->windowHandle(), &event); }
 
-  void Mouse(Qt::MouseEventSource source) {
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier, source);
-    QApplication::sendEvent(child, &press);
-  }
-  void Key(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, bool autoRepeat = false) {
-    QKeyEvent event(type, key, modifiers, QString(), autoRepeat);
-    QApplication::sendEvent(child, &event);
-  }
-  void ThreeFingerTap(quint64 timestampMs) {
-    QList<QEventPoint> points;
-    for (int i = 0; i < 3; ++i)
-      points.append(QEventPoint(i, QEventPoint::Pressed, QPointF(100 + 50 * i, 100), QPointF(100 + 50 * i, 100)));
-    QTouchEvent touch(QEvent::TouchBegin, &touchScreen, Qt::NoModifier, points);
-    touch.setTimestamp(timestampMs);
-    QApplication::sendEvent(child, &touch);
-  }
-
-  QPointingDevice touchScreen{"test touch", 1, QInputDevice::DeviceType::TouchScreen,
-                              QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 10, 0};
-  QWidget window;
+  QPointingDevice touchScreen{"test touch", 1, QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger,
+                              QInputDevice::Capability::Position, 10, 0};
+  std::unique_ptr<QWidget> parent;
   QWidget* child = nullptr;
-  GlobalInputHooks hooks;
-  int adminMenuRequests = 0;
-  Subscription requests;
+  std::unique_ptr<GlobalInputHooks> hooks;
+  std::vector<Subscription> subscriptions;
+  std::vector<AppModel::PointerEvent> pressed, moved;
+  std::vector<std::pair<bool, bool>> keys;  // down?, repeat?
 };
 
-TEST_F(GlobalInputHooksTest, MouseFromTouchCountsAsTouch) {
-  auto& detector = KeyboardAndPointerInputDetector::Instance();
-  Mouse(Qt::MouseEventNotSynthesized);
-  EXPECT_EQ(detector.LastUsedInputType(), InputType::Mouse);
-  Mouse(Qt::MouseEventSynthesizedBySystem);
-  EXPECT_EQ(detector.LastUsedInputType(), InputType::Touch);
-  EXPECT_EQ(Account::UserPreferences::UsedPointerTypes(),
-            (std::set{AppModel::PointerDeviceType::Mouse, AppModel::PointerDeviceType::Touch}));
+TEST_F(GlobalInputHooksTest, EachInputIsRaisedOnceAndMouseCopiesNotAtAll) {
+  // Ignored by the child, a press travels on to its parent as a copy: raised once.
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier, Qt::MouseEventNotSynthesized);
+  Send(press);
+  ASSERT_EQ(pressed.size(), 1u);
+  EXPECT_EQ(pressed[0].device, PointerDeviceType::Mouse);
+
+  QList<QEventPoint> points{QEventPoint(1, QEventPoint::Pressed, QPointF(10, 10), QPointF(10, 10)),
+                            QEventPoint(2, QEventPoint::Pressed, QPointF(50, 10), QPointF(50, 10))};
+  QTouchEvent touch(QEvent::TouchBegin, &touchScreen, Qt::NoModifier, points);
+  Send(touch);
+  QMouseEvent copy(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), QPointF(10, 10), Qt::LeftButton,
+                   Qt::LeftButton, Qt::NoModifier, Qt::MouseEventSynthesizedByQt, &touchScreen);
+  Send(copy);
+  ASSERT_EQ(pressed.size(), 3u);  // the two contacts; not the copy
+  EXPECT_EQ(pressed[1].device, PointerDeviceType::Touch);
+  EXPECT_NE(pressed[1].id, pressed[2].id);
+
+  QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier, Qt::MouseEventNotSynthesized);
+  Send(move);
+  EXPECT_EQ(moved.size(), 1u);
 }
 
-TEST_F(GlobalInputHooksTest, KeyChordOnReleaseAndRepeatWithExactlyAltAndShift) {
-  const auto altShift = Qt::AltModifier | Qt::ShiftModifier;
-  Key(QEvent::KeyPress, Qt::Key_A, altShift);
-  EXPECT_EQ(adminMenuRequests, 0);
-  Key(QEvent::KeyRelease, Qt::Key_A, altShift, true);  // auto-repeat pair
-  Key(QEvent::KeyPress, Qt::Key_A, altShift, true);
-  EXPECT_EQ(adminMenuRequests, 1);
-  Key(QEvent::KeyRelease, Qt::Key_A, altShift);
-  EXPECT_EQ(adminMenuRequests, 2);
-  Key(QEvent::KeyPress, Qt::Key_A, altShift | Qt::ControlModifier);
-  Key(QEvent::KeyRelease, Qt::Key_A, altShift | Qt::ControlModifier);
-  EXPECT_EQ(adminMenuRequests, 2);
-  EXPECT_EQ(KeyboardAndPointerInputDetector::Instance().LastUsedInputType(), InputType::Keyboard);
-}
-
-TEST_F(GlobalInputHooksTest, ThreeThreeFingerTapsAskForTheAdminMenuOnce) {
-  ThreeFingerTap(10'000);
-  ThreeFingerTap(10'900);
-  EXPECT_EQ(adminMenuRequests, 0);
-  ThreeFingerTap(11'800);
-  EXPECT_EQ(adminMenuRequests, 1);
+TEST_F(GlobalInputHooksTest, KeysGoDownAndUpAndAHeldKeyRepeatsOnlyDown) {
+  for (auto [type, repeat] : {std::pair{QEvent::KeyPress, false}, {QEvent::KeyRelease, true}, {QEvent::KeyPress, true},
+                              {QEvent::KeyRelease, false}}) {
+    QKeyEvent key(type, Qt::Key_B, Qt::NoModifier, QString(), repeat);
+    Send(key);
+  }
+  EXPECT_EQ(keys, (std::vector<std::pair<bool, bool>>{{true, false}, {true, true}, {false, false}}));
 }
 
 }  // namespace
