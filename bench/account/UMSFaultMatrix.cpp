@@ -1,7 +1,12 @@
 // Runs every fault of the loopback matrix many times against the user-service client with pinned
-// jitter and shortened waits, and reports how many requests were answered as designed.
-//   korvane_ums_fault_matrix [repetitions=100]
+// jitter and shortened waits, and reports how many requests were answered as designed. With
+// --local-services, the rows that need no injected fault also run against that real program.
+//   korvane_ums_fault_matrix [repetitions=100] [--local-services PATH]
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -9,12 +14,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 #include <thread>
 
 #include "AppLogic/Account/CountingHandler.h"
 #include "Platform/AppModel/Http/CurlHttpMessageHandler.h"
 #include "AppLogic/Account/LocalApplicationSettings.h"
+#include "AppLogic/Account/Pkce.h"
 #include "AppLogic/Account/LoopbackServer.h"
 #include "AppLogic/Account/UMSClient.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
@@ -100,10 +107,148 @@ void BreakOffBody(httplib::Response& response) {
   });
 }
 
+UMSTransportOptions FastTransport(std::shared_ptr<CountingHandler> counter) {
+  UMSTransportOptions transport;
+  transport.Timeout = 2s;
+  transport.PrimaryHandler = std::move(counter);
+  transport.Random = [] { return 0.5; };
+  transport.Wait = [](std::chrono::nanoseconds wait) { std::this_thread::sleep_for(wait / 1000); };
+  return transport;
+}
+
+// korvane-local-services on a free port over its own data folder, ended when destroyed.
+class LocalServicesProcess {
+public:
+  LocalServicesProcess(const std::string& program, const std::string& dataDir) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<std::string> arguments{program, "--port", "0", "--data-dir", dataDir, "--print-addresses"};
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&_pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) _pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; text.find("CRASH_REPORT_DSN=") == std::string::npos && (n = read(out[0], buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+    if (auto at = text.find("UMS_API_URL="); at != std::string::npos)
+      _baseUrl = text.substr(at + 12, text.find('\n', at) - at - 12);
+  }
+  ~LocalServicesProcess() {
+    if (_pid <= 0) return;
+    kill(_pid, SIGTERM);
+    int status = 0;
+    waitpid(_pid, &status, 0);
+  }
+  const std::string& BaseUrl() const { return _baseUrl; }
+
+private:
+  pid_t _pid = -1;
+  std::string _baseUrl;
+};
+
+// The rows without an injected fault, against the real service: a signed-in client (401, refresh,
+// retry), a refresh token the service rotated away, the user's own properties
+// and another user's.
+bool RunAgainstLocalServices(const std::string& program, int repetitions, ManualDispatcher& dispatcher,
+                             CountingTool& tool, const std::filesystem::path& folder, int& answeredTotal, int& total) {
+  LocalServicesProcess service(program, (folder / "local-services").string());
+  if (service.BaseUrl().empty()) {
+    std::printf("korvane-local-services did not start\n");
+    return false;
+  }
+  auto config = std::make_shared<LoopbackConfig>(service.BaseUrl());
+  auto settings = std::make_shared<LocalApplicationSettings>("localServicesMatrix");
+
+  // One sign-up through the account page, then the client's own code exchange.
+  const std::string verifier = Pkce::CreateCodeVerifier();
+  const std::string challenge = Pkce::CreateCodeChallenge(verifier);
+  const std::string port = service.BaseUrl().substr(service.BaseUrl().rfind(':') + 1);
+  httplib::Client browser("127.0.0.1", std::stoi(port));
+  auto page = browser.Get("/auth/app?code_challenge=" + challenge + "&signup=true");
+  std::smatch token;
+  const std::string body = page ? page->body : std::string();
+  if (!std::regex_search(body, token, std::regex(R"re(name="form_token" value="([^"]+)")re"))) return false;
+  auto posted = browser.Post("/auth/app/signup", httplib::Params{{"form_token", token[1]}, {"code_challenge", challenge},
+                                                                 {"email", "matrix@example.test"}, {"name", "Matrix"},
+                                                                 {"password", "fault matrix"}});
+  std::smatch returned;
+  const std::string location = posted ? posted->get_header_value("Location") : std::string();
+  if (!std::regex_search(location, returned, std::regex(R"(auth/app/(\d+)\?code=([^&]+))"))) return false;
+  auto signIn = std::make_shared<UMSClient>(settings, config, std::nullopt, false,
+                                            FastTransport(std::make_shared<CountingHandler>()));
+  auto login = signIn->LoginWithOAuth(std::stoll(returned[1]), returned[2], verifier);
+  if (!dispatcher.RunUntil([&] { return login.IsCompleted(); }, 20s) || login.IsFaulted() || !login.Result()) return false;
+  const std::string userId = returned[1];
+  // The first row's first refresh rotates this one away.
+  const std::optional<std::string> rotatedAway = login.Result()->RefreshToken;
+
+  struct Row {
+    const char* name;
+    std::function<Observed(std::shared_ptr<UMSClient>)> send;
+    std::function<bool(const Observed&, int attempts, int failures)> correct;
+    bool withStoredToken = true;
+  };
+  const Row rows[] = {
+      {"signed in", [&](auto client) { return Run(dispatcher, client->GetProfile()); },
+       [](const Observed& o, int attempts, int failures) { return o.outcome == Outcome::Value && attempts == 3 && failures == 0; }},
+      {"rotated-away token", [&](auto client) { return Run(dispatcher, client->GetProfile()); },
+       [](const Observed& o, int attempts, int failures) {
+         return o.outcome == Outcome::ErrorStatus && o.status == 401 && attempts == 2 && failures == 1;
+       },
+       false},
+      {"own properties",
+       [&](auto client) { return Run(dispatcher, client->PutAppProperties(userId, AppProperties{}, false)); },
+       [](const Observed& o, int attempts, int failures) { return o.outcome == Outcome::Value && attempts == 3 && failures == 0; }},
+      {"foreign properties",
+       [&](auto client) { return Run(dispatcher, client->PutAppProperties("999", AppProperties{}, false)); },
+       [](const Observed& o, int attempts, int failures) {
+         return o.outcome == Outcome::ErrorStatus && o.status == 403 && attempts == 3 && failures == 1;
+       }},
+  };
+  std::printf("against korvane-local-services:\n");
+  for (const auto& row : rows) {
+    int answered = 0;
+    for (int i = 0; i < repetitions; ++i) {
+      tool.failures = 0;
+      auto counter = std::make_shared<CountingHandler>();
+      std::shared_ptr<UMSClient> client;
+      if (row.withStoredToken) {
+        // The stored refresh token is the latest: each client rotates it for the next.
+        auto created = UMSClient::CreateUMSClient(settings, config, false, FastTransport(counter));
+        dispatcher.RunUntil([&] { return created.IsCompleted(); }, 20s);
+        client = created.Result();
+      } else {
+        client = std::make_shared<UMSClient>(settings, config, rotatedAway, false, FastTransport(counter));
+      }
+      Observed observed = row.send(client);
+      if (row.correct(observed, counter->attempts, tool.failures)) ++answered;
+    }
+    std::printf("%-20s %4d/%-4d\n", row.name, answered, repetitions);
+    answeredTotal += answered;
+    total += repetitions;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+  int repetitions = 100;
+  std::string localServices;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--local-services" && i + 1 < argc)
+      localServices = argv[++i];
+    else
+      repetitions = std::max(1, std::atoi(argv[i]));
+  }
 
   std::string pattern = (std::filesystem::temp_directory_path() / "korvane-fault-matrix-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return 2;
@@ -225,6 +370,8 @@ int main(int argc, char** argv) {
   }
   server.Release();
   owned.reset();
+  bool localServicesRan = localServices.empty() ||
+                          RunAgainstLocalServices(localServices, repetitions, *dispatcher, *tool, pattern, answeredTotal, total);
   dispatcher->RunUntilIdle();
   const int threadsAfter = ThreadCount();
   std::printf("answered correctly: %d/%d; threads before %d, after %d\n", answeredTotal, total, threadsBefore, threadsAfter);
@@ -234,5 +381,5 @@ int main(int argc, char** argv) {
   settings.reset();
   Platform::AppModel::ApplicationData::SetCurrent(nullptr);
   std::filesystem::remove_all(pattern);
-  return answeredTotal == total && threadsAfter <= threadsBefore ? 0 : 1;
+  return localServicesRan && answeredTotal == total && threadsAfter <= threadsBefore ? 0 : 1;
 }
