@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 #include "AppLogic/App/FocusManager.h"
@@ -81,6 +84,44 @@ TEST_F(PopupAndFocusTest, FindChildReachesIntoPopups) {
   EXPECT_EQ(Platform::UI::UIHelper::FindChild<QPushButton>(window.get(), "innerButton"), inner);
   EXPECT_EQ(Platform::UI::UIHelper::FindChild<QPushButton>(window.get(), "missing"), nullptr);
   EXPECT_EQ(Platform::UI::UIHelper::FindParent<Platform::UI::Window>(inner), window.get());
+}
+
+TEST_F(PopupAndFocusTest, QtMenusAndComboListsHoldTheKeyboardWhileOpen) {
+  Platform::UI::FocusTracker tracker;
+  // A menu and its submenu share one hold; keys typed into the menu stay with it.
+  QMenu menu;
+  QAction* itemTyped = menu.addAction("&Bold");
+  QMenu* more = menu.addMenu("More");
+  more->addAction("Italic");
+  menu.popup(window->mapToGlobal(QPoint(20, 20)));
+  EXPECT_EQ(keyboard->open, 1);
+  more->popup(window->mapToGlobal(QPoint(120, 20)));
+  EXPECT_EQ(keyboard->open, 1);
+  more->hide();
+  EXPECT_EQ(keyboard->open, 1) << "the outer menu is still open";
+  bool triggered = false;
+  QObject::connect(itemTyped, &QAction::triggered, [&] { triggered = true; });
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b");
+  QApplication::sendEvent(&menu, &key);  // the menu's own shortcut closes it
+  EXPECT_TRUE(triggered);
+  EXPECT_FALSE(menu.isVisible());
+  EXPECT_EQ(keyboard->open, 0);
+
+  // A combo box's list, closed by choosing or deleted while open.
+  auto* combo = new QComboBox(window.get());
+  combo->addItems({"a", "b"});
+  combo->show();
+  combo->showPopup();
+  EXPECT_EQ(keyboard->open, 1);
+  combo->hidePopup();
+  EXPECT_EQ(keyboard->open, 0);
+  auto* doomed = new QMenu(window.get());
+  doomed->addAction("x");
+  doomed->popup(window->mapToGlobal(QPoint(20, 20)));
+  EXPECT_EQ(keyboard->open, 1);
+  delete doomed;
+  EXPECT_EQ(keyboard->open, 0);
+  EXPECT_FALSE(App::FocusManager::HoldsFlyoutScope());
 }
 
 }  // namespace
