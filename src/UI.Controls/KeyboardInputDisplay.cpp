@@ -5,6 +5,8 @@
 #include <QKeySequence>
 #include <QLineEdit>
 
+#include "Core/Assert.h"
+
 namespace Korvane::UI::Controls {
 
 KeyboardInputDisplay::KeyboardInputDisplay(QWidget* parent) : QLabel(parent) {
@@ -60,7 +62,7 @@ void KeyboardInputDisplay::SetPlacement(QMargins margin, Qt::Alignment alignment
 
 void KeyboardInputDisplay::Place() {
   auto* parent = parentWidget();
-  if (!parent) return;
+  KORVANE_ASSERT(parent, return);  // made inside the overlay grid it is placed in
   const QRect area = parent->rect().marginsRemoved(_margin);
   QPoint at = area.topLeft();
   if (_alignment & Qt::AlignRight) at.setX(area.right() + 1 - width());
