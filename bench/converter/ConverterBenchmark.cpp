@@ -1,28 +1,29 @@
-// The program's conversion of a ~1,000-occurrence assembly beside the same read and write done
-// directly with OpenCASCADE; and the name walks over shared-prototype trees of depth d, fan-out k.
+// The converter as a process beside a minimal direct OpenCASCADE program doing the same read and
+// write, run the same way (process start, the same libraries loaded); the converter on an assembly
+// of 20,000 instances with time and peak memory; and our own part of a conversion, the name walks,
+// by instance count and over shared-prototype trees of depth d, fan-out k.
 #include <pthread.h>
+#include <spawn.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
-
-#include <IGESCAFControl_Writer.hxx>
-#include <IGESControl_Controller.hxx>
-#include <Interface_Static.hxx>
-#include <STEPCAFControl_Controller.hxx>
-#include <STEPCAFControl_Reader.hxx>
-#include <STEPCAFControl_Writer.hxx>
-#include <XCAFApp_Application.hxx>
+#include <stdexcept>
 
 #include "CadFixtures.h"
 #include "Kernel/FileFormats/HOOPSExchangeConverter/HOOPSExchangeConverter.h"
-#include "ProcessRunner.h"
 
 namespace Converter = HOOPS::Converter;
+
+extern char** environ;
 
 namespace {
 
@@ -31,97 +32,185 @@ CadFixtures::TempFolder& Folder() {
   return folder;
 }
 
-// 10 groups of 100 components over three shared parts: 1,011 occurrences.
-const std::filesystem::path& LargeAssembly() {
-  static const std::filesystem::path path = [] {
-    const auto doc = CadFixtures::MakeLargeAssembly(10, 100);
-    const auto file = Folder() / "large.stp";
+// An assembly of `groups` sub-assemblies of `perGroup` instances of three shared parts, as STEP.
+std::filesystem::path Assembly(int groups, int perGroup) {
+  const auto file = Folder() / ("assembly-" + std::to_string(groups) + "x" + std::to_string(perGroup) + ".stp");
+  if (!std::filesystem::exists(file)) {
+    const auto doc = CadFixtures::MakeLargeAssembly(groups, perGroup);
     CadFixtures::WriteStep(doc, file, "AP214IS");
     CadFixtures::Close(doc);
-    return file;
-  }();
-  return path;
+  }
+  return file;
 }
 
-double Seconds(const std::function<void()>& work) {
+struct Run {
+  bool succeeded = false;
+  double seconds = 0;
+  double cpuSeconds = 0;  // user and system: less sensitive than wall time to a busy machine
+  double peakMegabytes = 0;
+};
+
+// One run of a program, its output discarded: wall time and the child's peak resident memory.
+Run RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> strings{program};
+  strings.insert(strings.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& text : strings) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("could not start " + program);
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  Run run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  return run;
 }
 
-// What the stand-in does for the same conversion, straight on OpenCASCADE in this process.
-void DirectConversion(const std::filesystem::path& input, const std::filesystem::path& output, bool iges) {
-  Handle(TDocStd_Document) doc;
-  XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", doc);
-  STEPCAFControl_Controller::Init();
-  STEPCAFControl_Reader reader;
-  reader.SetNameMode(Standard_True);
-  if (reader.ReadFile(input.c_str()) != IFSelect_RetDone || !reader.Transfer(doc)) throw std::runtime_error("read failed");
-  if (iges) {
-    IGESControl_Controller::Init();
-    Interface_Static::SetIVal("write.iges.brep.mode", 1);
-    IGESCAFControl_Writer writer;
-    writer.SetNameMode(Standard_True);
-    if (!writer.Transfer(doc) || !writer.Write(output.c_str())) throw std::runtime_error("write failed");
-  } else {
-    STEPCAFControl_Controller::Init();
-    Interface_Static::SetCVal("write.step.schema", "AP242DIS");
-    STEPCAFControl_Writer writer;
-    writer.ChangeWriter().Model(Standard_True);
-    writer.SetNameMode(Standard_True);
-    if (!writer.Transfer(doc, STEPControl_AsIs) || writer.Write(output.c_str()) != IFSelect_RetDone)
-      throw std::runtime_error("write failed");
-  }
-  XCAFApp_Application::GetApplication()->Close(doc);
-}
+struct Pair {
+  Run converter;
+  Run direct;
+};
 
-// The program's fixed cost: process start, loading OpenCASCADE and its one-time initialisation,
-// measured on a one-solid part.
-double ProgramStartSeconds() {
-  static const double seconds = [] {
-    const auto doc = CadFixtures::MakeSinglePart();
-    const auto file = Folder() / "tiny.stp";
-    CadFixtures::WriteStep(doc, file);
-    CadFixtures::Close(doc);
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i)
-      best = std::min(best, Seconds([&] {
-        TestSupport::RunProcess(CADCONVERTER_PATH, {"-input", file.string(), "-output", (Folder() / "tiny.igs").string(), "-export", "IGES"});
-      }));
-    return best;
-  }();
-  return seconds;
-}
-
-// Iteration time is the program's run; the direct conversion and the ratio are counters.
-void BM_ConvertLargeAssembly(benchmark::State& state, bool iges) {
-  const auto input = LargeAssembly();
+// The converter and the direct program on the same input, taking turns, best of `rounds` each.
+Pair ConvertBoth(const std::filesystem::path& input, const std::string& format, int rounds) {
+  const bool iges = format == "IGES";
   const auto output = Folder() / (iges ? "out.igs" : "out.stp");
-  const std::vector<std::string> mode = iges ? std::vector<std::string>{"-export", "IGES"}
-                                             : std::vector<std::string>{"-export", "STEP", "-format", "AP242"};
-  double program = 0, direct = 0;
-  for (auto _ : state) {
-    std::vector<std::string> arguments{"-input", input.string(), "-output", output.string()};
-    arguments.insert(arguments.end(), mode.begin(), mode.end());
-    int status = -1;
-    const double p = Seconds([&] { status = TestSupport::RunProcess(CADCONVERTER_PATH, arguments).exitStatus; });
-    if (status != 0) state.SkipWithError("the program failed");
-    const double d = Seconds([&] { DirectConversion(input, output, iges); });
-    state.SetIterationTime(p);
-    program += p;
-    direct += d;
+  std::vector<std::string> converter{"-input", input.string(), "-output", output.string(), "-export"};
+  if (iges) {
+    converter.push_back("IGES");
+  } else {
+    converter.insert(converter.end(), {"STEP", "-format", format});
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["program_s"] = program / n;
-  state.counters["direct_s"] = direct / n;
-  state.counters["ratio"] = program / direct;
-  state.counters["start_s"] = ProgramStartSeconds();
-  state.counters["ratio_after_start"] = (program / n - ProgramStartSeconds()) / (direct / n);
-  state.SetLabel("figure=program_s baseline=direct_s");
+  const std::vector<std::string> direct{input.string(), output.string(), format};
+  Pair best;
+  best.converter.seconds = best.direct.seconds = 1e30;
+  for (int i = 0; i < rounds; ++i) {
+    const Run c = RunProgram(CADCONVERTER_PATH, converter);
+    const Run d = RunProgram(DIRECT_CONVERSION_PATH, direct);
+    if (!c.succeeded || !d.succeeded) throw std::runtime_error("a conversion failed");
+    if (c.seconds < best.converter.seconds) best.converter = c;
+    if (d.seconds < best.direct.seconds) best.direct = d;
+  }
+  return best;
 }
 
-BENCHMARK_CAPTURE(BM_ConvertLargeAssembly, StepToIges, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_ConvertLargeAssembly, StepToStepAP242, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+void Report(benchmark::State& state, const Pair& pair) {
+  state.counters["converter_s"] = pair.converter.seconds;
+  state.counters["direct_s"] = pair.direct.seconds;
+  state.counters["ratio"] = pair.converter.seconds / pair.direct.seconds;
+  state.counters["cpu_ratio"] = pair.converter.cpuSeconds / pair.direct.cpuSeconds;
+  state.counters["converter_peak_MB"] = pair.converter.peakMegabytes;
+  state.counters["direct_peak_MB"] = pair.direct.peakMegabytes;
+  state.counters["peak_ratio"] = pair.converter.peakMegabytes / pair.direct.peakMegabytes;
+}
+
+// Process to process on a ~1,000-occurrence assembly (target: ratio at most 1.15), and the fixed
+// cost of a run on a one-solid part.
+void BM_ProcessToProcess(benchmark::State& state, const std::string& format) {
+  try {
+    const auto input = Assembly(10, 100);
+    for (auto _ : state) {
+      const Pair pair = ConvertBoth(input, format, 5);
+      state.SetIterationTime(pair.converter.seconds);
+      Report(state, pair);
+    }
+  } catch (const std::exception& error) {
+    state.SkipWithError(error.what());
+  }
+}
+
+void BM_StartUp(benchmark::State& state) {
+  try {
+    const auto doc = CadFixtures::MakeSinglePart();
+    const auto input = Folder() / "tiny.stp";
+    CadFixtures::WriteStep(doc, input);
+    CadFixtures::Close(doc);
+    for (auto _ : state) {
+      const Pair pair = ConvertBoth(input, "IGES", 10);
+      state.SetIterationTime(pair.converter.seconds);
+      Report(state, pair);
+      state.counters["ours_s"] = pair.converter.seconds - pair.direct.seconds;
+    }
+  } catch (const std::exception& error) {
+    state.SkipWithError(error.what());
+  }
+}
+
+BENCHMARK_CAPTURE(BM_ProcessToProcess, StepToIges, std::string("IGES"))
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ProcessToProcess, StepToStepAP242, std::string("AP242"))
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 200 groups of 100 instances: 20,000 instances in a 12.8 MB STEP file, to IGES and to STEP.
+void BM_TwentyThousandInstances(benchmark::State& state, const std::string& format) {
+  try {
+    const auto input = Assembly(200, 100);
+    for (auto _ : state) {
+      const Pair pair = ConvertBoth(input, format, 1);
+      state.SetIterationTime(pair.converter.seconds);
+      Report(state, pair);
+    }
+  } catch (const std::exception& error) {
+    state.SkipWithError(error.what());
+  }
+}
+
+BENCHMARK_CAPTURE(BM_TwentyThousandInstances, StepToIges, std::string("IGES"))
+    ->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_TwentyThousandInstances, StepToStepAP214, std::string("AP214"))
+    ->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+Converter::ModelFilePtr Load(const std::filesystem::path& file) {
+  Converter::ModelFilePtr model;
+  Korva::ConversionRequest request;
+  request.input = Korva::FS::FilePath(file.string());
+  if (Converter::LoadModelFile(model, request) != Korva::KernelErrorCode::NoError) throw std::runtime_error("load");
+  return model;
+}
+
+A3DEntity* FirstRoot(const Converter::ModelFilePtr& model) {
+  const Converter::ModelFileWrapper data(model.get());
+  return data.data.RootOccurrences[0];
+}
+
+// Our part of a conversion, the two name walks, by instance count: the time per instance stays flat.
+void BM_NameWalksByInstances(benchmark::State& state) {
+  if (!Converter::Initialize()) {
+    state.SkipWithError("toolkit not found beside the benchmark");
+    return;
+  }
+  const int instances = static_cast<int>(state.range(0));
+  const auto file = Assembly(instances / 100, 100);
+  double walking = 0;
+  for (auto _ : state) {
+    Converter::ModelFilePtr model = Load(file);
+    A3DEntity* root = FirstRoot(model);
+    const auto start = std::chrono::steady_clock::now();
+    Converter::PropagatePrototypeNames(Converter::ProductOccurrenceWrapper(root));
+    Converter::SetPartNameAttributes(Converter::ProductOccurrenceWrapper(root), false);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    walking += seconds;
+  }
+  state.counters["instances"] = instances;
+  state.counters["us_per_instance"] = walking * 1e6 / static_cast<double>(state.iterations()) / instances;
+}
+
+BENCHMARK(BM_NameWalksByInstances)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Runs `work` on a thread whose stack we painted, and answers how many bytes of it were touched.
 std::size_t StackBytesUsed(const std::function<void()>& work) {
@@ -150,27 +239,18 @@ std::size_t StackBytesUsed(const std::function<void()>& work) {
   return kSize - untouched;
 }
 
-struct LoadedTree {
-  Converter::ModelFilePtr model;
-  A3DEntity* root = nullptr;
-};
-
-LoadedTree LoadTree(int depth, int fanOut) {
+Converter::ModelFilePtr LoadTree(int depth, int fanOut) {
   const auto file = Folder() / ("tree-" + std::to_string(depth) + "-" + std::to_string(fanOut) + ".stp");
   if (!std::filesystem::exists(file)) {
     const auto doc = CadFixtures::MakeSharedTree(depth, fanOut);
     CadFixtures::WriteStep(doc, file);
     CadFixtures::Close(doc);
   }
-  LoadedTree tree;
-  Korva::ConversionRequest request;
-  request.input = Korva::FS::FilePath(file.string());
-  if (Converter::LoadModelFile(tree.model, request) != Korva::KernelErrorCode::NoError) throw std::runtime_error("load");
-  const Converter::ModelFileWrapper data(tree.model.get());
-  tree.root = data.data.RootOccurrences[0];
-  return tree;
+  return Load(file);
 }
 
+// Trees whose every level's components share one prototype: the export walk visits each reference
+// (d levels of fan-out k: k^d), the import walk each shared prototype once. Neither needs stack per level.
 void BM_NameWalk(benchmark::State& state, bool import) {
   if (!Converter::Initialize()) {
     state.SkipWithError("toolkit not found beside the benchmark");
@@ -178,12 +258,13 @@ void BM_NameWalk(benchmark::State& state, bool import) {
   }
   const int depth = static_cast<int>(state.range(0));
   const int fanOut = static_cast<int>(state.range(1));
-  LoadedTree tree = LoadTree(depth, fanOut);
+  Converter::ModelFilePtr model = LoadTree(depth, fanOut);
   const auto walk = [&] {
+    A3DEntity* root = FirstRoot(model);
     if (import) {
-      Converter::SetPartNameAttributes(Converter::ProductOccurrenceWrapper(tree.root), false);
+      Converter::SetPartNameAttributes(Converter::ProductOccurrenceWrapper(root), false);
     } else {
-      Converter::PropagatePrototypeNames(Converter::ProductOccurrenceWrapper(tree.root));
+      Converter::PropagatePrototypeNames(Converter::ProductOccurrenceWrapper(root));
     }
   };
   state.counters["stack_bytes"] = static_cast<double>(StackBytesUsed(walk));
@@ -191,14 +272,14 @@ void BM_NameWalk(benchmark::State& state, bool import) {
     if (import) {
       // Each walk appends attributes; start every one from a fresh model.
       state.PauseTiming();
-      tree = LoadTree(depth, fanOut);
+      model = LoadTree(depth, fanOut);
       state.ResumeTiming();
     }
     walk();
   }
   double references = 0, level = 1;
   for (int i = 0; i <= depth; ++i, level *= fanOut) references += level;
-  state.counters["occurrences_walked"] = references;
+  state.counters["references"] = references;
 }
 
 void WalkArguments(benchmark::internal::Benchmark* b) {

@@ -1,5 +1,7 @@
 #include "CadFixtures.h"
 
+#include "StepText.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -157,64 +159,20 @@ Handle(TDocStd_Document) MakeSharedTree(int depth, int fanOut) {
 
 namespace {
 
-const char kStepHeader[] =
-    "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('generated'),'2;1');\n"
-    "FILE_NAME('generated','2026-01-01T00:00:00',(''),(''),'','','');\n"
-    "FILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }'));\nENDSEC;\nDATA;\n";
-const char kStepFooter[] = "ENDSEC;\nEND-ISO-10303-21;\n";
-
-}  // namespace
-
-void WriteDeepChainStep(const std::filesystem::path& path, int depth) {
+void WriteText(const std::filesystem::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
-  out << kStepHeader
-      << "#1=APPLICATION_CONTEXT('automotive design');\n"
-         "#2=APPLICATION_PROTOCOL_DEFINITION('international standard','automotive_design',2000,#1);\n"
-         "#3=PRODUCT_CONTEXT('',#1,'mechanical');\n"
-         "#4=PRODUCT_DEFINITION_CONTEXT('part definition',#1,'design');\n"
-         "#5=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));\n"
-         "#6=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.));\n"
-         "#7=(NAMED_UNIT(*)SI_UNIT($,.STERADIAN.)SOLID_ANGLE_UNIT());\n"
-         "#8=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(1.E-07),#5,'distance_accuracy_value','confusion accuracy');\n"
-         "#9=(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT((#8))"
-         "GLOBAL_UNIT_ASSIGNED_CONTEXT((#5,#6,#7))REPRESENTATION_CONTEXT('Context #1','3D'));\n"
-         "#10=CARTESIAN_POINT('',(0.,0.,0.));\n#11=DIRECTION('',(0.,0.,1.));\n#12=DIRECTION('',(1.,0.,0.));\n"
-         "#13=AXIS2_PLACEMENT_3D('',#10,#11,#12);\n#14=CARTESIAN_POINT('',(1.,2.,3.));\n";
-  int next = 100;
-  int parentDefinition = 0, parentShape = 0;
-  for (int level = 0; level <= depth; ++level) {
-    const int product = ++next, formation = ++next, definition = ++next, definitionShape = ++next;
-    const int shape = ++next, shapeDefinition = ++next;
-    const std::string name = level == depth ? "Leaf" : "Level" + std::to_string(level);
-    out << "#" << product << "=PRODUCT('" << name << "','" << name << "','',(#3));\n"
-        << "#" << formation << "=PRODUCT_DEFINITION_FORMATION('','',#" << product << ");\n"
-        << "#" << definition << "=PRODUCT_DEFINITION('design','',#" << formation << ",#4);\n"
-        << "#" << definitionShape << "=PRODUCT_DEFINITION_SHAPE('','',#" << definition << ");\n"
-        << "#" << shape << "=SHAPE_REPRESENTATION('',(#13" << (level == depth ? ",#14" : "") << "),#9);\n"
-        << "#" << shapeDefinition << "=SHAPE_DEFINITION_REPRESENTATION(#" << definitionShape << ",#" << shape << ");\n";
-    if (level > 0) {
-      const int usage = ++next, usageShape = ++next, transformation = ++next, relationship = ++next, placed = ++next;
-      out << "#" << usage << "=NEXT_ASSEMBLY_USAGE_OCCURRENCE('" << level << "','C" << level << "','',#"
-          << parentDefinition << ",#" << definition << ",$);\n"
-          << "#" << usageShape << "=PRODUCT_DEFINITION_SHAPE('','',#" << usage << ");\n"
-          << "#" << transformation << "=ITEM_DEFINED_TRANSFORMATION('','',#13,#13);\n"
-          << "#" << relationship << "=(REPRESENTATION_RELATIONSHIP('','',#" << shape << ",#" << parentShape
-          << ")REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION(#" << transformation
-          << ")SHAPE_REPRESENTATION_RELATIONSHIP());\n"
-          << "#" << placed << "=CONTEXT_DEPENDENT_SHAPE_REPRESENTATION(#" << relationship << ",#" << usageShape << ");\n";
-    }
-    parentDefinition = definition;
-    parentShape = shape;
-  }
-  out << kStepFooter;
+  out << text;
   if (!out) throw std::runtime_error("could not write " + path.string());
 }
 
+}  // namespace
+
+void WriteDeepChainStep(const std::filesystem::path& path, int depth, bool closed) {
+  WriteText(path, DeepChainStep(depth, closed));
+}
+
 void WriteNestedParenthesesStep(const std::filesystem::path& path, int count) {
-  std::ofstream out(path, std::ios::binary);
-  out << kStepHeader << "#1=CARTESIAN_POINT(''," << std::string(static_cast<std::size_t>(count), '(')
-      << std::string(static_cast<std::size_t>(count), ')') << ");\n" << kStepFooter;
-  if (!out) throw std::runtime_error("could not write " + path.string());
+  WriteText(path, NestedParenthesesStep(count));
 }
 
 void WriteStep(const Handle(TDocStd_Document)& doc, const std::filesystem::path& path, const std::string& schema) {

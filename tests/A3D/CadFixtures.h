@@ -24,11 +24,9 @@ Handle(TDocStd_Document) MakeLargeAssembly(int groups, int perGroup);
 // Depth `depth`, fan-out `fanOut`: every level's components share one prototype.
 Handle(TDocStd_Document) MakeSharedTree(int depth, int fanOut);
 
-// STEP text written directly, for shapes OpenCASCADE's own writer cannot make without recursing
-// once per level: a chain of `depth` nested assemblies ("Level0" the top) over one part "Leaf"
-// holding a point.
-void WriteDeepChainStep(const std::filesystem::path& path, int depth);
-// A STEP file whose one entity holds `count` nested parentheses on one line.
+// The STEP texts of StepText.h as files: a chain of nested assemblies (closed: one that contains
+// itself), and one entity with `count` nested parentheses.
+void WriteDeepChainStep(const std::filesystem::path& path, int depth, bool closed = false);
 void WriteNestedParenthesesStep(const std::filesystem::path& path, int count);
 
 // schema: "AP203", "AP214IS" or "AP242DIS".

@@ -176,6 +176,7 @@ TEST_F(Conversion, BadInputFilesGiveTheirCodesAndNoOutput) {
   std::filesystem::create_directory(folder / "folder.stp");
   CadFixtures::WriteDeepChainStep(folder / "deep-assembly.stp", 5000);
   CadFixtures::WriteNestedParenthesesStep(folder / "deep-parentheses.stp", 200000);
+  CadFixtures::WriteDeepChainStep(folder / "cyclic-assembly.stp", 3, true);
 
   struct Case {
     const char* name;
@@ -193,6 +194,7 @@ TEST_F(Conversion, BadInputFilesGiveTheirCodesAndNoOutput) {
       // Deeper than the readers can take without exhausting the stack: refused, never a crash.
       {"an assembly 5,000 levels deep: 325", folder / "deep-assembly.stp", 69},
       {"200,000 nested parentheses on one line: 325", folder / "deep-parentheses.stp", 69},
+      {"an assembly that contains itself: 325", folder / "cyclic-assembly.stp", 69},
   };
   for (const Case& c : cases) {
     for (const std::vector<std::string>& mode :
