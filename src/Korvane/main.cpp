@@ -23,8 +23,10 @@ int Run(int argc, char** argv) {
   // One instance per user: a later launch hands its address or files to the running one.
   Korvane::Platform::UI::SingleInstance instance;
   if (!instance.TryBecomePrimary()) {
-    if (instance.SendToPrimary(application.arguments().mid(1))) return 0;
-    std::fputs("korvane: another instance is running but does not answer\n", stderr);
+    // The arguments' own bytes: a path need not be valid UTF-8.
+    auto handOver = instance.SendToPrimary(std::vector<std::string>(argv + 1, argv + argc));
+    if (handOver == Korvane::Platform::UI::SingleInstance::HandOver::Delivered) return 0;
+    std::fprintf(stderr, "korvane: %s\n", Korvane::Platform::UI::SingleInstance::Describe(handOver).c_str());
     return 1;
   }
 
