@@ -1,9 +1,12 @@
 #include "Platform/AppModel/ApplicationData.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 namespace Korvane::Platform::AppModel {
@@ -28,12 +31,32 @@ std::filesystem::path HomeFolder() {
   return std::filesystem::temp_directory_path();
 }
 
-std::filesystem::path Created(const std::filesystem::path& folder) {
-  std::filesystem::create_directories(folder);
-  return folder;
+[[noreturn]] void ThrowCannotCreate(const std::filesystem::path& folder, const std::string& reason) {
+  throw LocalFolderException("The folder " + folder.string() + " cannot be created: " + reason);
 }
 
 }  // namespace
+
+const std::filesystem::path& ApplicationData::CreatePrivateFolder(const std::filesystem::path& folder) {
+  std::filesystem::path partial;
+  for (const auto& part : folder.lexically_normal()) {
+    partial /= part;
+    if (part.empty() || partial == partial.root_path()) continue;
+    // Only what we make here is made private; parents that exist are not ours to change.
+    if (mkdir(partial.c_str(), 0700) == 0) {
+      chmod(partial.c_str(), 0700);  // the umask may have taken the owner's bits
+      continue;
+    }
+    if (errno != EEXIST) ThrowCannotCreate(folder, std::strerror(errno));
+    struct stat info {};
+    if (stat(partial.c_str(), &info) != 0) ThrowCannotCreate(folder, std::strerror(errno));
+    if (!S_ISDIR(info.st_mode)) ThrowCannotCreate(folder, partial.string() + " is not a folder");
+  }
+  struct stat info {};
+  if (stat(folder.c_str(), &info) == 0 && info.st_uid == geteuid() && !(info.st_mode & S_ISVTX) && (info.st_mode & 077))
+    chmod(folder.c_str(), info.st_mode & 0700);
+  return folder;
+}
 
 ApplicationData::ApplicationData(std::filesystem::path localFolder, std::filesystem::path temporaryFolder)
     : _localFolder(std::move(localFolder)), _temporaryFolder(std::move(temporaryFolder)) {}
@@ -62,9 +85,9 @@ std::filesystem::path ApplicationData::DefaultTemporaryFolderPath() {
   return HomeFolder() / ".cache" / "korvane";
 }
 
-std::filesystem::path ApplicationData::LocalFolder() const { return Created(_localFolder); }
+std::filesystem::path ApplicationData::LocalFolder() const { return CreatePrivateFolder(_localFolder); }
 
-std::filesystem::path ApplicationData::TemporaryFolder() const { return Created(_temporaryFolder); }
+std::filesystem::path ApplicationData::TemporaryFolder() const { return CreatePrivateFolder(_temporaryFolder); }
 
 std::shared_ptr<SettingsStore> ApplicationData::Store() {
   std::lock_guard lock(_mutex);

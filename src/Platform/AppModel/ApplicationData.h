@@ -3,11 +3,19 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 
 #include "Core/Task.h"
 #include "Platform/AppModel/ApplicationDataContainer.h"
 
 namespace Korvane::Platform::AppModel {
+
+// A folder of the application's data that cannot be had (a file in its place, a read-only
+// mount, no permission). Start-up cannot go on without it.
+class LocalFolderException : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
 
 // The application's own data: its local folder, its temporary folder and its local settings.
 //
@@ -31,9 +39,15 @@ public:
   static std::filesystem::path DefaultLocalFolderPath();
   static std::filesystem::path DefaultTemporaryFolderPath();
 
-  // The folders, created when they do not exist yet.
+  // The folders, created when they do not exist yet. Both are the user's alone (mode 0700).
+  // Throw LocalFolderException when a folder cannot be created.
   std::filesystem::path LocalFolder() const;
   std::filesystem::path TemporaryFolder() const;
+
+  // Creates `folder` and its missing parents with mode 0700; a folder of ours that others may
+  // enter is closed to them (a shared folder, one with the sticky bit, is left as it is).
+  // Throws LocalFolderException when it cannot be had.
+  static const std::filesystem::path& CreatePrivateFolder(const std::filesystem::path& folder);
 
   // The root settings container; the database is opened on first use.
   std::shared_ptr<ApplicationDataContainer> LocalSettings();

@@ -26,7 +26,7 @@ public:
   bool HasKey(std::string_view key) const { return _store->HasKey(*_values, key); }
   std::size_t Size() const { return _store->Size(*_values); }
   // Stores `value` under `key`, replacing any previous value; none removes the key. The value is
-  // on disk when this returns. Throws SettingsStoreException when the database refuses the write.
+  // on disk when this returns, unless the store keeps its settings for this run only (reported).
   void Insert(std::string_view key, std::optional<PropertyValue> value);
   bool Remove(std::string_view key) { return _store->Remove(*_values, key); }
   // Removes every value of this container; other containers are untouched.

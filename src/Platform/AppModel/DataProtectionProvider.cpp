@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
 
 #include "Platform/AppModel/ApplicationData.h"
+#include "Platform/AppModel/PlatformDiagnostics.h"
 
 namespace Korvane::Platform::AppModel {
 
@@ -49,29 +51,68 @@ private:
   int _fd;
 };
 
-bool ReadKeyFile(const std::filesystem::path& file, Key& key) {
-  FileDescriptor fd(open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+enum class KeyFile { Missing, Usable, Unusable };
+
+// Only a regular file of ours that nobody else can read, of the right size, is our key.
+KeyFile ReadKeyFile(const std::filesystem::path& file, Key& key, std::string& problem) {
+  FileDescriptor fd(open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (fd.get() < 0) {
-    if (errno == ENOENT) return false;
-    throw std::runtime_error("Cannot read the data-protection key: " + std::string(std::strerror(errno)));
+    if (errno == ENOENT) return KeyFile::Missing;
+    problem = errno == ELOOP ? "it is a link" : std::strerror(errno);
+    return KeyFile::Unusable;
   }
   struct stat info {};
-  if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != static_cast<off_t>(kKeySize) ||
-      read(fd.get(), key.bytes, kKeySize) != static_cast<ssize_t>(kKeySize))
-    throw std::runtime_error("The data-protection key file is damaged");
-  return true;
+  if (fstat(fd.get(), &info) != 0)
+    problem = std::strerror(errno);
+  else if (!S_ISREG(info.st_mode))
+    problem = "it is not a file";
+  else if (info.st_uid != geteuid())
+    problem = "it belongs to another user";
+  else if (info.st_mode & 077)
+    problem = "other users may read it";
+  else if (info.st_size != static_cast<off_t>(kKeySize))
+    problem = "it has the wrong size";
+  else if (read(fd.get(), key.bytes, kKeySize) != static_cast<ssize_t>(kKeySize))
+    problem = "it cannot be read";
+  else
+    return KeyFile::Usable;
+  return KeyFile::Unusable;
+}
+
+std::string TimeStampForFileName() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
+  return buffer;
+}
+
+// Keeps an unusable key file beside the key (closed to others), so that a new key can be made.
+void MoveKeyFileAside(const std::filesystem::path& file, const std::string& problem) {
+  auto aside = file;
+  aside += ".unusable-" + TimeStampForFileName() + "-" + std::to_string(getpid());
+  if (rename(file.c_str(), aside.c_str()) != 0 && errno != ENOENT)
+    throw DataProtectionException("The data-protection key " + file.string() + " cannot be used (" + problem +
+                                  ") and cannot be replaced: " + std::strerror(errno));
+  struct stat info {};
+  if (lstat(aside.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid()) chmod(aside.c_str(), 0600);
+  PlatformDiagnostics::ReportError("protection", "The data-protection key could not be used (" + problem +
+                                                     "); it was kept as " + aside.filename().string() +
+                                                     " and a new key is made. What the old key protected reads as none.");
 }
 
 // Writes a fresh key beside the final name and links it into place, so that a reader never sees
 // a half-written key and two processes starting at once agree on one key.
 void CreateKeyFile(const std::filesystem::path& file) {
-  std::filesystem::create_directories(file.parent_path());
+  ApplicationData::CreatePrivateFolder(file.parent_path());
   auto temporary = file;
   temporary += ".new-" + std::to_string(getpid());
   unlink(temporary.c_str());
   {
     FileDescriptor fd(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (fd.get() < 0) throw std::runtime_error("Cannot create the data-protection key: " + std::string(std::strerror(errno)));
+    if (fd.get() < 0)
+      throw DataProtectionException("Cannot create the data-protection key: " + std::string(std::strerror(errno)));
     Key key;
     auto random = CryptographicBuffer::GenerateRandom(kKeySize);
     std::copy(random.begin(), random.end(), key.bytes);
@@ -80,27 +121,42 @@ void CreateKeyFile(const std::filesystem::path& file) {
     bool written = fchmod(fd.get(), 0600) == 0 && write(fd.get(), key.bytes, kKeySize) == static_cast<ssize_t>(kKeySize) &&
                    fsync(fd.get()) == 0;
     if (!written) {
+      int error = errno;
       unlink(temporary.c_str());
-      throw std::runtime_error("Cannot write the data-protection key: " + std::string(std::strerror(errno)));
+      throw DataProtectionException("Cannot write the data-protection key: " + std::string(std::strerror(error)));
     }
   }
   int linked = link(temporary.c_str(), file.c_str());
   int linkError = errno;
   unlink(temporary.c_str());
   if (linked != 0 && linkError != EEXIST)
-    throw std::runtime_error("Cannot store the data-protection key: " + std::string(std::strerror(linkError)));
+    throw DataProtectionException("Cannot store the data-protection key: " + std::string(std::strerror(linkError)));
 }
 
 std::shared_ptr<const Key> LoadKey() {
   static std::mutex mutex;
   static std::map<std::filesystem::path, std::shared_ptr<const Key>> keys;
-  auto file = DataProtectionProvider::KeyFilePath();
+  std::filesystem::path file;
+  try {
+    file = DataProtectionProvider::KeyFilePath();
+  } catch (const LocalFolderException& e) {
+    throw DataProtectionException(e.what());
+  }
   std::lock_guard lock(mutex);
   if (auto found = keys.find(file); found != keys.end()) return found->second;
   auto key = std::make_shared<Key>();
-  if (!ReadKeyFile(file, *key)) {
-    CreateKeyFile(file);
-    if (!ReadKeyFile(file, *key)) throw std::runtime_error("The data-protection key vanished");
+  std::string problem;
+  switch (ReadKeyFile(file, *key, problem)) {
+    case KeyFile::Usable:
+      break;
+    case KeyFile::Unusable:
+      MoveKeyFileAside(file, problem);
+      [[fallthrough]];
+    case KeyFile::Missing:
+      CreateKeyFile(file);
+      if (ReadKeyFile(file, *key, problem) != KeyFile::Usable)
+        throw DataProtectionException("The new data-protection key cannot be used: " + problem);
+      break;
   }
   keys.emplace(file, key);
   return key;

@@ -10,7 +10,8 @@
 
 namespace Korvane::Platform::AppModel {
 
-// Data that cannot be unprotected: not protected data, damaged, or protected under another key.
+// Data that cannot be unprotected (not protected data, damaged, or protected under another key),
+// or no usable key: the key file cannot be read, replaced or made.
 class DataProtectionException : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
@@ -18,7 +19,9 @@ public:
 
 // Protects data so that only the same user on this machine can read it back: AES-256-GCM with a
 // random key of the user's own, kept in the application's local folder in a file only the user
-// can read (mode 0600, made on first use). The descriptor travels inside the protected data.
+// can read (mode 0600, made on first use). A key file that is not that (a link, a folder, the
+// wrong size, readable by others) is moved aside and a new key made; what the old one protected
+// can no longer be unprotected. The descriptor travels inside the protected data.
 class DataProtectionProvider {
 public:
   // The descriptor this stand-in knows: the current user on the local machine.
@@ -30,9 +33,9 @@ public:
   explicit DataProtectionProvider(std::string protectionDescriptor);
 
   // Fails with std::invalid_argument for a provider without a known descriptor, with
-  // std::runtime_error when the key cannot be read or made.
+  // DataProtectionException when no usable key can be had.
   Task<Buffer> ProtectAsync(const Buffer& data) const;
-  // Fails with DataProtectionException for data that cannot be unprotected.
+  // Fails with DataProtectionException for data that cannot be unprotected or without a key.
   Task<Buffer> UnprotectAsync(const Buffer& data) const;
 
   // The key file of the current application data.

@@ -1,5 +1,6 @@
 #include "Platform/AppModel/PlatformDiagnostics.h"
 
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <utility>
@@ -59,6 +60,8 @@ void PlatformDiagnostics::AddBreadcrumb(std::string category, std::string messag
 }
 
 void PlatformDiagnostics::ReportError(std::string category, std::string message) {
+  // Also for the terminal: the crash reporter may not be running, or may not send.
+  std::fprintf(stderr, "korvane: %s: %s\n", category.c_str(), message.c_str());
   Submit({true, std::move(category), std::move(message)});
 }
 

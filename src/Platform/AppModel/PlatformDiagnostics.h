@@ -16,7 +16,8 @@ public:
 };
 
 // Hands reports to the installed reporter. Reports made before one is installed (the settings
-// store opens long before crash reporting starts) are kept and delivered on install.
+// store opens long before crash reporting starts) are kept and delivered on install. Errors are
+// written to stderr as well, at once.
 class PlatformDiagnostics {
 public:
   static void SetReporter(std::shared_ptr<IPlatformDiagnosticsReporter> reporter);

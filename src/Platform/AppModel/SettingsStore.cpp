@@ -1,7 +1,12 @@
 #include "Platform/AppModel/SettingsStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -146,6 +151,45 @@ std::optional<PropertyValue> ReadValue(sqlite3_stmt* statement, int typeColumn, 
   return std::nullopt;
 }
 
+// The database and its -wal and -shm files are the user's alone; SQLite gives the latter two the
+// mode of the database file. Files of earlier versions are put right too.
+void MakePrivateFiles(const std::filesystem::path& database) {
+  int fd = open(database.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077)) fchmod(fd, info.st_mode & 0700);
+    close(fd);
+  }
+  for (const char* suffix : {"-wal", "-shm"}) {
+    auto companion = database;
+    companion += suffix;
+    struct stat info {};
+    if (lstat(companion.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077))
+      chmod(companion.c_str(), info.st_mode & 0700);
+  }
+}
+
+// A file name as an SQLite URI ("file:" with the characters that have a meaning there escaped).
+std::string FileUri(const std::filesystem::path& path, std::string_view parameters) {
+  std::string uri = "file:";
+  for (unsigned char c : path.string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      uri += escaped;
+    }
+  }
+  uri += '?';
+  uri += parameters;
+  return uri;
+}
+
+// Problems the store recovered from reach the crash reporter and, so that a reset is never
+// silent, the terminal.
+void Report(std::string message) { PlatformDiagnostics::ReportError(kDiagnosticsCategory, std::move(message)); }
+
 std::string TimeStampForFileName() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -166,6 +210,11 @@ bool SettingsStore::IsPersistent() const {
   return _persistent;
 }
 
+bool SettingsStore::IsReadOnly() const {
+  std::lock_guard lock(_writeMutex);
+  return _readOnly;
+}
+
 void SettingsStore::Close() {
   for (auto* statement : {_insert, _remove, _clear}) sqlite3_finalize(statement);
   _insert = _remove = _clear = nullptr;
@@ -174,8 +223,9 @@ void SettingsStore::Close() {
   _persistent = false;
 }
 
-SettingsStore::OpenResult SettingsStore::Open(const std::string& location, std::string& error) {
-  int rc = sqlite3_open_v2(location.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+SettingsStore::OpenResult SettingsStore::Open(std::string& error) {
+  MakePrivateFiles(_path);
+  int rc = sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   auto fail = [&](int code) {
     error = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(code);
@@ -183,6 +233,12 @@ SettingsStore::OpenResult SettingsStore::Open(const std::string& location, std::
     return IsDamage(code) ? OpenResult::Damaged : OpenResult::Unusable;
   };
   if (rc != SQLITE_OK) return fail(rc);
+  // SQLite opens a file it may not write for reading only; that is the read-only path's to handle.
+  if (sqlite3_db_readonly(_db, "main") == 1) {
+    error = "the file is read-only";
+    Close();
+    return OpenResult::Unusable;
+  }
   // Another instance of the application may hold the write lock for a moment.
   sqlite3_busy_timeout(_db, 5000);
   // WAL with a synced commit: a write that returned survives a crash or a power cut.
@@ -258,18 +314,16 @@ void SettingsStore::MoveDamagedFilesAside(const std::string& reason) {
     to += suffix;
     if (std::filesystem::exists(from, ignored)) std::filesystem::rename(from, to, ignored);
   }
-  PlatformDiagnostics::ReportError(
-      kDiagnosticsCategory, "The settings database was damaged (" + reason + "); " +
-                                (error ? "it could not be moved aside: " + error.message()
-                                       : "it was kept as " + aside.filename().string()) +
-                                " and a fresh one is used.");
+  Report("The settings database was damaged (" + reason + "); " +
+         (error ? "it could not be moved aside: " + error.message() : "it was kept as " + aside.filename().string()) +
+         " and a fresh one is used.");
 }
 
 void SettingsStore::OpenOrRecover() {
   std::string error;
   std::error_code ignored;
   std::filesystem::create_directories(_path.parent_path(), ignored);
-  auto result = Open(_path.string(), error);
+  auto result = Open(error);
   if (result == OpenResult::Opened) {
     try {
       Load();
@@ -284,40 +338,73 @@ void SettingsStore::OpenOrRecover() {
   if (result == OpenResult::Damaged) {
     _containers.clear();
     MoveDamagedFilesAside(error);
-    if (Open(_path.string(), error) == OpenResult::Opened) {
+    if (Open(error) == OpenResult::Opened) {
       _persistent = true;
       return;
     }
+  } else if (LoadReadOnly()) {
+    _readOnly = true;
+    Report("The settings database " + _path.string() + " cannot be written (" + error +
+           "); it was read, and changes are kept for this run only.");
+    return;
   }
   // Nothing on disk can be used (no permission, no space, locked): keep the application going
   // with settings that last for this run only.
-  PlatformDiagnostics::ReportError(kDiagnosticsCategory, "The settings database " + _path.string() +
-                                                             " cannot be used (" + error +
-                                                             "); settings are kept for this run only.");
-  std::string memoryError;
-  if (Open(":memory:", memoryError) != OpenResult::Opened)
-    throw SettingsStoreException("Cannot create the settings store: " + memoryError);
+  Report("The settings database " + _path.string() + " cannot be used (" + error +
+         "); settings are kept for this run only.");
 }
 
-void SettingsStore::RewriteFromCache() {
+bool SettingsStore::LoadReadOnly() {
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(_path, ignored)) return false;
+  // With the -shm file at hand, SQLite reads the database with what an unclean exit left in its
+  // -wal file; without one (a clean exit into a folder we may not write) only as an unchanging file.
+  for (const char* parameters : {"mode=ro", "mode=ro&immutable=1"}) {
+    int rc = sqlite3_open_v2(FileUri(_path, parameters).c_str(), &_db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+      try {
+        Load();
+        Close();
+        return true;
+      } catch (const SettingsStoreException&) {
+      }
+    }
+    Close();
+    _containers.clear();
+  }
+  return false;
+}
+
+void SettingsStore::FallBackToMemory(const std::string& reason) {
+  Close();
+  Report("The settings database " + _path.string() + " refused a write (" + reason +
+         "); settings are kept for this run only.");
+}
+
+bool SettingsStore::RewriteFromCache() {
   std::lock_guard cacheLock(_cacheMutex);
-  sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr);
+  bool ok = sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
   for (const auto& [name, container] : _containers) {
     for (const auto& [key, value] : container->values) {
+      if (!ok) break;
       sqlite3_bind_text(_insert, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
       sqlite3_bind_text(_insert, 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
       sqlite3_bind_int(_insert, 3, static_cast<int>(value.index()));
       BindValue(_insert, 4, value);
-      sqlite3_step(_insert);
+      ok = sqlite3_step(_insert) == SQLITE_DONE;
       sqlite3_reset(_insert);
       sqlite3_clear_bindings(_insert);
     }
   }
-  sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+  if (ok) return sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
 }
 
 template <typename Write>
-void SettingsStore::RunWrite(const char* what, Write write) {
+void SettingsStore::RunWrite(Write write) {
+  if (!_db) return;  // settings for this run only
   int rc = write();
   if (IsDamage(rc)) {
     // Damaged while running: the cache holds every value, so a fresh database loses nothing.
@@ -325,15 +412,13 @@ void SettingsStore::RunWrite(const char* what, Write write) {
     Close();
     MoveDamagedFilesAside(reason);
     std::string error;
-    if (Open(_path.string(), error) == OpenResult::Opened) {
-      _persistent = true;
-    } else if (Open(":memory:", error) != OpenResult::Opened) {
-      throw SettingsStoreException(std::string(what) + ": " + error);
-    }
-    RewriteFromCache();
+    if (Open(error) != OpenResult::Opened) return FallBackToMemory(error);
+    _persistent = true;
+    if (!RewriteFromCache()) return FallBackToMemory(sqlite3_errmsg(_db));
     rc = write();
   }
-  if (rc != SQLITE_DONE && rc != SQLITE_OK) throw SettingsStoreException(std::string(what) + ": " + sqlite3_errmsg(_db));
+  // Disk full, a folder turned read-only, a lock held too long: the value still counts for this run.
+  if (rc != SQLITE_DONE && rc != SQLITE_OK) FallBackToMemory(sqlite3_errmsg(_db));
 }
 
 SettingsStore::ContainerValues& SettingsStore::Container(std::string_view name) {
@@ -372,7 +457,7 @@ int Step(sqlite3_stmt* statement) {
 
 void SettingsStore::Insert(ContainerValues& container, std::string_view key, const PropertyValue& value) {
   std::lock_guard lock(_writeMutex);
-  RunWrite("Cannot store a setting", [&] {
+  RunWrite([&] {
     sqlite3_bind_text(_insert, 1, container.name.data(), static_cast<int>(container.name.size()), SQLITE_STATIC);
     sqlite3_bind_text(_insert, 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(_insert, 3, static_cast<int>(value.index()));
@@ -386,7 +471,7 @@ void SettingsStore::Insert(ContainerValues& container, std::string_view key, con
 bool SettingsStore::Remove(ContainerValues& container, std::string_view key) {
   std::lock_guard lock(_writeMutex);
   if (!HasKey(container, key)) return false;
-  RunWrite("Cannot remove a setting", [&] {
+  RunWrite([&] {
     sqlite3_bind_text(_remove, 1, container.name.data(), static_cast<int>(container.name.size()), SQLITE_STATIC);
     sqlite3_bind_text(_remove, 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     return Step(_remove);
@@ -399,7 +484,7 @@ bool SettingsStore::Remove(ContainerValues& container, std::string_view key) {
 
 void SettingsStore::Clear(ContainerValues& container) {
   std::lock_guard lock(_writeMutex);
-  RunWrite("Cannot clear a settings container", [&] {
+  RunWrite([&] {
     sqlite3_bind_text(_clear, 1, container.name.data(), static_cast<int>(container.name.size()), SQLITE_STATIC);
     return Step(_clear);
   });
@@ -409,7 +494,7 @@ void SettingsStore::Clear(ContainerValues& container) {
 
 void SettingsStore::ClearAll() {
   std::lock_guard lock(_writeMutex);
-  RunWrite("Cannot clear the settings", [&] { return sqlite3_exec(_db, "DELETE FROM settings", nullptr, nullptr, nullptr); });
+  RunWrite([&] { return sqlite3_exec(_db, "DELETE FROM settings", nullptr, nullptr, nullptr); });
   std::lock_guard cacheLock(_cacheMutex);
   for (auto& [name, container] : _containers) container->values.clear();
 }

@@ -16,7 +16,7 @@ struct sqlite3_stmt;
 
 namespace Korvane::Platform::AppModel {
 
-// A write the settings database refused (disk full, no permission …).
+// The settings database could not be read (used while opening it).
 class SettingsStoreException : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
@@ -24,7 +24,8 @@ public:
 
 // Every settings container of the application in one SQLite database, with all values held in
 // memory so that reads cost no I/O. Each write is its own transaction and is on disk when the
-// call returns. Safe to use from any thread.
+// call returns. A write the database refuses (disk full, a folder turned read-only) is reported
+// and the store keeps its settings in memory from then on, for this run. Safe to use from any thread.
 class SettingsStore {
 public:
   struct StringHash {
@@ -38,17 +39,21 @@ public:
     ValueMap values;
   };
 
-  // Opens or creates the database at `path`. A damaged file is moved aside (kept for the user)
-  // and replaced by a fresh one; when no file can be used at all the store lives in memory.
-  // Either way the problem is reported through PlatformDiagnostics, and the store is usable.
+  // Opens or creates the database at `path`, a file only the user can read. A damaged file is
+  // moved aside (kept for the user) and replaced by a fresh one; a file that can be read but not
+  // written is read, and changes last for this run; when no file can be used at all the store
+  // lives in memory. Either way the problem is reported through PlatformDiagnostics, and the
+  // store is usable.
   explicit SettingsStore(std::filesystem::path path);
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
 
   const std::filesystem::path& Path() const { return _path; }
-  // False when the store fell back to memory.
+  // False when the store keeps its settings in memory (for this run only).
   bool IsPersistent() const;
+  // True when the database could be read but not written.
+  bool IsReadOnly() const;
 
   ContainerValues& Container(std::string_view name);
 
@@ -63,15 +68,17 @@ public:
 
 private:
   enum class OpenResult { Opened, Damaged, Unusable };
-  OpenResult Open(const std::string& location, std::string& error);
+  OpenResult Open(std::string& error);
   void OpenOrRecover();
+  bool LoadReadOnly();
+  void FallBackToMemory(const std::string& reason);
   void Close();
   void MoveDamagedFilesAside(const std::string& reason);
   void Load();
   // Runs one write; a database found damaged now is replaced (from the cache) and the write retried.
   template <typename Write>
-  void RunWrite(const char* what, Write write);
-  void RewriteFromCache();
+  void RunWrite(Write write);
+  bool RewriteFromCache();
   void Prepare();
 
   std::filesystem::path _path;
@@ -79,6 +86,7 @@ private:
   mutable std::mutex _cacheMutex;  // _containers and their values
   sqlite3* _db = nullptr;
   bool _persistent = false;
+  bool _readOnly = false;
   sqlite3_stmt* _insert = nullptr;
   sqlite3_stmt* _remove = nullptr;
   sqlite3_stmt* _clear = nullptr;

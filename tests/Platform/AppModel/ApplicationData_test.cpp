@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <map>
 #include <optional>
 
@@ -62,6 +65,89 @@ TEST(ApplicationDataFolders, FollowTheOverrideThenXdgThenHome) {
     EXPECT_EQ(ApplicationData::DefaultLocalFolderPath(), std::filesystem::path(c.expectedLocal));
     EXPECT_EQ(ApplicationData::DefaultTemporaryFolderPath(), std::filesystem::path(c.expectedTemporary));
   }
+}
+
+using Testing::AppModelTest;
+using Testing::RunAsOrdinaryUser;
+
+mode_t ModeOf(const std::filesystem::path& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return 0;
+  return info.st_mode & 07777;
+}
+
+class ApplicationDataTest : public AppModelTest {};
+
+TEST_F(ApplicationDataTest, FoldersAreTheUsersAlone) {
+  struct Case {
+    const char* name;
+    mode_t existingMode;  // 0: the folder does not exist yet
+    mode_t expected;
+  };
+  const Case cases[] = {
+      {"made afresh, with its parents", 0, 0700},
+      {"left open by an earlier version", 0755, 0700},
+      {"a shared folder is not ours to close", 01777, 01777},
+  };
+  ScopedEnvironment environment;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto local = home / c.name / "nested" / "local";
+    if (c.existingMode) {
+      std::filesystem::create_directories(local);
+      chmod(local.c_str(), c.existingMode);
+    }
+    environment.Set("KORVANE_HOME", local.c_str());
+    Restart();
+    auto data = ApplicationData::Current();
+    EXPECT_EQ(data->LocalFolder(), local);
+    EXPECT_EQ(ModeOf(local), c.expected);
+    EXPECT_EQ(ModeOf(data->TemporaryFolder()), 0700u);
+    if (!c.existingMode) {
+      EXPECT_EQ(ModeOf(home / c.name / "nested"), 0700u);
+    }
+  }
+}
+
+TEST_F(ApplicationDataTest, AFolderThatCannotBeCreatedIsAClearError) {
+  { std::ofstream(home / "a file") << "x"; }
+  struct Case {
+    const char* name;
+    std::filesystem::path local;
+  };
+  const Case cases[] = {
+      {"a file in its place", home / "a file"},
+      {"a file on the way", home / "a file" / "korvane"},
+  };
+  ScopedEnvironment environment;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    environment.Set("KORVANE_HOME", c.local.c_str());
+    Restart();
+    try {
+      ApplicationData::Current()->LocalFolder();
+      ADD_FAILURE() << "no error";
+    } catch (const LocalFolderException& e) {
+      EXPECT_NE(std::string(e.what()).find(c.local.string()), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(ApplicationData::Current()->LocalSettings(), LocalFolderException);
+  }
+
+  // A folder we may not write in (a read-only mount behaves the same).
+  std::filesystem::create_directories(home / "read-only");
+  const auto below = home / "read-only" / "korvane";
+  auto answer = RunAsOrdinaryUser(home, [&]() -> std::string {
+    chmod((home / "read-only").c_str(), 0500);
+    setenv("KORVANE_HOME", below.c_str(), 1);
+    ApplicationData::SetCurrent(nullptr);
+    try {
+      ApplicationData::Current()->LocalFolder();
+    } catch (const LocalFolderException& e) {
+      return std::string(e.what()).find(below.string()) == std::string::npos ? std::string("unclear: ") + e.what() : "";
+    }
+    return "no error";
+  });
+  EXPECT_EQ(answer, "");
 }
 
 }  // namespace

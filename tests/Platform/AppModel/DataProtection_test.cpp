@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
 
 #include "AppModelTestFixture.h"
 #include "Platform/AppModel/CryptographicBuffer.h"
@@ -9,6 +14,8 @@ namespace Korvane::Platform::AppModel {
 namespace {
 
 using Testing::AppModelTest;
+using Testing::RecordingDiagnosticsReporter;
+using Testing::RunAsOrdinaryUser;
 
 Buffer Bytes(std::string_view text) { return CryptographicBuffer::ConvertStringToBinary(text, BinaryStringEncoding::Utf8); }
 
@@ -118,6 +125,123 @@ TEST_F(DataProtectionTest, DataProtectedUnderAnotherKeyCannotBeUnprotected) {
 TEST_F(DataProtectionTest, OnlyAProviderWithTheLocalUserDescriptorProtects) {
   EXPECT_THROW(DataProtectionProvider().ProtectAsync(Bytes("x")).Result(), std::invalid_argument);
   EXPECT_THROW(DataProtectionProvider("LOCAL=machine").ProtectAsync(Bytes("x")).Result(), std::invalid_argument);
+}
+
+// Protects `data` in another process, as an earlier run of the application did: this process
+// has not seen the key yet.
+Buffer ProtectedByAnEarlierRun(const Buffer& data) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return {};
+  pid_t child = fork();
+  if (child == 0) {
+    close(pipeFds[0]);
+    auto result = DataProtectionProvider(DataProtectionProvider::kLocalUserDescriptor).ProtectAsync(data).Result();
+    (void)!write(pipeFds[1], result.data(), result.size());
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  Buffer result;
+  std::uint8_t buffer[256];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) result.insert(result.end(), buffer, buffer + n);
+  close(pipeFds[0]);
+  waitpid(child, nullptr, 0);
+  return result;
+}
+
+std::vector<std::filesystem::path> KeptAside(const std::filesystem::path& home) {
+  std::vector<std::filesystem::path> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(home))
+    if (entry.path().filename().string().starts_with(std::string(ApplicationData::kProtectionKeyFileName) + ".unusable-"))
+      kept.push_back(entry.path());
+  return kept;
+}
+
+void WriteKeyBytes(const std::filesystem::path& path, std::size_t size) {
+  std::ofstream(path, std::ios::binary) << std::string(size, 'k');
+  chmod(path.c_str(), 0600);
+}
+
+TEST_F(DataProtectionTest, AnUnusableKeyFileIsKeptAsideAndANewKeyMade) {
+  struct Case {
+    const char* name;
+    void (*damage)(const std::filesystem::path& key, const std::filesystem::path& elsewhere);
+  };
+  const Case cases[] = {
+      {"a link to a file of the right size",
+       [](const std::filesystem::path& key, const std::filesystem::path& elsewhere) {
+         WriteKeyBytes(elsewhere, 32);
+         std::filesystem::create_symlink(elsewhere, key);
+       }},
+      {"the wrong size", [](const std::filesystem::path& key, const std::filesystem::path&) { WriteKeyBytes(key, 31); }},
+      {"empty", [](const std::filesystem::path& key, const std::filesystem::path&) { WriteKeyBytes(key, 0); }},
+      {"a folder", [](const std::filesystem::path& key, const std::filesystem::path&) {
+         std::filesystem::create_directories(key / "inside");
+       }},
+      {"readable by others", [](const std::filesystem::path& key, const std::filesystem::path&) { chmod(key.c_str(), 0644); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    const auto key = DataProtectionProvider::KeyFilePath();
+    const auto elsewhere = home / "elsewhere";
+    const Buffer secret = Bytes("refresh-token");
+    const Buffer before = ProtectedByAnEarlierRun(secret);
+    ASSERT_FALSE(before.empty());
+    if (std::string(c.name) != "readable by others") std::filesystem::remove(key);
+    c.damage(key, elsewhere);
+    auto reporter = std::make_shared<RecordingDiagnosticsReporter>();
+    PlatformDiagnostics::SetReporter(reporter);
+
+    EXPECT_THROW(Unprotect(before).Result(), DataProtectionException) << "what the old key protected reads as none";
+    auto protectedData = Protect(secret);
+    EXPECT_EQ(Unprotect(protectedData).Result(), secret);
+    struct stat info {};
+    ASSERT_EQ(lstat(key.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(info.st_size, 32);
+    auto kept = KeptAside(home);
+    ASSERT_EQ(kept.size(), 1u);
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(kept[0]))) {
+      EXPECT_EQ(lstat(kept[0].c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 077, 0u);
+    }
+    if (std::filesystem::exists(elsewhere)) {
+      EXPECT_EQ(std::filesystem::file_size(elsewhere), 32u) << "the link's target is left alone";
+    }
+    EXPECT_EQ(reporter->errors.size(), 1u);
+  }
+}
+
+TEST_F(DataProtectionTest, AKeyThatCannotBeReplacedIsAClearError) {
+  const auto key = DataProtectionProvider::KeyFilePath();
+  std::filesystem::create_directories(key);  // a folder where the key belongs
+  const Buffer secret = Bytes("code-verifier");
+  // Laid out as protected data, so that only the missing key stops it.
+  Buffer stored = Bytes("KVDP");
+  stored.push_back(1);
+  stored.push_back(static_cast<std::uint8_t>(std::strlen(DataProtectionProvider::kLocalUserDescriptor)));
+  const Buffer descriptor = Bytes(DataProtectionProvider::kLocalUserDescriptor);
+  stored.insert(stored.end(), descriptor.begin(), descriptor.end());
+  stored.resize(stored.size() + 12 + 5 + 16, 0);
+  auto answer = RunAsOrdinaryUser(home, [&]() -> std::string {
+    chmod(home.c_str(), 0500);
+    try {
+      Protect(secret);
+      return "protected without a key";
+    } catch (const DataProtectionException& e) {
+      if (std::string(e.what()).find("cannot be replaced") == std::string::npos) return std::string("unclear: ") + e.what();
+    }
+    try {
+      Unprotect(stored).Result();
+      return "unprotected without a key";
+    } catch (const DataProtectionException& e) {
+      if (std::string(e.what()).find("cannot be replaced") == std::string::npos) return std::string("unclear: ") + e.what();
+    }
+    return "";
+  });
+  EXPECT_EQ(answer, "");
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +17,13 @@ namespace {
 
 using Testing::AppModelTest;
 using Testing::RecordingDiagnosticsReporter;
+using Testing::RunAsOrdinaryUser;
+
+mode_t ModeOf(const std::filesystem::path& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return 0;
+  return info.st_mode & 0777;
+}
 
 class SettingsStoreRecoveryTest : public AppModelTest {
 protected:
@@ -116,7 +126,10 @@ TEST_F(SettingsStoreRecoveryTest, ADamagedDatabaseIsKeptAsideAndAFreshOneIsUsed)
     c.damage(DatabasePath());
     const std::string damagedBytes = ReadFile(DatabasePath());
 
+    ::testing::internal::CaptureStderr();
     auto settings = Container("userPreferences");
+    const std::string terminal = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(terminal.find("damaged"), std::string::npos) << "a reset is never silent";
     EXPECT_FALSE(settings->Lookup("key.1"));
     settings->Insert("tracking.id", PropertyValue(std::string("fresh")));
 
@@ -147,6 +160,115 @@ TEST_F(SettingsStoreRecoveryTest, AnUnusableDatabaseLocationFallsBackToSettingsF
   EXPECT_EQ(reporter->errors.size(), 1u);
   EXPECT_TRUE(std::filesystem::is_directory(DatabasePath()));
   EXPECT_TRUE(DamagedCopies().empty());
+}
+
+TEST_F(SettingsStoreRecoveryTest, TheDatabaseAndItsCompanionFilesAreTheUsersAlone) {
+  const mode_t umaskBefore = umask(022);
+  {
+    auto settings = Container("userPreferences");
+    settings->Insert("user.email", PropertyValue(std::string("someone@example.com")));
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      auto file = DatabasePath();
+      file += suffix;
+      EXPECT_EQ(ModeOf(file), 0600u) << file;
+    }
+  }
+  // A database an earlier version left readable by all.
+  Restart();
+  chmod(DatabasePath().c_str(), 0644);
+  EXPECT_EQ(Container("userPreferences")->Lookup("user.email"), PropertyValue(std::string("someone@example.com")));
+  EXPECT_EQ(ModeOf(DatabasePath()), 0600u);
+  umask(umaskBefore);
+}
+
+// The disk fills up while the application runs: the file-size limit makes every write past it fail
+// as a full disk does.
+TEST_F(SettingsStoreRecoveryTest, AWriteTheDiskRefusesIsReportedAndTheValueLastsForThisRun) {
+  auto path = DatabasePath();
+  auto answer = RunAsOrdinaryUser(home, [&]() -> std::string {
+    auto reporter = std::make_shared<RecordingDiagnosticsReporter>();
+    PlatformDiagnostics::SetReporter(reporter);
+    SettingsStore store(path);
+    auto& values = store.Container("userPreferences");
+    store.Insert(values, "before", PropertyValue(std::string("on disk")));
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{64 * 1024, 64 * 1024};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return "no file-size limit";
+    const std::string big(4096, 'v');
+    for (int i = 0; i < 100; ++i) store.Insert(values, "value." + std::to_string(i), PropertyValue(big));
+    store.Remove(values, "before");
+    for (int i = 0; i < 100; ++i)
+      if (store.Lookup(values, "value." + std::to_string(i)) != PropertyValue(big)) return "a value was lost";
+    if (store.HasKey(values, "before")) return "a removal was lost";
+    if (store.IsPersistent()) return "still claims to write to disk";
+    if (reporter->errors.size() != 1) return "reported " + std::to_string(reporter->errors.size()) + " times";
+    if (reporter->errors[0].find("this run") == std::string::npos) return "unclear report: " + reporter->errors[0];
+    return "";
+  });
+  EXPECT_EQ(answer, "");
+
+  // What was written before the disk filled up is still there, and nothing was taken for damage.
+  SettingsStore again(path);
+  EXPECT_TRUE(again.IsPersistent());
+  EXPECT_EQ(again.Lookup(again.Container("userPreferences"), "before"), PropertyValue(std::string("on disk")));
+  EXPECT_TRUE(DamagedCopies().empty());
+}
+
+TEST_F(SettingsStoreRecoveryTest, AReadOnlyFolderIsReadAndChangesLastForThisRun) {
+  struct Case {
+    const char* name;
+    bool uncleanExit;  // the -wal and -shm files of a process that did not close the database
+  };
+  const Case cases[] = {{"after a clean exit", false}, {"with the leftovers of an unclean exit", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto folder = home / c.name;
+    const auto path = folder / ApplicationData::kSettingsFileName;
+    std::filesystem::create_directories(folder);
+    {
+      SettingsStore store(path);
+      store.Insert(store.Container("userPreferences"), "user.id", PropertyValue(std::string("42")));
+    }
+    sqlite3* holder = nullptr;
+    if (c.uncleanExit) {
+      // A second connection writes the last value and stays open: its -wal holds that write.
+      ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+      sqlite3_exec(holder, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+      ASSERT_EQ(sqlite3_exec(holder, "UPDATE settings SET value = '43' WHERE key = 'user.id'", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+      const auto copy = home / (std::string(c.name) + " copy");
+      std::filesystem::create_directories(copy);
+      for (const char* suffix : {"", "-wal", "-shm"}) {
+        auto from = path;
+        from += suffix;
+        auto to = copy / ApplicationData::kSettingsFileName;
+        to += suffix;
+        std::filesystem::copy_file(from, to);
+      }
+      sqlite3_close(holder);
+      std::filesystem::remove_all(folder);
+      std::filesystem::rename(copy, folder);
+    }
+    const std::string expected = c.uncleanExit ? "43" : "42";
+    auto answer = RunAsOrdinaryUser(home, [&]() -> std::string {
+      for (const auto& entry : std::filesystem::directory_iterator(folder)) chmod(entry.path().c_str(), 0400);
+      chmod(folder.c_str(), 0500);
+      ::testing::internal::CaptureStderr();
+      SettingsStore store(path);
+      const std::string terminal = ::testing::internal::GetCapturedStderr();
+      auto& values = store.Container("userPreferences");
+      if (store.Lookup(values, "user.id") != PropertyValue(expected)) return "the stored user was not read";
+      if (!store.IsReadOnly() || store.IsPersistent()) return "not open read-only";
+      if (terminal.find("cannot be written") == std::string::npos) return "does not say so: " + terminal;
+      store.Insert(values, "user.id", PropertyValue(std::string("44")));
+      if (store.Lookup(values, "user.id") != PropertyValue(std::string("44"))) return "a change was lost";
+      return "";
+    });
+    EXPECT_EQ(answer, "");
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    SettingsStore after(path);
+    EXPECT_EQ(after.Lookup(after.Container("userPreferences"), "user.id"), PropertyValue(expected));
+  }
 }
 
 }  // namespace
