@@ -1,5 +1,8 @@
 #include "ModelCore/MTTelemetryLogger.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <fstream>
 
 #include <spdlog/sinks/rotating_file_sink.h>
@@ -49,8 +52,12 @@ MTTelemetryLogger::MTTelemetryLogger(ServiceEnvironment environment, std::string
       _appVersion(std::move(appVersion)) {
   const auto path = EventLogPath();
   try {
-    std::filesystem::create_directories(path.parent_path());
-    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path.string(), kMaxFileSize, kMaxRotatedFiles);
+    Korvane::Platform::AppModel::ApplicationData::CreatePrivateFolder(path.parent_path());
+    // The events name the user and the device: each file, rotated ones too, is the user's alone.
+    spdlog::file_event_handlers handlers;
+    handlers.after_open = [](const spdlog::filename_t&, std::FILE* file) { fchmod(fileno(file), 0600); };
+    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path.string(), kMaxFileSize, kMaxRotatedFiles,
+                                                                       /*rotate_on_open=*/false, handlers);
     _file = std::make_shared<spdlog::logger>("TelemetryEvents", std::move(sink));
     _file->set_pattern("%v");
     _file->set_level(spdlog::level::info);

@@ -78,7 +78,12 @@ TEST_F(MTTelemetryLoggerTest, ContextChangesApplyToLaterEventsOnly) {
   EXPECT_EQ(after["reachability"], "WiFi");
 }
 
-TEST_F(MTTelemetryLoggerTest, FileStaysBoundedAndKeepsTheNewestEventsInOrder) {
+// The events name the user and the device.
+std::filesystem::perms Permissions(const std::filesystem::path& path) {
+  return std::filesystem::status(path).permissions() & std::filesystem::perms::mask;
+}
+
+TEST_F(MTTelemetryLoggerTest, FileStaysBoundedAndKeepsTheNewestEventsInOrderAndPrivate) {
   auto logger = MakeLogger();
   const std::string padding(4096, 'p');
   const int count = 2000;  // about 8 MB, far more than the kept files hold
@@ -87,8 +92,16 @@ TEST_F(MTTelemetryLoggerTest, FileStaysBoundedAndKeepsTheNewestEventsInOrder) {
   logger.Flush();
 
   std::uintmax_t total = 0;
-  for (auto& entry : std::filesystem::directory_iterator(MTTelemetryLogger::EventLogPath().parent_path()))
+  const auto folder = MTTelemetryLogger::EventLogPath().parent_path();
+  EXPECT_EQ(Permissions(folder), std::filesystem::perms::owner_all);
+  int files = 0;
+  for (auto& entry : std::filesystem::directory_iterator(folder)) {
     total += entry.file_size();
+    ++files;
+    EXPECT_EQ(Permissions(entry.path()), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << entry.path();
+  }
+  EXPECT_GT(files, 1) << "rotated files are private too";
   EXPECT_LE(total, (MTTelemetryLogger::kMaxRotatedFiles + 1) * MTTelemetryLogger::kMaxFileSize);
 
   auto events = MTTelemetryLogger::ReadEventLog();
