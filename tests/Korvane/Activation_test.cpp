@@ -2,7 +2,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "AppLogic/ImportExport/IFileImportHandler.h"
 #include "AppTestFixture.h"
 #include "Korvane/Account/AuthDialog.h"
+#include "Platform/AppModel/DataProtectionProvider.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
 
 namespace Korvane::Tests {
@@ -226,6 +229,54 @@ TEST_F(ActivationTest, ANotClosableDialogStaysUntilSomebodySignsInAndSwitchesFlo
   Account::AccountManager::Instance()->ForceLocalLoginUser(std::make_shared<Account::LoginUser>("u1", "e"));
   ASSERT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted() && second.IsCompleted(); }));
   EXPECT_EQ(OpenAuthDialog(), nullptr);
+}
+
+TEST_F(ActivationTest, ADamagedKeyFileIsReplacedAndTheSignInStarts) {
+  LaunchOnWelcomePage();
+  const auto key = Platform::AppModel::DataProtectionProvider::KeyFilePath();
+  std::filesystem::create_directories(key / "inside");  // a folder where the key belongs
+  auto shown = Shell::App::ShowLoginDialogIfNeeded(AuthSource::Login, AuthState::NormalLogout, true);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return OpenAuthDialog() != nullptr; }));
+  AuthDialog* dialog = OpenAuthDialog();
+
+  PressWhereVisible(dialog->PrimaryActionButton);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return dialog->State() == State::AuthenticatingOnWeb; }));
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(key)));
+  EXPECT_EQ(exits, 0);
+  App::DialogManager::DismissDialogs();
+}
+
+// Keeps a folder's entries as they are, root or not, while it lives (where the file system allows).
+class ImmutableFolder {
+public:
+  explicit ImmutableFolder(std::filesystem::path folder) : _folder(std::move(folder)) {
+    _applied = std::system(("chattr +i '" + _folder.string() + "' 2>/dev/null").c_str()) == 0;
+  }
+  ~ImmutableFolder() {
+    if (_applied) std::system(("chattr -i '" + _folder.string() + "'").c_str());
+  }
+  bool Applied() const { return _applied; }
+
+private:
+  std::filesystem::path _folder;
+  bool _applied = false;
+};
+
+TEST_F(ActivationTest, AKeyThatCannotBeReplacedShowsTheDialogsErrorState) {
+  LaunchOnWelcomePage();
+  const auto key = Platform::AppModel::DataProtectionProvider::KeyFilePath();
+  std::filesystem::create_directories(key);
+  ImmutableFolder frozen(key.parent_path());
+  if (!frozen.Applied()) GTEST_SKIP() << "the file system cannot keep a folder unchanged";
+  auto shown = Shell::App::ShowLoginDialogIfNeeded(AuthSource::Login, AuthState::NormalLogout, true);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return OpenAuthDialog() != nullptr; }));
+  AuthDialog* dialog = OpenAuthDialog();
+
+  PressWhereVisible(dialog->PrimaryActionButton);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return dialog->State() == State::NetworkError; }));
+  EXPECT_TRUE(dialog->networkErrorLabel->isVisible());
+  EXPECT_EQ(exits, 0);
+  App::DialogManager::DismissDialogs();
 }
 
 TEST_F(ActivationTest, LoginStateChangesGoToTheWelcomePage) {

@@ -14,6 +14,7 @@
 #include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/App/ApplicationLanguages.h"
 #include "AppLogic/App/BrowserHandler.h"
+#include "AppLogic/App/ErrorReporter.h"
 #include "Korvane/Shell/App.h"
 #include "ModelCore/Localization.h"
 #include "Platform/UI/Texts.h"
@@ -174,7 +175,16 @@ FireAndForget AuthDialog::StartBrowserAuth(AuthSource source) {
   auto self = std::static_pointer_cast<AuthDialog>(shared_from_this());
   const std::string language = App::ApplicationLanguages::PrimaryLanguageOverride();
   Task<std::string> initializing = source == AuthSource::Login ? AuthHelper::InitLogin(language) : AuthHelper::InitSignup(language);
-  std::string address = co_await initializing;
+  std::string address;
+  try {
+    address = co_await initializing;
+  } catch (const std::exception&) {
+    // No sign-in can start (the code verifier cannot be protected): the dialog says so, and the
+    // report tells why.
+    App::ErrorReporter::CaptureException(std::current_exception());
+    self->ChangeDialogState(AuthDialogState::NetworkError);
+    co_return;
+  }
   if (UserPreferences::AutoLogin()) {
     if (auto* app = Shell::App::Current()) {
       Task<void> handling = app->HandleProtocolActivated(address);
