@@ -48,6 +48,8 @@ QString StyleSheetFor(App::ApplicationTheme theme) {
     QPushButton:hover { border-color: %1; }
     QPushButton[accent="true"] { background: %1; color: white; border-color: %1; }
     QPushButton[accent="true"]:disabled { background: #808080; border-color: #808080; }
+    QPushButton:flat { border: none; background: transparent; color: %1; padding: 2px 0px; min-height: 0px; }
+    QPushButton:flat:hover { text-decoration: underline; }
     QComboBox { border: 1px solid %2; border-radius: 4px; padding: 4px 8px; min-height: 20px; }
     QWidget#ContentDialogPanel { background: %3; border: 1px solid %2; border-radius: 8px; }
     QWidget#ContentDialogBackdrop { background: rgba(0, 0, 0, 110); }
