@@ -9,6 +9,7 @@
 
 #include "ModelCore/Assets.h"
 #include "ModelCore/MTDebugLogger.h"
+#include "Platform/AppModel/Http/HttpUrl.h"
 
 namespace ModelCore {
 
@@ -19,10 +20,6 @@ std::string NameOf(ServiceEnvironment environment) {
     if (member.value == environment) return std::string(member.name);
   return std::to_string(static_cast<int>(environment));
 }
-
-constexpr const char* kLoopbackUmsApiUrl = "http://127.0.0.1:8080";
-constexpr const char* kLoopbackCrashedWorkspaceApiUrl = "http://127.0.0.1:8080/crashed-workspaces";
-constexpr const char* kLoopbackAccountPageUrl = "http://127.0.0.1:3000";
 
 nlohmann::json ConfigFileEntry(const std::string& environmentKey) {
   auto assets = AssetsFolder();
@@ -38,13 +35,22 @@ nlohmann::json ConfigFileEntry(const std::string& environmentKey) {
   return entry != json.end() && entry->is_object() ? *entry : nlohmann::json(nullptr);
 }
 
-std::string Pick(const std::string& variable, const nlohmann::json& entry, const char* field, const char* fallback) {
+bool IsLocal(ServiceEnvironment environment) {
+  return environment == ServiceEnvironment::Local || environment == ServiceEnvironment::LocalSyncTest;
+}
+
+// The variable as it is set; else the file's entry, plain http only for the local environments
+// (a token must not travel in clear to an address nobody chose for this machine); else none.
+std::string Pick(const std::string& variable, const nlohmann::json& entry, const char* field, ServiceEnvironment environment) {
   if (const char* value = std::getenv(variable.c_str()); value && *value) return value;
-  if (entry.is_object()) {
-    auto found = entry.find(field);
-    if (found != entry.end() && found->is_string() && !found->get<std::string>().empty()) return found->get<std::string>();
-  }
-  return fallback;
+  if (!entry.is_object()) return {};
+  auto found = entry.find(field);
+  if (found == entry.end() || !found->is_string() || found->get<std::string>().empty()) return {};
+  std::string address = found->get<std::string>();
+  auto url = Korvane::Platform::AppModel::Http::HttpUrl::Parse(address);
+  if (url && (url->Scheme == "https" || IsLocal(environment))) return address;
+  MTDebugLogger::Logger()->warn("MTUserManagement: {} of service-environments.json is not an https address; ignored", field);
+  return {};
 }
 
 }  // namespace
@@ -59,9 +65,9 @@ MTUserManagementConfig MTUserManagement::Config(ServiceEnvironment environment) 
   const auto entry = ConfigFileEntry(key);
 
   MTUserManagementConfig config{
-      Pick(prefix + "UMS_API_URL", entry, "umsApiUrl", kLoopbackUmsApiUrl),
-      Pick(prefix + "CRASHED_WORKSPACE_API_URL", entry, "crashedWorkspaceApiUrl", kLoopbackCrashedWorkspaceApiUrl),
-      Pick(prefix + "ACCOUNT_PAGE_URL", entry, "accountPageUrl", kLoopbackAccountPageUrl),
+      Pick(prefix + "UMS_API_URL", entry, "umsApiUrl", environment),
+      Pick(prefix + "CRASHED_WORKSPACE_API_URL", entry, "crashedWorkspaceApiUrl", environment),
+      Pick(prefix + "ACCOUNT_PAGE_URL", entry, "accountPageUrl", environment),
   };
   return config;
 }

@@ -19,8 +19,9 @@ struct MTUserManagementConfig {
 //   1. environment variables KORVANE_<ENV>_UMS_API_URL, KORVANE_<ENV>_CRASHED_WORKSPACE_API_URL,
 //      KORVANE_<ENV>_ACCOUNT_PAGE_URL (ENV: LOCAL, LOCALSYNCTEST, STAGE, BETA, PROD);
 //   2. assets/config/service-environments.json: {"beta": {"umsApiUrl": …, "crashedWorkspaceApiUrl": …,
-//      "accountPageUrl": …}, …} keyed by the lower-first environment name;
-//   3. otherwise a service on this machine (127.0.0.1), so that nothing unconfigured leaves it.
+//      "accountPageUrl": …}, …} keyed by the lower-first environment name; an entry must be https
+//      unless its environment is Local or LocalSyncTest;
+//   3. otherwise empty: the service is not configured, and nothing is sent anywhere.
 class MTUserManagement {
 public:
   static MTUserManagementConfig Config(ServiceEnvironment environment);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AppLogic/Account/AuthHelper.h"
+#include "AppLogic/Account/UMSClient.h"
 #include "AppLogic/Account/LoopbackServer.h"
 #include "AppLogic/App/BreadCrumbCollector.h"
 #include "AppLogic/App/FeatureFlags.h"
@@ -16,6 +17,8 @@
 #include "AppTestFixture.h"
 #include "Korvane/Account/AuthDialog.h"
 #include "Platform/AppModel/DataProtectionProvider.h"
+#include "Platform/AppModel/Fakes/FakeLauncher.h"
+#include "Platform/AppModel/Launcher.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
 
 namespace Korvane::Tests {
@@ -79,6 +82,9 @@ protected:
   void SetUp() override {
     AppTest::SetUp();
     setenv("KORVANE_BETA_UMS_API_URL", server.BaseUrl().c_str(), 1);
+    setenv("KORVANE_BETA_ACCOUNT_PAGE_URL", "https://account.test", 1);
+    browser = std::make_shared<Platform::AppModel::Fakes::FakeLauncher>();
+    Platform::AppModel::Launcher::SetCurrent(browser);
     Platform::UI::Frame::RegisterPageType(App::kDashboardPage, [] { return new ImportingPage(); });
     ImportingPage::imports.clear();
     ImportingPage::pending.clear();
@@ -88,6 +94,8 @@ protected:
     ImportingPage::FinishAll();
     AppTest::TearDown();
     unsetenv("KORVANE_BETA_UMS_API_URL");
+    unsetenv("KORVANE_BETA_ACCOUNT_PAGE_URL");
+    Platform::AppModel::Launcher::SetCurrent(nullptr);
   }
 
   void LaunchOnWelcomePage() {
@@ -120,6 +128,7 @@ protected:
   }
 
   Korvane::Testing::LoopbackServer server;
+  std::shared_ptr<Platform::AppModel::Fakes::FakeLauncher> browser;
 };
 
 void AnswerSignIn(const httplib::Request& request, httplib::Response& response) {
@@ -367,6 +376,28 @@ TEST_F(ActivationTest, AServiceAnsweringWithAPortalPageNeitherEndsTheApplication
   EXPECT_EQ(exits, 0);
   EXPECT_EQ(CurrentPage(), App::kDashboardPage);
   EXPECT_NE(Account::AccountManager::Instance()->CurrentUser(), nullptr);
+}
+
+TEST_F(ActivationTest, WithoutAConfiguredServiceNothingIsSentAndSignInSaysItCannotReachIt) {
+  unsetenv("KORVANE_BETA_UMS_API_URL");
+  unsetenv("KORVANE_BETA_ACCOUNT_PAGE_URL");
+  LaunchOnWelcomePage();
+  EXPECT_FALSE(Account::AccountManager::Instance()->Client()->IsServiceAvailable());
+  auto shown = Shell::App::ShowLoginDialogIfNeeded(AuthSource::Login, AuthState::NormalLogout, true);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return OpenAuthDialog() != nullptr; }));
+  AuthDialog* dialog = OpenAuthDialog();
+  PressWhereVisible(dialog->PrimaryActionButton);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return dialog->State() == State::NetworkError; }));
+  EXPECT_TRUE(dialog->networkErrorLabel->isVisible());
+  EXPECT_TRUE(browser->launched.empty());
+
+  // A browser return still arriving is exchanged with nobody.
+  Activate(ReturnUri(Await(Account::AuthHelper::GenerateCodeChallenge())));
+  EXPECT_EQ(Await(Account::AccountManager::Instance()->GetSyncAccessToken()), std::nullopt);
+  EXPECT_TRUE(server.Requests().empty());
+  EXPECT_EQ(Account::AccountManager::Instance()->CurrentUser(), nullptr);
+  EXPECT_EQ(exits, 0);
+  App::DialogManager::DismissDialogs();
 }
 
 TEST_F(ActivationTest, FileBatchesAreImportedOneAtATimeAndALaterBatchIsIgnoredMeanwhile) {

@@ -130,25 +130,37 @@ TEST_F(StandInTest, RemoteConfigurationKeepsEarlyIdentitiesAndOverrides) {
 }
 
 TEST_F(StandInTest, ServiceAddressesComeFromConfiguration) {
-  // Nothing configured for Prod: a service on this machine, never an address built into the code.
+  // Nothing configured: no address at all, neither one built into the code nor one on this machine.
   setenv("KORVANE_ASSETS", _home->Path().c_str(), 1);
-  auto prod = MTUserManagement::Config(ServiceEnvironment::Prod);
-  EXPECT_TRUE(prod.UmsApiUrl.starts_with("http://127.0.0.1")) << prod.UmsApiUrl;
-  EXPECT_TRUE(prod.AccountPageUrl.starts_with("http://127.0.0.1")) << prod.AccountPageUrl;
+  EXPECT_EQ(MTUserManagement::Config(ServiceEnvironment::Prod), MTUserManagementConfig{});
+  EXPECT_EQ(MTUserManagement::Config(ServiceEnvironment::Local), MTUserManagementConfig{});
 
   WriteFile("config/service-environments.json",
-            R"({"stage": {"umsApiUrl": "https://ums.stage.test", "accountPageUrl": "https://account.stage.test"}})");
+            R"({"stage": {"umsApiUrl": "https://ums.stage.test", "accountPageUrl": "https://account.stage.test"},)"
+            R"( "beta": {"umsApiUrl": "http://ums.beta.test", "accountPageUrl": "https://account.beta.test"},)"
+            R"( "local": {"umsApiUrl": "http://127.0.0.1:8080", "accountPageUrl": 3000}})");
   auto stage = MTUserManagement::Config(ServiceEnvironment::Stage);
   EXPECT_EQ(stage.UmsApiUrl, "https://ums.stage.test");
   EXPECT_EQ(stage.AccountPageUrl, "https://account.stage.test");
-  EXPECT_TRUE(stage.CrashedWorkspaceApiUrl.starts_with("http://127.0.0.1"));
+  EXPECT_EQ(stage.CrashedWorkspaceApiUrl, "");
+  // Plain http from the file only for the local environments.
+  auto beta = MTUserManagement::Config(ServiceEnvironment::Beta);
+  EXPECT_EQ(beta.UmsApiUrl, "");
+  EXPECT_EQ(beta.AccountPageUrl, "https://account.beta.test");
+  auto local = MTUserManagement::Config(ServiceEnvironment::Local);
+  EXPECT_EQ(local.UmsApiUrl, "http://127.0.0.1:8080");
+  EXPECT_EQ(local.AccountPageUrl, "");  // not a text
 
+  // A variable is an explicit choice, plain http included, and wins over the file.
   setenv("KORVANE_STAGE_UMS_API_URL", "https://ums.override.test", 1);
+  setenv("KORVANE_BETA_UMS_API_URL", "http://127.0.0.1:9000", 1);
   EXPECT_EQ(MTUserManagement::Config(ServiceEnvironment::Stage).UmsApiUrl, "https://ums.override.test");
+  EXPECT_EQ(MTUserManagement::Config(ServiceEnvironment::Beta).UmsApiUrl, "http://127.0.0.1:9000");
   unsetenv("KORVANE_STAGE_UMS_API_URL");
+  unsetenv("KORVANE_BETA_UMS_API_URL");
 
   WriteFile("config/service-environments.json", "[broken");
-  EXPECT_TRUE(MTUserManagement::Config(ServiceEnvironment::Stage).UmsApiUrl.starts_with("http://127.0.0.1"));
+  EXPECT_EQ(MTUserManagement::Config(ServiceEnvironment::Stage).UmsApiUrl, "");
 }
 
 TEST_F(StandInTest, SmallServices) {

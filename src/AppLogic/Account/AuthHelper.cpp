@@ -43,6 +43,8 @@ Task<std::string> AuthHelper::InitSignup(std::string primaryLanguageOverride) {
 
 Task<std::string> AuthHelper::Init(AuthSource source, std::string primaryLanguageOverride) {
   if (UserPreferences::AutoLogin()) co_return kUITestingUriPrefix() + co_await GenerateCodeChallenge();
+  auto config = UserManagementConfig::Instance();
+  if (!config || !IsSignInAvailable(*config)) co_return std::string();
   std::string address = co_await InitBrowserAuth(source, std::move(primaryLanguageOverride));
   Analytics::AnalyticsHelper::TrackEvent(Analytics::BrowserAuthStarted(
       source == AuthSource::Login ? Analytics::BrowserAuthStarted::Source::Login

@@ -22,7 +22,8 @@ public:
   static Task<std::string> InitBrowserAuth(AuthSource source, std::string primaryLanguageOverride);
 
   // The address to open for signing in or up: the test return address when sign-in is automated,
-  // else the account site's page (recorded as "browser_auth_started").
+  // else the account site's page (recorded as "browser_auth_started"); empty when the user
+  // service is not configured.
   static Task<std::string> InitLogin(std::string primaryLanguageOverride = {});
   static Task<std::string> InitSignup(std::string primaryLanguageOverride = {});
 

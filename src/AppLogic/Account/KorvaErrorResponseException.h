@@ -47,6 +47,12 @@ public:
       : HttpRequestException("The answer is not the expected record", std::nullopt, statusCode) {}
 };
 
+// No address of the user service is configured: nothing is sent, and nothing is tracked.
+class ServiceNotAvailableException : public HttpRequestException {
+public:
+  ServiceNotAvailableException() : HttpRequestException("The user service is not configured") {}
+};
+
 // Mock mode: a request for which no canned answer is registered.
 class NoTestHandlerMatchFoundException : public std::runtime_error {
 public:

@@ -137,7 +137,7 @@ Task<std::shared_ptr<UMSClient>> UMSClient::CreateUMSClient(std::shared_ptr<ILoc
                                             std::move(transport));
   if (isRunningInTestMode) {
     auto options = SharedOptions();
-    Endpoints endpoints(config->UmsApiUrl());
+    const Endpoints& endpoints = client->_endpoints;
     client->AddTestHandler(endpoints.LogOut(), JsonResponse(200, std::nullopt), std::nullopt);
 
     ProfileResponse profile{"user.id", "user.email", true, true, true, SyncPermissions{false}, false};
@@ -163,7 +163,8 @@ UMSClient::UMSClient(std::shared_ptr<ILocalApplicationSettings> settings, std::s
                      std::optional<std::string> initialRefreshToken, bool isRunningInTestMode,
                      UMSTransportOptions transport)
     : _settings(std::move(settings)),
-      _endpoints(config->UmsApiUrl()),
+      _isServiceAvailable(isRunningInTestMode || IsUserServiceAvailable(*config)),
+      _endpoints(IsUserServiceAvailable(*config) ? config->UmsApiUrl() : kNotConfiguredAddress),
       _isRunningInTestMode(isRunningInTestMode),
       _retryCount(isRunningInTestMode ? kTestModeRetryCount : kRetryCount),
       _medianFirstRetryDelay(isRunningInTestMode ? kTestModeMedianFirstRetryDelay : kMedianFirstRetryDelay),
@@ -253,6 +254,7 @@ HttpResponseMessage UMSClient::SendWithRetry(const std::function<HttpResponseMes
 }
 
 void UMSClient::SendSync(const UMSRequest& request, const Parser& parse) {
+  if (!_isServiceAvailable) throw ServiceNotAvailableException();
   const std::string kind = "UMS";
   try {
     HttpResponseMessage response = SendWithRetry([&] { return _httpClient->Send(request.Build()); });
@@ -265,6 +267,7 @@ void UMSClient::SendSync(const UMSRequest& request, const Parser& parse) {
 }
 
 void UMSClient::SendAuthenticatedSync(UMSRequest request, const Parser& parse) {
+  if (!_isServiceAvailable) throw ServiceNotAvailableException();
   std::optional<PendingRefresh> pending;
   {
     std::lock_guard lock(_mutex);

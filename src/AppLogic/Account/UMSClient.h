@@ -66,6 +66,8 @@ public:
 
   static constexpr const char* kJsonContentType = "application/json;charset=UTF-8";
   static constexpr std::size_t kMaxTrackedErrorLength = 1024;
+  // Stands for the service's address when none is configured; never contacted.
+  static constexpr const char* kNotConfiguredAddress = "https://user-service.invalid";
 
   // Fixed texts of the automated test sign-in in mock mode; nothing compares the tokens.
   static constexpr const char* kTestLoginCode = "ui-test-code";
@@ -169,6 +171,8 @@ public:
   std::optional<std::vector<TestResponse>> GetTestHandlers(const std::string& uri) const;
 
   bool IsRunningInTestMode() const { return _isRunningInTestMode; }
+  // False without a usable address: every operation then answers none without a request.
+  bool IsServiceAvailable() const { return _isServiceAvailable; }
 
 #if KORVANE_INTERNAL_BUILD
   // Called on the worker whenever a token request joins a refresh that is already running.
@@ -208,6 +212,7 @@ private:
 
   std::shared_ptr<ILocalApplicationSettings> _settings;
   std::unique_ptr<HttpClient> _httpClient;
+  bool _isServiceAvailable;
   Endpoints _endpoints;
   std::shared_ptr<MockedHttpMessageHandler> _mockHttpMessageHandler;
   bool _isRunningInTestMode;

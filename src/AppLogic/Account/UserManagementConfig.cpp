@@ -3,6 +3,8 @@
 #include <atomic>
 
 #include "AppLogic/Account/SettingsValues.h"
+#include "AppLogic/Account/UserPreferences.h"
+#include "Platform/AppModel/Http/HttpUrl.h"
 
 namespace Korvane::Account {
 
@@ -13,6 +15,14 @@ std::atomic<std::shared_ptr<IUserManagementConfig>>& InstanceSlot() {
 }
 }  // namespace
 
+bool IsUserServiceAvailable(const IUserManagementConfig& config) {
+  return Platform::AppModel::Http::HttpUrl::Parse(config.UmsApiUrl()).has_value();
+}
+
+bool IsSignInAvailable(const IUserManagementConfig& config) {
+  return IsUserServiceAvailable(config) && Platform::AppModel::Http::HttpUrl::Parse(config.AccountPageUrl());
+}
+
 UserManagementConfig::UserManagementConfig(std::shared_ptr<ILocalApplicationSettings> settings)
     : _settings(std::move(settings)) {
   _serviceEnvironment = ServiceEnvironmentOverride().value_or(ModelCore::ServiceEnvironment::Beta);
@@ -20,6 +30,10 @@ UserManagementConfig::UserManagementConfig(std::shared_ptr<ILocalApplicationSett
 }
 
 std::shared_ptr<IUserManagementConfig> UserManagementConfig::Instance() { return InstanceSlot().load(); }
+
+void UserManagementConfig::Initialize() {
+  Initialize(std::make_shared<UserManagementConfig>(UserPreferences::LocalSettings()));
+}
 
 void UserManagementConfig::Initialize(std::shared_ptr<IUserManagementConfig> instance) {
   InstanceSlot().store(std::move(instance));

@@ -23,6 +23,11 @@ public:
   virtual void SetServiceEnvironmentOverride(std::optional<ModelCore::ServiceEnvironment> value) = 0;
 };
 
+// Whether the user service can be used: its address is an absolute http(s) address. Without it
+// nothing is sent. Signing in needs the account pages as well (IsSignInAvailable).
+bool IsUserServiceAvailable(const IUserManagementConfig& config);
+bool IsSignInAvailable(const IUserManagementConfig& config);
+
 // The environment chosen at start-up (the stored override, else Beta) and the addresses the
 // native component gives for it; both fixed for the life of the object.
 class UserManagementConfig : public IUserManagementConfig {
@@ -32,6 +37,8 @@ public:
   explicit UserManagementConfig(std::shared_ptr<ILocalApplicationSettings> settings);
 
   static std::shared_ptr<IUserManagementConfig> Instance();
+  // Publishes the configuration over the app-wide local settings.
+  static void Initialize();
   static void Initialize(std::shared_ptr<IUserManagementConfig> instance);
 
   std::string UmsApiUrl() const override { return _implementation.UmsApiUrl; }

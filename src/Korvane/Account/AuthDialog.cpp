@@ -185,15 +185,26 @@ FireAndForget AuthDialog::StartBrowserAuth(AuthSource source) {
     self->ChangeDialogState(AuthDialogState::NetworkError);
     co_return;
   }
-  if (UserPreferences::AutoLogin()) {
-    if (auto* app = Shell::App::Current()) {
-      Task<void> handling = app->HandleProtocolActivated(address);
-      co_await handling;
-    }
+  // No service configured: nothing to open, and the user hears that it cannot be reached.
+  if (address.empty()) {
+    self->ChangeDialogState(AuthDialogState::NetworkError);
     co_return;
   }
-  Task<bool> opening = App::BrowserHandler::OpenURL(address);
-  co_await opening;
+  try {
+    if (UserPreferences::AutoLogin()) {
+      if (auto* app = Shell::App::Current()) {
+        Task<void> handling = app->HandleProtocolActivated(address);
+        co_await handling;
+      }
+      co_return;
+    }
+    Task<bool> opening = App::BrowserHandler::OpenURL(address);
+    co_await opening;
+  } catch (...) {
+    // Nothing was opened: the dialog stays as it was, and the failure is reported.
+    App::ErrorReporter::CaptureException(std::current_exception());
+    co_return;
+  }
   // Also when the launcher failed: the user can still switch flows or close.
   self->ChangeDialogState(AuthDialogState::AuthenticatingOnWeb);
 }

@@ -271,8 +271,7 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
       MTLocalizationOption::FromLanguageTag(Korvane::App::ApplicationLanguages::PrimaryLanguageOverride())));
   Step("SetThreadUILanguage");
 
-  Account::UserManagementConfig::Initialize(
-      std::make_shared<Account::UserManagementConfig>(UserPreferences::LocalSettings()));
+  Account::UserManagementConfig::Initialize();
   Step("UserManagementConfig.Initialize");
   Account::AppVersionHandler::Initialize();
   Step("AppVersionHandler.Initialize");

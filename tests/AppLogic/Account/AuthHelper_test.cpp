@@ -89,6 +89,13 @@ TEST_F(AuthHelperTest, EveryQueryValueIsPercentEncoded) {
                        "&tracking_id=t%26x%3D1%20%23&device_id=d%2F%3F%C3%A9&beta=true&lang=en%26signup%3Dtrue");
 }
 
+TEST_F(AuthHelperTest, WithoutConfiguredAccountPagesThereIsNothingToOpen) {
+  UserManagementConfig::Initialize(nullptr);
+  EXPECT_EQ(Await(AuthHelper::InitLogin()), "");
+  EXPECT_EQ(Await(AuthHelper::InitSignup()), "");
+  EXPECT_TRUE(tool->events.empty());
+}
+
 TEST_F(AuthHelperTest, EveryBrowserStartKeepsItsOwnVerifier) {
   std::string first = ChallengeOf(Await(AuthHelper::InitLogin()));
   std::string second = ChallengeOf(Await(AuthHelper::InitLogin()));

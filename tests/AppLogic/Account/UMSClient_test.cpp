@@ -109,6 +109,22 @@ TEST_F(UMSClientTest, AnswerOverTheCapIsOneTrackedFailureWithoutRetry) {
   EXPECT_EQ(std::get<std::int64_t>(*failures[0].Properties().Find("response_status_code")), 200);
 }
 
+TEST_F(UMSClientTest, WithoutAConfiguredAddressNothingIsSentOrTracked) {
+  for (const char* address : {"", "not an address"}) {
+    auto client = MakeClient(address, "r1");
+    EXPECT_FALSE(client->IsServiceAvailable()) << address;
+    EXPECT_EQ(Await(client->GetProfile()), std::nullopt) << address;
+    EXPECT_EQ(Await(client->LoginWithOAuth(1, "c", "v")), std::nullopt) << address;
+    EXPECT_EQ(Await(client->RequestAuthHandoffToken()), std::nullopt) << address;
+    EXPECT_EQ(Await(client->GetSyncAccessToken()), std::nullopt) << address;
+    Await(client->LogOutCurrentUser());
+    EXPECT_EQ(counter->attempts, 0) << address;
+    EXPECT_TRUE(waits.empty()) << address;
+    EXPECT_TRUE(EventsNamed("http_request_failed").empty()) << address;
+  }
+  EXPECT_TRUE(MakeClient("http://127.0.0.1:9", std::nullopt)->IsServiceAvailable());
+}
+
 TEST_F(UMSClientTest, SlowServerTimesOutAfterOneAttemptWithoutRetryOrEvent) {
   LoopbackServer server;
   server.SetHandler([&](const httplib::Request&, httplib::Response& response) {
