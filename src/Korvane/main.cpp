@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AppLogic/Workspace/WorkspaceStorageService.h"
 #include "Korvane/Shell/App.h"
 #include "Korvane/WelcomePage.h"
 #include "Platform/UI/Frame.h"
@@ -32,6 +33,7 @@ int Run(int argc, char** argv) {
 
   Korvane::Platform::UI::Frame::RegisterPageType(Korvane::App::kWelcomePage, [] { return new Korvane::WelcomePage(); });
 
+  Korvane::App::StartupServices::Current().WorkspaceStorage = std::make_shared<Korvane::Workspace::WorkspaceStorageService>();
   Korvane::Shell::App app;
   app.SetReleaseInstance([&instance] { instance.Release(); });
   auto handOver = instance.ActivationReceived.Subscribe(

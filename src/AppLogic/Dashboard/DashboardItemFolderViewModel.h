@@ -1,0 +1,24 @@
+#pragma once
+
+#include "AppLogic/Dashboard/DashboardItemViewModel.h"
+#include "AppLogic/Dashboard/FolderPath.h"
+
+namespace Korvane::Dashboard {
+
+// The card of one design folder; the design storage keeps one per folder.
+class DashboardItemFolderViewModel : public DashboardItemViewModel {
+public:
+  explicit DashboardItemFolderViewModel(FolderPath folder) : Folder(std::move(folder)) {}
+
+  const FolderPath Folder;
+
+  bool IsFolder() const override { return true; }
+  std::string Title() const override { return Folder.Title(); }
+  BannerConfiguration Banner() const override { return {}; }
+  ThumbnailConfiguration Thumbnails() const override { return {}; }
+  bool IsEnabled() const override { return true; }
+  double ProgressBarValue() const override { return 0; }
+  bool IsProgressBarVisible() const override { return false; }
+};
+
+}  // namespace Korvane::Dashboard

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "AppLogic/Dashboard/DashboardItemViewModel.h"
+#include "AppLogic/Dashboard/FolderPath.h"
+#include "Core/DateTimeOffset.h"
+#include "ModelCore/MTProjectID.h"
+#include "ModelCore/MTSync.h"
+#include "ModelCore/ProjectCompatibility.h"
+
+namespace Korvane::Dashboard {
+
+// The card of one design, kept up to date in place by the design storage.
+class DashboardItemProjectViewModel : public DashboardItemViewModel {
+public:
+  DashboardItemProjectViewModel(ModelCore::MTProjectID projectID, std::string title, DateTimeOffset lastModifiedAt,
+                                ModelCore::ProjectCompatibility compatibility);
+
+  // Orders by last modification; equal times by the ordinal order of the ids.
+  struct DateComparer {
+    static int Compare(const DashboardItemProjectViewModel& x, const DashboardItemProjectViewModel& y);
+  };
+
+  const ModelCore::MTProjectID& ProjectID() const { return _projectID; }
+
+  bool IsFolder() const override { return false; }
+  std::string Title() const override { return _title; }
+  void SetTitle(const std::string& title) { SetProperty(_title, title, "Title"); }
+
+  const FolderPath& ParentFolder() const { return _parentFolder; }
+  void SetParentFolder(FolderPath folder) { _parentFolder = std::move(folder); }
+
+  DateTimeOffset LastModifiedAt() const { return _lastModifiedAt; }
+  void SetLastModifiedAt(DateTimeOffset value);
+
+  ModelCore::ProjectCompatibility Compatibility() const { return _projectCompatibility; }
+  void SetCompatibility(ModelCore::ProjectCompatibility value);
+  bool IsIncompatible() const { return _projectCompatibility != ModelCore::ProjectCompatibility::Compatible; }
+
+  std::optional<ModelCore::SyncUIState> SyncState() const { return _syncState; }
+  void SetSyncState(std::optional<ModelCore::SyncUIState> value);
+
+  ThumbnailConfiguration Thumbnails() const override { return _thumbnails.value_or(ThumbnailConfiguration{}); }
+  void SetThumbnails(ThumbnailConfiguration configuration);
+  void SetThumbnails(std::optional<std::string> light, std::optional<std::string> dark) {
+    SetThumbnails(ThumbnailConfiguration{std::move(light), std::move(dark)});
+  }
+
+  bool IsProcessing() const { return _isProcessing; }
+  void SetIsProcessing(bool value);
+  bool IsCurrentlyAccessedBySync() const { return _isCurrentlyAccessedBySync; }
+  void SetIsCurrentlyAccessedBySync(bool value);
+
+  void SetProgress(std::optional<double> value);
+  double ProgressBarValue() const override { return _progress.value_or(0); }
+  bool IsProgressBarVisible() const override { return _progress.has_value(); }
+
+  bool IsEnabled() const override;
+  BannerConfiguration Banner() const override;
+
+private:
+  ModelCore::MTProjectID _projectID;
+  std::string _title;
+  FolderPath _parentFolder = FolderPath::Root();
+  DateTimeOffset _lastModifiedAt;
+  ModelCore::ProjectCompatibility _projectCompatibility;
+  std::optional<ModelCore::SyncUIState> _syncState;
+  std::optional<ThumbnailConfiguration> _thumbnails;
+  bool _isProcessing = false;
+  bool _isCurrentlyAccessedBySync = false;
+  std::optional<double> _progress;
+};
+
+}  // namespace Korvane::Dashboard

@@ -1,0 +1,310 @@
+#include "AppLogic/Workspace/WorkspaceStorage.h"
+
+#include <algorithm>
+
+#include "AppLogic/Account/AccountManager.h"
+#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/Sync/SyncController.h"
+#include "AppLogic/Workspace/LegacyWorkspaceHandling.h"
+#include "AppLogic/Workspace/WorkspaceKernelInterop.h"
+#include "AppLogic/Workspace/WorkspaceStorageState.h"
+#include "ModelCore/MTProjectVersion.h"
+#include "Platform/AppModel/ApplicationData.h"
+
+namespace Korvane::Workspace {
+
+using Dashboard::DashboardItemProjectViewModel;
+using Dashboard::DashboardNavigationItemViewModel;
+using Dashboard::FolderPath;
+using ModelCore::MTProjectID;
+using ModelCore::MTProjectStorage;
+using ModelCore::ProjectStorageChangeKind;
+using ModelCore::ProjectStorageInitializeResult;
+
+Event<> WorkspaceStorage::WorkspaceSetChanged;
+Event<> WorkspaceStorage::FolderSetChanged;
+Event<> WorkspaceStorage::CurrentFolderChanged;
+Event<> WorkspaceStorage::LegacyWorkspaceMigrationFailed;
+
+namespace detail {
+
+WorkspaceStorageState::WorkspaceStorageState()
+    : rootNavItemVM(std::make_shared<DashboardNavigationItemViewModel>(FolderPath::Root())),
+      currentNavItemVM(rootNavItemVM),
+      currentNavItemVMsInPath{rootNavItemVM} {
+  folderVMs.emplace(std::string(), FolderEntry{std::make_shared<Dashboard::DashboardItemFolderViewModel>(FolderPath::Root()),
+                                               rootNavItemVM});
+}
+
+WorkspaceStorageState& State() {
+  static WorkspaceStorageState state;
+  return state;
+}
+
+std::optional<std::string> CurrentUserID() {
+  const auto& user = State().currentUser;
+  return user ? std::optional(user->UserID) : std::nullopt;
+}
+
+namespace {
+ModelCore::ProjectCompatibility CompatibilityOf(const ModelCore::IMTProjectMetadata& metadata) {
+  auto version = metadata.ProjectVersion();
+  return version ? ModelCore::MTProjectVersion::GetCompatibilityWithRawProjectVersion(
+                       *version, WorkspaceKernelInterop::ProjectMode())
+                 : ModelCore::ProjectCompatibility::Compatible;
+}
+}  // namespace
+
+std::shared_ptr<DashboardItemProjectViewModel> MakeCard(const ModelCore::IMTProjectMetadata& metadata) {
+  auto card = std::make_shared<DashboardItemProjectViewModel>(metadata.ProjectID(), metadata.Title(),
+                                                              metadata.LastTouchedAt(), CompatibilityOf(metadata));
+  card->SetThumbnails(WorkspaceStorage::ThumbnailToUri(metadata.Thumbnails().LightPath),
+                      WorkspaceStorage::ThumbnailToUri(metadata.Thumbnails().DarkPath));
+  if (auto storage = MTProjectStorage::Instance()) card->SetIsProcessing(storage->IsProjectProcessing(metadata.ProjectID()));
+  return card;
+}
+
+void UpdateCard(DashboardItemProjectViewModel& card, const ModelCore::IMTProjectMetadata& metadata) {
+  card.SetTitle(metadata.Title());
+  card.SetLastModifiedAt(metadata.LastTouchedAt());
+  card.SetCompatibility(CompatibilityOf(metadata));
+  card.SetThumbnails(WorkspaceStorage::ThumbnailToUri(metadata.Thumbnails().LightPath),
+                     WorkspaceStorage::ThumbnailToUri(metadata.Thumbnails().DarkPath));
+}
+
+}  // namespace detail
+
+using detail::State;
+
+namespace {
+
+bool NewestFirst(const std::shared_ptr<DashboardItemProjectViewModel>& a,
+                 const std::shared_ptr<DashboardItemProjectViewModel>& b) {
+  return DashboardItemProjectViewModel::DateComparer::Compare(*a, *b) > 0;
+}
+
+void UnregisterFromAccount() {
+  auto& state = State();
+  if (!state.isRegisteredForLogin) return;
+  if (auto account = Account::AccountManager::Instance()) account->RemoveRegistrationForLoggedInUser(state.loginToken);
+  state.isRegisteredForLogin = false;
+}
+
+}  // namespace
+
+const ProjectCards& WorkspaceStorage::AllProjects() { return State().allProjects; }
+
+bool WorkspaceStorage::IsInitialized() { return State().isInitialized; }
+
+std::vector<std::shared_ptr<DashboardItemProjectViewModel>> WorkspaceStorage::OrderedProjects() {
+  std::vector<std::shared_ptr<DashboardItemProjectViewModel>> cards;
+  cards.reserve(State().allProjects.size());
+  for (const auto& [id, card] : State().allProjects) cards.push_back(card);
+  std::sort(cards.begin(), cards.end(), NewestFirst);
+  return cards;
+}
+
+std::vector<std::shared_ptr<Dashboard::DashboardItemViewModel>> WorkspaceStorage::CurrentFoldersAndProjects() {
+  const auto& state = State();
+  std::vector<std::shared_ptr<Dashboard::DashboardItemViewModel>> items;
+  for (const auto& [path, entry] : state.folderVMs)
+    if (entry.card->Folder.DirectChildOf(state.currentFolder)) items.push_back(entry.card);
+  std::vector<std::shared_ptr<DashboardItemProjectViewModel>> designs;
+  for (const auto& [id, card] : state.allProjects)
+    if (card->ParentFolder() == state.currentFolder) designs.push_back(card);
+  std::sort(designs.begin(), designs.end(), NewestFirst);
+  items.insert(items.end(), designs.begin(), designs.end());
+  return items;
+}
+
+std::optional<std::string> WorkspaceStorage::CurrentProjectTitle() {
+  auto id = WorkspaceKernelInterop::CurrentProjectID();
+  if (!id) return std::nullopt;
+  auto card = State().allProjects.find(*id);
+  if (card == State().allProjects.end()) return std::nullopt;
+  return card->second->Title();
+}
+
+Task<void> WorkspaceStorage::Init(bool awaitMigration) {
+  auto& state = State();
+  if (state.isInitialized) co_return;
+  if (auto account = Account::AccountManager::Instance(); account && !state.isRegisteredForLogin) {
+    state.currentUser = account->RegisterForLoggedInUserChanges(
+        state.loginToken, [](std::shared_ptr<const Account::LoginUser> user) { OnLoginStateChanged(std::move(user)); });
+    state.isRegisteredForLogin = true;
+  }
+  co_await ResetStorageIfNeeded();
+
+  auto localFolder = Platform::AppModel::ApplicationData::Current()->LocalFolder();
+  auto result = MTProjectStorage::Configure(LegacyWorkspaceHandling::WorkspacesRootFolderPath(),
+                                            localFolder / kStorageSupportFolderName);
+  if (result != ProjectStorageInitializeResult::Success &&
+      result != ProjectStorageInitializeResult::SuccessAfterDatabaseReset) {
+    UnregisterFromAccount();  // an unusable storage hears nothing
+    co_return;
+  }
+
+  co_await HandleLoginStateChanged(awaitMigration);
+
+  if (auto storage = MTProjectStorage::Instance()) {
+    state.storageSubscriptions.clear();
+    state.storageSubscriptions.push_back(storage->StorageChanged.Subscribe(&OnStorageChanged));
+    state.storageSubscriptions.push_back(storage->ProjectMetadataChanged.Subscribe(&OnProjectMetadataChanged));
+    state.storageSubscriptions.push_back(storage->ProjectAccessChanged.Subscribe(&OnProjectAccessChanged));
+  }
+
+  if (Account::UserPreferences::IsProjectFoldersEnabled()) {
+    for (const char* path : {"anything", "first", "first/second", "first/second/third", "first/second/third/fourth",
+                             "first/second/third/fourth/mmmmmmmmmm", "first/second/third/fourth/mmmmmmmmmm/mmmmmmmmmm",
+                             "first/second/third/fourth/mmmmmmmmmm/mmmmmmmmmm/mmmmmmmmmm", "hello", "hello/world",
+                             "something"})
+      AddLeafFolder(path);
+  }
+  state.isInitialized = true;
+  // After IsInitialized: the subscription checks it.
+  StartObservingSyncNotifications();
+}
+
+void WorkspaceStorage::StartObservingSyncNotifications() {
+  auto& state = State();
+  if (!state.isInitialized) return;
+  auto controller = Sync::SyncController::Instance();
+  if (!controller) return;
+  // Once only, however often start-up asks.
+  if (!state.syncStatusSubscription)
+    if (auto engine = ModelCore::MTSync::Instance())
+      state.syncStatusSubscription = engine->ProjectStatusChanged.Subscribe(&OnSyncProjectStatusChanged);
+  if (!state.syncEnabledSubscription)
+    state.syncEnabledSubscription = controller->IsEnabledChanged.Subscribe(&OnSyncIsEnabledChanged);
+}
+
+Task<void> WorkspaceStorage::Clear(bool shouldWipeStorage) {
+  auto& state = State();
+  UnregisterFromAccount();
+  state.storageSubscriptions.clear();
+  state.syncStatusSubscription.Reset();
+  state.syncEnabledSubscription.Reset();
+  state.lastLoggedInUserID.reset();
+  WorkspaceKernelInterop::SetActiveProject(std::nullopt);
+  state.allProjects.clear();
+  MTProjectStorage::Reset();
+#if KORVANE_INTERNAL_BUILD
+  ModelCore::MTProjectStorage_TestBackdoor::Reset();
+#endif
+  if (shouldWipeStorage) co_await LegacyWorkspaceHandling::WipeStorage(kStorageSupportFolderName);
+  state.isInitialized = false;
+}
+
+void WorkspaceStorage::ReloadWorkspaces() {
+  State().allProjects = LoadWorkspaces();
+  WorkspaceSetChanged.Raise();
+}
+
+ProjectCards WorkspaceStorage::LoadWorkspaces() {
+  ProjectCards cards;
+  auto userID = detail::CurrentUserID();
+  auto storage = MTProjectStorage::Instance();
+  if (!userID || !storage) return cards;
+  auto all = storage->GetAllProjects();
+  if (!all) return cards;
+  cards.reserve(all->size());
+  for (const auto& metadata : *all) {
+    if (metadata->IsTemporary() || metadata->OwnerID() != userID) continue;
+    cards.insert_or_assign(metadata->ProjectID(), detail::MakeCard(*metadata));
+  }
+  return cards;
+}
+
+FireAndForget WorkspaceStorage::OnLoginStateChanged(std::shared_ptr<const Account::LoginUser> loginUser) {
+  State().currentUser = std::move(loginUser);
+  co_await HandleLoginStateChanged(false);
+}
+
+// Keyed on who is signed in: another user is a sign-out followed by a sign-in. The state is
+// remembered only once the native storage agreed, so a refusal is retried at the next change.
+Task<void> WorkspaceStorage::HandleLoginStateChanged(bool awaitMigration) {
+  auto& state = State();
+  auto storage = MTProjectStorage::Instance();
+  if (!storage) co_return;
+  auto userID = detail::CurrentUserID();
+  if (userID == state.lastLoggedInUserID) co_return;
+
+  // Nothing of the previous user stays listed, whatever the storage answers below.
+  bool cleared = state.lastLoggedInUserID && !state.allProjects.empty();
+  if (state.lastLoggedInUserID) state.allProjects.clear();
+  auto stop = [&] {
+    if (cleared) WorkspaceSetChanged.Raise();
+  };
+  if (!storage->DeleteTempProjects()) {
+    stop();
+    co_return;
+  }
+  // Designs made while nobody was signed in become the user's.
+  if (userID && !storage->AssignUnlinkedProjects(*userID)) {
+    stop();
+    co_return;
+  }
+  state.lastLoggedInUserID = userID;
+  ReloadWorkspaces();
+  auto migration = MigrateLegacyWorkspaces();
+  if (awaitMigration) co_await migration;
+}
+
+void WorkspaceStorage::OnStorageChanged(ProjectStorageChangeKind kind, const MTProjectID& id) {
+  auto& state = State();
+  if (kind == ProjectStorageChangeKind::ProjectDeleted) {
+    if (state.allProjects.erase(id)) WorkspaceSetChanged.Raise();
+    return;
+  }
+  if (kind != ProjectStorageChangeKind::ProjectCreated) return;
+  auto storage = MTProjectStorage::Instance();
+  auto metadata = storage ? storage->GetProject(id) : nullptr;
+  if (!metadata || metadata->IsTemporary()) return;
+  // A new design without owner is listed too: the next sign-in makes it the user's.
+  if (metadata->OwnerID() && metadata->OwnerID() != detail::CurrentUserID()) return;
+  auto card = detail::MakeCard(*metadata);
+  card->SetParentFolder(state.currentFolder);  // lands in the folder the dashboard shows
+  state.allProjects.insert_or_assign(id, std::move(card));
+  WorkspaceSetChanged.Raise();
+}
+
+void WorkspaceStorage::OnProjectMetadataChanged(const MTProjectID& id) {
+  auto storage = MTProjectStorage::Instance();
+  auto metadata = storage ? storage->GetProject(id) : nullptr;
+  auto card = State().allProjects.find(id);
+  if (!metadata || card == State().allProjects.end()) return;
+  detail::UpdateCard(*card->second, *metadata);
+  WorkspaceSetChanged.Raise();
+}
+
+void WorkspaceStorage::OnProjectAccessChanged(const MTProjectID& id, ModelCore::ProjectAccessMode, bool flag) {
+  auto card = State().allProjects.find(id);
+  if (card != State().allProjects.end()) card->second->SetIsProcessing(flag);
+}
+
+void WorkspaceStorage::OnSyncProjectStatusChanged(const MTProjectID& id, ModelCore::SyncUIState syncState,
+                                                  std::optional<float> progress, bool isCurrentlyAccessedBySync) {
+  auto card = State().allProjects.find(id);
+  if (card == State().allProjects.end()) return;
+  card->second->SetSyncState(syncState);
+  card->second->SetProgress(progress ? std::optional<double>(*progress) : std::nullopt);
+  card->second->SetIsCurrentlyAccessedBySync(isCurrentlyAccessedBySync);
+}
+
+void WorkspaceStorage::OnSyncIsEnabledChanged(bool enabled) {
+  if (enabled) return;
+  for (const auto& [id, card] : State().allProjects) {
+    card->SetSyncState(std::nullopt);
+    card->SetProgress(std::nullopt);
+    card->SetIsCurrentlyAccessedBySync(false);
+  }
+}
+
+#if KORVANE_INTERNAL_BUILD
+void WorkspaceStorage::ResetForTesting() {
+  UnregisterFromAccount();
+  State() = detail::WorkspaceStorageState();
+}
+#endif
+
+}  // namespace Korvane::Workspace

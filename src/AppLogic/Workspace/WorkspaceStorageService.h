@@ -1,0 +1,16 @@
+#pragma once
+
+#include "AppLogic/App/StartupServices.h"
+#include "AppLogic/Workspace/WorkspaceStorage.h"
+
+namespace Korvane::Workspace {
+
+// The design index as the start-up sequence calls it.
+class WorkspaceStorageService : public App::IWorkspaceStorageService {
+public:
+  Task<void> Init(bool awaitMigration) override { return WorkspaceStorage::Init(awaitMigration); }
+  bool IsInitialized() const override { return WorkspaceStorage::IsInitialized(); }
+  void StartObservingSyncNotifications() override { WorkspaceStorage::StartObservingSyncNotifications(); }
+};
+
+}  // namespace Korvane::Workspace

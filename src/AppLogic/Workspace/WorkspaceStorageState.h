@@ -1,0 +1,55 @@
+#pragma once
+
+// The state WorkspaceStorage's parts share; included by their sources only.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AppLogic/Workspace/WorkspaceStorage.h"
+#include "Core/Event.h"
+
+namespace Korvane::Workspace::detail {
+
+struct FolderEntry {
+  std::shared_ptr<Dashboard::DashboardItemFolderViewModel> card;
+  std::shared_ptr<Dashboard::DashboardNavigationItemViewModel> navItem;
+};
+
+struct WorkspaceStorageState {
+  bool isTrackingDesignSizes = false;
+  std::shared_ptr<const Account::LoginUser> currentUser;
+  ProjectCards allProjects;
+  bool isInitialized = false;
+  Dashboard::FolderPath currentFolder = Dashboard::FolderPath::Root();
+  std::shared_ptr<Dashboard::DashboardNavigationItemViewModel> rootNavItemVM;
+  std::shared_ptr<Dashboard::DashboardNavigationItemViewModel> currentNavItemVM;
+  std::vector<std::shared_ptr<Dashboard::DashboardNavigationItemViewModel>> currentNavItemVMsInPath;
+  // Keyed by path, component by component, so each folder is followed by its subtree.
+  std::map<std::string, FolderEntry, Dashboard::FolderPath::ComponentwiseOrder> folderVMs;
+  // The signed-in user's id at the last successful login handling; none when nobody was.
+  std::optional<std::string> lastLoggedInUserID;
+
+  EventToken loginToken = 0;
+  bool isRegisteredForLogin = false;
+  std::vector<Subscription> storageSubscriptions;
+  Subscription syncStatusSubscription;
+  Subscription syncEnabledSubscription;
+
+  Task<void> migration;
+  std::optional<std::string> migrationUserID;
+
+  WorkspaceStorageState();
+};
+
+WorkspaceStorageState& State();
+
+// The signed-in user's id, or none.
+std::optional<std::string> CurrentUserID();
+// A card for the design as the storage lists it.
+std::shared_ptr<Dashboard::DashboardItemProjectViewModel> MakeCard(const ModelCore::IMTProjectMetadata& metadata);
+void UpdateCard(Dashboard::DashboardItemProjectViewModel& card, const ModelCore::IMTProjectMetadata& metadata);
+
+}  // namespace Korvane::Workspace::detail
