@@ -130,6 +130,10 @@ public:
                           std::optional<std::int64_t> version, bool keepFolderInPlace) override;
   std::shared_ptr<IMTProjectAccessToken> BeginAccessingProject(const MTProjectID& id, bool readOnly) override;
 
+#if KORVANE_INTERNAL_BUILD
+  std::vector<MTProjectID> CreateProjects(std::size_t count, const std::string& ownerID, const std::string& titlePrefix);
+#endif
+
 private:
   struct DuplicateResult {
     bool copied = false;
@@ -543,6 +547,30 @@ std::shared_ptr<IMTProjectAccessToken> ProjectStorage::BeginAccessingProject(con
   return token;
 }
 
+#if KORVANE_INTERNAL_BUILD
+std::vector<MTProjectID> ProjectStorage::CreateProjects(std::size_t count, const std::string& ownerID,
+                                                        const std::string& titlePrefix) {
+  std::vector<ProjectRecord> records(count);
+  auto start = DateTimeOffset::Now().ToUnixMilliseconds() - static_cast<std::int64_t>(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    auto& record = records[i];
+    record.id.Value = Korvane::NewGuidString();
+    record.title = titlePrefix + std::to_string(i);
+    record.owner = ownerID;
+    record.touched = DateTimeOffset::FromUnixMilliseconds(start + static_cast<std::int64_t>(i));
+    std::error_code error;
+    fs::create_directory(FolderOf(record.id), error);
+  }
+  std::vector<MTProjectID> ids;
+  if (!_open || !_database.InsertAll(records)) return ids;
+  for (auto& record : records) {
+    ids.push_back(record.id);
+    Store(std::move(record));
+  }
+  return ids;
+}
+#endif
+
 std::mutex gInstanceMutex;
 std::shared_ptr<ProjectStorage> gInstance;
 
@@ -581,6 +609,17 @@ void MTProjectStorage_TestBackdoor::FailNextCall(std::string_view operation) {
 void MTProjectStorage_TestBackdoor::Reset() {
   std::lock_guard lock(gFailuresMutex);
   gFailures.clear();
+}
+
+std::vector<MTProjectID> MTProjectStorage_TestBackdoor::CreateProjectsForTesting(std::size_t count,
+                                                                               const std::string& ownerID,
+                                                                               const std::string& titlePrefix) {
+  std::shared_ptr<ProjectStorage> storage;
+  {
+    std::lock_guard lock(gInstanceMutex);
+    storage = gInstance;
+  }
+  return storage ? storage->CreateProjects(count, ownerID, titlePrefix) : std::vector<MTProjectID>{};
 }
 #endif
 

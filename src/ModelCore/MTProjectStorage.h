@@ -141,6 +141,10 @@ public:
   static void FailNextCall(std::string_view operation);
   // Forgets the failures asked for.
   static void Reset();
+  // Adds `count` designs of `ownerID` (titled `titlePrefix` + number, each a millisecond newer
+  // than the one before) in one transaction and without events, for large fixtures.
+  static std::vector<MTProjectID> CreateProjectsForTesting(std::size_t count, const std::string& ownerID,
+                                                           const std::string& titlePrefix);
 };
 #endif
 

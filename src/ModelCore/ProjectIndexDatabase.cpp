@@ -157,6 +157,20 @@ bool ProjectIndexDatabase::Delete(const MTProjectID& id) {
   return StepOnce(_delete);
 }
 
+bool ProjectIndexDatabase::InsertAll(std::vector<ProjectRecord>& records) {
+  if (!_insert || !Exec("BEGIN IMMEDIATE")) return false;
+  for (auto& record : records) {
+    BindText(_insert, 1, record.id.Value);
+    BindFields(_insert, record);
+    if (!StepOnce(_insert)) {
+      Exec("ROLLBACK");
+      return false;
+    }
+    record.order = sqlite3_last_insert_rowid(_db);
+  }
+  return Exec("COMMIT");
+}
+
 bool ProjectIndexDatabase::DeleteAll(const std::vector<MTProjectID>& ids) {
   if (!_delete || !Exec("BEGIN IMMEDIATE")) return false;
   for (const auto& id : ids) {

@@ -49,6 +49,8 @@ public:
   std::optional<std::int64_t> Insert(const ProjectRecord& record);
   bool Update(const ProjectRecord& record);
   bool Delete(const MTProjectID& id);
+  // Several rows in one transaction; sets each record's order.
+  bool InsertAll(std::vector<ProjectRecord>& records);
   // Several rows in one transaction.
   bool DeleteAll(const std::vector<MTProjectID>& ids);
   bool AssignOwnerToUnlinked(const std::string& ownerID);

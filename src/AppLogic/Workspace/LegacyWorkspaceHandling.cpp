@@ -129,9 +129,10 @@ Task<void> LegacyWorkspaceHandling::CreateProjectFolder(MTProjectID id) {
 Task<std::optional<MTProjectID>> LegacyWorkspaceHandling::CopyOnboardingWorkspace() {
   auto id = WorkspaceStorage::CreateProject(false, true);
   if (!id) co_return std::nullopt;
-  auto source = co_await Helpers::StorageHelper::FolderFromPathAsync(ModelCore::AssetsFolder() /
-                                                                     kOnboardingWorkspaceAssetPath);
-  auto destination = co_await Helpers::StorageHelper::FolderFromPathAsync(GetWorkspaceFolderPath(*id));
+  const auto sourcePath = ModelCore::AssetsFolder() / kOnboardingWorkspaceAssetPath;
+  const auto destinationPath = GetWorkspaceFolderPath(*id);
+  auto source = co_await Helpers::StorageHelper::FolderFromPathAsync(sourcePath);
+  auto destination = co_await Helpers::StorageHelper::FolderFromPathAsync(destinationPath);
   if (!source || !destination) throw std::runtime_error("the tutorial design cannot be copied");
   co_await Helpers::StorageHelper::CopyAndReplaceFolderContentAsync(*source, *destination);
   co_return id;

@@ -64,12 +64,17 @@ std::shared_ptr<DashboardItemProjectViewModel> MakeCard(const ModelCore::IMTProj
   return card;
 }
 
-void UpdateCard(DashboardItemProjectViewModel& card, const ModelCore::IMTProjectMetadata& metadata) {
+bool UpdateCard(DashboardItemProjectViewModel& card, const ModelCore::IMTProjectMetadata& metadata) {
+  bool changed = card.Title() != metadata.Title() || card.LastModifiedAt() != metadata.LastTouchedAt() ||
+                 card.LastModifiedAt().Offset != metadata.LastTouchedAt().Offset;
+  auto thumbnails = card.Thumbnails();
+  auto compatibility = card.Compatibility();
   card.SetTitle(metadata.Title());
   card.SetLastModifiedAt(metadata.LastTouchedAt());
   card.SetCompatibility(CompatibilityOf(metadata));
   card.SetThumbnails(WorkspaceStorage::ThumbnailToUri(metadata.Thumbnails().LightPath),
                      WorkspaceStorage::ThumbnailToUri(metadata.Thumbnails().DarkPath));
+  return changed || !(thumbnails == card.Thumbnails()) || compatibility != card.Compatibility();
 }
 
 }  // namespace detail
@@ -273,8 +278,8 @@ void WorkspaceStorage::OnProjectMetadataChanged(const MTProjectID& id) {
   auto metadata = storage ? storage->GetProject(id) : nullptr;
   auto card = State().allProjects.find(id);
   if (!metadata || card == State().allProjects.end()) return;
-  detail::UpdateCard(*card->second, *metadata);
-  WorkspaceSetChanged.Raise();
+  // A change the card does not show (a new owner, say) redraws nothing.
+  if (detail::UpdateCard(*card->second, *metadata)) WorkspaceSetChanged.Raise();
 }
 
 void WorkspaceStorage::OnProjectAccessChanged(const MTProjectID& id, ModelCore::ProjectAccessMode, bool flag) {

@@ -31,21 +31,24 @@ Task<void> RunMigration(Task<void> previous) {
 
   std::set<std::string> known;
   for (const auto& id : *ids) known.insert(id.Value);
+  // The tasks are named: GCC mishandles temporaries inside a co_await expression.
+  auto scan = RunOnThreadPool([known] {
+    auto found = LegacyWorkspaceHandling::GetLegacyProjectIDs();
+    for (const auto& id : known) found.erase(id);
+    return found;
+  });
   std::optional<std::set<std::string>> legacy;
   try {
-    legacy = co_await RunOnThreadPool([known] {
-      auto found = LegacyWorkspaceHandling::GetLegacyProjectIDs();
-      for (const auto& id : known) found.erase(id);
-      return found;
-    });
+    legacy = co_await scan;
   } catch (...) {
   }
   if (!legacy || legacy->empty() || CurrentUserID() != userID) co_return;
 
+  auto read = RunOnThreadPool(
+      [legacy = *legacy, user = *userID] { return LegacyWorkspaceHandling::GetLegacyWorkspaces(legacy, user); });
   std::optional<std::vector<LegacyWorkspace>> workspaces;
   try {
-    workspaces = co_await RunOnThreadPool(
-        [legacy = *legacy, user = *userID] { return LegacyWorkspaceHandling::GetLegacyWorkspaces(legacy, user); });
+    workspaces = co_await read;
   } catch (...) {
   }
   if (!workspaces || CurrentUserID() != userID) co_return;

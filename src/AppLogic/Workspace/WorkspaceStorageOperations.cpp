@@ -69,7 +69,8 @@ Task<std::vector<MTProjectID>> WorkspaceStorage::DuplicateWorkspaces(std::vector
     if (!storage->DuplicateProject(id, metadata->Title() + " " + postfix,
                                    [copied](std::optional<MTProjectID> copy) mutable { copied.TrySetResult(copy); }))
       continue;
-    auto copy = co_await copied.Task();
+    auto copyTask = copied.Task();
+    auto copy = co_await copyTask;
     if (!copy) continue;
     copies.push_back(*copy);
     if (auto token = storage->BeginAccessingProject(*copy, false)) tokens.push_back(std::move(token));

@@ -50,6 +50,7 @@ WorkspaceStorageState& State();
 std::optional<std::string> CurrentUserID();
 // A card for the design as the storage lists it.
 std::shared_ptr<Dashboard::DashboardItemProjectViewModel> MakeCard(const ModelCore::IMTProjectMetadata& metadata);
-void UpdateCard(Dashboard::DashboardItemProjectViewModel& card, const ModelCore::IMTProjectMetadata& metadata);
+// Answers whether anything the card shows changed.
+bool UpdateCard(Dashboard::DashboardItemProjectViewModel& card, const ModelCore::IMTProjectMetadata& metadata);
 
 }  // namespace Korvane::Workspace::detail
