@@ -190,6 +190,7 @@ Task<void> WorkspaceStorage::Clear(bool shouldWipeStorage) {
   state.syncStatusSubscription.Reset();
   state.syncEnabledSubscription.Reset();
   state.lastLoggedInUserID.reset();
+  state.migrationJoinable = false;
   WorkspaceKernelInterop::SetActiveProject(std::nullopt);
   state.allProjects.clear();
   MTProjectStorage::Reset();

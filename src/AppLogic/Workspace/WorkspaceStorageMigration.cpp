@@ -28,6 +28,8 @@ Task<void> RunMigration(Task<void> previous) {
   auto userID = CurrentUserID();
   auto ids = storage ? storage->GetAllProjectIDs() : std::nullopt;
   if (!userID || !ids) co_return;
+  // Stops when the user changed or the storage was torn down or made anew meanwhile.
+  auto stillCurrent = [storage, userID] { return MTProjectStorage::Instance() == storage && CurrentUserID() == userID; };
 
   std::set<std::string> known;
   for (const auto& id : *ids) known.insert(id.Value);
@@ -42,7 +44,7 @@ Task<void> RunMigration(Task<void> previous) {
     legacy = co_await scan;
   } catch (...) {
   }
-  if (!legacy || legacy->empty() || CurrentUserID() != userID) co_return;
+  if (!legacy || legacy->empty() || !stillCurrent()) co_return;
 
   auto read = RunOnThreadPool(
       [legacy = *legacy, user = *userID] { return LegacyWorkspaceHandling::GetLegacyWorkspaces(legacy, user); });
@@ -51,14 +53,12 @@ Task<void> RunMigration(Task<void> previous) {
     workspaces = co_await read;
   } catch (...) {
   }
-  if (!workspaces || CurrentUserID() != userID) co_return;
+  if (!workspaces || !stillCurrent()) co_return;
 
   AnalyticsHelper::TrackDesignStorageMigrationStarted(static_cast<std::int32_t>(ids->size()));
   std::int32_t invalidCount = 0;
   std::size_t next = 0;
   while (true) {
-    storage = MTProjectStorage::Instance();
-    if (!storage) co_return;  // the index was torn down meanwhile
     for (std::size_t end = std::min(next + WorkspaceStorage::kMigrationBatchSize, workspaces->size()); next < end; ++next) {
       const auto& workspace = (*workspaces)[next];
       if (!storage->AdoptProjectAtPath(workspace.Path, workspace.ProjectID, workspace.Title, workspace.OwnerID,
@@ -71,7 +71,7 @@ Task<void> RunMigration(Task<void> previous) {
     }
     if (next >= workspaces->size()) break;
     co_await Delay(WorkspaceStorage::kMigrationBatchPauseMs);
-    if (CurrentUserID() != userID) co_return;  // the rest waits for the next sign-in
+    if (!stillCurrent()) co_return;  // the rest waits for the next sign-in or start
   }
   if (invalidCount > 0) WorkspaceStorage::LegacyWorkspaceMigrationFailed.Raise();
   auto after = storage->GetAllProjectIDs();
@@ -83,10 +83,12 @@ Task<void> RunMigration(Task<void> previous) {
 Task<void> WorkspaceStorage::MigrateLegacyWorkspaces() {
   auto& state = State();
   auto userID = CurrentUserID();
-  if (state.migration.IsValid() && !state.migration.IsCompleted() && state.migrationUserID == userID)
+  if (state.migration.IsValid() && !state.migration.IsCompleted() && state.migrationJoinable &&
+      state.migrationUserID == userID)
     return state.migration;
   auto previous = state.migration;
   state.migrationUserID = userID;
+  state.migrationJoinable = true;
   state.migration = RunMigration(std::move(previous));
   return state.migration;
 }

@@ -40,6 +40,7 @@ struct WorkspaceStorageState {
 
   Task<void> migration;
   std::optional<std::string> migrationUserID;
+  bool migrationJoinable = false;  // false once the index was cleared: a new run starts after it
 
   WorkspaceStorageState();
 };
