@@ -16,6 +16,7 @@
 #include "AccountPages.h"
 #include "AppPropertiesRecord.h"
 #include "CrashReportStore.h"
+#include "FormFields.h"
 #include "Crypto.h"
 #include "ServiceStore.h"
 
@@ -111,35 +112,6 @@ int HexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-// An application/x-www-form-urlencoded body; the first of repeated names counts.
-std::map<std::string, std::string> ParseForm(std::string_view body) {
-  std::map<std::string, std::string> fields;
-  auto decode = [](std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '+') {
-        out += ' ';
-      } else if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-        out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-        i += 2;
-      } else {
-        out += text[i];
-      }
-    }
-    return out;
-  };
-  while (!body.empty()) {
-    auto amp = body.find('&');
-    std::string_view pair = body.substr(0, amp);
-    body = amp == std::string_view::npos ? std::string_view() : body.substr(amp + 1);
-    auto eq = pair.find('=');
-    std::string name = decode(pair.substr(0, eq));
-    std::string value = eq == std::string_view::npos ? std::string() : decode(pair.substr(eq + 1));
-    fields.emplace(std::move(name), std::move(value));
-  }
-  return fields;
 }
 
 std::string Field(const std::map<std::string, std::string>& fields, const char* name) {
