@@ -12,6 +12,7 @@
 #include <string>
 
 #include "AppLogic/App/SentryClient.h"
+#include "Platform/AppModel/ApplicationData.h"
 
 namespace Korvane::App {
 
@@ -171,8 +172,7 @@ void FatalSignalReport::Install(SentryClient& client, const std::filesystem::pat
   std::string finalPath = (pendingFolder / (eventId + std::string(SentryClient::kCrashEnvelopeSuffix))).string();
   std::string partPath = finalPath + ".part";
   if (partPath.size() >= sizeof(g_partPath)) return;
-  std::error_code ec;
-  std::filesystem::create_directories(pendingFolder, ec);
+  Platform::AppModel::ApplicationData::TryCreatePrivateFolder(pendingFolder);
   std::memcpy(g_finalPath, finalPath.c_str(), finalPath.size() + 1);
   std::memcpy(g_partPath, partPath.c_str(), partPath.size() + 1);
 

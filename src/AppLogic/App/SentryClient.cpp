@@ -10,6 +10,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "Platform/AppModel/ApplicationData.h"
 #include "Platform/AppModel/Http/CurlHttpMessageHandler.h"
 
 namespace Korvane::App {
@@ -310,7 +311,8 @@ void SentryClient::Worker() {
 void SentryClient::KeepPending(const Envelope& envelope) {
   if (_options.pendingFolder.empty() || envelope.file) return;
   std::error_code ec;
-  fs::create_directories(_options.pendingFolder, ec);
+  // Reports carry the user's id and what was on screen: for the user's eyes only.
+  Platform::AppModel::ApplicationData::TryCreatePrivateFolder(_options.pendingFolder);
   // Bounded: the oldest envelopes go first.
   std::vector<fs::path> existing;
   for (const auto& entry : fs::directory_iterator(_options.pendingFolder, ec))
@@ -327,6 +329,7 @@ void SentryClient::KeepPending(const Envelope& envelope) {
   partial += ".part";
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    fs::permissions(partial, fs::perms::owner_read | fs::perms::owner_write, ec);
     out << envelope.body;
     if (!out) {
       Diagnostic(SentryLevel::Error, "The crash report could not be kept for later: " + partial.string());

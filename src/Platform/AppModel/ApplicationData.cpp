@@ -58,6 +58,15 @@ const std::filesystem::path& ApplicationData::CreatePrivateFolder(const std::fil
   return folder;
 }
 
+bool ApplicationData::TryCreatePrivateFolder(const std::filesystem::path& folder) noexcept {
+  try {
+    CreatePrivateFolder(folder);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 ApplicationData::ApplicationData(std::filesystem::path localFolder, std::filesystem::path temporaryFolder)
     : _localFolder(std::move(localFolder)), _temporaryFolder(std::move(temporaryFolder)) {}
 

@@ -48,6 +48,8 @@ public:
   // enter is closed to them (a shared folder, one with the sticky bit, is left as it is).
   // Throws LocalFolderException when it cannot be had.
   static const std::filesystem::path& CreatePrivateFolder(const std::filesystem::path& folder);
+  // The same for callers that carry on without the folder: false when it cannot be had.
+  static bool TryCreatePrivateFolder(const std::filesystem::path& folder) noexcept;
 
   // The root settings container; the database is opened on first use.
   std::shared_ptr<ApplicationDataContainer> LocalSettings();

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "Platform/AppModel/PlatformDiagnostics.h"
+#include "Platform/AppModel/SqliteDatabase.h"
 
 namespace Korvane::Platform::AppModel {
 
@@ -151,24 +152,6 @@ std::optional<PropertyValue> ReadValue(sqlite3_stmt* statement, int typeColumn, 
   return std::nullopt;
 }
 
-// The database and its -wal and -shm files are the user's alone; SQLite gives the latter two the
-// mode of the database file. Files of earlier versions are put right too.
-void MakePrivateFiles(const std::filesystem::path& database) {
-  int fd = open(database.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077)) fchmod(fd, info.st_mode & 0700);
-    close(fd);
-  }
-  for (const char* suffix : {"-wal", "-shm"}) {
-    auto companion = database;
-    companion += suffix;
-    struct stat info {};
-    if (lstat(companion.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077))
-      chmod(companion.c_str(), info.st_mode & 0700);
-  }
-}
-
 // A file name as an SQLite URI ("file:" with the characters that have a meaning there escaped).
 std::string FileUri(const std::filesystem::path& path, std::string_view parameters) {
   std::string uri = "file:";
@@ -224,7 +207,7 @@ void SettingsStore::Close() {
 }
 
 SettingsStore::OpenResult SettingsStore::Open(std::string& error) {
-  MakePrivateFiles(_path);
+  SqliteDatabase::MakePrivate(_path);
   int rc = sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   auto fail = [&](int code) {

@@ -1,6 +1,9 @@
 #include "Platform/AppModel/SqliteDatabase.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 
@@ -19,6 +22,22 @@ std::string TimeStampForFileName() {
 
 }  // namespace
 
+void SqliteDatabase::MakePrivate(const std::filesystem::path& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077)) fchmod(fd, info.st_mode & 0700);
+    close(fd);
+  }
+  for (const char* suffix : {"-wal", "-shm"}) {
+    auto companion = path;
+    companion += suffix;
+    struct stat info {};
+    if (lstat(companion.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077))
+      chmod(companion.c_str(), info.st_mode & 0700);
+  }
+}
+
 bool SqliteDatabase::IsDamage(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
@@ -32,6 +51,7 @@ std::string_view SqliteDatabase::ColumnText(sqlite3_stmt* statement, int column)
 
 SqliteDatabase::OpenResult SqliteDatabase::Open(const std::string& location, sqlite3*& db, std::string& error) {
   db = nullptr;
+  if (location != ":memory:") MakePrivate(location);
   int rc = sqlite3_open_v2(location.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   auto fail = [&](int code) {

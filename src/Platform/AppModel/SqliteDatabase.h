@@ -22,9 +22,14 @@ public:
   };
 
   // Opens or creates the database at `location` with WAL and a synced commit (a write that
-  // returned survives a crash or a power cut), and checks it. On failure `db` stays null and
-  // `error` says why.
+  // returned survives a crash or a power cut), and checks it. The file is the user's alone (see
+  // MakePrivate). On failure `db` stays null and `error` says why.
   static OpenResult Open(const std::string& location, sqlite3*& db, std::string& error);
+
+  // Creates the database file with mode 0600 when it does not exist yet and closes an existing
+  // file, and its "-wal" and "-shm" companions, to others. SQLite gives the companions it makes
+  // the mode of the database file.
+  static void MakePrivate(const std::filesystem::path& path);
 
   // The result code means a damaged file.
   static bool IsDamage(int rc);

@@ -154,6 +154,11 @@ TEST_F(SentryClientTest, RateLimitKeepsReportsForALaterStart) {
   }
   EXPECT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(FilesIn(pending).size(), 2u);
+  // Kept reports name the user: the folder and each file are the user's alone.
+  const auto mask = fs::perms::mask;
+  EXPECT_EQ(fs::status(pending).permissions() & mask, fs::perms::owner_all);
+  for (const auto& file : FilesIn(pending))
+    EXPECT_EQ(fs::status(file).permissions() & mask, fs::perms::owner_read | fs::perms::owner_write) << file;
 
   // The next start, no longer limited, sends both and forgets them.
   server.SetHandler([](const auto&, auto& response) { response.status = 200; });
