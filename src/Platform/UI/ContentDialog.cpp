@@ -1,6 +1,9 @@
 #include "Platform/UI/ContentDialog.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QChildEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -35,8 +38,14 @@ public:
 
   void Center() {
     if (auto* dialog = Dialog()) {
-      QSize size = dialog->sizeHint().expandedTo(QSize(360, 0)).boundedTo(this->size() - QSize(32, 32));
-      dialog->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+      const QSize bounds = size() - QSize(32, 32);
+      const int dialogWidth = std::min(dialog->sizeHint().expandedTo(QSize(360, 0)).width(), bounds.width());
+      // Wrapped texts need the height that goes with the width they get.
+      const int dialogHeight =
+          std::min(dialog->hasHeightForWidth() ? dialog->heightForWidth(dialogWidth) : dialog->sizeHint().height(),
+                   bounds.height());
+      dialog->setGeometry(QRect(QPoint((width() - dialogWidth) / 2, (height() - dialogHeight) / 2),
+                                QSize(dialogWidth, dialogHeight)));
     }
   }
 
@@ -46,7 +55,13 @@ protected:
       setGeometry(parentWidget()->rect());
       Center();
     }
+    // The dialog's content changed (a state shows another panel): it takes the size it now needs.
+    if (watched != parent() && watched == Dialog() && event->type() == QEvent::LayoutRequest) Center();
     return false;
+  }
+  void childEvent(QChildEvent* event) override {
+    if (event->added()) event->child()->installEventFilter(this);
+    QWidget::childEvent(event);
   }
   void mousePressEvent(QMouseEvent*) override {}  // modal: clicks beside the dialog go nowhere
 };

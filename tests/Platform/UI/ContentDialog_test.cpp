@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "AppLogic/App/DialogManager.h"
 #include "Platform/UI/ContentDialog.h"
@@ -63,6 +64,35 @@ TEST_F(ContentDialogTest, ShowsInsideTheWindowAndAnswersTheClickedButton) {
   EXPECT_EQ(closed, std::vector<ContentDialogResult>{ContentDialogResult::Primary});
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_EQ(ContentDialog::OpenDialogIn(window.get()), nullptr);
+}
+
+TEST_F(ContentDialogTest, ContentShownWhileOpenGetsTheRoomItNeeds) {
+  auto dialog = MakeTestDialog();
+  auto* content = new QWidget();
+  auto* layout = new QVBoxLayout(content);
+  auto* always = new QLabel("A text that is on screen from the start and wraps over more than one line here.");
+  auto* later = new QLabel("A text shown only in a later state of the dialog, long enough to wrap onto a second line too.");
+  auto* button = new QPushButton("Below the texts");
+  for (auto* label : {always, later}) label->setWordWrap(true);
+  layout->addWidget(always);
+  layout->addWidget(later);
+  layout->addWidget(button);
+  later->hide();
+  dialog->SetContent(content);
+  auto shown = dialog->ShowAsync();
+  const int heightBefore = dialog->height();
+
+  later->show();
+  ProcessEventsUntil([&] { return dialog->height() > heightBefore; }, 2000);
+  EXPECT_GT(dialog->height(), heightBefore);
+  // Nothing is squeezed below what it needs to be read.
+  for (QWidget* widget : std::initializer_list<QWidget*>{always, later, button}) {
+    const int needed = widget->hasHeightForWidth() ? widget->heightForWidth(widget->width()) : widget->minimumSizeHint().height();
+    EXPECT_GE(widget->height(), needed) << widget->metaObject()->className();
+  }
+  EXPECT_LE(later->geometry().bottom(), button->geometry().top());
+  dialog->PrimaryButton()->click();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted(); }));
 }
 
 TEST_F(ContentDialogTest, ASecondOpenDialogIsRefusedWithAContentDialogError) {
