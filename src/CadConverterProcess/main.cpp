@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <csignal>
 #include <exception>
 
@@ -7,6 +9,9 @@
 int main(int argc, char** argv) {
   // A file-size limit makes the write fail (205) instead of ending the program with a signal.
   std::signal(SIGXFSZ, SIG_IGN);
+  // The conversion thread allocates from the main heap, as a conversion on the main thread would: in
+  // a thread arena of 64 MB heaps OpenCASCADE's STEP transfer runs about half again as long.
+  mallopt(M_ARENA_MAX, 1);
   return Korva::RunWithStack(Korva::kConversionStackBytes, [&] {
     try {
       return Korva::ExitStatusFor(Korva::RunConversion(argc, argv));
