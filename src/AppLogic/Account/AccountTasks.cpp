@@ -76,9 +76,13 @@ Task<std::optional<AuthState>> LoginWithOAuth::Run(std::shared_ptr<UMSClient> cl
 
   std::optional<AuthorizationTokenResponse> response;
   try {
+#if KORVANE_INTERNAL_BUILD
     auto request = UserPreferences::ShouldAllowRequestMocking()
                        ? client->LoginWithOAuth(0, UMSClient::kTestLoginCode, UMSClient::kTestLoginCodeVerifier)
                        : client->LoginWithOAuth(_id, _code, *verifier);
+#else
+    auto request = client->LoginWithOAuth(_id, _code, *verifier);
+#endif
     response = co_await request;
   } catch (const OperationCanceledException&) {
     co_return std::nullopt;

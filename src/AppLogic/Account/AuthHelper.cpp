@@ -9,9 +9,11 @@
 
 namespace Korvane::Account {
 
+#if KORVANE_INTERNAL_BUILD
 std::string AuthHelper::kUITestingUriPrefix() {
   return std::string("korvane://auth/app/0?code=") + UMSClient::kTestLoginCode + "&code_challenge=";
 }
+#endif
 
 Task<std::string> AuthHelper::GenerateCodeChallenge() {
   std::string verifier = Pkce::CreateCodeVerifier();
@@ -42,7 +44,9 @@ Task<std::string> AuthHelper::InitSignup(std::string primaryLanguageOverride) {
 }
 
 Task<std::string> AuthHelper::Init(AuthSource source, std::string primaryLanguageOverride) {
+#if KORVANE_INTERNAL_BUILD
   if (UserPreferences::AutoLogin()) co_return kUITestingUriPrefix() + co_await GenerateCodeChallenge();
+#endif
   auto config = UserManagementConfig::Instance();
   if (!config || !IsSignInAvailable(*config)) co_return std::string();
   std::string address = co_await InitBrowserAuth(source, std::move(primaryLanguageOverride));

@@ -11,8 +11,10 @@ namespace Korvane::Account {
 // the preferences until the exchange, and the address of the account site's sign-in page.
 class AuthHelper {
 public:
+#if KORVANE_INTERNAL_BUILD
   // The automated test sign-in's return address, to which the challenge is appended.
   static std::string kUITestingUriPrefix();
+#endif
 
   // A new verifier and its challenge; the pair is stored, the challenge answered. Earlier pairs
   // stay, so a sign-in page opened before can still complete.

@@ -53,10 +53,12 @@ public:
   ServiceNotAvailableException() : HttpRequestException("The user service is not configured") {}
 };
 
+#if KORVANE_INTERNAL_BUILD
 // Mock mode: a request for which no canned answer is registered.
 class NoTestHandlerMatchFoundException : public std::runtime_error {
 public:
   NoTestHandlerMatchFoundException() : std::runtime_error("No TestHandler match found") {}
 };
+#endif
 
 }  // namespace Korvane::Account

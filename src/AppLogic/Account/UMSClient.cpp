@@ -19,6 +19,11 @@ namespace {
 
 constexpr int kRetryCount = 5;
 constexpr std::chrono::nanoseconds kMedianFirstRetryDelay = std::chrono::milliseconds(200);
+#if KORVANE_INTERNAL_BUILD
+constexpr bool kInternalBuild = true;
+#else
+constexpr bool kInternalBuild = false;
+#endif
 constexpr int kTestModeRetryCount = 1;
 constexpr std::chrono::nanoseconds kTestModeMedianFirstRetryDelay = std::chrono::microseconds(10);
 
@@ -135,7 +140,8 @@ Task<std::shared_ptr<UMSClient>> UMSClient::CreateUMSClient(std::shared_ptr<ILoc
   std::optional<std::string> refreshToken = co_await Helpers::EncryptionHelper::DecryptAsync(stored);
   auto client = std::make_shared<UMSClient>(settings, config, std::move(refreshToken), isRunningInTestMode,
                                             std::move(transport));
-  if (isRunningInTestMode) {
+#if KORVANE_INTERNAL_BUILD
+  if (client->IsRunningInTestMode()) {
     auto options = SharedOptions();
     const Endpoints& endpoints = client->_endpoints;
     client->AddTestHandler(endpoints.LogOut(), JsonResponse(200, std::nullopt), std::nullopt);
@@ -156,6 +162,7 @@ Task<std::shared_ptr<UMSClient>> UMSClient::CreateUMSClient(std::shared_ptr<ILoc
     client->AddTestHandler(endpoints.App(0, kTestLoginCode, kTestLoginCodeVerifier),
                            JsonResponse(200, App::JsonSerializer::Serialize(tokens, options)), std::nullopt);
   }
+#endif
   co_return client;
 }
 
@@ -163,27 +170,25 @@ UMSClient::UMSClient(std::shared_ptr<ILocalApplicationSettings> settings, std::s
                      std::optional<std::string> initialRefreshToken, bool isRunningInTestMode,
                      UMSTransportOptions transport)
     : _settings(std::move(settings)),
-      _isServiceAvailable(isRunningInTestMode || IsUserServiceAvailable(*config)),
+      _isServiceAvailable((kInternalBuild && isRunningInTestMode) || IsUserServiceAvailable(*config)),
       _endpoints(IsUserServiceAvailable(*config) ? config->UmsApiUrl() : kNotConfiguredAddress),
-      _isRunningInTestMode(isRunningInTestMode),
-      _retryCount(isRunningInTestMode ? kTestModeRetryCount : kRetryCount),
-      _medianFirstRetryDelay(isRunningInTestMode ? kTestModeMedianFirstRetryDelay : kMedianFirstRetryDelay),
+      _isRunningInTestMode(kInternalBuild && isRunningInTestMode),
+      _retryCount(_isRunningInTestMode ? kTestModeRetryCount : kRetryCount),
+      _medianFirstRetryDelay(_isRunningInTestMode ? kTestModeMedianFirstRetryDelay : kMedianFirstRetryDelay),
       _random(transport.Random ? std::move(transport.Random) : DefaultRandomSource()),
       _wait(transport.Wait ? std::move(transport.Wait)
                            : std::function<void(std::chrono::nanoseconds)>(
                                  [](std::chrono::nanoseconds wait) { std::this_thread::sleep_for(wait); })),
       _unauthorizedResponse(std::make_shared<const HttpResponseMessage>(JsonResponse(401, std::nullopt))),
       _refreshToken(std::move(initialRefreshToken)) {
+  std::shared_ptr<IHttpMessageHandler> inner = transport.PrimaryHandler;
+  if (!inner) inner = std::make_shared<Platform::AppModel::Http::CurlHttpMessageHandler>();
+#if KORVANE_INTERNAL_BUILD
   // The mock handler outlives nothing it refers to: the client owns the chain.
   _mockHttpMessageHandler = std::make_shared<MockedHttpMessageHandler>(
       [this](const HttpRequestMessage& request) { return HandleTests(request); });
-  std::shared_ptr<IHttpMessageHandler> inner;
-  if (isRunningInTestMode)
-    inner = _mockHttpMessageHandler;
-  else if (transport.PrimaryHandler)
-    inner = std::move(transport.PrimaryHandler);
-  else
-    inner = std::make_shared<Platform::AppModel::Http::CurlHttpMessageHandler>();
+  if (_isRunningInTestMode) inner = _mockHttpMessageHandler;
+#endif
   _httpClient = std::make_unique<HttpClient>(std::make_shared<MessageHandler>(_settings, std::move(inner)),
                                              transport.Timeout);
 }
@@ -502,6 +507,7 @@ void UMSClient::SetRefreshJoinedObserverForTesting(std::function<void()> observe
 }
 #endif
 
+#if KORVANE_INTERNAL_BUILD
 // --- Mock mode ---
 
 void UMSClient::AddTestHandler(const std::string& uri, HttpResponseMessage response, std::optional<std::int32_t> count) {
@@ -528,5 +534,6 @@ HttpResponseMessage UMSClient::HandleTests(const HttpRequestMessage& request) {
   if (list.empty()) _testResponses.erase(found);
   return *response;
 }
+#endif
 
 }  // namespace Korvane::Account

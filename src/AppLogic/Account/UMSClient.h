@@ -14,7 +14,6 @@
 #include "AppLogic/Account/AppProperties.h"
 #include "AppLogic/Account/ILocalApplicationSettings.h"
 #include "AppLogic/Account/KorvaErrorResponseException.h"
-#include "AppLogic/Account/MockedHttpMessageHandler.h"
 #include "AppLogic/Account/RetryBackoff.h"
 #include "AppLogic/Account/UMSRecords.h"
 #include "AppLogic/Account/UserManagementConfig.h"
@@ -22,6 +21,10 @@
 #include "Core/Task.h"
 #include "Platform/AppModel/Http/HttpClient.h"
 #include "Platform/AppModel/Http/HttpMessage.h"
+
+#if KORVANE_INTERNAL_BUILD
+#include "AppLogic/Account/MockedHttpMessageHandler.h"
+#endif
 
 namespace Korvane::Account {
 
@@ -69,12 +72,15 @@ public:
   // Stands for the service's address when none is configured; never contacted.
   static constexpr const char* kNotConfiguredAddress = "https://user-service.invalid";
 
-  // Fixed texts of the automated test sign-in in mock mode; nothing compares the tokens.
+#if KORVANE_INTERNAL_BUILD
+  // Fixed texts of the automated test sign-in in mock mode; nothing compares the tokens. Mock
+  // mode exists in internal builds only: elsewhere every request goes to the service.
   static constexpr const char* kTestLoginCode = "ui-test-code";
   static constexpr const char* kTestLoginCodeVerifier = "ui-test-code-verifier";
   static constexpr const char* kTestRefreshToken = "ui-test-refresh-token";
   static constexpr const char* kTestAccessToken = "ui-test-access-token";
   static constexpr const char* kTestHandoffToken = "ui-test-handoff-token";
+#endif
 
   // The service's addresses. Every inserted value is percent-encoded.
   class Endpoints {
@@ -115,6 +121,7 @@ public:
     std::optional<std::string> _requestBody;
   };
 
+#if KORVANE_INTERNAL_BUILD
   // A canned answer of mock mode with its uses left (none: unlimited).
   class TestResponse {
   public:
@@ -128,6 +135,7 @@ public:
     std::shared_ptr<const HttpResponseMessage> Response;
     std::optional<std::int32_t> Count;
   };
+#endif
 
   // Adds the tracking header and the JSON content type to every request.
   class MessageHandler : public IHttpMessageHandler {
@@ -166,9 +174,11 @@ public:
 
   Task<void> SetTokens(std::optional<std::string> refreshToken, std::optional<std::string> accessToken);
 
+#if KORVANE_INTERNAL_BUILD
   // --- Mock mode ---
   void AddTestHandler(const std::string& uri, HttpResponseMessage response, std::optional<std::int32_t> count);
   std::optional<std::vector<TestResponse>> GetTestHandlers(const std::string& uri) const;
+#endif
 
   bool IsRunningInTestMode() const { return _isRunningInTestMode; }
   // False without a usable address: every operation then answers none without a request.
@@ -204,7 +214,9 @@ private:
                        const HttpResponseMessage& response) const;
   void TrackHttpFailed(const std::string& context, const HttpRequestException& exception, HttpMethod method,
                        const std::string& url, std::optional<int> code) const;
+#if KORVANE_INTERNAL_BUILD
   HttpResponseMessage HandleTests(const HttpRequestMessage& request);
+#endif
   std::optional<std::string> AppAccessToken() const;
   std::optional<std::string> CurrentRefreshToken() const;
 
@@ -214,7 +226,9 @@ private:
   std::unique_ptr<HttpClient> _httpClient;
   bool _isServiceAvailable;
   Endpoints _endpoints;
+#if KORVANE_INTERNAL_BUILD
   std::shared_ptr<MockedHttpMessageHandler> _mockHttpMessageHandler;
+#endif
   bool _isRunningInTestMode;
   int _retryCount;
   std::chrono::nanoseconds _medianFirstRetryDelay;
@@ -234,8 +248,10 @@ private:
   // Keeps the stored copy of the refresh token in step with the latest one set.
   std::mutex _tokenWriteMutex;
 
+#if KORVANE_INTERNAL_BUILD
   mutable std::mutex _testResponsesMutex;
   std::map<std::string, std::vector<TestResponse>> _testResponses;
+#endif
 };
 
 }  // namespace Korvane::Account

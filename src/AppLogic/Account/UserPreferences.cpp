@@ -367,8 +367,10 @@ bool UserPreferences::SkipSurvey() { return S().skipSurvey; }
 void UserPreferences::SetSkipSurvey(bool v) { S().skipSurvey = v; }
 bool UserPreferences::ShouldAllowRequestMocking() { return S().shouldAllowRequestMocking; }
 void UserPreferences::SetShouldAllowRequestMocking(bool v) { S().shouldAllowRequestMocking = v; }
+#if KORVANE_INTERNAL_BUILD
 std::optional<std::string> UserPreferences::TelemetryTestApiUrl() { return S().telemetryTestApiUrl; }
 void UserPreferences::SetTelemetryTestApiUrl(std::optional<std::string> v) { S().telemetryTestApiUrl = std::move(v); }
+#endif
 bool UserPreferences::IsProjectFoldersEnabled() { return S().isProjectFoldersEnabled; }
 bool UserPreferences::IsFirstAppLaunch() { return S().isFirstAppLaunch; }
 

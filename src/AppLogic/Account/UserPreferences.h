@@ -161,8 +161,10 @@ public:
   static void SetSkipSurvey(bool value);
   static bool ShouldAllowRequestMocking();
   static void SetShouldAllowRequestMocking(bool value);
+#if KORVANE_INTERNAL_BUILD
   static std::optional<std::string> TelemetryTestApiUrl();
   static void SetTelemetryTestApiUrl(std::optional<std::string> value);
+#endif
   static bool IsProjectFoldersEnabled();
   static bool IsFirstAppLaunch();
 

@@ -30,9 +30,15 @@ void TelemetryAnalytics::Setup(const std::string& initialUserID, const std::stri
     _reachabilitySubscription = checker->ReachabilityChanged.Subscribe([this](bool reachable) { OnReachabilityChanged(reachable); });
   auto config = Account::UserManagementConfig::Instance();
   auto version = Account::AppVersionHandler::Instance();
+#if KORVANE_INTERNAL_BUILD
+  // Automated tests may send the events to an endpoint of their own; no other build can.
+  const std::string testApiUrl = Account::UserPreferences::TelemetryTestApiUrl().value_or("");
+#else
+  const std::string testApiUrl;
+#endif
   auto logger = std::make_shared<ModelCore::MTTelemetryLogger>(
       config ? config->ServiceEnvironment() : ModelCore::ServiceEnvironment::Beta, initialUserID, initialTrackingID,
-      Account::UserPreferences::TelemetryTestApiUrl().value_or(""), AnalyticsHelper::DeviceID().value_or(""),
+      testApiUrl, AnalyticsHelper::DeviceID().value_or(""),
       version ? version->CurrentVersion().ToString() : std::string());
   {
     std::lock_guard lock(_mutex);

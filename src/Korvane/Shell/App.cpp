@@ -227,7 +227,9 @@ Task<void> App::OnLaunched(LaunchActivatedEventArgs e) {
     UserPreferences::SetShouldWipeDocumentsOnNextAppLaunch(false);
   }
 
+#if KORVANE_INTERNAL_BUILD
   UserPreferences::SetTelemetryTestApiUrl(options.LoggerAPIBaseURLValue);
+#endif
   // Only ever set: without the flag the user's own answer stays.
   if (options.HasSeen3MFDialog) UserPreferences::SetHasSeen3MFIsBetterThanSTLDialog(true);
   if (options.OnboardingStepIndex) {
