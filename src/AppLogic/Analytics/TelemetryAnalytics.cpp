@@ -12,8 +12,11 @@ namespace {
 ModelCore::MTTelemetryProperties ToTelemetryProperties(const PropertyMap& properties) {
   ModelCore::MTTelemetryProperties converted;
   converted.reserve(properties.size());
-  for (const auto& [key, value] : properties)
-    std::visit([&](const auto& v) { converted.emplace_back(key, ModelCore::MTTelemetryValue(v)); }, value);
+  // Not a structured binding: the fuzz build's clang cannot capture one in a lambda.
+  for (const auto& property : properties) {
+    const auto& key = property.first;
+    std::visit([&](const auto& v) { converted.emplace_back(key, ModelCore::MTTelemetryValue(v)); }, property.second);
+  }
   return converted;
 }
 }  // namespace
