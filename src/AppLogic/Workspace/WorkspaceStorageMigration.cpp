@@ -61,6 +61,8 @@ Task<void> RunMigration(Task<void> previous) {
   while (true) {
     for (std::size_t end = std::min(next + WorkspaceStorage::kMigrationBatchSize, workspaces->size()); next < end; ++next) {
       const auto& workspace = (*workspaces)[next];
+      // Made or adopted since the scan: not a legacy design, and no failure.
+      if (storage->GetProject(workspace.ProjectID)) continue;
       if (!storage->AdoptProjectAtPath(workspace.Path, workspace.ProjectID, workspace.Title, workspace.OwnerID,
                                        workspace.DateModified, workspace.ProjectVersion, true)) {
         ++invalidCount;

@@ -59,6 +59,7 @@ protected:
   // Two designs the storage knows, then the legacy folders beside them.
   void SetUp() override {
     WorkspaceTest::SetUp();
+    settleMigration = false;  // the tests follow its batches
     MakeDesign("user-a", "known 1", 1000);
     MakeDesign("user-a", "known 2", 1000);
     Init();

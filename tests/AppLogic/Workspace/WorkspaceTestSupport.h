@@ -96,9 +96,11 @@ protected:
     Await(WorkspaceStorage::Init(false));
     dispatcher->RunUntilIdle();
   }
+  // Waits for the legacy migration the sign-in starts, unless settleMigration is off.
   void SignIn(const std::string& userID) {
     WorkspaceStorage::OnLoginStateChanged(std::make_shared<Account::LoginUser>(userID, userID + "@example.test"));
     dispatcher->RunUntilIdle();
+    if (settleMigration) Await(WorkspaceStorage::MigrateLegacyWorkspaces());
   }
   void SignOut() {
     WorkspaceStorage::OnLoginStateChanged(nullptr);
@@ -134,6 +136,7 @@ protected:
   std::shared_ptr<ManualDispatcher> dispatcher = std::make_shared<ManualDispatcher>();
   std::shared_ptr<Analytics::Testing::RecordingAnalyticsTool> analytics =
       std::make_shared<Analytics::Testing::RecordingAnalyticsTool>();
+  bool settleMigration = true;
   int workspaceSetChanged = 0, folderSetChanged = 0, currentFolderChanged = 0, migrationFailed = 0;
 
 private:
