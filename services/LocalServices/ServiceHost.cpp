@@ -151,6 +151,11 @@ bool IsPlainText(std::string_view text) {
   return true;
 }
 
+std::size_t CodePoints(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; }));
+}
+
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
@@ -451,7 +456,7 @@ void ServiceHost::SignInForm(const Request& request, Response& response, bool si
   std::optional<User> user;
   if (signUp) {
     if (!IsValidEmail(values.Email)) return again(400, "Enter a valid e-mail address.");
-    if (values.Name.empty() || values.Name.size() > kMaxNameLength || !IsPlainText(values.Name))
+    if (values.Name.empty() || !IsPlainText(values.Name) || CodePoints(values.Name) > kMaxNameLength)
       return again(400, "Enter your name (up to 100 characters).");
     if (password.size() < kMinPasswordLength || password.size() > kMaxPasswordLength)
       return again(400, "Choose a password of 8 to 128 characters.");

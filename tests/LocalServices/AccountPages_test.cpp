@@ -74,6 +74,11 @@ TEST_F(AccountPagesTest, RefusedFormsSayWhyAndEscapeWhatWasSent) {
     EXPECT_TRUE(result->get_header_value("Location").empty());
     FormToken(result->body);  // a fresh form to try again
   }
+  // The name's cap counts characters, not bytes.
+  std::string accented;
+  for (int i = 0; i < 100; ++i) accented += "\xC3\xA9";
+  EXPECT_EQ(SubmitSignIn(Pkce(), true, "accented@example.test", "correct horse", accented)->status, 303);
+
   auto escaped = SubmitSignIn(Pkce(), true, "\"><script>x</script>", "correct horse");
   EXPECT_NE(escaped->body.find("value=\"&quot;&gt;&lt;script&gt;x&lt;/script&gt;\""), std::string::npos);
 }
