@@ -38,16 +38,23 @@ std::vector<QWidget*> UIHelper::VisualDescendants(QWidget* widget) {
     QWidget* next = stack.back();
     stack.pop_back();
     result.push_back(next);
+    if (IsPopup(next)) continue;
     for (QObject* child : next->children())
       if (auto* w = qobject_cast<QWidget*>(child)) stack.push_back(w);
   }
   return result;
 }
 
+bool UIHelper::IsPopup(const QWidget* widget) { return qobject_cast<const Popup*>(widget) != nullptr; }
+
 double UIHelper::FullHeight(const QWidget* element) {
-  QMargins margins = element->contentsMargins();
-  return element->height() + margins.top() + margins.bottom();
+  const QMargins margin = Margin(element);
+  return element->height() + margin.top() + margin.bottom();
 }
+
+QMargins UIHelper::Margin(const QWidget* element) { return element->property("Margin").value<QMargins>(); }
+
+void UIHelper::SetMargin(QWidget* element, const QMargins& margin) { element->setProperty("Margin", QVariant::fromValue(margin)); }
 
 bool UIHelper::EnsureFitHeight(std::span<QWidget* const> controls, double maxHeight) {
   double sum = 0;
@@ -77,18 +84,22 @@ QString UIHelper::CreateInlineStyling(const QString& baseString, const std::vect
   static const QRegularExpression placeholder(R"(\{(\d)\})");
   QString result;
   qsizetype at = 0;
-  auto plain = [&result](QStringView text) { result += text.toString().toHtmlEscaped(); };
-  for (auto match = placeholder.globalMatch(baseString); match.hasNext();) {
-    auto m = match.next();
-    plain(QStringView(baseString).mid(at, m.capturedStart() - at));
-    int index = m.captured(1).toInt();
-    if (index < static_cast<int>(styledInlines.size()))
+  // Every piece, placeholder digit or text between, that reads as the number of a styled piece is that piece.
+  auto piece = [&result, &styledInlines](QStringView text) {
+    bool isNumber = false;
+    const int index = text.trimmed().toInt(&isNumber);
+    if (isNumber && index >= 0 && index < static_cast<int>(styledInlines.size()))
       result += styledInlines[index];
     else
-      plain(m.captured(1));  // the digit stays as text, like any other piece
+      result += text.toString().toHtmlEscaped();
+  };
+  for (auto match = placeholder.globalMatch(baseString); match.hasNext();) {
+    auto m = match.next();
+    piece(QStringView(baseString).mid(at, m.capturedStart() - at));
+    piece(m.capturedView(1));
     at = m.capturedEnd();
   }
-  plain(QStringView(baseString).mid(at));
+  piece(QStringView(baseString).mid(at));
   return result;
 }
 

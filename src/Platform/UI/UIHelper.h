@@ -44,11 +44,13 @@ public:
     return nullptr;
   }
 
-  // Walks the parents of `control` upwards; stops after examining `untilAncestor`.
+  // Walks the parents of `control` upwards; stops after examining `untilAncestor`, and at a popup:
+  // what a popup shows is not part of the tree the popup stands in.
   template <typename T>
   static T* FindParent(const QWidget* control, const std::optional<QString>& parentName = std::nullopt,
                        const QWidget* untilAncestor = nullptr) {
-    for (QWidget* parent = control ? control->parentWidget() : nullptr; parent; parent = parent->parentWidget()) {
+    for (QWidget* parent = control ? control->parentWidget() : nullptr; parent && !IsPopup(parent);
+         parent = parent->parentWidget()) {
       if (auto* match = qobject_cast<T*>(parent); match && (!parentName || parent->objectName() == *parentName))
         return match;
       if (parent == untilAncestor) break;
@@ -56,13 +58,19 @@ public:
     return nullptr;
   }
 
-  // `widget` itself, then its descendants, depth first from a stack (so last children come first).
+  // `widget` itself, then its descendants, depth first from a stack (so last children come first);
+  // a popup's content is not among them.
   static std::vector<QWidget*> VisualDescendants(QWidget* widget);
+  static bool IsPopup(const QWidget* widget);
 
   // Shows elements while their running full height stays within `maxHeight`; hides the first that
   // exceeds it and every one after. Answers whether one was hidden.
   static bool EnsureFitHeight(std::span<QWidget* const> controls, double maxHeight);
+  // Height plus the outer margins (the "Margin" property, see SetMargin).
   static double FullHeight(const QWidget* element);
+  // The space an element keeps around itself in its layout; none unless set.
+  static QMargins Margin(const QWidget* element);
+  static void SetMargin(QWidget* element, const QMargins& margin);
   static double Width(const QMarginsF& thickness) { return thickness.left() + thickness.right(); }
   static double Height(const QMarginsF& thickness) { return thickness.top() + thickness.bottom(); }
   static QSizeF ToSize(const QMarginsF& thickness) { return {Width(thickness), Height(thickness)}; }
@@ -79,7 +87,8 @@ public:
   static Visibility AndToVisibility(bool a, bool b, bool c) { return ToVisibility(a && b && c); }
 
   // Rich text of `baseString` whose "{0}" … "{9}" are replaced by the styled pieces (rich text
-  // themselves); every other piece is escaped plain text.
+  // themselves), as is a text piece that is nothing but such a number (blanks around it allowed);
+  // every other piece is escaped plain text.
   static QString CreateInlineStyling(const QString& baseString, const std::vector<QString>& styledInlines);
   // The text with its first "{0}" as a link to `uri` (opened by the desktop); without "{0}" the
   // plain text.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -83,7 +85,14 @@ TEST_F(PopupAndFocusTest, FindChildReachesIntoPopups) {
   EXPECT_EQ(Platform::UI::UIHelper::FindChild<QPushButton>(popup, "innerButton"), inner);
   EXPECT_EQ(Platform::UI::UIHelper::FindChild<QPushButton>(window.get(), "innerButton"), inner);
   EXPECT_EQ(Platform::UI::UIHelper::FindChild<QPushButton>(window.get(), "missing"), nullptr);
-  EXPECT_EQ(Platform::UI::UIHelper::FindParent<Platform::UI::Window>(inner), window.get());
+  // Upwards and through the descendants, a popup is the end of the tree.
+  EXPECT_EQ(Platform::UI::UIHelper::FindParent<Platform::UI::Window>(inner), nullptr);
+  EXPECT_EQ(Platform::UI::UIHelper::FindParent<Popup>(inner), nullptr);
+  auto descendants = Platform::UI::UIHelper::VisualDescendants(window.get());
+  EXPECT_NE(std::find(descendants.begin(), descendants.end(), popup), descendants.end());
+  EXPECT_EQ(std::find(descendants.begin(), descendants.end(), inner), descendants.end());
+  auto* beside = new QPushButton("beside", window.get());
+  EXPECT_EQ(Platform::UI::UIHelper::FindParent<Platform::UI::Window>(beside), window.get());
 }
 
 TEST_F(PopupAndFocusTest, QtMenusAndComboListsHoldTheKeyboardWhileOpen) {

@@ -32,10 +32,43 @@ TEST(UIHelperTest, InlineStylingReplacesSingleDigitPlaceholdersOnly) {
       {"{1}{0}", "<i>extrude</i><b>E</b>"},
       {"keep {12} and {5}", "keep {12} and 5"},
       {"a < b", "a &lt; b"},
+      // A text piece that is only the number of a styled piece is that piece too.
+      {"{0} 1 {1}", "<b>E</b><i>extrude</i><i>extrude</i>"},
+      {"{0}0{1}", "<b>E</b><b>E</b><i>extrude</i>"},
+      {"{0} 2 {1}", "<b>E</b> 2 <i>extrude</i>"},
+      {"{0}1x{1}", "<b>E</b>1x<i>extrude</i>"},
+      {"{0}-1{1}", "<b>E</b>-1<i>extrude</i>"},
+      {"1", "<i>extrude</i>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(UIHelper::CreateInlineStyling(c.text, {"<b>E</b>", "<i>extrude</i>"}), QString(c.expected));
+  }
+}
+
+TEST(UIHelperTest, FullHeightCountsTheOuterMarginsAndEnsureFitHeightCollapsesFromTheFirstThatOverflows) {
+  QWidget a, b, c;
+  for (QWidget* w : {&a, &b, &c}) {
+    w->resize(10, 40);
+    w->setContentsMargins(0, 7, 0, 7);  // inner margins are inside the height already
+  }
+  EXPECT_EQ(UIHelper::FullHeight(&a), 40);
+  UIHelper::SetMargin(&b, {0, 3, 0, 2});
+  EXPECT_EQ(UIHelper::FullHeight(&b), 45);
+
+  QWidget* controls[] = {&a, &b, &c};
+  struct Case {
+    double maxHeight;
+    bool collapsed;
+    bool aVisible, bVisible, cVisible;
+  };
+  const Case cases[] = {{125, false, true, true, true}, {124, true, true, true, false}, {84, true, true, false, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.maxHeight);
+    EXPECT_EQ(UIHelper::EnsureFitHeight(controls, k.maxHeight), k.collapsed);
+    EXPECT_EQ(!a.isHidden(), k.aVisible);
+    EXPECT_EQ(!b.isHidden(), k.bVisible);
+    EXPECT_EQ(!c.isHidden(), k.cVisible);
   }
 }
 
