@@ -1,10 +1,7 @@
 #include "ModelCore/KorvaAppInterface.h"
 
+#include "GitCommit.h"
 #include "ModelCore/MTAsyncQueue.h"
-
-#ifndef KORVANE_GIT_COMMIT
-#define KORVANE_GIT_COMMIT "unknown"
-#endif
 
 namespace ModelCore {
 

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/utsname.h>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <string>
 
 #include "ModelCore/KorvaAppInterface.h"
+#include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTModelEditor.h"
 #include "ModelCore/MTProjectStorage.h"
 #include "ModelCore/MTSpaceMouseHandler.h"
@@ -80,11 +87,16 @@ TEST_F(StandInTest, EventPostedForAnInterfaceThatIsGoneIsDropped) {
 }
 
 TEST_F(StandInTest, CommitHashIsTheBuildsCommit) {
-  const auto hash = KorvaAppInterface::GetGitCommitHash();
-  EXPECT_TRUE(hash == "unknown" || (hash.size() == 40 && hash.find_first_not_of("0123456789abcdef") == std::string::npos))
-      << hash;
+  // Built from a checkout, the build carries the commit it was built from.
+  std::string head;
+  if (FILE* git = popen("git -C '" KORVANE_SOURCE_DIR "' rev-parse HEAD 2>/dev/null", "r")) {
+    char line[128] = {};
+    if (fgets(line, sizeof line, git)) head = line;
+    pclose(git);
+  }
+  while (!head.empty() && std::isspace(static_cast<unsigned char>(head.back()))) head.pop_back();
+  EXPECT_EQ(KorvaAppInterface::GetGitCommitHash(), head.empty() ? "unknown" : head);
 }
-
 TEST_F(StandInTest, ModelEditorUsesWhatItIsGivenAndFallsBackToDefaults) {
   MTModelEditor editor;
   editor.SetKernelPreference(Preference::ShowRadiusOnly, true);
@@ -163,16 +175,31 @@ TEST_F(StandInTest, ServiceAddressesComeFromConfiguration) {
   EXPECT_EQ(MTUserManagement::Config(ServiceEnvironment::Stage).UmsApiUrl, "");
 }
 
-TEST_F(StandInTest, SmallServices) {
-  EXPECT_EQ(MTSync::Instance(), nullptr);
-  EXPECT_EQ(MTProjectStorage::Instance(), nullptr);  // until configured
-  EXPECT_FALSE(MTSystemInfo::GetDeviceModel().empty());
-  EXPECT_FALSE(MTSystemInfo::GetSystemVersion().empty());
-  MTKorvaAppEntryPoint::Run();
-  MTKorvaAppEntryPoint::Run();
-  EXPECT_TRUE(MTKorvaAppEntryPoint::IsRunning());
+TEST_F(StandInTest, SystemInfoDescribesThisMachine) {
+  utsname names{};
+  ASSERT_EQ(uname(&names), 0);
+  EXPECT_NE(MTSystemInfo::GetSystemVersion().find(names.release), std::string::npos) << MTSystemInfo::GetSystemVersion();
+  std::ifstream product("/sys/class/dmi/id/product_name");
+  std::string productName;
+  std::getline(product, productName);
+  productName.erase(productName.find_last_not_of(' ') + 1);
+  // Machines without firmware tables (containers) have no product name.
+  if (productName.empty())
+    EXPECT_EQ(MTSystemInfo::GetDeviceModel(), "Unknown");
+  else
+    EXPECT_NE(MTSystemInfo::GetDeviceModel().find(productName), std::string::npos) << MTSystemInfo::GetDeviceModel();
 }
 
+TEST_F(StandInTest, TheComponentStartsOnceAndOffersNoSyncEngine) {
+  EXPECT_FALSE(MTKorvaAppEntryPoint::IsRunning());
+  MTKorvaAppEntryPoint::Run();
+  MTKorvaAppEntryPoint::Run();  // a second start changes nothing
+  EXPECT_TRUE(MTKorvaAppEntryPoint::IsRunning());
+  MTKorvaAppEntryPoint::Reset();
+  EXPECT_FALSE(MTKorvaAppEntryPoint::IsRunning());
+  // The application brings its own inert engine when the component has none.
+  EXPECT_EQ(MTSync::Instance(), nullptr);
+}
 TEST_F(StandInTest, SpaceMouseWithoutDaemonIsInert) {
   struct stat info {};
   if (stat("/var/run/spnav.sock", &info) == 0) GTEST_SKIP() << "a 3D-mouse daemon runs on this machine";
