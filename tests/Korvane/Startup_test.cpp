@@ -8,6 +8,7 @@
 #include "AppTestFixture.h"
 #include "AppLogic/Account/RemoteProperties.h"
 #include "ModelCore/MTKorvaAppConfig.h"
+#include "ModelCore/MTTelemetryLogger.h"
 
 namespace Korvane::Tests {
 namespace {
@@ -101,25 +102,46 @@ TEST_F(StartupTest, RadiusDiameterMigrationRunsOncePerInstall) {
     bool updatedUser;
     std::optional<bool> storedRadiusOnly;
     bool expectedRadiusOnly;
+    bool migrated;  // the analytics event was recorded
   };
   const Case cases[] = {
-      {"new user, nothing stored", false, std::nullopt, false},
-      {"new user who switched it on", false, true, false},
-      {"new user who switched it off", false, false, false},
+      {"new user, nothing stored", false, std::nullopt, false, false},
+      {"new user who switched it on", false, true, false, true},
+      {"new user who switched it off", false, false, false, false},
+      {"updated user, nothing stored", true, std::nullopt, false, true},
+      {"updated user who switched it on", true, true, false, true},
+      {"updated user who switched it off", true, false, false, false},
+  };
+  auto migrationEvents = [] {
+    if (auto tool = Analytics::AnalyticsHelper::AnalyticsDelegate()) tool->Flush();
+    int count = 0;
+    for (const auto& line : ModelCore::MTTelemetryLogger::ReadEventLog())
+      if (line.value("event", "") == "circular_annotation_preference_changed") {
+        EXPECT_EQ(line["properties"].value("changed_from", ""), "auto_migration") << line.dump();
+        ++count;
+      }
+    return count;
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     MakeApp();
+    // A user who opened an earlier version before is no new user.
+    if (c.updatedUser)
+      UserPreferences::LocalSettings()->SetItem(Account::AppVersionHandler::kFirstOpenedVersionKey,
+                                                Platform::AppModel::PropertyValue(std::string("0.0.1.0")));
     if (c.storedRadiusOnly) KernelPreferences::SetPreference(Preference::ShowRadiusOnly, *c.storedRadiusOnly);
     ASSERT_TRUE(Launch());
+    ASSERT_EQ(Account::AppVersionHandler::Instance()->IsNewUser(), !c.updatedUser);
     EXPECT_EQ(KernelPreferences::IsPreferenceEnabled(Preference::ShowRadiusOnly), c.expectedRadiusOnly);
     EXPECT_TRUE(UserPreferences::HasSetRadiusDiameterPreference());
+    EXPECT_EQ(migrationEvents(), c.migrated ? 1 : 0);
 
     // The user switches it back on; later starts leave it alone.
     KernelPreferences::SetPreference(Preference::ShowRadiusOnly, true);
     MakeApp();
     ASSERT_TRUE(Launch());
     EXPECT_TRUE(KernelPreferences::IsPreferenceEnabled(Preference::ShowRadiusOnly));
+    EXPECT_EQ(migrationEvents(), c.migrated ? 1 : 0);
     app.reset();
     ResetProcessState();
     std::filesystem::remove_all(home);
