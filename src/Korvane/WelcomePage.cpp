@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QVideoWidget>
+#include <QPainter>
+#include <QVideoFrame>
+#include <QVideoSink>
 
 #include <filesystem>
 #include <mutex>
@@ -26,6 +28,7 @@
 #include "Korvane/Shell/App.h"
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTLocalizationOption.h"
+#include "Platform/UI/ApplicationStyle.h"
 #include "Platform/UI/Frame.h"
 #include "Platform/UI/PackagedAssets.h"
 #include "Platform/UI/Texts.h"
@@ -39,6 +42,37 @@ using ModelCore::MTLocalizationOption;
 using Platform::UI::Tr;
 
 namespace {
+
+// The video painted as the page's background, filling it and cropped to keep its proportions. A
+// painted widget, not a native video surface, so the page's content stays on top of it.
+class VideoBackground : public QWidget {
+public:
+  explicit VideoBackground(QWidget* parent) : QWidget(parent), _sink(new QVideoSink(this)) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+      _picture = frame.toImage();
+      update();
+    });
+  }
+  QVideoSink* Sink() const { return _sink; }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    if (_picture.isNull()) {
+      painter.fillRect(rect(), palette().window());
+      return;
+    }
+    QSize scaled = _picture.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+    QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, _picture);
+  }
+
+private:
+  QVideoSink* _sink;
+  QImage _picture;
+};
 
 std::mutex g_hooksMutex;
 std::function<bool(const std::string&)> g_restart;
@@ -204,25 +238,47 @@ void WelcomePage::OnLoaded() {
     ShowMediaMissingDialog();
     return;
   }
-  _mediaPlayerElement = new QVideoWidget(mainGrid);
+  auto* element = new VideoBackground(mainGrid);
+  _mediaPlayerElement = element;
   _mediaPlayerElement->setObjectName("MediaPlayerElement");
-  _mediaPlayerElement->setAspectRatioMode(Qt::KeepAspectRatioByExpanding);
   _mediaPlayer = new QMediaPlayer();
-  _mediaPlayer->setVideoOutput(_mediaPlayerElement);
+  _mediaPlayer->setVideoSink(element->Sink());
   _mediaPlayer->setLoops(QMediaPlayer::Infinite);
-  // The video is decoration: a missing or unreadable file leaves the page as it is.
-  connect(_mediaPlayer, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString&) {
-    if (_mediaPlayerElement) _mediaPlayerElement->hide();
+  // The video is decoration: a missing or unreadable file leaves the page as it is. The element
+  // shows only while the player has a video stream to play, so a file that never yields one (a
+  // decoder may even call such a file loaded) never covers the page.
+  auto showWhilePlayable = [this] {
+    if (!_mediaPlayerElement || !_mediaPlayer) return;
+    const auto status = _mediaPlayer->mediaStatus();
+    const bool playable = _mediaPlayer->error() == QMediaPlayer::NoError && _mediaPlayer->hasVideo() &&
+                          status != QMediaPlayer::InvalidMedia && status != QMediaPlayer::NoMedia;
+    _mediaPlayerElement->setVisible(playable);
+    // The video is dark: over it the texts take the dark theme's light foreground (a style
+    // sheet, since the application's style sheet overrides palettes).
+    const QString overVideo =
+        playable ? QString("QLabel, QPushButton[accent=\"false\"], QPushButton:!flat { color: %1; }")
+                       .arg(Platform::UI::ApplicationStyle::Foreground(App::ApplicationTheme::Dark).name())
+                 : QString();
+    ContentPanel->setStyleSheet(overVideo);
+    titleBarControl->setStyleSheet(overVideo);
+  };
+  connect(_mediaPlayer, &QMediaPlayer::errorOccurred, this, showWhilePlayable);
+  connect(_mediaPlayer, &QMediaPlayer::mediaStatusChanged, this, showWhilePlayable);
+  connect(_mediaPlayer, &QMediaPlayer::hasVideoChanged, this, showWhilePlayable);
+  // Qt 6.4's FFmpeg backend stops at the end whatever the loop count: start it over.
+  connect(_mediaPlayer, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+    if (status != QMediaPlayer::EndOfMedia || !_mediaPlayer || !_mediaPlayer->hasVideo()) return;
+    _mediaPlayer->setPosition(0);
+    _mediaPlayer->play();
   });
   _gridLayout->addWidget(_mediaPlayerElement, 0, 0, 2, 1);
   _mediaPlayerElement->lower();
+  _mediaPlayerElement->hide();
   auto path = Platform::UI::PackagedAssets::Resolve(kVideoPath);
   std::error_code error;
   if (!path.empty() && std::filesystem::is_regular_file(path, error)) {
     _mediaPlayer->setSource(QUrl::fromLocalFile(QString::fromStdString(path.string())));
     _mediaPlayer->play();
-  } else {
-    _mediaPlayerElement->hide();
   }
   if (auto* app = Shell::App::Current(); app && app->ThemeManager())
     app->ThemeManager()->SetTitleBarButtonColors(App::ElementTheme::Default);

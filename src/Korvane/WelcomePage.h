@@ -6,7 +6,6 @@
 
 #include <QMediaPlayer>
 #include <QPointer>
-#include <QVideoWidget>
 
 #include "AppLogic/App/IContentDialog.h"
 #include "AppLogic/App/WelcomePageViewModel.h"
@@ -61,7 +60,7 @@ public:
   QWidget* ContentPanel;
 
   QMediaPlayer* MediaPlayer() const { return _mediaPlayer; }
-  QVideoWidget* MediaPlayerElement() const { return _mediaPlayerElement; }
+  QWidget* MediaPlayerElement() const { return _mediaPlayerElement; }
 
 protected:
   void OnNavigatedTo(const Platform::UI::NavigationEventArgs& args) override;
@@ -79,7 +78,7 @@ private:
 
   std::shared_ptr<App::WelcomePageViewModel> _viewModel;
   QGridLayout* _gridLayout;
-  QPointer<QVideoWidget> _mediaPlayerElement;
+  QPointer<QWidget> _mediaPlayerElement;
   QPointer<QMediaPlayer> _mediaPlayer;
   bool _loaded = false;
   Platform::UI::Bindings _bindings;  // last: ends first

@@ -52,7 +52,8 @@ protected:
     std::filesystem::create_directories(home / "xdg");
     setenv("KORVANE_HOME", home.c_str(), 1);
     setenv("XDG_DATA_HOME", (home / "xdg").c_str(), 1);
-    setenv("KORVANE_ASSETS", KORVANE_SOURCE_ASSETS_DIR, 1);
+    // The packaged assets but the welcome video: decoding it is for the tests that look at it.
+    setenv("KORVANE_ASSETS", CopyAssetsWithoutVideos(home / "assets").c_str(), 1);
     ResetProcessState();
     Platform::UI::Frame::RegisterPageType(App::kWelcomePage, [] { return new WelcomePage(); });
     Platform::UI::Frame::RegisterPageType(App::kDashboardPage, [] { return new StandInPage(); });
@@ -71,6 +72,14 @@ protected:
   }
 
   static void ResetProcessState() { Shell::App::ResetProcessStateForTesting(); }
+
+  static std::filesystem::path CopyAssetsWithoutVideos(const std::filesystem::path& to) {
+    std::filesystem::create_directories(to);
+    for (const auto& entry : std::filesystem::directory_iterator(KORVANE_SOURCE_ASSETS_DIR))
+      if (entry.path().filename() != "Videos")
+        std::filesystem::copy(entry.path(), to / entry.path().filename(), std::filesystem::copy_options::recursive);
+    return to;
+  }
 
   // A new application object, as at process start, with crash uploads off for tests.
   Shell::App& MakeApp() {

@@ -32,7 +32,12 @@ protected:
     environment.insert("XDG_DATA_HOME", QString::fromStdString((root / "xdg").string()));
     environment.insert("XDG_CACHE_HOME", QString::fromStdString((root / "cache").string()));
     environment.insert("XDG_RUNTIME_DIR", QString::fromStdString((root / "run").string()));
-    environment.insert("KORVANE_ASSETS", KORVANE_SOURCE_ASSETS_DIR);
+    // Without the welcome video: these tests are about processes, not playback.
+    std::filesystem::create_directories(root / "assets");
+    for (const auto& entry : std::filesystem::directory_iterator(KORVANE_SOURCE_ASSETS_DIR))
+      if (entry.path().filename() != "Videos")
+        std::filesystem::copy(entry.path(), root / "assets" / entry.path().filename(), std::filesystem::copy_options::recursive);
+    environment.insert("KORVANE_ASSETS", QString::fromStdString((root / "assets").string()));
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.remove("KORVANE_RELAUNCH_FOR_TESTING");
   }

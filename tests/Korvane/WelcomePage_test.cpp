@@ -2,6 +2,10 @@
 #include <QMediaPlayer>
 #include <QPushButton>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "AppLogic/Analytics/IAnalyticsTool.h"
 #include "AppLogic/App/ApplicationLanguages.h"
 #include "AppTestFixture.h"
@@ -11,6 +15,14 @@
 
 namespace Korvane::Tests {
 namespace {
+
+// Allocations made while it lives are not reported as leaks (a no-op without the sanitizer).
+struct ScopedLeakCheckDisabler {
+#if defined(__SANITIZE_ADDRESS__)
+  ScopedLeakCheckDisabler() { __lsan_disable(); }
+  ~ScopedLeakCheckDisabler() { __lsan_enable(); }
+#endif
+};
 
 struct RecordingTool : Analytics::IAnalyticsTool {
   void Setup(const std::string&, const std::string&) override {}
@@ -136,11 +148,35 @@ TEST_F(WelcomePageTest, MissingMediaSupportShowsTheDialogAndThePageStaysUsable) 
   EXPECT_EQ(fresh->MediaPlayer(), nullptr);
 }
 
+TEST_F(WelcomePageTest, TheShippedVideoPlaysBehindTheContentInALoop) {
+  setenv("KORVANE_ASSETS", KORVANE_SOURCE_ASSETS_DIR, 1);
+  WelcomePage* fresh = nullptr;
+  {
+    // Qt's FFmpeg backend never frees the codec options it opens the video with.
+    ScopedLeakCheckDisabler ignoreMediaBackend;
+    app->RootFrame()->Navigate(App::kWelcomePage);
+    FlushDeferredDeletes();
+    fresh = qobject_cast<WelcomePage*>(app->RootFrame()->Content());
+  }
+  ASSERT_NE(fresh, nullptr);
+  auto* player = fresh->MediaPlayer();
+  ASSERT_NE(player, nullptr);
+  EXPECT_TRUE(player->source().toLocalFile().endsWith("Videos/Korvane_welcome.mp4"));
+  EXPECT_EQ(player->loops(), QMediaPlayer::Infinite);
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    return player->playbackState() == QMediaPlayer::PlayingState &&
+           (player->mediaStatus() == QMediaPlayer::BufferedMedia || player->mediaStatus() == QMediaPlayer::LoadedMedia);
+  })) << player->errorString().toStdString();
+  EXPECT_EQ(player->error(), QMediaPlayer::NoError);
+  EXPECT_GT(player->duration(), 0);
+  EXPECT_TRUE(player->hasVideo());
+  EXPECT_TRUE(fresh->MediaPlayerElement()->isVisibleTo(fresh));
+  EXPECT_TRUE(fresh->ContentPanel->isVisibleTo(fresh));
+}
+
 TEST_F(WelcomePageTest, MissingAndUndecodableVideosLeaveThePageAsItIs) {
-  auto assets = home / "assets";
+  auto assets = home / "assets";  // the fixture's copy, without videos
   std::filesystem::create_directories(assets / "Videos");
-  std::filesystem::copy(KORVANE_SOURCE_ASSETS_DIR "/strings", assets / "strings", std::filesystem::copy_options::recursive);
-  setenv("KORVANE_ASSETS", assets.c_str(), 1);
   for (bool present : {false, true}) {
     SCOPED_TRACE(present ? "undecodable file" : "missing file");
     if (present) std::ofstream(assets / "Videos" / "Korvane_welcome.mp4") << "this is not a video";
@@ -150,13 +186,16 @@ TEST_F(WelcomePageTest, MissingAndUndecodableVideosLeaveThePageAsItIs) {
     ASSERT_NE(fresh, nullptr);
     ASSERT_NE(fresh->MediaPlayer(), nullptr);
     if (present) {
-      ProcessEventsUntil([&] {
-        return fresh->MediaPlayer()->error() != QMediaPlayer::NoError ||
-               fresh->MediaPlayer()->mediaStatus() == QMediaPlayer::InvalidMedia;
-      }, 2000);
-    } else {
-      EXPECT_FALSE(fresh->MediaPlayerElement()->isVisible());  // nothing to play
+      // The player settles on the file (as loaded, invalid, or failed: decoders differ) without
+      // a video stream to show.
+      ASSERT_TRUE(ProcessEventsUntil([&] {
+        const auto status = fresh->MediaPlayer()->mediaStatus();
+        return fresh->MediaPlayer()->error() != QMediaPlayer::NoError || status == QMediaPlayer::InvalidMedia ||
+               status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia;
+      })) << fresh->MediaPlayer()->mediaStatus();
+      EXPECT_FALSE(fresh->MediaPlayer()->hasVideo());
     }
+    EXPECT_FALSE(fresh->MediaPlayerElement()->isVisibleTo(fresh));  // nothing to play
     EXPECT_EQ(OpenDialog(), nullptr);
     EXPECT_TRUE(fresh->ContentPanel->isVisibleTo(fresh));
   }
