@@ -2,6 +2,7 @@
 
 #include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/App/KeyboardAndPointerInputDetector.h"
+#include "AppLogic/UI.Controls/KeyboardHelper.h"
 #include "Platform/UI/GlobalInputHooks.h"
 
 namespace Korvane::Shell {
@@ -25,6 +26,7 @@ ModelCore::InputType InputTypeOf(PointerDeviceType type) {
 }  // namespace
 
 AppInputHooks::AppInputHooks() : _hooks(std::make_unique<Platform::UI::GlobalInputHooks>()) {
+  Korvane::UI::Controls::KeyboardHelper::SetKeyStateSource(_hooks->KeyStates());
   _subscriptions.push_back(_hooks->PointerPressed.Subscribe([this](const PointerEvent& e) {
     OnPointerPressed(e);
     OnCoreWindowPointerPressed(e);
@@ -40,7 +42,7 @@ AppInputHooks::AppInputHooks() : _hooks(std::make_unique<Platform::UI::GlobalInp
   }));
 }
 
-AppInputHooks::~AppInputHooks() = default;
+AppInputHooks::~AppInputHooks() { Korvane::UI::Controls::KeyboardHelper::SetKeyStateSource(nullptr); }
 
 void AppInputHooks::OnPointerPressed(const PointerEvent& e) {
   KeyboardAndPointerInputDetector::Instance().OnUIInputReceived(InputTypeOf(e.device));

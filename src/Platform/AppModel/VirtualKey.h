@@ -15,6 +15,7 @@ enum class VirtualKey : std::int32_t {
   Shift = 16,
   Control = 17,
   Menu = 18,  // Alt
+  CapitalLock = 20,
   Escape = 27,
   Space = 32,
   PageUp = 33,
@@ -28,7 +29,22 @@ enum class VirtualKey : std::int32_t {
   Insert = 45,
   Delete = 46,
   A = 65,
+  C = 67,
+  V = 86,
+  X = 88,
+  NumberPad0 = 96,  // … NumberPad9 = 105
+  NumberPad9 = 105,
+  Multiply = 106,
+  Add = 107,
+  Separator = 108,
+  Subtract = 109,
+  Decimal = 110,
+  Divide = 111,
   F2 = 113,
+  OemComma = 188,
+  OemMinus = 189,
+  OemPeriod = 190,
+  GamepadA = 195,
 };
 
 // The modifier keys held, as flags (the keyboard helper's numbers).

@@ -1,6 +1,7 @@
 #include "Platform/UI/GlobalInputHooks.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QWindow>
 
 #include "Platform/UI/InputAdaptor.h"
@@ -8,6 +9,17 @@
 namespace Korvane::Platform::UI {
 
 using AppModel::PointerAction;
+using AppModel::VirtualKey;
+
+bool KeyStateSource::IsKeyDown(VirtualKey key) const {
+  // Modifiers live: a modifier released while another application had the keyboard is up here too.
+  switch (key) {
+    case VirtualKey::Shift: return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+    case VirtualKey::Control: return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+    case VirtualKey::Menu: return QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
+    default: return _keys.IsKeyDown(key);
+  }
+}
 
 GlobalInputHooks::GlobalInputHooks(QObject* parent) : QObject(parent) {
   if (qApp) qApp->installEventFilter(this);
@@ -20,6 +32,11 @@ GlobalInputHooks::~GlobalInputHooks() {
 bool GlobalInputHooks::eventFilter(QObject* watched, QEvent* event) {
   // Every input event reaches its window once, before the window hands it to a widget (and on to
   // the widget's parents, as copies).
+  if (event->type() == QEvent::ApplicationDeactivate ||
+      (event->type() == QEvent::WindowDeactivate && qobject_cast<QWindow*>(watched))) {
+    _keyStates->Clear();
+    return false;
+  }
   if (!qobject_cast<QWindow*>(watched)) return false;
   switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -33,6 +50,7 @@ bool GlobalInputHooks::eventFilter(QObject* watched, QEvent* event) {
     default: return false;
   }
   if (auto key = InputAdaptor::KeyEventOf(*event)) {
+    if (key->key != VirtualKey::None) _keyStates->OnKey(*key);
     (key->isPressed ? KeyDown : KeyUp).Raise(*key);
     return false;
   }

@@ -177,7 +177,7 @@ std::optional<KeyEvent> InputAdaptor::KeyEventOf(const QEvent& event) {
   const auto& key = static_cast<const QKeyEvent&>(event);
   const bool pressed = event.type() == QEvent::KeyPress;
   if (key.isAutoRepeat() && !pressed) return std::nullopt;
-  return KeyEvent{VirtualKeyOf(key.key()).value_or(VirtualKey::None), pressed, key.isAutoRepeat(),
+  return KeyEvent{VirtualKeyOf(key.key(), key.modifiers()).value_or(VirtualKey::None), pressed, key.isAutoRepeat(),
                   KeyModifiersOf(key.modifiers()), key.timestamp()};
 }
 
@@ -206,8 +206,29 @@ std::optional<VirtualKey> InputAdaptor::VirtualKeyOf(int qtKey) {
     case Qt::Key_Insert: return VirtualKey::Insert;
     case Qt::Key_Delete: return VirtualKey::Delete;
     case Qt::Key_F2: return VirtualKey::F2;
+    case Qt::Key_CapsLock: return VirtualKey::CapitalLock;
+    case Qt::Key_Comma: return VirtualKey::OemComma;
+    case Qt::Key_Minus: return VirtualKey::OemMinus;
+    case Qt::Key_Period: return VirtualKey::OemPeriod;
     default: return std::nullopt;
   }
+}
+
+std::optional<VirtualKey> InputAdaptor::VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers) {
+  if (modifiers & Qt::KeypadModifier) {
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+      return static_cast<VirtualKey>(static_cast<int>(VirtualKey::NumberPad0) + (qtKey - Qt::Key_0));
+    switch (qtKey) {
+      case Qt::Key_Asterisk: return VirtualKey::Multiply;
+      case Qt::Key_Plus: return VirtualKey::Add;
+      case Qt::Key_Minus: return VirtualKey::Subtract;
+      case Qt::Key_Period: return VirtualKey::Decimal;
+      case Qt::Key_Comma: return VirtualKey::Separator;
+      case Qt::Key_Slash: return VirtualKey::Divide;
+      default: break;  // keypad Enter and the navigation keys are the ordinary ones
+    }
+  }
+  return VirtualKeyOf(qtKey);
 }
 
 KeyModifiers InputAdaptor::KeyModifiersOf(Qt::KeyboardModifiers modifiers) {

@@ -27,6 +27,8 @@ public:
   // tablet is the pen; mouse and touchpad are the mouse; other devices (keyboards…) none.
   static std::optional<AppModel::PointerDeviceType> DeviceOf(const QEvent& event);
   static std::optional<AppModel::VirtualKey> VirtualKeyOf(int qtKey);
+  // With the keypad modifier, the keypad's own keys (digits, operators, decimal point).
+  static std::optional<AppModel::VirtualKey> VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
   static AppModel::KeyModifiers KeyModifiersOf(Qt::KeyboardModifiers modifiers);
   // The pointer id of a device's point: the device kind sits above the point's own id.
   static std::uint32_t PointerId(AppModel::PointerDeviceType device, int pointId);

@@ -84,5 +84,23 @@ TEST_F(GlobalInputHooksTest, KeysGoDownAndUpAndAHeldKeyRepeatsOnlyDown) {
   EXPECT_EQ(keys, (std::vector<std::pair<bool, bool>>{{true, false}, {true, true}, {false, false}}));
 }
 
+TEST_F(GlobalInputHooksTest, KeyStateFollowsKeysAndDeactivationClearsIt) {
+  const auto& states = *hooks->KeyStates();
+  QKeyEvent pressB(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier);
+  Send(pressB);
+  QKeyEvent pressCapsLock(QEvent::KeyPress, Qt::Key_CapsLock, Qt::NoModifier);
+  Send(pressCapsLock);
+  EXPECT_TRUE(states.IsKeyDown(AppModel::VirtualKey('B')));
+  EXPECT_TRUE(states.IsKeyDown(AppModel::VirtualKey::CapitalLock));
+  QKeyEvent releaseCapsLock(QEvent::KeyRelease, Qt::Key_CapsLock, Qt::NoModifier);
+  Send(releaseCapsLock);  // locked now, and up
+  EXPECT_FALSE(states.IsKeyDown(AppModel::VirtualKey::CapitalLock));
+
+  // B is released while another application has the keyboard.
+  QEvent deactivate(QEvent::ApplicationDeactivate);
+  QApplication::sendEvent(qApp, &deactivate);
+  EXPECT_FALSE(states.IsKeyDown(AppModel::VirtualKey('B')));
+}
+
 }  // namespace
 }  // namespace Korvane::Platform::UI

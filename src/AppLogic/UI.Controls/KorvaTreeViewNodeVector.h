@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include "AppLogic/UI.Controls/ObservableVector.h"
+
+namespace Korvane::UI::Controls {
+
+class KorvaTreeViewNode;
+
+// A node's children. Keeps each child's parent and depth in step with where it is.
+class KorvaTreeViewNodeVector : public ObservableVector<std::shared_ptr<KorvaTreeViewNode>> {
+public:
+  // Set once, by the owning node.
+  void SetParent(KorvaTreeViewNode* parent) { _parent = parent; }
+  KorvaTreeViewNode* Parent() const { return _parent; }
+
+  // Throws std::logic_error "Parent node must be set" without an owner, std::out_of_range
+  // "Index out of range for Insert" beyond Count, std::invalid_argument for no node; nothing changes then.
+  void InsertAt(std::uint32_t index, std::shared_ptr<KorvaTreeViewNode> node) override;
+  // Removes, then inserts: listeners see ItemRemoved and ItemInserted, never ItemChanged.
+  void SetAt(std::uint32_t index, std::shared_ptr<KorvaTreeViewNode> node) override;
+  // Detaches the child; an owner that is not the invisible root collapses when it has no child left.
+  void RemoveAt(std::uint32_t index) override;
+  // Detaches every child; collapses an owner that is not the invisible root, even when empty already.
+  void Clear() override;
+
+private:
+  void RemoveAtCore(std::uint32_t index, bool updateParent);
+
+  KorvaTreeViewNode* _parent = nullptr;
+};
+
+}  // namespace Korvane::UI::Controls
