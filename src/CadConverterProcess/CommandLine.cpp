@@ -1,12 +1,17 @@
 #include "CadConverterProcess/CommandLine.h"
 
 #include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "BaseLib/Assertions.h"
 #include "Kernel/FileFormats/HOOPSExchangeConverter/HOOPSExchangeConverter.h"
@@ -138,6 +143,57 @@ int ExitStatusFor(KernelErrorCode code) {
   return value <= 255 ? value : (value & 0xFF);
 }
 
+namespace {
+
+// The conversion thread's guard area: a fault there is the stack running out.
+std::uintptr_t g_guardLow = 0;
+std::uintptr_t g_guardHigh = 0;
+struct sigaction g_previousSegv {};
+struct sigaction g_previousBus {};
+stack_t g_previousSignalStack{};
+bool g_signalStackSet = false;
+constexpr std::size_t kGuardBytes = std::size_t{1} << 20;
+constexpr std::size_t kSignalStackBytes = 64 * 1024;
+
+void OnFault(int, siginfo_t* info, void*) {
+  const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+  if (address >= g_guardLow && address < g_guardHigh) {
+    static const char message[] = "ERROR: out of stack: the input nests too deeply\n";
+    (void)!::write(STDERR_FILENO, message, sizeof message - 1);
+    ::_exit(ExitStatusFor(kStackExhaustedCode));
+  }
+  // Any other fault goes to whoever handled it before (the default: a crash) as the fault repeats.
+  ::sigaction(SIGSEGV, &g_previousSegv, nullptr);
+  ::sigaction(SIGBUS, &g_previousBus, nullptr);
+}
+
+// Runs on the conversion thread before its work: the fault handler needs a stack of its own, since
+// the thread's is exhausted when it runs.
+void WatchForStackExhaustion(std::vector<char>& signalStack) {
+  pthread_attr_t attributes;
+  if (pthread_getattr_np(pthread_self(), &attributes) != 0) return;
+  void* low = nullptr;
+  std::size_t size = 0;
+  const bool known = pthread_attr_getstack(&attributes, &low, &size) == 0;
+  pthread_attr_destroy(&attributes);
+  if (!known) return;
+  stack_t alternate{};
+  alternate.ss_sp = signalStack.data();
+  alternate.ss_size = signalStack.size();
+  if (::sigaltstack(&alternate, &g_previousSignalStack) != 0) return;
+  g_signalStackSet = true;
+  g_guardHigh = reinterpret_cast<std::uintptr_t>(low);
+  g_guardLow = g_guardHigh - kGuardBytes;
+  struct sigaction action {};
+  action.sa_sigaction = OnFault;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGSEGV, &action, &g_previousSegv);
+  ::sigaction(SIGBUS, &action, &g_previousBus);
+}
+
+}  // namespace
+
 int RunWithStack(std::size_t stackBytes, const std::function<int()>& work) {
   struct Job {
     const std::function<int()>* work;
@@ -146,15 +202,27 @@ int RunWithStack(std::size_t stackBytes, const std::function<int()>& work) {
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) return work();
   pthread_t thread;
+  // A guard area larger than any one frame, so that running out always lands in it.
   const bool started = pthread_attr_setstacksize(&attributes, stackBytes) == 0 &&
+                       pthread_attr_setguardsize(&attributes, kGuardBytes) == 0 &&
                        pthread_create(&thread, &attributes, [](void* argument) -> void* {
                          auto* running = static_cast<Job*>(argument);
+                         std::vector<char> signalStack(kSignalStackBytes);
+                         WatchForStackExhaustion(signalStack);
                          running->result = (*running->work)();
+                         // The thread's own signal stack back before it ends: its owner frees it.
+                         if (g_signalStackSet) ::sigaltstack(&g_previousSignalStack, nullptr);
+                         g_signalStackSet = false;
                          return nullptr;
                        }, &job) == 0;
   pthread_attr_destroy(&attributes);
   if (!started) return work();
   pthread_join(thread, nullptr);
+  if (g_guardHigh != 0) {
+    ::sigaction(SIGSEGV, &g_previousSegv, nullptr);
+    ::sigaction(SIGBUS, &g_previousBus, nullptr);
+    g_guardLow = g_guardHigh = 0;
+  }
   return job.result;
 }
 

@@ -24,8 +24,12 @@ int ExitStatusFor(KernelErrorCode code);
 // thread with a stack this large (reserved address space; only what is used takes memory).
 inline constexpr std::size_t kConversionStackBytes = std::size_t{256} << 20;
 
+// What a conversion that runs out of stack all the same ends with, after one line on standard error.
+inline constexpr KernelErrorCode kStackExhaustedCode = KernelErrorCode::UnknownProblem;
+
 // Runs `work` on a thread with `stackBytes` of stack, waits for it and answers its result; runs it
-// on the calling thread when no such thread can be made.
+// on the calling thread when no such thread can be made. Should the work exhaust that stack, the
+// process ends with kStackExhaustedCode instead of a crash.
 int RunWithStack(std::size_t stackBytes, const std::function<int()>& work);
 
 // The whole run: parse, start the toolkit, load, prepare names and attributes, write, free.

@@ -178,6 +178,26 @@ TEST(RunWithStack, RunsTheWorkOnAThreadWithTheLargeStackAndAnswersItsResult) {
   EXPECT_GE(stackSize, std::size_t{256} << 20);
 }
 
+namespace {
+
+volatile int g_deepest = 1 << 30;
+
+// Takes about 4 KB of stack a level, far past any stack given here.
+int Recurse(int depth) {
+  volatile char frame[4096];
+  frame[depth % sizeof frame] = static_cast<char>(depth);
+  if (depth >= g_deepest) return frame[0];
+  return Recurse(depth + 1) + frame[depth % sizeof frame];
+}
+
+}  // namespace
+
+TEST(RunWithStackDeathTest, RunningOutOfStackEndsWithTheDocumentedCodeNotASignal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(Korva::RunWithStack(std::size_t{1} << 20, [] { return Recurse(0); }),
+              ::testing::ExitedWithCode(Korva::ExitStatusFor(Korva::kStackExhaustedCode)), "out of stack");
+}
+
 TEST(ExitStatus, CodesAboveAByteKeepTheirLowByte) {
   using Korva::KernelErrorCode;
   const std::pair<KernelErrorCode, int> cases[] = {
