@@ -21,6 +21,7 @@
 #include "AppLogic/App/ApplicationLanguages.h"
 #include "AppLogic/App/BrowserHandler.h"
 #include "AppLogic/App/DialogManager.h"
+#include "AppLogic/App/ErrorReporter.h"
 #include "AppLogic/App/NavigationHelper.h"
 #include "AppLogic/App/StartupServices.h"
 #include "AppLogic/Onboarding/OnboardingData.h"
@@ -311,8 +312,13 @@ void WelcomePage::OnGetStartedClicked() {
 FireAndForget WelcomePage::OnLoginClicked() {
   auto login = App::StartupServices::Current().LoginDialog;
   if (!login) co_return;  // the sign-in dialog comes with the sign-in support
-  Task<void> shown = login->ShowLoginDialogIfNeeded(Account::AuthSource::Login, Account::AuthState::NormalLogout, true);
-  co_await shown;
+  try {
+    Task<void> shown = login->ShowLoginDialogIfNeeded(Account::AuthSource::Login, Account::AuthState::NormalLogout, true);
+    co_await shown;
+  } catch (...) {
+    // Nobody awaits a click: what the sign-in throws is reported, never left to end the process.
+    App::ErrorReporter::CaptureException(std::current_exception());
+  }
 }
 
 void WelcomePage::OnLanguageComboBoxSelectionChanged(int index) {

@@ -127,6 +127,27 @@ TEST_F(WelcomePageTest, ASignInElsewhereHidesTheLogInSectionAndASignOutShowsItAg
   EXPECT_TRUE(page->LoginSection->isVisibleTo(page));
 }
 
+TEST_F(WelcomePageTest, ASignInThatFailsToOpenNeverEndsTheApplication) {
+  struct FailingLoginDialog : App::ILoginDialogService {
+    int calls = 0;
+    Task<void> ShowLoginDialogIfNeeded(Account::AuthSource, Account::AuthState, bool) override {
+      ++calls;
+      return Task<void>::FromException(std::make_exception_ptr(std::runtime_error("no dialog")));
+    }
+  };
+  auto failing = std::make_shared<FailingLoginDialog>();
+  App::StartupServices::Current().LoginDialog = failing;
+  int unhandled = 0;
+  auto previous = SetUnhandledExceptionHandler([&](std::exception_ptr) { ++unhandled; });
+  Click(page->LoginButton);
+  ProcessEventsUntil([&] { return failing->calls > 0; });
+  SetUnhandledExceptionHandler(previous);
+  EXPECT_EQ(failing->calls, 1);
+  EXPECT_EQ(unhandled, 0);
+  EXPECT_EQ(exits, 0);
+  EXPECT_EQ(CurrentPage(), App::kWelcomePage);
+}
+
 TEST_F(WelcomePageTest, GetStartedWithoutAWelcomeStepOpensTheDesigns) {
   App::StartupServices::Current().OnboardingFlow = std::make_shared<FakeOnboarding>();
   page->GetStartedButton->click();
