@@ -23,9 +23,11 @@ using NavItems = std::vector<std::shared_ptr<DashboardNavigationItemViewModel>>;
 // The paths of the folders and everything below them, in list order.
 std::vector<std::string> SubtreePaths(const std::vector<FolderPath>& folders) {
   std::vector<std::string> paths;
-  for (const auto& [path, entry] : State().folderVMs)
-    if (std::any_of(folders.begin(), folders.end(), [&](const FolderPath& f) { return entry.card->Folder.StartsWith(f); }))
+  for (const auto& [path, entry] : State().folderVMs) {
+    const FolderPath& folder = entry.card->Folder;
+    if (std::any_of(folders.begin(), folders.end(), [&folder](const FolderPath& f) { return folder.StartsWith(f); }))
       paths.push_back(path);
+  }
   return paths;
 }
 
