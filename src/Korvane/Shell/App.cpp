@@ -53,6 +53,7 @@
 #include "Platform/UI/Popup.h"
 #include "Platform/UI/QtDispatcher.h"
 #include "Platform/UI/QtDisplayInformation.h"
+#include "Platform/UI/QtBitmapCodec.h"
 #include "Platform/UI/QtLauncher.h"
 #include "Platform/UI/QtNetworkInformation.h"
 #include "Platform/UI/Window.h"
@@ -113,6 +114,7 @@ App::App() {
   // The platform services this layer provides with Qt.
   Platform::AppModel::NetworkInformation::SetCurrent(std::make_shared<Platform::UI::QtNetworkInformation>());
   Platform::AppModel::Launcher::SetCurrent(std::make_shared<Platform::UI::QtLauncher>());
+  Platform::AppModel::BitmapCodec::SetCurrent(std::make_shared<Platform::UI::QtBitmapCodec>());
   Platform::UI::VisualTreeHelper::InstallOpenPopupsProvider();
   new Platform::UI::FocusTracker(this);
   Korvane::App::BreadCrumbCollector::InstallAssertionReporter();
