@@ -261,7 +261,8 @@ void WelcomePage::OnLoaded() {
                        .arg(Platform::UI::ApplicationStyle::Foreground(App::ApplicationTheme::Dark).name())
                  : QString();
     ContentPanel->setStyleSheet(overVideo);
-    titleBarControl->setStyleSheet(overVideo);
+    if (auto* app = Shell::App::Current(); app && app->ThemeManager())
+      app->ThemeManager()->SetTitleBarButtonColors(playable ? App::ElementTheme::Dark : App::ElementTheme::Default);
   };
   connect(_mediaPlayer, &QMediaPlayer::errorOccurred, this, showWhilePlayable);
   connect(_mediaPlayer, &QMediaPlayer::mediaStatusChanged, this, showWhilePlayable);

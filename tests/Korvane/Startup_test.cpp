@@ -1,14 +1,17 @@
+#include <QLabel>
+
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "AppLogic/Account/RemoteProperties.h"
 #include "AppLogic/App/KeyboardAndPointerInputDetector.h"
 #include "AppLogic/App/PackageInfo.h"
 #include "AppTestFixture.h"
-#include "AppLogic/Account/RemoteProperties.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTTelemetryLogger.h"
+#include "Platform/UI/ApplicationStyle.h"
 
 namespace Korvane::Tests {
 namespace {
@@ -352,6 +355,46 @@ TEST_F(StartupFailureTest, OnlyTheFirstStartLooksForAnotherEdition) {
   EXPECT_EQ(CurrentPage(), App::kWelcomePage);
   EXPECT_EQ(UserPreferences::NumberOfAppStarts(), 2);
   EXPECT_EQ(exits, 0);
+}
+
+}  // namespace
+}  // namespace Korvane::Tests
+
+namespace Korvane::Tests {
+namespace {
+
+using CaptionTest = AppTest;
+
+TEST_F(CaptionTest, AShownTitleBarTakesTheCaptionColoursOfTheThemeAndTheActivation) {
+  MakeApp();
+  ASSERT_TRUE(Launch());
+  auto* title = app->MainWindow()->findChild<QLabel*>("AppTitle");
+  ASSERT_NE(title, nullptr);
+  auto css = [](App::Color c) { return QString("rgba(%1, %2, %3, %4)").arg(c.R).arg(c.G).arg(c.B).arg(c.A); };
+  const auto theme = Platform::UI::ApplicationStyle::RequestedTheme();
+  // No video here: the welcome page leaves the caption to the application's theme.
+  EXPECT_TRUE(title->styleSheet().contains(css(App::ThemeManager::CaptionForeground(theme, true)))) << title->styleSheet().toStdString();
+  app->MainWindow()->Activated.Raise(false);
+  EXPECT_TRUE(title->styleSheet().contains(css(App::ThemeManager::CaptionForeground(theme, false))));
+  app->MainWindow()->Activated.Raise(true);
+  EXPECT_TRUE(title->styleSheet().contains(css(App::ThemeManager::CaptionForeground(theme, true))));
+
+  // A page shown later registers its own title bar; the one that went away is forgotten safely.
+  app->RootFrame()->Navigate(App::kWelcomePage);
+  FlushDeferredDeletes();
+  auto* fresh = app->MainWindow()->findChild<QLabel*>("AppTitle");
+  ASSERT_NE(fresh, nullptr);
+  app->ThemeManager()->SetTitleBarButtonColors(App::ElementTheme::Dark);
+  EXPECT_TRUE(fresh->styleSheet().contains(css(App::ThemeManager::CaptionForeground(App::ApplicationTheme::Dark, true))));
+}
+
+TEST_F(CaptionTest, TheWindowTakesAnOpaqueCaptionBackground) {
+  MakeApp();
+  auto colors = App::ThemeManager::CaptionColors(App::ApplicationTheme::Dark, true);
+  colors.BackgroundColor = App::Color{255, 10, 20, 30};
+  app->MainWindow()->SetTitleBarColors(colors);
+  EXPECT_EQ(app->MainWindow()->palette().color(QPalette::Active, QPalette::Window), QColor(10, 20, 30));
+  EXPECT_EQ(app->MainWindow()->TitleBarColors(), colors);
 }
 
 }  // namespace

@@ -58,6 +58,7 @@
 #include "Platform/UI/QtNetworkInformation.h"
 #include "Platform/UI/Window.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
+#include "UI.Controls/TitleBarControl.h"
 
 namespace Korvane::Shell {
 
@@ -138,6 +139,7 @@ App::App() {
 App::~App() {
   UnhookLifeCycle();
   _subscriptions.clear();
+  UI::Controls::TitleBarControl::SetThemeManager({});
   _themeManager.reset();
   _window.reset();
   Platform::AppModel::DisplayInformation::SetCurrent(nullptr);
@@ -322,6 +324,7 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
 
   _window->SetPreferredMinSize(QSize(500, 500));
   _themeManager = std::make_shared<Korvane::App::ThemeManager>(_window);
+  UI::Controls::TitleBarControl::SetThemeManager(_themeManager);
   _themeManager->RefreshTitleBar();
   _spaceMouseHandler = std::make_shared<MTSpaceMouseHandler>();
   CreateGlobalInputHooks();

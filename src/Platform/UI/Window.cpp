@@ -49,6 +49,17 @@ void Window::ExitFullScreenMode() {
   if (isFullScreen()) showNormal();
 }
 
+void Window::SetTitleBarColors(const App::ApplicationViewTitleBar& colors) {
+  _titleBarColors = colors;
+  QPalette palette = this->palette();
+  auto apply = [&palette](QPalette::ColorGroup group, App::Color color) {
+    if (color.A == 255) palette.setColor(group, QPalette::Window, QColor(color.R, color.G, color.B));
+  };
+  apply(QPalette::Active, colors.BackgroundColor);
+  apply(QPalette::Inactive, colors.InactiveBackgroundColor);
+  setPalette(palette);
+}
+
 void Window::SetTitleBar(App::ITitleBarControl&) {
   // The desktop's own frame moves the window; the control only takes the caption colours.
 }

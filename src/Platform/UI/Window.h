@@ -29,7 +29,9 @@ public:
   void SetPreferredLaunchWindowingModeAuto() override {}
   void ExitFullScreenMode() override;
   void SetExtendViewIntoTitleBar(bool extend) override { _extendsIntoTitleBar = extend; }
-  void SetTitleBarColors(const App::ApplicationViewTitleBar& colors) override { _titleBarColors = colors; }
+  // The caption is the window manager's: of the colours, the window applies what its palette can
+  // carry, an opaque caption background as its background while active and while inactive.
+  void SetTitleBarColors(const App::ApplicationViewTitleBar& colors) override;
   void SetTitleBar(App::ITitleBarControl& titleBar) override;
 
   bool ExtendsViewIntoTitleBar() const { return _extendsIntoTitleBar; }
