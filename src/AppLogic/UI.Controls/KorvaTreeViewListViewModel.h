@@ -101,6 +101,8 @@ public:
   void SelectNode(const NodePtr& node, bool select, bool clearOthers) { SelectNodes({node}, select, clearOthers); }
   void SelectNodes(const std::vector<NodePtr>& nodes, bool select, bool clearOthers);
   void DeselectAll();
+  // Drops every Selected entry, without SelectionChanged (a click in single mode, before its rule).
+  void ClearSelected() { _selectedNodes.ClearSelected(); }
   std::vector<NodePtr> SelectedNodes() const { return _selectedNodes.GetSelectedNodes(); }
   State GetSelectionState(const KorvaTreeViewNode* node) const { return _selectedNodes.GetSelectionState(node); }
   void SetNodeSelectionStates(const NodeSelectionStates& states) { _selectedNodes.SetNodeSelectionStates(states); }
