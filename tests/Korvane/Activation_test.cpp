@@ -376,6 +376,16 @@ TEST_F(ActivationTest, AServiceAnsweringWithAPortalPageNeitherEndsTheApplication
   EXPECT_EQ(exits, 0);
   EXPECT_EQ(CurrentPage(), App::kDashboardPage);
   EXPECT_NE(Account::AccountManager::Instance()->CurrentUser(), nullptr);
+
+  // The next start of the signed-in user syncs its properties with the same portal.
+  const auto syncs = server.RequestCount("/users/u42/app-properties");
+  MakeApp();
+  ASSERT_TRUE(Launch());
+  ASSERT_TRUE(ProcessEventsUntil([&] { return server.RequestCount("/users/u42/app-properties") > syncs; }));
+  EXPECT_EQ(Await(Account::AccountManager::Instance()->GetSyncAccessToken()), std::nullopt);
+  EXPECT_EQ(exits, 0);
+  ASSERT_NE(Account::AccountManager::Instance()->CurrentUser(), nullptr);
+  EXPECT_EQ(Account::AccountManager::Instance()->CurrentUser()->UserID, "u42");
 }
 
 TEST_F(ActivationTest, WithoutAConfiguredServiceNothingIsSentAndSignInSaysItCannotReachIt) {

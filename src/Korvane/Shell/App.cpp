@@ -478,8 +478,14 @@ void App::HandleNavigation(Frame& rootFrame, std::any arguments) {
                    App* app) -> FireAndForget {
       auto manager = account.lock();
       if (!manager) co_return;
-      Task<std::optional<Account::AppProperties>> syncing = manager->SyncAppProperties();
-      co_await syncing;
+      // Not awaited by anyone: a failed sync is reported, never left to end the process.
+      try {
+        Task<std::optional<Account::AppProperties>> syncing = manager->SyncAppProperties();
+        co_await syncing;
+      } catch (...) {
+        Korvane::App::ErrorReporter::CaptureException(std::current_exception());
+        co_return;
+      }
       if (!frame || App::Current() != app) co_return;
       if (hadEditorStep && !NextStep(OnboardingFlowStepSource::Overlay)) {
         Korvane::App::NavigationHelper::NavigateToDashboardTab(*frame, Dashboard::DashboardTab::Recents);
