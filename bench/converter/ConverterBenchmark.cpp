@@ -114,6 +114,7 @@ void Report(benchmark::State& state, const Pair& pair) {
   state.counters["converter_peak_MB"] = pair.converter.peakMegabytes;
   state.counters["direct_peak_MB"] = pair.direct.peakMegabytes;
   state.counters["peak_ratio"] = pair.converter.peakMegabytes / pair.direct.peakMegabytes;
+  state.SetLabel("figure=converter_s baseline=direct_s");
 }
 
 // Process to process on a ~1,000-occurrence assembly (target: ratio at most 1.15), and the fixed
