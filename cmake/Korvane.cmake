@@ -36,7 +36,7 @@ function(korvane_test name label)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PRIVATE korvane_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE korvane_options ${ARG_DEPS} korvane_test_support GTest::gmock GTest::gtest_main)
   # Fixture files are found from here: __FILE__ is relative where ccache rewrites paths.
   target_compile_definitions(${name} PRIVATE KORVANE_TESTS_SOURCE_DIR="${PROJECT_SOURCE_DIR}/tests")
   gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)

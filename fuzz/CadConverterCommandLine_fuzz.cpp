@@ -12,15 +12,13 @@
 
 #include "BaseLib/Logging.h"
 #include "CadConverterProcess/CommandLine.h"
+#include "TestSupport/TemporaryFolder.h"
 
 namespace {
 
 const std::filesystem::path& SettingFolder() {
-  static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-fuzz-XXXXXX").string();
-    return std::filesystem::path(mkdtemp(pattern.data()));
-  }();
-  return folder;
+  static const Korvane::Testing::TemporaryFolder folder("korvane-fuzz");
+  return folder.Path();
 }
 
 }  // namespace

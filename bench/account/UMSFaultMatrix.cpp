@@ -18,16 +18,19 @@
 #include <string>
 #include <thread>
 
-#include "AppLogic/Account/CountingHandler.h"
-#include "Platform/AppModel/Http/CurlHttpMessageHandler.h"
 #include "AppLogic/Account/LocalApplicationSettings.h"
 #include "AppLogic/Account/Pkce.h"
-#include "AppLogic/Account/LoopbackServer.h"
 #include "AppLogic/Account/UMSClient.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "Core/Async.h"
 #include "Core/ManualDispatcher.h"
 #include "Platform/AppModel/ApplicationData.h"
+#include "Platform/AppModel/Http/CurlHttpMessageHandler.h"
+#include "TestSupport/CountingHandler.h"
+#include "TestSupport/FakeUserManagementConfig.h"
+#include "TestSupport/LoopbackServer.h"
+#include "TestSupport/RecordingAnalyticsTool.h"
+#include "TestSupport/TemporaryHome.h"
 
 namespace {
 
@@ -36,32 +39,8 @@ using namespace Korvane::Account;
 using namespace std::chrono_literals;
 using Korvane::Testing::LoopbackServer;
 
-class LoopbackConfig : public IUserManagementConfig {
-public:
-  explicit LoopbackConfig(std::string url) : _url(std::move(url)) {}
-  std::string UmsApiUrl() const override { return _url; }
-  std::string CrashedWorkspaceApiUrl() const override { return {}; }
-  std::string AccountPageUrl() const override { return _url; }
-  ModelCore::ServiceEnvironment ServiceEnvironment() const override { return ModelCore::ServiceEnvironment::Local; }
-  std::optional<ModelCore::ServiceEnvironment> ServiceEnvironmentOverride() const override { return std::nullopt; }
-  void SetServiceEnvironmentOverride(std::optional<ModelCore::ServiceEnvironment>) override {}
-
-private:
-  std::string _url;
-};
-
-class CountingTool : public Analytics::IAnalyticsTool {
-public:
-  void Setup(const std::string&, const std::string&) override {}
-  void LogEvent(const Analytics::Event& e) override {
-    if (e.Name() == "http_request_failed") ++failures;
-  }
-  void UpdateUserID(const std::string&, const std::string&) override {}
-  void UpdateInputDevice(ModelCore::InputType) override {}
-  void UpdateWorkspaceID(const std::optional<ModelCore::MTProjectID>&) override {}
-  void Flush() override {}
-  std::atomic<int> failures = 0;
-};
+using Korvane::Analytics::Testing::RecordingAnalyticsTool;
+using Korvane::Testing::FakeUserManagementConfig;
 
 using Korvane::Account::Testing::CountingHandler;
 
@@ -158,13 +137,13 @@ private:
 // retry), a refresh token the service rotated away, the user's own properties
 // and another user's.
 bool RunAgainstLocalServices(const std::string& program, int repetitions, ManualDispatcher& dispatcher,
-                             CountingTool& tool, const std::filesystem::path& folder, int& answeredTotal, int& total) {
+                             RecordingAnalyticsTool& tool, const std::filesystem::path& folder, int& answeredTotal, int& total) {
   LocalServicesProcess service(program, (folder / "local-services").string());
   if (service.BaseUrl().empty()) {
     std::printf("korvane-local-services did not start\n");
     return false;
   }
-  auto config = std::make_shared<LoopbackConfig>(service.BaseUrl());
+  auto config = std::make_shared<FakeUserManagementConfig>(service.BaseUrl(), service.BaseUrl(), ModelCore::ServiceEnvironment::Local);
   auto settings = std::make_shared<LocalApplicationSettings>("localServicesMatrix");
 
   // One sign-up through the account page, then the client's own code exchange.
@@ -217,7 +196,7 @@ bool RunAgainstLocalServices(const std::string& program, int repetitions, Manual
   for (const auto& row : rows) {
     int answered = 0;
     for (int i = 0; i < repetitions; ++i) {
-      tool.failures = 0;
+      tool.ClearEvents();
       auto counter = std::make_shared<CountingHandler>();
       std::shared_ptr<UMSClient> client;
       if (row.withStoredToken) {
@@ -229,7 +208,7 @@ bool RunAgainstLocalServices(const std::string& program, int repetitions, Manual
         client = std::make_shared<UMSClient>(settings, config, rotatedAway, false, FastTransport(counter));
       }
       Observed observed = row.send(client);
-      if (row.correct(observed, counter->attempts, tool.failures)) ++answered;
+      if (row.correct(observed, counter->attempts, tool.Count("http_request_failed"))) ++answered;
     }
     std::printf("%-20s %4d/%-4d\n", row.name, answered, repetitions);
     answeredTotal += answered;
@@ -250,12 +229,11 @@ int main(int argc, char** argv) {
       repetitions = std::max(1, std::atoi(argv[i]));
   }
 
-  std::string pattern = (std::filesystem::temp_directory_path() / "korvane-fault-matrix-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return 2;
-  setenv("KORVANE_HOME", pattern.c_str(), 1);
+  std::optional<Korvane::Testing::TemporaryHome> home;
+  home.emplace("korvane-fault-matrix");
   auto dispatcher = std::make_shared<ManualDispatcher>();
   Dispatcher::SetCurrent(dispatcher);
-  auto tool = std::make_shared<CountingTool>();
+  auto tool = std::make_shared<RecordingAnalyticsTool>();
   Analytics::AnalyticsHelper::SetAnalyticsDelegate(tool);
   auto settings = std::make_shared<LocalApplicationSettings>("userPreferences");
 
@@ -349,7 +327,7 @@ int main(int argc, char** argv) {
     int answered = 0;
     for (int i = 0; i < repetitions; ++i) {
       call = 0;
-      tool->failures = 0;
+      tool->ClearEvents();
       auto counter = std::make_shared<CountingHandler>(scenario.maxResponseBytes);
       UMSTransportOptions transport;
       transport.Timeout = 100ms;
@@ -357,12 +335,12 @@ int main(int argc, char** argv) {
       transport.Random = [] { return 0.5; };
       transport.Wait = [](std::chrono::nanoseconds wait) { std::this_thread::sleep_for(wait / 1000); };
       std::string base = scenario.refused ? "http://127.0.0.1:" + std::to_string(refusedPort) : server.BaseUrl();
-      auto client = std::make_shared<UMSClient>(settings, std::make_shared<LoopbackConfig>(base),
+      auto client = std::make_shared<UMSClient>(settings, std::make_shared<FakeUserManagementConfig>(base, base, ModelCore::ServiceEnvironment::Local),
                                                 scenario.refreshToken, false, transport);
       Observed first = Run(*dispatcher, client->GetProfile());
       Observed second;
       if (std::string_view(scenario.name) == "503 then 200") second = Run(*dispatcher, client->GetProfile());
-      if (scenario.correct(first, second, counter->attempts, tool->failures)) ++answered;
+      if (scenario.correct(first, second, counter->attempts, tool->Count("http_request_failed"))) ++answered;
     }
     std::printf("%-20s %4d/%-4d\n", scenario.name, answered, repetitions);
     answeredTotal += answered;
@@ -371,7 +349,7 @@ int main(int argc, char** argv) {
   server.Release();
   owned.reset();
   bool localServicesRan = localServices.empty() ||
-                          RunAgainstLocalServices(localServices, repetitions, *dispatcher, *tool, pattern, answeredTotal, total);
+                          RunAgainstLocalServices(localServices, repetitions, *dispatcher, *tool, home->Path(), answeredTotal, total);
   dispatcher->RunUntilIdle();
   const int threadsAfter = ThreadCount();
   std::printf("answered correctly: %d/%d; threads before %d, after %d\n", answeredTotal, total, threadsBefore, threadsAfter);
@@ -379,7 +357,6 @@ int main(int argc, char** argv) {
   Analytics::AnalyticsHelper::SetAnalyticsDelegate(nullptr);
   Dispatcher::SetCurrent(nullptr);
   settings.reset();
-  Platform::AppModel::ApplicationData::SetCurrent(nullptr);
-  std::filesystem::remove_all(pattern);
+  home.reset();
   return localServicesRan && answeredTotal == total && threadsAfter <= threadsBefore ? 0 : 1;
 }

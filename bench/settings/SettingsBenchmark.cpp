@@ -8,20 +8,16 @@
 #include <string>
 
 #include "Platform/AppModel/ApplicationData.h"
+#include "TestSupport/TemporaryFolder.h"
 
 namespace {
 
 using namespace Korvane::Platform::AppModel;
 
-class ScratchFolder {
-public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    path = pattern;
-  }
-  ~ScratchFolder() { std::filesystem::remove_all(path); }
-  std::filesystem::path path;
+// Each run starts from an empty folder.
+struct ScratchFolder {
+  Korvane::Testing::TemporaryFolder folder{"korvane-bench"};
+  const std::filesystem::path& path = folder.Path();
 };
 
 void BM_TypedReadCached(benchmark::State& state) {

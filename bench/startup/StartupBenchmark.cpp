@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "Platform/AppModel/ApplicationData.h"
 #include "Platform/UI/Frame.h"
 #include "Platform/UI/Window.h"
+#include "TestSupport/TemporaryHome.h"
 
 namespace {
 
@@ -26,14 +28,6 @@ using namespace Korvane;
 int g_argc = 1;
 char g_name[] = "korvane_startup_bench";
 char* g_argv[] = {g_name, nullptr};
-
-std::filesystem::path FreshHome() {
-  auto home = std::filesystem::temp_directory_path() / ("korvane-startup-bench-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(home);
-  std::filesystem::create_directories(home);
-  setenv("KORVANE_HOME", home.c_str(), 1);
-  return home;
-}
 
 void ResetProcessState() { Shell::App::ResetProcessStateForTesting(); }
 
@@ -59,7 +53,8 @@ void StartApplication(benchmark::State& state, int keysPerContainer) {
   setenv("KORVANE_ASSETS", KORVANE_SOURCE_ASSETS_DIR, 0);
   for (auto _ : state) {
     state.PauseTiming();
-    auto home = FreshHome();
+    std::optional<Testing::TemporaryHome> home;
+    home.emplace("korvane-startup-bench");
     ResetProcessState();
     if (keysPerContainer > 0) FillSettings(keysPerContainer);
     state.ResumeTiming();
@@ -78,7 +73,7 @@ void StartApplication(benchmark::State& state, int keysPerContainer) {
       }
     }
     ResetProcessState();
-    std::filesystem::remove_all(home);
+    home.reset();
     state.ResumeTiming();
   }
   state.SetLabel("baseline=BM_BareMainWindow");

@@ -9,6 +9,8 @@
 #include <TDF_Label.hxx>
 #include <TDocStd_Document.hxx>
 
+#include "TestSupport/TemporaryFolder.h"
+
 namespace CadFixtures {
 
 // "Assembly" with three components: "Bolt" twice (one shared prototype; the first component is
@@ -56,18 +58,6 @@ std::vector<std::string> LabelsWithAttribute(const Handle(TDocStd_Document)& doc
 std::string FileSchemaLine(const std::filesystem::path& path);
 
 // A fresh folder below the system's temporary folder, removed with its contents by the destructor.
-class TempFolder {
-public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return _path; }
-  std::filesystem::path operator/(const std::string& name) const { return _path / name; }
-
-private:
-  std::filesystem::path _path;
-};
+using TempFolder = Korvane::Testing::TemporaryFolder;
 
 }  // namespace CadFixtures

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "TestSink.h"
+#include "TestSupport/TemporaryFolder.h"
 
 using Korva::FS::FilePath;
 using Korva::FS::InvalidUTF8Error;
@@ -12,12 +13,8 @@ using Korva::FS::InvalidUTF8Error;
 namespace {
 
 struct TempDir {
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-baselib-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::filesystem::path path;
+  Korvane::Testing::TemporaryFolder folder{"korvane-baselib"};
+  const std::filesystem::path& path = folder.Path();
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "BaseLib/Assertions.h"
 #include "ProcessRunner.h"
 #include "TestSink.h"
+#include "TestSupport/TemporaryFolder.h"
 
 using Korva::FS::FilePath;
 using Korva::Log::LevelFromSetting;
@@ -14,15 +15,11 @@ using Korva::Log::LevelFromSetting;
 namespace {
 
 struct TempDir {
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-levels-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
+  Korvane::Testing::TemporaryFolder folder{"korvane-levels"};
+  const std::filesystem::path& path = folder.Path();
   void Write(const std::string& name, const std::string& content) const {
     std::ofstream(path / name, std::ios::binary) << content;
   }
-  std::filesystem::path path;
 };
 
 }  // namespace

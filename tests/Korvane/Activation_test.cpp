@@ -10,15 +10,15 @@
 
 #include "AppLogic/Account/AuthHelper.h"
 #include "AppLogic/Account/UMSClient.h"
-#include "AppLogic/Account/LoopbackServer.h"
 #include "AppLogic/App/BreadCrumbCollector.h"
 #include "AppLogic/App/FeatureFlags.h"
 #include "AppLogic/ImportExport/IFileImportHandler.h"
 #include "AppTestFixture.h"
 #include "Korvane/Account/AuthDialog.h"
 #include "Platform/AppModel/DataProtectionProvider.h"
-#include "Platform/AppModel/Fakes/FakeLauncher.h"
 #include "Platform/AppModel/Launcher.h"
+#include "TestSupport/FakeLauncher.h"
+#include "TestSupport/LoopbackServer.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
 
 namespace Korvane::Tests {
@@ -29,12 +29,6 @@ using Account::AuthSource;
 using Account::AuthState;
 using Platform::AppModel::ActivationKind;
 using State = AuthDialog::AuthDialogState;
-
-template <typename T>
-T Await(const Task<T>& task) {
-  EXPECT_TRUE(ProcessEventsUntil([&] { return task.IsCompleted(); }));
-  return task.Result();
-}
 
 // A page that imports activated files, one import held open until the test lets it finish.
 class ImportingPage : public StandInPage, public ImportExport::IFileImportHandler {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "AppLogic/Account/AccountManager.h"
 #include "AppLogic/Account/AppVersionHandler.h"
@@ -28,8 +29,9 @@
 #include "Platform/AppModel/Package.h"
 #include "Platform/UI/ContentDialog.h"
 #include "Platform/UI/Frame.h"
-#include "Platform/UI/QtTestEnvironment.h"
 #include "Platform/UI/Window.h"
+#include "TestSupport/QtTestEnvironment.h"
+#include "TestSupport/TemporaryHome.h"
 
 namespace Korvane::Tests {
 
@@ -46,11 +48,9 @@ protected:
 class AppTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    home = std::filesystem::temp_directory_path() /
-           ("korvane-app-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(home);
+    _home.emplace("korvane-app");
+    home = _home->Path();
     std::filesystem::create_directories(home / "xdg");
-    setenv("KORVANE_HOME", home.c_str(), 1);
     setenv("XDG_DATA_HOME", (home / "xdg").c_str(), 1);
     // The packaged assets but the welcome video: decoding it is for the tests that look at it.
     setenv("KORVANE_ASSETS", CopyAssetsWithoutVideos(home / "assets").c_str(), 1);
@@ -68,7 +68,7 @@ protected:
     WelcomePage::SetRestartHandler({});
     for (auto page : {App::kWelcomePage, App::kDashboardPage, App::kEditorPage}) Platform::UI::Frame::UnregisterPageType(page);
     ResetProcessState();
-    std::filesystem::remove_all(home);
+    _home.reset();
   }
 
   static void ResetProcessState() { Shell::App::ResetProcessStateForTesting(); }
@@ -110,6 +110,9 @@ protected:
   std::unique_ptr<Shell::App> app;
   int exits = 0;
   int exitStatus = 0;
+
+private:
+  std::optional<Testing::TemporaryHome> _home;
 };
 
 // The onboarding flow as a table: the step each source answers.

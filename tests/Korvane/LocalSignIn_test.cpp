@@ -14,8 +14,8 @@
 #include "AppLogic/Account/UMSClient.h"
 #include "AppTestFixture.h"
 #include "Korvane/Account/AuthDialog.h"
-#include "Platform/AppModel/Fakes/FakeLauncher.h"
 #include "Platform/UI/SingleInstance.h"
+#include "TestSupport/FakeLauncher.h"
 
 namespace Korvane::Tests {
 namespace {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "Platform/UI/QtTestEnvironment.h"
+#include "TestSupport/QtTestEnvironment.h"
 #include "UI.Controls/KeyboardInputDisplay.h"
 
 namespace Korvane::UI::Controls {

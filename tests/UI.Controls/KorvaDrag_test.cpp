@@ -14,7 +14,7 @@
 
 #include "AppLogic/App/KorvaDragSequence.h"
 #include "Core/ManualDispatcher.h"
-#include "Platform/UI/QtTestEnvironment.h"
+#include "TestSupport/QtTestEnvironment.h"
 #include "UI.Controls/KorvaDrag.h"
 
 namespace Korvane::UI::Controls {

@@ -9,7 +9,7 @@
 #include <QTouchEvent>
 #include <QWindow>
 
-#include "Platform/UI/QtTestEnvironment.h"
+#include "TestSupport/QtTestEnvironment.h"
 #include "UI.Controls/KeyboardInputDisplay.h"
 #include "UI.Controls/TutorialModeHandler.h"
 

@@ -9,7 +9,7 @@
 
 #include "AppLogic/App/ApplicationLanguages.h"
 #include "Platform/AppModel/ApplicationData.h"
-#include "Platform/UI/QtTestEnvironment.h"
+#include "TestSupport/QtTestEnvironment.h"
 #include "UI.Controls/SubtitleControl.h"
 #include "UI.Controls/VideoPlaybackHelper.h"
 

@@ -3,12 +3,12 @@
 #include "AppLogic/Account/AccountManager.h"
 #include "AppLogic/Account/AccountTasks.h"
 #include "AppLogic/Account/AccountTestSupport.h"
-#include "AppLogic/Account/LoopbackServer.h"
 #include "AppLogic/Account/RemoteProperties.h"
 #include "AppLogic/Account/SettingsValues.h"
 #include "AppLogic/Account/UMSClient.h"
 #include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Helpers/EncryptionHelper.h"
+#include "TestSupport/LoopbackServer.h"
 
 namespace Korvane::Account {
 namespace {

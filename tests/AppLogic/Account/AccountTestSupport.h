@@ -9,30 +9,17 @@
 #include <string>
 
 #include "AppLogic/Account/LocalApplicationSettings.h"
-#include "AppLogic/Account/UserManagementConfig.h"
-#include "AppLogic/Analytics/RecordingAnalyticsTool.h"
 #include "Core/ManualDispatcher.h"
 #include "Core/Task.h"
 #include "Platform/AppModel/ApplicationData.h"
+#include "TestSupport/Await.h"
+#include "TestSupport/FakeUserManagementConfig.h"
+#include "TestSupport/RecordingAnalyticsTool.h"
 #include "TestSupport/TemporaryHome.h"
 
 namespace Korvane::Account::Testing {
 
-class FakeUserManagementConfig : public IUserManagementConfig {
-public:
-  explicit FakeUserManagementConfig(std::string umsApiUrl, std::string accountPageUrl = "https://account.test")
-      : _ums(std::move(umsApiUrl)), _account(std::move(accountPageUrl)) {}
-  std::string UmsApiUrl() const override { return _ums; }
-  std::string CrashedWorkspaceApiUrl() const override { return {}; }
-  std::string AccountPageUrl() const override { return _account; }
-  ModelCore::ServiceEnvironment ServiceEnvironment() const override { return ModelCore::ServiceEnvironment::Beta; }
-  std::optional<ModelCore::ServiceEnvironment> ServiceEnvironmentOverride() const override { return std::nullopt; }
-  void SetServiceEnvironmentOverride(std::optional<ModelCore::ServiceEnvironment>) override {}
-
-private:
-  std::string _ums;
-  std::string _account;
-};
+using Korvane::Testing::FakeUserManagementConfig;
 
 // A fresh local folder, a manual dispatcher, a recording analytics tool and the app-wide settings.
 class AccountTest : public ::testing::Test {
@@ -55,12 +42,11 @@ protected:
   // Runs the dispatcher until `task` completes (work comes back from pool workers) and answers its result.
   template <typename T>
   T Await(const Task<T>& task) {
-    EXPECT_TRUE(dispatcher->RunUntil([&] { return task.IsCompleted(); }));
-    return task.Result();
+    return Korvane::Testing::Await(*dispatcher, task);
   }
   template <typename T>
   void Finish(const Task<T>& task) {
-    EXPECT_TRUE(dispatcher->RunUntil([&] { return task.IsCompleted(); }));
+    EXPECT_TRUE(Korvane::Testing::RunUntilComplete(*dispatcher, task));
   }
 
   std::vector<Analytics::Event> EventsNamed(const std::string& name) const {

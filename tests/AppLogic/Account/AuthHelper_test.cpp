@@ -9,36 +9,28 @@
 #include "AppLogic/Account/Pkce.h"
 #include "AppLogic/Account/UserManagementConfig.h"
 #include "AppLogic/Account/UserPreferences.h"
-#include "AppLogic/Analytics/RecordingAnalyticsTool.h"
 #include "Core/ManualDispatcher.h"
 #include "Platform/AppModel/ApplicationData.h"
+#include "TestSupport/Await.h"
+#include "TestSupport/FakeUserManagementConfig.h"
+#include "TestSupport/RecordingAnalyticsTool.h"
+#include "TestSupport/TemporaryHome.h"
 
 namespace Korvane::Account {
 namespace {
 
 namespace fs = std::filesystem;
 
-class FixedConfig : public IUserManagementConfig {
-public:
-  std::string UmsApiUrl() const override { return "https://api.example"; }
-  std::string CrashedWorkspaceApiUrl() const override { return ""; }
-  std::string AccountPageUrl() const override { return "https://account.example"; }
-  ModelCore::ServiceEnvironment ServiceEnvironment() const override { return {}; }
-  std::optional<ModelCore::ServiceEnvironment> ServiceEnvironmentOverride() const override { return std::nullopt; }
-  void SetServiceEnvironmentOverride(std::optional<ModelCore::ServiceEnvironment>) override {}
-};
-
 class AuthHelperTest : public Analytics::Testing::AnalyticsTest {
 protected:
   void SetUp() override {
     AnalyticsTest::SetUp();
-    home = fs::temp_directory_path() / ("korvane-auth-" + std::to_string(::getpid()));
-    fs::create_directories(home);
-    setenv("KORVANE_HOME", home.c_str(), 1);
-    Platform::AppModel::ApplicationData::SetCurrent(nullptr);
+    _home.emplace("korvane-auth");
+    home = _home->Path();
     Dispatcher::SetCurrent(dispatcher);
     UserPreferences::Initialize(std::make_shared<MockLocalApplicationSettings>());
-    UserManagementConfig::Initialize(std::make_shared<FixedConfig>());
+    UserManagementConfig::Initialize(std::make_shared<Korvane::Testing::FakeUserManagementConfig>(
+        "https://api.example", "https://account.example", ModelCore::ServiceEnvironment::Local));
     Analytics::AnalyticsHelper::UpdateUserID(std::nullopt, "track-1");
     Analytics::AnalyticsHelper::SetDeviceID("device-1");
   }
@@ -47,15 +39,13 @@ protected:
     UserManagementConfig::Initialize(nullptr);
     UserPreferences::Initialize(std::make_shared<MockLocalApplicationSettings>());
     Dispatcher::SetCurrent(nullptr);
-    Platform::AppModel::ApplicationData::SetCurrent(nullptr);
-    fs::remove_all(home);
+    _home.reset();
     AnalyticsTest::TearDown();
   }
 
   template <typename T>
   T Await(Task<T> task) {
-    EXPECT_TRUE(dispatcher->RunUntil([&] { return task.IsCompleted(); }));
-    return task.Result();
+    return Korvane::Testing::Await(*dispatcher, task);
   }
 
   static std::string ChallengeOf(const std::string& address) {
@@ -63,6 +53,7 @@ protected:
     return address.substr(start, address.find('&', start) - start);
   }
 
+  std::optional<Korvane::Testing::TemporaryHome> _home;
   fs::path home;
   std::shared_ptr<ManualDispatcher> dispatcher = std::make_shared<ManualDispatcher>();
 };

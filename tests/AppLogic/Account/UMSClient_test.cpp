@@ -5,12 +5,12 @@
 #include <semaphore>
 
 #include "AppLogic/Account/AccountTestSupport.h"
-#include "AppLogic/Account/CountingHandler.h"
-#include "Platform/AppModel/Http/CurlHttpMessageHandler.h"
-#include "AppLogic/Account/LoopbackServer.h"
 #include "AppLogic/Account/SettingsValues.h"
 #include "AppLogic/Account/UMSClient.h"
 #include "AppLogic/Helpers/EncryptionHelper.h"
+#include "Platform/AppModel/Http/CurlHttpMessageHandler.h"
+#include "TestSupport/CountingHandler.h"
+#include "TestSupport/LoopbackServer.h"
 
 namespace Korvane::Account {
 namespace {

@@ -14,6 +14,7 @@
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTModelEditor.h"
 #include "Platform/AppModel/ApplicationData.h"
+#include "TestSupport/Await.h"
 #include "TestSupport/TemporaryHome.h"
 
 using namespace Korvane;
@@ -54,8 +55,7 @@ protected:
 
   template <typename T>
   T Await(Task<T> task) {
-    EXPECT_TRUE(_dispatcher->RunUntil([&] { return task.IsCompleted(); }));
-    return task.Result();
+    return Korvane::Testing::Await(*_dispatcher, task);
   }
 
   std::optional<std::string> StoredText(std::string_view key) { return GetValue<std::string>(*_settings, key); }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AppLogic/Analytics/AnalyticsHelper.h"
-#include "AppLogic/Analytics/RecordingAnalyticsTool.h"
+#include "TestSupport/RecordingAnalyticsTool.h"
 
 namespace Korvane::Analytics {
 namespace {

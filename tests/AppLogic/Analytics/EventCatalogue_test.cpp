@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "AppLogic/Analytics/EventCatalogue.h"
-#include "AppLogic/Analytics/RecordingAnalyticsTool.h"
+#include "TestSupport/RecordingAnalyticsTool.h"
 
 namespace Korvane::Analytics {
 namespace {

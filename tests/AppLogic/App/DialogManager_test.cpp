@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "AppLogic/App/BreadCrumbCollector.h"
 #include "AppLogic/App/DialogManager.h"
 #include "Core/ManualDispatcher.h"
+#include "TestSupport/TemporaryHome.h"
 
 namespace Korvane::App {
 namespace {
@@ -77,9 +79,8 @@ public:
 class DialogManagerTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    home = std::filesystem::temp_directory_path() / ("korvane-dialogs-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(home);
-    setenv("KORVANE_HOME", home.c_str(), 1);
+    _home.emplace("korvane-dialogs");
+    home = _home->Path();
     Dispatcher::SetCurrent(dispatcher);
     DialogManager::ResetForTesting();
     BreadCrumbCollector::SetInstance(collector);
@@ -91,10 +92,11 @@ protected:
     ContentDialogConflictException::SetOpenPopupsProvider({});
     dispatcher->RunUntilIdle();
     Dispatcher::SetCurrent(nullptr);
-    std::filesystem::remove_all(home);
+    _home.reset();
   }
   std::shared_ptr<FakeDialog> Make(const std::string& name) { return std::make_shared<FakeDialog>(&log, name); }
 
+  std::optional<Korvane::Testing::TemporaryHome> _home;
   std::filesystem::path home;
   std::shared_ptr<ManualDispatcher> dispatcher = std::make_shared<ManualDispatcher>();
   std::shared_ptr<RecordingCollector> collector = std::make_shared<RecordingCollector>();

@@ -10,10 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "AppLogic/Account/LoopbackServer.h"
 #include "AppLogic/Account/MockLocalApplicationSettings.h"
 #include "AppLogic/Account/UserPreferences.h"
-#include "AppLogic/Analytics/RecordingAnalyticsTool.h"
 #include "AppLogic/App/BreadCrumbCollector.h"
 #include "AppLogic/App/BreadCrumbCollectorExtensions.h"
 #include "AppLogic/App/CrashContext.h"
@@ -23,6 +21,9 @@
 #include "ModelCore/Enums.h"
 #include "ModelCore/Sentry.h"
 #include "Platform/AppModel/ApplicationData.h"
+#include "TestSupport/LoopbackServer.h"
+#include "TestSupport/RecordingAnalyticsTool.h"
+#include "TestSupport/TemporaryHome.h"
 
 namespace Korvane::App {
 namespace {
@@ -50,12 +51,8 @@ class ErrorReporterTest : public Analytics::Testing::AnalyticsTest {
 protected:
   void SetUp() override {
     AnalyticsTest::SetUp();
-    home = fs::temp_directory_path() / ("korvane-crash-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(home);
-    fs::create_directories(home);
-    setenv("KORVANE_HOME", home.c_str(), 1);
-    Platform::AppModel::ApplicationData::SetCurrent(nullptr);
+    _home.emplace("korvane-crash");
+    home = _home->Path();
     Dispatcher::SetCurrent(dispatcher);
     UserPreferences::Initialize(settings);
     ModelCore::Sentry::Reset();
@@ -69,8 +66,7 @@ protected:
     ModelCore::Sentry::Reset();
     UserPreferences::Initialize(std::make_shared<Account::MockLocalApplicationSettings>());
     Dispatcher::SetCurrent(nullptr);
-    Platform::AppModel::ApplicationData::SetCurrent(nullptr);
-    fs::remove_all(home);
+    _home.reset();
     AnalyticsTest::TearDown();
   }
 
@@ -89,6 +85,7 @@ protected:
     return count;
   }
 
+  std::optional<Korvane::Testing::TemporaryHome> _home;
   fs::path home;
   std::shared_ptr<ManualDispatcher> dispatcher = std::make_shared<ManualDispatcher>();
   std::shared_ptr<Account::MockLocalApplicationSettings> settings = std::make_shared<Account::MockLocalApplicationSettings>();

@@ -4,8 +4,8 @@
 
 #include "AppLogic/Account/MockLocalApplicationSettings.h"
 #include "AppLogic/Account/UserPreferences.h"
-#include "AppLogic/Analytics/RecordingAnalyticsTool.h"
 #include "AppLogic/App/KeyboardAndPointerInputDetector.h"
+#include "TestSupport/RecordingAnalyticsTool.h"
 
 namespace Korvane::App {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "AppLogic/App/CoreDispatcherTrampoline.h"
 #include "Core/ManualDispatcher.h"
-#include "Platform/AppModel/Fakes/FakeNetworkInformation.h"
+#include "TestSupport/FakeNetworkInformation.h"
 
 namespace Korvane::App {
 namespace {

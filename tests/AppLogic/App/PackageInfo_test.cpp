@@ -9,6 +9,7 @@
 #include "AppLogic/App/FeatureFlags.h"
 #include "Platform/AppModel/Package.h"
 #include "Platform/AppModel/PlatformDiagnostics.h"
+#include "TestSupport/TemporaryFolder.h"
 
 namespace Korvane::App {
 namespace {
@@ -20,9 +21,8 @@ using Platform::AppModel::PackageSignatureKind;
 class PackageInfoTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    _root = pattern;
+    _folder.emplace();
+    _root = _folder->Path();
     SaveAndSet("XDG_DATA_HOME", (_root / "home").string());
     SaveAndSet("XDG_DATA_DIRS", (_root / "system").string());
     Platform::AppModel::PlatformDiagnostics::Reset();
@@ -31,7 +31,7 @@ protected:
     Package::SetCurrent(std::nullopt);
     Platform::AppModel::PlatformDiagnostics::Reset();
     for (const auto& [name, value] : _saved) value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
-    std::filesystem::remove_all(_root);
+    _folder.reset();
   }
 
   void RunAs(const char* family, PackageSignatureKind kind = PackageSignatureKind::Developer) {
@@ -49,6 +49,7 @@ private:
     _saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
     setenv(name, value.c_str(), 1);
   }
+  std::optional<Korvane::Testing::TemporaryFolder> _folder;
   std::filesystem::path _root;
   std::vector<std::pair<std::string, std::optional<std::string>>> _saved;
 };

@@ -7,9 +7,10 @@
 #include "AppLogic/App/DisplayInformationCollector.h"
 #include "AppLogic/App/PackageInfo.h"
 #include "AppLogic/App/StoreHelper.h"
-#include "Platform/AppModel/Fakes/FakeDisplayInformation.h"
-#include "Platform/AppModel/Fakes/FakeLauncher.h"
 #include "Platform/AppModel/Package.h"
+#include "TestSupport/FakeDisplayInformation.h"
+#include "TestSupport/FakeLauncher.h"
+#include "TestSupport/RecordingAnalyticsTool.h"
 
 namespace Korvane::App {
 namespace {
@@ -101,16 +102,7 @@ TEST(AppHelperTest, CommitHashIsCutToEightCharacters) {
   EXPECT_LE(AppHelper::GetAppCommitHash().size(), 8u);
 }
 
-class RecordingAnalyticsTool : public Analytics::IAnalyticsTool {
-public:
-  void Setup(const std::string&, const std::string&) override {}
-  void LogEvent(const Analytics::Event& e) override { events.push_back(e); }
-  void UpdateUserID(const std::string&, const std::string&) override {}
-  void UpdateInputDevice(ModelCore::InputType) override {}
-  void UpdateWorkspaceID(const std::optional<ModelCore::MTProjectID>&) override {}
-  void Flush() override {}
-  std::vector<Analytics::Event> events;
-};
+using Analytics::Testing::RecordingAnalyticsTool;
 
 TEST(DisplayInformationCollectorTest, OrientationsAndScaleMapAsTheDisplayReportsThem) {
   using Current = Analytics::Schema::ScreenInfoChanged::CurrentOrientation;

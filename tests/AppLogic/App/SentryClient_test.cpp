@@ -7,8 +7,9 @@
 #include <set>
 #include <sstream>
 
-#include "AppLogic/Account/LoopbackServer.h"
 #include "AppLogic/App/SentryClient.h"
+#include "TestSupport/LoopbackServer.h"
+#include "TestSupport/TemporaryFolder.h"
 
 namespace Korvane::App {
 namespace {
@@ -65,11 +66,10 @@ TEST(SentryDsnTest, ParsesProjectAddresses) {
 class SentryClientTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    pending = fs::temp_directory_path() / ("korvane-sentry-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(pending);
+    _folder.emplace("korvane-sentry");
+    pending = *_folder / "pending";
   }
-  void TearDown() override { fs::remove_all(pending); }
+  void TearDown() override { _folder.reset(); }
 
   std::shared_ptr<SentryClient> Start(int port) {
     SentryOptions options;
@@ -83,6 +83,7 @@ protected:
     return SentryClient::Init(options);
   }
 
+  std::optional<Korvane::Testing::TemporaryFolder> _folder;
   fs::path pending;
   std::vector<std::string> diagnostics;
 };

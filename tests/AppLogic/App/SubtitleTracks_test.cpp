@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "AppLogic/App/SubtitleTracks.h"
+#include "TestSupport/TemporaryFolder.h"
 
 namespace Korvane::App {
 namespace {
@@ -69,8 +70,8 @@ TEST(SubtitleLanguageTest, CueLinesAreJoinedWithOneBlank) {
 }
 
 TEST(SubtitleTrackLoadingTest, OneLabelledTrackPerFileDirectlyInTheFolder) {
-  auto folder = std::filesystem::temp_directory_path() / ("korvane-srt-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(folder);
+  Korvane::Testing::TemporaryFolder temporary("korvane-srt");
+  const auto folder = temporary.Path();
   std::filesystem::create_directories(folder / "nested");
   auto write = [](const std::filesystem::path& path, const char* text) { std::ofstream(path) << text; };
   write(folder / "tutorial_de.srt", "1\n00:00:01,000 --> 00:00:02,000\nHallo\n");

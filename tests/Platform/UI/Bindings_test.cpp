@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "Platform/UI/Bindings.h"
-#include "QtTestEnvironment.h"
+#include "TestSupport/QtTestEnvironment.h"
 
 namespace Korvane::Tests {
 namespace {

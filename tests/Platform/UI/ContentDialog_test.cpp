@@ -9,7 +9,7 @@
 #include "Platform/UI/ContentDialog.h"
 #include "Platform/UI/Popup.h"
 #include "Platform/UI/Window.h"
-#include "QtTestEnvironment.h"
+#include "TestSupport/QtTestEnvironment.h"
 
 namespace Korvane::Tests {
 namespace {

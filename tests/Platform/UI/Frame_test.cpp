@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Platform/UI/Frame.h"
-#include "QtTestEnvironment.h"
+#include "TestSupport/QtTestEnvironment.h"
 
 namespace Korvane::Tests {
 namespace {

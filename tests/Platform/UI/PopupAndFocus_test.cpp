@@ -13,7 +13,7 @@
 #include "Platform/UI/Popup.h"
 #include "Platform/UI/UIHelper.h"
 #include "Platform/UI/Window.h"
-#include "QtTestEnvironment.h"
+#include "TestSupport/QtTestEnvironment.h"
 
 namespace Korvane::Tests {
 namespace {

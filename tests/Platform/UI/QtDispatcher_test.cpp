@@ -8,7 +8,7 @@
 
 #include "AppLogic/App/CoreDispatcherTrampoline.h"
 #include "Core/Async.h"
-#include "QtTestEnvironment.h"
+#include "TestSupport/QtTestEnvironment.h"
 
 namespace Korvane::Tests {
 namespace {

@@ -20,8 +20,8 @@
 #include <map>
 #include <optional>
 
-#include "Platform/UI/QtTestEnvironment.h"
 #include "Platform/UI/SingleInstance.h"
+#include "TestSupport/QtTestEnvironment.h"
 
 namespace Korvane::Platform::UI {
 namespace {

@@ -8,7 +8,7 @@
 #include "Platform/UI/PackagedAssets.h"
 #include "Platform/UI/QtNetworkInformation.h"
 #include "Platform/UI/UIHelper.h"
-#include "QtTestEnvironment.h"
+#include "TestSupport/QtTestEnvironment.h"
 
 namespace Korvane::Tests {
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <thread>
 
-#include "AppLogic/Account/LoopbackServer.h"
 #include "Platform/AppModel/Http/CurlHttpMessageHandler.h"
 #include "Platform/AppModel/Http/HttpClient.h"
 #include "Platform/AppModel/Http/HttpUrl.h"
+#include "TestSupport/LoopbackServer.h"
 
 namespace Korvane::Platform::AppModel::Http {
 namespace {

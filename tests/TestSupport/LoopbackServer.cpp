@@ -1,4 +1,4 @@
-#include "AppLogic/Account/LoopbackServer.h"
+#include "TestSupport/LoopbackServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -12,12 +12,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include <unistd.h>
 
 #include "Core/Dispatcher.h"
+#include "Core/Task.h"
 #include "Platform/UI/QtDispatcher.h"
+#include "TestSupport/TemporaryHome.h"
 
 namespace Korvane::Tests {
 
@@ -56,6 +58,13 @@ inline bool ProcessEventsUntil(const std::function<bool()>& done, int limitMs = 
   return done();
 }
 
+// Runs Qt events until `task` completes and answers its result; a task that never completes fails the test.
+template <typename T>
+T Await(const Task<T>& task) {
+  EXPECT_TRUE(ProcessEventsUntil([&] { return task.IsCompleted(); }));
+  return task.Result();
+}
+
 inline void FlushDeferredDeletes() {
   for (int i = 0; i < 3; ++i) {
     QCoreApplication::processEvents();
@@ -67,11 +76,8 @@ inline void FlushDeferredDeletes() {
 class QtTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    home = std::filesystem::temp_directory_path() /
-           ("korvane-ui-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
-    setenv("KORVANE_HOME", home.c_str(), 1);
+    _home.emplace("korvane-ui");
+    home = _home->Path();
     dispatcher = std::make_shared<Platform::UI::QtDispatcher>();
     Dispatcher::SetCurrent(dispatcher);
   }
@@ -80,11 +86,14 @@ protected:
     Dispatcher::SetCurrent(nullptr);
     dispatcher.reset();
     FlushDeferredDeletes();
-    std::filesystem::remove_all(home);
+    _home.reset();
   }
 
   std::filesystem::path home;
   std::shared_ptr<Platform::UI::QtDispatcher> dispatcher;
+
+private:
+  std::optional<Testing::TemporaryHome> _home;
 };
 
 }  // namespace Korvane::Tests

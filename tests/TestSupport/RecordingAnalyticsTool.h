@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,13 +14,17 @@
 
 namespace Korvane::Analytics::Testing {
 
-// Keeps every call it receives, for assertions.
+// Keeps every call it receives, for assertions. Events may come from worker threads; read the
+// lists once the work is done.
 class RecordingAnalyticsTool : public IAnalyticsTool {
 public:
   void Setup(const std::string& initialUserID, const std::string& initialTrackingID) override {
     setups.emplace_back(initialUserID, initialTrackingID);
   }
-  void LogEvent(const Event& e) override { events.push_back(e); }
+  void LogEvent(const Event& e) override {
+    std::lock_guard lock(_mutex);
+    events.push_back(e);
+  }
   void UpdateUserID(const std::string& userID, const std::string& trackingID) override {
     userIDs.emplace_back(userID, trackingID);
   }
@@ -34,6 +40,21 @@ public:
   std::vector<ModelCore::InputType> inputTypes;
   std::vector<std::optional<ModelCore::MTProjectID>> workspaceIDs;
   int flushes = 0;
+
+  // How many events named `name` arrived.
+  int Count(std::string_view name) const {
+    std::lock_guard lock(_mutex);
+    int count = 0;
+    for (const auto& e : events) count += e.Name() == name;
+    return count;
+  }
+  void ClearEvents() {
+    std::lock_guard lock(_mutex);
+    events.clear();
+  }
+
+private:
+  mutable std::mutex _mutex;
 };
 
 // Installs a fresh recording tool for each test and forgets all analytics state afterwards.
