@@ -13,7 +13,7 @@
 #include "AppLogic/App/KeyboardAndPointerInputDetector.h"
 #include "Korvane/Shell/AppInputHooks.h"
 #include "Platform/UI/GlobalInputHooks.h"
-#include "Platform/UI/QtTestEnvironment.h"
+#include "TestSupport/QtTestEnvironment.h"
 
 namespace Korvane::Shell {
 namespace {

@@ -8,7 +8,7 @@
 #include <QWindow>
 
 #include "Platform/UI/GlobalInputHooks.h"
-#include "QtTestEnvironment.h"
+#include "TestSupport/QtTestEnvironment.h"
 
 namespace Korvane::Platform::UI {
 namespace {

@@ -11,7 +11,7 @@
 #include <ostream>
 
 #include "Platform/UI/InputAdaptor.h"
-#include "QtTestEnvironment.h"
+#include "TestSupport/QtTestEnvironment.h"
 
 namespace Korvane::Platform::AppModel {
 // Readable failures: every field of the event.
