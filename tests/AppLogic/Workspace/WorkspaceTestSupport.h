@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "AppLogic/Analytics/RecordingAnalyticsTool.h"
+#include "TestSupport/RecordingAnalyticsTool.h"
 #include "AppLogic/Sync/SyncController.h"
 #include "AppLogic/Workspace/LegacyWorkspaceHandling.h"
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
