@@ -136,9 +136,11 @@ void KernelPreferences::ResetProjectSnapshotConfig() {
   if (auto editor = S().modelEditor) editor->ResetSnapshotConfig();
 }
 
+#if KORVANE_INTERNAL_BUILD
 void KernelPreferences::ResetForTesting(std::shared_ptr<ILocalApplicationSettings> settings) {
   S() = State{};
   S().userPreferences = std::move(settings);
 }
+#endif
 
 }  // namespace Korvane::Account

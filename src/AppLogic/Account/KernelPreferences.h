@@ -40,8 +40,10 @@ public:
   static void SetProjectSnapshotConfig(const ModelCore::MTProjectSnapshotConfig& config);
   static void ResetProjectSnapshotConfig();
 
+#if KORVANE_INTERNAL_BUILD
   // Back to the state of first use, over `settings` (the "kernelPreferences" container by default).
   static void ResetForTesting(std::shared_ptr<ILocalApplicationSettings> settings = nullptr);
+#endif
 };
 
 }  // namespace Korvane::Account

@@ -34,6 +34,7 @@ LaunchOptions LaunchOptions::Parse(std::string_view arguments, bool internalBuil
       options.SkipSurvey = true;
     } else if (!internalBuild) {
       continue;  // the test-only flags below do nothing in a release build
+#if KORVANE_INTERNAL_BUILD
     } else if (token == "-isUITesting") {
       options.IsUITesting = true;
     } else if (token == "-telemetry-loggerAPIBaseURL") {
@@ -44,6 +45,7 @@ LaunchOptions LaunchOptions::Parse(std::string_view arguments, bool internalBuil
       options.WaitForDebugger = true;
     } else if (token == "-startInAppTests") {
       options.StartInAppTests = true;
+#endif
     }
   }
   return options;

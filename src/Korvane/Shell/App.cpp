@@ -218,6 +218,8 @@ Task<void> App::OnLaunched(LaunchActivatedEventArgs e) {
 
   while (options.WaitForDebugger && !IsDebuggerAttached()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
+#if KORVANE_INTERNAL_BUILD
+  // Test launches start from wiped settings; a release build has no such branch.
   if (options.IsUITesting) {
     co_await UserPreferences::ResetLocalUserSettings();
     UserPreferences::SetShouldWipeDocumentsOnNextAppLaunch(true);
@@ -226,10 +228,11 @@ Task<void> App::OnLaunched(LaunchActivatedEventArgs e) {
     UserPreferences::SetShouldAllowRequestMocking(true);
     UserPreferences::SetSkipOnboarding(true);
     _isRemoteConfigurationEnabled = false;
-  } else if (kInternalBuild && UserPreferences::ShouldWipeDocumentsOnNextAppLaunch()) {
+  } else if (UserPreferences::ShouldWipeDocumentsOnNextAppLaunch()) {
     co_await UserPreferences::ResetLocalUserSettings();
     UserPreferences::SetShouldWipeDocumentsOnNextAppLaunch(false);
   }
+#endif
 
 #if KORVANE_INTERNAL_BUILD
   UserPreferences::SetTelemetryTestApiUrl(options.LoggerAPIBaseURLValue);
@@ -243,6 +246,7 @@ Task<void> App::OnLaunched(LaunchActivatedEventArgs e) {
   UserPreferences::SetAutoLogin(options.AutoLogin);
   UserPreferences::SetSkipSurvey(options.SkipSurvey);
 
+#if KORVANE_INTERNAL_BUILD
   if (options.StartInAppTests) {
     co_await UserPreferences::ResetLocalUserSettings();
     UserPreferences::SetShouldWipeDocumentsOnNextAppLaunch(true);
@@ -251,6 +255,7 @@ Task<void> App::OnLaunched(LaunchActivatedEventArgs e) {
     UserPreferences::SetShouldAllowRequestMocking(true);
     _isRemoteConfigurationEnabled = false;
   }
+#endif
 
   Korvane::App::BrowserHandler::ShouldOpenURLs = true;
   co_await HandleLaunched(e.PrelaunchActivated, e.Arguments);
