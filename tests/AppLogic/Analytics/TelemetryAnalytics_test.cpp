@@ -12,7 +12,7 @@
 #include "AppLogic/App/CoreDispatcherTrampoline.h"
 #include "AppLogic/App/NetworkReachabilityChecker.h"
 #include "ModelCore/MTTelemetryLogger.h"
-#include "Platform/AppModel/Fakes/FakeNetworkInformation.h"
+#include "TestSupport/FakeNetworkInformation.h"
 
 namespace Korvane::Analytics {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "AppLogic/Helpers/StorageHelper.h"
 #include "Platform/AppModel/CryptographicBuffer.h"
-#include "QtTestEnvironment.h"
+#include "TestSupport/QtTestEnvironment.h"
 #include "TestSupport/TemporaryHome.h"
 
 namespace Korvane::Tests {

@@ -16,7 +16,7 @@
 
 #include "AppLogic/UI.Controls/KeyboardHelper.h"
 #include "Core/ManualDispatcher.h"
-#include "Platform/UI/QtTestEnvironment.h"
+#include "TestSupport/QtTestEnvironment.h"
 #include "Platform/UI/VisualStateManager.h"
 
 namespace Korvane::UI::Controls {
