@@ -399,3 +399,63 @@ TEST_F(CaptionTest, TheWindowTakesAnOpaqueCaptionBackground) {
 
 }  // namespace
 }  // namespace Korvane::Tests
+
+namespace Korvane::Tests {
+namespace {
+
+using Account::UserPreferences;
+
+// Design storage whose initialisation waits for the test, and which notes what stood when it began.
+struct PendingStorage : App::IWorkspaceStorageService {
+  TaskCompletionSource<void> init;
+  bool called = false;
+  std::size_t loginStateHandlers = 0;
+  bool componentRunning = false;
+  bool remoteConfigurationReady = false;
+  int appStarts = -1;
+  Task<void> Init(bool) override {
+    called = true;
+    loginStateHandlers = Account::AccountManager::Instance()->LoginStateChanged.HandlerCount();
+    componentRunning = ModelCore::MTKorvaAppEntryPoint::IsRunning();
+    remoteConfigurationReady = ModelCore::MTRemoteConfigurationHandler::IsInitialized();
+    appStarts = UserPreferences::NumberOfAppStarts();
+    return init.Task();
+  }
+  bool IsInitialized() const override { return true; }
+  void StartObservingSyncNotifications() override {}
+};
+
+using StartupOrderTest = AppTest;
+
+TEST_F(StartupOrderTest, TheDesignStorageStepFindsTheComponentStartedAndTheLoginStateWatched) {
+  auto storage = std::make_shared<PendingStorage>();
+  App::StartupServices::Current().WorkspaceStorage = storage;
+  MakeApp();
+  auto launched = app->OnLaunched({Shell::ApplicationExecutionState::NotRunning, false, {}});
+  ASSERT_TRUE(ProcessEventsUntil([&] { return storage->called; }));
+  EXPECT_GE(storage->loginStateHandlers, 1u);
+  EXPECT_TRUE(storage->componentRunning);
+  EXPECT_TRUE(storage->remoteConfigurationReady);
+  EXPECT_EQ(storage->appStarts, 1);
+  ASSERT_NE(app->InputHooks(), nullptr);
+
+  // The session runs out while the storage is still opening: the application hears of it.
+  Account::AccountManager::Instance()->LoginStateChanged.Raise(Account::AuthState::NetworkError);
+  storage->init.SetResult();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return launched.IsCompleted(); }));
+  EXPECT_FALSE(launched.IsFaulted());
+  EXPECT_NE(Shell::App::LoginDialog(), nullptr) << "the sign-in dialog for the network error";
+  App::DialogManager::DismissDialogs();
+  FlushDeferredDeletes();
+}
+
+TEST_F(StartupOrderTest, APrelaunchInstallsNoWindowInputUntilItsRealStart) {
+  MakeApp();
+  ASSERT_TRUE(Launch("", true));
+  EXPECT_EQ(app->InputHooks(), nullptr);
+  ASSERT_TRUE(Launch());
+  EXPECT_NE(app->InputHooks(), nullptr);
+}
+
+}  // namespace
+}  // namespace Korvane::Tests

@@ -332,7 +332,6 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
   UI::Controls::TitleBarControl::SetThemeManager(_themeManager);
   _themeManager->RefreshTitleBar();
   _spaceMouseHandler = std::make_shared<MTSpaceMouseHandler>();
-  CreateGlobalInputHooks();
   Step("ThemeManager");
 
   if (services.DashboardContent) {
@@ -360,6 +359,8 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
   Step("RootFrame");
 
   if (!prelaunchActivated) {
+    // Window input only for a start the user sees; a prelaunch gets them at its real start.
+    CreateGlobalInputHooks();
     HookWindowActivation();
     HookFirstInputForSideMenuLabels();
     _window->Activate();
@@ -380,6 +381,9 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
 
   UserPreferences::IncrementNumberOfAppStarts();
   Step("IncrementNumberOfAppStarts");
+
+  // Before the awaits below, so that a change of the login state meanwhile is not lost.
+  HookLoginStateChanges();
 
   MTKorvaAppEntryPoint::Run();
   Step("MTKorvaAppEntryPoint.Run");
@@ -413,7 +417,6 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
   RunDimensionPreferenceMigration();
   Step("DimensionPreferenceMigration");
 
-  HookLoginStateChanges();
   if (!prelaunchActivated) {
     HandleNavigation(*rootFrame, arguments.empty() ? std::any() : std::any(arguments));
     Step("HandleNavigation");
