@@ -125,7 +125,7 @@ void KorvaTreeView::SetItemTemplate(KorvaTreeViewItemTemplate value) {
 
 void KorvaTreeView::OnNodeExpanding(const NodePtr& node) {
   if (!_listControl) return;
-  if (auto* row = _listControl->ContainerFromNode(node.get())) {
+  if (auto* row = _listControl->RealizedContainerFromNode(node.get())) {
     if (!row->IsExpanded()) row->SetIsExpanded(true);
     row->TreeViewItemTemplateSettings().SetExpandedGlyphVisibility(node->Children().Count() != 0 ? Visibility::Visible
                                                                                                  : Visibility::Collapsed);
@@ -136,7 +136,7 @@ void KorvaTreeView::OnNodeExpanding(const NodePtr& node) {
 
 void KorvaTreeView::OnNodeCollapsed(const NodePtr& node) {
   if (!_listControl) return;
-  if (auto* row = _listControl->ContainerFromNode(node.get())) {
+  if (auto* row = _listControl->RealizedContainerFromNode(node.get())) {
     if (row->IsExpanded()) row->SetIsExpanded(false);
     if (row->GlyphIsEnabled()) {
       row->TreeViewItemTemplateSettings().SetExpandedGlyphVisibility(Visibility::Collapsed);

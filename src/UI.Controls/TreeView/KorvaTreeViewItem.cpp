@@ -101,15 +101,30 @@ private:
   KorvaTreeViewItem* _row;
 };
 
-QFrame* Background(const QString& name, QWidget* parent) {
-  auto* frame = new QFrame(parent);
-  frame->setObjectName(name);
-  frame->setAutoFillBackground(true);
-  frame->hide();
-  return frame;
-}
+// A translucent fill: the hover and selection backgrounds.
+class BackgroundFrame : public QFrame {
+public:
+  BackgroundFrame(const QString& name, QWidget* parent) : QFrame(parent) {
+    setObjectName(name);
+    hide();
+  }
+  void SetColor(QColor color) {
+    if (color == _color) return;
+    _color = color;
+    update();
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), _color); }
+
+private:
+  QColor _color;
+};
+
+QFrame* Background(const QString& name, QWidget* parent) { return new BackgroundFrame(name, parent); }
 
 void SetBackground(QWidget* widget, QColor color) {
+  if (auto* frame = dynamic_cast<BackgroundFrame*>(widget)) return frame->SetColor(color);
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Window, color);
   widget->setPalette(palette);
@@ -145,11 +160,8 @@ KorvaTreeViewItem::KorvaTreeViewItem(const KorvaTreeViewItemTemplate& itemTempla
   _dragItemsCountText = new QLabel(_multiSelectionGrid);
   _dragItemsCountText->setObjectName("DragItemsCount");
   _dragItemsCountText->setAlignment(Qt::AlignCenter);
-  _dragItemsCountText->setAutoFillBackground(true);
-  SetBackground(_dragItemsCountText, Platform::UI::ApplicationStyle::Accent());
-  QPalette countPalette = _dragItemsCountText->palette();
-  countPalette.setColor(QPalette::WindowText, Qt::white);
-  _dragItemsCountText->setPalette(countPalette);
+  _dragItemsCountText->setStyleSheet(QString("background: %1; color: white; border-radius: 10px; padding: 0 6px;")
+                                         .arg(Platform::UI::ApplicationStyle::Accent().name()));
   _dragItemsText = new QLabel(_multiSelectionGrid);
   _dragItemsText->setObjectName("DragItemsText");
   new DragOverIndicator(this);
@@ -207,6 +219,9 @@ void KorvaTreeViewItem::UpdateVisualForItem(State state) {
     }
     default: return;
   }
+  // Palettes propagate to every child: set them only when the colour changes.
+  if (foreground == _appliedForeground) return;
+  _appliedForeground = foreground;
   for (QWidget* part : {static_cast<QWidget*>(_contentPresenter), static_cast<QWidget*>(_expandedTextBlock),
                         static_cast<QWidget*>(_collapsedTextBlock)}) {
     QPalette p = part->palette();
@@ -303,6 +318,7 @@ void KorvaTreeViewItem::SetIsDragging(bool dragging) {
 }
 
 void KorvaTreeViewItem::SetPointerOver(bool over) {
+  if (_pointerOverBackground->property("pointerOver").toBool() == over) return;
   _pointerOverBackground->setProperty("pointerOver", over);
   QColor hover = palette().color(QPalette::WindowText);
   hover.setAlphaF(0.06f);

@@ -174,6 +174,7 @@ private:
   KorvaTreeView* _ancestorTreeView = nullptr;
   NodePtr _node;
   State _selectionState = State::UnSelected;
+  QColor _appliedForeground;
   bool _isPreparedForDrag = false;
   bool _isDragging = false;
   bool _isFocusedRow = false;

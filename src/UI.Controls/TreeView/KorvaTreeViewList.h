@@ -83,6 +83,12 @@ public:
   NodePtr NodeFromContainer(const QWidget* container) const;
   NodePtr NodeAtFlatIndex(std::uint32_t index) const { return _listViewModel->GetNodeAt(index); }
   KorvaTreeViewItem* ContainerFromNode(const KorvaTreeViewNode* node);
+  // The container on screen now, without catching the layout up first (a dirty layout re-prepares
+  // every container from its node anyway).
+  KorvaTreeViewItem* RealizedContainerFromNode(const KorvaTreeViewNode* node) const {
+    auto it = node ? _containerOf.find(node) : _containerOf.end();
+    return it == _containerOf.end() ? nullptr : it->second;
+  }
   bool IsIndexValid(std::int64_t index) const { return index >= 0 && index < _listViewModel->Count(); }
   bool IsSelected(const KorvaTreeViewNode* node) const {
     return _listViewModel->GetSelectionState(node) == State::Selected;
