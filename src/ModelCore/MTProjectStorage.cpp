@@ -1,5 +1,7 @@
 #include "ModelCore/MTProjectStorage.h"
 
+#include <dirent.h>
+
 #include <map>
 #include <mutex>
 #include <set>
@@ -62,6 +64,22 @@ bool CopyFileInto(const fs::path& source, const fs::path& target) {
   fs::rename(partial, target, error);
   if (error) RemoveQuietly(partial);
   return !error;
+}
+
+// The names of the folders directly in `folder`, read with one pass of readdir.
+std::unordered_set<std::string> FolderNames(const fs::path& folder) {
+  std::unordered_set<std::string> names;
+  DIR* directory = opendir(folder.c_str());
+  if (!directory) return names;
+  while (const dirent* entry = readdir(directory)) {
+    std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    bool isFolder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN) isFolder = IsDirectory(folder / entry->d_name);
+    if (isFolder) names.emplace(name);
+  }
+  closedir(directory);
+  return names;
 }
 
 class ProjectMetadata final : public IMTProjectMetadata {
@@ -205,9 +223,11 @@ void ProjectStorage::Recover(std::vector<ProjectRecord>& records) {
   }
   for (const auto& entry : fs::directory_iterator(_trash, error)) RemoveQuietly(entry.path());
 
+  // One listing of the root rather than a lookup per row: start-up reads thousands of rows.
+  std::unordered_set<std::string> folders = FolderNames(_root);
   std::vector<MTProjectID> orphans;
   std::erase_if(records, [&](const ProjectRecord& record) {
-    if (IsDirectory(FolderOf(record.id))) return false;
+    if (folders.contains(record.id.Value)) return false;
     orphans.push_back(record.id);
     return true;
   });

@@ -55,12 +55,13 @@ ModelCore::ProjectCompatibility CompatibilityOf(const ModelCore::IMTProjectMetad
 }
 }  // namespace
 
-std::shared_ptr<DashboardItemProjectViewModel> MakeCard(const ModelCore::IMTProjectMetadata& metadata) {
+std::shared_ptr<DashboardItemProjectViewModel> MakeCard(const ModelCore::IMTProjectMetadata& metadata,
+                                                        ModelCore::IMTProjectStorage* storage) {
   auto card = std::make_shared<DashboardItemProjectViewModel>(metadata.ProjectID(), metadata.Title(),
                                                               metadata.LastTouchedAt(), CompatibilityOf(metadata));
   card->SetThumbnails(WorkspaceStorage::ThumbnailToUri(metadata.Thumbnails().LightPath),
                       WorkspaceStorage::ThumbnailToUri(metadata.Thumbnails().DarkPath));
-  if (auto storage = MTProjectStorage::Instance()) card->SetIsProcessing(storage->IsProjectProcessing(metadata.ProjectID()));
+  if (storage) card->SetIsProcessing(storage->IsProjectProcessing(metadata.ProjectID()));
   return card;
 }
 
@@ -216,7 +217,7 @@ ProjectCards WorkspaceStorage::LoadWorkspaces() {
   cards.reserve(all->size());
   for (const auto& metadata : *all) {
     if (metadata->IsTemporary() || metadata->OwnerID() != userID) continue;
-    cards.insert_or_assign(metadata->ProjectID(), detail::MakeCard(*metadata));
+    cards.insert_or_assign(metadata->ProjectID(), detail::MakeCard(*metadata, storage.get()));
   }
   return cards;
 }
@@ -268,7 +269,7 @@ void WorkspaceStorage::OnStorageChanged(ProjectStorageChangeKind kind, const MTP
   if (!metadata || metadata->IsTemporary()) return;
   // A new design without owner is listed too: the next sign-in makes it the user's.
   if (metadata->OwnerID() && metadata->OwnerID() != detail::CurrentUserID()) return;
-  auto card = detail::MakeCard(*metadata);
+  auto card = detail::MakeCard(*metadata, storage.get());
   card->SetParentFolder(state.currentFolder);  // lands in the folder the dashboard shows
   state.allProjects.insert_or_assign(id, std::move(card));
   WorkspaceSetChanged.Raise();

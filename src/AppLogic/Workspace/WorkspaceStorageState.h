@@ -50,7 +50,8 @@ WorkspaceStorageState& State();
 // The signed-in user's id, or none.
 std::optional<std::string> CurrentUserID();
 // A card for the design as the storage lists it.
-std::shared_ptr<Dashboard::DashboardItemProjectViewModel> MakeCard(const ModelCore::IMTProjectMetadata& metadata);
+std::shared_ptr<Dashboard::DashboardItemProjectViewModel> MakeCard(const ModelCore::IMTProjectMetadata& metadata,
+                                                                   ModelCore::IMTProjectStorage* storage);
 // Answers whether anything the card shows changed.
 bool UpdateCard(Dashboard::DashboardItemProjectViewModel& card, const ModelCore::IMTProjectMetadata& metadata);
 

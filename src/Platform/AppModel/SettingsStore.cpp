@@ -21,10 +21,7 @@ namespace {
 
 constexpr const char* kDiagnosticsCategory = "settings";
 
-bool IsDamage(int rc) {
-  int primary = rc & 0xff;
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
+bool IsDamage(int rc) { return SqliteDatabase::IsDamage(rc); }
 
 // ---- Encoding of values in the database: a type column and a value column. ----
 
@@ -107,11 +104,7 @@ int BindValue(sqlite3_stmt* statement, int index, const PropertyValue& value) {
       value);
 }
 
-std::string_view ColumnText(sqlite3_stmt* statement, int column) {
-  auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-  return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
-              : std::string_view();
-}
+std::string_view ColumnText(sqlite3_stmt* statement, int column) { return SqliteDatabase::ColumnText(statement, column); }
 
 // A row whose value does not match its type (a damaged or foreign row) reads as no value.
 std::optional<PropertyValue> ReadValue(sqlite3_stmt* statement, int typeColumn, int valueColumn) {
@@ -173,15 +166,6 @@ std::string FileUri(const std::filesystem::path& path, std::string_view paramete
 // silent, the terminal.
 void Report(std::string message) { PlatformDiagnostics::ReportError(kDiagnosticsCategory, std::move(message)); }
 
-std::string TimeStampForFileName() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
-  return buffer;
-}
-
 }  // namespace
 
 SettingsStore::SettingsStore(std::filesystem::path path) : _path(std::move(path)) { OpenOrRecover(); }
@@ -207,40 +191,14 @@ void SettingsStore::Close() {
 }
 
 SettingsStore::OpenResult SettingsStore::Open(std::string& error) {
-  SqliteDatabase::MakePrivate(_path);
-  int rc = sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  auto result = SqliteDatabase::Open(_path.string(), _db, error);
+  if (result != OpenResult::Opened) return result;
   auto fail = [&](int code) {
-    error = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(code);
+    error = sqlite3_errmsg(_db);
     Close();
     return IsDamage(code) ? OpenResult::Damaged : OpenResult::Unusable;
   };
-  if (rc != SQLITE_OK) return fail(rc);
-  // SQLite opens a file it may not write for reading only; that is the read-only path's to handle.
-  if (sqlite3_db_readonly(_db, "main") == 1) {
-    error = "the file is read-only";
-    Close();
-    return OpenResult::Unusable;
-  }
-  // Another instance of the application may hold the write lock for a moment.
-  sqlite3_busy_timeout(_db, 5000);
-  // WAL with a synced commit: a write that returned survives a crash or a power cut.
-  for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"})
-    if ((rc = sqlite3_exec(_db, pragma, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
-
-  sqlite3_stmt* check = nullptr;
-  if ((rc = sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &check, nullptr)) != SQLITE_OK) return fail(rc);
-  rc = sqlite3_step(check);
-  bool healthy = rc == SQLITE_ROW && ColumnText(check, 0) == "ok";
-  if (rc == SQLITE_ROW && !healthy) error = "integrity check: " + std::string(ColumnText(check, 0));
-  sqlite3_finalize(check);
-  if (rc != SQLITE_ROW) return fail(rc);
-  if (!healthy) {
-    Close();
-    return OpenResult::Damaged;
-  }
-
-  rc = sqlite3_exec(_db,
+  int rc = sqlite3_exec(_db,
                     "CREATE TABLE IF NOT EXISTS settings("
                     " container TEXT NOT NULL, key TEXT NOT NULL, type INTEGER NOT NULL, value,"
                     " PRIMARY KEY (container, key)) WITHOUT ROWID",
@@ -274,31 +232,10 @@ void SettingsStore::Load() {
 }
 
 void SettingsStore::MoveDamagedFilesAside(const std::string& reason) {
-  std::string stamp = TimeStampForFileName();
-  std::filesystem::path aside;
-  std::error_code ignored;
-  for (int attempt = 0;; ++attempt) {
-    std::string suffix = ".damaged-";
-    suffix += stamp;
-    if (attempt) {
-      suffix += '-';
-      suffix += std::to_string(attempt);
-    }
-    aside = _path;
-    aside += suffix;
-    if (!std::filesystem::exists(aside, ignored)) break;
-  }
   std::error_code error;
-  std::filesystem::rename(_path, aside, error);
-  for (const char* suffix : {"-wal", "-shm"}) {
-    auto from = _path;
-    from += suffix;
-    auto to = aside;
-    to += suffix;
-    if (std::filesystem::exists(from, ignored)) std::filesystem::rename(from, to, ignored);
-  }
+  auto aside = SqliteDatabase::MoveAside(_path, error);
   Report("The settings database was damaged (" + reason + "); " +
-         (error ? "it could not be moved aside: " + error.message() : "it was kept as " + aside.filename().string()) +
+         (aside ? "it was kept as " + aside->filename().string() : "it could not be moved aside: " + error.message()) +
          " and a fresh one is used.");
 }
 

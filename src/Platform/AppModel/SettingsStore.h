@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "Platform/AppModel/PropertyValue.h"
+#include "Platform/AppModel/SqliteDatabase.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -67,7 +68,7 @@ public:
   void ClearAll();
 
 private:
-  enum class OpenResult { Opened, Damaged, Unusable };
+  using OpenResult = SqliteDatabase::OpenResult;
   OpenResult Open(std::string& error);
   void OpenOrRecover();
   bool LoadReadOnly();

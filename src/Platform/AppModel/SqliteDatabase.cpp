@@ -61,6 +61,13 @@ SqliteDatabase::OpenResult SqliteDatabase::Open(const std::string& location, sql
     return IsDamage(code) ? OpenResult::Damaged : OpenResult::Unusable;
   };
   if (rc != SQLITE_OK) return fail(rc);
+  // SQLite opens a file it may not write for reading only: not usable for writes that must stick.
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    error = "the file is read-only";
+    sqlite3_close_v2(db);
+    db = nullptr;
+    return OpenResult::Unusable;
+  }
   // Another instance of the application may hold the write lock for a moment.
   sqlite3_busy_timeout(db, 5000);
   for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"})

@@ -23,7 +23,8 @@ public:
 
   // Opens or creates the database at `location` with WAL and a synced commit (a write that
   // returned survives a crash or a power cut), and checks it. The file is the user's alone (see
-  // MakePrivate). On failure `db` stays null and `error` says why.
+  // MakePrivate). A file that can only be read is Unusable. On failure `db` stays null and
+  // `error` says why.
   static OpenResult Open(const std::string& location, sqlite3*& db, std::string& error);
 
   // Creates the database file with mode 0600 when it does not exist yet and closes an existing

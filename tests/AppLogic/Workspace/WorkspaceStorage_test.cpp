@@ -88,11 +88,13 @@ TEST_F(WorkspaceStorageTest, StorageEventsKeepTheCardsCurrent) {
   // Processing while it is copied, without a change event.
   int before = workspaceSetChanged;
   bool done = false;
+  std::vector<bool> processing;
+  auto watch = card->PropertyChanged.Subscribe([&](const std::string& name) {
+    if (name == "IsProcessing") processing.push_back(card->IsProcessing());
+  });
   storage->DuplicateProject(ownerless, "copy", [&](auto) { done = true; });
-  dispatcher->RunUntil([&] { return card->IsProcessing(); });
-  EXPECT_TRUE(card->IsProcessing());
-  dispatcher->RunUntil([&] { return done && !card->IsProcessing(); });
-  EXPECT_FALSE(card->IsProcessing());
+  ASSERT_TRUE(dispatcher->RunUntil([&] { return done; }));
+  EXPECT_EQ(processing, (std::vector<bool>{true, false}));
   EXPECT_EQ(workspaceSetChanged, before + 1);  // the copy's creation only
 
   storage->DeleteProject(ownerless);
