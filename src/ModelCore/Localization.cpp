@@ -12,6 +12,7 @@
 #include "ModelCore/Assets.h"
 #include "ModelCore/MTDebugLogger.h"
 #include "ModelCore/MTLocalizationOption.h"
+#include "ModelCore/NativeCallLog.h"
 
 namespace ModelCore {
 
@@ -104,6 +105,7 @@ std::optional<std::string> Find(const Texts& texts, const std::string& key) {
 }  // namespace
 
 void Localization::LoadLocalizedStrings(LocalizationAdminOption option) {
+  NativeCallLog::Record("Localization.LoadLocalizedStrings");
   const auto folder = StringsFolder();
   const auto language = UILanguage();
   auto texts = std::make_shared<Texts>();

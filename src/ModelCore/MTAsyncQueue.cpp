@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Core/Dispatcher.h"
+#include "ModelCore/NativeCallLog.h"
 
 namespace ModelCore {
 
@@ -14,6 +15,7 @@ bool gInitialized = false;
 }  // namespace
 
 void MTAsyncQueue::InitUIDispatcher() {
+  NativeCallLog::Record("MTAsyncQueue.InitUIDispatcher");
   std::lock_guard lock(gMutex);
   gUIDispatcher = Korvane::Dispatcher::Current();
   gInitialized = true;

@@ -5,6 +5,8 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "ModelCore/NativeCallLog.h"
+
 namespace ModelCore {
 
 namespace {
@@ -21,12 +23,14 @@ std::shared_ptr<spdlog::logger> GetOrCreate(const char* name) {
 }  // namespace
 
 void MTDebugLogger::ConfigureLogger(bool verbose) {
+  NativeCallLog::Record("MTDebugLogger.ConfigureLogger");
   Logger()->set_level(verbose ? spdlog::level::debug : spdlog::level::info);
 }
 
 std::shared_ptr<spdlog::logger> MTDebugLogger::Logger() { return GetOrCreate("ModelCore"); }
 
 void MTTelemetrySink::ConfigureSink(bool verbose) {
+  NativeCallLog::Record("MTTelemetrySink.ConfigureSink");
   Logger()->set_level(verbose ? spdlog::level::debug : spdlog::level::info);
 }
 

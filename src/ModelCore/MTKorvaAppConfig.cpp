@@ -5,6 +5,7 @@
 
 #include "ModelCore/MTDebugLogger.h"
 #include "ModelCore/UserDefaults.h"
+#include "ModelCore/NativeCallLog.h"
 
 namespace ModelCore {
 
@@ -64,6 +65,7 @@ void MTSketchPenHandler::SetRecentMultiOptionPen(MultiOptionSketchPenType type, 
 }
 
 void MTKorvaAppConfig::Init() {
+  NativeCallLog::Record("MTKorvaAppConfig.Init");
   std::lock_guard lock(gMutex);
   if (!gInstance) gInstance = std::make_shared<MTKorvaAppConfig>();
   gInitialized = true;
@@ -87,6 +89,7 @@ void MTKorvaAppConfig::Reset() {
 }
 
 void MTKorvaAppEntryPoint::Run() {
+  NativeCallLog::Record("MTKorvaAppEntryPoint.Run");
   std::lock_guard lock(gMutex);
   if (gRunning) {
     MTDebugLogger::Logger()->warn("MTKorvaAppEntryPoint::Run called again; the component is already running");

@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 
+#include "ModelCore/NativeCallLog.h"
+
 namespace ModelCore {
 
 namespace {
@@ -40,12 +42,14 @@ void InitLocked(bool fakeEndpoint, const std::string& currentVersion, const std:
 
 void MTRemoteConfigurationHandler::Init(bool fetchRemote, const std::string& currentVersion,
                                         const std::string& firstOpenedVersion) {
+  NativeCallLog::Record("MTRemoteConfigurationHandler.Init");
   std::lock_guard lock(gMutex);
   InitLocked(!fetchRemote, currentVersion, firstOpenedVersion);
 }
 
 void MTRemoteConfigurationHandler::InitWithFakeEndpoint(const std::string& currentVersion,
                                                         const std::string& firstOpenedVersion) {
+  NativeCallLog::Record("MTRemoteConfigurationHandler.InitWithFakeEndpoint");
   std::lock_guard lock(gMutex);
   InitLocked(true, currentVersion, firstOpenedVersion);
 }

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "ModelCore/NativeCallLog.h"
+
 namespace ModelCore {
 
 namespace {
@@ -12,6 +14,7 @@ std::optional<std::string> gEnvironment;
 }  // namespace
 
 void Sentry::InitializeSentry(const std::string& userId, const std::string& environment) {
+  NativeCallLog::Record("Sentry.InitializeSentry");
   std::lock_guard lock(gMutex);
   gUserId = userId;
   gEnvironment = environment;

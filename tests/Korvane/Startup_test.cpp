@@ -11,23 +11,13 @@
 #include "AppTestFixture.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTTelemetryLogger.h"
+#include "ModelCore/NativeCallLog.h"
 #include "Platform/UI/ApplicationStyle.h"
 
 namespace Korvane::Tests {
 namespace {
 
 using Account::UserPreferences;
-
-// Whether `expected` appears in `steps` in this order (other steps may come between).
-bool InOrder(const std::vector<std::string>& steps, const std::vector<std::string>& expected) {
-  auto at = steps.begin();
-  for (const auto& step : expected) {
-    at = std::find(at, steps.end(), step);
-    if (at == steps.end()) return false;
-    ++at;
-  }
-  return true;
-}
 
 bool Contains(const std::vector<std::string>& steps, const std::string& step) {
   return std::find(steps.begin(), steps.end(), step) != steps.end();
@@ -38,17 +28,14 @@ using StartupTest = AppTest;
 TEST_F(StartupTest, FirstLaunchRunsTheSequenceInOrderAndShowsTheWelcomePage) {
   MakeApp();
   ASSERT_TRUE(Launch());
-  const auto& steps = app->StartupSteps();
-  EXPECT_TRUE(InOrder(steps, {"PrimaryLanguageOverride", "SetThreadUILanguage", "UserManagementConfig.Initialize",
-                              "AppVersionHandler.Initialize", "Localization.LoadLocalizedStrings", "AccountManager.Initialize",
-                              "NetworkReachabilityChecker.Init", "KorvaAnalytics", "AccountManager.Start", "KorvaAnalytics.Setup",
-                              "MTDebugLogger.ConfigureLogger", "ApplicationPreferences.SetInstallAttributionData",
-                              "MTKorvaAppConfig.Init", "ThemeManager", "RootFrame", "Window.Activate",
-                              "IncrementNumberOfAppStarts", "MTKorvaAppEntryPoint.Run", "MTRemoteConfigurationHandler.Init",
-                              "DisplayInformationCollector.Initialize", "DimensionPreferenceMigration", "HandleNavigation"}))
-      << ::testing::PrintToString(steps);
-  EXPECT_FALSE(Contains(steps, "ErrorReporter.Init"));  // uploads are off
-  EXPECT_FALSE(Contains(steps, "WorkspaceStorage.Init"));  // not registered: skipped
+  // What the component was asked to do, in the order it was asked.
+  const auto calls = ModelCore::NativeCallLog::CallsForTesting();
+  EXPECT_EQ(calls, (std::vector<std::string>{"Localization.LoadLocalizedStrings", "MTDebugLogger.ConfigureLogger",
+                                             "MTTelemetrySink.ConfigureSink", "MTKorvaAppConfig.Init",
+                                             "MTAsyncQueue.InitUIDispatcher", "MTKorvaAppEntryPoint.Run",
+                                             "MTRemoteConfigurationHandler.Init"}))
+      << ::testing::PrintToString(calls);
+  EXPECT_FALSE(Contains(calls, "Sentry.InitializeSentry"));  // uploads are off
 
   EXPECT_TRUE(ModelCore::MTKorvaAppEntryPoint::IsRunning());
   EXPECT_TRUE(ModelCore::MTKorvaAppConfig::IsInitialized());

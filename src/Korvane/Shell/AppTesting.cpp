@@ -15,6 +15,7 @@
 #include "ModelCore/MTAsyncQueue.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTRemoteConfigurationHandler.h"
+#include "ModelCore/NativeCallLog.h"
 #include "Platform/AppModel/ApplicationData.h"
 #include "Platform/AppModel/Package.h"
 
@@ -35,6 +36,7 @@ void App::ResetProcessStateForTesting() {
   ModelCore::MTRemoteConfigurationHandler::Reset();
   ModelCore::MTAsyncQueue::Reset();
   ModelCore::Localization::Reset();
+  ModelCore::NativeCallLog::ResetForTesting();
   Platform::AppModel::Package::SetCurrent(std::nullopt);
   Platform::AppModel::ApplicationData::SetCurrent(nullptr);
 }
