@@ -5,6 +5,7 @@
 #include "ModelCore/IMTCommandStore.h"
 #include "ModelCore/IMTEditorSettings.h"
 #include "ModelCore/IMTSketchPenHandler.h"
+#include "ModelCore/ViewNavigation.h"
 
 namespace ModelCore {
 
@@ -41,11 +42,13 @@ public:
   std::shared_ptr<IMTCommandStore> GetCommandStore() const { return _commandStore; }
   std::shared_ptr<IMTEditorSettings> GetEditorSettings() const { return _editorSettings; }
   std::shared_ptr<IMTSketchPenHandler> GetSketchPenHandler() const { return _sketchPenHandler; }
+  std::shared_ptr<IMTViewNavigation> GetViewNavigation() const { return _viewNavigation; }
 
 private:
   std::shared_ptr<IMTCommandStore> _commandStore = std::make_shared<MTCommandStore>();
   std::shared_ptr<IMTEditorSettings> _editorSettings = std::make_shared<MTEditorSettings>();
   std::shared_ptr<IMTSketchPenHandler> _sketchPenHandler = std::make_shared<MTSketchPenHandler>();
+  std::shared_ptr<IMTViewNavigation> _viewNavigation = std::make_shared<MTViewNavigation>();
 };
 
 // Starts the component; editor objects can be obtained afterwards.

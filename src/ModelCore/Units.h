@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "Core/EnumInfo.h"
 
@@ -11,6 +12,8 @@ enum class Unit : std::int32_t { Millimeter = 0, Centimeter = 1, Meter = 2, Inch
 
 struct Units {
   static constexpr bool IsImperialUnit(Unit unit) { return unit == Unit::Inch || unit == Unit::Foot; }
+  // The unit's display name in the current language; the empty text for a value outside the five.
+  static std::string GetLocalizedStringForUnit(Unit unit);
 };
 
 }  // namespace ModelCore

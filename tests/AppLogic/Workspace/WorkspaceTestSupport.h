@@ -19,19 +19,12 @@
 #include "ModelCore/MTAsyncQueue.h"
 #include "ModelCore/MTProjectStorage.h"
 #include "ModelCore/MTProjectVersion.h"
+#include "TestSupport/FakeSyncController.h"
 #include "TestSupport/TemporaryHome.h"
 
 namespace Korvane::Workspace::Testing {
 
-class FakeSyncController : public Sync::ISyncController {
-public:
-  bool IsEnabled() const override { return enabled; }
-  void SetIsEnabled(bool value) override {
-    enabled = value;
-    IsEnabledChanged.Raise(value);
-  }
-  bool enabled = true;
-};
+using FakeSyncController = Korvane::Testing::FakeSyncController;
 
 // A fresh local folder, a manual dispatcher, recorded analytics and the design storage at its
 // start; nobody signed in (the account manager is not made here: sign-ins go through the handler).

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "Core/EnumInfo.h"
+
+namespace ModelCore {
+
+// How the 3D view is navigated with mouse and trackpad.
+enum class ViewNavigationPreset : std::int32_t {
+  KorvaDefault = 0,
+  KorvaClassic = 1,
+  ThreeDSMax = 2,
+  AutoCAD = 3,
+  Blender = 4,
+  Cinema4D = 5,
+  Fusion360 = 6,
+  LEGOStudio = 7,
+  OnShape = 8,
+  Rhino_MouseTrackpad = 9,
+  Rhino_MagicMouse = 10,
+  SketchUp = 11,
+  SolidWorks = 12,
+};
+
+// The component's view-navigation settings.
+class IMTViewNavigation {
+public:
+  virtual ~IMTViewNavigation() = default;
+  virtual ViewNavigationPreset GetCurrentPreset() const = 0;
+  // Applies and keeps the preset; a tracked change is logged.
+  virtual void SetCurrentPreset(ViewNavigationPreset preset, bool shouldTrack) = 0;
+};
+
+// Kept in the component's user defaults; KorvaDefault until set.
+class MTViewNavigation : public IMTViewNavigation {
+public:
+  ViewNavigationPreset GetCurrentPreset() const override;
+  void SetCurrentPreset(ViewNavigationPreset preset, bool shouldTrack) override;
+};
+
+}  // namespace ModelCore
+
+template <>
+struct Korvane::EnumInfo<ModelCore::ViewNavigationPreset> {
+  using E = ModelCore::ViewNavigationPreset;
+  static constexpr std::string_view TypeName = "ModelCore.ViewNavigationPreset";
+  static constexpr std::array<EnumMember<E>, 13> Members{{
+      {E::KorvaDefault, "KorvaDefault"},
+      {E::KorvaClassic, "KorvaClassic"},
+      {E::ThreeDSMax, "ThreeDSMax"},
+      {E::AutoCAD, "AutoCAD"},
+      {E::Blender, "Blender"},
+      {E::Cinema4D, "Cinema4D"},
+      {E::Fusion360, "Fusion360"},
+      {E::LEGOStudio, "LEGOStudio"},
+      {E::OnShape, "OnShape"},
+      {E::Rhino_MouseTrackpad, "Rhino_MouseTrackpad"},
+      {E::Rhino_MagicMouse, "Rhino_MagicMouse"},
+      {E::SketchUp, "SketchUp"},
+      {E::SolidWorks, "SolidWorks"},
+  }};
+};

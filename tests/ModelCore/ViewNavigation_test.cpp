@@ -1,0 +1,31 @@
+#include "ModelCore/ViewNavigation.h"
+
+#include <gtest/gtest.h>
+
+#include "ModelCore/MTKorvaAppConfig.h"
+#include "ModelCore/Units.h"
+#include "TestSupport/TemporaryHome.h"
+
+namespace ModelCore {
+namespace {
+
+TEST(MTViewNavigation, KeepsThePresetAcrossInstances) {
+  Korvane::Testing::TemporaryHome home("korvane-viewnav");
+  MTKorvaAppConfig::Reset();
+  auto navigation = MTKorvaAppConfig::GetInstance()->GetViewNavigation();
+  EXPECT_EQ(navigation->GetCurrentPreset(), ViewNavigationPreset::KorvaDefault);
+  navigation->SetCurrentPreset(ViewNavigationPreset::Cinema4D, true);
+  EXPECT_EQ(MTViewNavigation().GetCurrentPreset(), ViewNavigationPreset::Cinema4D);
+  MTViewNavigation().SetCurrentPreset(ViewNavigationPreset::Rhino_MagicMouse, false);
+  EXPECT_EQ(navigation->GetCurrentPreset(), ViewNavigationPreset::Rhino_MagicMouse);
+  MTKorvaAppConfig::Reset();
+}
+
+TEST(Units, LocalizedNamesOfTheFiveUnitsOnly) {
+  EXPECT_FALSE(Units::GetLocalizedStringForUnit(Unit::Millimeter).empty());
+  EXPECT_NE(Units::GetLocalizedStringForUnit(Unit::Inch), Units::GetLocalizedStringForUnit(Unit::Foot));
+  EXPECT_EQ(Units::GetLocalizedStringForUnit(static_cast<Unit>(5)), "");
+}
+
+}  // namespace
+}  // namespace ModelCore
