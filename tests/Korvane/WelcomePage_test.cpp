@@ -49,8 +49,13 @@ protected:
     });
   }
   int IndexOf(ModelCore::LanguageID language) { return page->LanguageComboBox->findData(static_cast<int>(language)); }
-  UI::Controls::ConfirmDialog* OpenDialog() {
-    return qobject_cast<UI::Controls::ConfirmDialog*>(Platform::UI::ContentDialog::OpenDialogIn(app->MainWindow()));
+  Platform::UI::ContentDialog* OpenDialog() { return Platform::UI::ContentDialog::OpenDialogIn(app->MainWindow()); }
+  // The action buttons of the open confirm or relaunch dialog, in their order.
+  std::vector<QPushButton*> ActionButtons() {
+    auto* panel = OpenDialog()->findChild<QWidget*>("ButtonsPanel");
+    if (!panel) return {};
+    auto buttons = panel->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
+    return {buttons.begin(), buttons.end()};
   }
   void Click(QPushButton* button) {
     button->click();
@@ -96,7 +101,7 @@ TEST_F(WelcomePageTest, LaterChangesTheLanguageAtOnceAndRestartsNothing) {
   const std::string before = App::ApplicationLanguages::PrimaryLanguageOverride();
   page->LanguageComboBox->setCurrentIndex(IndexOf(ModelCore::LanguageID::Japanese));
   ASSERT_TRUE(ProcessEventsUntil([&] { return OpenDialog() != nullptr; }));
-  auto buttons = OpenDialog()->ActionButtons();
+  auto buttons = ActionButtons();
   ASSERT_EQ(buttons.size(), 2u);
   EXPECT_EQ(buttons[1]->text(), "Later");
   Click(buttons[1]);
@@ -111,7 +116,7 @@ TEST_F(WelcomePageTest, LaterChangesTheLanguageAtOnceAndRestartsNothing) {
 TEST_F(WelcomePageTest, ConfirmingRequestsARestartWithFastInit) {
   page->LanguageComboBox->setCurrentIndex(IndexOf(ModelCore::LanguageID::Italian));
   ASSERT_TRUE(ProcessEventsUntil([&] { return OpenDialog() != nullptr; }));
-  Click(OpenDialog()->ActionButtons()[0]);
+  Click(ActionButtons()[0]);
   EXPECT_EQ(restarts, std::vector<std::string>{"-fastInit"});
   EXPECT_EQ(exits, 1);
   EXPECT_EQ(App::ApplicationLanguages::PrimaryLanguageOverride(),
@@ -162,7 +167,7 @@ TEST_F(WelcomePageTest, MissingMediaSupportShowsTheDialogAndThePageStaysUsable) 
   auto* fresh = qobject_cast<WelcomePage*>(app->RootFrame()->Content());
   ASSERT_NE(fresh, nullptr);
   ASSERT_TRUE(ProcessEventsUntil([&] { return OpenDialog() != nullptr; }));
-  Click(OpenDialog()->ActionButtons()[1]);  // close
+  Click(ActionButtons()[1]);  // close
   EXPECT_EQ(OpenDialog(), nullptr);
   EXPECT_EQ(exits, 0);
   EXPECT_TRUE(fresh->GetStartedButton->isEnabled());

@@ -194,6 +194,7 @@ Task<App::ContentDialogResult> ContentDialog::ShowAsync() {
     _primaryButton->setFocus();
   else
     setFocus();
+  Opened.Raise();
   return task;
 }
 

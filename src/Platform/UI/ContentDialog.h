@@ -63,6 +63,8 @@ public:
   QPushButton* SecondaryButton() const { return _secondaryButton; }
   QPushButton* CloseButton() const { return _closeButton; }
 
+  // Raised each time the dialog is on screen, after it took its place.
+  Korvane::Event<> Opened;
   Korvane::Event<ContentDialogClosingEventArgs&> Closing;
   Korvane::Event<ContentDialogButtonClickEventArgs&> PrimaryButtonClick;
   Korvane::Event<ContentDialogButtonClickEventArgs&> SecondaryButtonClick;

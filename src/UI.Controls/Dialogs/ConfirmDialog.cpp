@@ -3,53 +3,146 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "ModelCore/Localization.h"
 
 namespace Korvane::UI::Controls {
 
-ContentDialogBase::ContentDialogBase(QWidget* parent) : Platform::UI::ContentDialog(parent) {
-  setProperty("dialogStyle", "DefaultContentDialogStyle");
+namespace {
+
+constexpr int kActionButtonMinimumWidth = 140;
+
+QLabel* AddTextBlock(QWidget* panel, const char* name, const char* role) {
+  auto* block = new QLabel(panel);
+  block->setObjectName(name);
+  block->setProperty("textRole", role);
+  block->setWordWrap(true);
+  block->setTextFormat(Qt::PlainText);
+  panel->layout()->addWidget(block);
+  return block;
 }
 
-ConfirmDialog::ConfirmDialog(const std::string& title, const std::string& message) {
-  SetTitle(QString::fromStdString(title));
-  auto* content = new QWidget();
-  auto* layout = new QVBoxLayout(content);
+// The page shared by the confirm and relaunch dialogs: a main panel of two text blocks above the
+// button row.
+QWidget* BuildPage(ContentDialogBase* dialog, QWidget*& mainPanel, QLabel*& title, QLabel*& message,
+                   QWidget*& buttonsPanel, const char* titleName, const char* messageName) {
+  mainPanel = new QWidget();
+  mainPanel->setObjectName("MainPanel");
+  auto* layout = new QVBoxLayout(mainPanel);
   layout->setContentsMargins(0, 0, 0, 0);
-  _message = new QLabel(QString::fromStdString(message), content);
-  _message->setObjectName("MessageText");
-  _message->setWordWrap(true);
-  _message->setTextFormat(Qt::PlainText);
-  layout->addWidget(_message);
-  _actions = new QWidget(content);
-  _actions->setObjectName("ActionsPanel");
-  auto* row = new QHBoxLayout(_actions);
+  layout->setSpacing(12);
+  title = AddTextBlock(mainPanel, titleName, "dialogTitle");
+  message = AddTextBlock(mainPanel, messageName, "body");
+  buttonsPanel = new QWidget(mainPanel);
+  buttonsPanel->setObjectName("ButtonsPanel");
+  auto* row = new QHBoxLayout(buttonsPanel);
   row->setContentsMargins(0, 12, 0, 0);
-  row->addStretch(1);
-  layout->addWidget(_actions);
-  SetContent(content);
+  row->setSpacing(8);
+  layout->addWidget(buttonsPanel, 0, Qt::AlignRight);
+  dialog->SetContent(mainPanel);
+  return mainPanel;
 }
 
-void ConfirmDialog::AddAction(const std::string& label, std::function<void()> action, bool isPrimary) {
-  auto* button = new QPushButton(QString::fromStdString(label), _actions);
-  button->setProperty("accent", isPrimary);
-  button->setDefault(isPrimary);
-  _actions->layout()->addWidget(button);
-  _buttons.push_back(button);
+void AddActionButton(ContentDialogBase* dialog, QWidget* buttonsPanel, const std::string& label,
+                     std::function<void()> action, bool isPrimaryButton) {
+  auto* button = new QPushButton(QString::fromStdString(label), buttonsPanel);
+  button->setMinimumWidth(kActionButtonMinimumWidth);
+  button->setProperty("accent", isPrimaryButton);
+  button->setDefault(isPrimaryButton);
+  buttonsPanel->layout()->addWidget(button);
   // Queued: the action may show another dialog or end the application, and closing may delete
-  // this dialog; neither should happen inside the button's own signal.
-  connect(
-      button, &QPushButton::clicked, this,
-      [this, action = std::move(action)] {
+  // the dialog; neither should happen inside the button's own signal.
+  QObject::connect(
+      button, &QPushButton::clicked, dialog,
+      [dialog, action = std::move(action)] {
         if (action) action();
-        Hide();
+        dialog->Hide();
       },
       Qt::QueuedConnection);
 }
 
-RelaunchDialog::RelaunchDialog()
-    : ConfirmDialog(ModelCore::Localization::LocalizedString("LanguageChange.RelaunchDialog.title"),
-                    ModelCore::Localization::LocalizedString("LanguageChange.RelaunchDialog.message")) {}
+// At the first show: with more than one button the content grows no wider than the button row,
+// so long texts wrap. Buttons added later do not re-apply it.
+Subscription WidthRule(ContentDialogBase* dialog, QWidget* mainPanel, QWidget* buttonsPanel) {
+  auto applied = std::make_shared<bool>(false);
+  return dialog->Opened.Subscribe([mainPanel, buttonsPanel, applied] {
+    if (*applied) return;
+    *applied = true;
+    if (buttonsPanel->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly).size() > 1)
+      mainPanel->setMaximumWidth(buttonsPanel->width());
+  });
+}
+
+}  // namespace
+
+ContentDialogBase::ContentDialogBase(QWidget* parent) : Platform::UI::ContentDialog(parent) {
+  setProperty("dialogStyle", "DefaultContentDialogStyle");
+}
+
+Task<App::ContentDialogResult> ContentDialogBase::ShowAsync(App::DialogMode mode) {
+  return App::DialogManager::ShowAsync(shared_from_this(), mode);
+}
+
+ConfirmDialog::ConfirmDialog(const std::string& title, const std::string& message) {
+  BuildPage(this, MainPanel, TitleBlock, MessageBlock, ButtonsPanel, "TitleBlock", "MessageBlock");
+  TitleBlock->setText(QString::fromStdString(title));
+  if (message.empty())
+    MessageBlock->hide();
+  else
+    MessageBlock->setText(QString::fromStdString(message));
+  _widthRule = WidthRule(this, MainPanel, ButtonsPanel);
+}
+
+ConfirmDialog::ConfirmDialog(std::shared_ptr<Dialogs::ConfirmationDialogViewModel> viewModel)
+    : ConfirmDialog(viewModel ? viewModel->Title() : std::string(), viewModel ? viewModel->Message() : std::string()) {
+  _viewModel = std::move(viewModel);
+  std::vector<Dialogs::ConfirmationDialogViewModel::LabelledAction> actions;
+  if (_viewModel) actions = _viewModel->ActionsWithLabels();
+  auto primary = _viewModel ? _viewModel->PrimaryActionIndex() : std::nullopt;
+  if (actions.empty()) {
+    // The stand-in close button is never the accented one: the index speaks of the caller's actions.
+    actions.emplace_back(ModelCore::Localization::LocalizedString("General.close"), nullptr);
+    primary.reset();
+  }
+  for (std::size_t i = 0; i < actions.size(); ++i)
+    AddAction(actions[i].first, actions[i].second, primary && *primary >= 0 && static_cast<std::size_t>(*primary) == i);
+  _closed = Closed.Subscribe([this](App::ContentDialogResult) {
+    if (_viewModel && _viewModel->OnClosed()) _viewModel->OnClosed()();
+  });
+}
+
+void ConfirmDialog::AddAction(const std::string& label, std::function<void()> action, bool isPrimaryButton) {
+  AddActionButton(this, ButtonsPanel, label, std::move(action), isPrimaryButton);
+}
+
+void ConfirmDialog::SetCustomizedMessage(const std::vector<TextInline>& inlines) {
+  QString html;
+  for (const auto& piece : inlines) {
+    if (piece.kind == TextInline::Kind::LineBreak) {
+      html += "<br/>";
+      continue;
+    }
+    QString text = QString::fromStdString(piece.text).toHtmlEscaped();
+    html += piece.semiBold ? "<span style=\"font-weight:600\">" + text + "</span>" : text;
+  }
+  MessageBlock->setTextFormat(Qt::RichText);
+  MessageBlock->setText(html);
+  MessageBlock->show();
+}
+
+RelaunchDialog::RelaunchDialog() {
+  BuildPage(this, MainPanel, LanguageChangeRelaunchTitle, LanguageChangeRelaunchDescription, ButtonsPanel,
+            "LanguageChangeRelaunchTitle", "LanguageChangeRelaunchDescription");
+  LanguageChangeRelaunchTitle->setText(
+      QString::fromStdString(ModelCore::Localization::LocalizedString("LanguageChange.RelaunchDialog.title")));
+  LanguageChangeRelaunchDescription->setText(
+      QString::fromStdString(ModelCore::Localization::LocalizedString("LanguageChange.RelaunchDialog.message")));
+  _widthRule = WidthRule(this, MainPanel, ButtonsPanel);
+}
+
+void RelaunchDialog::AddAction(const std::string& buttonText, std::function<void()> action, bool isPrimaryButton) {
+  AddActionButton(this, ButtonsPanel, buttonText, std::move(action), isPrimaryButton);
+}
 
 }  // namespace Korvane::UI::Controls

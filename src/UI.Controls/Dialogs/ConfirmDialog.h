@@ -1,45 +1,84 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <QString>
 
+#include "AppLogic/App/DialogManager.h"
+#include "AppLogic/Dialogs/ConfirmationDialogViewModel.h"
 #include "Platform/UI/ContentDialog.h"
 
 class QLabel;
+class QPushButton;
 
 namespace Korvane::UI::Controls {
 
-// The dialog base of the application: a content dialog in the shared style.
+// The dialog base of the application: a content dialog in the shared style, shown through the
+// dialog manager.
 class ContentDialogBase : public Platform::UI::ContentDialog {
   Q_OBJECT
 public:
   explicit ContentDialogBase(QWidget* parent = nullptr);
+
+  using Platform::UI::ContentDialog::ShowAsync;
+  // Through DialogManager::ShowAsync: None when `Skip` found another dialog open.
+  Task<App::ContentDialogResult> ShowAsync(App::DialogMode mode);
 };
 
-// A title, a message and a row of labelled actions; each action runs (if given) and closes it.
+// One piece of a formatted message: a run of text (normal or semi-bold) or a line break. Runs are
+// plain text, never markup.
+struct TextInline {
+  enum class Kind { Run, LineBreak };
+  Kind kind = Kind::Run;
+  std::string text;
+  bool semiBold = false;
+
+  static TextInline Run(std::string text, bool semiBold = false) { return {Kind::Run, std::move(text), semiBold}; }
+  static TextInline LineBreak() { return {Kind::LineBreak, {}, false}; }
+};
+
+// A title, an optional message and a row of labelled action buttons. Its own buttons close it,
+// so its shown result is always None: the choice reaches the caller through the actions.
 class ConfirmDialog : public ContentDialogBase {
   Q_OBJECT
 public:
   ConfirmDialog(const std::string& title, const std::string& message);
+  explicit ConfirmDialog(std::shared_ptr<Dialogs::ConfirmationDialogViewModel> viewModel);
 
-  void AddAction(const std::string& label, std::function<void()> action, bool isPrimary);
-  QLabel* MessageText() const { return _message; }
-  const std::vector<QPushButton*>& ActionButtons() const { return _buttons; }
+  // Appends a button: its action (when given) runs, then the dialog hides.
+  void AddAction(const std::string& label, std::function<void()> action, bool isPrimaryButton);
+  // Shows the message block with the given pieces in place of the message.
+  void SetCustomizedMessage(const std::vector<TextInline>& inlines);
+
+  QWidget* MainPanel;
+  QLabel* TitleBlock;
+  QLabel* MessageBlock;
+  QWidget* ButtonsPanel;
 
 private:
-  QLabel* _message;
-  QWidget* _actions;
-  std::vector<QPushButton*> _buttons;
+  std::shared_ptr<Dialogs::ConfirmationDialogViewModel> _viewModel;
+  Subscription _widthRule;
+  Subscription _closed;
 };
 
-// Asks to restart after the language changed.
-class RelaunchDialog : public ConfirmDialog {
+// Asks for a restart after the display language changed.
+class RelaunchDialog : public ContentDialogBase {
   Q_OBJECT
 public:
   RelaunchDialog();
+
+  void AddAction(const std::string& buttonText, std::function<void()> action, bool isPrimaryButton);
+
+  QWidget* MainPanel;
+  QLabel* LanguageChangeRelaunchTitle;
+  QLabel* LanguageChangeRelaunchDescription;
+  QWidget* ButtonsPanel;
+
+private:
+  Subscription _widthRule;
 };
 
 }  // namespace Korvane::UI::Controls

@@ -1,0 +1,18 @@
+#include "UI.Controls/Dialogs/DialogForViewModel.h"
+
+#include "UI.Controls/Dialogs/ImportSTLInfoDialog.h"
+#include "UI.Controls/Dialogs/ImportUnitsDialog.h"
+
+namespace Korvane::UI::Controls {
+
+std::shared_ptr<ContentDialogBase> CreateDialogForViewModel(const std::shared_ptr<Dialogs::IDialogViewModel>& viewModel) {
+  if (auto confirm = std::dynamic_pointer_cast<Dialogs::ConfirmationDialogViewModel>(viewModel))
+    return Platform::UI::MakeDialog<ConfirmDialog>(confirm);
+  if (auto units = std::dynamic_pointer_cast<Dialogs::UnitSelectionDialogViewModel>(viewModel))
+    return Platform::UI::MakeDialog<ImportUnitsDialog>(units);
+  if (auto stl = std::dynamic_pointer_cast<Dialogs::ImportSTLInfoDialogViewModel>(viewModel))
+    return Platform::UI::MakeDialog<ImportSTLInfoDialog>(stl);
+  return nullptr;
+}
+
+}  // namespace Korvane::UI::Controls

@@ -1,0 +1,133 @@
+#include "UI.Controls/Dialogs/WorkspaceAlertDialogs.h"
+
+#include <QString>
+
+#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/App/StoreHelper.h"
+#include "AppLogic/Dialogs/HelpCenter.h"
+#include "AppLogic/Sync/SyncController.h"
+#include "AppLogic/Workspace/WorkspaceKernelInterop.h"
+#include "ModelCore/Localization.h"
+#include "Platform/AppModel/Launcher.h"
+#include "Platform/UI/ContentDialog.h"
+
+namespace Korvane::UI::Controls {
+
+namespace {
+
+std::string L(const char* key) { return ModelCore::Localization::LocalizedString(key); }
+
+std::shared_ptr<ConfirmDialog> Make(const char* titleKey, const char* messageKey) {
+  return Platform::UI::MakeDialog<ConfirmDialog>(L(titleKey), messageKey ? L(messageKey) : std::string());
+}
+
+FireAndForget Launch(std::string uri) {
+  Task<bool> launched = Platform::AppModel::Launcher::LaunchUriAsync(uri);
+  co_await launched;
+}
+
+}  // namespace
+
+std::string WorkspaceAlertDialogs::ShortenFileName(const std::string& fileName) {
+  QString name = QString::fromStdString(fileName);
+  const auto codePoints = name.toUcs4();
+  if (codePoints.size() <= 255) return fileName;
+  QList<uint> shortened = codePoints.first(127);
+  shortened.append(U'\u2026');
+  shortened.append(codePoints.last(128));
+  return QString::fromUcs4(reinterpret_cast<const char32_t*>(shortened.constData()), shortened.size()).toStdString();
+}
+
+void WorkspaceAlertDialogs::OpenUpdatePage() { Launch(App::StoreHelper::GetUpdateURI()); }
+
+void WorkspaceAlertDialogs::OpenLearnMoreArticle() {
+  Launch(Dialogs::HelpCenter::ArticleUri(Dialogs::HelpCenter::kIncompatibleDesignArticle));
+}
+
+std::shared_ptr<ConfirmDialog> WorkspaceAlertDialogs::CreateOlderThanSupportedWorkspaceDialogForExistingWorkspace() {
+  auto dialog = Make("Dashboard.Designs.IncompatibleDesignAlert.OlderThanSupported.title",
+                     "Dashboard.Designs.IncompatibleDesignAlert.OlderThanSupported.message");
+  dialog->AddAction(L("Dashboard.Designs.IncompatibleDesignAlert.OlderThanSupported.learnMore"), OpenLearnMoreArticle,
+                    false);
+  dialog->AddAction(L("General.ok"), nullptr, true);
+  return dialog;
+}
+
+std::shared_ptr<ConfirmDialog> WorkspaceAlertDialogs::CreateNewerThanSupportedWorkspaceDialogForExistingWorkspace() {
+  auto dialog = Make("Dashboard.Designs.IncompatibleDesignAlert.NewerThanSupported.title",
+                     "Dashboard.Designs.IncompatibleDesignAlert.NewerThanSupported.message");
+  dialog->AddAction(L("General.update"), OpenUpdatePage, true);
+  dialog->AddAction(L("General.cancel"), nullptr, false);
+  return dialog;
+}
+
+std::shared_ptr<ConfirmDialog> WorkspaceAlertDialogs::CreateUnsupportedWorkspaceDialogForExistingWorkspace() {
+  const bool stable = Workspace::WorkspaceKernelInterop::ProjectMode() == ModelCore::ProjectMode::Stable;
+  auto dialog = stable ? Make("Dashboard.Designs.IncompatibleDesignAlert.UnsupportedBetaInRelease.title",
+                              "Dashboard.Designs.IncompatibleDesignAlert.UnsupportedBetaInRelease.message")
+                       : Make("Dashboard.Designs.IncompatibleDesignAlert.UnsupportedBeta.title",
+                              "Dashboard.Designs.IncompatibleDesignAlert.UnsupportedBeta.message");
+  dialog->AddAction(L("General.ok"), nullptr, true);
+  return dialog;
+}
+
+std::shared_ptr<ConfirmDialog> WorkspaceAlertDialogs::CreateOlderThanSupportedWorkspaceDialogForImportedWorkspace() {
+  auto dialog = Make("Import.Failure.OCC.title", "Import.Failure.OCC.description");
+  dialog->AddAction(L("Import.Failure.OCC.learnMore"), OpenLearnMoreArticle, false);
+  dialog->AddAction(L("General.ok"), nullptr, true);
+  return dialog;
+}
+
+std::shared_ptr<ConfirmDialog> WorkspaceAlertDialogs::CreateNewerThanSupportedWorkspaceDialogForImportedWorkspace() {
+  auto dialog = Make("Import.Failure.Outdated.title", "ErrorMessages.fileVersionNewer");
+  dialog->AddAction(L("General.update"), OpenUpdatePage, true);
+  dialog->AddAction(L("General.cancel"), nullptr, false);
+  return dialog;
+}
+
+std::shared_ptr<ConfirmDialog> WorkspaceAlertDialogs::CreateUnsupportedWorkspaceDialogForImportedWorkspace() {
+  auto dialog = Make("Import.Failure.title", "ErrorMessages.betaFileNotSupported");
+  dialog->AddAction(L("General.cancel"), nullptr, true);
+  return dialog;
+}
+
+std::shared_ptr<ConfirmDialog> WorkspaceAlertDialogs::CreateImportToDialog(const std::string& fileName,
+                                                                           std::function<void()> onNewDesign,
+                                                                           std::function<void()> onCurrentDesign) {
+  auto dialog = Make("Import.Location.title", nullptr);
+  dialog->SetCustomizedMessage({TextInline::Run(L("Import.Location.description")), TextInline::LineBreak(),
+                                TextInline::Run(ShortenFileName(fileName), true)});
+  dialog->AddAction(L("Import.Location.new"), std::move(onNewDesign), false);
+  dialog->AddAction(L("Import.Location.current"), std::move(onCurrentDesign), false);
+  dialog->AddAction(L("General.cancel"), nullptr, false);
+  return dialog;
+}
+
+std::shared_ptr<ConfirmDialog> SyncAlertDialogs::CreateAppUpdateRequiredDialog() {
+  auto dialog = Make("Sync.ServiceEventAlerts.UpdateRequired.title", "Sync.ServiceEventAlerts.UpdateRequired.message");
+  dialog->AddAction(L("General.update"), WorkspaceAlertDialogs::OpenUpdatePage, true);
+  dialog->AddAction(L("General.cancel"), nullptr, false);
+  return dialog;
+}
+
+std::shared_ptr<ConfirmDialog> SyncAlertDialogs::CreateDesignBusyDialog() {
+  auto dialog = Make("Dashboard.Sync.DesignBusyAlert.title", "Dashboard.Sync.DesignBusyAlert.message");
+  dialog->AddAction(L("General.ok"), nullptr, false);
+  return dialog;
+}
+
+std::shared_ptr<ConfirmDialog> SyncAlertDialogs::CreateOptOutDialog(std::function<void()> disabledCallback) {
+  auto dialog = Make("Sync.OptOutAlert.title", "Sync.OptOutAlert.message");
+  dialog->AddAction(L("Sync.OptOutAlert.disable"),
+                    [disabledCallback = std::move(disabledCallback)] {
+                      Account::UserPreferences::CurrentUser::SetHasSeenOptOutAlert(true);
+                      if (auto controller = Sync::SyncController::Instance()) controller->SetIsEnabled(false);
+                      if (disabledCallback) disabledCallback();
+                    },
+                    false);
+  dialog->AddAction(L("General.cancel"), [] { Account::UserPreferences::CurrentUser::SetHasSeenOptOutAlert(true); },
+                    false);
+  return dialog;
+}
+
+}  // namespace Korvane::UI::Controls
