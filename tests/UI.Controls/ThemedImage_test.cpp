@@ -4,7 +4,7 @@
 
 #include <QVBoxLayout>
 
-#include "Platform/UI/QtTestEnvironment.h"
+#include "TestSupport/QtTestEnvironment.h"
 #include "Platform/UI/VisualStateManager.h"
 
 namespace Korvane::UI::Controls {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AppLogic/Analytics/RecordingAnalyticsTool.h"
+#include "TestSupport/RecordingAnalyticsTool.h"
 #include "TestSupport/FakeSyncController.h"
 
 namespace Korvane::Sync {

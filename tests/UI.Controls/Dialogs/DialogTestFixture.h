@@ -12,7 +12,7 @@
 #include "AppLogic/App/DialogManager.h"
 #include "ModelCore/Localization.h"
 #include "Platform/UI/ContentDialog.h"
-#include "Platform/UI/QtTestEnvironment.h"
+#include "TestSupport/QtTestEnvironment.h"
 #include "Platform/UI/Window.h"
 
 namespace Korvane::UI::Controls::Testing {

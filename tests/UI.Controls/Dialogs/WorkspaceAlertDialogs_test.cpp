@@ -12,6 +12,7 @@
 #include "AppLogic/Sync/SyncController.h"
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "Platform/AppModel/Launcher.h"
+#include "TestSupport/FakeLauncher.h"
 #include "TestSupport/FakeSyncController.h"
 #include "UI.Controls/Dialogs/DialogTestFixture.h"
 
@@ -19,15 +20,6 @@ namespace Korvane::UI::Controls {
 namespace {
 
 using Tests::ProcessEventsUntil;
-
-class RecordingLauncher : public Platform::AppModel::ILauncher {
-public:
-  Task<bool> LaunchUriAsync(const std::string& uri) override {
-    launched.push_back(uri);
-    co_return true;
-  }
-  std::vector<std::string> launched;
-};
 
 class AlertDialogsTest : public Testing::DialogTest {
 protected:
@@ -60,7 +52,7 @@ protected:
     ASSERT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted(); }));
   }
 
-  std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
+  std::shared_ptr<Platform::AppModel::Fakes::FakeLauncher> launcher = std::make_shared<Platform::AppModel::Fakes::FakeLauncher>();
   std::shared_ptr<Account::MockLocalApplicationSettings> settings;
   std::shared_ptr<Account::MockLocalApplicationSettings> user;
 };
