@@ -21,7 +21,7 @@
 #include "AppLogic/App/ApplicationLanguages.h"
 #include "AppLogic/App/BrowserHandler.h"
 #include "AppLogic/App/DialogManager.h"
-#include "AppLogic/App/ErrorReporter.h"
+#include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "AppLogic/App/NavigationHelper.h"
 #include "AppLogic/App/StartupServices.h"
 #include "AppLogic/Onboarding/OnboardingData.h"
@@ -318,7 +318,7 @@ FireAndForget WelcomePage::OnLoginClicked() {
     co_await shown;
   } catch (...) {
     // Nobody awaits a click: what the sign-in throws is reported, never left to end the process.
-    App::ErrorReporter::CaptureException(std::current_exception());
+    Diagnostics::ErrorReporter::CaptureException(std::current_exception());
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "AppLogic/App/KeyPressHistory.h"
+#include "AppLogic/Input/KeyPressHistory.h"
 
 class QKeyEvent;
 
@@ -36,7 +36,7 @@ private:
   void Refresh();
   void Place();
 
-  App::KeyPressHistory _history;
+  Input::KeyPressHistory _history;
   bool _listening = false;
   QMargins _margin;
   Qt::Alignment _alignment = Qt::AlignLeft | Qt::AlignTop;

@@ -11,7 +11,7 @@
 #include <QScrollBar>
 #include <QtDebug>
 
-#include "AppLogic/App/KorvaDragSequence.h"
+#include "AppLogic/Input/KorvaDragSequence.h"
 #include "Platform/UI/InputAdaptor.h"
 
 namespace Korvane::UI::Controls {
@@ -69,14 +69,14 @@ protected:
 
 private:
   void OnPointerPressed(const Platform::AppModel::PointerEvent& pointer) {
-    if (App::KorvaDragSequence::IsStartingDrag()) return;
+    if (Input::KorvaDragSequence::IsStartingDrag()) return;
     // A second finger of a held contact does not start a sequence of its own.
     if (_sequence && _sequence->IsPending() && pointer.device == PointerDeviceType::Touch && pointer.id != _pointerId)
       return;
     StopSequence();
     _pointerId = pointer.id;
     _dragPosition = QPointF(pointer.position.x, pointer.position.y).toPoint();
-    _sequence = App::KorvaDragSequence::OnPointerPressed(pointer.device == PointerDeviceType::Mouse, [this] { StartDrag(); });
+    _sequence = Input::KorvaDragSequence::OnPointerPressed(pointer.device == PointerDeviceType::Mouse, [this] { StartDrag(); });
     if (!_sequence) return;
     if (auto* scrollHost = KorvaDrag::FindScrollHost(_element)) {
       // The host's view starting to change means the touch was a swipe, not a drag.
@@ -110,7 +110,7 @@ private:
   QPointer<QWidget> _element;
   std::uint32_t _pointerId = 0;
   QPoint _dragPosition;
-  std::shared_ptr<App::KorvaDragSequence> _sequence;
+  std::shared_ptr<Input::KorvaDragSequence> _sequence;
   std::vector<QMetaObject::Connection> _scrollConnections;
 };
 

@@ -10,7 +10,7 @@
 
 #include "AppLogic/Account/AuthHelper.h"
 #include "AppLogic/Account/UMSClient.h"
-#include "AppLogic/App/BreadCrumbCollector.h"
+#include "AppLogic/Diagnostics/BreadCrumbCollector.h"
 #include "AppLogic/App/FeatureFlags.h"
 #include "AppLogic/ImportExport/IFileImportHandler.h"
 #include "AppTestFixture.h"
@@ -66,7 +66,7 @@ struct SignInOnboarding : FakeOnboarding {
   }
 };
 
-struct RecordingCrumbs : App::NullBreadCrumbCollector {
+struct RecordingCrumbs : Diagnostics::NullBreadCrumbCollector {
   std::vector<std::string> lifeCycle;
   void AddAppLifeCycleBreadcrumb(const std::string& name) override { lifeCycle.push_back(name); }
 };
@@ -478,13 +478,13 @@ TEST_F(ActivationTest, SuspensionAndResumptionFollowTheApplicationState) {
   MakeApp();
   ASSERT_TRUE(Launch());
   auto crumbs = std::make_shared<RecordingCrumbs>();
-  App::BreadCrumbCollector::SetInstance(crumbs);
+  Diagnostics::BreadCrumbCollector::SetInstance(crumbs);
   auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   for (auto state : {Qt::ApplicationSuspended, Qt::ApplicationHidden, Qt::ApplicationActive, Qt::ApplicationInactive,
                      Qt::ApplicationSuspended})
     emit application->applicationStateChanged(state);
   EXPECT_EQ(crumbs->lifeCycle, (std::vector<std::string>{"OnSuspending", "OnResuming", "OnSuspending"}));
-  App::BreadCrumbCollector::SetInstance(nullptr);
+  Diagnostics::BreadCrumbCollector::SetInstance(nullptr);
 }
 
 TEST_F(ActivationTest, AdminMenuGestureOpensTheRegisteredMenuOnlyWhenTheFlagAllowsAndNoDialogIsOpen) {

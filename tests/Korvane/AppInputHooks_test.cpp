@@ -10,7 +10,7 @@
 
 #include "AppLogic/Account/MockLocalApplicationSettings.h"
 #include "AppLogic/Account/UserPreferences.h"
-#include "AppLogic/App/KeyboardAndPointerInputDetector.h"
+#include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
 #include "Korvane/Shell/AppInputHooks.h"
 #include "Platform/UI/GlobalInputHooks.h"
 #include "TestSupport/QtTestEnvironment.h"
@@ -18,7 +18,7 @@
 namespace Korvane::Shell {
 namespace {
 
-using App::KeyboardAndPointerInputDetector;
+using Input::KeyboardAndPointerInputDetector;
 using ModelCore::InputType;
 
 class AppInputHooksTest : public ::testing::Test {

@@ -15,7 +15,7 @@
 #include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/App/DialogManager.h"
-#include "AppLogic/App/ErrorReporter.h"
+#include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "AppLogic/App/FocusManager.h"
 #include "AppLogic/App/NetworkReachabilityChecker.h"
 #include "AppLogic/App/StartupServices.h"

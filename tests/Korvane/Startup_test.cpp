@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AppLogic/Account/RemoteProperties.h"
-#include "AppLogic/App/KeyboardAndPointerInputDetector.h"
+#include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
 #include "AppLogic/App/PackageInfo.h"
 #include "AppTestFixture.h"
 #include "ModelCore/MTKorvaAppConfig.h"
@@ -243,11 +243,11 @@ class FirstInputTest : public AppTest, public ::testing::WithParamInterface<Firs
 
 TEST_P(FirstInputTest, FirstPointerInputChoosesTheSideMenuLabelModeOnlyWhileTheUserHasNotChosenOne) {
   const auto& c = GetParam();
-  App::KeyboardAndPointerInputDetector::ResetForTesting();
+  Input::KeyboardAndPointerInputDetector::ResetForTesting();
   if (c.chosenBefore) ModelCore::MTKorvaAppConfig::GetInstance()->GetEditorSettings()->SetSideMenuLabelVisibilityMode(*c.chosenBefore);
   MakeApp();
   ASSERT_TRUE(Launch());
-  for (auto input : c.inputs) App::KeyboardAndPointerInputDetector::Instance().OnUIInputReceived(input);
+  for (auto input : c.inputs) Input::KeyboardAndPointerInputDetector::Instance().OnUIInputReceived(input);
 
   auto settings = ModelCore::MTKorvaAppConfig::GetInstance()->GetEditorSettings();
   if (c.expected) {
@@ -321,7 +321,7 @@ TEST_F(StartupFailureTest, AFailureOnceTheWindowIsShownReachesTheUnhandledErrorR
       {{1, 0, 0, 0}, "Korvane.Rebuilt_0000000000000"}, Platform::AppModel::PackageSignatureKind::Developer, false));
   std::vector<std::string> reported;
   auto previous = SetUnhandledExceptionHandler([&reported](std::exception_ptr error) {
-    reported.push_back(App::ErrorReporter::Describe(error).second);
+    reported.push_back(Diagnostics::ErrorReporter::Describe(error).second);
   });
   MakeApp();
   app->StartFromCommandLine({});

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "AppLogic/App/SentryClient.h"
+#include "AppLogic/Diagnostics/SentryClient.h"
 #include "ServiceFixture.h"
 
 namespace Korvane::LocalServices::Testing {
@@ -301,14 +301,14 @@ namespace {
 
 // The application's crash reporter, pointed at the service's address, delivers there.
 TEST_F(ServiceHostTest, TheApplicationsCrashReporterDeliversItsEnvelopes) {
-  App::SentryOptions options;
+  Diagnostics::SentryOptions options;
   options.dsn = host->CrashReportDsn();
   options.release = "korvane@0.1.0.0";
   options.environment = "staging";
   options.pendingFolder = dataDir / "pending";
-  auto reporter = App::SentryClient::Init(options);
+  auto reporter = Diagnostics::SentryClient::Init(options);
   ASSERT_TRUE(reporter);
-  const std::string id = reporter->CaptureMessage("local crash report", App::SentryLevel::Error);
+  const std::string id = reporter->CaptureMessage("local crash report", Diagnostics::SentryLevel::Error);
   ASSERT_FALSE(id.empty());
   ASSERT_TRUE(reporter->Flush(10'000));
   std::vector<std::filesystem::path> files;

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "AppLogic/App/KorvaDragSequence.h"
+#include "AppLogic/Input/KorvaDragSequence.h"
 #include "Core/ManualDispatcher.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "UI.Controls/KorvaDrag.h"
@@ -123,7 +123,7 @@ TEST_P(KorvaDragDeviceTest, HoldingStartsTheDragFromThePressedPoint) {
   ASSERT_EQ(drags.size(), 1u);
   EXPECT_EQ(drags[0].element, element);
   EXPECT_EQ(drags[0].from, QPoint(5, 6));
-  EXPECT_FALSE(App::KorvaDragSequence::IsStartingDrag());
+  EXPECT_FALSE(Input::KorvaDragSequence::IsStartingDrag());
   clock->AdvanceBy(1000);
   EXPECT_EQ(drags.size(), 1u) << "one press, one drag";
 }
@@ -152,7 +152,7 @@ TEST_P(KorvaDragDeviceTest, AFailedDragDoesNotStopLaterDrags) {
   });
   Press(element, GetParam());
   EXPECT_NO_THROW(clock->AdvanceBy(150));
-  EXPECT_FALSE(App::KorvaDragSequence::IsStartingDrag());
+  EXPECT_FALSE(Input::KorvaDragSequence::IsStartingDrag());
   Release(element, GetParam());
   Press(element, GetParam());
   clock->AdvanceBy(150);

@@ -5,7 +5,7 @@
 
 #include "AppLogic/Account/AccountManager.h"
 #include "AppLogic/Account/SettingsValues.h"
-#include "AppLogic/App/ErrorReporter.h"
+#include "AppLogic/Diagnostics/ErrorReporter.h"
 
 namespace Korvane::Account {
 
@@ -264,7 +264,7 @@ FireAndForget RemoteProperties::OnOnboardingPropertyChanged(std::string property
     changed->write(*_localSettings, changed->key, *_latestOnboardingData);
     co_await PushAppProperties();
   } catch (...) {
-    App::ErrorReporter::CaptureException(std::current_exception());
+    Diagnostics::ErrorReporter::CaptureException(std::current_exception());
   }
 }
 
@@ -276,7 +276,7 @@ FireAndForget RemoteProperties::OnSyncPropertyChanged(std::string propertyName) 
     StoreSyncEnabledVersionedValue(now);
     if (now.Value != old.Value) co_await PushAppProperties();
   } catch (...) {
-    App::ErrorReporter::CaptureException(std::current_exception());
+    Diagnostics::ErrorReporter::CaptureException(std::current_exception());
   }
 }
 

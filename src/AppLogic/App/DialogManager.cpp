@@ -2,10 +2,12 @@
 
 #include <mutex>
 
-#include "AppLogic/App/BreadCrumbCollector.h"
+#include "AppLogic/Diagnostics/BreadCrumbCollector.h"
 #include "Core/Async.h"
 
 namespace Korvane::App {
+
+using Diagnostics::BreadCrumbCollector;
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/App/ApplicationLanguages.h"
 #include "AppLogic/App/BrowserHandler.h"
-#include "AppLogic/App/ErrorReporter.h"
+#include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "Korvane/Shell/App.h"
 #include "ModelCore/Localization.h"
 #include "Platform/UI/Texts.h"
@@ -181,7 +181,7 @@ FireAndForget AuthDialog::StartBrowserAuth(AuthSource source) {
   } catch (const std::exception&) {
     // No sign-in can start (the code verifier cannot be protected): the dialog says so, and the
     // report tells why.
-    App::ErrorReporter::CaptureException(std::current_exception());
+    Diagnostics::ErrorReporter::CaptureException(std::current_exception());
     self->ChangeDialogState(AuthDialogState::NetworkError);
     co_return;
   }
@@ -202,7 +202,7 @@ FireAndForget AuthDialog::StartBrowserAuth(AuthSource source) {
     co_await opening;
   } catch (...) {
     // Nothing was opened: the dialog stays as it was, and the failure is reported.
-    App::ErrorReporter::CaptureException(std::current_exception());
+    Diagnostics::ErrorReporter::CaptureException(std::current_exception());
     co_return;
   }
   // Also when the launcher failed: the user can still switch flows or close.

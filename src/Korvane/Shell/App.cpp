@@ -21,11 +21,11 @@
 #include "AppLogic/Analytics/KorvaAnalytics.h"
 #include "AppLogic/App/ActivationUri.h"
 #include "AppLogic/App/ApplicationLanguages.h"
-#include "AppLogic/App/BreadCrumbCollector.h"
+#include "AppLogic/Diagnostics/BreadCrumbCollector.h"
 #include "AppLogic/App/BrowserHandler.h"
 #include "AppLogic/App/CoreDispatcherTrampoline.h"
 #include "AppLogic/App/DialogManager.h"
-#include "AppLogic/App/ErrorReporter.h"
+#include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "AppLogic/App/NavigationHelper.h"
 #include "AppLogic/App/NetworkReachabilityChecker.h"
 #include "AppLogic/App/PackageInfo.h"
@@ -118,7 +118,7 @@ App::App() {
   Platform::AppModel::BitmapCodec::SetCurrent(std::make_shared<Platform::UI::QtBitmapCodec>());
   Platform::UI::VisualTreeHelper::InstallOpenPopupsProvider();
   new Platform::UI::FocusTracker(this);
-  Korvane::App::BreadCrumbCollector::InstallAssertionReporter();
+  Korvane::Diagnostics::BreadCrumbCollector::InstallAssertionReporter();
 
   _isRemoteConfigurationEnabled = true;
   _window = std::shared_ptr<Platform::UI::Window>(new Platform::UI::Window(), [](Platform::UI::Window* w) { delete w; });
@@ -203,9 +203,9 @@ void App::ReportStartupFailure(std::exception_ptr error) {
     return;
   }
   // No window yet: a process nobody can see must not stay behind.
-  const auto [type, message] = Korvane::App::ErrorReporter::Describe(error);
+  const auto [type, message] = Korvane::Diagnostics::ErrorReporter::Describe(error);
   std::fprintf(stderr, "korvane: start-up failed: %s (%s)\n", message.c_str(), type.c_str());
-  if (Korvane::App::ErrorReporter::IsInitialized()) Korvane::App::ErrorReporter::OnCrash(error, {});
+  if (Korvane::Diagnostics::ErrorReporter::IsInitialized()) Korvane::Diagnostics::ErrorReporter::OnCrash(error, {});
   ExitApplication(EXIT_FAILURE);
 }
 
@@ -299,7 +299,7 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
   Step("KorvaAnalytics");
 
   if (UserPreferences::ShouldUploadCrashes()) {
-    Korvane::App::ErrorReporter::Init(_analytics->TrackingID());
+    Korvane::Diagnostics::ErrorReporter::Init(_analytics->TrackingID());
     InstallCrashReportingHooks();
     Step("ErrorReporter.Init");
   }
@@ -352,7 +352,7 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
     _window->SetContent(rootFrame);
   }
   _subscriptions.push_back(rootFrame->Navigating.Subscribe([rootFrame](Platform::UI::NavigatingCancelEventArgs& args) {
-    Korvane::App::BreadCrumbCollector::Instance()->AddNavigationBreadCrumb("rootFrame", rootFrame->CurrentSourcePageType(),
+    Korvane::Diagnostics::BreadCrumbCollector::Instance()->AddNavigationBreadCrumb("rootFrame", rootFrame->CurrentSourcePageType(),
                                                                    args.SourcePageType);
   }));
   _subscriptions.push_back(rootFrame->Navigated.Subscribe([this](const Platform::UI::NavigationEventArgs&) { UpdateTutorialMode(); }));
@@ -491,7 +491,7 @@ void App::HandleNavigation(Frame& rootFrame, std::any arguments) {
         Task<std::optional<Account::AppProperties>> syncing = manager->SyncAppProperties();
         co_await syncing;
       } catch (...) {
-        Korvane::App::ErrorReporter::CaptureException(std::current_exception());
+        Korvane::Diagnostics::ErrorReporter::CaptureException(std::current_exception());
         co_return;
       }
       if (!frame || App::Current() != app) co_return;

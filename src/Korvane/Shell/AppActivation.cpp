@@ -6,11 +6,11 @@
 #include "AppLogic/Account/ApplicationPreferences.h"
 #include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/App/ActivationUri.h"
-#include "AppLogic/App/BreadCrumbCollector.h"
+#include "AppLogic/Diagnostics/BreadCrumbCollector.h"
 #include "AppLogic/App/BrowserHandler.h"
 #include "AppLogic/App/DialogManager.h"
 #include "AppLogic/App/EnumExtensions.h"
-#include "AppLogic/App/ErrorReporter.h"
+#include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "AppLogic/App/StartupServices.h"
 #include "AppLogic/Analytics/KorvaAnalytics.h"
 #include "AppLogic/ImportExport/IFileImportHandler.h"
@@ -48,14 +48,14 @@ FireAndForget StartLoginDialog(AuthSource source, AuthState state, bool isClosab
     Task<void> shown = App::ShowLoginDialogIfNeeded(source, state, isClosable);
     co_await shown;
   } catch (...) {
-    Korvane::App::ErrorReporter::CaptureException(std::current_exception());
+    Korvane::Diagnostics::ErrorReporter::CaptureException(std::current_exception());
   }
 }
 
 }  // namespace
 
 FireAndForget App::OnActivated(ActivatedEventArgs e) {
-  Korvane::App::BreadCrumbCollector::Instance()->AddAppLifeCycleBreadcrumb(std::string("OnActivated ") + KindName(e.Kind));
+  Korvane::Diagnostics::BreadCrumbCollector::Instance()->AddAppLifeCycleBreadcrumb(std::string("OnActivated ") + KindName(e.Kind));
   std::exception_ptr error;
   try {
     Task<void> activating = ActivateAsync(std::move(e));
@@ -68,7 +68,7 @@ FireAndForget App::OnActivated(ActivatedEventArgs e) {
 }
 
 FireAndForget App::OnFileActivated(ActivatedEventArgs e) {
-  Korvane::App::BreadCrumbCollector::Instance()->AddAppLifeCycleBreadcrumb("OnFileActivated " + e.Verb);
+  Korvane::Diagnostics::BreadCrumbCollector::Instance()->AddAppLifeCycleBreadcrumb("OnFileActivated " + e.Verb);
   // A batch still being imported: this activation is ignored as a whole.
   if (_filesToImport) co_return;
   _filesToImport.emplace();
@@ -115,7 +115,7 @@ Task<void> App::ActivateAsync(ActivatedEventArgs e) {
     Task<void> handling = HandleActivation(std::move(e));
     co_await handling;
   } catch (...) {
-    Korvane::App::ErrorReporter::CaptureException(std::current_exception());
+    Korvane::Diagnostics::ErrorReporter::CaptureException(std::current_exception());
     _filesToImport.reset();  // else every later file activation would be ignored
   }
 }

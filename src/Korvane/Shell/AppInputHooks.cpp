@@ -1,13 +1,13 @@
 #include "Korvane/Shell/AppInputHooks.h"
 
 #include "AppLogic/Account/UserPreferences.h"
-#include "AppLogic/App/KeyboardAndPointerInputDetector.h"
+#include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
 #include "AppLogic/UI.Controls/KeyboardHelper.h"
 #include "Platform/UI/GlobalInputHooks.h"
 
 namespace Korvane::Shell {
 
-using Korvane::App::KeyboardAndPointerInputDetector;
+using Korvane::Input::KeyboardAndPointerInputDetector;
 using Platform::AppModel::KeyEvent;
 using Platform::AppModel::PointerDeviceType;
 using Platform::AppModel::PointerEvent;
@@ -58,12 +58,12 @@ void AppInputHooks::OnKeyDown(const KeyEvent& e) { KeyboardAndPointerInputDetect
 void AppInputHooks::OnKeyUp(const KeyEvent& e) { KeyboardAndPointerInputDetector::Instance().OnKeyChanged(e.key, false); }
 
 void AppInputHooks::OnDispatcherAcceleratorKeyActivated(const KeyEvent& e) {
-  if (App::IsAdminMenuChord(e.key, e.WasKeyDown(), static_cast<std::uint32_t>(e.modifiers))) AdminMenuRequested.Raise();
+  if (Input::IsAdminMenuChord(e.key, e.WasKeyDown(), static_cast<std::uint32_t>(e.modifiers))) AdminMenuRequested.Raise();
 }
 
 void AppInputHooks::OnCoreWindowPointerPressed(const PointerEvent& e) {
   // Pointer timestamps are microseconds to the gesture.
-  const App::PointerPoint point{static_cast<float>(e.globalPosition.x), static_cast<float>(e.globalPosition.y),
+  const Input::PointerPoint point{static_cast<float>(e.globalPosition.x), static_cast<float>(e.globalPosition.y),
                                 e.timestamp * 1000};
   if (_tripleTap.OnPointerPressed(point)) AdminMenuRequested.Raise();
 }

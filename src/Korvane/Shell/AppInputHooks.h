@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "AppLogic/App/AdminMenuGestures.h"
+#include "AppLogic/Input/AdminMenuGestures.h"
 #include "Core/Event.h"
 #include "Platform/AppModel/InputEvents.h"
 
@@ -37,7 +37,7 @@ private:
   void OnCoreWindowPointerPressed(const Platform::AppModel::PointerEvent& e);
 
   std::unique_ptr<Platform::UI::GlobalInputHooks> _hooks;
-  App::TripleTapRecognizer _tripleTap;
+  Input::TripleTapRecognizer _tripleTap;
   std::vector<Subscription> _subscriptions;
 };
 

@@ -5,13 +5,13 @@
 
 #include "AppLogic/Account/AccountManager.h"
 #include "AppLogic/Analytics/KorvaAnalytics.h"
-#include "AppLogic/App/BreadCrumbCollector.h"
-#include "AppLogic/App/CrashContext.h"
+#include "AppLogic/Diagnostics/BreadCrumbCollector.h"
+#include "AppLogic/Diagnostics/CrashContext.h"
 #include "AppLogic/App/DialogManager.h"
 #include "AppLogic/App/EnumExtensions.h"
-#include "AppLogic/App/ErrorReporter.h"
+#include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "AppLogic/App/FeatureFlags.h"
-#include "AppLogic/App/KeyboardAndPointerInputDetector.h"
+#include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
 #include "AppLogic/App/StartupServices.h"
 #include "AppLogic/App/TypeName.h"
 #include "Korvane/Account/AuthDialog.h"
@@ -26,7 +26,7 @@ namespace Korvane::Shell {
 
 using Account::AuthSource;
 using Account::AuthState;
-using Korvane::App::BreadCrumbCollector;
+using Korvane::Diagnostics::BreadCrumbCollector;
 using Korvane::App::EnumExtensions;
 
 namespace {
@@ -70,7 +70,7 @@ FireAndForget RefreshProfile(std::weak_ptr<Account::AccountManager> account) {
     // A transient failure changes nothing on screen; a refused session arrives as LoginStateChanged.
     if (result != AuthState::LoggedIn) co_return;
   } catch (...) {
-    Korvane::App::ErrorReporter::CaptureException(std::current_exception());
+    Korvane::Diagnostics::ErrorReporter::CaptureException(std::current_exception());
     co_return;
   }
   Dispatcher::Current()->Post([account] {
@@ -81,7 +81,7 @@ FireAndForget RefreshProfile(std::weak_ptr<Account::AccountManager> account) {
         Task<std::optional<Account::AppProperties>> syncing = manager->SyncAppProperties();
         co_await syncing;
       } catch (...) {
-        Korvane::App::ErrorReporter::CaptureException(std::current_exception());
+        Korvane::Diagnostics::ErrorReporter::CaptureException(std::current_exception());
       }
     };
     sync(account);
@@ -106,13 +106,13 @@ void App::HookLifeCycle() {
 void App::UnhookLifeCycle() {
   auto& services = Korvane::App::StartupServices::Current();
   if (std::dynamic_pointer_cast<LoginDialogService>(services.LoginDialog)) services.LoginDialog.reset();
-  Korvane::App::ErrorReporter::SetCrashContextProvider({});
-  Korvane::App::ErrorReporter::SetExitApplication({});
+  Korvane::Diagnostics::ErrorReporter::SetCrashContextProvider({});
+  Korvane::Diagnostics::ErrorReporter::SetExitApplication({});
   ForgetLoginDialog();
 }
 
 void App::InstallCrashReportingHooks() {
-  using Korvane::App::CrashContextSources;
+  using Korvane::Diagnostics::CrashContextSources;
   CrashContextSources sources;
   sources.isTabletMode = [] { return false; };  // no tablet interaction mode on this desktop
   sources.currentTheme = [this]() -> std::optional<std::string> {
@@ -137,8 +137,8 @@ void App::InstallCrashReportingHooks() {
   sources.windowSize = [this] {
     return std::to_string(_window->width()) + "," + std::to_string(_window->height());
   };
-  Korvane::App::ErrorReporter::SetCrashContextProvider([sources] { return Korvane::App::GatherCrashContext(sources); });
-  Korvane::App::ErrorReporter::SetExitApplication([this] { ExitApplication(EXIT_FAILURE); });
+  Korvane::Diagnostics::ErrorReporter::SetCrashContextProvider([sources] { return Korvane::Diagnostics::GatherCrashContext(sources); });
+  Korvane::Diagnostics::ErrorReporter::SetExitApplication([this] { ExitApplication(EXIT_FAILURE); });
 }
 
 void App::CreateGlobalInputHooks() {
@@ -158,7 +158,7 @@ void App::HookWindowActivation() {
 void App::HookFirstInputForSideMenuLabels() {
   auto settings = ModelCore::MTKorvaAppConfig::GetInstance()->GetEditorSettings();
   if (!settings || settings->SideMenuLabelVisibilityModeHasBeenSet()) return;
-  _firstInputSubscription = Korvane::App::KeyboardAndPointerInputDetector::Instance().LastUsedInputTypeChanged.Subscribe(
+  _firstInputSubscription = Korvane::Input::KeyboardAndPointerInputDetector::Instance().LastUsedInputTypeChanged.Subscribe(
       [this](ModelCore::InputType inputType) { OnLastUsedInputTypeChanged(inputType); });
 }
 
@@ -204,7 +204,7 @@ void App::OnSuspending() {
   if (_spaceMouseHandler) _spaceMouseHandler->OnSuspending();
   if (_analytics) _analytics->Suspend();
   // Waits until the pending report went out, for at most the flush time.
-  Korvane::App::ErrorReporter::OnSuspending();
+  Korvane::Diagnostics::ErrorReporter::OnSuspending();
 }
 
 void App::OnResuming() {
@@ -215,7 +215,7 @@ void App::OnResuming() {
 }
 
 void App::HandleResuming() {
-  Korvane::App::ErrorReporter::OnResuming();
+  Korvane::Diagnostics::ErrorReporter::OnResuming();
   if (_spaceMouseHandler) _spaceMouseHandler->OnResuming();
 }
 
@@ -231,7 +231,7 @@ void App::OnLoginStateChanged(AuthState state) {
         Task<void> shown = App::ShowLoginDialogIfNeeded(AuthSource::Login, s, true);
         co_await shown;
       } catch (...) {
-        Korvane::App::ErrorReporter::CaptureException(std::current_exception());
+        Korvane::Diagnostics::ErrorReporter::CaptureException(std::current_exception());
       }
     };
     show(state);
@@ -253,7 +253,7 @@ FireAndForget App::ShowAdminMenu() {
     Task<Korvane::App::ContentDialogResult> shown = Korvane::App::DialogManager::ShowAsync(dialog, Korvane::App::DialogMode::Replace);
     co_await shown;
   } catch (...) {
-    Korvane::App::ErrorReporter::CaptureException(std::current_exception());
+    Korvane::Diagnostics::ErrorReporter::CaptureException(std::current_exception());
   }
 }
 

@@ -7,7 +7,7 @@
 #include "AppLogic/Account/KernelPreferences.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/App/DialogManager.h"
-#include "AppLogic/App/ErrorReporter.h"
+#include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "AppLogic/App/FocusManager.h"
 #include "AppLogic/App/NetworkReachabilityChecker.h"
 #include "AppLogic/App/StartupServices.h"
@@ -25,7 +25,7 @@ void App::ResetProcessStateForTesting() {
   Korvane::App::StartupServices::Current() = {};
   Korvane::App::DialogManager::ResetForTesting();
   Korvane::App::FocusManager::ResetForTesting();
-  Korvane::App::ErrorReporter::ResetForTesting();
+  Korvane::Diagnostics::ErrorReporter::ResetForTesting();
   Korvane::App::NetworkReachabilityChecker::SetInstance(nullptr);
   Account::AccountManager::ResetForTesting();
   Account::AppVersionHandler::SetInstance(nullptr);

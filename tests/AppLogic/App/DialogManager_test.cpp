@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "AppLogic/App/BreadCrumbCollector.h"
+#include "AppLogic/Diagnostics/BreadCrumbCollector.h"
 #include "AppLogic/App/DialogManager.h"
 #include "Core/ManualDispatcher.h"
 #include "TestSupport/TemporaryHome.h"
 
 namespace Korvane::App {
+
+using Diagnostics::NullBreadCrumbCollector;
+using Diagnostics::BreadCrumbCollector;
 namespace {
 
 // Shows itself until the test closes it; checks that the manager counts it as open while shown.

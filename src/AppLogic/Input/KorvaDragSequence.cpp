@@ -1,8 +1,8 @@
-#include "AppLogic/App/KorvaDragSequence.h"
+#include "AppLogic/Input/KorvaDragSequence.h"
 
 #include <utility>
 
-namespace Korvane::App {
+namespace Korvane::Input {
 
 namespace {
 bool _isStartingDrag = false;  // UI thread only
@@ -49,4 +49,4 @@ void KorvaDragSequence::Start() {
   if (_startDrag) _startDrag();
 }
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Input

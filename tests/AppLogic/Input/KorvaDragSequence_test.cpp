@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "AppLogic/App/KorvaDragSequence.h"
+#include "AppLogic/Input/KorvaDragSequence.h"
 #include "Core/ManualDispatcher.h"
 
-namespace Korvane::App {
+namespace Korvane::Input {
 namespace {
 
 class KorvaDragSequenceTest : public ::testing::Test {
@@ -94,4 +94,4 @@ TEST_F(KorvaDragSequenceTest, DroppingAPendingSequenceCancelsItsTimer) {
 }
 
 }  // namespace
-}  // namespace Korvane::App
+}  // namespace Korvane::Input

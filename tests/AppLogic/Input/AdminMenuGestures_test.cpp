@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "AppLogic/App/AdminMenuGestures.h"
+#include "AppLogic/Input/AdminMenuGestures.h"
 
-namespace Korvane::App {
+namespace Korvane::Input {
 namespace {
 
 using Platform::AppModel::VirtualKey;
@@ -114,4 +114,4 @@ TEST(AdminMenuChordTest, AltShiftAOnReleaseAndRepeatOnly) {
 }
 
 }  // namespace
-}  // namespace Korvane::App
+}  // namespace Korvane::Input

@@ -1,8 +1,10 @@
-#include "AppLogic/App/CrashContext.h"
+#include "AppLogic/Diagnostics/CrashContext.h"
 
 #include <exception>
 
-namespace Korvane::App {
+namespace Korvane::Diagnostics {
+
+using App::Json;
 
 Json CrashContext::ToJson() const {
   Json json = Json::object();
@@ -54,4 +56,4 @@ CrashContext GatherCrashContext(const CrashContextSources& sources) {
   return context;
 }
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Diagnostics

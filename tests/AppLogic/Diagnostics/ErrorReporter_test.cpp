@@ -12,11 +12,11 @@
 
 #include "AppLogic/Account/MockLocalApplicationSettings.h"
 #include "AppLogic/Account/UserPreferences.h"
-#include "AppLogic/App/BreadCrumbCollector.h"
-#include "AppLogic/App/BreadCrumbCollectorExtensions.h"
-#include "AppLogic/App/CrashContext.h"
-#include "AppLogic/App/ErrorReporter.h"
-#include "AppLogic/App/SentryClient.h"
+#include "AppLogic/Diagnostics/BreadCrumbCollector.h"
+#include "AppLogic/Diagnostics/BreadCrumbCollectorExtensions.h"
+#include "AppLogic/Diagnostics/CrashContext.h"
+#include "AppLogic/Diagnostics/ErrorReporter.h"
+#include "AppLogic/Diagnostics/SentryClient.h"
 #include "Core/ManualDispatcher.h"
 #include "ModelCore/Enums.h"
 #include "ModelCore/Sentry.h"
@@ -25,7 +25,9 @@
 #include "TestSupport/RecordingAnalyticsTool.h"
 #include "TestSupport/TemporaryHome.h"
 
-namespace Korvane::App {
+namespace Korvane::Diagnostics {
+
+using App::Json;
 namespace {
 
 namespace fs = std::filesystem;
@@ -295,4 +297,4 @@ TEST_F(ErrorReporterTest, FatalSignalLeavesAReportThatTheNextStartSends) {
 }
 
 }  // namespace
-}  // namespace Korvane::App
+}  // namespace Korvane::Diagnostics

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "AppLogic/App/BreadCrumbCollector.h"
-#include "AppLogic/App/SentryClient.h"
+#include "AppLogic/Diagnostics/BreadCrumbCollector.h"
+#include "AppLogic/Diagnostics/SentryClient.h"
 
-namespace Korvane::App {
+namespace Korvane::Diagnostics {
 
 // Breadcrumbs into the crash-report client's scope.
 class SentryBreadCrumbCollector : public IBreadCrumbCollector {
@@ -33,4 +33,4 @@ private:
   std::shared_ptr<SentryClient> _client;
 };
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Diagnostics

@@ -1,8 +1,8 @@
-#include "AppLogic/App/AdminMenuGestures.h"
+#include "AppLogic/Input/AdminMenuGestures.h"
 
 #include <cmath>
 
-namespace Korvane::App {
+namespace Korvane::Input {
 
 namespace {
 float Distance(const PointerPoint& a, const PointerPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -41,4 +41,4 @@ bool IsAdminMenuChord(Platform::AppModel::VirtualKey key, bool wasKeyDown, std::
   return key == Platform::AppModel::VirtualKey::A && wasKeyDown && modifiers == kAltShift;
 }
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Input

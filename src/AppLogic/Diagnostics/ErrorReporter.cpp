@@ -1,4 +1,4 @@
-#include "AppLogic/App/ErrorReporter.h"
+#include "AppLogic/Diagnostics/ErrorReporter.h"
 
 #include <cxxabi.h>
 
@@ -10,11 +10,11 @@
 #include "AppLogic/Account/AppVersionHandler.h"
 #include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
-#include "AppLogic/App/BreadCrumbCollector.h"
-#include "AppLogic/App/FatalSignalReport.h"
-#include "AppLogic/App/SentryBreadCrumbCollector.h"
-#include "AppLogic/App/SentryClient.h"
-#include "AppLogic/App/SentryDiagnosticLogger.h"
+#include "AppLogic/Diagnostics/BreadCrumbCollector.h"
+#include "AppLogic/Diagnostics/FatalSignalReport.h"
+#include "AppLogic/Diagnostics/SentryBreadCrumbCollector.h"
+#include "AppLogic/Diagnostics/SentryClient.h"
+#include "AppLogic/Diagnostics/SentryDiagnosticLogger.h"
 #include "Core/Task.h"
 #include "ModelCore/MTSystemInfo.h"
 #include "ModelCore/Sentry.h"
@@ -24,7 +24,7 @@
 #define KORVANE_CRASH_REPORT_DSN ""
 #endif
 
-namespace Korvane::App {
+namespace Korvane::Diagnostics {
 
 namespace {
 
@@ -244,4 +244,4 @@ void ErrorReporter::ResetForTesting() {
 }
 #endif
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Diagnostics

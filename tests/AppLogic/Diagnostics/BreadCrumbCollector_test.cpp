@@ -4,11 +4,11 @@
 
 #include <unistd.h>
 
-#include "AppLogic/App/BreadCrumbCollector.h"
-#include "AppLogic/App/SentryBreadCrumbCollector.h"
+#include "AppLogic/Diagnostics/BreadCrumbCollector.h"
+#include "AppLogic/Diagnostics/SentryBreadCrumbCollector.h"
 #include "Core/Assert.h"
 
-namespace Korvane::App {
+namespace Korvane::Diagnostics {
 namespace {
 
 namespace fs = std::filesystem;
@@ -46,4 +46,4 @@ TEST(BreadCrumbCollectorTest, AFailedSoftAssertionLeavesAWarningBreadcrumbWithFi
 }
 
 }  // namespace
-}  // namespace Korvane::App
+}  // namespace Korvane::Diagnostics

@@ -2,10 +2,12 @@
 
 #include <optional>
 
-#include "AppLogic/App/BreadCrumbCollector.h"
+#include "AppLogic/Diagnostics/BreadCrumbCollector.h"
 #include "AppLogic/App/EnumExtensions.h"
 
-namespace Korvane::App {
+namespace Korvane::Diagnostics {
+
+using App::EnumExtensions;
 
 struct BreadCrumbCollectorExtensions {
   // A click breadcrumb named "{type}.{member}" for an enumeration value.
@@ -15,4 +17,4 @@ struct BreadCrumbCollectorExtensions {
   }
 };
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Diagnostics

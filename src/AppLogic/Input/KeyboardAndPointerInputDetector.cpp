@@ -1,9 +1,9 @@
-#include "AppLogic/App/KeyboardAndPointerInputDetector.h"
+#include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
 
 #include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 
-namespace Korvane::App {
+namespace Korvane::Input {
 
 using Analytics::AnalyticsHelper;
 using Platform::AppModel::VirtualKey;
@@ -82,4 +82,4 @@ void KeyboardAndPointerInputDetector::RegisterPointerDeviceUsed(Platform::AppMod
   AnalyticsHelper::TrackPointerFirstUsedSinceLastAppLaunch(type);
 }
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Input

@@ -10,7 +10,7 @@
 #include "Platform/AppModel/PointerDeviceType.h"
 #include "Platform/AppModel/VirtualKey.h"
 
-namespace Korvane::App {
+namespace Korvane::Input {
 
 enum class ModifierKeys : std::uint32_t { None = 0, Ctrl = 1, Shift = 2 };
 
@@ -61,4 +61,4 @@ private:
   InputType _lastUsedPointerType;
 };
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Input

@@ -20,7 +20,9 @@
 #include "Core/CancellationToken.h"
 #include "Platform/AppModel/Http/HttpClient.h"
 
-namespace Korvane::App {
+namespace Korvane::Diagnostics {
+
+using App::Json;
 
 // The parts of a crash-report project address: "https://<public key>@<host>[:port][/<path>]/<project>".
 struct SentryDsn {
@@ -151,4 +153,4 @@ private:
   std::thread _worker;
 };
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Diagnostics

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "AppLogic/App/KeyPressHistory.h"
+#include "AppLogic/Input/KeyPressHistory.h"
 
-namespace Korvane::App {
+namespace Korvane::Input {
 namespace {
 
 // "+X" presses X, "-X" releases it; the caption is checked after the whole sequence.
@@ -50,4 +50,4 @@ TEST(KeyPressHistoryClearTest, ForgetsShownAndHeldKeys) {
 }
 
 }  // namespace
-}  // namespace Korvane::App
+}  // namespace Korvane::Input

@@ -7,7 +7,9 @@
 
 #include "AppLogic/App/Json.h"
 
-namespace Korvane::App {
+namespace Korvane::Diagnostics {
+
+using App::Json;
 
 // The UI state at the moment of a crash, attached to the report as "Exception details".
 struct CrashContext {
@@ -55,4 +57,4 @@ struct CrashContextSources {
 // goes into `Exception`, the fields not reached keep their defaults.
 CrashContext GatherCrashContext(const CrashContextSources& sources);
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Diagnostics

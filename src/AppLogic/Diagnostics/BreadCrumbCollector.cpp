@@ -1,4 +1,4 @@
-#include "AppLogic/App/BreadCrumbCollector.h"
+#include "AppLogic/Diagnostics/BreadCrumbCollector.h"
 
 #include <mutex>
 #include <string>
@@ -6,7 +6,7 @@
 #include "Core/Assert.h"
 #include "ModelCore/MTDebugLogger.h"
 
-namespace Korvane::App {
+namespace Korvane::Diagnostics {
 
 namespace {
 std::mutex g_mutex;
@@ -34,4 +34,4 @@ void BreadCrumbCollector::InstallAssertionReporter() {
   });
 }
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Diagnostics

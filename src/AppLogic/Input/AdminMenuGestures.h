@@ -5,7 +5,7 @@
 
 #include "Platform/AppModel/VirtualKey.h"
 
-namespace Korvane::App {
+namespace Korvane::Input {
 
 // One pointer press: position in device-independent pixels relative to the window, timestamp in
 // microseconds.
@@ -37,4 +37,4 @@ private:
 // Platform::AppModel::KeyModifiers flags.
 bool IsAdminMenuChord(Platform::AppModel::VirtualKey key, bool wasKeyDown, std::uint32_t modifiers);
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Input

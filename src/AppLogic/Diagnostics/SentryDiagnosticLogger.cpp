@@ -1,10 +1,10 @@
-#include "AppLogic/App/SentryDiagnosticLogger.h"
+#include "AppLogic/Diagnostics/SentryDiagnosticLogger.h"
 
 #include <map>
 
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 
-namespace Korvane::App {
+namespace Korvane::Diagnostics {
 
 void SentryDiagnosticLogger::Log(SentryLevel level, const std::string& message,
                                  const std::optional<std::string>& exception) const {
@@ -15,4 +15,4 @@ void SentryDiagnosticLogger::Log(SentryLevel level, const std::string& message,
       Analytics::DebugLog("Sentry", Analytics::DebugLog::Level::Error, std::move(context), message));
 }
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Diagnostics

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "AppLogic/App/CrashContext.h"
+#include "AppLogic/Diagnostics/CrashContext.h"
 
-namespace Korvane::App {
+namespace Korvane::Diagnostics {
 
 class SentryClient;
 
@@ -54,4 +54,4 @@ public:
 #endif
 };
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Diagnostics

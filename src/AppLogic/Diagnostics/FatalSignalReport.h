@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-namespace Korvane::App {
+namespace Korvane::Diagnostics {
 
 class SentryClient;
 
@@ -20,4 +20,4 @@ public:
   static void Disarm();
 };
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Diagnostics

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-namespace Korvane::App {
+namespace Korvane::Diagnostics {
 
 // Records the trail of recent user actions that goes with a crash report.
 class IBreadCrumbCollector {
@@ -40,4 +40,4 @@ public:
   static void InstallAssertionReporter();
 };
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Diagnostics

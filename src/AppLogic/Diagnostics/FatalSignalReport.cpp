@@ -1,4 +1,4 @@
-#include "AppLogic/App/FatalSignalReport.h"
+#include "AppLogic/Diagnostics/FatalSignalReport.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,10 +11,12 @@
 #include <mutex>
 #include <string>
 
-#include "AppLogic/App/SentryClient.h"
+#include "AppLogic/Diagnostics/SentryClient.h"
 #include "Platform/AppModel/ApplicationData.h"
 
-namespace Korvane::App {
+namespace Korvane::Diagnostics {
+
+using App::Json;
 
 namespace {
 
@@ -207,4 +209,4 @@ void FatalSignalReport::Uninstall() {
 
 void FatalSignalReport::Disarm() { g_disarmed = true; }
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Diagnostics

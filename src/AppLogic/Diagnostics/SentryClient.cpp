@@ -1,4 +1,4 @@
-#include "AppLogic/App/SentryClient.h"
+#include "AppLogic/Diagnostics/SentryClient.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +13,9 @@
 #include "Platform/AppModel/ApplicationData.h"
 #include "Platform/AppModel/Http/CurlHttpMessageHandler.h"
 
-namespace Korvane::App {
+namespace Korvane::Diagnostics {
+
+using App::Json;
 
 namespace fs = std::filesystem;
 
@@ -383,4 +385,4 @@ void SentryClient::Diagnostic(SentryLevel level, const std::string& message) con
   if (_options.diagnosticLogger) _options.diagnosticLogger(level, message);
 }
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Diagnostics

@@ -1,8 +1,8 @@
-#include "AppLogic/App/KeyPressHistory.h"
+#include "AppLogic/Input/KeyPressHistory.h"
 
 #include <algorithm>
 
-namespace Korvane::App {
+namespace Korvane::Input {
 
 namespace {
 bool Contains(const std::vector<std::string>& keys, const std::string& key) {
@@ -35,4 +35,4 @@ std::string KeyPressHistory::Caption() const {
   return caption;
 }
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Input

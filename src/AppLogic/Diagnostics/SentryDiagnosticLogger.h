@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "AppLogic/App/SentryClient.h"
+#include "AppLogic/Diagnostics/SentryClient.h"
 
-namespace Korvane::App {
+namespace Korvane::Diagnostics {
 
 // The crash-report client's own diagnostics: errors become "debug_log" analytics events, lower
 // levels are dropped.
@@ -20,4 +20,4 @@ private:
   SentryLevel _minLevel;
 };
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Diagnostics

@@ -6,7 +6,7 @@
 
 #include "Core/Dispatcher.h"
 
-namespace Korvane::App {
+namespace Korvane::Input {
 
 // The rules of the application's own drag start, apart from any view: a mouse drag starts at the
 // first move after the press or when the button is held for 150 ms; touch and pen start when the
@@ -44,4 +44,4 @@ private:
   bool _pending = true;
 };
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Input

@@ -4,10 +4,10 @@
 
 #include "AppLogic/Account/MockLocalApplicationSettings.h"
 #include "AppLogic/Account/UserPreferences.h"
-#include "AppLogic/App/KeyboardAndPointerInputDetector.h"
+#include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
 #include "TestSupport/RecordingAnalyticsTool.h"
 
-namespace Korvane::App {
+namespace Korvane::Input {
 namespace {
 
 using Account::UserPreferences;
@@ -125,4 +125,4 @@ TEST_F(InputDetectorTest, ModifierKeysAndKeyboardInput) {
 }
 
 }  // namespace
-}  // namespace Korvane::App
+}  // namespace Korvane::Input

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace Korvane::App {
+namespace Korvane::Input {
 
 // The keys the tutorial key display shows: the keys of the current combination in the order they
 // went down. Released keys stay shown until a key goes down with none held, which starts the next
@@ -24,4 +24,4 @@ private:
   std::vector<std::string> _held;
 };
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Input

@@ -7,11 +7,13 @@
 #include <set>
 #include <sstream>
 
-#include "AppLogic/App/SentryClient.h"
+#include "AppLogic/Diagnostics/SentryClient.h"
 #include "TestSupport/LoopbackServer.h"
 #include "TestSupport/TemporaryFolder.h"
 
-namespace Korvane::App {
+namespace Korvane::Diagnostics {
+
+using App::Json;
 namespace {
 
 namespace fs = std::filesystem;
@@ -201,4 +203,4 @@ TEST_F(SentryClientTest, NoClientWithoutAValidAddress) {
 }
 
 }  // namespace
-}  // namespace Korvane::App
+}  // namespace Korvane::Diagnostics
