@@ -125,6 +125,14 @@ TEST_F(WorkspaceOperationsTest, ClearWithWipeRemovesEverythingOnDisk) {
   EXPECT_FALSE(fs::exists(Root()));
   EXPECT_FALSE(fs::exists(Support()));
   EXPECT_TRUE(fs::exists(Home()));
+
+  // A support folder name that is no folder below the local folder wipes nothing more.
+  WriteFile(Home() / "keep.txt", "kept");
+  for (const char* name : {"", ".", "..", "a/b"}) {
+    SCOPED_TRACE(name);
+    Await(LegacyWorkspaceHandling::WipeStorage(name));
+    EXPECT_TRUE(fs::exists(Home() / "keep.txt"));
+  }
 }
 
 TEST_F(WorkspaceOperationsTest, ThumbnailUris) {
