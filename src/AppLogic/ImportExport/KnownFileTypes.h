@@ -1,6 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "AppLogic/ImportExport/ImportResult.h"
+#include "ModelCore/DrawingFileFormat.h"
 
 namespace Korvane::ImportExport {
 
@@ -25,6 +32,20 @@ enum class KnownFileTypes : std::int32_t {
   xb = 16,
   xt = 17,
   zip = 18,
+};
+
+// Extensions (with their leading dot) to types and back, and what belongs to each type.
+class KnownFileTypesExtensions {
+public:
+  // The types onboarding offers when the user picks a model to import.
+  static const std::vector<KnownFileTypes> ModelTypes;
+  static const std::vector<std::string> _kSupportedImageFileTypes;
+
+  // Any case; none for an unknown extension. ".glb" is gltf, though gltf lists no extension.
+  static std::optional<KnownFileTypes> ToKnownFileType(std::string_view extension);
+  static std::vector<std::string> ToFileExtensions(KnownFileTypes fileType);
+  static std::optional<ModelCore::DrawingFileFormat> ToDrawingFileFormat(KnownFileTypes fileType);
+  static std::optional<FileImportFailureReason> ToFileImportFailureReason(KnownFileTypes fileType);
 };
 
 }  // namespace Korvane::ImportExport
