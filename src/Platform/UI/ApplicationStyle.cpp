@@ -56,6 +56,13 @@ QString StyleSheetFor(App::ApplicationTheme theme) {
     QWidget#FlyoutPresenter { background: %3; border: 1px solid %2; border-radius: 6px; }
     QLabel[textRole="title"] { font-size: 20pt; font-weight: 600; }
     QLabel[textRole="dialogTitle"] { font-size: 14pt; font-weight: 600; }
+    QLabel[textRole="sectionTitle"] { font-weight: 600; }
+    QLabel[textRole="badge"] { background: white; color: %1; border: 1px solid %1; border-radius: 7px; padding: 0px 6px; font-size: 8pt; font-weight: 600; }
+    QLabel[textRole="tag"] { font-size: 8pt; font-weight: 600; }
+    QLabel[textRole="caption"] { font-size: 8pt; }
+    QLabel[textRole="accentMark"] { font-weight: 600; }
+    QWidget#SharingOverlayScrim { background: rgba(0, 0, 0, 110); }
+    QWidget#sharingOverlay { background: %3; border: 1px solid %2; border-radius: 8px; }
   )")
       .arg(accent, border, panel);
 }

@@ -12,6 +12,20 @@ namespace Korvane::UI::Controls {
 namespace {
 
 constexpr int kActionButtonMinimumWidth = 140;
+constexpr qsizetype kLongestUnbrokenWord = 32;
+
+// Rich text wraps only between words; a longer word (a file name) gets break opportunities
+// (zero-width spaces) between its characters so that it wraps instead of running out of the dialog.
+QString Breakable(const QString& text) {
+  QString result;
+  qsizetype wordLength = 0;
+  for (QChar c : text) {
+    wordLength = c.isSpace() ? 0 : wordLength + 1;
+    if (wordLength > kLongestUnbrokenWord && !c.isLowSurrogate()) result += QChar(0x200B);
+    result += c;
+  }
+  return result;
+}
 
 QLabel* AddTextBlock(QWidget* panel, const char* name, const char* role) {
   auto* block = new QLabel(panel);
@@ -40,7 +54,13 @@ QWidget* BuildPage(ContentDialogBase* dialog, QWidget*& mainPanel, QLabel*& titl
   row->setContentsMargins(0, 12, 0, 0);
   row->setSpacing(8);
   layout->addWidget(buttonsPanel, 0, Qt::AlignRight);
-  dialog->SetContent(mainPanel);
+  // A row around the main panel: a horizontal layout measures wrapped text at the width the panel
+  // really gets, so a limited maximum width still gets the height its lines need.
+  auto* page = new QWidget();
+  auto* pageRow = new QHBoxLayout(page);
+  pageRow->setContentsMargins(0, 0, 0, 0);
+  pageRow->addWidget(mainPanel);
+  dialog->SetContent(page);
   return mainPanel;
 }
 
@@ -123,7 +143,7 @@ void ConfirmDialog::SetCustomizedMessage(const std::vector<TextInline>& inlines)
       html += "<br/>";
       continue;
     }
-    QString text = QString::fromStdString(piece.text).toHtmlEscaped();
+    QString text = Breakable(QString::fromStdString(piece.text)).toHtmlEscaped();
     html += piece.semiBold ? "<span style=\"font-weight:600\">" + text + "</span>" : text;
   }
   MessageBlock->setTextFormat(Qt::RichText);

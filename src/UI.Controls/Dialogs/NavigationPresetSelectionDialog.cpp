@@ -84,6 +84,9 @@ NavigationPresetSelectionDialog::NavigationPresetSelectionDialog(
     for (const auto& info : group.PresetValues) {
       auto* item = new QListWidgetItem(PresetList);
       auto* entry = MakeEntry(info);
+      // Measured once the shared style has set its fonts.
+      for (auto* child : entry->findChildren<QWidget*>()) child->ensurePolished();
+      entry->ensurePolished();
       item->setSizeHint(entry->sizeHint());
       PresetList->setItemWidget(item, entry);
       _presetIndexOfRow.push_back(presetIndex++);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QTextDocument>
 
 #include "UI.Controls/Dialogs/DialogTestFixture.h"
 
@@ -107,14 +108,19 @@ TEST_F(ConfirmDialogTest, SkippedRunsNothingAndReplacedRunsOnClosedOnce) {
 }
 
 TEST_F(ConfirmDialogTest, WidthRuleAtFirstShowOnlyWithMoreThanOneButton) {
-  const std::string longMessage(400, 'w');
+  std::string longMessage;
+  for (int i = 0; i < 60; ++i) longMessage += "word ";
   for (int buttons : {1, 2}) {
     SCOPED_TRACE(buttons);
-    auto dialog = Platform::UI::MakeDialog<ConfirmDialog>("Title", longMessage);
+    auto dialog = Platform::UI::MakeDialog<ConfirmDialog>("A title long enough to wrap in a narrow dialog", longMessage);
     for (int i = 0; i < buttons; ++i) dialog->AddAction("Button " + std::to_string(i), nullptr, i == 0);
     EXPECT_EQ(dialog->MainPanel->maximumWidth(), QWIDGETSIZE_MAX);  // nothing before the first show
     auto shown = dialog->ShowAsync(DialogMode::Replace);
     ASSERT_TRUE(ProcessEventsUntil([&] { return OpenDialog() == dialog.get(); }));
+    // Wrapped at the width it got, every line of the message fits.
+    Tests::FlushDeferredDeletes();
+    EXPECT_GE(dialog->MessageBlock->height(), dialog->MessageBlock->heightForWidth(dialog->MessageBlock->width()));
+    EXPECT_GE(dialog->TitleBlock->height(), dialog->TitleBlock->heightForWidth(dialog->TitleBlock->width()));
     if (buttons == 1) {
       EXPECT_EQ(dialog->MainPanel->maximumWidth(), QWIDGETSIZE_MAX);
     } else {
@@ -141,6 +147,13 @@ TEST_F(ConfirmDialogTest, CustomizedMessageShowsEscapedRunsAndBreaks) {
   EXPECT_TRUE(html.contains("Import into:<br/>"));
   EXPECT_TRUE(html.contains("&lt;b&gt;part&lt;/b&gt; &amp; co.stl"));
   EXPECT_TRUE(html.contains("font-weight:600"));
+
+  // A long file name wraps inside the message instead of running out of it.
+  dialog->SetCustomizedMessage({TextInline::Run(std::string(200, 'n') + ".stl", true)});
+  QTextDocument document;
+  document.setHtml(dialog->MessageBlock->text());
+  document.setTextWidth(300);
+  EXPECT_LE(document.idealWidth(), 300);
 }
 
 TEST_F(ConfirmDialogTest, RelaunchDialogHasItsNamedTextsAndTheSameButtonRules) {
