@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/UI/QtTestEnvironment.h"
+#include "TestSupport/QtTestEnvironment.h"
 #include "UI.Controls/KorvaColorPicker.h"
 
 namespace Korvane::UI::Controls {

@@ -13,7 +13,7 @@
 #include <limits>
 #include <vector>
 
-#include "Platform/UI/QtTestEnvironment.h"
+#include "TestSupport/QtTestEnvironment.h"
 #include "UI.Controls/KorvaNumberTextBox.h"
 
 namespace Korvane::UI::Controls {

@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "Platform/UI/QtTestEnvironment.h"
+#include "TestSupport/QtTestEnvironment.h"
 #include "Platform/UI/Texts.h"
 #include "UI.Controls/KorvaSlider.h"
 
