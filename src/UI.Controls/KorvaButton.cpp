@@ -11,7 +11,7 @@
 
 #include "AppLogic/App/KeyboardAndPointerInputDetector.h"
 #include "Platform/UI/ApplicationStyle.h"
-#include "Platform/UI/PackagedAssets.h"
+#include "ModelCore/Assets.h"
 #include "Platform/UI/VisualStateManager.h"
 
 namespace Korvane::UI::Controls {
@@ -189,7 +189,7 @@ void KorvaButton::SetContentPadding(QMargins value) {
 
 void KorvaButton::SetImageUri(std::string value) {
   _imageUri = std::move(value);
-  auto path = Platform::UI::PackagedAssets::Resolve(_imageUri);
+  auto path = ModelCore::ResolveApplicationUri(_imageUri);
   QPixmap picture;
   if (!path.empty()) picture.load(QString::fromStdString(path.string()));
   _image->setPixmap(picture.scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation));

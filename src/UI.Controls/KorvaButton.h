@@ -43,7 +43,8 @@ public:
   QMargins ContentPadding() const { return _contentPadding; }
   void SetContentPadding(QMargins value);
   const std::string& ImageUri() const { return _imageUri; }
-  // A packaged picture ("ms-appx:///Assets/…"); anything else shows nothing.
+  // A packaged or local-folder picture ("ms-appx:///Assets/…", "ms-appdata:///local/…"); any other
+  // address shows nothing.
   void SetImageUri(std::string value);
   // The button's own enabled state; the widget stays enabled and shows Disabled.
   bool IsEnabled() const { return _isEnabled; }

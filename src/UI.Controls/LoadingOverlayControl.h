@@ -1,0 +1,84 @@
+#pragma once
+
+#include <string>
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QWidget>
+
+#include "AppLogic/Workspace/ProgressIndicatorState.h"
+#include "AppLogic/Workspace/ProgressPresentation.h"
+#include "Core/Event.h"
+#include "Platform/UI/ProgressRing.h"
+
+namespace Korvane::UI::Controls {
+
+// Covers a page while a design is opened, imported or downloaded: the design's picture behind a
+// title, a description, a progress ring with its label, and up to two buttons.
+class LoadingOverlayControl : public QWidget {
+  Q_OBJECT
+public:
+  explicit LoadingOverlayControl(QWidget* parent = nullptr);
+
+  const Workspace::ProgressIndicatorState& ProgressState() const { return _progressState; }
+  void SetProgressState(const Workspace::ProgressIndicatorState& value);
+  const std::string& PrimaryButtonText() const { return _primaryButtonText; }
+  void SetPrimaryButtonText(std::string value);
+  const std::string& CancelButtonText() const { return _cancelButtonText; }
+  void SetCancelButtonText(std::string value);
+  bool IsPrimaryButtonVisible() const { return _isPrimaryButtonVisible; }
+  void SetIsPrimaryButtonVisible(bool value);
+  bool IsCancelButtonVisible() const { return _isCancelButtonVisible; }
+  void SetIsCancelButtonVisible(bool value);
+  bool IsPercentage() const { return _isPercentage; }
+  void SetIsPercentage(bool value) { _isPercentage = value; }
+  const std::string& Description() const { return _description; }
+  void SetDescription(std::string value);
+  const std::string& Title() const { return _title; }
+  void SetTitle(std::string value);
+  const std::string& BackgroundImage() const { return _backgroundImage; }
+  // A packaged or local-folder address; any other shows no picture.
+  void SetBackgroundImage(std::string value);
+  Workspace::ProgressPresentation ProgressPresentation() const { return _progressPresentation; }
+  void SetProgressPresentation(Workspace::ProgressPresentation value);
+
+  Event<> PrimaryButtonClicked;
+  Event<> CancelClicked;
+
+  Platform::UI::ProgressRing* const ProgressBar;
+  QLabel* const ProgressLabel;
+  QWidget* const DetailsPanel;
+  QPushButton* PrimaryButton() const { return _primaryButton; }
+  QPushButton* CancelButton() const { return _cancelButton; }
+  QLabel* TitleText() const { return _titleText; }
+  QLabel* DescriptionText() const { return _descriptionText; }
+  // The decoded background picture; none while the overlay is hidden.
+  const QPixmap& BackgroundBitmapImage() const { return _backgroundBitmapImage; }
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  void LoadBackground();
+
+  Workspace::ProgressIndicatorState _progressState;
+  std::string _primaryButtonText;
+  std::string _cancelButtonText;
+  bool _isPrimaryButtonVisible = false;
+  bool _isCancelButtonVisible = false;
+  bool _isPercentage = false;
+  std::string _description;
+  std::string _title;
+  std::string _backgroundImage;
+  Workspace::ProgressPresentation _progressPresentation = Workspace::ProgressPresentation::Detailed;
+  QPixmap _backgroundBitmapImage;
+  QLabel* _titleText;
+  QLabel* _descriptionText;
+  QPushButton* _primaryButton;
+  QPushButton* _cancelButton;
+};
+
+}  // namespace Korvane::UI::Controls
