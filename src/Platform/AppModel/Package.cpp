@@ -35,6 +35,8 @@ bool IsPlainName(std::string_view name) {
 Package::Package(PackageId id, PackageSignatureKind signatureKind, bool installedWithAppInstaller)
     : _id(std::move(id)), _signatureKind(signatureKind), _installedWithAppInstaller(installedWithAppInstaller) {}
 
+std::string Package::DisplayName() { return KORVANE_PACKAGE_DISPLAY_NAME; }
+
 Package Package::Current() {
   static const Package build = BuildPackage();
   std::lock_guard lock(g_mutex);

@@ -36,6 +36,8 @@ public:
   static void SetCurrent(std::optional<Package> package);
 
   const PackageId& Id() const { return _id; }
+  // The name the user sees for the installed application (a setting of the build).
+  static std::string DisplayName();
   PackageSignatureKind SignatureKind() const { return _signatureKind; }
   // Whether the package came from an app-installer file (never for our builds).
   bool HasAppInstallerInfo() const { return _installedWithAppInstaller; }

@@ -239,4 +239,16 @@ KeyModifiers InputAdaptor::KeyModifiersOf(Qt::KeyboardModifiers modifiers) {
   return result;
 }
 
+bool InputAdaptor::IsBackRequest(const QEvent& event) {
+  if (event.type() == QEvent::MouseButtonPress) {
+    return static_cast<const QMouseEvent&>(event).button() == Qt::BackButton;
+  }
+  if (event.type() == QEvent::KeyPress) {
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    auto modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return key.key() == Qt::Key_Back || (key.key() == Qt::Key_Left && modifiers == Qt::AltModifier);
+  }
+  return false;
+}
+
 }  // namespace Korvane::Platform::UI

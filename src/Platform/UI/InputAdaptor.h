@@ -30,6 +30,8 @@ public:
   // With the keypad modifier, the keypad's own keys (digits, operators, decimal point).
   static std::optional<AppModel::VirtualKey> VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
   static AppModel::KeyModifiers KeyModifiersOf(Qt::KeyboardModifiers modifiers);
+  // The window's "go back" request: the mouse's back button, the Back key, or Alt+Left.
+  static bool IsBackRequest(const QEvent& event);
   // The pointer id of a device's point: the device kind sits above the point's own id.
   static std::uint32_t PointerId(AppModel::PointerDeviceType device, int pointId);
 };
