@@ -9,7 +9,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
-#include "AppLogic/App/KeyboardAndPointerInputDetector.h"
+#include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
 #include "Platform/UI/ApplicationStyle.h"
 #include "ModelCore/Assets.h"
 #include "Platform/UI/VisualStateManager.h"
@@ -123,7 +123,7 @@ KorvaButton::KorvaButton(QWidget* parent)
 
 bool KorvaButton::ShouldToggle() const {
   return _selectionType == EnumSelectionType::Togglable &&
-         App::KeyboardAndPointerInputDetector::Instance().WasLastInputDeviceMouse();
+         Input::KeyboardAndPointerInputDetector::Instance().WasLastInputDeviceMouse();
 }
 
 bool KorvaButton::IsSecondaryTextActive() const {

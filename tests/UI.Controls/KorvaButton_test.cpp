@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "AppLogic/App/KeyboardAndPointerInputDetector.h"
+#include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "Platform/UI/VisualStateManager.h"
 #include "TestSupport/TemporaryHome.h"
@@ -42,13 +42,13 @@ void Tap(QWidget* target) {
 class KorvaButtonTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    App::KeyboardAndPointerInputDetector::ResetForTesting();
+    Input::KeyboardAndPointerInputDetector::ResetForTesting();
     button.SetText("Sketch");
     button.Click.Add([this](KorvaButton*) { events.push_back("Click"); });
     button.Deselected.Add([this](KorvaButton*) { events.push_back("Deselected"); });
   }
-  void TearDown() override { App::KeyboardAndPointerInputDetector::ResetForTesting(); }
-  void UseDevice(ModelCore::InputType type) { App::KeyboardAndPointerInputDetector::Instance().OnUIInputReceived(type); }
+  void TearDown() override { Input::KeyboardAndPointerInputDetector::ResetForTesting(); }
+  void UseDevice(ModelCore::InputType type) { Input::KeyboardAndPointerInputDetector::Instance().OnUIInputReceived(type); }
   QString Common() const { return VisualStateManager::CurrentState(&button, "CommonStates"); }
 
   Testing::TemporaryHome home;

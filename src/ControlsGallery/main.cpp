@@ -1,0 +1,69 @@
+// korvane-controls-gallery: every control of UI.Controls with sample values in one window, for
+// people and for the screenshot test. Internal builds only.
+//
+//   korvane-controls-gallery [--theme light|dark] [--screenshot FILE]
+//
+// With --screenshot the window is grabbed from the display server into FILE, and FILE + ".rects"
+// lists each control's rectangle in the picture, one a line: "name x y width height labelled".
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "ControlsGallery/ControlsGallery.h"
+#include "ModelCore/Localization.h"
+#include "Platform/UI/ApplicationStyle.h"
+
+using Korvane::App::ApplicationTheme;
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QCommandLineParser parser;
+  parser.addHelpOption();
+  QCommandLineOption theme("theme", "light or dark", "theme", "light");
+  QCommandLineOption screenshot("screenshot", "grab the window into FILE and quit", "FILE");
+  parser.addOption(theme);
+  parser.addOption(screenshot);
+  parser.process(app);
+  QString themeName = parser.value(theme).toLower();
+  if (themeName != "light" && themeName != "dark") {
+    std::fprintf(stderr, "korvane-controls-gallery: --theme is light or dark\n");
+    return 2;
+  }
+  ModelCore::Localization::LoadLocalizedStrings(ModelCore::LocalizationAdminOption::None);
+  Korvane::Platform::UI::ApplicationStyle::SetRequestedTheme(themeName == "dark" ? ApplicationTheme::Dark
+                                                                                  : ApplicationTheme::Light);
+  Korvane::ControlsGallery::ControlsGallery gallery;
+  gallery.show();
+  if (!parser.isSet(screenshot)) return app.exec();
+
+  QString file = parser.value(screenshot);
+  int result = 1;
+  // Grab once the window has been mapped and painted.
+  QTimer::singleShot(800, [&] {
+    QPixmap picture = gallery.screen()->grabWindow(gallery.winId());
+    QFile rects(file + ".rects");
+    if (picture.save(file) && rects.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      QTextStream out(&rects);
+      double scale = picture.width() / double(std::max(1, gallery.width()));
+      for (const auto& entry : gallery.Entries()) {
+        QRect r = entry.widget->rect();
+        r.moveTopLeft(entry.widget->mapTo(&gallery, QPoint(0, 0)));
+        out << entry.name << ' ' << int(r.x() * scale) << ' ' << int(r.y() * scale) << ' ' << int(r.width() * scale)
+            << ' ' << int(r.height() * scale) << ' ' << (entry.labelled ? 1 : 0) << '\n';
+      }
+      result = 0;
+    } else {
+      std::fprintf(stderr, "korvane-controls-gallery: cannot write %s\n", qPrintable(file));
+    }
+    app.exit(result);
+  });
+  app.exec();
+  return result;
+}
