@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 #include <type_traits>
 
@@ -31,6 +32,20 @@ concept DescribedEnum = std::is_enum_v<E> && requires {
   EnumInfo<E>::TypeName;
   EnumInfo<E>::Members;
 };
+
+// True when the table of E lists the members 0, 1, … up to `last`, in that order, each once. Beside
+// each table of a contiguous enumeration, `static_assert(TableCoversEnum<E, E::Last>())` makes a
+// table that misses or repeats a member, or an enumeration that grew, fail to compile.
+template <typename E, E last>
+constexpr bool TableCoversEnum() {
+  using Number = std::underlying_type_t<E>;
+  const auto& members = EnumInfo<E>::Members;
+  if (static_cast<Number>(last) < 0 || members.size() != static_cast<std::size_t>(static_cast<Number>(last)) + 1)
+    return false;
+  for (std::size_t i = 0; i < members.size(); ++i)
+    if (static_cast<Number>(members[i].value) != static_cast<Number>(i)) return false;
+  return true;
+}
 
 template <typename E>
 constexpr bool IsFlagsEnum() {

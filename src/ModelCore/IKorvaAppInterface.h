@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "Core/Event.h"
-#include "ModelCore/Enums.h"
+#include "ModelCore/InputType.h"
 
 namespace ModelCore {
 

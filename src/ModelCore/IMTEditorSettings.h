@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelCore/Enums.h"
+#include "ModelCore/SideMenuLabelVisibilityMode.h"
 
 namespace ModelCore {
 

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "ModelCore/Color.h"
-#include "ModelCore/Enums.h"
 #include "ModelCore/MTProjectSnapshotConfig.h"
+#include "ModelCore/Preference.h"
 
 namespace ModelCore {
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ModelCore/Enums.h"
+#include "ModelCore/MultiOptionSketchPenType.h"
+#include "ModelCore/SketchPen.h"
 
 namespace ModelCore {
 

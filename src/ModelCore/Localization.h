@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "ModelCore/Enums.h"
+#include "ModelCore/LanguageID.h"
+#include "ModelCore/LocalizationAdminOption.h"
 
 namespace ModelCore {
 

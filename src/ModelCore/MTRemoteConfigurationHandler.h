@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ModelCore/Enums.h"
+#include "ModelCore/RemoteConfigurationID.h"
 
 namespace ModelCore {
 

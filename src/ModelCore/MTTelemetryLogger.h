@@ -13,7 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ModelCore/Enums.h"
+#include "ModelCore/InputType.h"
+#include "ModelCore/MTTelemetryLoggerReachability.h"
+#include "ModelCore/ServiceEnvironment.h"
 
 namespace spdlog {
 class logger;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ModelCore/Enums.h"
+#include "ModelCore/ServiceEnvironment.h"
 
 namespace ModelCore {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "ModelCore/Enums.h"
+#include "Core/EnumInfo.h"
 
 namespace ModelCore {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "AppLogic/Account/ILocalApplicationSettings.h"
-#include "ModelCore/Enums.h"
 #include "ModelCore/IMTModelEditor.h"
+#include "ModelCore/Preference.h"
 
 namespace Korvane::Account {
 

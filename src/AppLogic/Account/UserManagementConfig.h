@@ -5,8 +5,8 @@
 #include <string>
 
 #include "AppLogic/Account/ILocalApplicationSettings.h"
-#include "ModelCore/Enums.h"
 #include "ModelCore/MTUserManagement.h"
+#include "ModelCore/ServiceEnvironment.h"
 
 namespace Korvane::Account {
 

@@ -12,8 +12,14 @@
 #include "AppLogic/Account/PreferenceEnums.h"
 #include "Core/DateTimeOffset.h"
 #include "Core/Task.h"
-#include "ModelCore/Enums.h"
+#include "ModelCore/CircularPatternMeasureType.h"
+#include "ModelCore/CircularPatternOrientation.h"
 #include "ModelCore/IMTModelEditor.h"
+#include "ModelCore/LinearPatternMeasureType.h"
+#include "ModelCore/LocalizationAdminOption.h"
+#include "ModelCore/ModelingEngineMode.h"
+#include "ModelCore/SpaceMouseNavigationMode.h"
+#include "ModelCore/SubtractKeepOriginalsStrategy.h"
 #include "Platform/AppModel/PointerDeviceType.h"
 
 namespace Korvane::Account {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "AppLogic/Analytics/Event.h"
-#include "ModelCore/Enums.h"
+#include "ModelCore/InputType.h"
 #include "ModelCore/MTProjectID.h"
 
 namespace Korvane::Analytics {

@@ -5,8 +5,9 @@
 
 #include "AppLogic/Analytics/IAnalyticsTool.h"
 #include "Core/Event.h"
-#include "ModelCore/Enums.h"
+#include "ModelCore/InputType.h"
 #include "ModelCore/MTTelemetryLogger.h"
+#include "ModelCore/MTTelemetryLoggerReachability.h"
 
 namespace Korvane::Analytics {
 

@@ -6,7 +6,7 @@
 
 #include "AppLogic/Account/LoginUser.h"
 #include "AppLogic/App/BindableBase.h"
-#include "ModelCore/Enums.h"
+#include "ModelCore/LanguageID.h"
 
 namespace Korvane::App {
 

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "Core/Event.h"
-#include "ModelCore/Enums.h"
 #include "ModelCore/IKorvaAppInterface.h"
+#include "ModelCore/InputType.h"
 #include "Platform/AppModel/PointerDeviceType.h"
 #include "Platform/AppModel/VirtualKey.h"
 

@@ -16,10 +16,10 @@
 #include "AppLogic/App/DisplayInformationCollector.h"
 #include "AppLogic/App/LaunchOptions.h"
 #include "AppLogic/App/ThemeManager.h"
-#include "Korvane/Shell/AppInputHooks.h"
 #include "Core/Event.h"
 #include "Core/Task.h"
-#include "ModelCore/Enums.h"
+#include "Korvane/Shell/AppInputHooks.h"
+#include "ModelCore/InputType.h"
 #include "ModelCore/MTSpaceMouseHandler.h"
 #include "Platform/AppModel/ActivatedEventArgs.h"
 

@@ -18,7 +18,7 @@
 #include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "AppLogic/Diagnostics/SentryClient.h"
 #include "Core/ManualDispatcher.h"
-#include "ModelCore/Enums.h"
+#include "ModelCore/InputType.h"
 #include "ModelCore/Sentry.h"
 #include "Platform/AppModel/ApplicationData.h"
 #include "TestSupport/LoopbackServer.h"

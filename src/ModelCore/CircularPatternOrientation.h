@@ -1,0 +1,27 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "Core/EnumInfo.h"
+
+namespace ModelCore {
+
+enum class CircularPatternOrientation : std::int32_t {
+  Absolute = 0,
+  Rotated = 1,
+};
+
+}  // namespace ModelCore
+
+template <>
+struct Korvane::EnumInfo<ModelCore::CircularPatternOrientation> {
+  static constexpr std::string_view TypeName = "ModelCore.CircularPatternOrientation";
+  static constexpr std::array<EnumMember<ModelCore::CircularPatternOrientation>, 2> Members{{
+      {ModelCore::CircularPatternOrientation::Absolute, "Absolute"},
+      {ModelCore::CircularPatternOrientation::Rotated, "Rotated"},
+  }};
+};
+static_assert(Korvane::TableCoversEnum<ModelCore::CircularPatternOrientation, ModelCore::CircularPatternOrientation::Rotated>(),
+              "the table of ModelCore::CircularPatternOrientation must list every member up to Rotated, in order");
