@@ -2,10 +2,8 @@
 
 #include <QString>
 
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/App/StoreHelper.h"
 #include "AppLogic/Dialogs/HelpCenter.h"
-#include "AppLogic/Sync/SyncController.h"
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "ModelCore/Localization.h"
 #include "Platform/AppModel/Launcher.h"
@@ -100,33 +98,6 @@ std::shared_ptr<ConfirmDialog> WorkspaceAlertDialogs::CreateImportToDialog(const
   dialog->AddAction(L("Import.Location.new"), std::move(onNewDesign), false);
   dialog->AddAction(L("Import.Location.current"), std::move(onCurrentDesign), false);
   dialog->AddAction(L("General.cancel"), nullptr, false);
-  return dialog;
-}
-
-std::shared_ptr<ConfirmDialog> SyncAlertDialogs::CreateAppUpdateRequiredDialog() {
-  auto dialog = Make("Sync.ServiceEventAlerts.UpdateRequired.title", "Sync.ServiceEventAlerts.UpdateRequired.message");
-  dialog->AddAction(L("General.update"), WorkspaceAlertDialogs::OpenUpdatePage, true);
-  dialog->AddAction(L("General.cancel"), nullptr, false);
-  return dialog;
-}
-
-std::shared_ptr<ConfirmDialog> SyncAlertDialogs::CreateDesignBusyDialog() {
-  auto dialog = Make("Dashboard.Sync.DesignBusyAlert.title", "Dashboard.Sync.DesignBusyAlert.message");
-  dialog->AddAction(L("General.ok"), nullptr, false);
-  return dialog;
-}
-
-std::shared_ptr<ConfirmDialog> SyncAlertDialogs::CreateOptOutDialog(std::function<void()> disabledCallback) {
-  auto dialog = Make("Sync.OptOutAlert.title", "Sync.OptOutAlert.message");
-  dialog->AddAction(L("Sync.OptOutAlert.disable"),
-                    [disabledCallback = std::move(disabledCallback)] {
-                      Account::UserPreferences::CurrentUser::SetHasSeenOptOutAlert(true);
-                      if (auto controller = Sync::SyncController::Instance()) controller->SetIsEnabled(false);
-                      if (disabledCallback) disabledCallback();
-                    },
-                    false);
-  dialog->AddAction(L("General.cancel"), [] { Account::UserPreferences::CurrentUser::SetHasSeenOptOutAlert(true); },
-                    false);
   return dialog;
 }
 

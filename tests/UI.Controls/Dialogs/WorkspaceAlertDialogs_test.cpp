@@ -1,4 +1,5 @@
 #include "UI.Controls/Dialogs/WorkspaceAlertDialogs.h"
+#include "UI.Controls/Dialogs/SyncAlertDialogs.h"
 
 #include <gtest/gtest.h>
 
