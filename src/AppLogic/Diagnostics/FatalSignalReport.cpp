@@ -4,9 +4,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <cstdint>
 #include <ctime>
 #include <mutex>
 #include <string>
@@ -47,6 +49,21 @@ struct Prepared {
 Prepared g_prepared[2];
 std::atomic<int> g_active{-1};  // the buffer the handler reads; -1 while none is ready
 std::mutex g_prepareMutex;      // writers only; the handler never locks
+
+// The breadcrumbs, each rendered once into its own slot of a ring that holds one slot more than
+// the report shows, so that the slot being written is never one the handler reads. Slots are
+// written under the client's scope lock, in order.
+constexpr std::size_t kMaxBreadcrumbSlots = 100;
+constexpr std::size_t kSlotSize = 2048;
+constexpr std::size_t kShortenedMessage = 512;
+struct Slot {
+  char text[kSlotSize];
+  std::atomic<std::size_t> length{0};
+};
+Slot g_slots[kMaxBreadcrumbSlots + 1];
+std::size_t g_shownSlots = 0;
+std::atomic<std::uint64_t> g_published{0};  // breadcrumbs rendered so far
+std::string g_slotScratch;
 
 char g_partPath[4096];
 char g_finalPath[4096];
@@ -103,6 +120,18 @@ void WriteReport(const FatalSignal& signal) {
   piece(2);
   WriteString(fd, signal.description);
   piece(3);
+  std::uint64_t published = g_published.load(std::memory_order_acquire);
+  std::uint64_t shown = std::min<std::uint64_t>(published, g_shownSlots);
+  bool first = true;
+  for (std::uint64_t i = published - shown; i < published; ++i) {
+    const Slot& slot = g_slots[i % (g_shownSlots + 1)];
+    std::size_t length = slot.length.load(std::memory_order_acquire);
+    if (length == 0) continue;
+    WriteString(fd, first ? ",\"breadcrumbs\":{\"values\":[" : ",");
+    first = false;
+    WriteAll(fd, slot.text, length);
+  }
+  WriteString(fd, first ? "}\n" : "]}}\n");
   ::fsync(fd);
   ::close(fd);
   ::rename(g_partPath, g_finalPath);
@@ -130,21 +159,38 @@ std::string Render(const SentryClient& client, const std::string& eventId, Json&
          event.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
+void RenderSlot(double unixSeconds, const SentryBreadcrumb& breadcrumb) {
+  if (g_shownSlots == 0) return;
+  g_slotScratch.clear();
+  SentryClient::AppendBreadcrumbJson(g_slotScratch, unixSeconds, breadcrumb);
+  if (g_slotScratch.size() > kSlotSize) {
+    // Rare: a long message or much data. Keep the start of the message rather than nothing.
+    SentryBreadcrumb shortened{breadcrumb.message.substr(0, kShortenedMessage), breadcrumb.level, breadcrumb.category,
+                               breadcrumb.type, {}};
+    g_slotScratch.clear();
+    SentryClient::AppendBreadcrumbJson(g_slotScratch, unixSeconds, shortened);
+  }
+  std::uint64_t published = g_published.load(std::memory_order_relaxed);
+  Slot& slot = g_slots[published % (g_shownSlots + 1)];
+  std::size_t length = g_slotScratch.size() <= kSlotSize ? g_slotScratch.size() : 0;
+  slot.length.store(0, std::memory_order_relaxed);
+  std::memcpy(slot.text, g_slotScratch.data(), length);
+  slot.length.store(length, std::memory_order_release);
+  g_published.store(published + 1, std::memory_order_release);
+}
+
 // Splits the prepared event at its marks into the idle buffer and makes that the active one.
 void Prepare(const SentryClient& client, const std::string& eventId) {
-  Json event = client.BuildEvent(eventId, SentryLevel::Fatal);
+  // The breadcrumbs are the slots', written after the event's last member.
+  Json event = client.BuildEvent(eventId, SentryLevel::Fatal, false);
   event["timestamp"] = "@@timestamp@@";
   event["exception"] = {{"values", Json::array({Json{{"type", kTypeMark},
                                                      {"value", kValueMark},
                                                      {"mechanism", {{"type", "signalhandler"}, {"handled", false}}}}})}};
   std::string text = Render(client, eventId, event);
-  if (text.size() > kBufferSize) {
-    // Very long breadcrumbs: keep the event without them rather than nothing.
-    event.erase("breadcrumbs");
-    text = Render(client, eventId, event);
-    if (text.size() > kBufferSize) return;
-  }
-  // The exception comes last, so searching backwards cannot hit a breadcrumb that quotes a mark.
+  if (text.size() > kBufferSize || !text.ends_with("}\n")) return;
+  text.resize(text.size() - 2);  // the handler closes the event
+  // The breadcrumbs are not in this text, so none of them can quote a mark.
   std::size_t marks[3] = {text.find(kTimestampMark), text.rfind(kTypeMark), text.rfind(kValueMark)};
   std::size_t markLength[3] = {std::strlen(kTimestampMark), std::strlen(kTypeMark), std::strlen(kValueMark)};
   if (marks[0] == std::string::npos || marks[1] == std::string::npos || marks[2] == std::string::npos ||
@@ -180,6 +226,9 @@ void FatalSignalReport::Install(SentryClient& client, const std::filesystem::pat
 
   g_client = &client;
   client.SetScopeObserver([eventId](const SentryClient& c) { Prepare(c, eventId); });
+  g_shownSlots = std::min(client.Options().maxBreadcrumbs, kMaxBreadcrumbSlots);
+  g_published = 0;
+  client.SetBreadcrumbObserver(RenderSlot);
 
   // An alternate stack, so that a stack overflow still gets its report written (unless one is set already).
   stack_t current{};
@@ -202,7 +251,10 @@ void FatalSignalReport::Uninstall() {
   if (!g_installed.exchange(false)) return;
   g_disarmed = true;
   for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i].number, &g_previous[i], nullptr);
-  if (g_client) g_client->SetScopeObserver(nullptr);
+  if (g_client) {
+    g_client->SetScopeObserver(nullptr);
+    g_client->SetBreadcrumbObserver(nullptr);
+  }
   g_client = nullptr;
   g_active = -1;
 }

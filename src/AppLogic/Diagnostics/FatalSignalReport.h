@@ -7,8 +7,9 @@ namespace Korvane::Diagnostics {
 class SentryClient;
 
 // The crash report of a fatal signal (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT). Nothing that a
-// signal handler may not do can run then, so the event is prepared ahead, each time the scope
-// changes, and the handler only writes it, with the signal and the time, into the pending folder,
+// signal handler may not do can run then, so the event is prepared ahead: the scope each time the
+// user or a context changes, each breadcrumb once as it comes. The handler only writes these, with
+// the signal and the time, into the pending folder,
 // from where the next start sends it. The handler then hands the signal on to the handler that
 // was installed before (or the default action), so the process still dies of it.
 class FatalSignalReport {

@@ -137,12 +137,17 @@ void SentryClient::SetContext(const std::string& name, Json context) {
 }
 
 void SentryClient::AddBreadcrumb(SentryBreadcrumb breadcrumb) {
-  {
-    std::lock_guard lock(_scopeMutex);
-    _breadcrumbs.emplace_back(UnixSeconds(), std::move(breadcrumb));
-    while (_breadcrumbs.size() > _options.maxBreadcrumbs) _breadcrumbs.pop_front();
-  }
-  ScopeChanged();
+  std::lock_guard lock(_scopeMutex);
+  const auto& [time, added] = _breadcrumbs.emplace_back(UnixSeconds(), std::move(breadcrumb));
+  if (_breadcrumbObserver) _breadcrumbObserver(time, added);
+  while (_breadcrumbs.size() > _options.maxBreadcrumbs) _breadcrumbs.pop_front();
+}
+
+void SentryClient::SetBreadcrumbObserver(BreadcrumbObserver observer) {
+  std::lock_guard lock(_scopeMutex);
+  _breadcrumbObserver = std::move(observer);
+  if (_breadcrumbObserver)
+    for (const auto& [time, crumb] : _breadcrumbs) _breadcrumbObserver(time, crumb);
 }
 
 std::vector<SentryBreadcrumb> SentryClient::Breadcrumbs() const {
@@ -169,7 +174,7 @@ void SentryClient::ScopeChanged() {
   if (observer) observer(*this);
 }
 
-Json SentryClient::BuildEvent(const std::string& eventId, SentryLevel level) const {
+Json SentryClient::BuildEvent(const std::string& eventId, SentryLevel level, bool withBreadcrumbs) const {
   Json event;
   event["event_id"] = eventId;
   event["timestamp"] = UnixSeconds();
@@ -185,7 +190,7 @@ Json SentryClient::BuildEvent(const std::string& eventId, SentryLevel level) con
     for (const auto& [name, value] : _contexts) contexts[name] = value;
     event["contexts"] = std::move(contexts);
   }
-  if (!_breadcrumbs.empty()) {
+  if (withBreadcrumbs && !_breadcrumbs.empty()) {
     Json values = Json::array();
     for (const auto& [time, crumb] : _breadcrumbs) {
       Json item;
@@ -200,6 +205,104 @@ Json SentryClient::BuildEvent(const std::string& eventId, SentryLevel level) con
     event["breadcrumbs"] = {{"values", std::move(values)}};
   }
   return event;
+}
+
+namespace {
+
+// The UTF-8 sequence at `at`: its length when complete, or else the length of its longest
+// well-formed start, which is replaced as one character (as the document dump does).
+struct Utf8Sequence {
+  std::size_t length;
+  bool complete;
+};
+Utf8Sequence ReadUtf8Sequence(std::string_view text, std::size_t at) {
+  auto lead = static_cast<unsigned char>(text[at]);
+  std::size_t need = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  if (need == 0) return {1, false};
+  std::size_t length = 1;
+  while (length < need && at + length < text.size()) {
+    auto c = static_cast<unsigned char>(text[at + length]);
+    unsigned char low = 0x80, high = 0xBF;
+    if (length == 1) {  // no overlong forms, surrogates or code points beyond U+10FFFF
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    }
+    if (c < low || c > high) break;
+    ++length;
+  }
+  return {length, length == need};
+}
+
+// A JSON string; bytes that are not UTF-8 become U+FFFD, as the document dump's replace mode does.
+void AppendJsonString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (std::size_t i = 0; i < text.size();) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      auto [length, complete] = ReadUtf8Sequence(text, i);
+      if (complete)
+        out.append(text.substr(i, length));
+      else
+        out += "\\ufffd";
+      i += length;
+      continue;
+    }
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 0xF];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+    ++i;
+  }
+  out += '"';
+}
+
+}  // namespace
+
+void SentryClient::AppendBreadcrumbJson(std::string& out, double unixSeconds, const SentryBreadcrumb& breadcrumb) {
+  char number[32];
+  auto [end, ec] = std::to_chars(number, number + sizeof(number), unixSeconds);
+  out += "{\"timestamp\":";
+  out.append(number, ec == std::errc() ? end : number);
+  if (ec != std::errc()) out += '0';
+  out += ",\"type\":";
+  AppendJsonString(out, breadcrumb.type);
+  if (breadcrumb.category) {
+    out += ",\"category\":";
+    AppendJsonString(out, *breadcrumb.category);
+  }
+  out += ",\"level\":";
+  AppendJsonString(out, ToString(breadcrumb.level));
+  out += ",\"message\":";
+  AppendJsonString(out, breadcrumb.message);
+  if (!breadcrumb.data.empty()) {
+    out += ",\"data\":{";
+    bool first = true;
+    for (const auto& [key, value] : breadcrumb.data) {
+      if (!first) out += ',';
+      first = false;
+      AppendJsonString(out, key);
+      out += ':';
+      AppendJsonString(out, value);
+    }
+    out += '}';
+  }
+  out += '}';
 }
 
 std::string SentryClient::EnvelopeHeader(const std::string& eventId) const {

@@ -108,12 +108,20 @@ public:
   static constexpr std::string_view kEnvelopeSuffix = ".envelope";
 
   // The event as it is sent, and its envelope (exposed for the fatal-signal report).
-  Json BuildEvent(const std::string& eventId, SentryLevel level) const;
+  Json BuildEvent(const std::string& eventId, SentryLevel level, bool withBreadcrumbs = true) const;
   std::string EnvelopeHeader(const std::string& eventId) const;
   static std::string NewEventId();
 
-  // Called with the scope's event whenever it changes (the fatal-signal report keeps a copy).
+  // Called with the scope's event whenever the user or a context changes (the fatal-signal report
+  // keeps a copy).
   void SetScopeObserver(std::function<void(const SentryClient&)> observer);
+  // Called with each new breadcrumb, in order, under the scope's lock (so it must not call back);
+  // setting it replays the breadcrumbs held. The fatal-signal report renders each one only once.
+  using BreadcrumbObserver = std::function<void(double unixSeconds, const SentryBreadcrumb&)>;
+  void SetBreadcrumbObserver(BreadcrumbObserver observer);
+  // Appends the breadcrumb as it appears in an event's "breadcrumbs" values: the same JSON as
+  // BuildEvent's, written without building a document.
+  static void AppendBreadcrumbJson(std::string& out, double unixSeconds, const SentryBreadcrumb& breadcrumb);
 
   explicit SentryClient(SentryOptions options, SentryDsn dsn);
 
@@ -141,6 +149,7 @@ private:
   std::map<std::string, Json> _contexts;
   std::deque<std::pair<double, SentryBreadcrumb>> _breadcrumbs;
   std::function<void(const SentryClient&)> _scopeObserver;
+  BreadcrumbObserver _breadcrumbObserver;
 
   std::mutex _queueMutex;
   std::condition_variable _queueChanged;

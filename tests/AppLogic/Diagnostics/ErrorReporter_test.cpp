@@ -248,6 +248,9 @@ TEST(ErrorReporterChild, DiesOfAFatalSignal) {
   if (!std::getenv(kCrashChildVariable)) GTEST_SKIP() << "runs as the crashing process only";
   UserPreferences::Initialize(std::make_shared<Account::MockLocalApplicationSettings>());
   ErrorReporter::Init("tracking-crashed");
+  // More than the report holds, one too long for its slot.
+  for (int i = 0; i < 130; ++i) BreadCrumbCollector::Instance()->AddClickBreadCrumb("crumb " + std::to_string(i));
+  BreadCrumbCollector::Instance()->AddClickBreadCrumb("long " + std::string(5000, 'x'));
   BreadCrumbCollector::Instance()->AddDialogBreadCrumb("ExportDialog");
   // A write to an unmapped address: a real fault, not a raised signal.
   *reinterpret_cast<volatile int*>(static_cast<std::uintptr_t>(16)) = 1;
@@ -291,7 +294,12 @@ TEST_F(ErrorReporterTest, FatalSignalLeavesAReportThatTheNextStartSends) {
   EXPECT_EQ(event["exception"]["values"][0]["type"], "SIGSEGV");
   EXPECT_EQ(event["exception"]["values"][0]["mechanism"]["handled"], false);
   EXPECT_TRUE(event["timestamp"].is_number());
-  EXPECT_EQ(event["breadcrumbs"]["values"].back()["category"], "dialog");
+  const Json& crumbs = event["breadcrumbs"]["values"];
+  ASSERT_EQ(crumbs.size(), 100u);  // the latest, in order
+  EXPECT_EQ(crumbs[0]["message"], "crumb 32");
+  EXPECT_EQ(crumbs[97]["message"], "crumb 129");
+  EXPECT_TRUE(crumbs[98]["message"].get<std::string>().starts_with("long xxx"));
+  EXPECT_EQ(crumbs.back()["category"], "dialog");
   EXPECT_TRUE(event["contexts"].contains("Device Info"));
   EXPECT_TRUE(PendingFiles().empty());
 }

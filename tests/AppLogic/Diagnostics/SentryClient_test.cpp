@@ -195,6 +195,52 @@ TEST_F(SentryClientTest, UnreachableServiceKeepsTheReportAndSaysSo) {
   EXPECT_TRUE(FilesIn(pending).empty());
 }
 
+// The crash handler's breadcrumbs are written without a document: they must read back as the
+// event's own, whatever text they carry.
+TEST_F(SentryClientTest, BreadcrumbJsonReadsBackAsTheEventsBreadcrumb) {
+  auto client = Start(1);
+  ASSERT_TRUE(client);
+  const std::vector<SentryBreadcrumb> cases = {
+      {"plain", SentryLevel::Info, "click", "user", {}},
+      {"no category", SentryLevel::Warning, std::nullopt, "navigation", {{"from", "A"}, {"to", "B"}}},
+      {"quote \" backslash \\ slash / tab \t newline \n cr \r bell \a nul " + std::string(1, '\0') + " del \x7f",
+       SentryLevel::Debug, "c\x01", "t\"", {{"k\n", "v\x1f"}}},
+      {"valid: \xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", SentryLevel::Error, "\xc3\xa9", "user", {}},
+      {"broken: \xc3 \xe2\x82 \xf5\x80 \xe0\x9f\x80 \xf0\x8f \xf4\x8f\xbf\xbf \xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \xff \x80 end\xf0\x9f", SentryLevel::Fatal,
+       std::nullopt, "default", {{"\xfe", "\xe0\x80\xaf"}}},
+      {"", SentryLevel::Info, "", "", {}},
+  };
+  for (const auto& crumb : cases) {
+    client->AddBreadcrumb(crumb);
+    Json event = client->BuildEvent("e", SentryLevel::Error);
+    const Json& expected = event["breadcrumbs"]["values"].back();
+    std::string written;
+    SentryClient::AppendBreadcrumbJson(written, expected["timestamp"].get<double>(), crumb);
+    Json parsed = Json::parse(written, nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded()) << written;
+    // The document's own dump replaces broken UTF-8 the same way.
+    EXPECT_EQ(parsed.dump(), Json::parse(expected.dump(-1, ' ', false, Json::error_handler_t::replace)).dump())
+        << crumb.message;
+  }
+}
+
+TEST_F(SentryClientTest, BreadcrumbObserverReplaysWhatIsHeldThenFollowsInOrder) {
+  auto client = Start(1);
+  ASSERT_TRUE(client);
+  for (int i = 0; i < 105; ++i) client->AddBreadcrumb({"crumb " + std::to_string(i), SentryLevel::Info, "click", "user", {}});
+  std::vector<std::string> seen;
+  client->SetBreadcrumbObserver([&](double, const SentryBreadcrumb& crumb) { seen.push_back(crumb.message); });
+  ASSERT_EQ(seen.size(), 100u);  // only the ones still held
+  EXPECT_EQ(seen.front(), "crumb 5");
+  client->AddBreadcrumb({"next", SentryLevel::Info, "click", "user", {}});
+  client->SetContext("Device Info", {{"Model", "Tablet 5"}});  // not a breadcrumb
+  EXPECT_EQ(seen.size(), 101u);
+  EXPECT_EQ(seen.back(), "next");
+  client->SetBreadcrumbObserver(nullptr);
+  client->AddBreadcrumb({"unseen", SentryLevel::Info, "click", "user", {}});
+  EXPECT_EQ(seen.size(), 101u);
+}
+
 TEST_F(SentryClientTest, NoClientWithoutAValidAddress) {
   SentryOptions options;
   EXPECT_EQ(SentryClient::Init(options), nullptr);
