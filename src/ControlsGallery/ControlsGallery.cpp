@@ -13,6 +13,7 @@
 #include "UI.Controls/KorvaSlider.h"
 #include "UI.Controls/LoadingOverlayControl.h"
 #include "UI.Controls/TitleBarControl.h"
+#include "UI.Controls/TreeView/KorvaTreeView.h"
 
 namespace Korvane::ControlsGallery {
 
@@ -128,7 +129,23 @@ ControlsGallery::ControlsGallery(QWidget* parent) : QWidget(parent) {
   overlay->SetProgressState({Workspace::ProgressIndicatorStatus::Working,
                              Workspace::ProgressIndicatorPhase::Load_ReadingWorkspaceObjects, 10, 4, std::nullopt});
   overlay->setMinimumSize(300, 300);
-  grid->addWidget(Captioned("Loading overlay", Add("LoadingOverlayControl", overlay, true)), 0, 2, 5, 1);
+  grid->addWidget(Captioned("Loading overlay", Add("LoadingOverlayControl", overlay, true)), 0, 2, 3, 1);
+
+  auto* tree = new KorvaTreeView;
+  auto node = [](const std::string& name) {
+    auto n = std::make_shared<KorvaTreeViewNode>();
+    n->SetContent(name);
+    return n;
+  };
+  auto assembly = node("Gearbox");
+  assembly->Children().Append(node("Housing"));
+  assembly->Children().Append(node("Shaft"));
+  tree->RootNodes().Append(assembly);
+  tree->RootNodes().Append(node("Bracket"));
+  tree->RootNodes().Append(node("Cover plate"));
+  assembly->SetIsExpanded(true);
+  tree->setMinimumHeight(160);
+  grid->addWidget(Captioned("Tree view", Add("KorvaTreeView", tree, true)), 3, 2, 2, 1);
 
   grid->setColumnStretch(0, 3);
   grid->setColumnStretch(1, 2);
