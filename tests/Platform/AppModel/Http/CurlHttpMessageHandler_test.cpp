@@ -151,8 +151,11 @@ TEST(CurlHttpMessageHandlerTest, PolicyTable) {
   EXPECT_EQ(server.RequestCount("/target"), 0u);
   EXPECT_EQ(server.RequestCount("/redirect"), 1u);
   EXPECT_EQ(tls.requests, 0);  // nothing was sent over the unverified connection
-  // Only the http cases reached the server; the other schemes never connected.
-  EXPECT_EQ(server.Requests().size(), 7u);
+  // Only the http cases reached the server; the other schemes never connected. The timed-out
+  // request may reach the server late or, on a loaded machine, not at all: it is not counted.
+  std::size_t answered = 0;
+  for (const auto& request : server.Requests()) answered += request.Path == "/slow" ? 0 : 1;
+  EXPECT_EQ(answered, 6u);
 }
 
 TEST(CurlHttpMessageHandlerTest, AnswerKeepsItsStatusHeadersAndBody) {
