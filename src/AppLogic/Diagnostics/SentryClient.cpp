@@ -237,35 +237,39 @@ Utf8Sequence ReadUtf8Sequence(std::string_view text, std::size_t at) {
 
 // A JSON string; bytes that are not UTF-8 become U+FFFD, as the document dump's replace mode does.
 void AppendJsonString(std::string& out, std::string_view text) {
+  using namespace std::string_view_literals;  // no strlen on every piece
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
+  auto plain = [](unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; };
   for (std::size_t i = 0; i < text.size();) {
+    // Most text needs no escaping: copy it a run at a time.
+    std::size_t run = i;
+    while (run < text.size() && plain(static_cast<unsigned char>(text[run]))) ++run;
+    out.append(text.data() + i, run - i);
+    i = run;
+    if (i == text.size()) break;
     auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
       auto [length, complete] = ReadUtf8Sequence(text, i);
       if (complete)
         out.append(text.substr(i, length));
       else
-        out += "\\ufffd";
+        out += "\\ufffd"sv;
       i += length;
       continue;
     }
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
-        } else {
-          out += static_cast<char>(c);
-        }
+      case '"': out += "\\\""sv; break;
+      case '\\': out += "\\\\"sv; break;
+      case '\b': out += "\\b"sv; break;
+      case '\f': out += "\\f"sv; break;
+      case '\n': out += "\\n"sv; break;
+      case '\r': out += "\\r"sv; break;
+      case '\t': out += "\\t"sv; break;
+      default:  // the other control characters
+        out += "\\u00"sv;
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
     }
     ++i;
   }
@@ -275,23 +279,24 @@ void AppendJsonString(std::string& out, std::string_view text) {
 }  // namespace
 
 void SentryClient::AppendBreadcrumbJson(std::string& out, double unixSeconds, const SentryBreadcrumb& breadcrumb) {
+  using namespace std::string_view_literals;
   char number[32];
   auto [end, ec] = std::to_chars(number, number + sizeof(number), unixSeconds);
-  out += "{\"timestamp\":";
+  out += "{\"timestamp\":"sv;
   out.append(number, ec == std::errc() ? end : number);
   if (ec != std::errc()) out += '0';
-  out += ",\"type\":";
+  out += ",\"type\":"sv;
   AppendJsonString(out, breadcrumb.type);
   if (breadcrumb.category) {
-    out += ",\"category\":";
+    out += ",\"category\":"sv;
     AppendJsonString(out, *breadcrumb.category);
   }
-  out += ",\"level\":";
+  out += ",\"level\":"sv;
   AppendJsonString(out, ToString(breadcrumb.level));
-  out += ",\"message\":";
+  out += ",\"message\":"sv;
   AppendJsonString(out, breadcrumb.message);
   if (!breadcrumb.data.empty()) {
-    out += ",\"data\":{";
+    out += ",\"data\":{"sv;
     bool first = true;
     for (const auto& [key, value] : breadcrumb.data) {
       if (!first) out += ',';
