@@ -126,8 +126,8 @@ ControlsGallery::ControlsGallery(QWidget* parent) : QWidget(parent) {
   overlay->SetDescription("Reading the design from this device");
   overlay->SetIsCancelButtonVisible(true);
   overlay->SetCancelButtonText("Cancel");
-  overlay->SetProgressState({Workspace::ProgressIndicatorStatus::Working,
-                             Workspace::ProgressIndicatorPhase::Load_ReadingWorkspaceObjects, 10, 4, std::nullopt});
+  overlay->SetProgressState({ModelCore::ProgressIndicatorStatus::Working,
+                             ModelCore::ProgressIndicatorPhase::Load_ReadingWorkspaceObjects, 10, 4, std::nullopt});
   overlay->setMinimumSize(300, 300);
   grid->addWidget(Captioned("Loading overlay", Add("LoadingOverlayControl", overlay, true)), 0, 2, 3, 1);
 

@@ -68,7 +68,7 @@ LoadingOverlayControl::LoadingOverlayControl(QWidget* parent)
   SetProgressState(_progressState);
 }
 
-void LoadingOverlayControl::SetProgressState(const Workspace::ProgressIndicatorState& value) {
+void LoadingOverlayControl::SetProgressState(const ModelCore::ProgressIndicatorState& value) {
   _progressState = value;
   auto ring = LoadingProgressText::Ring(value);
   ProgressBar->SetIsActive(ring.isActive);
@@ -114,10 +114,10 @@ void LoadingOverlayControl::SetBackgroundImage(std::string value) {
   if (isVisible()) LoadBackground();
 }
 
-void LoadingOverlayControl::SetProgressPresentation(Workspace::ProgressPresentation value) {
+void LoadingOverlayControl::SetProgressPresentation(ImportExport::ProgressPresentation value) {
   if (value == _progressPresentation) return;
   _progressPresentation = value;
-  bool detailed = value == Workspace::ProgressPresentation::Detailed;
+  bool detailed = value == ImportExport::ProgressPresentation::Detailed;
   VisualStateManager::GoToState(this, detailed ? "Detailed" : "Normal", true);
   DetailsPanel->setVisible(detailed);
 }

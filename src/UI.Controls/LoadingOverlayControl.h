@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "AppLogic/Workspace/ProgressIndicatorState.h"
-#include "AppLogic/Workspace/ProgressPresentation.h"
+#include "ModelCore/ProgressIndicatorState.h"
+#include "AppLogic/ImportExport/LoadingWorkspaceInfo.h"
 #include "Core/Event.h"
 #include "Platform/UI/ProgressRing.h"
 
@@ -21,8 +21,8 @@ class LoadingOverlayControl : public QWidget {
 public:
   explicit LoadingOverlayControl(QWidget* parent = nullptr);
 
-  const Workspace::ProgressIndicatorState& ProgressState() const { return _progressState; }
-  void SetProgressState(const Workspace::ProgressIndicatorState& value);
+  const ModelCore::ProgressIndicatorState& ProgressState() const { return _progressState; }
+  void SetProgressState(const ModelCore::ProgressIndicatorState& value);
   const std::string& PrimaryButtonText() const { return _primaryButtonText; }
   void SetPrimaryButtonText(std::string value);
   const std::string& CancelButtonText() const { return _cancelButtonText; }
@@ -40,8 +40,8 @@ public:
   const std::string& BackgroundImage() const { return _backgroundImage; }
   // A packaged or local-folder address; any other shows no picture.
   void SetBackgroundImage(std::string value);
-  Workspace::ProgressPresentation ProgressPresentation() const { return _progressPresentation; }
-  void SetProgressPresentation(Workspace::ProgressPresentation value);
+  ImportExport::ProgressPresentation ProgressPresentation() const { return _progressPresentation; }
+  void SetProgressPresentation(ImportExport::ProgressPresentation value);
 
   Event<> PrimaryButtonClicked;
   Event<> CancelClicked;
@@ -64,7 +64,7 @@ protected:
 private:
   void LoadBackground();
 
-  Workspace::ProgressIndicatorState _progressState;
+  ModelCore::ProgressIndicatorState _progressState;
   std::string _primaryButtonText;
   std::string _cancelButtonText;
   bool _isPrimaryButtonVisible = false;
@@ -73,7 +73,7 @@ private:
   std::string _description;
   std::string _title;
   std::string _backgroundImage;
-  Workspace::ProgressPresentation _progressPresentation = Workspace::ProgressPresentation::Detailed;
+  ImportExport::ProgressPresentation _progressPresentation = ImportExport::ProgressPresentation::Detailed;
   QPixmap _backgroundBitmapImage;
   QLabel* _titleText;
   QLabel* _descriptionText;

@@ -11,8 +11,8 @@ namespace Korvane::UI::Controls {
 namespace {
 
 using Platform::UI::VisualStateManager;
-using Workspace::ProgressIndicatorPhase;
-using Workspace::ProgressIndicatorStatus;
+using ModelCore::ProgressIndicatorPhase;
+using ModelCore::ProgressIndicatorStatus;
 
 TEST(LoadingOverlayControlTest, BackgroundIsHeldOnlyWhileShownAndOnlyFromApplicationFolders) {
   Testing::TemporaryHome home;
@@ -50,9 +50,9 @@ TEST(LoadingOverlayControlTest, ProgressDrivesRingAndLabelAndButtonsRaiseTheirEv
 
   // The presentation state is entered only on a change away from the default.
   EXPECT_EQ(VisualStateManager::CurrentState(&overlay, "PresentationModes"), "Normal");
-  overlay.SetProgressPresentation(Workspace::ProgressPresentation::Detailed);
+  overlay.SetProgressPresentation(ImportExport::ProgressPresentation::Detailed);
   EXPECT_TRUE(overlay.DetailsPanel->isVisibleTo(&overlay));
-  overlay.SetProgressPresentation(Workspace::ProgressPresentation::Normal);
+  overlay.SetProgressPresentation(ImportExport::ProgressPresentation::Normal);
   EXPECT_EQ(VisualStateManager::CurrentState(&overlay, "PresentationModes"), "Normal");
   EXPECT_FALSE(overlay.DetailsPanel->isVisibleTo(&overlay));
 

@@ -5,10 +5,10 @@
 
 namespace Korvane::UI::Controls {
 
-using Workspace::ProgressIndicatorPhase;
-using Workspace::ProgressIndicatorStatus;
+using ModelCore::ProgressIndicatorPhase;
+using ModelCore::ProgressIndicatorStatus;
 
-LoadingRing LoadingProgressText::Ring(const Workspace::ProgressIndicatorState& state) {
+LoadingRing LoadingProgressText::Ring(const ModelCore::ProgressIndicatorState& state) {
   switch (state.status) {
     case ProgressIndicatorStatus::Working: {
       double value = state.totalUnitCount >= 1
@@ -38,7 +38,7 @@ std::string_view LoadingProgressText::PhaseKey(ProgressIndicatorPhase phase) {
   }
 }
 
-std::string LoadingProgressText::Label(const Workspace::ProgressIndicatorState& state, bool isPercentage,
+std::string LoadingProgressText::Label(const ModelCore::ProgressIndicatorState& state, bool isPercentage,
                                        const std::function<std::string(std::string_view)>& localize) {
   if (isPercentage) {
     if (state.status != ProgressIndicatorStatus::Working) return {};

@@ -8,9 +8,9 @@
 namespace Korvane::UI::Controls {
 namespace {
 
-using Workspace::ProgressIndicatorPhase;
-using Workspace::ProgressIndicatorState;
-using Workspace::ProgressIndicatorStatus;
+using ModelCore::ProgressIndicatorPhase;
+using ModelCore::ProgressIndicatorState;
+using ModelCore::ProgressIndicatorStatus;
 
 std::string Localize(std::string_view key) { return "<" + std::string(key.substr(key.rfind('.') + 1)) + ">"; }
 
