@@ -45,7 +45,8 @@ inline ::testing::Environment* const g_qtApplicationEnvironment =
 
 // Runs Qt events until `done` answers true. Waits for events (timers included) rather than
 // sleeping; gives up after `limitMs` of events without the condition.
-inline bool ProcessEventsUntil(const std::function<bool()>& done, int limitMs = 10000) {
+// The bound only ends a test that would hang; a loaded machine may need most of it.
+inline bool ProcessEventsUntil(const std::function<bool()>& done, int limitMs = 30000) {
   QElapsedTimer elapsed;
   elapsed.start();
   while (!done() && elapsed.elapsed() < limitMs) {
