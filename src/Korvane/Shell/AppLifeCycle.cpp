@@ -73,7 +73,10 @@ FireAndForget RefreshProfile(std::weak_ptr<Account::AccountManager> account) {
     Korvane::Diagnostics::ErrorReporter::CaptureException(std::current_exception());
     co_return;
   }
-  Dispatcher::Current()->Post([account] {
+  // The application (and its dispatcher) may have ended while the profile was on its way.
+  auto dispatcher = Dispatcher::Current();
+  if (!dispatcher) co_return;
+  dispatcher->Post([account] {
     auto sync = [](std::weak_ptr<Account::AccountManager> weak) -> FireAndForget {
       try {
         auto manager = weak.lock();
