@@ -16,9 +16,9 @@
 #include <STEPControl_Controller.hxx>
 #include <STEPControl_Reader.hxx>
 
-#include "A3D/InputLimits.h"
+#include "CadReading/InputLimits.h"
 #include "CadConverterProcess/CommandLine.h"
-#include "StepText.h"
+#include "TestSupport/StepText.h"
 
 namespace {
 
@@ -38,12 +38,12 @@ void Check(const std::string& text, bool parse) {
     std::ofstream file(InputFile(), std::ios::binary | std::ios::trunc);
     file.write(text.data(), static_cast<std::streamsize>(text.size()));
   }
-  if (!A3DStandIn::StepNestingWithin(InputFile().string(), A3DStandIn::kMaxStepNesting) || !parse) return;
+  if (!CadReading::StepNestingWithin(InputFile().string(), CadReading::kMaxStepNesting) || !parse) return;
   // As in the converter: OpenCASCADE's parser recurses per level, so it runs on the large stack.
   Korva::RunWithStack(Korva::kConversionStackBytes, [] {
     STEPControl_Reader reader;
     if (reader.ReadFile(InputFile().c_str()) != IFSelect_RetDone) return 0;
-    (void)A3DStandIn::StepAssemblyDepth(reader.StepModel());
+    (void)CadReading::StepAssemblyDepth(reader.StepModel());
     return 0;
   });
 }
@@ -60,10 +60,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
   STEPControl_Controller::Init();
   const std::pair<const char*, std::string> seeds[] = {
-      {"seed-chain-past-depth-bound", CadFixtures::DeepChainStep(A3DStandIn::kMaxAssemblyDepth + 1)},
+      {"seed-chain-past-depth-bound", CadFixtures::DeepChainStep(CadReading::kMaxAssemblyDepth + 1)},
       {"seed-chain-closed", CadFixtures::DeepChainStep(3, true)},
       {"seed-chain", CadFixtures::DeepChainStep(3)},
-      {"seed-parentheses-past-bound", CadFixtures::NestedParenthesesStep(A3DStandIn::kMaxStepNesting + 1)},
+      {"seed-parentheses-past-bound", CadFixtures::NestedParenthesesStep(CadReading::kMaxStepNesting + 1)},
       {"seed-parentheses-200000", CadFixtures::NestedParenthesesStep(200000)},
   };
   // The last argument that is not a flag is the corpus folder.

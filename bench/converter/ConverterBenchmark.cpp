@@ -18,7 +18,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "CadFixtures.h"
+#include "TestSupport/CadFixtures.h"
 #include "Kernel/FileFormats/HOOPSExchangeConverter/HOOPSExchangeConverter.h"
 
 namespace Converter = HOOPS::Converter;

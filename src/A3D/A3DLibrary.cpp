@@ -13,9 +13,7 @@
 #include <vector>
 
 #include <APIHeaderSection_MakeHeader.hxx>
-#include <BinXCAFDrivers.hxx>
 #include <IFSelect_ReturnStatus.hxx>
-#include <IGESCAFControl_Reader.hxx>
 #include <IGESCAFControl_Writer.hxx>
 #include <IGESControl_Controller.hxx>
 #include <IGESData_GlobalSection.hxx>
@@ -26,22 +24,16 @@
 #include <Message_PrinterOStream.hxx>
 #include <PCDM_StoreStatus.hxx>
 #include <STEPCAFControl_Controller.hxx>
-#include <STEPCAFControl_Reader.hxx>
 #include <STEPCAFControl_Writer.hxx>
 #include <STEPControl_Writer.hxx>
-#include <Standard_Failure.hxx>
-#include <StepData_StepModel.hxx>
 #include <TCollection_HAsciiString.hxx>
-#include <TDF_LabelSequence.hxx>
-#include <XCAFApp_Application.hxx>
-#include <XCAFDoc_DocumentTool.hxx>
-#include <XCAFDoc_ShapeTool.hxx>
-#include <XmlXCAFDrivers.hxx>
 
 #include "A3D/A3DModel.h"
 #include "A3D/A3DTestKnobs.h"
-#include "A3D/InputLimits.h"
 #include "A3D/StagedOutput.h"
+#include "CadReading/CadFormat.h"
+#include "CadReading/Guarded.h"
+#include "CadReading/XcafReaders.h"
 
 #define A3D_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -88,13 +80,7 @@ std::vector<std::string> ListKnob(const char* name) {
 // Runs an entry point's body; OpenCASCADE and C++ exceptions become `failure`.
 template <class Body>
 A3DStatus Guarded(A3DStatus failure, Body&& body) noexcept {
-  try {
-    return body();
-  } catch (const Standard_Failure&) {
-    return failure;
-  } catch (...) {
-    return failure;
-  }
+  return CadReading::Guarded<A3DStatus>(failure, std::forward<Body>(body));
 }
 
 char* CopyText(const std::string& text) {
@@ -122,65 +108,17 @@ void ResetRecord(Data* data) {
   data->StructSize = sizeof(Data);
 }
 
-Handle(TDocStd_Application) Application() {
-  static Handle(TDocStd_Application) application = [] {
-    Handle(TDocStd_Application) app = XCAFApp_Application::GetApplication();
-    app->MessageDriver()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
-    BinXCAFDrivers::DefineFormat(app);
-    XmlXCAFDrivers::DefineFormat(app);
-    return app;
-  }();
-  return application;
+Handle(TDocStd_Application) Application() { return CadReading::XcafApplication(); }
+
+A3DStatus StatusOf(CadReading::ReadOutcome outcome) {
+  switch (outcome) {
+    case CadReading::ReadOutcome::Done: return A3D_SUCCESS;
+    case CadReading::ReadOutcome::NoData: return A3D_LOAD_NO_DATA;
+    default: return A3D_LOAD_READER_FAILED;
+  }
 }
 
-enum class InputFormat { Unknown, Step, Iges };
-
-InputFormat DetectFormat(const std::string& head) {
-  const std::size_t start = head.find_first_not_of(" \t\r\n");
-  if (start != std::string::npos && head.compare(start, 12, "ISO-10303-21") == 0) return InputFormat::Step;
-  // IGES: fixed 80-column records with the section letter in column 73; the first is Start or Global.
-  const std::size_t lineEnd = head.find_first_of("\r\n");
-  const std::string first = head.substr(0, lineEnd);
-  if (first.size() >= 73 && (first[72] == 'S' || first[72] == 'G')) return InputFormat::Iges;
-  return InputFormat::Unknown;
-}
-
-A3DStatus ReadStep(const std::string& path, const A3DLoadParameters& parameters, Handle(TDocStd_Document)& doc) {
-  STEPCAFControl_Controller::Init();
-  Interface_Static::SetIVal("read.stepcaf.subshapes.name", 1);
-  STEPCAFControl_Reader reader;
-  reader.SetNameMode(parameters.General.ReadAttributes != 0);
-  reader.SetColorMode(Standard_True);
-  reader.SetLayerMode(Standard_True);
-  reader.SetPropsMode(parameters.General.ReadAttributes != 0);
-  if (!StepNestingWithin(path, kMaxStepNesting)) return A3D_LOAD_READER_FAILED;
-  const IFSelect_ReturnStatus read = reader.ReadFile(path.c_str());
-  if (read == IFSelect_RetVoid) return A3D_LOAD_NO_DATA;
-  if (read != IFSelect_RetDone) return A3D_LOAD_READER_FAILED;
-  const std::optional<int> depth = StepAssemblyDepth(reader.Reader().StepModel());
-  if (!depth || *depth > kMaxAssemblyDepth) return A3D_LOAD_READER_FAILED;
-  if (reader.NbRootsForTransfer() == 0) return A3D_LOAD_NO_DATA;
-  if (!reader.Transfer(doc)) return A3D_LOAD_READER_FAILED;
-  return A3D_SUCCESS;
-}
-
-A3DStatus ReadIges(const std::string& path, const A3DLoadParameters& parameters, Handle(TDocStd_Document)& doc) {
-  IGESControl_Controller::Init();
-  IGESCAFControl_Reader reader;
-  reader.SetNameMode(parameters.General.ReadAttributes != 0);
-  reader.SetColorMode(Standard_True);
-  reader.SetLayerMode(Standard_True);
-  const IFSelect_ReturnStatus read = reader.ReadFile(path.c_str());
-  if (read == IFSelect_RetVoid) return A3D_LOAD_NO_DATA;
-  if (read != IFSelect_RetDone) return A3D_LOAD_READER_FAILED;
-  if (reader.NbRootsForTransfer() == 0) return A3D_LOAD_NO_DATA;
-  if (!reader.Transfer(doc)) return A3D_LOAD_READER_FAILED;
-  return A3D_SUCCESS;
-}
-
-void CloseDocument(const Handle(TDocStd_Document)& doc) {
-  if (!doc.IsNull() && doc->IsOpened()) Application()->Close(doc);
-}
+void CloseDocument(const Handle(TDocStd_Document)& doc) { CadReading::CloseDocument(doc); }
 
 void ApplyLoadKnobs(ModelFile& model) {
   if (const auto type = StatusKnob("KORVANE_A3D_MODELLER_TYPE")) model.modellerType = static_cast<uint32_t>(*type);
@@ -204,25 +142,23 @@ A3DStatus LoadFromFile(const char* path, const A3DLoadParameters* parameters, A3
   if (error || !fs::is_regular_file(status)) return A3D_LOAD_CANNOT_ACCESS_FILE;
   std::ifstream stream(path, std::ios::binary);
   if (!stream) return A3D_LOAD_CANNOT_ACCESS_FILE;
-  std::string head(1024, '\0');
+  std::string head(CadReading::kFormatHeadSize, '\0');
   stream.read(head.data(), static_cast<std::streamsize>(head.size()));
   if (stream.bad()) return A3D_LOAD_READ_ERROR;
   head.resize(static_cast<std::size_t>(stream.gcount()));
   if (head.empty()) return A3D_LOAD_EMPTY_FILE;
 
-  const InputFormat format = DetectFormat(head);
-  if (format == InputFormat::Unknown) return A3D_LOAD_UNKNOWN_FORMAT;
+  const CadReading::CadFormat format = CadReading::DetectFormat(head);
+  if (format == CadReading::CadFormat::Unknown) return A3D_LOAD_UNKNOWN_FORMAT;
 
   Handle(TDocStd_Document) doc;
   Application()->NewDocument("MDTV-XCAF", doc);
   A3DStatus result = A3D_LOAD_READER_FAILED;
   try {
-    result = format == InputFormat::Step ? ReadStep(path, *parameters, doc) : ReadIges(path, *parameters, doc);
-    if (result == A3D_SUCCESS) {
-      TDF_LabelSequence freeShapes;
-      XCAFDoc_DocumentTool::ShapeTool(doc->Main())->GetFreeShapes(freeShapes);
-      if (freeShapes.IsEmpty()) result = A3D_LOAD_NO_DATA;
-    }
+    CadReading::ReadOptions options;
+    options.names = options.properties = parameters->General.ReadAttributes != 0;
+    result = StatusOf(format == CadReading::CadFormat::Step ? CadReading::ReadStep(path, options, doc)
+                                                            : CadReading::ReadIges(path, options, doc));
   } catch (...) {
     result = A3D_LOAD_READER_FAILED;
   }
@@ -233,7 +169,7 @@ A3DStatus LoadFromFile(const char* path, const A3DLoadParameters* parameters, A3
 
   auto model = std::make_unique<ModelFile>();
   model->document = doc;
-  model->modellerType = format == InputFormat::Step ? A3D_MODELLER_STEP : A3D_MODELLER_IGES;
+  model->modellerType = format == CadReading::CadFormat::Step ? A3D_MODELLER_STEP : A3D_MODELLER_IGES;
   if (!BuildModel(*model)) {
     CloseDocument(doc);
     return A3D_LOAD_READER_FAILED;

@@ -14,7 +14,7 @@
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 
-#include "A3D/InputLimits.h"
+#include "CadReading/InputLimits.h"
 
 namespace A3DStandIn {
 
@@ -67,7 +67,7 @@ private:
   // one call per assembly level, bounded; nothing past the bound.
   ProductOccurrence* Definition(const TDF_Label& label, int level) {
     if (ProductOccurrence* const* found = _definitions.Seek(label)) return *found;
-    if (level > kMaxAssemblyDepth) return nullptr;
+    if (level > CadReading::kMaxAssemblyDepth) return nullptr;
     ProductOccurrence* occurrence = Make<ProductOccurrence>();
     occurrence->label = label;
     _definitions.Bind(label, occurrence);

@@ -100,7 +100,7 @@ public:
 
 // Builds the entity tree of a loaded document: one occurrence per XCAF definition (shared by
 // every component that refers to it) and one per component. False for an assembly deeper than
-// kMaxAssemblyDepth levels.
+// CadReading::kMaxAssemblyDepth levels.
 bool BuildModel(ModelFile& model);
 
 // Live handles, so that a stale or foreign handle gives a status instead of a crash.

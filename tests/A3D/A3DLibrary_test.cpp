@@ -6,7 +6,7 @@
 
 #include "A3D/A3DSDK.h"
 #include "A3D/A3DTestKnobs.h"
-#include "CadFixtures.h"
+#include "TestSupport/CadFixtures.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "CadFixtures.h"
+#include "TestSupport/CadFixtures.h"
 #include "ProcessRunner.h"
 
 using CadFixtures::TempFolder;

@@ -6,7 +6,7 @@
 
 #include "A3D/A3DTestKnobs.h"
 #include "BaseLib/TestSink.h"
-#include "CadFixtures.h"
+#include "TestSupport/CadFixtures.h"
 #include "ProcessRunner.h"
 
 using CadFixtures::TempFolder;

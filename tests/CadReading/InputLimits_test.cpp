@@ -1,4 +1,4 @@
-#include "A3D/InputLimits.h"
+#include "CadReading/InputLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <STEPControl_Controller.hxx>
 #include <STEPControl_Reader.hxx>
 
-#include "CadFixtures.h"
-#include "StepText.h"
+#include "TestSupport/CadFixtures.h"
+#include "TestSupport/StepText.h"
 
 using CadFixtures::TempFolder;
 
@@ -37,13 +37,13 @@ TEST(StepNestingWithin, CountsParenthesesOutsideStringsAndComments) {
   TempFolder folder;
   for (const Case& c : cases) {
     std::ofstream(folder / "case.stp", std::ios::binary) << c.text;
-    EXPECT_EQ(A3DStandIn::StepNestingWithin((folder / "case.stp").string(), c.limit), c.within) << c.name;
+    EXPECT_EQ(CadReading::StepNestingWithin((folder / "case.stp").string(), c.limit), c.within) << c.name;
   }
-  EXPECT_FALSE(A3DStandIn::StepNestingWithin((folder / "missing.stp").string(), 10));
+  EXPECT_FALSE(CadReading::StepNestingWithin((folder / "missing.stp").string(), 10));
   // A long file read in pieces: nesting across a piece boundary still counts (50 inside the entity's own).
   std::ofstream(folder / "long.stp", std::ios::binary) << std::string(65530, ' ') + CadFixtures::NestedParenthesesStep(50);
-  EXPECT_TRUE(A3DStandIn::StepNestingWithin((folder / "long.stp").string(), 51));
-  EXPECT_FALSE(A3DStandIn::StepNestingWithin((folder / "long.stp").string(), 50));
+  EXPECT_TRUE(CadReading::StepNestingWithin((folder / "long.stp").string(), 51));
+  EXPECT_FALSE(CadReading::StepNestingWithin((folder / "long.stp").string(), 50));
 }
 
 namespace {
@@ -55,7 +55,7 @@ std::optional<int> DepthOf(const std::string& text) {
   STEPControl_Controller::Init();
   STEPControl_Reader reader;
   if (reader.ReadFile((folder / "model.stp").c_str()) != IFSelect_RetDone) throw std::runtime_error("parse");
-  return A3DStandIn::StepAssemblyDepth(reader.StepModel());
+  return CadReading::StepAssemblyDepth(reader.StepModel());
 }
 
 }  // namespace

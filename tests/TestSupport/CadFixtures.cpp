@@ -1,6 +1,6 @@
-#include "CadFixtures.h"
+#include "TestSupport/CadFixtures.h"
 
-#include "StepText.h"
+#include "TestSupport/StepText.h"
 
 #include <cstdlib>
 #include <fstream>

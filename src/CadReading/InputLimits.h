@@ -8,7 +8,7 @@
 
 #include <StepData_StepModel.hxx>
 
-namespace A3DStandIn {
+namespace CadReading {
 
 // Parentheses open at once on a STEP line; real files stay below ten.
 inline constexpr int kMaxStepNesting = 10000;
@@ -23,4 +23,4 @@ bool StepNestingWithin(const std::string& path, int limit);
 // lone part. Nothing when the usages form a cycle.
 std::optional<int> StepAssemblyDepth(const Handle(StepData_StepModel)& model);
 
-}  // namespace A3DStandIn
+}  // namespace CadReading

@@ -1,4 +1,4 @@
-#include "A3D/InputLimits.h"
+#include "CadReading/InputLimits.h"
 
 #include <fstream>
 #include <unordered_map>
@@ -7,7 +7,7 @@
 #include <StepBasic_ProductDefinition.hxx>
 #include <StepRepr_NextAssemblyUsageOccurrence.hxx>
 
-namespace A3DStandIn {
+namespace CadReading {
 
 bool StepNestingWithin(const std::string& path, int limit) {
   std::ifstream stream(path, std::ios::binary);
@@ -108,4 +108,4 @@ std::optional<int> StepAssemblyDepth(const Handle(StepData_StepModel)& model) {
   return deepest;
 }
 
-}  // namespace A3DStandIn
+}  // namespace CadReading

@@ -1,4 +1,4 @@
-#include "StepText.h"
+#include "TestSupport/StepText.h"
 
 #include <sstream>
 
