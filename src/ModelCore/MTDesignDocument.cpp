@@ -1,0 +1,151 @@
+#include "ModelCore/MTDesignDocument.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+#include <PCDM_ReaderStatus.hxx>
+#include <PCDM_StoreStatus.hxx>
+
+#include "CadReading/XcafReaders.h"
+#include "ModelCore/MTProjectVersion.h"
+
+namespace ModelCore {
+
+namespace {
+
+constexpr std::size_t kMaxHeaderLength = 4096;
+// A design file is read whole into memory; nothing real comes near this.
+constexpr std::uintmax_t kMaxDesignBytes = std::uintmax_t{4} << 30;
+
+#if KORVANE_INTERNAL_BUILD
+std::atomic<std::int64_t> gWriteLimit{-1};
+#endif
+
+std::optional<std::string> ReadWhole(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (error || size > kMaxDesignBytes) return std::nullopt;
+  std::ifstream stream(file, std::ios::binary);
+  if (!stream) return std::nullopt;
+  std::string bytes;
+  bytes.resize(static_cast<std::size_t>(size));
+  stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (stream.bad()) return std::nullopt;
+  bytes.resize(static_cast<std::size_t>(stream.gcount()));
+  return bytes;
+}
+
+bool WriteAll(int fd, std::string_view bytes, std::size_t& written) {
+  while (!bytes.empty()) {
+    std::size_t chunk = bytes.size();
+#if KORVANE_INTERNAL_BUILD
+    const std::int64_t limit = gWriteLimit.load();
+    if (limit >= 0) {
+      if (written >= static_cast<std::size_t>(limit)) {
+        errno = ENOSPC;
+        return false;
+      }
+      chunk = std::min(chunk, static_cast<std::size_t>(limit) - written);
+    }
+#endif
+    const ssize_t n = ::write(fd, bytes.data(), chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    written += static_cast<std::size_t>(n);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+bool MTDesignDocument::HasDesignHeader(std::string_view head) {
+  const std::size_t end = head.find('\n');
+  if (end == std::string_view::npos || end > kMaxHeaderLength) return false;
+  return MTProjectVersion::ParseHeaderLine(head.substr(0, end)).has_value();
+}
+
+DesignReadResult MTDesignDocument::Read(const std::filesystem::path& file,
+                                        const std::function<bool(std::int64_t)>& accept,
+                                        const Message_ProgressRange& progress) {
+  DesignReadResult result;
+  const std::optional<std::string> bytes = ReadWhole(file);
+  if (!bytes) return result;
+  result.status = DesignReadStatus::Damaged;
+  const std::size_t end = bytes->find('\n');
+  if (end == std::string::npos || end > kMaxHeaderLength) return result;
+  result.rawVersion = MTProjectVersion::ParseHeaderLine(std::string_view(*bytes).substr(0, end));
+  if (!result.rawVersion) return result;
+  if (accept && !accept(*result.rawVersion)) return result;
+
+  std::istringstream body(bytes->substr(end + 1));
+  Handle(TDocStd_Document) document;
+  const PCDM_ReaderStatus read = CadReading::XcafApplication()->Open(body, document, progress);
+  if (read != PCDM_RS_OK || document.IsNull()) {
+    CadReading::CloseDocument(document);
+    return result;
+  }
+  result.status = DesignReadStatus::Done;
+  result.document = document;
+  return result;
+}
+
+bool MTDesignDocument::Write(const std::filesystem::path& file, const Handle(TDocStd_Document)& document,
+                             std::int64_t rawVersion, const Message_ProgressRange& progress) {
+  std::stringstream body;
+  const TCollection_ExtendedString previousFormat = document->StorageFormat();
+  document->ChangeStorageFormat("BinXCAF");
+  const PCDM_StoreStatus stored = CadReading::XcafApplication()->SaveAs(document, body, progress);
+  document->ChangeStorageFormat(previousFormat);
+  if (stored != PCDM_SS_OK || !body) return false;
+
+  std::string temporary = (file.parent_path() / (file.filename().string() + ".saving-XXXXXX")).string();
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return false;
+  std::size_t written = 0;
+  bool ok = WriteAll(fd, MTProjectVersion::HeaderLine(rawVersion), written) && WriteAll(fd, body.view(), written);
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  if (ok) ok = ::rename(temporary.c_str(), file.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  SyncFolder(file.parent_path());
+  return true;
+}
+
+Handle(TDocStd_Document) MTDesignDocument::ReadXcafFile(const std::filesystem::path& file) {
+  const std::optional<std::string> bytes = ReadWhole(file);
+  if (!bytes) return {};
+  std::istringstream stream(*bytes);
+  Handle(TDocStd_Document) document;
+  if (CadReading::XcafApplication()->Open(stream, document) != PCDM_RS_OK || document.IsNull()) {
+    CadReading::CloseDocument(document);
+    return {};
+  }
+  return document;
+}
+
+#if KORVANE_INTERNAL_BUILD
+void MTDesignDocument::SetWriteLimitForTesting(std::optional<std::size_t> bytes) {
+  gWriteLimit = bytes ? static_cast<std::int64_t>(*bytes) : -1;
+}
+#endif
+
+}  // namespace ModelCore

@@ -1,0 +1,321 @@
+#include "ModelCore/MTEditorController.h"
+
+#include <cmath>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+#include <Message_ProgressIndicator.hxx>
+#include <Message_ProgressScope.hxx>
+#include <TDF_LabelSequence.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_Editor.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+
+#include "CadReading/CadFormat.h"
+#include "CadReading/Guarded.h"
+#include "CadReading/XcafReaders.h"
+#include "ModelCore/MTDesignDocument.h"
+#include "ModelCore/MTEditorSession.h"
+
+namespace ModelCore {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+ProgressIndicatorState Working(ProgressIndicatorPhase phase, std::int32_t total = 0, std::int32_t current = 0) {
+  return {ProgressIndicatorStatus::Working, phase, total, current, std::nullopt};
+}
+
+ProgressIndicatorState Completed() { return {ProgressIndicatorStatus::Completed, {}, 0, 0, std::nullopt}; }
+
+ProgressIndicatorState Failed(std::optional<CompatibilityError> compatibility = std::nullopt) {
+  return {ProgressIndicatorStatus::Failed, {}, 0, 0, compatibility};
+}
+
+std::optional<CompatibilityError> ToCompatibilityError(ProjectCompatibility compatibility) {
+  switch (compatibility) {
+    case ProjectCompatibility::OlderThanSupported: return CompatibilityError::OlderThanSupported;
+    case ProjectCompatibility::NewerThanSupported: return CompatibilityError::NewerThanSupported;
+    case ProjectCompatibility::UnsupportedBeta: return CompatibilityError::UnsupportedBeta;
+    default: return std::nullopt;
+  }
+}
+
+// Counts OpenCASCADE's progress in hundredths; reports a count only when it changes.
+class CountingProgress : public Message_ProgressIndicator {
+public:
+  explicit CountingProgress(std::function<void(std::int32_t current)> report) : _report(std::move(report)) {}
+
+  void Show(const Message_ProgressScope&, const Standard_Boolean) override {
+    const auto current = static_cast<std::int32_t>(std::lround(std::clamp(GetPosition(), 0.0, 1.0) * kTotal));
+    if (current == _last) return;
+    _last = current;
+    _report(current);
+  }
+
+  static constexpr std::int32_t kTotal = 100;
+
+private:
+  std::function<void(std::int32_t)> _report;
+  std::int32_t _last = -1;
+};
+
+// What reading a design or model file came to: the document, or the failure to report.
+struct ReadModel {
+  Handle(TDocStd_Document) document;
+  std::optional<CompatibilityError> compatibility;
+};
+
+// Reads a design file under the compatibility of `mode`.
+ReadModel ReadDesign(const fs::path& file, ProjectMode mode, const Message_ProgressRange& progress) {
+  ReadModel model;
+  ProjectCompatibility compatibility = ProjectCompatibility::Compatible;
+  const DesignReadResult read = MTDesignDocument::Read(
+      file,
+      [&](std::int64_t rawVersion) {
+        compatibility = MTProjectVersion::GetCompatibilityWithRawProjectVersion(rawVersion, mode);
+        return compatibility == ProjectCompatibility::Compatible;
+      },
+      progress);
+  if (read.status == DesignReadStatus::Done) model.document = read.document;
+  model.compatibility = ToCompatibilityError(compatibility);
+  return model;
+}
+
+std::string Head(const fs::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  std::string head(CadReading::kFormatHeadSize, '\0');
+  stream.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(stream ? head.size() : static_cast<std::size_t>(std::max<std::streamsize>(stream.gcount(), 0)));
+  return head;
+}
+
+bool HasFreeShapes(const Handle(TDocStd_Document)& doc) {
+  TDF_LabelSequence shapes;
+  XCAFDoc_DocumentTool::ShapeTool(doc->Main())->GetFreeShapes(shapes);
+  return !shapes.IsEmpty();
+}
+
+// Adds the free shapes of `source`, with their names, colours and layers, to `target`.
+bool Merge(const Handle(TDocStd_Document)& source, const Handle(TDocStd_Document)& target) {
+  TDF_LabelSequence shapes;
+  XCAFDoc_DocumentTool::ShapeTool(source->Main())->GetFreeShapes(shapes);
+  if (shapes.IsEmpty()) return false;
+  return XCAFDoc_Editor::Extract(shapes, target->Main(), Standard_True);
+}
+
+}  // namespace
+
+// ---- jobs on the worker ----
+
+class MTEditorJobs {
+public:
+  MTEditorJobs(MTEditorSession& session, std::function<void(const ProgressIndicatorState&)> report)
+      : _session(session), _report(std::move(report)) {}
+
+  ProgressIndicatorState Open(const fs::path& projectFolder, ProjectMode mode) {
+    _session.CloseDesign();
+    _report(Working(ProgressIndicatorPhase::Load_ReadingWorkspaceObjects));
+    ReadModel read = ReadDesign(projectFolder / MTProjectVersion::kDocumentFileName, mode,
+                                Counted(ProgressIndicatorPhase::Load_ReadingWorkspaceObjects));
+    if (read.document.IsNull()) return Failed(read.compatibility);
+    _session.design = MTOpenDesign{read.document, projectFolder, mode};
+    return Completed();
+  }
+
+  ProgressIndicatorState Convert(const fs::path& projectFolder, const fs::path& workspaceFile, ProjectMode mode) {
+    _session.CloseDesign();
+    _report(Working(ProgressIndicatorPhase::Load_ConvertingWorkspaceObjects));
+    ReadModel read = ReadDesign(workspaceFile, mode, Counted(ProgressIndicatorPhase::Load_ConvertingWorkspaceObjects));
+    if (read.document.IsNull()) return Failed(read.compatibility);
+    std::error_code error;
+    fs::create_directories(projectFolder, error);
+    _session.design = MTOpenDesign{read.document, projectFolder, mode};
+    if (error || !_session.Save()) {
+      _session.CloseDesign();
+      return Failed();
+    }
+    // The legacy file stays, under a name no open converts again; were it left, a later open
+    // would convert it over the edits made since.
+    fs::path kept = workspaceFile;
+    kept += MTEditorController::kConvertedWorkspaceSuffix;
+    fs::rename(workspaceFile, kept, error);
+    if (error) {
+      fs::remove(_session.DocumentPath(), error);
+      _session.CloseDesign();
+      return Failed();
+    }
+    return Completed();
+  }
+
+  bool Create(const fs::path& projectFolder, ProjectMode mode) {
+    _session.CloseDesign();
+    std::error_code error;
+    fs::create_directories(projectFolder, error);
+    if (error) return false;
+    _session.design = MTOpenDesign{CadReading::NewXcafDocument(), projectFolder, mode};
+    if (_session.Save()) return true;
+    _session.CloseDesign();
+    return false;
+  }
+
+  ProgressIndicatorState CreateByImporting(const fs::path& projectFolder, const fs::path& copy, ProjectMode mode) {
+    _session.CloseDesign();
+    _report(Working(ProgressIndicatorPhase::Import_1_ProcessingSourceFile));
+    ReadModel read = ReadModelFile(copy, mode);
+    if (read.document.IsNull()) return Failed(read.compatibility);
+    const Handle(TDocStd_Document) document = CadReading::NewXcafDocument();
+    const bool merged = Merge(read.document, document);
+    CadReading::CloseDocument(read.document);
+    std::error_code error;
+    if (merged) fs::create_directories(projectFolder, error);
+    _session.design = MTOpenDesign{document, projectFolder, mode};
+    if (!merged || error || !_session.Save()) {
+      _session.CloseDesign();
+      return Failed();
+    }
+    return Completed();
+  }
+
+  ProgressIndicatorState ImportIntoOpen(const fs::path& copy) {
+    if (!_session.design) return Failed();
+    _report(Working(ProgressIndicatorPhase::Import_1_ProcessingSourceFile));
+    ReadModel read = ReadModelFile(copy, _session.design->mode);
+    if (read.document.IsNull()) return Failed(read.compatibility);
+    const bool merged =
+        _session.ChangeAndSave([&](const Handle(TDocStd_Document)& target) { return Merge(read.document, target); });
+    CadReading::CloseDocument(read.document);
+    return merged ? Completed() : Failed();
+  }
+
+private:
+  // The model in a file, by its content: STEP, IGES, a design file, or an XCAF document of the
+  // converter's. A design file newer or older than this build reads as its compatibility error.
+  ReadModel ReadModelFile(const fs::path& file, ProjectMode mode) {
+    const std::string head = Head(file);
+    const CadReading::CadFormat format = CadReading::DetectFormat(head);
+    if (format != CadReading::CadFormat::Unknown) {
+      CadReading::ReadOptions options;
+      options.refuseExternalReferences = true;
+      const Handle(TDocStd_Document) document = CadReading::NewXcafDocument();
+      const Message_ProgressRange progress = Counted(ProgressIndicatorPhase::Import_2_TransferringToPK);
+      const CadReading::ReadOutcome outcome = format == CadReading::CadFormat::Step
+                                                  ? CadReading::ReadStep(file.string(), options, document, progress)
+                                                  : CadReading::ReadIges(file.string(), options, document, progress);
+      if (outcome == CadReading::ReadOutcome::Done) return {document, std::nullopt};
+      CadReading::CloseDocument(document);
+      return {};
+    }
+    if (MTDesignDocument::HasDesignHeader(head)) return ReadDesign(file, mode, Message_ProgressRange());
+    if (head.starts_with("BINFILE") || head.starts_with("<?xml")) {
+      const Handle(TDocStd_Document) document = MTDesignDocument::ReadXcafFile(file);
+      if (!document.IsNull() && HasFreeShapes(document)) return {document, std::nullopt};
+      CadReading::CloseDocument(document);
+    }
+    return {};
+  }
+
+  // A progress range whose counts are reported as Working states of `phase`. The indicator lives
+  // until the next call or the end of the job.
+  Message_ProgressRange Counted(ProgressIndicatorPhase phase) {
+    _indicator = new CountingProgress([this, phase](std::int32_t current) {
+      _report(Working(phase, CountingProgress::kTotal, current));
+    });
+    return _indicator->Start();
+  }
+
+  MTEditorSession& _session;
+  std::function<void(const ProgressIndicatorState&)> _report;
+  Handle(Message_ProgressIndicator) _indicator;
+};
+
+// ---- the controller ----
+
+MTEditorController::MTEditorController(std::shared_ptr<Korvane::IDispatcher> ui)
+    : _session(std::make_shared<MTEditorSession>(std::move(ui))) {}
+
+MTEditorController::~MTEditorController() { _session->worker->Stop(); }
+
+void MTEditorController::Report(const ProgressIndicatorState& state) {
+  _session->worker->Reply([this, state] { ProjectLoadingProgressChanged.Raise(state); });
+}
+
+void MTEditorController::PostLoad(std::function<ProgressIndicatorState(MTEditorJobs&)> body) {
+  _session->worker->Post([this, body = std::move(body)] {
+    MTEditorJobs jobs(*_session, [this](const ProgressIndicatorState& state) { Report(state); });
+    // An exception is the load's failure; the outcome is reported once either way.
+    const ProgressIndicatorState outcome = CadReading::Guarded(Failed(), [&] { return body(jobs); });
+    if (outcome.status == ProgressIndicatorStatus::Completed)
+      _session->worker->Reply([this] { WorkspaceLoaded.Raise(); });
+    Report(outcome);
+  });
+}
+
+void MTEditorController::OpenProject(fs::path projectFolder, ProjectMode mode) {
+  PostLoad([projectFolder = std::move(projectFolder), mode](MTEditorJobs& jobs) {
+    return jobs.Open(projectFolder, mode);
+  });
+}
+
+void MTEditorController::CreateProjectFromWorkspaceFile(fs::path projectFolder, fs::path workspaceFile,
+                                                        ProjectMode mode) {
+  PostLoad([projectFolder = std::move(projectFolder), workspaceFile = std::move(workspaceFile),
+            mode](MTEditorJobs& jobs) { return jobs.Convert(projectFolder, workspaceFile, mode); });
+}
+
+void MTEditorController::CreateProject(fs::path projectFolder, ProjectMode mode) {
+  _session->worker->Post([this, projectFolder = std::move(projectFolder), mode] {
+    MTEditorJobs jobs(*_session, [this](const ProgressIndicatorState& state) { Report(state); });
+    if (CadReading::Guarded(false, [&] { return jobs.Create(projectFolder, mode); })) {
+      _session->worker->Reply([this] {
+        WorkspaceLoaded.Raise();
+        NewWorkspaceCreated.Raise();
+      });
+    } else {
+      Report(Failed());
+    }
+  });
+}
+
+void MTEditorController::CreateProjectByImportingFile(fs::path projectFolder, fs::path copyPath, std::string,
+                                                      ProjectMode mode) {
+  PostLoad([projectFolder = std::move(projectFolder), copyPath = std::move(copyPath), mode](MTEditorJobs& jobs) {
+    return jobs.CreateByImporting(projectFolder, copyPath, mode);
+  });
+}
+
+void MTEditorController::ImportIntoCurrentProject(fs::path copyPath, std::string) {
+  PostLoad([copyPath = std::move(copyPath)](MTEditorJobs& jobs) { return jobs.ImportIntoOpen(copyPath); });
+}
+
+void MTEditorController::CloseProject(ProjectClosedDelegate closed) {
+  _session->worker->Post([this, closed = std::move(closed)] {
+    CadReading::Guarded(0, [&] {
+      _session->CloseDesign();
+      return 0;
+    });
+    _session->worker->Reply([closed] {
+      if (closed) closed();
+    });
+  });
+}
+
+void MTEditorController::IsWorkspaceEmpty(IsWorkspaceEmptyDelegate answer) {
+  _session->worker->Post([this, answer = std::move(answer)] {
+    const bool empty = CadReading::Guarded(true, [&] {
+      return !_session->design || !HasFreeShapes(_session->design->document);
+    });
+    _session->worker->Reply([answer, empty] {
+      if (answer) answer(empty);
+    });
+  });
+}
+
+#if KORVANE_INTERNAL_BUILD
+void MTEditorController::HoldRepliesForTesting(bool hold) { _session->worker->HoldRepliesForTesting(hold); }
+void MTEditorController::WaitIdleForTesting() { _session->worker->WaitIdleForTesting(); }
+#endif
+
+}  // namespace ModelCore
