@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -70,6 +71,20 @@ inline void FlushDeferredDeletes() {
   for (int i = 0; i < 3; ++i) {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// Jumps every running animation below `root` to its end (finishing it), then runs what that queued.
+inline void FinishAnimations(QObject* root) {
+  for (int round = 0; round < 4; ++round) {
+    bool any = false;
+    for (auto* animation : root->findChildren<QAbstractAnimation*>()) {
+      if (animation->state() != QAbstractAnimation::Running || animation->group()) continue;
+      animation->setCurrentTime(animation->totalDuration());
+      any = true;
+    }
+    FlushDeferredDeletes();
+    if (!any) return;
   }
 }
 

@@ -185,6 +185,8 @@ std::optional<VirtualKey> InputAdaptor::VirtualKeyOf(int qtKey) {
   // Qt's letter and digit keys carry the same numbers as the platform's.
   if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
     return static_cast<VirtualKey>(qtKey);
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+    return static_cast<VirtualKey>(static_cast<int>(VirtualKey::F1) + (qtKey - Qt::Key_F1));
   switch (qtKey) {
     case Qt::Key_Shift: return VirtualKey::Shift;
     case Qt::Key_Control: return VirtualKey::Control;
@@ -205,7 +207,25 @@ std::optional<VirtualKey> InputAdaptor::VirtualKeyOf(int qtKey) {
     case Qt::Key_Down: return VirtualKey::Down;
     case Qt::Key_Insert: return VirtualKey::Insert;
     case Qt::Key_Delete: return VirtualKey::Delete;
-    case Qt::Key_F2: return VirtualKey::F2;
+    case Qt::Key_Pause: return VirtualKey::Pause;
+    case Qt::Key_Print: return VirtualKey::Snapshot;
+    case Qt::Key_ScrollLock: return VirtualKey::Scroll;
+    case Qt::Key_NumLock: return VirtualKey::NumberKeyLock;
+    case Qt::Key_Meta: return VirtualKey::LeftWindows;
+    case Qt::Key_Menu: return VirtualKey::Application;
+    case Qt::Key_Help: return VirtualKey::Help;
+    case Qt::Key_Clear: return VirtualKey::Clear;
+    case Qt::Key_Select: return VirtualKey::Select;
+    case Qt::Key_Execute: return VirtualKey::Execute;
+    case Qt::Key_Cancel: return VirtualKey::Cancel;
+    case Qt::Key_Sleep: return VirtualKey::Sleep;
+    case Qt::Key_Back: return VirtualKey::GoBack;
+    case Qt::Key_Forward: return VirtualKey::GoForward;
+    case Qt::Key_Refresh: return VirtualKey::Refresh;
+    case Qt::Key_Stop: return VirtualKey::Stop;
+    case Qt::Key_Search: return VirtualKey::Search;
+    case Qt::Key_Favorites: return VirtualKey::Favorites;
+    case Qt::Key_HomePage: return VirtualKey::GoHome;
     case Qt::Key_CapsLock: return VirtualKey::CapitalLock;
     case Qt::Key_Comma: return VirtualKey::OemComma;
     case Qt::Key_Minus: return VirtualKey::OemMinus;

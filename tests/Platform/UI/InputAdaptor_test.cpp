@@ -207,7 +207,9 @@ TEST_F(InputAdaptorTest, QtKeyEventsBecomeOurs) {
        KeyEvent{VirtualKey::OemPeriod, true, false, KeyModifiers::None, 4000}},
       {"keypad Home is Home", QEvent::KeyPress, Qt::Key_Home, Qt::KeypadModifier, false,
        KeyEvent{VirtualKey::Home, true, false, KeyModifiers::None, 4000}},
-      {"a key the application does not name", QEvent::KeyPress, Qt::Key_F9, Qt::MetaModifier, false,
+      {"function key", QEvent::KeyPress, Qt::Key_F9, Qt::MetaModifier, false,
+       KeyEvent{VirtualKey::F9, true, false, KeyModifiers::None, 4000}},
+      {"a key the platform does not name", QEvent::KeyPress, Qt::Key_Launch0, Qt::NoModifier, false,
        KeyEvent{VirtualKey::None, true, false, KeyModifiers::None, 4000}},
   };
   for (const Case& c : cases) {
