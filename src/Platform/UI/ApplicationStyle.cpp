@@ -1,6 +1,7 @@
 #include "Platform/UI/ApplicationStyle.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPalette>
 #include <QStyleFactory>
 
@@ -94,6 +95,12 @@ QColor ApplicationStyle::Foreground(App::ApplicationTheme theme) {
 
 QColor ApplicationStyle::Background(App::ApplicationTheme theme) {
   return theme == App::ApplicationTheme::Dark ? QColor(0x20, 0x20, 0x20) : QColor(0xF7, 0xF7, 0xF7);
+}
+
+QString ApplicationStyle::SymbolThemeFontFamily() {
+  for (const char* family : {"DejaVu Sans", "Noto Sans Symbols", "Noto Sans Symbols 2"})
+    if (QFontDatabase::hasFamily(family)) return family;
+  return {};
 }
 
 }  // namespace Korvane::Platform::UI

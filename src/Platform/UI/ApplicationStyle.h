@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 
 #include "AppLogic/App/ThemeManager.h"
 
@@ -22,6 +23,9 @@ public:
   static QColor Accent();
   static QColor Foreground(App::ApplicationTheme theme);
   static QColor Background(App::ApplicationTheme theme);
+  // The style's "SymbolThemeFontFamily": the installed family that draws arrows, dingbats and
+  // symbols; empty when none is installed.
+  static QString SymbolThemeFontFamily();
 };
 
 }  // namespace Korvane::Platform::UI
