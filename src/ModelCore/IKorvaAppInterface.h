@@ -4,6 +4,7 @@
 
 #include "Core/Event.h"
 #include "ModelCore/InputType.h"
+#include "ModelCore/WorkspaceComplexityTrigger.h"
 
 namespace ModelCore {
 
@@ -16,6 +17,8 @@ public:
   virtual void SetTheme(bool isDark, std::function<void()> done) = 0;
   // Input the application saw itself (never echoed back through InputTypeChanged).
   virtual void NewInputTypeDetected(InputType inputType) = 0;
+  // Reports the open design's complexity to the component's telemetry, saying why.
+  virtual void SendWorkspaceComplexityStatistics(WorkspaceComplexityTrigger trigger) = 0;
 
   // Input the component received itself, in its render panel.
   Korvane::Event<InputType> InputTypeChanged;

@@ -7,6 +7,7 @@
 #include "ModelCore/Color.h"
 #include "ModelCore/MTProjectSnapshotConfig.h"
 #include "ModelCore/Preference.h"
+#include "ModelCore/Units.h"
 
 namespace ModelCore {
 
@@ -32,6 +33,9 @@ public:
 
   virtual void SetDefaultShapeColor(Color color) = 0;
   virtual std::shared_ptr<IMTColorPaletteManager> GetColorPaletteManager() = 0;
+
+  // The length unit of the open design, offered first when an imported file's unit is asked.
+  virtual Unit GetWorkspaceUnit() const = 0;
 };
 
 }  // namespace ModelCore

@@ -14,6 +14,10 @@ void KorvaAppInterface::SetTheme(bool isDark, std::function<void()> done) {
 
 void KorvaAppInterface::NewInputTypeDetected(InputType inputType) { _lastInputType = inputType; }
 
+void KorvaAppInterface::SendWorkspaceComplexityStatistics(WorkspaceComplexityTrigger trigger) {
+  _complexityStatisticsSent.push_back(trigger);
+}
+
 void KorvaAppInterface::OnCanvasInput(InputType inputType) {
   _lastInputType = inputType;
   MTAsyncQueue::RunOnUIThread([weak = weak_from_this(), inputType] {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ModelCore/IKorvaAppInterface.h"
 
@@ -16,9 +17,12 @@ public:
 
   void SetTheme(bool isDark, std::function<void()> done) override;
   void NewInputTypeDetected(InputType inputType) override;
+  void SendWorkspaceComplexityStatistics(WorkspaceComplexityTrigger trigger) override;
 
   std::optional<bool> IsDarkTheme() const { return _isDark; }
   std::optional<InputType> LastInputType() const { return _lastInputType; }
+  // The reports asked for, oldest first (the stand-in has no telemetry of its own to send them to).
+  const std::vector<WorkspaceComplexityTrigger>& ComplexityStatisticsSent() const { return _complexityStatisticsSent; }
 
   // The render panel reports input it received; raised through the UI dispatcher.
   void OnCanvasInput(InputType inputType);
@@ -26,6 +30,7 @@ public:
 private:
   std::optional<bool> _isDark;
   std::optional<InputType> _lastInputType;
+  std::vector<WorkspaceComplexityTrigger> _complexityStatisticsSent;
 };
 
 }  // namespace ModelCore

@@ -73,4 +73,14 @@ Color MTModelEditor::DefaultShapeColor() const {
 
 std::shared_ptr<IMTColorPaletteManager> MTModelEditor::GetColorPaletteManager() { return _palette; }
 
+Unit MTModelEditor::GetWorkspaceUnit() const {
+  std::lock_guard lock(_mutex);
+  return _workspaceUnit;
+}
+
+void MTModelEditor::SetWorkspaceUnit(Unit unit) {
+  std::lock_guard lock(_mutex);
+  _workspaceUnit = unit;
+}
+
 }  // namespace ModelCore

@@ -31,6 +31,8 @@ public:
   void ResetSnapshotConfig() override;
   void SetDefaultShapeColor(Color color) override;
   std::shared_ptr<IMTColorPaletteManager> GetColorPaletteManager() override;
+  Unit GetWorkspaceUnit() const override;
+  void SetWorkspaceUnit(Unit unit);
 
   // What the editor works with now.
   bool IsKernelPreferenceEnabled(Preference preference) const;
@@ -46,6 +48,7 @@ private:
   MTProjectSnapshotConfig _defaultSnapshotConfig;
   std::optional<MTProjectSnapshotConfig> _snapshotConfig;
   Color _defaultShapeColor{0xFF, 0xB4, 0xB4, 0xB4};
+  Unit _workspaceUnit = Unit::Millimeter;
   std::shared_ptr<MTColorPaletteManager> _palette = std::make_shared<MTColorPaletteManager>();
 };
 

@@ -47,6 +47,7 @@
 #include "Platform/AppModel/DisplayInformation.h"
 #include "Platform/AppModel/Launcher.h"
 #include "Platform/AppModel/NetworkInformation.h"
+#include "Platform/AppModel/PdfDocument.h"
 #include "Platform/UI/ApplicationStyle.h"
 #include "Platform/UI/FocusTracker.h"
 #include "Platform/UI/Frame.h"
@@ -56,6 +57,7 @@
 #include "Platform/UI/QtBitmapCodec.h"
 #include "Platform/UI/QtLauncher.h"
 #include "Platform/UI/QtNetworkInformation.h"
+#include "Platform/UI/QtPdfRenderer.h"
 #include "Platform/UI/Window.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
 #include "UI.Controls/TitleBarControl.h"
@@ -116,6 +118,7 @@ App::App() {
   Platform::AppModel::NetworkInformation::SetCurrent(std::make_shared<Platform::UI::QtNetworkInformation>());
   Platform::AppModel::Launcher::SetCurrent(std::make_shared<Platform::UI::QtLauncher>());
   Platform::AppModel::BitmapCodec::SetCurrent(std::make_shared<Platform::UI::QtBitmapCodec>());
+  Platform::AppModel::PdfRenderer::SetCurrent(std::make_shared<Platform::UI::QtPdfRenderer>());
   Platform::UI::VisualTreeHelper::InstallOpenPopupsProvider();
   new Platform::UI::FocusTracker(this);
   Korvane::Diagnostics::BreadCrumbCollector::InstallAssertionReporter();
@@ -145,6 +148,7 @@ App::~App() {
   Platform::AppModel::DisplayInformation::SetCurrent(nullptr);
   Platform::AppModel::NetworkInformation::SetCurrent(nullptr);
   Platform::AppModel::Launcher::SetCurrent(nullptr);
+  Platform::AppModel::PdfRenderer::SetCurrent(nullptr);
   Korvane::App::ContentDialogConflictException::SetOpenPopupsProvider({});
   SetAssertionReporter(nullptr);
   if (Dispatcher::Current() == _dispatcher) Dispatcher::SetCurrent(nullptr);

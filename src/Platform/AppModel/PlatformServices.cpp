@@ -3,6 +3,7 @@
 #include "Platform/AppModel/DisplayInformation.h"
 #include "Platform/AppModel/Launcher.h"
 #include "Platform/AppModel/NetworkInformation.h"
+#include "Platform/AppModel/PdfDocument.h"
 
 namespace Korvane::Platform::AppModel {
 
@@ -29,6 +30,7 @@ private:
 Installed<INetworkInformation> g_network;
 Installed<IDisplayInformation> g_display;
 Installed<ILauncher> g_launcher;
+Installed<IPdfRenderer> g_pdfRenderer;
 
 }  // namespace
 
@@ -40,6 +42,9 @@ void DisplayInformation::SetCurrent(std::shared_ptr<IDisplayInformation> display
 
 std::shared_ptr<ILauncher> Launcher::Current() { return g_launcher.Get(); }
 void Launcher::SetCurrent(std::shared_ptr<ILauncher> launcher) { g_launcher.Set(std::move(launcher)); }
+std::shared_ptr<IPdfRenderer> PdfRenderer::Current() { return g_pdfRenderer.Get(); }
+void PdfRenderer::SetCurrent(std::shared_ptr<IPdfRenderer> renderer) { g_pdfRenderer.Set(std::move(renderer)); }
+
 Task<bool> Launcher::LaunchUriAsync(const std::string& uri) {
   if (auto launcher = Current()) return launcher->LaunchUriAsync(uri);
   return Task<bool>::FromResult(false);

@@ -23,6 +23,7 @@ public:
   MOCK_METHOD(void, ResetSnapshotConfig, (), (override));
   MOCK_METHOD(void, SetDefaultShapeColor, (ModelCore::Color), (override));
   MOCK_METHOD(std::shared_ptr<ModelCore::IMTColorPaletteManager>, GetColorPaletteManager, (), (override));
+  MOCK_METHOD(ModelCore::Unit, GetWorkspaceUnit, (), (const, override));
 };
 
 class KernelPreferencesTest : public ::testing::Test {

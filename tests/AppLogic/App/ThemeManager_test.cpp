@@ -30,6 +30,7 @@ struct FakeTitleBar : ITitleBarControl {
 struct FakeApp : ModelCore::IKorvaAppInterface {
   void SetTheme(bool isDark, std::function<void()>) override { themes.push_back(isDark); }
   void NewInputTypeDetected(ModelCore::InputType) override {}
+  void SendWorkspaceComplexityStatistics(ModelCore::WorkspaceComplexityTrigger) override {}
   std::vector<bool> themes;
 };
 

@@ -19,6 +19,7 @@ class FakeAppInterface : public ModelCore::IKorvaAppInterface {
 public:
   void SetTheme(bool, std::function<void()> done) override { done(); }
   void NewInputTypeDetected(InputType inputType) override { detected.push_back(inputType); }
+  void SendWorkspaceComplexityStatistics(ModelCore::WorkspaceComplexityTrigger) override {}
   std::vector<InputType> detected;
 };
 

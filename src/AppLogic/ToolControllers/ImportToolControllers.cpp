@@ -1,0 +1,185 @@
+#include "AppLogic/ToolControllers/ImportToolControllers.h"
+
+#include <utility>
+
+#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/Dialogs/ImportSTLInfoDialogViewModel.h"
+#include "AppLogic/Dialogs/UnitSelectionDialogViewModel.h"
+
+namespace Korvane::ToolControllers {
+
+using ImportExport::ImportResult;
+using ModelCore::ToolModality;
+
+void ImportToolController::OnEndTool() {
+  _stateSubscription.Reset();
+  if (auto callback = std::exchange(_importFinishedCallback, nullptr))
+    callback(_result.value_or(ImportResult::Fail), std::nullopt);
+}
+
+// ---- Drawing import ----
+
+DrawingImportToolController::DrawingImportToolController(
+    std::shared_ptr<ModelCore::IMTDrawingImportToolController> toolController,
+    std::shared_ptr<ModelCore::IMTModelEditor> modelEditor, std::shared_ptr<Dialogs::IDialogManager> dialogManager,
+    ImportFinishedCallback importFinishedCallback, std::weak_ptr<ToolHandler> toolHandler)
+    : ImportToolController(std::move(toolHandler), ToolType::DrawingImport, std::move(importFinishedCallback)),
+      _toolController(std::move(toolController)),
+      _dialogManager(std::move(dialogManager)),
+      _modelEditor(std::move(modelEditor)) {}
+
+void DrawingImportToolController::BeginTool() {
+  std::weak_ptr weak = std::static_pointer_cast<DrawingImportToolController>(shared_from_this());
+  _stateSubscription =
+      _toolController->StateChanged.Subscribe([weak](ModelCore::DrawingImportToolState state, ModelCore::ModalToolActionFlags) {
+        if (auto self = weak.lock()) self->OnStateChanged(state);
+      });
+}
+
+void DrawingImportToolController::OnStateChanged(ModelCore::DrawingImportToolState state) {
+  using Phase = ModelCore::DrawingImportToolPhase;
+  if (state.phase == _previousDrawingImportPhase) return;
+  _previousDrawingImportPhase = state.phase;
+  switch (state.phase) {
+    case Phase::UnitSelection: {
+      std::weak_ptr weak = std::static_pointer_cast<DrawingImportToolController>(shared_from_this());
+      auto unit = _modelEditor ? _modelEditor->GetWorkspaceUnit() : ModelCore::Unit::Millimeter;
+      _dialogManager->OpenDialog(std::make_shared<Dialogs::UnitSelectionDialogViewModel>(
+          false, unit, [weak](std::optional<ModelCore::Unit> chosen) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (chosen) {
+              self->_toolController->SetUnit(*chosen);
+              self->_toolController->Import();
+            } else {
+              self->_result = ImportResult::Cancel;
+              self->DismissToolBasedOnModality(ToolModality::Modal);
+            }
+          }));
+      break;
+    }
+    case Phase::ImportFailed:
+      _result = ImportResult::Fail;
+      DismissToolBasedOnModality(ToolModality::Modal);
+      break;
+    case Phase::Started:
+    case Phase::Importing:
+    case Phase::Imported:
+      break;
+  }
+}
+
+void DrawingImportToolController::OnConfirmMenuButtonClicked(ModelCore::ModalToolActionFlags action) {
+  if (action == ModelCore::ModalToolActionFlags::Done) {
+    _result = ImportResult::Success;
+    FinishToolBasedOnModality(Modality());
+  } else if (action == ModelCore::ModalToolActionFlags::Cancel) {
+    _result = ImportResult::Cancel;
+    DismissToolBasedOnModality(ToolModality::Modal);
+  }
+}
+
+// ---- STL import ----
+
+STLImportToolController::STLImportToolController(std::shared_ptr<ModelCore::IMTSTLImportToolController> toolController,
+                                                 std::shared_ptr<ModelCore::IMTModelEditor> modelEditor,
+                                                 std::shared_ptr<Dialogs::IDialogManager> dialogManager,
+                                                 ImportFinishedCallback importFinishedCallback,
+                                                 std::weak_ptr<ToolHandler> toolHandler)
+    : ImportToolController(std::move(toolHandler), ToolType::STLImport, std::move(importFinishedCallback)),
+      _toolController(std::move(toolController)),
+      _modelEditor(std::move(modelEditor)),
+      _dialogManager(std::move(dialogManager)),
+      _hasSeenSTLInfoDialog(Account::UserPreferences::HasSeenSTLInfoDialog()) {}
+
+void STLImportToolController::BeginTool() {
+  if (_hasSeenSTLInfoDialog) {
+    Subscribe();
+    return;
+  }
+  std::weak_ptr weak = std::static_pointer_cast<STLImportToolController>(shared_from_this());
+  _dialogManager->OpenDialog(std::make_shared<Dialogs::ImportSTLInfoDialogViewModel>([weak](bool shouldContinue) {
+    Account::UserPreferences::SetHasSeenSTLInfoDialog(true);
+    auto self = weak.lock();
+    if (!self) return;
+    if (shouldContinue) {
+      self->Subscribe();
+    } else {
+      self->_result = ImportResult::Cancel;
+      self->DismissToolBasedOnModality(ToolModality::Modal);
+    }
+  }));
+}
+
+// The tool waits in UnitSelection from its begin on; that state may have passed unheard.
+void STLImportToolController::Subscribe() {
+  std::weak_ptr weak = std::static_pointer_cast<STLImportToolController>(shared_from_this());
+  _stateSubscription = _toolController->StateChanged.Subscribe([weak](ModelCore::STLImportToolPhase phase) {
+    if (auto self = weak.lock()) self->OnStateChanged(phase);
+  });
+  OnStateChanged(ModelCore::STLImportToolPhase::UnitSelection);
+}
+
+void STLImportToolController::OnStateChanged(ModelCore::STLImportToolPhase phase) {
+  using Phase = ModelCore::STLImportToolPhase;
+  switch (phase) {
+    case Phase::UnitSelection: {
+      std::weak_ptr weak = std::static_pointer_cast<STLImportToolController>(shared_from_this());
+      auto unit = _modelEditor ? _modelEditor->GetWorkspaceUnit() : ModelCore::Unit::Millimeter;
+      _dialogManager->OpenDialog(std::make_shared<Dialogs::UnitSelectionDialogViewModel>(
+          _hasSeenSTLInfoDialog, unit, [weak](std::optional<ModelCore::Unit> chosen) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (chosen) {
+              self->_toolController->SetUnit(*chosen);
+              self->_toolController->AdvanceTool();
+            } else {
+              self->_result = ImportResult::Cancel;
+              self->DismissToolBasedOnModality(ToolModality::Modal);
+            }
+          }));
+      break;
+    }
+    case Phase::Importing:
+      break;
+    case Phase::Imported:
+      _result = ImportResult::Success;
+      FinishToolBasedOnModality(Modality());
+      break;
+    case Phase::ImportFailed:
+      _result = ImportResult::Fail;
+      DismissToolBasedOnModality(ToolModality::Modal);
+      break;
+  }
+}
+
+// ---- Image ----
+
+ImageToolController::ImageToolController(std::shared_ptr<ModelCore::IMTImageToolController> toolController,
+                                         ImportFinishedCallback importFinishedCallback,
+                                         std::weak_ptr<ToolHandler> toolHandler)
+    : ImportToolController(std::move(toolHandler), ToolType::Image, std::move(importFinishedCallback)),
+      _toolController(std::move(toolController)) {}
+
+void ImageToolController::BeginTool() {
+  std::weak_ptr weak = std::static_pointer_cast<ImageToolController>(shared_from_this());
+  _stateSubscription = _toolController->StateChanged.Subscribe(
+      [weak](ModelCore::ImageToolControllerPhase phase, ModelCore::ModalToolActionFlags) {
+        if (auto self = weak.lock()) self->OnStateChanged(phase);
+      });
+}
+
+void ImageToolController::OnStateChanged(ModelCore::ImageToolControllerPhase phase) {
+  switch (phase) {
+    case ModelCore::ImageToolControllerPhase::PresentInstructionsAndSlider:
+      _result = ImportResult::Success;
+      FinishToolBasedOnModality(Modality());
+      break;
+    case ModelCore::ImageToolControllerPhase::Dismiss:
+      _result = ImportResult::Fail;
+      DismissToolBasedOnModality(ToolModality::Modal);
+      break;
+  }
+}
+
+}  // namespace Korvane::ToolControllers

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "AppLogic/Dialogs/IDialogManager.h"
+#include "AppLogic/ImportExport/ImportResult.h"
+#include "AppLogic/ToolControllers/ToolControllerBase.h"
+#include "Core/Event.h"
+#include "ModelCore/IMTImportToolControllers.h"
+#include "ModelCore/IMTModelEditor.h"
+
+namespace Korvane::ToolControllers {
+
+// The import tools' controllers: each asks the user what its native tool needs, finishes or
+// dismisses the tool, and reports the outcome once when the tool ends (Fail when none was
+// reached), after its subscriptions are gone.
+class ImportToolController : public ToolControllerBase {
+protected:
+  ImportToolController(std::weak_ptr<ToolHandler> toolHandler, ToolControllers::ToolType toolType,
+                       ImportFinishedCallback importFinishedCallback)
+      : ToolControllerBase(std::move(toolHandler), toolType, ModelCore::ToolModality::Modal),
+        _importFinishedCallback(std::move(importFinishedCallback)) {}
+
+  // Unsubscribes, then reports.
+  void OnEndTool() override;
+
+  ImportFinishedCallback _importFinishedCallback;
+  std::optional<ImportExport::ImportResult> _result;
+  Subscription _stateSubscription;
+};
+
+// A DWG, DXB or DXF drawing: the units dialog, then the native import.
+class DrawingImportToolController : public ImportToolController {
+public:
+  DrawingImportToolController(std::shared_ptr<ModelCore::IMTDrawingImportToolController> toolController,
+                              std::shared_ptr<ModelCore::IMTModelEditor> modelEditor,
+                              std::shared_ptr<Dialogs::IDialogManager> dialogManager,
+                              ImportFinishedCallback importFinishedCallback, std::weak_ptr<ToolHandler> toolHandler);
+
+  void BeginTool() override;
+  // Done: Success and finish; Cancel: Cancel and dismiss; others ignored.
+  void OnConfirmMenuButtonClicked(ModelCore::ModalToolActionFlags action);
+
+private:
+  void OnStateChanged(ModelCore::DrawingImportToolState state);
+
+  std::shared_ptr<ModelCore::IMTDrawingImportToolController> _toolController;
+  std::shared_ptr<Dialogs::IDialogManager> _dialogManager;
+  std::shared_ptr<ModelCore::IMTModelEditor> _modelEditor;
+  ModelCore::DrawingImportToolPhase _previousDrawingImportPhase = ModelCore::DrawingImportToolPhase::Started;
+};
+
+// An STL mesh: the one-time information page, then the units dialog, then the native import.
+class STLImportToolController : public ImportToolController {
+public:
+  STLImportToolController(std::shared_ptr<ModelCore::IMTSTLImportToolController> toolController,
+                          std::shared_ptr<ModelCore::IMTModelEditor> modelEditor,
+                          std::shared_ptr<Dialogs::IDialogManager> dialogManager,
+                          ImportFinishedCallback importFinishedCallback, std::weak_ptr<ToolHandler> toolHandler);
+
+  void BeginTool() override;
+
+private:
+  void Subscribe();
+  void OnStateChanged(ModelCore::STLImportToolPhase phase);
+
+  std::shared_ptr<ModelCore::IMTSTLImportToolController> _toolController;
+  std::shared_ptr<ModelCore::IMTModelEditor> _modelEditor;
+  std::shared_ptr<Dialogs::IDialogManager> _dialogManager;
+  bool _hasSeenSTLInfoDialog;
+};
+
+// A picture on a plane. Until the tool has its confirm menu, a placed picture is the outcome:
+// the tool is finished at once and reports Success.
+class ImageToolController : public ImportToolController {
+public:
+  ImageToolController(std::shared_ptr<ModelCore::IMTImageToolController> toolController,
+                      ImportFinishedCallback importFinishedCallback, std::weak_ptr<ToolHandler> toolHandler);
+
+  void BeginTool() override;
+
+private:
+  void OnStateChanged(ModelCore::ImageToolControllerPhase phase);
+
+  std::shared_ptr<ModelCore::IMTImageToolController> _toolController;
+};
+
+}  // namespace Korvane::ToolControllers
