@@ -17,6 +17,7 @@
 #include "CadReading/XcafReaders.h"
 #include "ModelCore/MTDesignDocument.h"
 #include "ModelCore/MTEditorSession.h"
+#include "ModelCore/MTImportTools.h"
 
 namespace ModelCore {
 
@@ -164,15 +165,13 @@ public:
   ProgressIndicatorState CreateByImporting(const fs::path& projectFolder, const fs::path& copy, ProjectMode mode) {
     _session.CloseDesign();
     _report(Working(ProgressIndicatorPhase::Import_1_ProcessingSourceFile));
-    ReadModel read = ReadModelFile(copy, mode);
-    if (read.document.IsNull()) return Failed(read.compatibility);
-    const Handle(TDocStd_Document) document = CadReading::NewXcafDocument();
-    const bool merged = Merge(read.document, document);
-    CadReading::CloseDocument(read.document);
+    Handle(TDocStd_Document) document;
+    const std::optional<CompatibilityError> compatibility = ReadModelInto(copy, mode, document);
+    if (document.IsNull()) return Failed(compatibility);
     std::error_code error;
-    if (merged) fs::create_directories(projectFolder, error);
+    fs::create_directories(projectFolder, error);
     _session.design = MTOpenDesign{document, projectFolder, mode};
-    if (!merged || error || !_session.Save()) {
+    if (error || !_session.Save()) {
       _session.CloseDesign();
       return Failed();
     }
@@ -182,39 +181,63 @@ public:
   ProgressIndicatorState ImportIntoOpen(const fs::path& copy) {
     if (!_session.design) return Failed();
     _report(Working(ProgressIndicatorPhase::Import_1_ProcessingSourceFile));
-    ReadModel read = ReadModelFile(copy, _session.design->mode);
-    if (read.document.IsNull()) return Failed(read.compatibility);
-    const bool merged =
-        _session.ChangeAndSave([&](const Handle(TDocStd_Document)& target) { return Merge(read.document, target); });
-    CadReading::CloseDocument(read.document);
-    return merged ? Completed() : Failed();
+    std::optional<CompatibilityError> compatibility;
+    const bool imported = _session.ChangeAndSave([&](const Handle(TDocStd_Document)& open) {
+      Handle(TDocStd_Document) target = open;
+      compatibility = ReadModelInto(copy, _session.design->mode, target);
+      return !target.IsNull();
+    });
+    return imported ? Completed() : Failed(compatibility);
   }
 
 private:
-  // The model in a file, by its content: STEP, IGES, a design file, or an XCAF document of the
-  // converter's. A design file newer or older than this build reads as its compatibility error.
-  ReadModel ReadModelFile(const fs::path& file, ProjectMode mode) {
+  // Reads the model in a file, by its content, into `target`; a null target becomes a new
+  // document. STEP and IGES are read straight into it, so names and structure are as
+  // OpenCASCADE reads them; a design file or an XCAF document of the converter's is read whole
+  // and its shapes added. On failure `target` is null and the answer is the compatibility error
+  // of a design file newer or older than this build, if that was the cause; a target given may
+  // then hold part of the model, and the caller drops it.
+  std::optional<CompatibilityError> ReadModelInto(const fs::path& file, ProjectMode mode,
+                                                  Handle(TDocStd_Document)& target) {
     const std::string head = Head(file);
     const CadReading::CadFormat format = CadReading::DetectFormat(head);
     if (format != CadReading::CadFormat::Unknown) {
       CadReading::ReadOptions options;
       options.refuseExternalReferences = true;
-      const Handle(TDocStd_Document) document = CadReading::NewXcafDocument();
+      const bool isNew = target.IsNull();
+      if (isNew) target = CadReading::NewXcafDocument();
       const Message_ProgressRange progress = Counted(ProgressIndicatorPhase::Import_2_TransferringToPK);
       const CadReading::ReadOutcome outcome = format == CadReading::CadFormat::Step
-                                                  ? CadReading::ReadStep(file.string(), options, document, progress)
-                                                  : CadReading::ReadIges(file.string(), options, document, progress);
-      if (outcome == CadReading::ReadOutcome::Done) return {document, std::nullopt};
-      CadReading::CloseDocument(document);
-      return {};
+                                                  ? CadReading::ReadStep(file.string(), options, target, progress)
+                                                  : CadReading::ReadIges(file.string(), options, target, progress);
+      if (outcome != CadReading::ReadOutcome::Done) {
+        if (isNew) CadReading::CloseDocument(target);
+        target.Nullify();
+      }
+      return std::nullopt;
     }
-    if (MTDesignDocument::HasDesignHeader(head)) return ReadDesign(file, mode, Message_ProgressRange());
-    if (head.starts_with("BINFILE") || head.starts_with("<?xml")) {
-      const Handle(TDocStd_Document) document = MTDesignDocument::ReadXcafFile(file);
-      if (!document.IsNull() && HasFreeShapes(document)) return {document, std::nullopt};
-      CadReading::CloseDocument(document);
+    ReadModel read;
+    if (MTDesignDocument::HasDesignHeader(head)) {
+      read = ReadDesign(file, mode, Message_ProgressRange());
+    } else if (head.starts_with("BINFILE") || head.starts_with("<?xml")) {
+      read.document = MTDesignDocument::ReadXcafFile(file);
     }
-    return {};
+    if (!read.document.IsNull() && !HasFreeShapes(read.document)) {
+      CadReading::CloseDocument(read.document);
+      read.document.Nullify();
+    }
+    if (read.document.IsNull()) {
+      target.Nullify();
+      return read.compatibility;
+    }
+    if (target.IsNull()) {
+      target = read.document;
+      return std::nullopt;
+    }
+    const bool merged = Merge(read.document, target);
+    CadReading::CloseDocument(read.document);
+    if (!merged) target.Nullify();
+    return std::nullopt;
   }
 
   // A progress range whose counts are reported as Working states of `phase`. The indicator lives
@@ -234,7 +257,9 @@ private:
 // ---- the controller ----
 
 MTEditorController::MTEditorController(std::shared_ptr<Korvane::IDispatcher> ui)
-    : _session(std::make_shared<MTEditorSession>(std::move(ui))) {}
+    : _session(std::make_shared<MTEditorSession>(std::move(ui))),
+      _tools(std::make_unique<MTToolsController>(_session)),
+      _drawings(std::make_unique<MTDrawingsEditor>(_session)) {}
 
 MTEditorController::~MTEditorController() { _session->worker->Stop(); }
 
@@ -305,13 +330,17 @@ void MTEditorController::CloseProject(ProjectClosedDelegate closed) {
 void MTEditorController::IsWorkspaceEmpty(IsWorkspaceEmptyDelegate answer) {
   _session->worker->Post([this, answer = std::move(answer)] {
     const bool empty = CadReading::Guarded(true, [&] {
-      return !_session->design || !HasFreeShapes(_session->design->document);
+      return !_session->design || (!HasFreeShapes(_session->design->document) &&
+                                   MTDesignPictures::Count(_session->design->document) == 0);
     });
     _session->worker->Reply([answer, empty] {
       if (answer) answer(empty);
     });
   });
 }
+
+IMTToolsController& MTEditorController::ToolsController() { return *_tools; }
+IMTDrawingsEditor& MTEditorController::DrawingsEditor() { return *_drawings; }
 
 #if KORVANE_INTERNAL_BUILD
 void MTEditorController::HoldRepliesForTesting(bool hold) { _session->worker->HoldRepliesForTesting(hold); }

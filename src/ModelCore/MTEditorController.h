@@ -7,11 +7,14 @@
 
 #include "Core/Dispatcher.h"
 #include "ModelCore/IMTEditorController.h"
+#include "ModelCore/IMTImportTools.h"
 
 namespace ModelCore {
 
-class MTEditorSession;
+class MTDrawingsEditor;
 class MTEditorJobs;
+class MTEditorSession;
+class MTToolsController;
 
 // The stand-in's editor controller. Every read and write of a design runs on one worker thread,
 // a job at a time in the order called; the UI thread hears of it through the UI dispatcher, after
@@ -38,7 +41,12 @@ public:
                                     std::string fileName, ProjectMode mode) override;
   void ImportIntoCurrentProject(std::filesystem::path copyPath, std::string fileName) override;
   void CloseProject(ProjectClosedDelegate closed) override;
+  // True when the open design holds no body and no picture, or no design is open.
   void IsWorkspaceEmpty(IsWorkspaceEmptyDelegate answer) override;
+
+  // The import tools and the drawing, over the same worker and design.
+  IMTToolsController& ToolsController();
+  IMTDrawingsEditor& DrawingsEditor();
 
   // The legacy file's name once converted: kept, and never converted again.
   static constexpr const char* kConvertedWorkspaceSuffix = ".converted";
@@ -59,6 +67,8 @@ private:
   void PostLoad(std::function<ProgressIndicatorState(MTEditorJobs&)> body);
 
   std::shared_ptr<MTEditorSession> _session;
+  std::unique_ptr<MTToolsController> _tools;
+  std::unique_ptr<MTDrawingsEditor> _drawings;
 };
 
 }  // namespace ModelCore

@@ -27,14 +27,14 @@ bool MTEditorSession::Save() {
 bool MTEditorSession::ChangeAndSave(const std::function<bool(const Handle(TDocStd_Document)&)>& change) {
   if (!design) return false;
   const Handle(TDocStd_Document) document = design->document;
-  document->OpenCommand();
-  const bool changed = CadReading::Guarded(false, [&] { return change(document); });
-  if (!changed || !CadReading::Guarded(false, [&] { return Save(); })) {
-    document->AbortCommand();
-    return false;
-  }
-  document->CommitCommand();
-  return true;
+  if (CadReading::Guarded(false, [&] { return change(document) && Save(); })) return true;
+  // The document on disk is the design as it was: read it again in place of the changed one.
+  const MTOpenDesign previous = *design;
+  CloseDesign();
+  const DesignReadResult read = MTDesignDocument::Read(previous.projectFolder / MTProjectVersion::kDocumentFileName,
+                                                       nullptr);
+  if (read.status == DesignReadStatus::Done) design = MTOpenDesign{read.document, previous.projectFolder, previous.mode};
+  return false;
 }
 
 void MTEditorSession::CloseDesign() {

@@ -28,8 +28,8 @@ public:
 
   // Worker thread: writes the open design's document under this build's version for its mode.
   bool Save();
-  // Worker thread: runs `change` on the open document and saves it; a change that fails, or a
-  // save that fails, is undone, so the design stays as it was on disk.
+  // Worker thread: runs `change` on the open document and saves it. When either fails, the open
+  // design is read again from its document, which the failed save left as it was.
   bool ChangeAndSave(const std::function<bool(const Handle(TDocStd_Document)&)>& change);
   // Worker thread.
   void CloseDesign();

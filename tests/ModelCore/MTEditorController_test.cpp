@@ -9,8 +9,19 @@
 
 #include "CadReading/XcafReaders.h"
 #include "ModelCore/MTDesignDocument.h"
+#include "ModelCore/MTImportTools.h"
+#include "Platform/AppModel/CryptographicBuffer.h"
 #include "ModelCoreTestEnvironment.h"
 #include "TestSupport/CadFixtures.h"
+#include "TestSupport/TemporaryFolder.h"
+#include "TestSupport/PublicSamples.h"
+
+#include <IGESControl_Controller.hxx>
+#include <Interface_Static.hxx>
+#include <STEPCAFControl_Controller.hxx>
+#include <STEPCAFControl_Writer.hxx>
+#include <STEPControl_StepModelType.hxx>
+#include <XCAFApp_Application.hxx>
 
 namespace fs = std::filesystem;
 using ModelCore::CompatibilityError;
@@ -25,9 +36,44 @@ bool IsEnd(const ProgressIndicatorState& state) {
   return state.status == ProgressIndicatorStatus::Completed || state.status == ProgressIndicatorStatus::Failed;
 }
 
-[[maybe_unused]] std::string ReadBytes(const fs::path& file) {
+std::string ReadBytes(const fs::path& file) {
   std::ifstream stream(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+// A file's bytes and modified time, to show that reading it changed nothing.
+struct Untouched {
+  explicit Untouched(const fs::path& file) : path(file), bytes(ReadBytes(file)), time(fs::last_write_time(file)) {}
+  void Check(const std::string& label) const {
+    EXPECT_EQ(ReadBytes(path), bytes) << label << ": the source's bytes";
+    EXPECT_EQ(fs::last_write_time(path), time) << label << ": the source's modified time";
+  }
+  fs::path path;
+  std::string bytes;
+  fs::file_time_type time;
+};
+
+// Files left beside a design document by a write that did not finish.
+std::vector<fs::path> Leftovers(const fs::path& folder) {
+  std::vector<fs::path> leftovers;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error))
+    if (entry.path().filename().string().find(".saving-") != std::string::npos) leftovers.push_back(entry.path());
+  return leftovers;
+}
+
+std::string PngHeader(std::uint32_t width, std::uint32_t height) {
+  std::string png = "\x89PNG\r\n\x1a\n";
+  png += std::string("\0\0\0\x0d", 4) + "IHDR";
+  for (std::uint32_t value : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((value >> shift) & 0xff);
+  png += std::string("\x08\x06\0\0\0", 5) + std::string(4, '\0');
+  return png;
+}
+
+std::string Base64(const std::string& bytes) {
+  return Korvane::Platform::AppModel::CryptographicBuffer::EncodeToBase64String(
+      std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
 }  // namespace
@@ -99,6 +145,43 @@ protected:
   int CreatedCount = 0;
   int LoadedCount = 0;
 
+
+
+  // A design file under `rawVersion` holding `doc`.
+  void WriteDesign(const fs::path& file, const Handle(TDocStd_Document)& doc, std::int64_t rawVersion) {
+    fs::create_directories(file.parent_path());
+    ASSERT_TRUE(ModelCore::MTDesignDocument::Write(file, doc, rawVersion));
+  }
+
+  fs::path WriteIgesFixture(const std::string& name) {
+    const fs::path file = _home->Path() / name;
+    const auto doc = CadFixtures::MakeAssembly();
+    CadFixtures::WriteIges(doc, file);
+    CadFixtures::Close(doc);
+    return file;
+  }
+
+  // Imports `file` into a new design and answers the outcome.
+  ProgressIndicatorState ImportIntoNew(const std::string& id, const fs::path& file) {
+    _controller->CreateProjectByImportingFile(ProjectFolder(id), file, file.filename().string(), ProjectMode::Stable);
+    return TakeOutcome();
+  }
+
+  void CreateEmpty(const std::string& id) {
+    _controller->CreateProject(ProjectFolder(id), ProjectMode::Stable);
+    Settle();
+    ASSERT_EQ(CreatedCount, 1);
+    CreatedCount = 0;
+  }
+
+  bool WorkspaceEmpty() {
+    std::optional<bool> empty;
+    _controller->IsWorkspaceEmpty([&](bool answer) { empty = answer; });
+    Settle();
+    EXPECT_TRUE(empty.has_value());
+    return empty.value_or(false);
+  }
+
 private:
   Korvane::Subscription _progress, _created, _loaded;
 };
@@ -109,25 +192,513 @@ TEST_F(EditorControllerTest, CreateWritesAnEmptyDesignAndRaisesNewWorkspaceCreat
   Settle();
   EXPECT_EQ(CreatedCount, 1);
   EXPECT_TRUE(Ends().empty()) << "no Completed or Failed for a new design";
-  const fs::path document = ProjectFolder("a") / "workspace";
   EXPECT_EQ(MTProjectVersion::GetRawProjectVersionForProjectFolder(ProjectFolder("a")),
             MTProjectVersion::GetRawProjectVersionOfProjectLoadedInMode(ProjectMode::Stable));
-  EXPECT_EQ(ReadBack(document).solids, 0);
-  bool empty = false;
-  _controller->IsWorkspaceEmpty([&](bool answer) { empty = answer; });
-  Settle();
-  EXPECT_TRUE(empty);
+  EXPECT_EQ(ReadBack(ProjectFolder("a") / "workspace").solids, 0);
+  EXPECT_TRUE(WorkspaceEmpty());
 }
 
-TEST_F(EditorControllerTest, StepIntoANewDesignThenReopened) {
-  const fs::path step = WriteStepFixture("assembly.stp");
-  _controller->CreateProjectByImportingFile(ProjectFolder("b"), step, "assembly.stp", ProjectMode::Stable);
-  const auto outcome = TakeOutcome();
-  EXPECT_EQ(outcome.status, ProgressIndicatorStatus::Completed);
-  const auto contents = ReadBack(ProjectFolder("b") / "workspace");
-  EXPECT_EQ(contents.solids, 4);
-  EXPECT_EQ(contents.structure.rfind("Assembly{Bolt-1->Bolt[1]", 0), 0u) << contents.structure;
+TEST_F(EditorControllerTest, CreateWhereNoFolderCanBeMadeFails) {
+  WriteFile("workspaces/blocked", "a file where the design folder belongs");
+  _controller->CreateProject(_home->Path() / "workspaces" / "blocked" / "project", ProjectMode::Stable);
+  EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Failed);
+  EXPECT_EQ(CreatedCount, 0);
+}
 
-  _controller->OpenProject(ProjectFolder("b"), ProjectMode::Stable);
+TEST_F(EditorControllerTest, OpeningByTheDocumentsHeaderAndContent) {
+  using T = ModelCore::MTProjectVersionTable;
+  const auto part = CadFixtures::MakeSinglePart();
+  WriteDesign(ProjectFolder("plain") / "workspace", part, T::kStableCurrentSchema);
+  WriteDesign(ProjectFolder("oldest") / "workspace", part, T::kStableMinimumSchema);
+  WriteDesign(ProjectFolder("newer") / "workspace", part, T::kStableCurrentSchema + 1);
+  WriteDesign(ProjectFolder("older") / "workspace", part, T::kStableMinimumSchema - 1);
+  WriteDesign(ProjectFolder("beta") / "workspace", part, T::kStableCurrentSchema | T::kBetaFlag);
+  CadFixtures::Close(part);
+  WriteFile("workspaces/damaged/project/workspace",
+            MTProjectVersion::HeaderLine(T::kStableCurrentSchema) + "BINFILE but nothing after it");
+  WriteFile("workspaces/headerless/project/workspace", std::string(5000, 'x'));
+  WriteFile("workspaces/empty/project/workspace", "");
+  {
+    // A good document cut short.
+    const std::string whole = ReadBytes(ProjectFolder("plain") / "workspace");
+    WriteFile("workspaces/truncated/project/workspace", whole.substr(0, whole.size() / 2));
+  }
+  fs::create_directories(ProjectFolder("missing"));
+
+  struct Case {
+    const char* id;
+    ProjectMode mode;
+    ProgressIndicatorStatus status;
+    std::optional<CompatibilityError> compatibility;
+  };
+  const Case cases[] = {
+      {"plain", ProjectMode::Stable, ProgressIndicatorStatus::Completed, std::nullopt},
+      {"oldest", ProjectMode::Stable, ProgressIndicatorStatus::Completed, std::nullopt},
+      {"plain", ProjectMode::Beta, ProgressIndicatorStatus::Completed, std::nullopt},
+      {"beta", ProjectMode::Beta, ProgressIndicatorStatus::Completed, std::nullopt},
+      {"newer", ProjectMode::Stable, ProgressIndicatorStatus::Failed, CompatibilityError::NewerThanSupported},
+      {"older", ProjectMode::Stable, ProgressIndicatorStatus::Failed, CompatibilityError::OlderThanSupported},
+      {"beta", ProjectMode::Stable, ProgressIndicatorStatus::Failed, CompatibilityError::UnsupportedBeta},
+      {"damaged", ProjectMode::Stable, ProgressIndicatorStatus::Failed, std::nullopt},
+      {"truncated", ProjectMode::Stable, ProgressIndicatorStatus::Failed, std::nullopt},
+      {"headerless", ProjectMode::Stable, ProgressIndicatorStatus::Failed, std::nullopt},
+      {"empty", ProjectMode::Stable, ProgressIndicatorStatus::Failed, std::nullopt},
+      {"missing", ProjectMode::Stable, ProgressIndicatorStatus::Failed, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const fs::path document = ProjectFolder(c.id) / "workspace";
+    std::optional<Untouched> before;
+    if (fs::exists(document)) before.emplace(document);
+    LoadedCount = 0;
+    _controller->OpenProject(ProjectFolder(c.id), c.mode);
+    const bool sawWorking = !States.empty();
+    Settle();
+    const bool working = !States.empty() && States.front().status == ProgressIndicatorStatus::Working &&
+                         States.front().phase == ModelCore::ProgressIndicatorPhase::Load_ReadingWorkspaceObjects;
+    const auto outcome = TakeOutcome();
+    EXPECT_FALSE(sawWorking) << c.id << ": nothing before the call returns";
+    EXPECT_TRUE(working) << c.id << ": Working first";
+    EXPECT_EQ(outcome.status, c.status) << c.id;
+    EXPECT_EQ(outcome.compatibilityError, c.compatibility) << c.id;
+    EXPECT_EQ(LoadedCount, c.status == ProgressIndicatorStatus::Completed ? 1 : 0) << c.id;
+    if (before) before->Check(c.id);
+    EXPECT_EQ(WorkspaceEmpty(), c.status != ProgressIndicatorStatus::Completed) << c.id << ": the part is open";
+  }
+}
+
+TEST_F(EditorControllerTest, LegacyWorkspaceIsConvertedOnceAndKeptUnderANewName) {
+  using T = ModelCore::MTProjectVersionTable;
+  const auto doc = CadFixtures::MakeAssembly();
+  const fs::path legacy = _home->Path() / "workspaces" / "legacy" / "workspace";
+  WriteDesign(legacy, doc, T::kStableMinimumSchema);
+  CadFixtures::Close(doc);
+  const std::string legacyBytes = ReadBytes(legacy);
+
+  _controller->CreateProjectFromWorkspaceFile(ProjectFolder("legacy"), legacy, ProjectMode::Stable);
+  Settle();
+  ASSERT_FALSE(States.empty());
+  EXPECT_EQ(States.front().phase, ModelCore::ProgressIndicatorPhase::Load_ConvertingWorkspaceObjects);
   EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Completed);
+  EXPECT_FALSE(fs::exists(legacy)) << "no later open converts it again";
+  EXPECT_EQ(ReadBytes(legacy.string() + ModelCore::MTEditorController::kConvertedWorkspaceSuffix), legacyBytes);
+  EXPECT_EQ(ReadBack(ProjectFolder("legacy") / "workspace").solids, 4);
+  EXPECT_EQ(MTProjectVersion::GetRawProjectVersionForProjectFolder(ProjectFolder("legacy")),
+            MTProjectVersion::GetRawProjectVersionOfProjectLoadedInMode(ProjectMode::Stable));
+
+  _controller->OpenProject(ProjectFolder("legacy"), ProjectMode::Stable);
+  EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Completed);
+}
+
+TEST_F(EditorControllerTest, LegacyWorkspaceThatDoesNotFitFailsAndStaysAsItWas) {
+  using T = ModelCore::MTProjectVersionTable;
+  const auto doc = CadFixtures::MakeSinglePart();
+  const fs::path newer = _home->Path() / "workspaces" / "newer" / "workspace";
+  WriteDesign(newer, doc, T::kStableCurrentSchema + 1);
+  CadFixtures::Close(doc);
+  const fs::path damaged = WriteFile("workspaces/damaged/workspace", MTProjectVersion::HeaderLine(3) + "noise");
+
+  struct Case {
+    const char* id;
+    fs::path legacy;
+    std::optional<CompatibilityError> compatibility;
+  };
+  for (const Case& c : {Case{"newer", newer, CompatibilityError::NewerThanSupported},
+                        Case{"damaged", damaged, std::nullopt},
+                        Case{"missing", _home->Path() / "workspaces" / "missing" / "workspace", std::nullopt}}) {
+    std::optional<Untouched> before;
+    if (fs::exists(c.legacy)) before.emplace(c.legacy);
+    _controller->CreateProjectFromWorkspaceFile(ProjectFolder(c.id), c.legacy, ProjectMode::Stable);
+    const auto outcome = TakeOutcome();
+    EXPECT_EQ(outcome.status, ProgressIndicatorStatus::Failed) << c.id;
+    EXPECT_EQ(outcome.compatibilityError, c.compatibility) << c.id;
+    EXPECT_FALSE(fs::exists(ProjectFolder(c.id) / "workspace")) << c.id;
+    if (before) before->Check(c.id);
+  }
+}
+
+TEST_F(EditorControllerTest, ModelFilesIntoANewDesignAsOpenCascadeReadsThem) {
+  const fs::path step = WriteStepFixture("assembly.stp");
+  const fs::path iges = WriteIgesFixture("assembly.igs");
+  const fs::path korva = _home->Path() / "design.korva";
+  const fs::path transmit = _home->Path() / "part.x_b";
+  const fs::path transmitText = _home->Path() / "part.x_t";
+  {
+    const auto doc = CadFixtures::MakeAssembly();
+    WriteDesign(korva, doc, ModelCore::MTProjectVersionTable::kStableCurrentSchema);
+    CadFixtures::Close(doc);
+    // As the converter writes transmit files: the XCAF document in binary or XML form.
+    for (const auto& [file, format] : {std::pair{transmit, "BinXCAF"}, std::pair{transmitText, "XmlXCAF"}}) {
+      const auto part = CadFixtures::MakeSinglePart();
+      part->ChangeStorageFormat(format);
+      std::ofstream stream(file, std::ios::binary);
+      ASSERT_EQ(CadReading::XcafApplication()->SaveAs(part, stream), PCDM_SS_OK);
+      CadFixtures::Close(part);
+    }
+  }
+  const auto direct = [](const fs::path& file, bool isStep) {
+    const auto doc = isStep ? CadFixtures::ReadStep(file) : CadFixtures::ReadIges(file);
+    Contents contents{CadFixtures::CountSolids(doc), CadFixtures::Structure(doc)};
+    CadFixtures::Close(doc);
+    return contents;
+  };
+  const auto transmitted = [](const fs::path& file) {
+    const auto doc = CadFixtures::ReadTransmit(file);
+    Contents contents{CadFixtures::CountSolids(doc), CadFixtures::Structure(doc)};
+    CadFixtures::Close(doc);
+    return contents;
+  };
+  struct Case {
+    const char* id;
+    fs::path file;
+    Contents expected;
+  };
+  const Case cases[] = {
+      {"step", step, direct(step, true)},
+      {"iges", iges, direct(iges, false)},
+      {"korva", korva, ReadBack(korva)},
+      {"x_b", transmit, transmitted(transmit)},
+      {"x_t", transmitText, transmitted(transmitText)},
+  };
+  for (const Case& c : cases) {
+    const Untouched before(c.file);
+    States.clear();
+    _controller->CreateProjectByImportingFile(ProjectFolder(c.id), c.file, c.file.filename().string(),
+                                              ProjectMode::Stable);
+    Settle();
+    ASSERT_FALSE(States.empty()) << c.id;
+    EXPECT_EQ(States.front().phase, ModelCore::ProgressIndicatorPhase::Import_1_ProcessingSourceFile) << c.id;
+    EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Completed) << c.id;
+    const auto contents = ReadBack(ProjectFolder(c.id) / "workspace");
+    EXPECT_EQ(contents.solids, c.expected.solids) << c.id;
+    EXPECT_EQ(contents.structure, c.expected.structure) << c.id;
+    EXPECT_GT(c.expected.solids, 0) << c.id;
+    before.Check(c.id);
+  }
+}
+
+TEST_F(EditorControllerTest, StepImportCountsOpenCascadesTransferProgress) {
+  const fs::path step = WriteStepFixture("assembly.stp");
+  _controller->CreateProjectByImportingFile(ProjectFolder("p"), step, "assembly.stp", ProjectMode::Stable);
+  Settle();
+  std::vector<std::int32_t> counts;
+  for (const auto& state : States) {
+    if (state.phase != ModelCore::ProgressIndicatorPhase::Import_2_TransferringToPK) continue;
+    EXPECT_EQ(state.status, ProgressIndicatorStatus::Working);
+    EXPECT_EQ(state.totalUnitCount, 100);
+    counts.push_back(state.currentUnitCount);
+  }
+  ASSERT_FALSE(counts.empty());
+  EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+  EXPECT_EQ(counts.back(), 100);
+  EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Completed);
+}
+
+TEST_F(EditorControllerTest, FilesThatAreNoModelFailOnceAndWriteNothing) {
+  const fs::path step = WriteStepFixture("good.stp");
+  const std::string stepText = ReadBytes(step);
+  std::string oleHeader("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8);
+  oleHeader += std::string(1024, '\0');
+  std::string noise;
+  for (int i = 0; i < 4096; ++i) noise += static_cast<char>((i * 7919 + 13) % 251);
+  const fs::path externals = _home->Path() / "externals.stp";
+  {
+    // An assembly whose parts the writer puts in other files, named with a prefix that names no folder.
+    const auto doc = CadFixtures::MakeAssembly();
+    STEPCAFControl_Controller::Init();
+    STEPCAFControl_Writer writer;
+    ASSERT_TRUE(writer.Transfer(doc, STEPControl_AsIs, (_home->Path() / "no-such-folder" / "part").c_str()));
+    ASSERT_EQ(writer.Write(externals.c_str()), IFSelect_RetDone);
+    CadFixtures::Close(doc);
+  }
+  struct Case {
+    const char* id;
+    fs::path file;
+  };
+  const Case cases[] = {
+      {"empty", WriteFile("empty.step", "")},
+      {"noise", WriteFile("noise.step", noise)},
+      {"truncated", WriteFile("truncated.stp", stepText.substr(0, stepText.size() / 2))},
+      {"header only", WriteFile("header.stp", "ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\nENDSEC;\nEND-ISO-10303-21;\n")},
+      {"sldprt", WriteFile("part.sldprt", oleHeader)},
+      {"obj", WriteFile("mesh.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n")},
+      {"stl on the model route", Korvane::Testing::PackageFiles("occt-misc", {".stl"}).at(0)},
+      {"damaged design file", WriteFile("damaged.korva", MTProjectVersion::HeaderLine(5) + "BINFILE")},
+      {"xml that is no document", WriteFile("part.x_t", "<?xml version=\"1.0\"?><a/>")},
+      {"a folder", _home->Path() / "workspaces"},
+      {"missing", _home->Path() / "missing.stp"},
+      {"external references", externals},
+  };
+  fs::create_directories(_home->Path() / "workspaces");
+  for (const Case& c : cases) {
+    std::optional<Untouched> before;
+    if (fs::is_regular_file(c.file)) before.emplace(c.file);
+    _controller->CreateProjectByImportingFile(ProjectFolder("new"), c.file, c.file.filename().string(),
+                                              ProjectMode::Stable);
+    const auto outcome = TakeOutcome();
+    EXPECT_EQ(outcome.status, ProgressIndicatorStatus::Failed) << c.id;
+    EXPECT_EQ(outcome.compatibilityError, std::nullopt) << c.id;
+    EXPECT_FALSE(fs::exists(ProjectFolder("new") / "workspace")) << c.id;
+    if (before) before->Check(c.id);
+  }
+  EXPECT_EQ(LoadedCount, 0);
+}
+
+TEST_F(EditorControllerTest, ImportsIntoTheOpenDesignAddUpAndSurviveAReopen) {
+  CreateEmpty("open");
+  const fs::path step = WriteStepFixture("assembly.stp");
+  const fs::path iges = WriteIgesFixture("assembly.igs");
+  _controller->ImportIntoCurrentProject(step, "assembly.stp");
+  EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Completed);
+  _controller->ImportIntoCurrentProject(iges, "assembly.igs");
+  EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Completed);
+  const fs::path document = ProjectFolder("open") / "workspace";
+  const Contents both = ReadBack(document);
+  EXPECT_EQ(both.solids, 8);
+
+  const std::string saved = ReadBytes(document);
+  _controller->ImportIntoCurrentProject(WriteFile("bad.stp", "ISO-10303-21;\nnothing"), "bad.stp");
+  EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Failed);
+  EXPECT_EQ(ReadBytes(document), saved) << "a failed import leaves the design as it was";
+
+  _controller->CloseProject(nullptr);
+  _controller->OpenProject(ProjectFolder("open"), ProjectMode::Stable);
+  EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Completed);
+  _controller->ImportIntoCurrentProject(step, "assembly.stp");
+  EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Completed);
+  EXPECT_EQ(ReadBack(document).solids, 12);
+}
+
+TEST_F(EditorControllerTest, ImportWithNoDesignOpenFails) {
+  const fs::path step = WriteStepFixture("assembly.stp");
+  _controller->ImportIntoCurrentProject(step, "assembly.stp");
+  EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Failed);
+  CreateEmpty("closed");
+  bool closed = false;
+  _controller->CloseProject([&] { closed = true; });
+  Settle();
+  EXPECT_TRUE(closed);
+  _controller->ImportIntoCurrentProject(step, "assembly.stp");
+  EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Failed);
+}
+
+TEST_F(EditorControllerTest, AFailedSaveKeepsTheGoodDocumentAndTheDesignAsItWas) {
+  CreateEmpty("full");
+  const fs::path step = WriteStepFixture("assembly.stp");
+  _controller->ImportIntoCurrentProject(step, "assembly.stp");
+  ASSERT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Completed);
+  const fs::path document = ProjectFolder("full") / "workspace";
+  const std::string good = ReadBytes(document);
+
+  for (std::size_t limit : {std::size_t{0}, std::size_t{10}, good.size() / 2}) {
+    ModelCore::MTDesignDocument::SetWriteLimitForTesting(limit);
+    _controller->ImportIntoCurrentProject(step, "assembly.stp");
+    const auto outcome = TakeOutcome();
+    ModelCore::MTDesignDocument::SetWriteLimitForTesting(std::nullopt);
+    EXPECT_EQ(outcome.status, ProgressIndicatorStatus::Failed) << limit;
+    EXPECT_EQ(ReadBytes(document), good) << limit;
+    EXPECT_TRUE(Leftovers(ProjectFolder("full")).empty()) << limit;
+  }
+  // The failed imports were undone in the open design too.
+  _controller->ImportIntoCurrentProject(step, "assembly.stp");
+  EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Completed);
+  EXPECT_EQ(ReadBack(document).solids, 8);
+
+  ModelCore::MTDesignDocument::SetWriteLimitForTesting(0);
+  _controller->CreateProjectByImportingFile(ProjectFolder("never"), step, "assembly.stp", ProjectMode::Stable);
+  const auto outcome = TakeOutcome();
+  ModelCore::MTDesignDocument::SetWriteLimitForTesting(std::nullopt);
+  EXPECT_EQ(outcome.status, ProgressIndicatorStatus::Failed);
+  EXPECT_FALSE(fs::exists(ProjectFolder("never") / "workspace"));
+  EXPECT_TRUE(Leftovers(ProjectFolder("never")).empty());
+}
+
+TEST_F(EditorControllerTest, PublicSamplesImportAsOpenCascadeReadsThem) {
+  Korvane::Testing::TemporaryFolder unpacked;
+  std::vector<fs::path> samples = Korvane::Testing::PackageFiles("occt-misc", {".step", ".stp", ".iges", ".igs"});
+  const auto gzipped = Korvane::Testing::PackageFiles("gmsh-doc", {".stp.gz", ".step.gz"});
+  EXPECT_GE(samples.size(), 4u) << "occt-misc's STEP and IGES samples";
+  ASSERT_FALSE(gzipped.empty()) << "gmsh-doc's STEP samples";
+  for (const fs::path& file : gzipped) {
+    const fs::path target = Korvane::Testing::Gunzip(file, unpacked.Path());
+    ASSERT_FALSE(target.empty()) << file;
+    samples.push_back(target);
+  }
+  int index = 0;
+  for (const fs::path& sample : samples) {
+    const std::string ext = sample.extension().string();
+    const bool isStep = ext == ".step" || ext == ".stp";
+    const auto direct = isStep ? CadFixtures::ReadStep(sample) : CadFixtures::ReadIges(sample);
+    const Contents expected{CadFixtures::CountSolids(direct), CadFixtures::Structure(direct)};
+    CadFixtures::Close(direct);
+    const std::string id = "sample" + std::to_string(index++);
+    const Untouched before(sample);
+    EXPECT_EQ(ImportIntoNew(id, sample).status, ProgressIndicatorStatus::Completed) << sample;
+    const Contents contents = ReadBack(ProjectFolder(id) / "workspace");
+    EXPECT_EQ(contents.solids, expected.solids) << sample;
+    EXPECT_EQ(contents.structure, expected.structure) << sample;
+    before.Check(sample.string());
+  }
+}
+
+// ---- import tools ----
+
+class ImportToolsTest : public EditorControllerTest {
+protected:
+  std::shared_ptr<ModelCore::IMTSTLImportToolController> BeginStl(const fs::path& file) {
+    std::shared_ptr<ModelCore::IMTSTLImportToolController> tool;
+    auto begun = _controller->ToolsController().DidBeginSTLImportTool.Subscribe([&](auto t) { tool = t; });
+    _controller->ToolsController().BeginSTLImportTool(file.string());
+    EXPECT_EQ(tool, nullptr) << "announced after the call returns";
+    Settle();
+    return tool;
+  }
+};
+
+TEST_F(ImportToolsTest, StlGoesThroughUnitSelectionThenImports) {
+  CreateEmpty("stl");
+  const auto meshes = Korvane::Testing::PackageFiles("occt-misc", {".stl"});
+  ASSERT_FALSE(meshes.empty()) << "occt-misc's STL samples";
+  const fs::path noise = WriteFile("noise.stl", std::string(999, 'n'));
+  const fs::path empty = WriteFile("empty.stl", "");
+  struct Case {
+    fs::path file;
+    ModelCore::STLImportToolPhase end;
+  };
+  const Case cases[] = {{meshes.front(), ModelCore::STLImportToolPhase::Imported},
+                        {noise, ModelCore::STLImportToolPhase::ImportFailed},
+                        {empty, ModelCore::STLImportToolPhase::ImportFailed},
+                        {_home->Path() / "missing.stl", ModelCore::STLImportToolPhase::ImportFailed}};
+  for (const Case& c : cases) {
+    std::optional<Untouched> before;
+    if (fs::exists(c.file)) before.emplace(c.file);
+    const auto tool = BeginStl(c.file);
+    ASSERT_NE(tool, nullptr) << c.file;
+    EXPECT_EQ(tool->Phase(), ModelCore::STLImportToolPhase::UnitSelection);
+    std::vector<ModelCore::STLImportToolPhase> phases;
+    auto changed = tool->StateChanged.Subscribe([&](ModelCore::STLImportToolPhase p) { phases.push_back(p); });
+    tool->SetUnit(ModelCore::Unit::Inch);
+    tool->AdvanceTool();
+    tool->AdvanceTool();  // past the unit selection: nothing more
+    Settle();
+    EXPECT_EQ(phases, (std::vector{ModelCore::STLImportToolPhase::Importing, c.end})) << c.file;
+    if (before) before->Check(c.file.string());
+  }
+  EXPECT_FALSE(WorkspaceEmpty());
+  EXPECT_TRUE(Ends().empty()) << "the tools report through their own state";
+}
+
+TEST_F(ImportToolsTest, StlWithNoDesignOpenFails) {
+  const auto tool = BeginStl(Korvane::Testing::PackageFiles("occt-misc", {".stl"}).at(0));
+  ASSERT_NE(tool, nullptr);
+  std::vector<ModelCore::STLImportToolPhase> phases;
+  auto changed = tool->StateChanged.Subscribe([&](ModelCore::STLImportToolPhase p) { phases.push_back(p); });
+  tool->AdvanceTool();
+  Settle();
+  EXPECT_EQ(phases.back(), ModelCore::STLImportToolPhase::ImportFailed);
+}
+
+TEST_F(ImportToolsTest, DrawingImportFailsAtOnce) {
+  CreateEmpty("dwg");
+  std::shared_ptr<ModelCore::IMTDrawingImportToolController> tool;
+  std::vector<ModelCore::DrawingImportToolPhase> phases;
+  Korvane::Subscription changed;
+  auto begun = _controller->ToolsController().DidBeginDrawingImportTool.Subscribe([&](auto t) {
+    tool = t;
+    changed = t->StateChanged.Subscribe([&](const ModelCore::DrawingImportToolState& s) { phases.push_back(s.phase); });
+  });
+  _controller->ToolsController().BeginDrawingImportTool(WriteFile("a.dwg", "AC1032").string(), "a.dwg");
+  Settle();
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(phases, std::vector{ModelCore::DrawingImportToolPhase::ImportFailed});
+  EXPECT_TRUE(WorkspaceEmpty());
+}
+
+TEST_F(ImportToolsTest, ImageToolChecksThePictureThenKeepsIt) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::int32_t width, height;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"not base64", "***", 2, 3, false},
+      {"no PNG", Base64("GIF89a" + std::string(40, '\0')), 2, 3, false},
+      {"width not the header's", Base64(PngHeader(2, 3)), 3, 3, false},
+      {"height not the header's", Base64(PngHeader(2, 3)), 2, 2, false},
+      {"zero size", Base64(PngHeader(0, 3)), 0, 3, false},
+      {"negative size", Base64(PngHeader(2, 3)), -2, 3, false},
+      {"larger than any picture", Base64(PngHeader(100000, 3)), 100000, 3, false},
+      {"a PNG of its size", Base64(PngHeader(2, 3)), 2, 3, true},
+  };
+  CreateEmpty("image");
+  for (const Case& c : cases) {
+    std::shared_ptr<ModelCore::IMTImageToolController> tool;
+    std::vector<ModelCore::ImageToolControllerPhase> phases;
+    Korvane::Subscription changed;
+    auto begun = _controller->ToolsController().DidBeginImageTool.Subscribe([&](auto t) {
+      tool = t;
+      changed = t->StateChanged.Subscribe([&](ModelCore::ImageToolControllerPhase p) { phases.push_back(p); });
+    });
+    _controller->ToolsController().BeginImageTool(c.text, c.width, c.height);
+    Settle();
+    ASSERT_NE(tool, nullptr) << c.name;
+    EXPECT_EQ(tool->Phase(), c.kept ? ModelCore::ImageToolControllerPhase::PresentInstructionsAndSlider
+                                    : ModelCore::ImageToolControllerPhase::Dismiss)
+        << c.name;
+    EXPECT_EQ(phases.empty(), c.kept) << c.name;
+    EXPECT_EQ(WorkspaceEmpty(), !c.kept) << c.name;
+  }
+}
+
+TEST_F(ImportToolsTest, AddImageChecksBytesAgainstTheSize) {
+  struct Case {
+    const char* name;
+    std::size_t bytes;
+    std::int32_t width, height;
+    bool placed;
+  };
+  const Case cases[] = {
+      {"one byte short", 2 * 3 * 4 - 1, 2, 3, false},
+      {"one byte over", 2 * 3 * 4 + 1, 2, 3, false},
+      {"three bytes a pixel", 2 * 3 * 3, 2, 3, false},
+      {"zero width", 0, 0, 3, false},
+      {"negative height", 24, 2, -3, false},
+      {"sizes whose product overflows 32 bits", 0, 65536, 65536, false},
+      {"no pixels", 0, 1, 1, false},
+      {"four bytes a pixel", 2 * 3 * 4, 2, 3, true},
+  };
+  CreateEmpty("drawing");
+  for (const Case& c : cases) {
+    EXPECT_EQ(_controller->DrawingsEditor().AddImage(std::vector<std::uint8_t>(c.bytes, 0x7f), c.width, c.height),
+              c.placed)
+        << c.name;
+    EXPECT_EQ(WorkspaceEmpty(), !c.placed) << c.name;
+  }
+  _controller->CloseProject(nullptr);
+  _controller->OpenProject(ProjectFolder("drawing"), ProjectMode::Stable);
+  EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Completed);
+  EXPECT_FALSE(WorkspaceEmpty()) << "the picture is kept in the design";
+}
+
+// ---- replies ----
+
+TEST_F(EditorControllerTest, HeldRepliesArriveInOrderWhenReleasedAndNeverAfterTheControllerIsGone) {
+  const fs::path step = WriteStepFixture("assembly.stp");
+  _controller->HoldRepliesForTesting(true);
+  _controller->CreateProjectByImportingFile(ProjectFolder("held"), step, "assembly.stp", ProjectMode::Stable);
+  Settle();
+  EXPECT_TRUE(States.empty()) << "held";
+  _controller->HoldRepliesForTesting(false);
+  _dispatcher->RunUntilIdle();
+  ASSERT_FALSE(States.empty());
+  EXPECT_EQ(States.front().status, ProgressIndicatorStatus::Working);
+  EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Completed);
+
+  _controller->HoldRepliesForTesting(true);
+  _controller->OpenProject(ProjectFolder("held"), ProjectMode::Stable);
+  _controller->WaitIdleForTesting();
+  _controller->HoldRepliesForTesting(false);
+  _controller.reset();
+  _dispatcher->RunUntilIdle();
+  EXPECT_TRUE(States.empty()) << "nothing is raised once the controller is gone";
 }

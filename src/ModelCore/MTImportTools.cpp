@@ -1,0 +1,221 @@
+#include "ModelCore/MTImportTools.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include <BRep_Builder.hxx>
+#include <Poly_Triangulation.hxx>
+#include <RWStl.hxx>
+#include <TColStd_HArray1OfByte.hxx>
+#include <TDataStd_ByteArray.hxx>
+#include <TDataStd_Integer.hxx>
+#include <TDataStd_IntegerArray.hxx>
+#include <TDataStd_Real.hxx>
+#include <TDF_ChildIterator.hxx>
+#include <TopoDS_Face.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+
+#include "CadReading/Guarded.h"
+#include "ModelCore/MTEditorSession.h"
+#include "Platform/AppModel/CryptographicBuffer.h"
+
+namespace ModelCore {
+
+namespace {
+
+// Below the document's main label, after the tags XCAF uses for itself.
+constexpr Standard_Integer kPicturesTag = 100;
+
+// Millimetres per unit: the design keeps its geometry in millimetres.
+double MillimetresPer(Unit unit) {
+  switch (unit) {
+    case Unit::Centimeter: return 10.0;
+    case Unit::Meter: return 1000.0;
+    case Unit::Inch: return 25.4;
+    case Unit::Foot: return 304.8;
+    default: return 1.0;
+  }
+}
+
+class DrawingImportTool : public IMTDrawingImportToolController {
+public:
+  DrawingImportToolState State() const override { return _state; }
+  void SetUnit(Unit) override {}
+  void Import() override {}
+
+  DrawingImportToolState _state;
+};
+
+class STLImportTool : public IMTSTLImportToolController, public std::enable_shared_from_this<STLImportTool> {
+public:
+  STLImportTool(std::weak_ptr<MTEditorSession> session, std::string path)
+      : _session(std::move(session)), _path(std::move(path)) {}
+
+  STLImportToolPhase Phase() const override { return _phase; }
+  void SetUnit(Unit unit) override { _unit = unit; }
+
+  void AdvanceTool() override {
+    const auto session = _session.lock();
+    if (!session || _phase != STLImportToolPhase::UnitSelection) return;
+    SetPhase(STLImportToolPhase::Importing);
+    session->worker->Post([weak = _session, self = shared_from_this(), path = _path, unit = _unit] {
+      const auto session = weak.lock();
+      if (!session) return;
+      const bool imported = CadReading::Guarded(false, [&] { return Import(*session, path, unit); });
+      session->worker->Reply([self, imported] {
+        self->SetPhase(imported ? STLImportToolPhase::Imported : STLImportToolPhase::ImportFailed);
+      });
+    });
+  }
+
+private:
+  void SetPhase(STLImportToolPhase phase) {
+    _phase = phase;
+    StateChanged.Raise(phase);
+  }
+
+  // Worker thread: the mesh as one face carrying the triangulation, scaled to millimetres.
+  static bool Import(MTEditorSession& session, const std::string& path, Unit unit) {
+    if (!session.design) return false;
+    Handle(Poly_Triangulation) mesh = RWStl::ReadFile(path.c_str());
+    if (mesh.IsNull() || mesh->NbTriangles() == 0) return false;
+    const double scale = MillimetresPer(unit);
+    if (scale != 1.0)
+      for (Standard_Integer i = 1; i <= mesh->NbNodes(); ++i) mesh->SetNode(i, mesh->Node(i).XYZ() * scale);
+    return session.ChangeAndSave([&](const Handle(TDocStd_Document)& document) {
+      TopoDS_Face face;
+      BRep_Builder().MakeFace(face, mesh);
+      return !XCAFDoc_DocumentTool::ShapeTool(document->Main())->AddShape(face, Standard_False).IsNull();
+    });
+  }
+
+  std::weak_ptr<MTEditorSession> _session;
+  std::string _path;
+  Unit _unit = Unit::Millimeter;
+  STLImportToolPhase _phase = STLImportToolPhase::UnitSelection;
+};
+
+class ImageTool : public IMTImageToolController {
+public:
+  explicit ImageTool(ImageToolControllerPhase phase) : _phase(phase) {}
+
+  ImageToolControllerPhase Phase() const override { return _phase; }
+  void SetImageAlpha(double alpha) override { _alpha = std::clamp(alpha, 0.0, 1.0); }
+  void SetFinalImageAlpha(double alpha) override { _alpha = std::clamp(alpha, 0.0, 1.0); }
+
+private:
+  ImageToolControllerPhase _phase;
+  double _alpha = 1.0;
+};
+
+std::uint32_t BigEndian32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+         (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+}
+
+bool SizeWithin(std::int32_t width, std::int32_t height) {
+  return width > 0 && height > 0 && width <= MTDesignPictures::kMaxSide && height <= MTDesignPictures::kMaxSide;
+}
+
+}  // namespace
+
+// ---- pictures ----
+
+std::optional<std::pair<std::int32_t, std::int32_t>> MTDesignPictures::PngSize(const std::vector<std::uint8_t>& bytes) {
+  static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  // The signature, then the IHDR chunk: length 13, type, width, height.
+  if (bytes.size() < 33 || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin())) return std::nullopt;
+  if (BigEndian32(bytes, 8) != 13 || bytes[12] != 'I' || bytes[13] != 'H' || bytes[14] != 'D' || bytes[15] != 'R')
+    return std::nullopt;
+  const std::uint32_t width = BigEndian32(bytes, 16), height = BigEndian32(bytes, 20);
+  if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX) return std::nullopt;
+  return std::pair{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+}
+
+bool MTDesignPictures::Add(const Handle(TDocStd_Document)& document, Kind kind, const std::vector<std::uint8_t>& bytes,
+                           std::int32_t width, std::int32_t height) {
+  if (bytes.empty()) return false;
+  const TDF_Label pictures = document->Main().FindChild(kPicturesTag, Standard_True);
+  const TDF_Label picture = pictures.NewChild();
+  Handle(TColStd_HArray1OfByte) data = new TColStd_HArray1OfByte(0, static_cast<Standard_Integer>(bytes.size()) - 1);
+  std::copy(bytes.begin(), bytes.end(), &data->ChangeFirst());
+  TDataStd_ByteArray::Set(picture, 0, static_cast<Standard_Integer>(bytes.size()) - 1)->ChangeArray(data, Standard_False);
+  TDataStd_Integer::Set(picture, static_cast<Standard_Integer>(kind));
+  Handle(TDataStd_IntegerArray) size = TDataStd_IntegerArray::Set(picture, 0, 1);
+  size->SetValue(0, width);
+  size->SetValue(1, height);
+  return true;
+}
+
+int MTDesignPictures::Count(const Handle(TDocStd_Document)& document) {
+  TDF_Label pictures = document->Main().FindChild(kPicturesTag, Standard_False);
+  if (pictures.IsNull()) return 0;
+  int count = 0;
+  for (TDF_ChildIterator it(pictures); it.More(); it.Next())
+    if (it.Value().IsAttribute(TDataStd_ByteArray::GetID())) ++count;
+  return count;
+}
+
+// ---- tools ----
+
+void MTToolsController::BeginDrawingImportTool(std::string, std::string) {
+  const auto session = _session.lock();
+  if (!session) return;
+  auto tool = std::make_shared<DrawingImportTool>();
+  session->worker->Reply([this, tool] {
+    DidBeginDrawingImportTool.Raise(tool);
+    tool->_state.phase = DrawingImportToolPhase::ImportFailed;
+    tool->StateChanged.Raise(tool->_state);
+  });
+}
+
+void MTToolsController::BeginSTLImportTool(std::string path) {
+  const auto session = _session.lock();
+  if (!session) return;
+  auto tool = std::make_shared<STLImportTool>(_session, std::move(path));
+  session->worker->Reply([this, tool] { DidBeginSTLImportTool.Raise(tool); });
+}
+
+void MTToolsController::BeginImageTool(std::string pngBase64, std::int32_t width, std::int32_t height) {
+  const auto session = _session.lock();
+  if (!session) return;
+  std::optional<std::vector<std::uint8_t>> png =
+      Korvane::Platform::AppModel::CryptographicBuffer::DecodeFromBase64String(pngBase64);
+  const auto size = png ? MTDesignPictures::PngSize(*png) : std::nullopt;
+  const bool valid = size && SizeWithin(width, height) && size->first == width && size->second == height;
+  auto tool = std::make_shared<ImageTool>(ImageToolControllerPhase::PresentInstructionsAndSlider);
+  if (!valid) {
+    auto dismissed = std::make_shared<ImageTool>(ImageToolControllerPhase::Dismiss);
+    session->worker->Reply([this, dismissed] {
+      DidBeginImageTool.Raise(dismissed);
+      dismissed->StateChanged.Raise(ImageToolControllerPhase::Dismiss);
+    });
+    return;
+  }
+  session->worker->Post([weak = _session, png = std::move(*png), width, height] {
+    const auto session = weak.lock();
+    if (!session) return;
+    session->ChangeAndSave([&](const Handle(TDocStd_Document)& document) {
+      return MTDesignPictures::Add(document, MTDesignPictures::Kind::Png, png, width, height);
+    });
+  });
+  session->worker->Reply([this, tool] { DidBeginImageTool.Raise(tool); });
+}
+
+bool MTDrawingsEditor::AddImage(std::vector<std::uint8_t> pixels, std::int32_t width, std::int32_t height) {
+  const auto session = _session.lock();
+  if (!session || !SizeWithin(width, height)) return false;
+  if (pixels.size() != std::uint64_t{static_cast<std::uint32_t>(width)} * static_cast<std::uint32_t>(height) * 4u)
+    return false;
+  session->worker->Post([weak = _session, pixels = std::move(pixels), width, height] {
+    const auto session = weak.lock();
+    if (!session) return;
+    session->ChangeAndSave([&](const Handle(TDocStd_Document)& document) {
+      return MTDesignPictures::Add(document, MTDesignPictures::Kind::Rgba, pixels, width, height);
+    });
+  });
+  return true;
+}
+
+}  // namespace ModelCore
