@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "ControlsGallery/GalleryDialogs.h"
 #include "Platform/UI/ProgressRing.h"
 #include "Platform/UI/Slider.h"
 #include "UI.Controls/BackButton.h"
@@ -43,7 +44,7 @@ QWidget* ControlsGallery::Add(const QString& name, QWidget* widget, bool labelle
 ControlsGallery::ControlsGallery(QWidget* parent) : QWidget(parent) {
   setWindowTitle("Korvane controls");
   setAutoFillBackground(true);
-  resize(980, 700);
+  resize(1560, 960);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
 
@@ -150,6 +151,20 @@ ControlsGallery::ControlsGallery(QWidget* parent) : QWidget(parent) {
   grid->setColumnStretch(0, 3);
   grid->setColumnStretch(1, 2);
   grid->setColumnStretch(2, 3);
+
+  outer->addWidget(MoreControls());
+}
+
+QWidget* ControlsGallery::OpenDialog(const QString& name) {
+  for (const auto& entry : GalleryDialogs()) {
+    if (entry.name != name) continue;
+    auto dialog = entry.make();
+    dialog->SetHostWindow(this);
+    auto shown = dialog->ShowAsync();  // the gallery keeps the dialog; its answer is not used
+    _dialog = dialog;
+    return dialog.get();
+  }
+  return nullptr;
 }
 
 }  // namespace Korvane::ControlsGallery

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QString>
@@ -20,9 +21,14 @@ public:
   explicit ControlsGallery(QWidget* parent = nullptr);
   const std::vector<Entry>& Entries() const { return _entries; }
 
+  // Opens one of GalleryDialogs() over the gallery; the open one, if any.
+  QWidget* OpenDialog(const QString& name);
+
 private:
   QWidget* Add(const QString& name, QWidget* widget, bool labelled);
+  QWidget* MoreControls();
   std::vector<Entry> _entries;
+  std::shared_ptr<QWidget> _dialog;
 };
 
 }  // namespace Korvane::ControlsGallery

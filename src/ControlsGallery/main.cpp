@@ -1,10 +1,11 @@
 // korvane-controls-gallery: every control of UI.Controls with sample values in one window, for
 // people and for the screenshot test. Internal builds only.
 //
-//   korvane-controls-gallery [--theme light|dark] [--screenshot FILE]
+//   korvane-controls-gallery [--theme light|dark] [--dialog NAME] [--screenshot FILE] [--list-dialogs]
 //
 // With --screenshot the window is grabbed from the display server into FILE, and FILE + ".rects"
-// lists each control's rectangle in the picture, one a line: "name x y width height labelled".
+// lists each control's rectangle in the picture, one a line: "name x y width height labelled";
+// with --dialog only the named dialog's, open over the gallery. --list-dialogs prints the names.
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -17,6 +18,7 @@
 #include <cstdio>
 
 #include "ControlsGallery/ControlsGallery.h"
+#include "ControlsGallery/GalleryDialogs.h"
 #include "ModelCore/Localization.h"
 #include "Platform/UI/ApplicationStyle.h"
 
@@ -28,9 +30,17 @@ int main(int argc, char** argv) {
   parser.addHelpOption();
   QCommandLineOption theme("theme", "light or dark", "theme", "light");
   QCommandLineOption screenshot("screenshot", "grab the window into FILE and quit", "FILE");
+  QCommandLineOption dialogOption("dialog", "open the dialog NAME over the gallery", "NAME");
+  QCommandLineOption listDialogs("list-dialogs", "print the names of the dialogs and quit");
   parser.addOption(theme);
   parser.addOption(screenshot);
+  parser.addOption(dialogOption);
+  parser.addOption(listDialogs);
   parser.process(app);
+  if (parser.isSet(listDialogs)) {
+    for (const auto& dialog : Korvane::ControlsGallery::GalleryDialogs()) std::printf("%s\n", qPrintable(dialog.name));
+    return 0;
+  }
   QString themeName = parser.value(theme).toLower();
   if (themeName != "light" && themeName != "dark") {
     std::fprintf(stderr, "korvane-controls-gallery: --theme is light or dark\n");
@@ -41,6 +51,14 @@ int main(int argc, char** argv) {
                                                                                   : ApplicationTheme::Light);
   Korvane::ControlsGallery::ControlsGallery gallery;
   gallery.show();
+  QWidget* dialog = nullptr;
+  if (parser.isSet(dialogOption)) {
+    dialog = gallery.OpenDialog(parser.value(dialogOption));
+    if (!dialog) {
+      std::fprintf(stderr, "korvane-controls-gallery: no dialog %s (see --list-dialogs)\n", qPrintable(parser.value(dialogOption)));
+      return 2;
+    }
+  }
   if (!parser.isSet(screenshot)) return app.exec();
 
   QString file = parser.value(screenshot);
@@ -52,9 +70,11 @@ int main(int argc, char** argv) {
     if (picture.save(file) && rects.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
       QTextStream out(&rects);
       double scale = picture.width() / double(std::max(1, gallery.width()));
-      for (const auto& entry : gallery.Entries()) {
+      auto entries = gallery.Entries();
+      if (dialog) entries = {{parser.value(dialogOption), dialog, true}};
+      for (const auto& entry : entries) {
         QRect r = entry.widget->rect();
-        r.moveTopLeft(entry.widget->mapTo(&gallery, QPoint(0, 0)));
+        r.moveTopLeft(gallery.mapFromGlobal(entry.widget->mapToGlobal(QPoint(0, 0))));
         out << entry.name << ' ' << int(r.x() * scale) << ' ' << int(r.y() * scale) << ' ' << int(r.width() * scale)
             << ' ' << int(r.height() * scale) << ' ' << (entry.labelled ? 1 : 0) << '\n';
       }

@@ -32,6 +32,7 @@ KeyboardInputDisplay::KeyboardInputDisplay(QWidget* parent)
   setObjectName("KeyboardInputDisplay");
   contentPanel->setObjectName("contentPanel");
   setAttribute(Qt::WA_TransparentForMouseEvents);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(contentPanel);
@@ -133,6 +134,7 @@ void KeyboardInputDisplay::HandleKeyDown(const QKeyEvent& event) {
   auto* caption = new QLabel(CaptionOf(vk, event.key()), contentPanel);
   caption->setProperty(kKeyProperty, id);
   caption->setTextFormat(Qt::PlainText);
+  caption->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   // The caption's own colour, on a backdrop that contrasts with it.
   const bool light = Platform::UI::ApplicationStyle::RequestedTheme() == App::ApplicationTheme::Light;
   caption->setStyleSheet(light ? "color: white; background: rgba(0, 0, 0, 190);"

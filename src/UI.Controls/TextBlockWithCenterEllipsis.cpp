@@ -63,9 +63,8 @@ void TextBlockWithCenterEllipsis::SetPlaceholderText(std::optional<std::string> 
 
 void TextBlockWithCenterEllipsis::SetPlaceholderForeground(QColor value) {
   _placeholderForeground = value;
-  QPalette p = placeholderTextBlock->palette();
-  p.setColor(QPalette::WindowText, value);
-  placeholderTextBlock->setPalette(p);
+  // A style sheet, so that the application's style sheet cannot reset it on polish.
+  placeholderTextBlock->setStyleSheet(QString("color: %1;").arg(value.name(QColor::HexArgb)));
 }
 
 void TextBlockWithCenterEllipsis::SetTextAlignment(Qt::Alignment value) {

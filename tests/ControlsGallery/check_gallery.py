@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs the controls gallery in one theme, grabs its window and checks the picture: every listed
 control's rectangle is more than one colour, and each labelled one holds text of at least 3:1
-contrast to its background. Usage: check_gallery.py GALLERY THEME OUTPUT_DIR (under an X server)."""
+contrast to its background. With "dialogs" it does the same for each dialog open over the gallery.
+Usage: check_gallery.py GALLERY THEME OUTPUT_DIR [dialogs] (under an X server)."""
 
 import collections
 import os
@@ -43,11 +44,9 @@ def contrast(a, b):
     return (la + 0.05) / (lb + 0.05)
 
 
-def main():
-    gallery, theme, out_dir = sys.argv[1:4]
-    picture = os.path.join(out_dir, f"gallery-{theme}.ppm")
+def check(gallery, theme, picture, extra):
     env = dict(os.environ, QT_QPA_PLATFORM="xcb")
-    subprocess.run([gallery, "--theme", theme, "--screenshot", picture], check=True, env=env, timeout=60)
+    subprocess.run([gallery, "--theme", theme, "--screenshot", picture] + extra, check=True, env=env, timeout=60)
     width, height, pixels = read_ppm(picture)
     failures = []
     with open(picture + ".rects") as f:
@@ -74,9 +73,25 @@ def main():
             if ink < 20:
                 best = max(contrast(c, background) for c in counts)
                 failures.append(f"{name}: no text of 3:1 contrast (best {best:.2f}:1 over {background})")
+    return entries, failures
+
+
+def main():
+    gallery, theme, out_dir = sys.argv[1:4]
+    runs = [(os.path.join(out_dir, f"gallery-{theme}.ppm"), [])]
+    if sys.argv[4:5] == ["dialogs"]:
+        names = subprocess.run([gallery, "--list-dialogs"], check=True, capture_output=True, text=True,
+                               env=dict(os.environ, QT_QPA_PLATFORM="offscreen"), timeout=60).stdout.split()
+        assert names, "the gallery listed no dialogs"
+        runs = [(os.path.join(out_dir, f"dialog-{name}-{theme}.ppm"), ["--dialog", name]) for name in names]
+    checked, failures = 0, []
+    for picture, extra in runs:
+        entries, found = check(gallery, theme, picture, extra)
+        checked += len(entries)
+        failures += found
     for failure in failures:
         print(f"{theme}: {failure}")
-    print(f"{theme}: {len(entries)} controls checked, {len(failures)} failures")
+    print(f"{theme}: {checked} controls checked, {len(failures)} failures")
     return 1 if failures else 0
 
 

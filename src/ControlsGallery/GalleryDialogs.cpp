@@ -1,0 +1,48 @@
+#include "ControlsGallery/GalleryDialogs.h"
+
+#include "ModelCore/ViewNavigation.h"
+#include "UI.Controls/Dialogs/ConfirmDialog.h"
+#include "UI.Controls/Dialogs/EnableSyncDialog.h"
+#include "UI.Controls/Dialogs/ImportSTLInfoDialog.h"
+#include "UI.Controls/Dialogs/ImportUnitsDialog.h"
+#include "UI.Controls/Dialogs/NavigationPresetSelectionDialog.h"
+#include "UI.Controls/Dialogs/SyncAlertDialogs.h"
+#include "UI.Controls/Dialogs/WorkspaceAlertDialogs.h"
+
+namespace Korvane::ControlsGallery {
+
+using namespace Korvane::UI::Controls;
+using Platform::UI::MakeDialog;
+
+const std::vector<GalleryDialog>& GalleryDialogs() {
+  static const std::vector<GalleryDialog> dialogs = {
+      {"ConfirmDialog",
+       [] {
+         return MakeDialog<ConfirmDialog>(std::make_shared<Dialogs::ConfirmationDialogViewModel>(
+             "Delete this design?", "Bracket v2 and its drawings are removed from this device.", nullptr, 1,
+             std::vector<Dialogs::ConfirmationDialogViewModel::LabelledAction>{{"Cancel", nullptr}, {"Delete", nullptr}}));
+       }},
+      {"RelaunchDialog", [] { return MakeDialog<RelaunchDialog>(); }},
+      {"EnableSyncDialog", [] { return MakeDialog<EnableSyncDialog>(); }},
+      {"ImportSTLInfoDialog",
+       [] { return MakeDialog<ImportSTLInfoDialog>(std::make_shared<Dialogs::ImportSTLInfoDialogViewModel>(nullptr)); }},
+      {"ImportUnitsDialog",
+       [] {
+         return MakeDialog<ImportUnitsDialog>(
+             std::make_shared<Dialogs::UnitSelectionDialogViewModel>(true, ModelCore::Unit::Millimeter, nullptr));
+       }},
+      {"NavigationPresetSelectionDialog",
+       [] {
+         return MakeDialog<NavigationPresetSelectionDialog>(
+             std::make_shared<Dialogs::NavigationPresetDialogViewModel>(std::make_shared<ModelCore::MTViewNavigation>()),
+             NavigationPresetSelectionDialog::OpenedFrom::Settings);
+       }},
+      {"SyncOptOutDialog", [] { return SyncAlertDialogs::CreateOptOutDialog(nullptr); }},
+      {"NewerWorkspaceDialog", [] { return WorkspaceAlertDialogs::CreateNewerThanSupportedWorkspaceDialogForExistingWorkspace(); }},
+      {"ImportToDialog",
+       [] { return WorkspaceAlertDialogs::CreateImportToDialog("Gearbox housing.step", nullptr, nullptr); }},
+  };
+  return dialogs;
+}
+
+}  // namespace Korvane::ControlsGallery
