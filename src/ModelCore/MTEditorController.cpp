@@ -258,8 +258,8 @@ private:
 
 MTEditorController::MTEditorController(std::shared_ptr<Korvane::IDispatcher> ui)
     : _session(std::make_shared<MTEditorSession>(std::move(ui))),
-      _tools(std::make_unique<MTToolsController>(_session)),
-      _drawings(std::make_unique<MTDrawingsEditor>(_session)) {}
+      _tools(std::make_shared<MTToolsController>(_session)),
+      _drawings(std::make_shared<MTDrawingsEditor>(_session)) {}
 
 MTEditorController::~MTEditorController() { _session->worker->Stop(); }
 
@@ -339,8 +339,8 @@ void MTEditorController::IsWorkspaceEmpty(IsWorkspaceEmptyDelegate answer) {
   });
 }
 
-IMTToolsController& MTEditorController::ToolsController() { return *_tools; }
-IMTDrawingsEditor& MTEditorController::DrawingsEditor() { return *_drawings; }
+std::shared_ptr<IMTToolsController> MTEditorController::ToolsController() const { return _tools; }
+std::shared_ptr<IMTDrawingsEditor> MTEditorController::DrawingsEditor() const { return _drawings; }
 
 #if KORVANE_INTERNAL_BUILD
 void MTEditorController::HoldRepliesForTesting(bool hold) { _session->worker->HoldRepliesForTesting(hold); }

@@ -7,7 +7,8 @@
 
 #include "Core/Dispatcher.h"
 #include "ModelCore/IMTEditorController.h"
-#include "ModelCore/IMTImportTools.h"
+#include "ModelCore/IMTDrawingsEditor.h"
+#include "ModelCore/IMTToolsController.h"
 
 namespace ModelCore {
 
@@ -45,8 +46,8 @@ public:
   void IsWorkspaceEmpty(IsWorkspaceEmptyDelegate answer) override;
 
   // The import tools and the drawing, over the same worker and design.
-  IMTToolsController& ToolsController();
-  IMTDrawingsEditor& DrawingsEditor();
+  std::shared_ptr<IMTToolsController> ToolsController() const;
+  std::shared_ptr<IMTDrawingsEditor> DrawingsEditor() const;
 
   // The legacy file's name once converted: kept, and never converted again.
   static constexpr const char* kConvertedWorkspaceSuffix = ".converted";
@@ -67,8 +68,8 @@ private:
   void PostLoad(std::function<ProgressIndicatorState(MTEditorJobs&)> body);
 
   std::shared_ptr<MTEditorSession> _session;
-  std::unique_ptr<MTToolsController> _tools;
-  std::unique_ptr<MTDrawingsEditor> _drawings;
+  std::shared_ptr<MTToolsController> _tools;
+  std::shared_ptr<MTDrawingsEditor> _drawings;
 };
 
 }  // namespace ModelCore

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include <BRep_Builder.hxx>
 #include <Poly_Triangulation.hxx>
@@ -40,11 +41,8 @@ double MillimetresPer(Unit unit) {
 
 class DrawingImportTool : public IMTDrawingImportToolController {
 public:
-  DrawingImportToolState State() const override { return _state; }
   void SetUnit(Unit) override {}
   void Import() override {}
-
-  DrawingImportToolState _state;
 };
 
 class STLImportTool : public IMTSTLImportToolController, public std::enable_shared_from_this<STLImportTool> {
@@ -52,7 +50,6 @@ public:
   STLImportTool(std::weak_ptr<MTEditorSession> session, std::string path)
       : _session(std::move(session)), _path(std::move(path)) {}
 
-  STLImportToolPhase Phase() const override { return _phase; }
   void SetUnit(Unit unit) override { _unit = unit; }
 
   void AdvanceTool() override {
@@ -98,14 +95,10 @@ private:
 
 class ImageTool : public IMTImageToolController {
 public:
-  explicit ImageTool(ImageToolControllerPhase phase) : _phase(phase) {}
-
-  ImageToolControllerPhase Phase() const override { return _phase; }
   void SetImageAlpha(double alpha) override { _alpha = std::clamp(alpha, 0.0, 1.0); }
   void SetFinalImageAlpha(double alpha) override { _alpha = std::clamp(alpha, 0.0, 1.0); }
 
 private:
-  ImageToolControllerPhase _phase;
   double _alpha = 1.0;
 };
 
@@ -159,55 +152,87 @@ int MTDesignPictures::Count(const Handle(TDocStd_Document)& document) {
 
 // ---- tools ----
 
-void MTToolsController::BeginDrawingImportTool(std::string, std::string) {
+void MTToolsController::Begin(std::function<void(IToolsHandlerDelegate&)> announce) {
   const auto session = _session.lock();
   if (!session) return;
+  _mainToolActive = true;
+  session->worker->Reply([delegate = _delegate, announce = std::move(announce)] {
+    if (const auto handler = delegate.lock()) announce(*handler);
+  });
+}
+
+void MTToolsController::BeginDrawingImportTool(std::string, std::string) {
   auto tool = std::make_shared<DrawingImportTool>();
-  session->worker->Reply([this, tool] {
-    DidBeginDrawingImportTool.Raise(tool);
-    tool->_state.phase = DrawingImportToolPhase::ImportFailed;
-    tool->StateChanged.Raise(tool->_state);
+  Begin([tool](IToolsHandlerDelegate& delegate) {
+    delegate.DidBeginDrawingImportTool(tool);
+    tool->StateChanged.Raise(DrawingImportToolState{DrawingImportToolPhase::ImportFailed}, ModalToolActionFlags::None);
   });
 }
 
 void MTToolsController::BeginSTLImportTool(std::string path) {
-  const auto session = _session.lock();
-  if (!session) return;
   auto tool = std::make_shared<STLImportTool>(_session, std::move(path));
-  session->worker->Reply([this, tool] { DidBeginSTLImportTool.Raise(tool); });
+  Begin([tool](IToolsHandlerDelegate& delegate) { delegate.DidBeginSTLImportTool(tool); });
 }
 
 void MTToolsController::BeginImageTool(std::string pngBase64, std::int32_t width, std::int32_t height) {
-  const auto session = _session.lock();
-  if (!session) return;
   std::optional<std::vector<std::uint8_t>> png =
       Korvane::Platform::AppModel::CryptographicBuffer::DecodeFromBase64String(pngBase64);
   const auto size = png ? MTDesignPictures::PngSize(*png) : std::nullopt;
   const bool valid = size && SizeWithin(width, height) && size->first == width && size->second == height;
-  auto tool = std::make_shared<ImageTool>(ImageToolControllerPhase::PresentInstructionsAndSlider);
-  if (!valid) {
-    auto dismissed = std::make_shared<ImageTool>(ImageToolControllerPhase::Dismiss);
-    session->worker->Reply([this, dismissed] {
-      DidBeginImageTool.Raise(dismissed);
-      dismissed->StateChanged.Raise(ImageToolControllerPhase::Dismiss);
-    });
-    return;
-  }
-  session->worker->Post([weak = _session, png = std::move(*png), width, height] {
-    const auto session = weak.lock();
-    if (!session) return;
-    session->ChangeAndSave([&](const Handle(TDocStd_Document)& document) {
-      return MTDesignPictures::Add(document, MTDesignPictures::Kind::Png, png, width, height);
-    });
+  auto tool = std::make_shared<ImageTool>();
+  _picture.reset();
+  if (valid) _picture = PendingPicture{std::move(*png), width, height};
+  Begin([tool, valid](IToolsHandlerDelegate& delegate) {
+    delegate.DidBeginImageTool(tool);
+    tool->StateChanged.Raise(valid ? ImageToolControllerPhase::PresentInstructionsAndSlider
+                                   : ImageToolControllerPhase::Dismiss,
+                             valid ? ModalToolActionFlags(static_cast<std::int32_t>(ModalToolActionFlags::Done) |
+                                                          static_cast<std::int32_t>(ModalToolActionFlags::Cancel))
+                                   : ModalToolActionFlags::None);
   });
-  session->worker->Reply([this, tool] { DidBeginImageTool.Raise(tool); });
 }
 
-bool MTDrawingsEditor::AddImage(std::vector<std::uint8_t> pixels, std::int32_t width, std::int32_t height) {
+void MTToolsController::EndMainTool(bool finished) {
+  if (!_mainToolActive) return;
+  _mainToolActive = false;
+  std::optional<PendingPicture> picture = std::exchange(_picture, std::nullopt);
   const auto session = _session.lock();
-  if (!session || !SizeWithin(width, height)) return false;
+  if (finished && picture && session) {
+    session->worker->Post([weak = _session, picture = std::move(*picture)] {
+      const auto session = weak.lock();
+      if (!session) return;
+      session->ChangeAndSave([&](const Handle(TDocStd_Document)& document) {
+        return MTDesignPictures::Add(document, MTDesignPictures::Kind::Png, picture.png, picture.width,
+                                     picture.height);
+      });
+    });
+  }
+  if (const auto delegate = _delegate.lock()) delegate->DidEndMainTool();
+}
+
+void MTToolsController::FinishToolBasedOnModality(ToolModality modality) {
+  if (modality == ToolModality::Modal) {
+    EndMainTool(true);
+  } else if (const auto delegate = _delegate.lock()) {
+    delegate->DidEndSideTool();
+  }
+}
+
+void MTToolsController::DismissToolBasedOnModality(ToolModality modality) {
+  if (modality == ToolModality::Modal) {
+    EndMainTool(false);
+  } else if (const auto delegate = _delegate.lock()) {
+    delegate->DidEndSideTool();
+  }
+}
+
+void MTToolsController::CloseTools() { EndMainTool(false); }
+
+void MTDrawingsEditor::AddImage(std::vector<std::uint8_t> pixels, std::int32_t width, std::int32_t height) {
+  const auto session = _session.lock();
+  if (!session || !SizeWithin(width, height)) return;
   if (pixels.size() != std::uint64_t{static_cast<std::uint32_t>(width)} * static_cast<std::uint32_t>(height) * 4u)
-    return false;
+    return;
   session->worker->Post([weak = _session, pixels = std::move(pixels), width, height] {
     const auto session = weak.lock();
     if (!session) return;
@@ -215,7 +240,6 @@ bool MTDrawingsEditor::AddImage(std::vector<std::uint8_t> pixels, std::int32_t w
       return MTDesignPictures::Add(document, MTDesignPictures::Kind::Rgba, pixels, width, height);
     });
   });
-  return true;
 }
 
 }  // namespace ModelCore

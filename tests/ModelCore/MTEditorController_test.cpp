@@ -9,7 +9,8 @@
 
 #include "CadReading/XcafReaders.h"
 #include "ModelCore/MTDesignDocument.h"
-#include "ModelCore/MTImportTools.h"
+#include "ModelCore/IMTImportToolControllers.h"
+#include "ModelCore/IMTToolsController.h"
 #include "Platform/AppModel/CryptographicBuffer.h"
 #include "ModelCoreTestEnvironment.h"
 #include "TestSupport/CadFixtures.h"
@@ -542,16 +543,71 @@ TEST_F(EditorControllerTest, PublicSamplesImportAsOpenCascadeReadsThem) {
 
 // ---- import tools ----
 
+// The tool handler's side: keeps the tool each Begin announces and the phases it reports.
+class RecordingToolsDelegate : public ModelCore::IToolsHandlerDelegate {
+public:
+  void DidBeginDrawingImportTool(std::shared_ptr<ModelCore::IMTDrawingImportToolController> tool) override {
+    Drawing = tool;
+    _changed = tool->StateChanged.Subscribe(
+        [this](ModelCore::DrawingImportToolState state, ModelCore::ModalToolActionFlags) {
+          DrawingPhases.push_back(state.phase);
+        });
+  }
+  void DidBeginImageTool(std::shared_ptr<ModelCore::IMTImageToolController> tool) override {
+    Image = tool;
+    _changed = tool->StateChanged.Subscribe(
+        [this](ModelCore::ImageToolControllerPhase phase, ModelCore::ModalToolActionFlags) {
+          ImagePhases.push_back(phase);
+        });
+  }
+  void DidBeginSTLImportTool(std::shared_ptr<ModelCore::IMTSTLImportToolController> tool) override {
+    Stl = tool;
+    _changed = tool->StateChanged.Subscribe([this](ModelCore::STLImportToolPhase phase) { StlPhases.push_back(phase); });
+  }
+  void DidEndMainTool() override { ++MainToolEnds; }
+  void DidEndSideTool() override {}
+
+  void Clear() {
+    Stl.reset();
+    Drawing.reset();
+    Image.reset();
+    StlPhases.clear();
+    DrawingPhases.clear();
+    ImagePhases.clear();
+    MainToolEnds = 0;
+  }
+
+  std::shared_ptr<ModelCore::IMTSTLImportToolController> Stl;
+  std::shared_ptr<ModelCore::IMTDrawingImportToolController> Drawing;
+  std::shared_ptr<ModelCore::IMTImageToolController> Image;
+  std::vector<ModelCore::STLImportToolPhase> StlPhases;
+  std::vector<ModelCore::DrawingImportToolPhase> DrawingPhases;
+  std::vector<ModelCore::ImageToolControllerPhase> ImagePhases;
+  int MainToolEnds = 0;
+
+private:
+  Korvane::Subscription _changed;
+};
+
 class ImportToolsTest : public EditorControllerTest {
 protected:
-  std::shared_ptr<ModelCore::IMTSTLImportToolController> BeginStl(const fs::path& file) {
-    std::shared_ptr<ModelCore::IMTSTLImportToolController> tool;
-    auto begun = _controller->ToolsController().DidBeginSTLImportTool.Subscribe([&](auto t) { tool = t; });
-    _controller->ToolsController().BeginSTLImportTool(file.string());
-    EXPECT_EQ(tool, nullptr) << "announced after the call returns";
-    Settle();
-    return tool;
+  void SetUp() override {
+    EditorControllerTest::SetUp();
+    _delegate = std::make_shared<RecordingToolsDelegate>();
+    Tools()->SetToolsHandlerDelegate(_delegate);
   }
+
+  std::shared_ptr<ModelCore::IMTToolsController> Tools() { return _controller->ToolsController(); }
+
+  std::shared_ptr<ModelCore::IMTSTLImportToolController> BeginStl(const fs::path& file) {
+    _delegate->Clear();
+    Tools()->BeginSTLImportTool(file.string());
+    EXPECT_EQ(_delegate->Stl, nullptr) << "announced after the call returns";
+    Settle();
+    return _delegate->Stl;
+  }
+
+  std::shared_ptr<RecordingToolsDelegate> _delegate;
 };
 
 TEST_F(ImportToolsTest, StlGoesThroughUnitSelectionThenImports) {
@@ -573,14 +629,14 @@ TEST_F(ImportToolsTest, StlGoesThroughUnitSelectionThenImports) {
     if (fs::exists(c.file)) before.emplace(c.file);
     const auto tool = BeginStl(c.file);
     ASSERT_NE(tool, nullptr) << c.file;
-    EXPECT_EQ(tool->Phase(), ModelCore::STLImportToolPhase::UnitSelection);
-    std::vector<ModelCore::STLImportToolPhase> phases;
-    auto changed = tool->StateChanged.Subscribe([&](ModelCore::STLImportToolPhase p) { phases.push_back(p); });
+    EXPECT_TRUE(_delegate->StlPhases.empty()) << "waits in UnitSelection";
     tool->SetUnit(ModelCore::Unit::Inch);
     tool->AdvanceTool();
     tool->AdvanceTool();  // past the unit selection: nothing more
     Settle();
-    EXPECT_EQ(phases, (std::vector{ModelCore::STLImportToolPhase::Importing, c.end})) << c.file;
+    EXPECT_EQ(_delegate->StlPhases, (std::vector{ModelCore::STLImportToolPhase::Importing, c.end})) << c.file;
+    Tools()->FinishToolBasedOnModality(ModelCore::ToolModality::Modal);
+    EXPECT_EQ(_delegate->MainToolEnds, 1);
     if (before) before->Check(c.file.string());
   }
   EXPECT_FALSE(WorkspaceEmpty());
@@ -590,62 +646,56 @@ TEST_F(ImportToolsTest, StlGoesThroughUnitSelectionThenImports) {
 TEST_F(ImportToolsTest, StlWithNoDesignOpenFails) {
   const auto tool = BeginStl(Korvane::Testing::PackageFiles("occt-misc", {".stl"}).at(0));
   ASSERT_NE(tool, nullptr);
-  std::vector<ModelCore::STLImportToolPhase> phases;
-  auto changed = tool->StateChanged.Subscribe([&](ModelCore::STLImportToolPhase p) { phases.push_back(p); });
   tool->AdvanceTool();
   Settle();
-  EXPECT_EQ(phases.back(), ModelCore::STLImportToolPhase::ImportFailed);
+  ASSERT_FALSE(_delegate->StlPhases.empty());
+  EXPECT_EQ(_delegate->StlPhases.back(), ModelCore::STLImportToolPhase::ImportFailed);
 }
 
 TEST_F(ImportToolsTest, DrawingImportFailsAtOnce) {
   CreateEmpty("dwg");
-  std::shared_ptr<ModelCore::IMTDrawingImportToolController> tool;
-  std::vector<ModelCore::DrawingImportToolPhase> phases;
-  Korvane::Subscription changed;
-  auto begun = _controller->ToolsController().DidBeginDrawingImportTool.Subscribe([&](auto t) {
-    tool = t;
-    changed = t->StateChanged.Subscribe([&](const ModelCore::DrawingImportToolState& s) { phases.push_back(s.phase); });
-  });
-  _controller->ToolsController().BeginDrawingImportTool(WriteFile("a.dwg", "AC1032").string(), "a.dwg");
+  Tools()->BeginDrawingImportTool(WriteFile("a.dwg", "AC1032").string(), "a.dwg");
   Settle();
-  ASSERT_NE(tool, nullptr);
-  EXPECT_EQ(phases, std::vector{ModelCore::DrawingImportToolPhase::ImportFailed});
+  ASSERT_NE(_delegate->Drawing, nullptr);
+  EXPECT_EQ(_delegate->DrawingPhases, std::vector{ModelCore::DrawingImportToolPhase::ImportFailed});
   EXPECT_TRUE(WorkspaceEmpty());
 }
 
-TEST_F(ImportToolsTest, ImageToolChecksThePictureThenKeepsIt) {
+TEST_F(ImportToolsTest, ImageToolChecksThePictureAndKeepsItWhenFinished) {
+  using ModelCore::ImageToolControllerPhase;
   struct Case {
     const char* name;
     std::string text;
     std::int32_t width, height;
+    bool finish;
     bool kept;
   };
   const Case cases[] = {
-      {"not base64", "***", 2, 3, false},
-      {"no PNG", Base64("GIF89a" + std::string(40, '\0')), 2, 3, false},
-      {"width not the header's", Base64(PngHeader(2, 3)), 3, 3, false},
-      {"height not the header's", Base64(PngHeader(2, 3)), 2, 2, false},
-      {"zero size", Base64(PngHeader(0, 3)), 0, 3, false},
-      {"negative size", Base64(PngHeader(2, 3)), -2, 3, false},
-      {"larger than any picture", Base64(PngHeader(100000, 3)), 100000, 3, false},
-      {"a PNG of its size", Base64(PngHeader(2, 3)), 2, 3, true},
+      {"not base64", "***", 2, 3, true, false},
+      {"no PNG", Base64("GIF89a" + std::string(40, '\0')), 2, 3, true, false},
+      {"width not the header's", Base64(PngHeader(2, 3)), 3, 3, true, false},
+      {"height not the header's", Base64(PngHeader(2, 3)), 2, 2, true, false},
+      {"zero size", Base64(PngHeader(0, 3)), 0, 3, true, false},
+      {"negative size", Base64(PngHeader(2, 3)), -2, 3, true, false},
+      {"larger than any picture", Base64(PngHeader(100000, 3)), 100000, 3, true, false},
+      {"a PNG of its size, dismissed", Base64(PngHeader(2, 3)), 2, 3, false, false},
+      {"a PNG of its size, finished", Base64(PngHeader(2, 3)), 2, 3, true, true},
   };
   CreateEmpty("image");
   for (const Case& c : cases) {
-    std::shared_ptr<ModelCore::IMTImageToolController> tool;
-    std::vector<ModelCore::ImageToolControllerPhase> phases;
-    Korvane::Subscription changed;
-    auto begun = _controller->ToolsController().DidBeginImageTool.Subscribe([&](auto t) {
-      tool = t;
-      changed = t->StateChanged.Subscribe([&](ModelCore::ImageToolControllerPhase p) { phases.push_back(p); });
-    });
-    _controller->ToolsController().BeginImageTool(c.text, c.width, c.height);
+    _delegate->Clear();
+    Tools()->BeginImageTool(c.text, c.width, c.height);
     Settle();
-    ASSERT_NE(tool, nullptr) << c.name;
-    EXPECT_EQ(tool->Phase(), c.kept ? ModelCore::ImageToolControllerPhase::PresentInstructionsAndSlider
-                                    : ModelCore::ImageToolControllerPhase::Dismiss)
+    ASSERT_NE(_delegate->Image, nullptr) << c.name;
+    const bool valid = std::string(c.name).starts_with("a PNG");
+    EXPECT_EQ(_delegate->ImagePhases, std::vector{valid ? ImageToolControllerPhase::PresentInstructionsAndSlider
+                                                        : ImageToolControllerPhase::Dismiss})
         << c.name;
-    EXPECT_EQ(phases.empty(), c.kept) << c.name;
+    if (c.finish)
+      Tools()->FinishToolBasedOnModality(ModelCore::ToolModality::Modal);
+    else
+      Tools()->DismissToolBasedOnModality(ModelCore::ToolModality::Modal);
+    EXPECT_EQ(_delegate->MainToolEnds, 1) << c.name;
     EXPECT_EQ(WorkspaceEmpty(), !c.kept) << c.name;
   }
 }
@@ -669,9 +719,7 @@ TEST_F(ImportToolsTest, AddImageChecksBytesAgainstTheSize) {
   };
   CreateEmpty("drawing");
   for (const Case& c : cases) {
-    EXPECT_EQ(_controller->DrawingsEditor().AddImage(std::vector<std::uint8_t>(c.bytes, 0x7f), c.width, c.height),
-              c.placed)
-        << c.name;
+    _controller->DrawingsEditor()->AddImage(std::vector<std::uint8_t>(c.bytes, 0x7f), c.width, c.height);
     EXPECT_EQ(WorkspaceEmpty(), !c.placed) << c.name;
   }
   _controller->CloseProject(nullptr);
