@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -55,6 +57,7 @@ public:
     EventToken token = ++_state->lastToken;
     next->push_back({token, std::make_shared<Handler>(std::move(handler))});
     _state->handlers = std::move(next);
+    _state->version.fetch_add(1, std::memory_order_release);
     return token;
   }
 
@@ -89,6 +92,24 @@ public:
 
   void operator()(Args... args) const { Raise(std::forward<Args>(args)...); }
 
+  // Raises `count` times, the i-th with the arguments argsAt(i) returns as a tuple: the same as
+  // that many Raise calls (a handler added or removed meanwhile hears the rest or not), with one
+  // lock for the whole burst while the handlers stay as they are.
+  template <typename ArgsAt>
+  void RaiseEach(std::size_t count, ArgsAt&& argsAt) const {
+    std::shared_ptr<const List> snapshot;
+    std::uint64_t version = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!snapshot || _state->version.load(std::memory_order_acquire) != version) {
+        std::lock_guard lock(_state->mutex);
+        snapshot = _state->handlers;
+        version = _state->version.load(std::memory_order_relaxed);
+      }
+      auto args = argsAt(i);
+      for (const auto& entry : *snapshot) std::apply(*entry.handler, args);
+    }
+  }
+
 private:
   struct Entry {
     EventToken token;
@@ -99,6 +120,7 @@ private:
     mutable std::mutex mutex;
     std::shared_ptr<const List> handlers = std::make_shared<List>();
     EventToken lastToken = 0;
+    std::atomic<std::uint64_t> version = 0;  // counts changes of the handler list
 
     void Remove(EventToken token) {
       std::lock_guard lock(mutex);
@@ -107,6 +129,7 @@ private:
       for (const auto& entry : *handlers)
         if (entry.token != token) next->push_back(entry);
       handlers = std::move(next);
+      version.fetch_add(1, std::memory_order_release);
     }
   };
   std::shared_ptr<State> _state;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "Core/Event.h"
@@ -25,6 +27,29 @@ TEST(EventTest, HandlerRemovesItselfAndAddsAnotherDuringRaise) {
   calls.clear();
   event.Raise(2);
   EXPECT_EQ(calls, (std::vector<std::string>{"other 2", "added 2"}));
+}
+
+// A burst is that many raises: a handler removed during it hears no more of it, one added hears
+// the rest, and each call gets its own arguments.
+TEST(EventTest, RaiseEachIsOneRaisePerArgumentSet) {
+  Event<int, const std::string&> event;
+  std::vector<std::string> calls;
+  EventToken first = 0;
+  Subscription added;
+  first = event.Add([&](int i, const std::string& text) {
+    calls.push_back("first " + std::to_string(i) + text);
+    if (i == 1) {
+      event.Remove(first);
+      added = event.Subscribe([&](int j, const std::string& t) { calls.push_back("added " + std::to_string(j) + t); });
+    }
+  });
+  event.Add([&](int i, const std::string& text) { calls.push_back("second " + std::to_string(i) + text); });
+  event.RaiseEach(4, [](std::size_t i) { return std::tuple<int, std::string>(static_cast<int>(i), "x"); });
+  EXPECT_EQ(calls, (std::vector<std::string>{"first 0x", "second 0x", "first 1x", "second 1x", "second 2x", "added 2x",
+                                             "second 3x", "added 3x"}));
+  calls.clear();
+  event.RaiseEach(0, [](std::size_t) { return std::tuple<int, std::string>(0, ""); });
+  EXPECT_TRUE(calls.empty());
 }
 
 TEST(EventTest, SubscriptionRemovesOnDestructionAndMayOutliveTheEvent) {

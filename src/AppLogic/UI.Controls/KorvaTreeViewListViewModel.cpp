@@ -1,24 +1,29 @@
 #include "AppLogic/UI.Controls/KorvaTreeViewListViewModel.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <tuple>
 #include <unordered_set>
 
 namespace Korvane::UI::Controls {
 
-KorvaTreeViewListViewModel::KorvaTreeViewListViewModel() {
+KorvaTreeViewListViewModel::KorvaTreeViewListViewModel()
+    : _rows([this](NodePtr& node, CountedList<NodePtr>::Handle row) { Unfollow(*node, row); }) {
   _selectedNodes.UpdateSelection = [this](const NodePtr& node, State state) { UpdateSelectionAction(node, state); };
 }
 
-// The rows' and the root's subscriptions end with their members.
-KorvaTreeViewListViewModel::~KorvaTreeViewListViewModel() = default;
+// Nodes outlive the rows: they stop reporting here.
+KorvaTreeViewListViewModel::~KorvaTreeViewListViewModel() {
+  _rows.RemoveRange(0, Count(), [this](NodePtr&& node, CountedList<NodePtr>::Handle row) { Unfollow(*node, row); });
+  _rows.DropRetired();
+  if (_originNode && Follows(*_originNode)) _originNode->SetObserver(nullptr);
+}
 
-void KorvaTreeViewListViewModel::Subscribe(Row& row) {
-  row.childrenChanged = row.node->ChildrenChanged.Subscribe(
-      [this](KorvaTreeViewNode& node, const VectorChangedEventArgs& args) { TreeViewNodeVectorChanged(node, args); });
-  row.propertyChanged = row.node->PropertyChanged.Subscribe(
-      [this](KorvaTreeViewNode& node, const KorvaTreeViewNodePropertyChangedEventArgs& args) {
-        OnPropertyChanged(node, args);
-      });
+bool KorvaTreeViewListViewModel::RowOf(const KorvaTreeViewNode& node, std::uint32_t& row) const {
+  // A followed node's handle names an item holding it, in the rows or waiting to be dropped.
+  if (!Follows(node) || !node.RowHandle() || !_rows.IsLive(node.RowHandle())) return false;
+  row = _rows.IndexOf(node.RowHandle());
+  return true;
 }
 
 bool KorvaTreeViewListViewModel::IndexOfNode(const KorvaTreeViewNode* node, std::int64_t& index) {
@@ -26,59 +31,76 @@ bool KorvaTreeViewListViewModel::IndexOfNode(const KorvaTreeViewNode* node, std:
     index = _lastFound.index;
     return index >= 0;
   }
-  auto it = _rowOf.find(node);
-  index = it == _rowOf.end() ? -1 : static_cast<std::int64_t>(_rows.IndexOf(it->second));
+  std::uint32_t row = 0;
+  index = node && RowOf(*node, row) ? static_cast<std::int64_t>(row) : -1;
   _lastFound = {node, index};
   return index >= 0;
 }
 
 // --- Row operations
 
+void KorvaTreeViewListViewModel::CheckCanShow(const KorvaTreeViewNode& node) const {
+  if (!node.Observer() || !node.Observer()->IsShowing(node)) return;
+  if (Follows(node)) throw std::logic_error("The node is a row already");
+  throw std::logic_error("The node is shown by another list");
+}
+
+void KorvaTreeViewListViewModel::RaiseChanges(CollectionChange change, std::uint32_t first, std::uint32_t count,
+                                              bool descending) {
+  RowsChanged.Raise(*this);
+  VectorChanged.RaiseEach(count, [&](std::size_t i) {
+    const auto offset = static_cast<std::uint32_t>(descending ? count - 1 - i : i);
+    return std::tuple<KorvaTreeViewListViewModel&, VectorChangedEventArgs>(*this, {change, first + offset});
+  });
+}
+
+void KorvaTreeViewListViewModel::InsertRows(std::uint32_t index, const std::vector<NodePtr>& nodes) {
+  if (nodes.empty()) return;
+  for (const auto& node : nodes) CheckCanShow(*node);
+  ClearCacheFrom(index);
+  _rows.InsertRange(index, nodes.begin(), nodes.end(),
+                    [this](const NodePtr& node, CountedList<NodePtr>::Handle row) { node->SetObserver(this, row); });
+  RaiseChanges(CollectionChange::ItemInserted, index, static_cast<std::uint32_t>(nodes.size()), false);
+}
+
+void KorvaTreeViewListViewModel::RemoveRows(std::uint32_t first, std::uint32_t end, bool later) {
+  if (end <= first) return;
+  ClearCacheFrom(first);
+  if (later)
+    _rows.RemoveRangeLater(first, end - first);
+  else
+    _rows.RemoveRange(first, end - first,
+                      [this](NodePtr&& node, CountedList<NodePtr>::Handle row) { Unfollow(*node, row); });
+  RaiseChanges(CollectionChange::ItemRemoved, first, end - first, true);
+}
+
 void KorvaTreeViewListViewModel::InsertAt(std::uint32_t index, const NodePtr& node) {
   if (!node) throw std::invalid_argument("node");
   if (index > Count()) throw std::out_of_range("index");
-  if (_rowOf.contains(node.get())) throw std::logic_error("The node is a row already");
-  ClearCacheFrom(index);
-  Row row{node, {}, {}};
-  Subscribe(row);
-  _rowOf.emplace(node.get(), _rows.Insert(index, std::move(row)));
-  RaiseChange(CollectionChange::ItemInserted, index);
-}
-
-void KorvaTreeViewListViewModel::RemoveRow(std::uint32_t index) {
-  ClearCacheFrom(index);
-  Row row = _rows.RemoveAt(index);
-  _rowOf.erase(row.node.get());
-  row.childrenChanged.Reset();
-  row.propertyChanged.Reset();
-  RaiseChange(CollectionChange::ItemRemoved, index);
+  InsertRows(index, {node});
 }
 
 void KorvaTreeViewListViewModel::RemoveAt(std::uint32_t index) {
   if (index >= Count()) throw std::out_of_range("index");
-  RemoveRow(index);
+  RemoveRows(index, index + 1);
 }
 
 void KorvaTreeViewListViewModel::SetAt(std::uint32_t index, const NodePtr& node) {
   if (!node) throw std::invalid_argument("node");
   if (index >= Count()) throw std::out_of_range("index");
   if (GetNodeAt(index) == node) return;
-  if (_rowOf.contains(node.get())) throw std::logic_error("The node is a row already");
+  CheckCanShow(*node);
   ClearCacheFrom(index);
-  Row old = _rows.RemoveAt(index);
-  _rowOf.erase(old.node.get());
-  old.childrenChanged.Reset();
-  old.propertyChanged.Reset();
-  Row row{node, {}, {}};
-  Subscribe(row);
-  _rowOf.emplace(node.get(), _rows.Insert(index, std::move(row)));
+  NodePtr old = _rows.RemoveAt(index);
+  if (Follows(*old)) old->SetObserver(nullptr);
+  node->SetObserver(this, _rows.Insert(index, node));
   RaiseChange(CollectionChange::ItemChanged, index);
 }
 
 void KorvaTreeViewListViewModel::Clear() {
   ClearLastFoundIndex();
-  _rowOf.clear();
-  _rows.Clear();
+  _rows.RemoveRange(0, Count(), [this](NodePtr&& node, CountedList<NodePtr>::Handle row) { Unfollow(*node, row); });
+  _rows.DropRetired();
   RaiseChange(CollectionChange::Reset, 0);
 }
 
@@ -90,76 +112,91 @@ void KorvaTreeViewListViewModel::ReplaceAll(const std::vector<NodePtr>& nodes) {
 
 // --- Following the tree
 
-void KorvaTreeViewListViewModel::PrepareView(const NodePtr& root) {
-  if (_originNode) {
-    const auto& children = _originNode->Children();
-    for (std::uint32_t i = children.Count(); i-- > 0;) RemoveNodeAndDescendantsFromView(NodePtr(children[i]));
-    _originChildrenChanged.Reset();
-    _originPropertyChanged.Reset();
-  }
-  _originNode = root;
-  if (!root) return;
-  // Expanded before subscribing, so that the loop below lays the children out once.
-  root->SetIsExpanded(true);
-  _originChildrenChanged = root->ChildrenChanged.Subscribe(
-      [this](KorvaTreeViewNode& node, const VectorChangedEventArgs& args) { TreeViewNodeVectorChanged(node, args); });
-  _originPropertyChanged = root->PropertyChanged.Subscribe(
-      [this](KorvaTreeViewNode& node, const KorvaTreeViewNodePropertyChangedEventArgs& args) {
-        OnPropertyChanged(node, args);
-      });
-  std::uint32_t offset = 0;
-  for (std::uint32_t i = 0; i < root->Children().Count(); ++i) {
-    NodePtr child = root->Children()[i];
-    InsertAt(i + offset, child);
-    offset = AddNodeDescendantsToView(child, i, offset);
+void KorvaTreeViewListViewModel::AddVisibleDescendants(const KorvaTreeViewNode& node, std::vector<NodePtr>& out) {
+  for (const auto& child : node.Children()) {
+    out.push_back(child);
+    if (child->IsExpanded()) AddVisibleDescendants(*child, out);
   }
 }
 
-std::uint32_t KorvaTreeViewListViewModel::AddNodeDescendantsToView(const NodePtr& node, std::uint32_t index,
-                                                                   std::uint32_t offset) {
-  if (!node->IsExpanded()) return offset;
-  std::uint32_t count = node->Children().Count();
-  for (std::uint32_t i = 0; i < count; ++i) {
-    NodePtr child = node->Children()[i];
-    ++offset;
-    InsertAt(index + offset, child);
-    offset = AddNodeDescendantsToView(child, index, offset);
-  }
-  return offset;
+std::uint32_t KorvaTreeViewListViewModel::EndOfVisibleDescendants(const KorvaTreeViewNode& node, std::uint32_t first,
+                                                                  bool expanded) const {
+  // The last visible descendant ends them; in step with the tree, every row from `first` to it is one.
+  const KorvaTreeViewNode* last = &node;
+  for (bool open = expanded; open && last->Children().Count() != 0; open = last->IsExpanded())
+    last = last->Children()[last->Children().Count() - 1].get();
+  if (last == &node) return first;
+  std::uint32_t row = 0;
+  if (RowOf(*last, row) && row >= first) return row + 1;
+  // Out of step: the rows from `first` on that descend from the node.
+  std::uint32_t end = first;
+  auto descends = [&node](const NodePtr& candidate) {
+    for (NodePtr n = candidate->Parent(); n; n = n->Parent())
+      if (n.get() == &node) return true;
+    return false;
+  };
+  while (end < Count() && descends(GetNodeAt(end))) ++end;
+  return end;
 }
 
 void KorvaTreeViewListViewModel::RemoveNodeAndDescendantsFromView(const NodePtr& node) {
-  if (node->IsExpanded()) {
-    // A copy: removing rows runs listeners, which may change the children.
+  std::uint32_t row = 0;
+  if (RowOf(*node, row)) {
+    RemoveRows(row, EndOfVisibleDescendants(*node, row + 1, node->IsExpanded()));
+  } else if (node->IsExpanded()) {
+    // Not a row itself: any descendant that is one goes on its own. A copy: listeners may change
+    // the children.
     std::vector<NodePtr> children(node->Children().begin(), node->Children().end());
     for (const auto& child : children) RemoveNodeAndDescendantsFromView(child);
   }
-  std::int64_t index = -1;
-  if (IndexOfNode(node.get(), index)) RemoveRow(static_cast<std::uint32_t>(index));
 }
 
-void KorvaTreeViewListViewModel::OnPropertyChanged(KorvaTreeViewNode& sender,
-                                                   const KorvaTreeViewNodePropertyChangedEventArgs& args) {
+bool KorvaTreeViewListViewModel::FirstRowBelow(const KorvaTreeViewNode& node, std::uint32_t& first) const {
+  if (&node == _originNode.get()) {
+    first = 0;
+    return true;
+  }
+  if (!RowOf(node, first)) return false;
+  ++first;
+  return true;
+}
+
+void KorvaTreeViewListViewModel::PrepareView(const NodePtr& root) {
+  if (root && root->Observer() && !Follows(*root) && root->Observer()->IsShowing(*root))
+    throw std::logic_error("The node is shown by another list");
+  if (_originNode) {
+    RemoveRows(0, EndOfVisibleDescendants(*_originNode, 0, _originNode->IsExpanded()));
+    // Rows an earlier collapse took out belong to the old tree too: it is let go whole.
+    _rows.DropRetired();
+    if (Follows(*_originNode)) _originNode->SetObserver(nullptr);
+  }
+  _originNode = root;
+  if (!root) return;
+  // Expanded before it is followed, so that its children are laid out once, below.
+  root->SetIsExpanded(true);
+  root->SetObserver(this);
+  std::vector<NodePtr> rows;
+  AddVisibleDescendants(*root, rows);
+  InsertRows(0, rows);
+}
+
+void KorvaTreeViewListViewModel::OnNodePropertyChanged(KorvaTreeViewNode& sender,
+                                                       const KorvaTreeViewNodePropertyChangedEventArgs& args) {
   NodePtr node = sender.shared_from_this();
   if (args.Property == KorvaTreeViewNodeProperty::IsExpanded) {
+    std::uint32_t first = 0;
+    if (!FirstRowBelow(*node, first)) return;
     if (args.NewValue) {
-      std::int64_t row = -1;
-      IndexOfNode(node.get(), row);
-      std::uint32_t offset = 0;
-      auto first = static_cast<std::uint32_t>(row + 1);
-      for (std::uint32_t i = 0; i < node->Children().Count(); ++i) {
-        NodePtr child = node->Children()[i];
-        InsertAt(i + first + offset, child);
-        offset = AddNodeDescendantsToView(child, i + first, offset);
-      }
+      std::vector<NodePtr> rows;
+      AddVisibleDescendants(*node, rows);
+      InsertRows(first, rows);
       NodeExpanding.Raise(node);
     } else {
-      for (std::uint32_t i = 0; i < node->Children().Count(); ++i)
-        RemoveNodeAndDescendantsFromView(NodePtr(node->Children()[i]));
+      RemoveRows(first, EndOfVisibleDescendants(*node, first, true), true);
       NodeCollapsed.Raise(node);
     }
   } else if (args.Property == KorvaTreeViewNodeProperty::HasChildren) {
-    if (_listControl) _listControl->UpdateContainerGlyph(node);
+    if (_listControl && IsShowing(*node)) _listControl->UpdateContainerGlyph(node);
   }
 }
 
@@ -221,11 +258,21 @@ void KorvaTreeViewListViewModel::RemoveNodesAndDescendentsWithFlatIndexRange(std
                                                                              std::uint32_t highIndex) {
   if (highIndex < lowIndex) throw std::out_of_range("lowIndex");
   if (highIndex >= Count()) throw std::out_of_range("highIndex");
-  for (std::uint32_t row = highIndex + 1; row-- > lowIndex;) RemoveNodeAndDescendantsFromView(NodePtr(GetNodeAt(row)));
+  // The range and the visible descendants of its nodes: only the last row and those of its
+  // ancestors that are in the range can have some beyond it.
+  const KorvaTreeViewNode* top = GetNodeAt(highIndex).get();
+  std::uint32_t topRow = highIndex;
+  for (NodePtr parent = top->Parent(); parent; parent = parent->Parent()) {
+    std::uint32_t row = 0;
+    if (!RowOf(*parent, row) || row < lowIndex) break;
+    top = parent.get();
+    topRow = row;
+  }
+  RemoveRows(lowIndex, std::max(highIndex + 1, EndOfVisibleDescendants(*top, topRow + 1, top->IsExpanded())));
 }
 
-void KorvaTreeViewListViewModel::TreeViewNodeVectorChanged(KorvaTreeViewNode& sender,
-                                                           const VectorChangedEventArgs& args) {
+void KorvaTreeViewListViewModel::OnNodeChildrenChanged(KorvaTreeViewNode& sender, const VectorChangedEventArgs& args) {
+  if (!IsShowing(sender)) return;  // a node a collapse took out, still followed for a while
   NodePtr node = sender.shared_from_this();
   const auto& children = node->Children();
   switch (args.GetCollectionChange()) {
@@ -244,10 +291,9 @@ void KorvaTreeViewListViewModel::TreeViewNodeVectorChanged(KorvaTreeViewNode& se
     case CollectionChange::ItemInserted: {
       if (!node->IsExpanded() || children.Count() == 0 || args.Index() >= children.Count()) break;
       NodePtr child = children[args.Index()];
-      std::uint32_t row = RowOfChild(node, args.Index());
-      InsertAt(row, child);
-      // AddNodeDescendantsToView places them from index + offset + 1 on.
-      if (child->IsExpanded()) AddNodeDescendantsToView(child, row, 0);
+      std::vector<NodePtr> rows{child};
+      if (child->IsExpanded()) AddVisibleDescendants(*child, rows);
+      InsertRows(RowOfChild(node, args.Index()), rows);
       break;
     }
     case CollectionChange::ItemRemoved: {

@@ -33,8 +33,12 @@ public:
 
 // The visible nodes of a tree as a flat list of rows: every node below the invisible root whose
 // ancestors are all expanded, in pre-order. Every row change is one VectorChanged; insertion,
-// removal and IndexOfNode take O(log n).
-class KorvaTreeViewListViewModel {
+// removal and IndexOfNode take O(log n). A subtree that comes or goes (an expansion, a collapse,
+// an inserted or removed child) changes the rows at once, then raises one VectorChanged per row.
+// The rows follow their nodes (and the root) as each node's one observer. The rows a collapse
+// takes out are dropped bit by bit as later rows come in, so a collapse costs no visit of every
+// row; until then they are kept (a node removed from the tree meanwhile lives on until then).
+class KorvaTreeViewListViewModel : private IKorvaTreeViewNodeObserver {
 public:
   using Node = KorvaTreeViewNode;
   using NodePtr = std::shared_ptr<KorvaTreeViewNode>;
@@ -46,6 +50,9 @@ public:
   ~KorvaTreeViewListViewModel();
 
   Event<KorvaTreeViewListViewModel&, const VectorChangedEventArgs&> VectorChanged;
+  // Once for each change of the rows, a run of rows included, before its VectorChanged: for a view
+  // that only needs to know that they changed.
+  Event<KorvaTreeViewListViewModel&> RowsChanged;
   // After a node's children were added to the rows / its descendants were removed from them.
   Event<const NodePtr&> NodeExpanding;
   Event<const NodePtr&> NodeCollapsed;
@@ -62,7 +69,7 @@ public:
   // Rows.
   std::uint32_t Count() const { return _rows.Count(); }
   std::uint32_t Size() const { return Count(); }
-  const NodePtr& GetNodeAt(std::uint32_t index) const { return _rows.At(index).node; }
+  const NodePtr& GetNodeAt(std::uint32_t index) const { return _rows.At(index); }
   const NodePtr& GetAt(std::uint32_t index) const { return GetNodeAt(index); }
   const NodePtr& operator[](std::uint32_t index) const { return GetNodeAt(index); }
   bool IndexOfNode(const KorvaTreeViewNode* node, std::int64_t& index);
@@ -71,7 +78,10 @@ public:
     IndexOfNode(node, index);
     return index;
   }
-  bool IsRow(const KorvaTreeViewNode* node) const { return _rowOf.contains(node); }
+  bool IsRow(const KorvaTreeViewNode* node) const {
+    std::uint32_t row = 0;
+    return node && RowOf(*node, row);
+  }
   void ClearLastFoundIndex() { _lastFound = {}; }
 
   void InsertAt(std::uint32_t index, const NodePtr& node);
@@ -111,42 +121,58 @@ public:
   void UpdateSelectionAction(const NodePtr& node, State state) { NotifyContainerOfSelectionChange(node, state); }
 
 private:
-  struct Row {
-    NodePtr node;
-    Subscription childrenChanged;
-    Subscription propertyChanged;
-  };
   struct FoundIndex {
     const KorvaTreeViewNode* node = nullptr;
     std::int64_t index = -1;
   };
 
-  void Subscribe(Row& row);
+  bool Follows(const KorvaTreeViewNode& node) const {
+    return node.Observer() == static_cast<const IKorvaTreeViewNodeObserver*>(this);
+  }
+  // The node's row, without the cache.
+  bool RowOf(const KorvaTreeViewNode& node, std::uint32_t& row) const;
   void ClearCacheFrom(std::int64_t index) {
     // A cached "not a row" answer is stale after any insertion as well.
     if (_lastFound.node && (_lastFound.index >= index || _lastFound.index < 0)) ClearLastFoundIndex();
   }
   void RaiseChange(CollectionChange change, std::uint32_t index) {
+    RowsChanged.Raise(*this);
     VectorChanged.Raise(*this, VectorChangedEventArgs(change, index));
   }
-  void RemoveRow(std::uint32_t index);
-  std::uint32_t AddNodeDescendantsToView(const NodePtr& node, std::uint32_t index, std::uint32_t offset);
+  // Fails before any change when a node is a row already or another list follows it.
+  void CheckCanShow(const KorvaTreeViewNode& node) const;
+  // Puts the nodes in as rows from `index` on, then raises their ItemInserted in order.
+  void InsertRows(std::uint32_t index, const std::vector<NodePtr>& nodes);
+  // Takes out the rows [first, end), then raises their ItemRemoved from the last to the first.
+  // `later`: for nodes that stay in the tree, they are dropped as new rows need room.
+  void RemoveRows(std::uint32_t first, std::uint32_t end, bool later = false);
+  void Unfollow(KorvaTreeViewNode& node, CountedList<NodePtr>::Handle row) {
+    if (Follows(node) && node.RowHandle() == row) node.SetObserver(nullptr);
+  }
+  void RaiseChanges(CollectionChange change, std::uint32_t first, std::uint32_t count, bool descending);
+  // The node's visible descendants in pre-order, the node itself taken as expanded.
+  static void AddVisibleDescendants(const KorvaTreeViewNode& node, std::vector<NodePtr>& out);
+  // The row after the node's visible descendants, which begin at row `first`; the node's own
+  // expansion taken as `expanded`.
+  std::uint32_t EndOfVisibleDescendants(const KorvaTreeViewNode& node, std::uint32_t first, bool expanded) const;
   void RemoveNodeAndDescendantsFromView(const NodePtr& node);
   // The row where the node's child number `index` is (or would be) shown.
   std::uint32_t RowOfChild(const NodePtr& parent, std::uint32_t index);
-  void OnPropertyChanged(KorvaTreeViewNode& node, const KorvaTreeViewNodePropertyChangedEventArgs& args);
-  void TreeViewNodeVectorChanged(KorvaTreeViewNode& node, const VectorChangedEventArgs& args);
+  // The first row below the node: after its own row, or 0 for the root.
+  bool FirstRowBelow(const KorvaTreeViewNode& node, std::uint32_t& first) const;
+  void OnNodePropertyChanged(KorvaTreeViewNode& node, const KorvaTreeViewNodePropertyChangedEventArgs& args) override;
+  void OnNodeChildrenChanged(KorvaTreeViewNode& node, const VectorChangedEventArgs& args) override;
+  bool IsShowing(const KorvaTreeViewNode& node) const override {
+    return &node == _originNode.get() || IsRow(&node);
+  }
 
   SelectedNodesDictionary _selectedNodes;
   NodePtr _originNode;
-  Subscription _originChildrenChanged;
-  Subscription _originPropertyChanged;
   IKorvaTreeView* _treeView = nullptr;
   IKorvaTreeViewList* _listControl = nullptr;
   NodePtr _insertationReferenceItem;
   std::int32_t _insertationMode = 0;
-  CountedList<Row> _rows;
-  std::unordered_map<const KorvaTreeViewNode*, CountedList<Row>::Handle> _rowOf;
+  CountedList<NodePtr> _rows;
   FoundIndex _lastFound;
 };
 

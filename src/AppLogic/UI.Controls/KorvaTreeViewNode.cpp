@@ -5,20 +5,16 @@
 
 namespace Korvane::UI::Controls {
 
-KorvaTreeViewNode::KorvaTreeViewNode() {
-  _children.SetParent(this);
-  _childrenSubscription = _children.VectorChanged.Subscribe(
-      [this](ObservableVector<std::shared_ptr<KorvaTreeViewNode>>&, const VectorChangedEventArgs& args) {
-        OnChildrenChanged(args);
-      });
-}
+KorvaTreeViewNode::KorvaTreeViewNode() { _children.SetParent(this); }
 
 KorvaTreeViewNode::~KorvaTreeViewNode() = default;
 
 void KorvaTreeViewNode::SetIsExpanded(bool value) {
   if (_isExpanded == value) return;
   _isExpanded = value;
-  PropertyChanged.Raise(*this, {KorvaTreeViewNodeProperty::IsExpanded, !value, value});
+  const KorvaTreeViewNodePropertyChangedEventArgs args{KorvaTreeViewNodeProperty::IsExpanded, !value, value};
+  if (_observer) _observer->OnNodePropertyChanged(*this, args);
+  PropertyChanged.Raise(*this, args);
 }
 
 void KorvaTreeViewNode::SetHasUnrealizedChildren(bool value) {
@@ -29,7 +25,9 @@ void KorvaTreeViewNode::SetHasUnrealizedChildren(bool value) {
 void KorvaTreeViewNode::SetHasChildren(bool value) {
   if (_hasChildren == value) return;
   _hasChildren = value;
-  PropertyChanged.Raise(*this, {KorvaTreeViewNodeProperty::HasChildren, !value, value});
+  const KorvaTreeViewNodePropertyChangedEventArgs args{KorvaTreeViewNodeProperty::HasChildren, !value, value};
+  if (_observer) _observer->OnNodePropertyChanged(*this, args);
+  PropertyChanged.Raise(*this, args);
 }
 
 void KorvaTreeViewNode::SetParent(KorvaTreeViewNode* parent) {
@@ -49,7 +47,8 @@ void KorvaTreeViewNode::UpdateDepth(int depth) {
 
 void KorvaTreeViewNode::OnChildrenChanged(const VectorChangedEventArgs& args) {
   SetHasChildren(_children.Count() != 0 || _hasUnrealizedChildren);
-  ChildrenChanged.Raise(*this, VectorChangedEventArgs(args.GetCollectionChange(), args.Index()));
+  if (_observer) _observer->OnNodeChildrenChanged(*this, args);
+  ChildrenChanged.Raise(*this, args);
 }
 
 std::vector<std::shared_ptr<KorvaTreeViewNode>> KorvaTreeViewNode::Descendants() const {
@@ -84,7 +83,13 @@ void KorvaTreeViewNodeVector::InsertAt(std::uint32_t index, std::shared_ptr<Korv
   if (!node) throw std::invalid_argument("node");
   node->SetParent(_parent);
   Items().insert(Items().begin() + index, std::move(node));
-  Raise(CollectionChange::ItemInserted, index);
+  RaiseChange(CollectionChange::ItemInserted, index);
+}
+
+void KorvaTreeViewNodeVector::RaiseChange(CollectionChange change, std::uint32_t index) {
+  const VectorChangedEventArgs args(change, index);
+  if (_parent) _parent->OnChildrenChanged(args);
+  VectorChanged.Raise(*this, args);
 }
 
 void KorvaTreeViewNodeVector::SetAt(std::uint32_t index, std::shared_ptr<KorvaTreeViewNode> node) {
@@ -101,7 +106,7 @@ void KorvaTreeViewNodeVector::RemoveAtCore(std::uint32_t index, bool updateParen
   auto removed = Items()[index];  // kept alive until the listeners have heard of it
   removed->SetParent(nullptr);
   Items().erase(Items().begin() + index);
-  Raise(CollectionChange::ItemRemoved, index);
+  RaiseChange(CollectionChange::ItemRemoved, index);
   if (updateParent && Count() == 0 && _parent && _parent->Parent()) _parent->SetIsExpanded(false);
 }
 
@@ -110,7 +115,7 @@ void KorvaTreeViewNodeVector::Clear() {
     auto removed = std::move(Items());
     Items().clear();
     for (const auto& child : removed) child->SetParent(nullptr);
-    Raise(CollectionChange::Reset, 0);
+    RaiseChange(CollectionChange::Reset, 0);
   }
   if (_parent && _parent->Parent()) _parent->SetIsExpanded(false);
 }

@@ -25,8 +25,29 @@ struct KorvaTreeViewNodePropertyChangedEventArgs {
   bool NewValue;
 };
 
+class KorvaTreeViewNode;
+
+// The flattened rows that show a node (as a row, or as their invisible root) hear of its changes
+// through this one plain pointer, ahead of the node's events: following a large tree then costs
+// no subscription per row. They may go on following a node for a while after it stopped being a
+// row, and ignore what it reports then.
+class IKorvaTreeViewNodeObserver {
+public:
+  virtual void OnNodeChildrenChanged(KorvaTreeViewNode& node, const VectorChangedEventArgs& args) = 0;
+  virtual void OnNodePropertyChanged(KorvaTreeViewNode& node, const KorvaTreeViewNodePropertyChangedEventArgs& args) = 0;
+  // Whether the node is one of its rows (or its root) now. One that is not may be taken over.
+  virtual bool IsShowing(const KorvaTreeViewNode& node) const = 0;
+
+protected:
+  ~IKorvaTreeViewNodeObserver() = default;
+};
+
 // One node of a tree view. Held by shared_ptr (make it with std::make_shared); its parent only weakly.
 class KorvaTreeViewNode : public std::enable_shared_from_this<KorvaTreeViewNode> {
+  // First, beside the reference count: the rows read and write them for every row they change.
+  IKorvaTreeViewNodeObserver* _observer = nullptr;
+  const void* _rowHandle = nullptr;
+
 public:
   KorvaTreeViewNode();
   KorvaTreeViewNode(const KorvaTreeViewNode&) = delete;
@@ -62,11 +83,22 @@ public:
   // followed by its own subtree.
   std::vector<std::shared_ptr<KorvaTreeViewNode>> Descendants() const;
 
+  // Set and cleared by the rows that show the node; `row` is their handle of its row, null for
+  // their invisible root.
+  IKorvaTreeViewNodeObserver* Observer() const { return _observer; }
+  const void* RowHandle() const { return _rowHandle; }
+  void SetObserver(IKorvaTreeViewNodeObserver* observer, const void* row = nullptr) {
+    _observer = observer;
+    _rowHandle = row;
+  }
+
   std::string GetContentAsString() const;
   std::string GetStringRepresentation() const { return GetContentAsString(); }
   virtual std::string TypeName() const { return "Korvane.UI.Controls.KorvaTreeViewNode"; }
 
 private:
+  friend class KorvaTreeViewNodeVector;
+
   void UpdateDepth(int depth);
   void SetHasChildren(bool value);
   void OnChildrenChanged(const VectorChangedEventArgs& args);
@@ -78,7 +110,6 @@ private:
   bool _hasUnrealizedChildren = false;
   std::weak_ptr<KorvaTreeViewNode> _parentNode;
   KorvaTreeViewNodeVector _children;
-  Subscription _childrenSubscription;
 };
 
 }  // namespace Korvane::UI::Controls

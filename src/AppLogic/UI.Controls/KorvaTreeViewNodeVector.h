@@ -26,6 +26,9 @@ public:
   void Clear() override;
 
 private:
+  // The owner hears of the change first (its HasChildren, then its ChildrenChanged), then this
+  // vector's own listeners.
+  void RaiseChange(CollectionChange change, std::uint32_t index);
   void RemoveAtCore(std::uint32_t index, bool updateParent);
 
   KorvaTreeViewNode* _parent = nullptr;

@@ -75,14 +75,17 @@ public:
 
 protected:
   void paintEvent(QPaintEvent*) override {
+    const bool focusRect = _row->IsFocusedRow() && window() && window()->focusWidget() && _row->isAncestorOf(this) &&
+                           window()->focusWidget()->isAncestorOf(_row);
+    const QString state = VisualStateManager::CurrentState(_row, KorvaTreeViewItem::kDragOverGroup);
+    // Most rows show neither: no painter for them.
+    if (!focusRect && state == KorvaTreeViewItem::kStateNotDragOver) return;
     QPainter painter(this);
     const QColor accent = Platform::UI::ApplicationStyle::Accent();
-    if (_row->IsFocusedRow() && window() && window()->focusWidget() && _row->isAncestorOf(this) &&
-        window()->focusWidget()->isAncestorOf(_row)) {
+    if (focusRect) {
       painter.setPen(QPen(accent, 1, Qt::DotLine));
       painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     }
-    const QString state = VisualStateManager::CurrentState(_row, KorvaTreeViewItem::kDragOverGroup);
     if (state == KorvaTreeViewItem::kStateNotDragOver) return;
     if (state == KorvaTreeViewItem::kStateDraggedOver) {
       painter.setPen(QPen(accent, 2));

@@ -76,7 +76,7 @@ KorvaTreeViewList::KorvaTreeViewList(QWidget* parent)
   viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_TabletTracking);
   verticalScrollBar()->setSingleStep(kRowHeight);
-  _rowsChanged = _listViewModel->VectorChanged.Subscribe([this](auto&, auto&) { OnVectorChanged(); });
+  _rowsChanged = _listViewModel->RowsChanged.Subscribe([this](auto&) { OnVectorChanged(); });
 }
 
 KorvaTreeViewList::~KorvaTreeViewList() {
@@ -147,6 +147,8 @@ void KorvaTreeViewList::Realize() {
   const std::uint32_t end =
       std::min<std::uint32_t>(count, static_cast<std::uint32_t>((std::int64_t(offset) + height) / kRowHeight + 1));
 
+  // One repaint of the viewport afterwards instead of one invalidation per moved part.
+  viewport()->setUpdatesEnabled(false);
   std::unordered_map<const KorvaTreeViewNode*, KorvaTreeViewItem*> previous = std::move(_containerOf);
   _containerOf.clear();
   std::vector<NodePtr> nodes;
@@ -158,10 +160,11 @@ void KorvaTreeViewList::Realize() {
       next[i] = it->second;
       previous.erase(it);
     }
-  // Containers of rows gone from the screen wait in the recycle queue.
+  // Containers of rows gone from the screen wait in the recycle queue, parked above the viewport
+  // rather than hidden: hiding a row's parts and showing them again costs more than the layout.
   for (auto& [node, container] : previous) {
     container->BindNode(nullptr);
-    container->hide();
+    container->move(0, -2 * kRowHeight);
     _recycled.push_back(container);
   }
   const int width = viewport()->width();
@@ -174,6 +177,7 @@ void KorvaTreeViewList::Realize() {
   }
   _realized = std::move(next);
   _firstRealized = first;
+  viewport()->setUpdatesEnabled(true);
 }
 
 void KorvaTreeViewList::PrepareContainerForItem(KorvaTreeViewItem* container, const NodePtr& node) {

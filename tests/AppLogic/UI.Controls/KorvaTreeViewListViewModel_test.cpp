@@ -246,10 +246,12 @@ std::string CheckInvariants(KorvaTreeViewListViewModel& rows, const NodePtr& roo
   std::unordered_set<const KorvaTreeViewNode*> isRow;
   for (const auto& n : expected) isRow.insert(n.get());
   for (const auto& n : editor.All()) {
-    std::size_t want = (isRow.contains(n.get()) || n == root) ? 1 : 0;
-    if (n->ChildrenChanged.HandlerCount() != want || n->PropertyChanged.HandlerCount() != want)
-      return Name(n) + " has " + std::to_string(n->ChildrenChanged.HandlerCount()) + " handlers, wants " +
-             std::to_string(want);
+    // The rows follow their nodes and the root through the node's one observer, and nothing else.
+    // A node a collapse took out may still be followed for a while, but is no row.
+    if ((isRow.contains(n.get()) || n == root) && !n->Observer()) return Name(n) + " is not followed";
+    if (rows.IsRow(n.get()) != isRow.contains(n.get())) return Name(n) + (isRow.contains(n.get()) ? " is no row" : " is a row");
+    if (n->ChildrenChanged.HandlerCount() != 0 || n->PropertyChanged.HandlerCount() != 0)
+      return Name(n) + " has handlers left";
     if (auto parent = n->Parent(); parent && n->Depth() != parent->Depth() + 1) return Name(n) + " has a wrong depth";
   }
   if (root->Depth() != -1) return "the root has a depth";
@@ -266,7 +268,8 @@ TEST(KorvaTreeViewListViewModelTest, RowsFollowRandomEditsOfTheTree) {
   for (unsigned seed : {1u, 7u, 42u, 1234u, 99991u}) {
     RandomTreeEditor editor(seed);
     NodePtr root = editor.NewSubtree(30);
-    KorvaTreeViewListViewModel rows;
+    auto owned = std::make_unique<KorvaTreeViewListViewModel>();
+    KorvaTreeViewListViewModel& rows = *owned;
     std::vector<NodePtr> shadow;
     auto sub = rows.VectorChanged.Subscribe([&](KorvaTreeViewListViewModel& r, const VectorChangedEventArgs& a) {
       auto at = shadow.begin() + a.Index();
@@ -327,6 +330,10 @@ TEST(KorvaTreeViewListViewModelTest, RowsFollowRandomEditsOfTheTree) {
       std::string fault = CheckInvariants(rows, root, shadow, editor);
       ASSERT_TRUE(fault.empty()) << "seed " << seed << ", step " << step << " (" << what << "): " << fault;
     }
+    // Nodes outlive the rows: none may still point at them.
+    sub.Reset();
+    owned.reset();
+    for (const auto& n : editor.All()) ASSERT_EQ(n->Observer(), nullptr) << "seed " << seed << ": " << Name(n);
   }
 }
 
