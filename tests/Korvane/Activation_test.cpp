@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "AppLogic/App/FeatureFlags.h"
 #include "AppLogic/ImportExport/IFileImportHandler.h"
 #include "AppTestFixture.h"
+#include "ModelCore/NativeCallLog.h"
 #include "Korvane/Account/AuthDialog.h"
 #include "Platform/AppModel/DataProtectionProvider.h"
 #include "Platform/AppModel/Launcher.h"
@@ -467,10 +469,13 @@ TEST_F(ActivationTest, FilesOfAColdStartAreImportedAfterTheFirstPageAndOnlyOnceO
   App::StartupServices::Current() = {};
   App::StartupServices::Current().OnboardingFlow = std::make_shared<FakeOnboarding>();
   ImportingPage::imports.clear();
+  ModelCore::NativeCallLog::ResetForTesting();
   MakeApp();
   ActivateFiles({"/d/b.korva"}, Shell::ApplicationExecutionState::NotRunning);
   ASSERT_TRUE(ProcessEventsUntil([&] { return !ImportingPage::imports.empty(); }));
-  EXPECT_EQ(app->StartupSteps().back(), "HandleNavigation");
+  // The whole sequence ran, the component started, and the file waited for its first page.
+  const auto calls = ModelCore::NativeCallLog::CallsForTesting();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "MTKorvaAppEntryPoint.Run"), calls.end());
   EXPECT_EQ(ImportingPage::imports.at(0).pageShown, App::kDashboardPage);
 }
 

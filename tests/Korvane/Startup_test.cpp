@@ -9,6 +9,7 @@
 #include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
 #include "AppLogic/App/PackageInfo.h"
 #include "AppTestFixture.h"
+#include "ModelCore/Localization.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTTelemetryLogger.h"
 #include "ModelCore/NativeCallLog.h"
@@ -53,8 +54,9 @@ TEST_F(StartupTest, FirstLaunchRunsTheSequenceInOrderAndShowsTheWelcomePage) {
 TEST_F(StartupTest, APrelaunchPreparesEverythingButShowsNothing) {
   MakeApp();
   ASSERT_TRUE(Launch("", true));
-  const auto& steps = app->StartupSteps();
-  for (auto skipped : {"Window.Activate", "ConflictDialog", "HandleNavigation"}) EXPECT_FALSE(Contains(steps, skipped)) << skipped;
+  // The component was started, but nothing is on screen: no window, no dialog, no page.
+  EXPECT_TRUE(Contains(ModelCore::NativeCallLog::CallsForTesting(), "MTKorvaAppEntryPoint.Run"));
+  EXPECT_FALSE(App::DialogManager::IsDialogOpen());
   EXPECT_TRUE(ModelCore::MTKorvaAppEntryPoint::IsRunning());
   EXPECT_EQ(CurrentPage(), "");
   EXPECT_FALSE(app->MainWindow()->isVisible());
@@ -71,13 +73,17 @@ TEST_F(StartupTest, FirstStartBesideAnotherEditionShowsOnlyTheConflictDialog) {
   MakeApp();
   auto launched = app->OnLaunched({});
   ASSERT_TRUE(ProcessEventsUntil([&] { return App::DialogManager::IsDialogOpen(); }));
-  EXPECT_EQ(app->StartupSteps().back(), "ConflictDialog");
+  auto* dialog = Platform::UI::ContentDialog::OpenDialogIn(app->MainWindow());
+  ASSERT_NE(dialog, nullptr);
+  const QString title = QString::fromStdString(ModelCore::Localization::LocalizedString("Installation.Conflict.Dialog.Title.Win"));
+  const auto labels = dialog->findChildren<QLabel*>();
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* label) { return label->text() == title; }));
   EXPECT_EQ(CurrentPage(), "");  // no page behind the dialog
+  // The sequence stops at the dialog: the component is not started.
+  EXPECT_FALSE(Contains(ModelCore::NativeCallLog::CallsForTesting(), "MTKorvaAppEntryPoint.Run"));
   EXPECT_FALSE(ModelCore::MTKorvaAppEntryPoint::IsRunning());
   EXPECT_EQ(UserPreferences::NumberOfAppStarts(), 0);
 
-  auto* dialog = Platform::UI::ContentDialog::OpenDialogIn(app->MainWindow());
-  ASSERT_NE(dialog, nullptr);
   App::DialogManager::DismissDialogs();
   ASSERT_TRUE(ProcessEventsUntil([&] { return launched.IsCompleted(); }));
   EXPECT_EQ(exits, 1);  // closing it ends the application

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "AppLogic/Account/AccountManager.h"
@@ -44,6 +45,7 @@
 #if KORVANE_INTERNAL_BUILD
 #include "ModelCore/MTInAppTests.h"
 #endif
+#include "Platform/AppModel/ApplicationData.h"
 #include "Platform/AppModel/DisplayInformation.h"
 #include "Platform/AppModel/Launcher.h"
 #include "Platform/AppModel/NetworkInformation.h"
@@ -277,71 +279,65 @@ Task<void> App::OnLaunched(LaunchActivatedEventArgs e) {
 Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
   using namespace ModelCore;
   auto& services = StartupServices::Current();
+  // The start-up's own bookkeeping reaches the settings database in one transaction for each
+  // stretch between awaits, not one per value.
+  std::optional<Platform::AppModel::SettingsStore::Batch> settingsWrites;
+  auto holdSettingsWrites = [&settingsWrites] {
+    settingsWrites.emplace(Platform::AppModel::ApplicationData::Current()->BatchSettingsWrites());
+  };
+  holdSettingsWrites();
 
   if (UserPreferences::NumberOfAppStarts() == 0) {
     Korvane::App::ApplicationLanguages::SetPrimaryLanguageOverride(Korvane::App::ApplicationLanguages::PreferredLanguages().front());
-    Step("PrimaryLanguageOverride");
   }
   SetThreadUILanguage(MTLocalizationOption::ToLanguageCode(
       MTLocalizationOption::FromLanguageTag(Korvane::App::ApplicationLanguages::PrimaryLanguageOverride())));
-  Step("SetThreadUILanguage");
 
   Account::UserManagementConfig::Initialize();
-  Step("UserManagementConfig.Initialize");
   Account::AppVersionHandler::Initialize();
-  Step("AppVersionHandler.Initialize");
   Localization::LoadLocalizedStrings(UserPreferences::LocalizationAdminOption());
-  Step("Localization.LoadLocalizedStrings");
 
+  settingsWrites.reset();
   co_await Account::AccountManager::Initialize();
-  Step("AccountManager.Initialize");
+  holdSettingsWrites();
 
   Korvane::App::NetworkReachabilityChecker::Init(std::make_shared<Korvane::App::CoreDispatcherTrampoline>(_dispatcher));
-  Step("NetworkReachabilityChecker.Init");
 
   _analytics = std::make_shared<Analytics::KorvaAnalytics>();
-  Step("KorvaAnalytics");
 
   if (UserPreferences::ShouldUploadCrashes()) {
     Korvane::Diagnostics::ErrorReporter::Init(_analytics->TrackingID());
     InstallCrashReportingHooks();
-    Step("ErrorReporter.Init");
   }
 
   Account::AccountManager::Instance()->Start();
-  Step("AccountManager.Start");
   _analytics->Setup();
-  Step("KorvaAnalytics.Setup");
 
   MTDebugLogger::ConfigureLogger(UserPreferences::IsVerboseDebugLoggingEnabled());
   MTTelemetrySink::ConfigureSink(UserPreferences::IsVerboseDebugLoggingEnabled());
-  Step("MTDebugLogger.ConfigureLogger");
 
   Account::ApplicationPreferences::SetInstallAttributionData(
       [analytics = _analytics](const Korvane::App::UtmCampaignData& data) { analytics->TrackInstallAttributionDataReceived(data); },
       nullptr);
-  Step("ApplicationPreferences.SetInstallAttributionData");
 
   if (services.OnboardingFlow) {
     services.OnboardingFlow->Initialize();
-    Step("OnboardingFlowController.Initialize");
   }
 
   MTKorvaAppConfig::Init();
   MTAsyncQueue::InitUIDispatcher();
-  Step("MTKorvaAppConfig.Init");
 
   _window->SetPreferredMinSize(QSize(500, 500));
   _themeManager = std::make_shared<Korvane::App::ThemeManager>(_window);
   UI::Controls::TitleBarControl::SetThemeManager(_themeManager);
   _themeManager->RefreshTitleBar();
   _spaceMouseHandler = std::make_shared<MTSpaceMouseHandler>();
-  Step("ThemeManager");
 
   if (services.DashboardContent) {
+    settingsWrites.reset();
     co_await services.DashboardContent->Initialize();
+    holdSettingsWrites();
     services.DashboardContent->Setup(Account::AppVersionHandler::Instance()->IsUpdatedUser());
-    Step("DashboardContentStore.Initialize");
   }
 
   if (Account::AppVersionHandler::Instance()->IsNewUser())
@@ -360,7 +356,6 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
                                                                    args.SourcePageType);
   }));
   _subscriptions.push_back(rootFrame->Navigated.Subscribe([this](const Platform::UI::NavigationEventArgs&) { UpdateTutorialMode(); }));
-  Step("RootFrame");
 
   if (!prelaunchActivated) {
     // Window input only for a start the user sees; a prelaunch gets them at its real start.
@@ -368,7 +363,6 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
     HookWindowActivation();
     HookFirstInputForSideMenuLabels();
     _window->Activate();
-    Step("Window.Activate");
 
     if (UserPreferences::CrashedLastTime()) {
       _analytics->TrackAppCrashed();
@@ -377,53 +371,46 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
 
     // Only the very first start looks for another edition; later starts never ask.
     if (UserPreferences::NumberOfAppStarts() == 0 && Korvane::App::PackageInfo::DetectConflictingInstallations()) {
-      Step("ConflictDialog");
+      settingsWrites.reset();
       co_await ShowConflictDialog();
       co_return;
     }
   }
 
   UserPreferences::IncrementNumberOfAppStarts();
-  Step("IncrementNumberOfAppStarts");
 
   // Before the awaits below, so that a change of the login state meanwhile is not lost.
   HookLoginStateChanges();
 
   MTKorvaAppEntryPoint::Run();
-  Step("MTKorvaAppEntryPoint.Run");
 
   const auto& versions = *Account::AppVersionHandler::Instance();
   const std::string current = versions.CurrentVersion().ToString();
   const std::string first = versions.FirstOpenedVersion() ? versions.FirstOpenedVersion()->ToString() : std::string();
   if (_isRemoteConfigurationEnabled) {
     MTRemoteConfigurationHandler::Init(true, current, first);
-    Step("MTRemoteConfigurationHandler.Init");
   } else {
     MTRemoteConfigurationHandler::InitWithFakeEndpoint(current, first);
-    Step("MTRemoteConfigurationHandler.InitWithFakeEndpoint");
   }
 
   if (services.WorkspaceStorage) {
+    settingsWrites.reset();
     co_await services.WorkspaceStorage->Init(false);
-    Step("WorkspaceStorage.Init");
+    holdSettingsWrites();
   }
   if (services.SyncController) {
     std::shared_ptr<IMTSync> syncEngine = MTSync::Instance();
     if (!syncEngine) syncEngine = std::make_shared<Sync::MTSyncStub>();
     services.SyncController->Init(std::move(syncEngine));
-    Step("SyncController.Init");
   }
   if (services.WorkspaceStorage) services.WorkspaceStorage->StartObservingSyncNotifications();
 
   _displayInfoCollector.Initialize();
-  Step("DisplayInformationCollector.Initialize");
 
   RunDimensionPreferenceMigration();
-  Step("DimensionPreferenceMigration");
 
   if (!prelaunchActivated) {
     HandleNavigation(*rootFrame, arguments.empty() ? std::any() : std::any(arguments));
-    Step("HandleNavigation");
   }
 }
 

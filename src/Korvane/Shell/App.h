@@ -133,8 +133,6 @@ public:
   // Raised each time the start-up or login flow has navigated the root frame to its next page.
   Korvane::Event<> NavigatedToNextPage;
 
-  // The steps the start-up sequence has taken, in order (diagnostics and tests).
-  const std::vector<std::string>& StartupSteps() const { return _startupSteps; }
   // How the application ends (Application.Exit) with its exit status; tests replace it.
   void SetExitApplication(std::function<void(int)> exit) { _exitApplication = std::move(exit); }
   void ExitApplication(int status = 0);
@@ -159,7 +157,6 @@ private:
   void OnLoginStateChanged(Account::AuthState state);
   static void ForgetLoginDialog();
 
-  void Step(std::string name) { _startupSteps.push_back(std::move(name)); }
   FireAndForget WatchStartup(Task<void> starting);
   Task<void> ShowConflictDialog();
   void OnNavigationFailed(Platform::UI::NavigationFailedEventArgs& args);
@@ -173,7 +170,6 @@ private:
   std::shared_ptr<Korvane::App::ThemeManager> _themeManager;
   std::shared_ptr<ModelCore::MTSpaceMouseHandler> _spaceMouseHandler;
   std::vector<Subscription> _subscriptions;
-  std::vector<std::string> _startupSteps;
   std::function<void(int)> _exitApplication;
   std::function<void()> _releaseInstance;
   // Activated files waiting for import; none when no file activation is pending.

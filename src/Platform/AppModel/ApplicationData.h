@@ -53,6 +53,9 @@ public:
 
   // The root settings container; the database is opened on first use.
   std::shared_ptr<ApplicationDataContainer> LocalSettings();
+  // Holds back this thread's settings writes until it ends, then writes them in one transaction
+  // (see SettingsStore::Batch).
+  SettingsStore::Batch BatchSettingsWrites() { return SettingsStore::Batch(Store()); }
 
   // Removes every settings container and everything in the local and temporary folders. The
   // settings database and the data-protection key stay (the key belongs to the user, as on

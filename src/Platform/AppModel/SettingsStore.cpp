@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cctype>
 #include <cstdio>
 #include <ctime>
@@ -105,6 +106,26 @@ int BindValue(sqlite3_stmt* statement, int index, const PropertyValue& value) {
 }
 
 std::string_view ColumnText(sqlite3_stmt* statement, int column) { return SqliteDatabase::ColumnText(statement, column); }
+
+// The same value as the database holds it: same type, same stored form (a time with its offset,
+// a number to the bit).
+bool IsSameStoredValue(const PropertyValue& a, const PropertyValue& b) {
+  if (a.index() != b.index()) return false;
+  return std::visit(
+      [&](const auto& x) -> bool {
+        using T = std::decay_t<decltype(x)>;
+        const auto& y = std::get<T>(b);
+        if constexpr (std::is_same_v<T, double>)
+          return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
+        else if constexpr (std::is_same_v<T, DateTimeOffset>)
+          return x.ToIsoString() == y.ToIsoString();
+        else if constexpr (std::is_same_v<T, ApplicationDataCompositeValue>)
+          return EncodeComposite(x) == EncodeComposite(y);
+        else
+          return x == y;
+      },
+      a);
+}
 
 // A row whose value does not match its type (a damaged or foreign row) reads as no value.
 std::optional<PropertyValue> ReadValue(sqlite3_stmt* statement, int typeColumn, int valueColumn) {
@@ -377,6 +398,17 @@ int Step(sqlite3_stmt* statement) {
 
 void SettingsStore::Insert(ContainerValues& container, std::string_view key, const PropertyValue& value) {
   std::lock_guard lock(_writeMutex);
+  {
+    std::lock_guard cacheLock(_cacheMutex);
+    auto found = container.values.find(key);
+    // The cache is what the database holds: a value written as it is changes nothing.
+    if (found != container.values.end() && IsSameStoredValue(found->second, value)) return;
+    if (_db && InBatchOnThisThread()) {
+      container.values.insert_or_assign(std::string(key), value);
+      _pending.emplace_back(&container, std::string(key));
+      return;
+    }
+  }
   RunWrite([&] {
     sqlite3_bind_text(_insert, 1, container.name.data(), static_cast<int>(container.name.size()), SQLITE_STATIC);
     sqlite3_bind_text(_insert, 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -417,6 +449,53 @@ void SettingsStore::ClearAll() {
   RunWrite([&] { return sqlite3_exec(_db, "DELETE FROM settings", nullptr, nullptr, nullptr); });
   std::lock_guard cacheLock(_cacheMutex);
   for (auto& [name, container] : _containers) container->values.clear();
+}
+
+// --- Batches
+
+SettingsStore::Batch::Batch(std::shared_ptr<SettingsStore> store) : _store(std::move(store)) {
+  if (_store && !_store->BeginBatch()) _store = nullptr;
+}
+
+SettingsStore::Batch::~Batch() {
+  if (_store) _store->EndBatch();
+}
+
+bool SettingsStore::BeginBatch() {
+  std::lock_guard lock(_writeMutex);
+  if (_batchDepth > 0 && _batchThread != std::this_thread::get_id()) return false;
+  _batchThread = std::this_thread::get_id();
+  ++_batchDepth;
+  return true;
+}
+
+void SettingsStore::EndBatch() {
+  std::lock_guard lock(_writeMutex);
+  if (--_batchDepth > 0 || _pending.empty()) return;
+  auto pending = std::move(_pending);
+  _pending.clear();
+  // What the cache holds for each key now: a later removal or another thread's write included.
+  RunWrite([&] {
+    int rc = sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr);
+    for (const auto& [container, key] : pending) {
+      if (rc != SQLITE_OK && rc != SQLITE_DONE) break;
+      std::optional<PropertyValue> value = Lookup(*container, key);
+      if (value) {
+        sqlite3_bind_text(_insert, 1, container->name.data(), static_cast<int>(container->name.size()), SQLITE_STATIC);
+        sqlite3_bind_text(_insert, 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(_insert, 3, static_cast<int>(value->index()));
+        BindValue(_insert, 4, *value);
+        rc = Step(_insert);
+      } else {
+        sqlite3_bind_text(_remove, 1, container->name.data(), static_cast<int>(container->name.size()), SQLITE_STATIC);
+        sqlite3_bind_text(_remove, 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        rc = Step(_remove);
+      }
+    }
+    if (rc == SQLITE_OK || rc == SQLITE_DONE) return sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+  });
 }
 
 }  // namespace Korvane::Platform::AppModel

@@ -7,7 +7,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "Platform/AppModel/PropertyValue.h"
 #include "Platform/AppModel/SqliteDatabase.h"
@@ -25,7 +28,7 @@ public:
 
 // Every settings container of the application in one SQLite database, with all values held in
 // memory so that reads cost no I/O. Each write is its own transaction and is on disk when the
-// call returns. A write the database refuses (disk full, a folder turned read-only) is reported
+// call returns (within a Batch: when the batch ends); a value written as it already is costs nothing. A write the database refuses (disk full, a folder turned read-only) is reported
 // and the store keeps its settings in memory from then on, for this run. Safe to use from any thread.
 class SettingsStore {
 public:
@@ -67,6 +70,24 @@ public:
   // Removes every value of every container.
   void ClearAll();
 
+  // While one lives, this thread's inserts reach the database together, in one transaction, when
+  // the outermost ends: for a run of bookkeeping writes (start-up), one sync instead of one per
+  // value. Reads see each value at once; removals and other threads' writes go on as before. A
+  // batch opened while another thread holds one does nothing. Keep one only across calls that
+  // finish, never across an await.
+  class Batch {
+  public:
+    explicit Batch(std::shared_ptr<SettingsStore> store);
+    ~Batch();
+    Batch(Batch&& other) noexcept : _store(std::exchange(other._store, nullptr)) {}
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    Batch& operator=(Batch&&) = delete;
+
+  private:
+    std::shared_ptr<SettingsStore> _store;  // null when this batch does nothing
+  };
+
 private:
   using OpenResult = SqliteDatabase::OpenResult;
   OpenResult Open(std::string& error);
@@ -81,6 +102,9 @@ private:
   void RunWrite(Write write);
   bool RewriteFromCache();
   void Prepare();
+  bool BeginBatch();
+  void EndBatch();
+  bool InBatchOnThisThread() const { return _batchDepth > 0 && _batchThread == std::this_thread::get_id(); }
 
   std::filesystem::path _path;
   mutable std::mutex _writeMutex;  // the database connection and its statements
@@ -91,6 +115,10 @@ private:
   sqlite3_stmt* _insert = nullptr;
   sqlite3_stmt* _remove = nullptr;
   sqlite3_stmt* _clear = nullptr;
+  // The open batch (under _writeMutex): its thread, how deep, and the keys it holds back.
+  std::thread::id _batchThread;
+  int _batchDepth = 0;
+  std::vector<std::pair<ContainerValues*, std::string>> _pending;
   std::unordered_map<std::string, std::unique_ptr<ContainerValues>, StringHash, std::equal_to<>> _containers;
 };
 
