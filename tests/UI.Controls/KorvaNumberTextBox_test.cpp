@@ -141,6 +141,27 @@ TEST_F(KorvaNumberTextBoxTest, SignAloneAndEscapeCommit) {
   EXPECT_EQ(committed, std::vector<double>{-7});
 }
 
+TEST_F(KorvaNumberTextBoxTest, TabStaysInTheBoxAndEscapeLeavesItForTheNextControl) {
+  // Tab is one of the keys the box blocks, so Escape is the keyboard's way out: it must reach the
+  // next control, never leave focus nowhere.
+  layout->addWidget(new QLineEdit(&window));
+  auto* next = static_cast<QLineEdit*>(layout->itemAt(2)->widget());
+  next->show();
+  QWidget::setTabOrder(other, box);
+  QWidget::setTabOrder(box, next);
+  other->setFocus(Qt::OtherFocusReason);
+  Key(other, Qt::Key_Tab);
+  ASSERT_TRUE(box->hasFocus()) << "reached by Tab";
+  Type(box, "42");
+  Key(box, Qt::Key_Tab);
+  Key(box, Qt::Key_Backtab, {}, Qt::ShiftModifier);
+  EXPECT_TRUE(box->hasFocus());
+  EXPECT_EQ(box->text(), "42");
+  Key(box, Qt::Key_Escape);
+  EXPECT_EQ(QApplication::focusWidget(), next) << "focus moves on to the next control";
+  EXPECT_EQ(committed, std::vector<double>{42});
+}
+
 TEST_F(KorvaNumberTextBoxTest, PasteGoesThroughTheFilter) {
   struct Case {
     const char* text;
