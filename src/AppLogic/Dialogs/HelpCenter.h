@@ -12,6 +12,7 @@ public:
   static constexpr const char* kIncompatibleDesignArticle = "/hc/en-us/articles/7859723710108";
   static constexpr const char* kSyncInfoArticle = "/hc/en-us/articles/7873833167132";
   static constexpr const char* kImportUnitsArticle = "/hc/en-us/articles/7874501863708";
+  static constexpr const char* kImportAssemblyArticle = "/hc/en-us/articles/7874501326108";
 
   static std::string Host();
   // Host + path.
