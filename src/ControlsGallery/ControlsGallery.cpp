@@ -1,13 +1,16 @@
 #include "ControlsGallery/ControlsGallery.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "ControlsGallery/AssemblySamples.h"
 #include "ControlsGallery/GalleryDialogs.h"
 #include "Platform/UI/ProgressRing.h"
 #include "Platform/UI/Slider.h"
 #include "UI.Controls/BackButton.h"
+#include "UI.Controls/ImportExport/ImportAssemblyComponentSelector.h"
 #include "UI.Controls/KorvaButton.h"
 #include "UI.Controls/KorvaColorPicker.h"
 #include "UI.Controls/KorvaNumberTextBox.h"
@@ -147,6 +150,29 @@ ControlsGallery::ControlsGallery(QWidget* parent) : QWidget(parent) {
   assembly->SetIsExpanded(true);
   tree->setMinimumHeight(160);
   grid->addWidget(Captioned("Tree view", Add("KorvaTreeView", tree, true)), 3, 2, 2, 1);
+
+  // Row 5: two groups of an assembly's references, one open.
+  auto sample = SampleAssembly();
+  auto* groups = new QWidget;
+  auto* groupsLayout = new QHBoxLayout(groups);
+  groupsLayout->setContentsMargins(0, 0, 0, 0);
+  groupsLayout->setSpacing(16);
+  auto group = [&](const char* title, ModelCore::XRefLinkQuality quality, const char* icon, bool open) {
+    auto* selector = new ImportAssemblyComponentSelector;
+    selector->SetTitle(title);
+    selector->SetIcon(App::ThemedImageConfiguration(icon, App::EnumImageType::DarkLight));
+    selector->SetAutoExpand(open);
+    selector->SetComponents(std::shared_ptr<ImportAssemblyComponentSelector::Collection>(
+        sample, &sample->GetXRefCollectionByLinkQuality(quality)));
+    return selector;
+  };
+  groupsLayout->addWidget(Add("ImportAssemblyComponentSelector",
+                              group("Mismatched components", ModelCore::XRefLinkQuality::Mismatched, "error-icon", true),
+                              true), 1, Qt::AlignTop);
+  groupsLayout->addWidget(Add("ImportAssemblyComponentSelectorClosed",
+                              group("Matching components", ModelCore::XRefLinkQuality::Verified, "checkmark-icon", false),
+                              true), 1, Qt::AlignTop);
+  grid->addWidget(Captioned("Assembly components", groups), 5, 0, 1, 3);
 
   grid->setColumnStretch(0, 3);
   grid->setColumnStretch(1, 2);

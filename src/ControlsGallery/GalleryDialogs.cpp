@@ -1,5 +1,6 @@
 #include "ControlsGallery/GalleryDialogs.h"
 
+#include "ControlsGallery/AssemblySamples.h"
 #include "ModelCore/ViewNavigation.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
 #include "UI.Controls/Dialogs/EnableSyncDialog.h"
@@ -8,6 +9,7 @@
 #include "UI.Controls/Dialogs/NavigationPresetSelectionDialog.h"
 #include "UI.Controls/Dialogs/SyncAlertDialogs.h"
 #include "UI.Controls/Dialogs/WorkspaceAlertDialogs.h"
+#include "UI.Controls/ImportExport/ImportAssemblyDialogs.h"
 
 namespace Korvane::ControlsGallery {
 
@@ -41,6 +43,14 @@ const std::vector<GalleryDialog>& GalleryDialogs() {
       {"NewerWorkspaceDialog", [] { return WorkspaceAlertDialogs::CreateNewerThanSupportedWorkspaceDialogForExistingWorkspace(); }},
       {"ImportToDialog",
        [] { return WorkspaceAlertDialogs::CreateImportToDialog("Gearbox housing.step", nullptr, nullptr); }},
+      {"ImportAssemblyDialog", [] { return MakeDialog<ImportAssemblyDialog>(SampleAssembly()); }},
+      {"ImportAssemblyFolderAccessPermissionDialog",
+       [] { return MakeDialog<ImportAssemblyFolderAccessPermissionDialog>(SampleAssembly()); }},
+      {"ImportAssemblyFailedDialog",
+       [] {
+         return MakeDialog<ImportAssemblyFailedDialog>("gearbox.sldasm",
+                                                       "The file is not an assembly this version can read.");
+       }},
   };
   return dialogs;
 }

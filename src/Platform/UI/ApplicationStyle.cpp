@@ -62,10 +62,12 @@ QString StyleSheetFor(App::ApplicationTheme theme) {
     QLabel[textRole="tag"] { font-size: 8pt; font-weight: 600; }
     QLabel[textRole="caption"] { font-size: 8pt; }
     QLabel[textRole="accentMark"] { font-weight: 600; }
+    QLabel[textRole="error"] { color: %4; }
+    QWidget#Expander { border: 1px solid %2; border-radius: 6px; }
     QWidget#SharingOverlayScrim { background: rgba(0, 0, 0, 110); }
     QWidget#sharingOverlay { background: %3; border: 1px solid %2; border-radius: 8px; }
   )")
-      .arg(accent, border, panel);
+      .arg(accent, border, panel, dark ? "#FF99A4" : "#C42B1C");
 }
 
 }  // namespace
