@@ -1,10 +1,20 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "Core/Event.h"
+#include "ModelCore/CommandOpenFrom.h"
+#include "ModelCore/DrawingFileFormat.h"
+#include "ModelCore/IMTEditorController.h"
 #include "ModelCore/InputType.h"
+#include "ModelCore/MTContextMenuRequestedArgs.h"
+#include "ModelCore/MTDrawingID.h"
 #include "ModelCore/WorkspaceComplexityTrigger.h"
+#include "Platform/AppModel/Point.h"
 
 namespace ModelCore {
 
@@ -20,8 +30,21 @@ public:
   // Reports the open design's complexity to the component's telemetry, saying why.
   virtual void SendWorkspaceComplexityStatistics(WorkspaceComplexityTrigger trigger) = 0;
 
+  // The editor and the statistics it reports; narrow fakes keep the inert answers.
+  virtual std::shared_ptr<IMTEditorController> GetEditorController() { return nullptr; }
+  virtual void SendWorkspaceComplexityStatistics(WorkspaceComplexityTrigger) {}
+  virtual void SendDrawingExportedEvent(const MTDrawingID&, DrawingFileFormat, std::uint64_t /*fileSize*/) {}
+
   // Input the component received itself, in its render panel.
   Korvane::Event<InputType> InputTypeChanged;
+  // Once, after the component has started.
+  Korvane::Event<> Initialized;
+  // True while the user drags or draws on the canvas.
+  Korvane::Event<bool> UserInteractivityChanged;
+  Korvane::Event<const MTContextMenuRequestedArgs&> ContextMenuRequested;
+  Korvane::Event<const std::string&, std::optional<CommandOpenFrom>, Korvane::Platform::AppModel::Point>
+      ShowCommandSearchRequested;
+  Korvane::Event<> TogglePropertiesSidebarRequested;
 };
 
 }  // namespace ModelCore

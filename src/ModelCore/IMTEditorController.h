@@ -2,11 +2,19 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "Core/Event.h"
+#include "ModelCore/EditorType.h"
+#include "ModelCore/IMTDrawingsEditor.h"
+#include "ModelCore/IMTModelEditor.h"
+#include "ModelCore/IMTProjectSnapshot.h"
+#include "ModelCore/LoadingState.h"
 #include "ModelCore/MTProjectVersion.h"
 #include "ModelCore/ProgressIndicatorState.h"
+#include "ModelCore/ProjectChangeFlags.h"
+#include "ModelCore/ProjectSnapshotError.h"
 
 namespace ModelCore {
 
@@ -34,7 +42,25 @@ public:
   // Calls `answer` once.
   virtual void IsWorkspaceEmpty(IsWorkspaceEmptyDelegate answer) = 0;
 
+  // The editor's own objects and state. Narrow fakes that only open designs keep the inert answers.
+  using ProjectSnapshotDelegate = std::function<void(std::shared_ptr<IMTProjectSnapshot>, ProjectSnapshotError)>;
+  virtual std::shared_ptr<IMTModelEditor> GetModelEditor() { return nullptr; }
+  virtual std::shared_ptr<IMTDrawingsEditor> GetDrawingsEditor() { return nullptr; }
+  // Answered by ActiveEditorStateChanged, also when `editor` is active already.
+  virtual void SetActiveEditor(EditorType) {}
+  // From now on changes of the open design are reported through ProjectHasChanged.
+  virtual void ObserveCurrentProjectChanged() {}
+  // Calls `answer` once: a copy of the open design, or why there is none.
+  virtual void CreateSnapshot(std::shared_ptr<IMTCancellationToken>, bool /*isIterative*/, bool /*isForceBlocking*/,
+                              ProjectSnapshotDelegate answer) {
+    if (answer) answer(nullptr, ProjectSnapshotError::NotOpenInKernel);
+  }
+
   Korvane::Event<const ProgressIndicatorState&> ProjectLoadingProgressChanged;
+  Korvane::Event<EditorType, LoadingState> ActiveEditorStateChanged;
+  Korvane::Event<bool> IsKernelBusyChanged;
+  Korvane::Event<> ToggleProjectSidebar;
+  Korvane::Event<ProjectChangeFlags> ProjectHasChanged;
   Korvane::Event<> NewWorkspaceCreated;
   Korvane::Event<> WorkspaceLoaded;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Event.h"
 #include "ModelCore/SideMenuLabelVisibilityMode.h"
 
 namespace ModelCore {
@@ -11,6 +12,8 @@ public:
   virtual bool SideMenuLabelVisibilityModeHasBeenSet() const = 0;
   virtual SideMenuLabelVisibilityMode GetSideMenuLabelVisibilityMode() const = 0;
   virtual void SetSideMenuLabelVisibilityMode(SideMenuLabelVisibilityMode mode) = 0;
+
+  Korvane::Event<> SideMenuLabelVisibilityModeChanged;
 };
 
 }  // namespace ModelCore

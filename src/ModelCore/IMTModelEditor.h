@@ -4,7 +4,14 @@
 #include <memory>
 #include <optional>
 
+#include <string>
+
+#include "Core/Event.h"
 #include "ModelCore/Color.h"
+#include "ModelCore/IMTDrawingsEditor.h"
+#include "ModelCore/IMTOnboardingHandler.h"
+#include "ModelCore/IMTSketchStateHandler.h"
+#include "ModelCore/IMTToolsController.h"
 #include "ModelCore/MTProjectSnapshotConfig.h"
 #include "ModelCore/Preference.h"
 #include "ModelCore/Units.h"
@@ -36,6 +43,21 @@ public:
 
   // The length unit of the open design, offered first when an imported file's unit is asked.
   virtual Unit GetWorkspaceUnit() const = 0;
+
+  // The editor's handlers; narrow fakes that only keep preferences answer none.
+  virtual std::shared_ptr<IMTOnboardingHandler> GetOnboardingHandler() { return nullptr; }
+  virtual std::shared_ptr<IMTSketchStateHandler> GetSketchStateHandler() { return nullptr; }
+  virtual std::shared_ptr<IMTToolsController> GetToolsController() { return nullptr; }
+  virtual std::shared_ptr<IMTDrawingItemsHandler> GetDrawingItemsHandler() { return nullptr; }
+
+  Korvane::Event<bool> IsSectionViewEnabledChanged;
+  Korvane::Event<bool, bool> CurvatureVisualizationChanged;  // enabled, horizontal
+  Korvane::Event<const std::string&> GridScaleChanged;        // the grid step as text, "10 mm"
+  Korvane::Event<bool> GridLockChanged;
+  Korvane::Event<> ToggleItemsMenuCommandReceived;
+  Korvane::Event<bool> ScreenCaptureRequested;  // transparent
+  Korvane::Event<> ToggleDesignHistorySidebarCommandReceived;
+  Korvane::Event<bool> ImportRequested;  // images only
 };
 
 }  // namespace ModelCore

@@ -2,6 +2,7 @@
 
 #include "GitCommit.h"
 #include "ModelCore/MTAsyncQueue.h"
+#include "ModelCore/MTTelemetryLogger.h"
 
 namespace ModelCore {
 
@@ -14,14 +15,80 @@ void KorvaAppInterface::SetTheme(bool isDark, std::function<void()> done) {
 
 void KorvaAppInterface::NewInputTypeDetected(InputType inputType) { _lastInputType = inputType; }
 
+std::shared_ptr<IMTEditorController> KorvaAppInterface::GetEditorController() {
+  std::lock_guard lock(_mutex);
+  return _editorController;
+}
+
+void KorvaAppInterface::SetEditorController(std::shared_ptr<IMTEditorController> controller) {
+  std::lock_guard lock(_mutex);
+  _editorController = std::move(controller);
+}
+
 void KorvaAppInterface::SendWorkspaceComplexityStatistics(WorkspaceComplexityTrigger trigger) {
-  _complexityStatisticsSent.push_back(trigger);
+  {
+    std::lock_guard lock(_mutex);
+    _complexityStatisticsSent.push_back(trigger);
+  }
+  Send("workspace_complexity", {{"trigger", std::to_string(static_cast<int>(trigger))},
+                                {"body_count", "0"},
+                                {"face_count", "0"}});
+}
+
+void KorvaAppInterface::SendDrawingExportedEvent(const MTDrawingID& drawingID, DrawingFileFormat format,
+                                                 std::uint64_t fileSize) {
+  Send("drawing_exported", {{"drawing_id", drawingID.PersistentValue},
+                            {"file_format", std::to_string(static_cast<int>(format))},
+                            {"file_size", std::to_string(fileSize)}});
+}
+
+void KorvaAppInterface::Send(const std::string& name, const std::vector<std::pair<std::string, std::string>>& properties) {
+  std::string line = name;
+  MTTelemetryProperties telemetry;
+  for (const auto& [key, value] : properties) {
+    line += " " + key + "=" + value;
+    telemetry.emplace_back(key, value);
+  }
+  std::shared_ptr<MTTelemetryLogger> logger;
+  {
+    std::lock_guard lock(_mutex);
+    _sentStatistics.push_back(line);
+    logger = _telemetryLogger;
+  }
+  if (logger) logger->LogEventWithName(name, telemetry);
+}
+
+void KorvaAppInterface::SetTelemetryLogger(std::shared_ptr<MTTelemetryLogger> logger) {
+  std::lock_guard lock(_mutex);
+  _telemetryLogger = std::move(logger);
+}
+
+std::vector<std::string> KorvaAppInterface::SentStatistics() const {
+  std::lock_guard lock(_mutex);
+  return _sentStatistics;
 }
 
 void KorvaAppInterface::OnCanvasInput(InputType inputType) {
   _lastInputType = inputType;
   MTAsyncQueue::RunOnUIThread([weak = weak_from_this(), inputType] {
     if (auto self = weak.lock()) self->InputTypeChanged.Raise(inputType);
+  });
+}
+
+void KorvaAppInterface::OnUserInteractivityChanged(bool isInteracting) {
+  MTAsyncQueue::RunOnUIThread([weak = weak_from_this(), isInteracting] {
+    if (auto self = weak.lock()) self->UserInteractivityChanged.Raise(isInteracting);
+  });
+}
+
+void KorvaAppInterface::OnRun() {
+  {
+    std::lock_guard lock(_mutex);
+    if (_initializedRaised) return;
+    _initializedRaised = true;
+  }
+  MTAsyncQueue::RunOnUIThread([weak = weak_from_this()] {
+    if (auto self = weak.lock()) self->Initialized.Raise();
   });
 }
 

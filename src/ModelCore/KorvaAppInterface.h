@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "ModelCore/IKorvaAppInterface.h"
 
 namespace ModelCore {
+
+class MTTelemetryLogger;
 
 // Held by shared_ptr: events it posts to the UI thread check that it still lives.
 class KorvaAppInterface : public IKorvaAppInterface, public std::enable_shared_from_this<KorvaAppInterface> {
@@ -17,7 +20,11 @@ public:
 
   void SetTheme(bool isDark, std::function<void()> done) override;
   void NewInputTypeDetected(InputType inputType) override;
+  std::shared_ptr<IMTEditorController> GetEditorController() override;
+  // A telemetry line "workspace_complexity" with the trigger and the open design's body and face counts.
   void SendWorkspaceComplexityStatistics(WorkspaceComplexityTrigger trigger) override;
+  // A telemetry line "drawing_exported" with the drawing, its format and its size.
+  void SendDrawingExportedEvent(const MTDrawingID& drawingID, DrawingFileFormat format, std::uint64_t fileSize) override;
 
   std::optional<bool> IsDarkTheme() const { return _isDark; }
   std::optional<InputType> LastInputType() const { return _lastInputType; }
@@ -26,11 +33,29 @@ public:
 
   // The render panel reports input it received; raised through the UI dispatcher.
   void OnCanvasInput(InputType inputType);
+  // The render panel reports a drag or a stroke beginning or ending; raised through the UI dispatcher.
+  void OnUserInteractivityChanged(bool isInteracting);
+  // The component has started: Initialized is raised once, through the UI dispatcher.
+  void OnRun();
+
+  // Where the statistics lines go; without a logger they are only kept here.
+  void SetTelemetryLogger(std::shared_ptr<MTTelemetryLogger> logger);
+  // Every statistics line sent, as "name key=value …", oldest first.
+  std::vector<std::string> SentStatistics() const;
+  // The editor controller the application is given; the first call makes the stand-in's own.
+  void SetEditorController(std::shared_ptr<IMTEditorController> controller);
 
 private:
+  void Send(const std::string& name, const std::vector<std::pair<std::string, std::string>>& properties);
+
+  mutable std::mutex _mutex;
   std::optional<bool> _isDark;
   std::optional<InputType> _lastInputType;
   std::vector<WorkspaceComplexityTrigger> _complexityStatisticsSent;
+  std::shared_ptr<IMTEditorController> _editorController;
+  std::shared_ptr<MTTelemetryLogger> _telemetryLogger;
+  std::vector<std::string> _sentStatistics;
+  bool _initializedRaised = false;
 };
 
 }  // namespace ModelCore

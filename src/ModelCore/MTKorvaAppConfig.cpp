@@ -3,7 +3,10 @@
 #include <mutex>
 #include <string>
 
+#include "ModelCore/KorvaAppInterface.h"
+#include "ModelCore/MTAsyncQueue.h"
 #include "ModelCore/MTDebugLogger.h"
+#include "ModelCore/MTModelEditor.h"
 #include "ModelCore/UserDefaults.h"
 #include "ModelCore/NativeCallLog.h"
 
@@ -32,6 +35,7 @@ SketchPen DefaultPen(MultiOptionSketchPenType type) {
 
 std::mutex gMutex;
 std::shared_ptr<MTKorvaAppConfig> gInstance;
+std::shared_ptr<KorvaAppInterface> gAppInterface;
 bool gInitialized = false;
 bool gRunning = false;
 
@@ -53,7 +57,86 @@ SideMenuLabelVisibilityMode MTEditorSettings::GetSideMenuLabelVisibilityMode() c
 }
 
 void MTEditorSettings::SetSideMenuLabelVisibilityMode(SideMenuLabelVisibilityMode mode) {
+  const bool changed = !SideMenuLabelVisibilityModeHasBeenSet() || GetSideMenuLabelVisibilityMode() != mode;
   UserDefaults::SetEnum(kSideMenuLabelVisibilityMode, mode);
+  if (!changed) return;
+  MTAsyncQueue::RunOnUIThread([weak = weak_from_this()] {
+    if (auto self = weak.lock()) self->SideMenuLabelVisibilityModeChanged.Raise();
+  });
+}
+
+namespace {
+
+bool IsPerformable(CommandType command) {
+  switch (command) {
+    case CommandType::CommandType_CaptureScreenShot:
+    case CommandType::CommandType_DefaultView:
+    case CommandType::CommandType_ImportFile:
+    case CommandType::CommandType_ShowCommandSearch:
+    case CommandType::CommandType_ToggleProjectSidebar:
+    case CommandType::CommandType_ToggleSectionView:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void MTCommandStore::PerformActionOfCommand(CommandType command) { Perform(command, std::nullopt); }
+
+void MTCommandStore::PerformActionOfCommand(CommandType command, const MTCommandContext& context) {
+  Perform(command, context);
+}
+
+bool MTCommandStore::CanPerform(CommandType command) const { return IsPerformable(command); }
+
+std::vector<MTCommandStore::PerformedCommand> MTCommandStore::PerformedCommands() const {
+  std::lock_guard lock(_mutex);
+  return _performed;
+}
+
+void MTCommandStore::Perform(CommandType command, std::optional<MTCommandContext> context) {
+  const bool performable = IsPerformable(command);
+  {
+    std::lock_guard lock(_mutex);
+    _performed.push_back({command, context, performable});
+  }
+  auto app = MTKorvaAppEntryPoint::GetKorvaAppInterface();
+  auto controller = app->GetEditorController();
+  auto modelEditor = std::dynamic_pointer_cast<MTModelEditor>(controller ? controller->GetModelEditor() : nullptr);
+  if (!performable || (!modelEditor && command != CommandType::CommandType_ShowCommandSearch)) {
+    // Undo and redo wait for a design history; other commands for the tools that perform them.
+    MTDebugLogger::Logger()->info("Command {} is not performed by this component", static_cast<int>(command));
+    return;
+  }
+  switch (command) {
+    case CommandType::CommandType_CaptureScreenShot:
+      MTAsyncQueue::RunOnUIThread([modelEditor] { modelEditor->ScreenCaptureRequested.Raise(false); });
+      break;
+    case CommandType::CommandType_DefaultView:
+      modelEditor->ResetToDefaultView();
+      break;
+    case CommandType::CommandType_ImportFile:
+      MTAsyncQueue::RunOnUIThread([modelEditor] { modelEditor->ImportRequested.Raise(false); });
+      break;
+    case CommandType::CommandType_ShowCommandSearch: {
+      auto given = context.value_or(MTCommandContext{});
+      MTAsyncQueue::RunOnUIThread([app, given] {
+        app->ShowCommandSearchRequested.Raise(given.CommandSearchInitialText, given.OpenFrom,
+                                              given.ClickPos.value_or(Korvane::Platform::AppModel::Point{}));
+      });
+      break;
+    }
+    case CommandType::CommandType_ToggleProjectSidebar:
+      MTAsyncQueue::RunOnUIThread([controller] { controller->ToggleProjectSidebar.Raise(); });
+      break;
+    case CommandType::CommandType_ToggleSectionView:
+      modelEditor->SetSectionViewEnabled(!modelEditor->IsSectionViewEnabled());
+      break;
+    default:
+      break;
+  }
 }
 
 SketchPen MTSketchPenHandler::GetRecentMultiOptionPen(MultiOptionSketchPenType type) const {
@@ -88,15 +171,26 @@ void MTKorvaAppConfig::Reset() {
   gInitialized = false;
 }
 
+std::shared_ptr<IKorvaAppInterface> MTKorvaAppEntryPoint::GetAppInterface() { return GetKorvaAppInterface(); }
+
+std::shared_ptr<KorvaAppInterface> MTKorvaAppEntryPoint::GetKorvaAppInterface() {
+  std::lock_guard lock(gMutex);
+  if (!gAppInterface) gAppInterface = std::make_shared<KorvaAppInterface>();
+  return gAppInterface;
+}
+
 void MTKorvaAppEntryPoint::Run() {
   NativeCallLog::Record("MTKorvaAppEntryPoint.Run");
-  std::lock_guard lock(gMutex);
-  if (gRunning) {
-    MTDebugLogger::Logger()->warn("MTKorvaAppEntryPoint::Run called again; the component is already running");
-    return;
+  {
+    std::lock_guard lock(gMutex);
+    if (gRunning) {
+      MTDebugLogger::Logger()->warn("MTKorvaAppEntryPoint::Run called again; the component is already running");
+      return;
+    }
+    gRunning = true;
   }
-  gRunning = true;
   MTDebugLogger::Logger()->info("Component started");
+  GetKorvaAppInterface()->OnRun();
 }
 
 bool MTKorvaAppEntryPoint::IsRunning() {
@@ -107,6 +201,7 @@ bool MTKorvaAppEntryPoint::IsRunning() {
 void MTKorvaAppEntryPoint::Reset() {
   std::lock_guard lock(gMutex);
   gRunning = false;
+  gAppInterface.reset();
 }
 
 }  // namespace ModelCore

@@ -2,6 +2,10 @@
 
 #include <memory>
 
+#include <mutex>
+#include <optional>
+#include <vector>
+
 #include "ModelCore/IMTCommandStore.h"
 #include "ModelCore/IMTEditorSettings.h"
 #include "ModelCore/IMTSketchPenHandler.h"
@@ -14,12 +18,34 @@ class MTCommandStore : public IMTCommandStore {
 public:
   void SetShouldSingleKeysTriggerHotkeys(bool enabled) override;
   bool GetShouldSingleKeysTriggerHotkeys() const override;  // off until set
+
+  // Acts on the running component's editor; what a command raises comes through the UI
+  // dispatcher after the call returns. A command the stand-in cannot perform is logged and does nothing.
+  void PerformActionOfCommand(CommandType command) override;
+  void PerformActionOfCommand(CommandType command, const MTCommandContext& context) override;
+  bool CanPerform(CommandType command) const override;
+
+  struct PerformedCommand {
+    CommandType Command;
+    std::optional<MTCommandContext> Context;
+    bool Performed = false;  // false: logged and ignored
+    friend bool operator==(const PerformedCommand&, const PerformedCommand&) = default;
+  };
+  // Every command asked for, in order.
+  std::vector<PerformedCommand> PerformedCommands() const;
+
+private:
+  void Perform(CommandType command, std::optional<MTCommandContext> context);
+
+  mutable std::mutex _mutex;
+  std::vector<PerformedCommand> _performed;
 };
 
-class MTEditorSettings : public IMTEditorSettings {
+class MTEditorSettings : public IMTEditorSettings, public std::enable_shared_from_this<MTEditorSettings> {
 public:
   bool SideMenuLabelVisibilityModeHasBeenSet() const override;
   SideMenuLabelVisibilityMode GetSideMenuLabelVisibilityMode() const override;  // Always until set
+  // Raises SideMenuLabelVisibilityModeChanged through the UI dispatcher when the mode changed.
   void SetSideMenuLabelVisibilityMode(SideMenuLabelVisibilityMode mode) override;
 };
 
@@ -46,14 +72,21 @@ public:
 
 private:
   std::shared_ptr<IMTCommandStore> _commandStore = std::make_shared<MTCommandStore>();
-  std::shared_ptr<IMTEditorSettings> _editorSettings = std::make_shared<MTEditorSettings>();
+  std::shared_ptr<MTEditorSettings> _editorSettings = std::make_shared<MTEditorSettings>();
   std::shared_ptr<IMTSketchPenHandler> _sketchPenHandler = std::make_shared<MTSketchPenHandler>();
   std::shared_ptr<IMTViewNavigation> _viewNavigation = std::make_shared<MTViewNavigation>();
 };
 
+class IKorvaAppInterface;
+class KorvaAppInterface;
+
 // Starts the component; editor objects can be obtained afterwards.
 class MTKorvaAppEntryPoint {
 public:
+  // The component's application interface, one for the process (made by the first call).
+  static std::shared_ptr<IKorvaAppInterface> GetAppInterface();
+  static std::shared_ptr<KorvaAppInterface> GetKorvaAppInterface();
+  // The application interface raises Initialized once, after the first Run.
   static void Run();
   static bool IsRunning();
   static void Reset();  // tests

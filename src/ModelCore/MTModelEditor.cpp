@@ -1,8 +1,56 @@
 #include "ModelCore/MTModelEditor.h"
 
+#include <cmath>
+#include <cstdio>
+
+#include "ModelCore/MTAsyncQueue.h"
 #include "ModelCore/Preferences.h"
 
 namespace ModelCore {
+
+void MTToolsController::SetToolsHandlerDelegate(std::weak_ptr<IToolsHandlerDelegate> delegate) {
+  std::lock_guard lock(_mutex);
+  _delegate = std::move(delegate);
+}
+
+void MTToolsController::BeginImageTool(std::string, std::int32_t width, std::int32_t height) {
+  std::lock_guard lock(_mutex);
+  _calls.push_back("BeginImageTool " + std::to_string(width) + "x" + std::to_string(height));
+}
+
+void MTToolsController::CloseTools() {
+  std::lock_guard lock(_mutex);
+  _calls.emplace_back("CloseTools");
+}
+
+void MTToolsController::FinishToolBasedOnModality(ToolModality modality) {
+  std::lock_guard lock(_mutex);
+  _calls.push_back("FinishToolBasedOnModality " + std::to_string(static_cast<int>(modality)));
+}
+
+void MTToolsController::DismissToolBasedOnModality(ToolModality modality) {
+  std::lock_guard lock(_mutex);
+  _calls.push_back("DismissToolBasedOnModality " + std::to_string(static_cast<int>(modality)));
+}
+
+void MTToolsController::BeginDrawingImportTool(std::string path, std::string originalFileName) {
+  std::lock_guard lock(_mutex);
+  _calls.push_back("BeginDrawingImportTool " + path + " " + originalFileName);
+}
+
+void MTToolsController::BeginSTLImportTool(std::string path) {
+  std::lock_guard lock(_mutex);
+  _calls.push_back("BeginSTLImportTool " + path);
+}
+
+std::vector<std::string> MTToolsController::Calls() const {
+  std::lock_guard lock(_mutex);
+  return _calls;
+}
+
+void MTDrawingItemsHandler::GetDrawingItems(DrawingItemsDelegate answer) {
+  if (answer) MTAsyncQueue::RunOnUIThread([answer = std::move(answer)] { answer({}); });
+}
 
 void MTColorPaletteManager::SetColorAtIndex(Color color, std::int32_t index) {
   if (index >= 0 && index < kSlotCount) _colors[static_cast<std::size_t>(index)] = color;
@@ -81,6 +129,106 @@ Unit MTModelEditor::GetWorkspaceUnit() const {
 void MTModelEditor::SetWorkspaceUnit(Unit unit) {
   std::lock_guard lock(_mutex);
   _workspaceUnit = unit;
+}
+
+}  // namespace ModelCore
+
+namespace ModelCore {
+
+template <typename F>
+void MTModelEditor::Post(F raise) {
+  MTAsyncQueue::RunOnUIThread([weak = weak_from_this(), raise = std::move(raise)] {
+    if (auto self = weak.lock()) raise(*self);
+  });
+}
+
+bool MTModelEditor::IsSectionViewEnabled() const {
+  std::lock_guard lock(_mutex);
+  return _isSectionViewEnabled;
+}
+
+void MTModelEditor::SetSectionViewEnabled(bool enabled) {
+  {
+    std::lock_guard lock(_mutex);
+    if (_isSectionViewEnabled == enabled) return;
+    _isSectionViewEnabled = enabled;
+  }
+  Post([enabled](MTModelEditor& self) {
+    self.IsSectionViewEnabledChanged.Raise(enabled);
+    self.UIStateChanged.Raise(ProjectChangeFlags::UIState);
+  });
+}
+
+void MTModelEditor::SetCurvatureVisualization(bool enabled, bool horizontal) {
+  {
+    std::lock_guard lock(_mutex);
+    if (_isZebraEnabled == enabled && _isZebraHorizontal == horizontal) return;
+    _isZebraEnabled = enabled;
+    _isZebraHorizontal = horizontal;
+  }
+  Post([enabled, horizontal](MTModelEditor& self) { self.CurvatureVisualizationChanged.Raise(enabled, horizontal); });
+}
+
+bool MTModelEditor::IsGridLocked() const {
+  std::lock_guard lock(_mutex);
+  return _isGridLocked;
+}
+
+void MTModelEditor::SetGridLocked(bool locked) {
+  {
+    std::lock_guard lock(_mutex);
+    if (_isGridLocked == locked) return;
+    _isGridLocked = locked;
+  }
+  Post([locked](MTModelEditor& self) { self.GridLockChanged.Raise(locked); });
+}
+
+double MTModelEditor::GridStepForViewExtent(double viewExtentMm) {
+  if (!std::isfinite(viewExtentMm) || viewExtentMm <= 0) return 1.0;
+  const double rough = viewExtentMm / 10.0;
+  const double decade = std::pow(10.0, std::floor(std::log10(rough)));
+  for (double factor : {1.0, 2.0, 5.0})
+    if (rough <= factor * decade) return factor * decade;
+  return 10.0 * decade;
+}
+
+namespace {
+std::string GridText(double stepMm) {
+  char text[32];
+  if (stepMm >= 1000)
+    std::snprintf(text, sizeof text, "%g m", stepMm / 1000);
+  else
+    std::snprintf(text, sizeof text, "%g mm", stepMm);
+  return text;
+}
+}  // namespace
+
+void MTModelEditor::OnViewExtentChanged(double viewExtentMm) {
+  const double step = GridStepForViewExtent(viewExtentMm);
+  {
+    std::lock_guard lock(_mutex);
+    if (_gridStepMm == step) return;
+    _gridStepMm = step;
+  }
+  Post([text = GridText(step)](MTModelEditor& self) { self.GridScaleChanged.Raise(text); });
+}
+
+std::optional<std::string> MTModelEditor::GridScaleText() const {
+  std::lock_guard lock(_mutex);
+  return _gridStepMm ? std::optional(GridText(*_gridStepMm)) : std::nullopt;
+}
+
+void MTModelEditor::ResetToDefaultView() {
+  {
+    std::lock_guard lock(_mutex);
+    ++_defaultViewCount;
+  }
+  Post([](MTModelEditor& self) { self.UIStateChanged.Raise(ProjectChangeFlags::UIState); });
+}
+
+std::int32_t MTModelEditor::DefaultViewCount() const {
+  std::lock_guard lock(_mutex);
+  return _defaultViewCount;
 }
 
 }  // namespace ModelCore

@@ -3,8 +3,12 @@
 #include <array>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "ModelCore/IMTModelEditor.h"
+#include "ModelCore/ProjectChangeFlags.h"
 
 namespace ModelCore {
 
@@ -20,7 +24,47 @@ private:
   std::array<std::optional<Color>, kSlotCount> _colors{};
 };
 
-class MTModelEditor : public IMTModelEditor {
+// No tutorial runs in the stand-in.
+class MTOnboardingHandler : public IMTOnboardingHandler {
+public:
+  bool IsShowingOnboarding() const override { return false; }
+};
+
+// Nothing sketches in the stand-in.
+class MTSketchStateHandler : public IMTSketchStateHandler {
+public:
+  bool IsSketching() const override { return false; }
+};
+
+// No tools run in the stand-in: starting and ending them only leaves a trace.
+class MTToolsController : public IMTToolsController {
+public:
+  void SetToolsHandlerDelegate(std::weak_ptr<IToolsHandlerDelegate> delegate) override;
+  void BeginImageTool(std::string pngBase64, std::int32_t width, std::int32_t height) override;
+  void CloseTools() override;
+  void FinishToolBasedOnModality(ToolModality modality) override;
+  void DismissToolBasedOnModality(ToolModality modality) override;
+  void BeginDrawingImportTool(std::string path, std::string originalFileName) override;
+  void BeginSTLImportTool(std::string path) override;
+
+  // "CloseTools", "FinishToolBasedOnModality 0", … in call order.
+  std::vector<std::string> Calls() const;
+
+private:
+  mutable std::mutex _mutex;
+  std::vector<std::string> _calls;
+  std::weak_ptr<IToolsHandlerDelegate> _delegate;
+};
+
+// The stand-in's designs have no drawings.
+class MTDrawingItemsHandler : public IMTDrawingItemsHandler {
+public:
+  void GetDrawingItems(DrawingItemsDelegate answer) override;
+};
+
+// Held by shared_ptr: events it posts to the UI thread check that it still lives. The view
+// switches (section view, zebra, grid) are state of the editor, not of the design.
+class MTModelEditor : public IMTModelEditor, public std::enable_shared_from_this<MTModelEditor> {
 public:
   MTModelEditor();
 
@@ -33,6 +77,10 @@ public:
   std::shared_ptr<IMTColorPaletteManager> GetColorPaletteManager() override;
   Unit GetWorkspaceUnit() const override;
   void SetWorkspaceUnit(Unit unit);
+  std::shared_ptr<IMTOnboardingHandler> GetOnboardingHandler() override { return _onboardingHandler; }
+  std::shared_ptr<IMTSketchStateHandler> GetSketchStateHandler() override { return _sketchStateHandler; }
+  std::shared_ptr<IMTToolsController> GetToolsController() override { return _toolsController; }
+  std::shared_ptr<IMTDrawingItemsHandler> GetDrawingItemsHandler() override { return _drawingItemsHandler; }
 
   // What the editor works with now.
   bool IsKernelPreferenceEnabled(Preference preference) const;
@@ -42,7 +90,30 @@ public:
   // The component's defaults; changing them stands for a newer component (tests).
   void SetDefaultSnapshotConfig(const MTProjectSnapshotConfig& config);
 
+  // View switches; each change is raised through the UI dispatcher after the call returns.
+  bool IsSectionViewEnabled() const;
+  void SetSectionViewEnabled(bool enabled);
+  void SetCurvatureVisualization(bool enabled, bool horizontal);
+  bool IsGridLocked() const;
+  void SetGridLocked(bool locked);
+  // The render panel reports how many millimetres its view spans; the grid step follows in a
+  // 1-2-5 series so that about ten lines cross the view.
+  void OnViewExtentChanged(double viewExtentMm);
+  std::optional<std::string> GridScaleText() const;
+  // The camera went back to its default view.
+  void ResetToDefaultView();
+  std::int32_t DefaultViewCount() const;
+
+  // The design's UI state (camera, section view) changed; the editor controller listens.
+  Korvane::Event<ProjectChangeFlags> UIStateChanged;
+
+  // The grid step in millimetres for a view of `viewExtentMm`.
+  static double GridStepForViewExtent(double viewExtentMm);
+
 private:
+  template <typename F>
+  void Post(F raise);
+
   mutable std::mutex _mutex;
   std::map<Preference, bool> _kernelPreferences;
   MTProjectSnapshotConfig _defaultSnapshotConfig;
@@ -50,6 +121,16 @@ private:
   Color _defaultShapeColor{0xFF, 0xB4, 0xB4, 0xB4};
   Unit _workspaceUnit = Unit::Millimeter;
   std::shared_ptr<MTColorPaletteManager> _palette = std::make_shared<MTColorPaletteManager>();
+  std::shared_ptr<MTOnboardingHandler> _onboardingHandler = std::make_shared<MTOnboardingHandler>();
+  std::shared_ptr<MTSketchStateHandler> _sketchStateHandler = std::make_shared<MTSketchStateHandler>();
+  std::shared_ptr<MTToolsController> _toolsController = std::make_shared<MTToolsController>();
+  std::shared_ptr<MTDrawingItemsHandler> _drawingItemsHandler = std::make_shared<MTDrawingItemsHandler>();
+  bool _isSectionViewEnabled = false;
+  bool _isZebraEnabled = false;
+  bool _isZebraHorizontal = false;
+  bool _isGridLocked = false;
+  std::optional<double> _gridStepMm;
+  std::int32_t _defaultViewCount = 0;
 };
 
 }  // namespace ModelCore

@@ -60,6 +60,8 @@ bool MTSpaceMouseHandler::IsActive() const {
   return _active && !_suspended;
 }
 
+bool MTSpaceMouseHandler::IsSpaceMouseDriverDetected() const { return DaemonSocketExists(); }
+
 bool MTSpaceMouseHandler::IsConnected() const {
   std::lock_guard lock(_mutex);
   return _connected;
@@ -94,6 +96,8 @@ void MTSpaceMouseHandler::Disconnect() {
 void MTSpaceMouseHandler::Listen() {
   const int fd = spnav_fd();
   std::weak_ptr<MTSpaceMouseHandler> weak = weak_from_this();
+  _connectedNow = fd >= 0;
+  if (_connectedNow) SpaceMouseConnectionStateChanged.Raise();
   while (!_stop && fd >= 0) {
     pollfd watched{fd, POLLIN, 0};
     const int ready = poll(&watched, 1, kPollIntervalMs);
@@ -120,6 +124,7 @@ void MTSpaceMouseHandler::Listen() {
       }
     }
   }
+  if (_connectedNow.exchange(false)) SpaceMouseConnectionStateChanged.Raise();
 }
 
 }  // namespace ModelCore

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "Core/Event.h"
+#include "ModelCore/IMTSpaceMouseHandler.h"
 
 namespace ModelCore {
 
@@ -18,8 +19,9 @@ struct MTSpaceMouseMotion {
 
 // The 3D-mouse driver of the modelling view. It listens to the spacenavd daemon (libspnav)
 // while the window is active and the application is not suspended; without a daemon it is
-// inert. Readings arrive on the UI thread.
-class MTSpaceMouseHandler : public std::enable_shared_from_this<MTSpaceMouseHandler> {
+// inert. Readings arrive on the UI thread; SpaceMouseConnectionStateChanged comes on the
+// listener thread when the connection to the daemon begins or ends.
+class MTSpaceMouseHandler : public IMTSpaceMouseHandler, public std::enable_shared_from_this<MTSpaceMouseHandler> {
 public:
   MTSpaceMouseHandler() = default;
   ~MTSpaceMouseHandler();
@@ -33,6 +35,10 @@ public:
 
   bool IsActive() const;
   bool IsConnected() const;
+  // Read without the handler's lock, so a listener of the change event may ask from any thread.
+  bool IsSpaceMouseConnected() const override { return _connectedNow; }
+  // The daemon's socket exists.
+  bool IsSpaceMouseDriverDetected() const override;
 
   Korvane::Event<MTSpaceMouseMotion> MotionReceived;
   Korvane::Event<int, bool> ButtonChanged;  // button number, pressed
@@ -48,6 +54,7 @@ private:
   bool _suspended = false;
   bool _connected = false;
   std::atomic<bool> _stop{false};
+  std::atomic<bool> _connectedNow{false};
   std::thread _listener;
 };
 

@@ -27,6 +27,8 @@ class IMTSync {
 public:
   virtual ~IMTSync() = default;
   virtual void SetReachable(bool isReachable) = 0;
+  // Drops a view-link share of the design that failed to publish.
+  virtual void TryRemoveFailedShareForProject(const MTProjectID& id) = 0;
 
   // A design's sync status: its state, the transfer progress (a fraction of 1) and whether the
   // engine holds the design.

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ModelCore/IMTEditorController.h"
+#include "ModelCore/MTModelEditor.h"
 
 namespace Korvane::Testing {
 
@@ -41,6 +45,37 @@ public:
   }
 
   bool WorkspaceEmpty = true;
+
+  // The editor's objects: the stand-in's model editor and a drawings editor whose open drawing a
+  // test sets. SetActiveEditor is kept; a test answers it with ActiveEditorStateChanged itself.
+  std::shared_ptr<ModelCore::IMTModelEditor> GetModelEditor() override { return ModelEditor; }
+  std::shared_ptr<ModelCore::IMTDrawingsEditor> GetDrawingsEditor() override { return DrawingsEditor; }
+  void SetActiveEditor(ModelCore::EditorType editor) override {
+    Calls.push_back("SetActiveEditor " + std::to_string(static_cast<int>(editor)));
+  }
+  void ObserveCurrentProjectChanged() override { Calls.push_back("ObserveCurrentProjectChanged"); }
+  // Kept until the test answers it through PendingSnapshotAnswer.
+  void CreateSnapshot(std::shared_ptr<ModelCore::IMTCancellationToken> token, bool, bool,
+                      ProjectSnapshotDelegate answer) override {
+    Calls.push_back("CreateSnapshot");
+    SnapshotToken = std::move(token);
+    PendingSnapshotAnswer = std::move(answer);
+  }
+
+  class DrawingsEditorFake : public ModelCore::IMTDrawingsEditor {
+  public:
+    void GetDrawingID(DrawingIDDelegate answer) override {
+      ++Asked;
+      if (answer) answer(OpenDrawing);
+    }
+    std::optional<ModelCore::MTDrawingID> OpenDrawing;
+    int Asked = 0;
+  };
+
+  std::shared_ptr<ModelCore::MTModelEditor> ModelEditor = std::make_shared<ModelCore::MTModelEditor>();
+  std::shared_ptr<DrawingsEditorFake> DrawingsEditor = std::make_shared<DrawingsEditorFake>();
+  std::shared_ptr<ModelCore::IMTCancellationToken> SnapshotToken;
+  ProjectSnapshotDelegate PendingSnapshotAnswer;
 };
 
 }  // namespace Korvane::Testing

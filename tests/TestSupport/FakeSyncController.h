@@ -1,12 +1,14 @@
 #pragma once
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "AppLogic/Sync/ISyncController.h"
 
 namespace Korvane::Testing {
 
-// Cloud sync as a switch; every set is kept in order.
+// Cloud sync as a switch; every set and every editor request is kept in order.
 class FakeSyncController : public Sync::ISyncController {
 public:
   explicit FakeSyncController(bool initiallyEnabled = true) : enabled(initiallyEnabled) {}
@@ -16,8 +18,34 @@ public:
     enabled = value;
     IsEnabledChanged.Raise(value);
   }
+  bool IsVisible() const override { return visible; }
+  bool IsInEditorSyncEnabled() const override { return inEditorSyncEnabled; }
+  void AddSnapshotProviderForProject(const ModelCore::MTProjectID& id,
+                                     std::shared_ptr<Sync::IProjectSnapshotProvider> provider) override {
+    calls.push_back("AddSnapshotProvider " + id.Value);
+    snapshotProvider = std::move(provider);
+  }
+  void RemoveSnapshotProviderForProject(const ModelCore::MTProjectID& id) override {
+    calls.push_back("RemoveSnapshotProvider " + id.Value);
+    snapshotProvider = nullptr;
+  }
+  void StartObservingInEditorSyncStateChangesForProject(const ModelCore::MTProjectID& id) override {
+    calls.push_back("StartObserving " + id.Value);
+  }
+  void StopObservingInEditorSyncStateChangesForProject(const ModelCore::MTProjectID& id) override {
+    calls.push_back("StopObserving " + id.Value);
+  }
+  void UpdateChangeFlagsForProject(const ModelCore::MTProjectID& id, ModelCore::ProjectChangeFlags flags) override {
+    calls.push_back("UpdateChangeFlags " + id.Value + " " + std::to_string(static_cast<unsigned>(flags)));
+  }
+  void TriggerSyncForProject(const ModelCore::MTProjectID& id) override { calls.push_back("TriggerSync " + id.Value); }
+
   bool enabled;
+  bool visible = true;
+  bool inEditorSyncEnabled = true;
   std::vector<bool> sets;
+  std::vector<std::string> calls;
+  std::shared_ptr<Sync::IProjectSnapshotProvider> snapshotProvider;
 };
 
 }  // namespace Korvane::Testing

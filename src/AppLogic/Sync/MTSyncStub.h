@@ -8,6 +8,7 @@ namespace Korvane::Sync {
 class MTSyncStub : public ModelCore::IMTSync {
 public:
   void SetReachable(bool) override {}
+  void TryRemoveFailedShareForProject(const ModelCore::MTProjectID&) override {}
 };
 
 }  // namespace Korvane::Sync

@@ -18,6 +18,7 @@ enum class ToolType : std::int32_t {
   DrawingImport = 9,
   Image = 13,
   STLImport = 29,
+  Visualization = 36,
 };
 
 // How an import tool ended; the compatibility error is for the importer's sake and none here.

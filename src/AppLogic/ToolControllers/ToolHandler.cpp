@@ -50,13 +50,18 @@ void ToolHandler::ChangeToImageTool(ImportFinishedCallback callback, std::string
 void ToolHandler::FinishCurrentTool(ModelCore::ToolModality modality) {
   _toolsController->FinishToolBasedOnModality(modality);
 }
+Task<void> ToolHandler::FinishCurrentToolAsync(ModelCore::ToolModality modality) {
+  FinishCurrentTool(modality);
+  return Task<void>::CompletedTask();
+}
+
 void ToolHandler::DismissCurrentTool() { _toolsController->DismissToolBasedOnModality(ModelCore::ToolModality::Modal); }
 void ToolHandler::CloseTools() { _toolsController->CloseTools(); }
 
 // A kept callback goes to one controller only: a later tool begun by other means must not report
 // into an import that has ended.
 void ToolHandler::DidBeginDrawingImportTool(std::shared_ptr<ModelCore::IMTDrawingImportToolController> toolController) {
-  SetMainTool(std::make_shared<DrawingImportToolController>(std::move(toolController), _modelEditor, _dialogManager,
+  SetMainTool(std::make_shared<DrawingImportToolController>(std::move(toolController), _modelEditor, _dialogManager.lock(),
                                                             std::exchange(_importFinishedCallback, nullptr),
                                                             weak_from_this()));
 }
@@ -67,7 +72,7 @@ void ToolHandler::DidBeginImageTool(std::shared_ptr<ModelCore::IMTImageToolContr
 }
 
 void ToolHandler::DidBeginSTLImportTool(std::shared_ptr<ModelCore::IMTSTLImportToolController> toolController) {
-  SetMainTool(std::make_shared<STLImportToolController>(std::move(toolController), _modelEditor, _dialogManager,
+  SetMainTool(std::make_shared<STLImportToolController>(std::move(toolController), _modelEditor, _dialogManager.lock(),
                                                         std::exchange(_importFinishedCallback, nullptr),
                                                         weak_from_this()));
 }
@@ -76,9 +81,11 @@ void ToolHandler::DidEndMainTool() { SetMainTool(nullptr); }
 void ToolHandler::DidEndSideTool() {}
 
 void ToolHandler::SetMainTool(std::shared_ptr<ToolControllerBase> tool) {
-  if (auto previous = std::exchange(_mainTool, nullptr)) previous->EndTool();
+  auto previous = std::exchange(_mainTool, nullptr);
+  if (previous) previous->EndTool();
   _mainTool = tool;
   if (tool) tool->BeginTool();
+  if (previous != tool) ToolChanged.Raise();
 }
 
 }  // namespace Korvane::ToolControllers

@@ -6,6 +6,8 @@
 
 #include "AppLogic/Dialogs/IDialogManager.h"
 #include "AppLogic/ToolControllers/ToolControllerBase.h"
+#include "Core/Event.h"
+#include "Core/Task.h"
 #include "ModelCore/IMTImportToolControllers.h"
 #include "ModelCore/IMTModelEditor.h"
 #include "ModelCore/IMTToolsController.h"
@@ -28,10 +30,17 @@ public:
                          std::int32_t height);
 
   void FinishCurrentTool(ModelCore::ToolModality modality);
+  // Asks the component to finish the tool in that slot; completes once it was asked.
+  Task<void> FinishCurrentToolAsync(ModelCore::ToolModality modality);
   void DismissCurrentTool();
   void CloseTools();
 
   const std::shared_ptr<ToolControllerBase>& MainTool() const { return _mainTool; }
+  const std::shared_ptr<ToolControllerBase>& MainToolController() const { return _mainTool; }
+#if KORVANE_INTERNAL_BUILD
+  // Installs a controller as if its tool had begun.
+  void SetMainToolForTesting(std::shared_ptr<ToolControllerBase> tool) { SetMainTool(std::move(tool)); }
+#endif
   const std::shared_ptr<ModelCore::IMTToolsController>& ToolsController() const { return _toolsController; }
 
   void DidBeginDrawingImportTool(std::shared_ptr<ModelCore::IMTDrawingImportToolController> toolController) override;
@@ -39,6 +48,9 @@ public:
   void DidBeginSTLImportTool(std::shared_ptr<ModelCore::IMTSTLImportToolController> toolController) override;
   void DidEndMainTool() override;
   void DidEndSideTool() override;
+
+  // The main tool slot changed.
+  Event<> ToolChanged;
 
 private:
   ToolHandler(std::shared_ptr<ModelCore::IMTToolsController> toolsController,
@@ -50,7 +62,8 @@ private:
 
   std::shared_ptr<ModelCore::IMTToolsController> _toolsController;
   std::shared_ptr<ModelCore::IMTModelEditor> _modelEditor;
-  std::shared_ptr<Dialogs::IDialogManager> _dialogManager;
+  // The editor page's view model is the dialog manager and owns this handler: held weakly.
+  std::weak_ptr<Dialogs::IDialogManager> _dialogManager;
   ImportFinishedCallback _importFinishedCallback;
   std::shared_ptr<ToolControllerBase> _mainTool;
 };

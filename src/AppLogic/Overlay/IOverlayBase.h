@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+#include "AppLogic/App/BindableBase.h"
+#include "AppLogic/Layout/ISidebarViewModel.h"
+
+namespace Korvane::Overlay {
+
+// The overlay view model of the active editor as the editor sees it; notifies "PropertiesSidebarVM".
+class IOverlayBase : public App::BindableBase {
+public:
+  // Ends a period of activity.
+  virtual void Reset() = 0;
+  // Begins one; repeated calls are harmless.
+  virtual void Init() = 0;
+  virtual bool CanUndo() const = 0;
+  virtual bool CanRedo() const = 0;
+  virtual std::shared_ptr<Layout::ISidebarViewModel> PropertiesSidebarVM() const = 0;
+};
+
+}  // namespace Korvane::Overlay

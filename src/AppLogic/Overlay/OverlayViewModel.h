@@ -1,0 +1,99 @@
+#pragma once
+
+#include <memory>
+
+#include "AppLogic/Dialogs/IDialogManager.h"
+#include "AppLogic/Layout/INonModalManager.h"
+#include "AppLogic/Overlay/IOverlayBase.h"
+#include "AppLogic/Overlay/IPopOverManager.h"
+#include "AppLogic/Overlay/OverlayUIConfiguration.h"
+#include "AppLogic/ToolControllers/ToolHandler.h"
+#include "Core/Event.h"
+#include "ModelCore/IKorvaAppInterface.h"
+#include "ModelCore/IMTCommandStore.h"
+#include "ModelCore/IMTOnboardingHandler.h"
+#include "ModelCore/SideMenuLabelVisibilityMode.h"
+
+namespace Korvane::Overlay {
+
+// The modelling overlay. This starting form holds the tool handler, the overlay chrome (all of
+// it), the properties sidebar and the view switches it is told about; composing side menus,
+// sidebars and bubbles from the content providers comes with the overlay view model itself.
+class OverlayViewModel : public IOverlayBase {
+public:
+  OverlayViewModel(std::shared_ptr<ModelCore::IKorvaAppInterface> app, std::weak_ptr<IPopOverManager> popOverManager,
+                   std::weak_ptr<Layout::INonModalManager> nonModalManager,
+                   std::weak_ptr<Dialogs::IDialogManager> dialogManager,
+                   std::shared_ptr<ModelCore::IMTCommandStore> commandStore,
+                   std::shared_ptr<ModelCore::IMTOnboardingHandler> onboardingHandler)
+      : _app(std::move(app)),
+        _popOverManager(std::move(popOverManager)),
+        _nonModalManager(std::move(nonModalManager)),
+        _dialogManager(std::move(dialogManager)),
+        _commandStore(std::move(commandStore)),
+        _onboardingHandler(std::move(onboardingHandler)) {
+    auto controller = _app ? _app->GetEditorController() : nullptr;
+    auto modelEditor = controller ? controller->GetModelEditor() : nullptr;
+    if (auto tools = modelEditor ? modelEditor->GetToolsController() : nullptr)
+      _toolHandler = ToolControllers::ToolHandler::Create(tools, modelEditor, _dialogManager.lock());
+  }
+
+  void Reset() override { _isActive = false; }
+  void Init() override { _isActive = true; }
+  bool IsActive() const { return _isActive; }
+  bool CanUndo() const override { return false; }
+  bool CanRedo() const override { return false; }
+
+  std::shared_ptr<Layout::ISidebarViewModel> PropertiesSidebarVM() const override { return _propertiesSidebarVM; }
+  void SetPropertiesSidebarVM(std::shared_ptr<Layout::ISidebarViewModel> value) {
+    SetProperty(_propertiesSidebarVM, std::move(value), "PropertiesSidebarVM");
+  }
+
+  // Null while the component offers no tools controller.
+  const std::shared_ptr<ToolControllers::ToolHandler>& ToolHandler() const { return _toolHandler; }
+
+  OverlayUIConfiguration UIConfiguration() const { return _uiConfiguration; }
+  void SetUIConfiguration(OverlayUIConfiguration value) {
+    if (value == _uiConfiguration) return;
+    _uiConfiguration = value;
+    UIConfigurationChanged.Raise();
+  }
+
+  ModelCore::SideMenuLabelVisibilityMode SideMenuLabelVisibility() const { return _sideMenuLabelVisibility; }
+  void SetSideMenuLabelVisibility(ModelCore::SideMenuLabelVisibilityMode value) {
+    SetProperty(_sideMenuLabelVisibility, value, "SideMenuLabelVisibility");
+  }
+  bool IsNewSideMenuVisible() const { return _isNewSideMenuVisible; }
+  void SetIsNewSideMenuVisible(bool value) { SetProperty(_isNewSideMenuVisible, value, "IsNewSideMenuVisible"); }
+
+  void HandleIsSectionViewEnabledChanged(bool isEnabled) { _isSectionViewEnabled = isEnabled; }
+  void HandleCurvatureVisualizationChanged(bool isEnabled, bool isHorizontal) {
+    _isZebraEnabled = isEnabled;
+    _isZebraHorizontal = isHorizontal;
+  }
+  bool IsSectionViewEnabled() const { return _isSectionViewEnabled; }
+  bool IsZebraEnabled() const { return _isZebraEnabled; }
+  bool IsZebraHorizontal() const { return _isZebraHorizontal; }
+
+  // Any of the overlay's answers may have changed.
+  Event<> UIConfigurationChanged;
+
+private:
+  std::shared_ptr<ModelCore::IKorvaAppInterface> _app;
+  std::weak_ptr<IPopOverManager> _popOverManager;
+  std::weak_ptr<Layout::INonModalManager> _nonModalManager;
+  std::weak_ptr<Dialogs::IDialogManager> _dialogManager;
+  std::shared_ptr<ModelCore::IMTCommandStore> _commandStore;
+  std::shared_ptr<ModelCore::IMTOnboardingHandler> _onboardingHandler;
+  std::shared_ptr<ToolControllers::ToolHandler> _toolHandler;
+  std::shared_ptr<Layout::ISidebarViewModel> _propertiesSidebarVM;
+  OverlayUIConfiguration _uiConfiguration = OverlayUIConfiguration::AllVisible;
+  ModelCore::SideMenuLabelVisibilityMode _sideMenuLabelVisibility = ModelCore::SideMenuLabelVisibilityMode::Always;
+  bool _isNewSideMenuVisible = false;
+  bool _isActive = false;
+  bool _isSectionViewEnabled = false;
+  bool _isZebraEnabled = false;
+  bool _isZebraHorizontal = false;
+};
+
+}  // namespace Korvane::Overlay
