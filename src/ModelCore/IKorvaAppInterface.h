@@ -32,7 +32,6 @@ public:
 
   // The editor and the statistics it reports; narrow fakes keep the inert answers.
   virtual std::shared_ptr<IMTEditorController> GetEditorController() { return nullptr; }
-  virtual void SendWorkspaceComplexityStatistics(WorkspaceComplexityTrigger) {}
   virtual void SendDrawingExportedEvent(const MTDrawingID&, DrawingFileFormat, std::uint64_t /*fileSize*/) {}
 
   // Input the component received itself, in its render panel.

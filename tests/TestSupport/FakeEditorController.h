@@ -64,12 +64,14 @@ public:
 
   class DrawingsEditorFake : public ModelCore::IMTDrawingsEditor {
   public:
+    void AddImage(std::vector<std::uint8_t>, std::int32_t, std::int32_t) override { ++ImagesAdded; }
     void GetDrawingID(DrawingIDDelegate answer) override {
       ++Asked;
       if (answer) answer(OpenDrawing);
     }
     std::optional<ModelCore::MTDrawingID> OpenDrawing;
     int Asked = 0;
+    int ImagesAdded = 0;
   };
 
   std::shared_ptr<ModelCore::MTModelEditor> ModelEditor = std::make_shared<ModelCore::MTModelEditor>();
