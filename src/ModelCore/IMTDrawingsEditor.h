@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Core/Event.h"
+#include "ModelCore/MTAsyncQueue.h"
 #include "ModelCore/MTDrawingID.h"
 
 namespace ModelCore {
@@ -43,9 +44,10 @@ public:
   virtual ~IMTDrawingsEditor() = default;
   // Places the picture on the open drawing at once: RGBA, 8 bits each, width × height × 4 bytes.
   virtual void AddImage(std::vector<std::uint8_t> pixels, std::int32_t width, std::int32_t height) = 0;
-  // The open drawing; calls `answer` once. Editors that never have one open answer none.
+  // The open drawing; calls `answer` once, after this call has returned. Editors that never
+  // have a drawing open answer none.
   virtual void GetDrawingID(DrawingIDDelegate answer) {
-    if (answer) answer(std::nullopt);
+    if (answer) MTAsyncQueue::RunOnUIThread([answer = std::move(answer)] { answer(std::nullopt); });
   }
 
   Korvane::Event<> ExportRequested;

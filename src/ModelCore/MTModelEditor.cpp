@@ -8,46 +8,6 @@
 
 namespace ModelCore {
 
-void MTToolsController::SetToolsHandlerDelegate(std::weak_ptr<IToolsHandlerDelegate> delegate) {
-  std::lock_guard lock(_mutex);
-  _delegate = std::move(delegate);
-}
-
-void MTToolsController::BeginImageTool(std::string, std::int32_t width, std::int32_t height) {
-  std::lock_guard lock(_mutex);
-  _calls.push_back("BeginImageTool " + std::to_string(width) + "x" + std::to_string(height));
-}
-
-void MTToolsController::CloseTools() {
-  std::lock_guard lock(_mutex);
-  _calls.emplace_back("CloseTools");
-}
-
-void MTToolsController::FinishToolBasedOnModality(ToolModality modality) {
-  std::lock_guard lock(_mutex);
-  _calls.push_back("FinishToolBasedOnModality " + std::to_string(static_cast<int>(modality)));
-}
-
-void MTToolsController::DismissToolBasedOnModality(ToolModality modality) {
-  std::lock_guard lock(_mutex);
-  _calls.push_back("DismissToolBasedOnModality " + std::to_string(static_cast<int>(modality)));
-}
-
-void MTToolsController::BeginDrawingImportTool(std::string path, std::string originalFileName) {
-  std::lock_guard lock(_mutex);
-  _calls.push_back("BeginDrawingImportTool " + path + " " + originalFileName);
-}
-
-void MTToolsController::BeginSTLImportTool(std::string path) {
-  std::lock_guard lock(_mutex);
-  _calls.push_back("BeginSTLImportTool " + path);
-}
-
-std::vector<std::string> MTToolsController::Calls() const {
-  std::lock_guard lock(_mutex);
-  return _calls;
-}
-
 void MTDrawingItemsHandler::GetDrawingItems(DrawingItemsDelegate answer) {
   if (answer) MTAsyncQueue::RunOnUIThread([answer = std::move(answer)] { answer({}); });
 }
@@ -120,6 +80,16 @@ Color MTModelEditor::DefaultShapeColor() const {
 }
 
 std::shared_ptr<IMTColorPaletteManager> MTModelEditor::GetColorPaletteManager() { return _palette; }
+
+std::shared_ptr<IMTToolsController> MTModelEditor::GetToolsController() {
+  std::lock_guard lock(_mutex);
+  return _toolsController;
+}
+
+void MTModelEditor::SetToolsController(std::shared_ptr<IMTToolsController> toolsController) {
+  std::lock_guard lock(_mutex);
+  _toolsController = std::move(toolsController);
+}
 
 Unit MTModelEditor::GetWorkspaceUnit() const {
   std::lock_guard lock(_mutex);

@@ -36,26 +36,6 @@ public:
   bool IsSketching() const override { return false; }
 };
 
-// No tools run in the stand-in: starting and ending them only leaves a trace.
-class MTToolsController : public IMTToolsController {
-public:
-  void SetToolsHandlerDelegate(std::weak_ptr<IToolsHandlerDelegate> delegate) override;
-  void BeginImageTool(std::string pngBase64, std::int32_t width, std::int32_t height) override;
-  void CloseTools() override;
-  void FinishToolBasedOnModality(ToolModality modality) override;
-  void DismissToolBasedOnModality(ToolModality modality) override;
-  void BeginDrawingImportTool(std::string path, std::string originalFileName) override;
-  void BeginSTLImportTool(std::string path) override;
-
-  // "CloseTools", "FinishToolBasedOnModality 0", … in call order.
-  std::vector<std::string> Calls() const;
-
-private:
-  mutable std::mutex _mutex;
-  std::vector<std::string> _calls;
-  std::weak_ptr<IToolsHandlerDelegate> _delegate;
-};
-
 // The stand-in's designs have no drawings.
 class MTDrawingItemsHandler : public IMTDrawingItemsHandler {
 public:
@@ -79,7 +59,9 @@ public:
   void SetWorkspaceUnit(Unit unit);
   std::shared_ptr<IMTOnboardingHandler> GetOnboardingHandler() override { return _onboardingHandler; }
   std::shared_ptr<IMTSketchStateHandler> GetSketchStateHandler() override { return _sketchStateHandler; }
-  std::shared_ptr<IMTToolsController> GetToolsController() override { return _toolsController; }
+  std::shared_ptr<IMTToolsController> GetToolsController() override;
+  // The editor controller hands its tools over; none until then.
+  void SetToolsController(std::shared_ptr<IMTToolsController> toolsController);
   std::shared_ptr<IMTDrawingItemsHandler> GetDrawingItemsHandler() override { return _drawingItemsHandler; }
 
   // What the editor works with now.
@@ -123,7 +105,7 @@ private:
   std::shared_ptr<MTColorPaletteManager> _palette = std::make_shared<MTColorPaletteManager>();
   std::shared_ptr<MTOnboardingHandler> _onboardingHandler = std::make_shared<MTOnboardingHandler>();
   std::shared_ptr<MTSketchStateHandler> _sketchStateHandler = std::make_shared<MTSketchStateHandler>();
-  std::shared_ptr<MTToolsController> _toolsController = std::make_shared<MTToolsController>();
+  std::shared_ptr<IMTToolsController> _toolsController;
   std::shared_ptr<MTDrawingItemsHandler> _drawingItemsHandler = std::make_shared<MTDrawingItemsHandler>();
   bool _isSectionViewEnabled = false;
   bool _isZebraEnabled = false;

@@ -9,6 +9,7 @@
 
 #include "ModelCore/IMTEditorController.h"
 #include "ModelCore/MTModelEditor.h"
+#include "TestSupport/FakeToolsController.h"
 
 namespace Korvane::Testing {
 
@@ -74,7 +75,12 @@ public:
     int ImagesAdded = 0;
   };
 
-  std::shared_ptr<ModelCore::MTModelEditor> ModelEditor = std::make_shared<ModelCore::MTModelEditor>();
+  std::shared_ptr<FakeToolsController> Tools = std::make_shared<FakeToolsController>();
+  std::shared_ptr<ModelCore::MTModelEditor> ModelEditor = [this] {
+    auto editor = std::make_shared<ModelCore::MTModelEditor>();
+    editor->SetToolsController(Tools);
+    return editor;
+  }();
   std::shared_ptr<DrawingsEditorFake> DrawingsEditor = std::make_shared<DrawingsEditorFake>();
   std::shared_ptr<ModelCore::IMTCancellationToken> SnapshotToken;
   ProjectSnapshotDelegate PendingSnapshotAnswer;

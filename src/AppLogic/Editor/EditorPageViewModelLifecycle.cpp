@@ -285,9 +285,11 @@ Task<bool> EditorPageViewModel::ShowOnboarding(std::function<void()> startCallba
     if (_progressTracker->LoadingWorkspaceInfo() == info) _progressTracker->SetLoadingWorkspaceInfo(nullptr);
     co_return false;
   }
-  co_await _importer->OpenWorkspace(*id, [startCallback](ImportExport::ImportResult) {
+  ImportExport::Importer::ResultCallback started = [startCallback](ImportExport::ImportResult) {
     if (startCallback) startCallback();
-  }, info);
+  };
+  auto opened = _importer->OpenWorkspace(*id, started, info);
+  co_await opened;
   co_return true;
 }
 

@@ -34,7 +34,8 @@ Task<std::shared_ptr<Sync::ProjectSnapshotResult>> EditorPageViewModel::GetSnaps
 Task<void> EditorPageViewModel::CreateVisualizationSnapshot(Task<std::shared_ptr<ModelCore::IMTSnapshot>> completion) {
   auto keepAlive = shared_from_this();
   auto snapshot = co_await completion;
-  co_await _exporter->ExportImage(std::move(snapshot), std::nullopt);
+  auto exported = _exporter->ExportImage(std::move(snapshot), std::nullopt);
+  co_await exported;
 }
 
 }  // namespace Korvane::Editor

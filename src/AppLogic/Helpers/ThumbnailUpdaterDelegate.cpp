@@ -121,7 +121,8 @@ Task<void> ThumbnailUpdaterDelegate::SaveThumbnail() {
     auto light = co_await lightRender;
     auto dark = co_await darkRender;
     if (!light || !dark) co_return;  // a render was given up; the next save tries again
-    co_await Workspace::WorkspaceKernelInterop::UpdateCurrentThumbnails(light, dark, kThumbnailSize);
+    auto written = Workspace::WorkspaceKernelInterop::UpdateCurrentThumbnails(light, dark, kThumbnailSize);
+    co_await written;
   } else if (editor->ActiveEditor() == EditorType::Drawings && Account::UserPreferences::NewSideMenuEnabled()) {
     auto drawingsEditor = editor->DrawingsOverlayVM()->DrawingsEditor();
     if (!drawingsEditor) co_return;
@@ -149,11 +150,16 @@ FireAndForget ThumbnailUpdaterDelegate::SaveDrawingThumbnails(std::optional<Mode
   auto light = co_await lightRender;
   auto dark = co_await darkRender;
   if (!light || !dark) co_return;
+  // Built before the co_await: no temporaries inside the awaited expression.
   std::weak_ptr<ProjectSidebar::DrawingItemCellViewModel> weakDrawing = drawing;
-  co_await Workspace::WorkspaceKernelInterop::UpdateCurrentDrawingThumbnails(
-      light, dark, drawing->LightThumbnailPath(), drawing->DarkThumbnailPath(), kDrawingThumbnailSize, [weakDrawing] {
-        if (auto drawing = weakDrawing.lock()) drawing->RaiseThumbnailChanged();
-      });
+  std::function<void()> reload = [weakDrawing] {
+    if (auto cell = weakDrawing.lock()) cell->RaiseThumbnailChanged();
+  };
+  std::string lightPath = drawing->LightThumbnailPath();
+  std::string darkPath = drawing->DarkThumbnailPath();
+  auto written = Workspace::WorkspaceKernelInterop::UpdateCurrentDrawingThumbnails(light, dark, lightPath, darkPath,
+                                                                                   kDrawingThumbnailSize, reload);
+  co_await written;
 }
 
 }  // namespace Korvane::Helpers

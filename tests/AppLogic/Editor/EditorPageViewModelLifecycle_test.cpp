@@ -209,11 +209,7 @@ TEST_F(EditorLifecycleTest, ClosingBeforeAnotherDesignClosesToolsThenTheProject)
   dispatcher->RunUntilIdle();
   EXPECT_TRUE(closed.IsCompleted());
   EXPECT_EQ(closing, 1);
-  EXPECT_EQ(controller->ModelEditor->GetToolsController() ? std::dynamic_pointer_cast<ModelCore::MTToolsController>(
-                                                                controller->ModelEditor->GetToolsController())
-                                                                ->Calls()
-                                                          : std::vector<std::string>{},
-            std::vector<std::string>{"CloseTools"});
+  EXPECT_EQ(controller->Tools->Calls, std::vector<std::string>{"CloseTools"});
   EXPECT_EQ(controller->Calls.back(), "CloseProject");
 }
 
@@ -223,8 +219,7 @@ TEST_F(EditorLifecycleTest, AModelLoadedIntoTheDesignGoesToTheDefaultViewAndEnds
   ASSERT_FALSE(commandStore->PerformedCommands().empty());
   EXPECT_EQ(commandStore->PerformedCommands().back().Command, ModelCore::CommandType::CommandType_DefaultView);
   EXPECT_EQ(controller->ModelEditor->DefaultViewCount(), 1);
-  EXPECT_EQ(std::dynamic_pointer_cast<ModelCore::MTToolsController>(controller->ModelEditor->GetToolsController())->Calls(),
-            std::vector<std::string>{"DismissToolBasedOnModality 0"});
+  EXPECT_EQ(controller->Tools->Calls, std::vector<std::string>{"Dismiss"});
 }
 
 TEST_F(EditorLifecycleTest, SetActiveEditorAsksTheComponentAndTagsAnalytics) {

@@ -75,6 +75,7 @@ protected:
                                      std::make_shared<Sync::MTSyncStub>(), [this] { return SaveThumbnails(); }, spaceMouse);
   }
   void TearDown() override {
+    sync->snapshotProvider = nullptr;  // a sync controller keeps its providers until they are removed
     vm.reset();
     dispatcher->RunUntilIdle();
     dispatcher->Clear();
