@@ -129,8 +129,12 @@ struct FakeOnboarding : App::IOnboardingFlowService {
     return std::nullopt;
   }
   bool HasCompletedOnboarding() override { return !welcome && !dashboard && !overlay; }
-  void CompleteWorkSurvey() override {}
-  void CompleteGetStartedDialog() override {}
+  std::vector<std::string> completed;  // what was marked done, in order
+  void CompleteWorkSurvey() override { completed.push_back("work survey"); }
+  void CompleteGetStartedDialog() override { completed.push_back("get started"); }
+  void CompleteTutorial(bool keyboardAndMouse) override {
+    completed.push_back(keyboardAndMouse ? "tutorial keyboard and mouse" : "tutorial pen and touch");
+  }
 };
 
 struct FakeStorage : App::IWorkspaceStorageService {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "AppLogic/Account/AuthState.h"
 #include "AppLogic/App/IContentDialog.h"
+#include "AppLogic/ImportExport/ExportFilePicker.h"
 #include "AppLogic/Onboarding/OnboardingFlowStep.h"
 #include "Core/Task.h"
 #include "ModelCore/MTSync.h"
@@ -44,6 +46,8 @@ public:
   virtual bool HasCompletedOnboarding() = 0;
   virtual void CompleteWorkSurvey() = 0;
   virtual void CompleteGetStartedDialog() = 0;
+  // Marks the tutorial done, for keyboard and mouse or for pen and touch.
+  virtual void CompleteTutorial(bool keyboardAndMouse) = 0;
   // True when the survey was recorded as finished for that user.
   virtual bool CompleteProgressiveProfilingSurvey(const std::string& userId) {
     (void)userId;
@@ -64,6 +68,21 @@ public:
   virtual std::shared_ptr<IContentDialog> CreateAdminMenuDialog(bool onEditorPage) = 0;
 };
 
+// What the in-app tests need of the editor: its export and its model tree. Registered by the editor.
+class IEditorTestService {
+public:
+  virtual ~IEditorTestService() = default;
+  // Forgets the export choices remembered between export dialogs.
+  virtual void ResetExportChoices() = 0;
+  // Opens the export dialog of the editor on screen, saving through `picker` instead of the
+  // system's picker; false when no editor is on screen.
+  virtual bool ShowExportDialog(std::shared_ptr<ImportExport::IExportFilePicker> picker) = 0;
+  // The export saves through the system's picker again.
+  virtual void ClearPickerOverride() = 0;
+  // Calls `built` once, when the editor on screen has built its model tree the first time.
+  virtual void WhenModelTreeBuilt(std::function<void()> built) = 0;
+};
+
 struct StartupServices {
   std::shared_ptr<IWorkspaceStorageService> WorkspaceStorage;
   std::shared_ptr<ISyncControllerService> SyncController;
@@ -71,6 +90,7 @@ struct StartupServices {
   std::shared_ptr<IOnboardingFlowService> OnboardingFlow;
   std::shared_ptr<ILoginDialogService> LoginDialog;
   std::shared_ptr<IAdminMenuService> AdminMenu;
+  std::shared_ptr<IEditorTestService> EditorTests;
 
   // The registered services (UI thread).
   static StartupServices& Current();

@@ -43,6 +43,7 @@
 #include "ModelCore/MTRemoteConfigurationHandler.h"
 #include "ModelCore/MTSync.h"
 #if KORVANE_INTERNAL_BUILD
+#include "Korvane/Shell/AppAccess.h"
 #include "ModelCore/MTInAppTests.h"
 #endif
 #include "Platform/AppModel/ApplicationData.h"
@@ -270,8 +271,7 @@ Task<void> App::OnLaunched(LaunchActivatedEventArgs e) {
   if (options.StartInAppTests) {
     auto tokens = Korvane::App::LaunchOptions::Tokens(e.Arguments);
     tokens.insert(tokens.begin(), "dummy");
-    // The test delegate comes with the in-app test support; the runner keeps the arguments.
-    ModelCore::MTInAppTests::StartWithArgumentsAndDelegate(std::move(tokens), nullptr);
+    ModelCore::MTInAppTests::StartWithArgumentsAndDelegate(std::move(tokens), std::make_shared<AppAccess>());
   }
 #endif
 }

@@ -74,6 +74,12 @@ public:
   App();
   ~App() override;
 
+#if KORVANE_INTERNAL_BUILD
+  // What the in-app test runner drives (AppAccess.h).
+  class AppAccess;
+  class DummyFilePicker;
+#endif
+
   static App* Current();
 #if KORVANE_INTERNAL_BUILD
   // Every process-wide service back at its start, as in a new process (tests and benchmarks).

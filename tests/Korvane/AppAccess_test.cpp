@@ -1,0 +1,170 @@
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppTestFixture.h"
+#include "Korvane/Shell/AppAccess.h"
+#include "ModelCore/MTInAppTests.h"
+#include "TestSupport/ScopedEnvironment.h"
+
+namespace Korvane::Tests {
+namespace {
+
+using Account::UserPreferences;
+using AppAccess = Shell::App::AppAccess;
+using DummyFilePicker = Shell::App::DummyFilePicker;
+
+// The editor's test side as a recording: an editor is on screen when `onScreen`.
+struct FakeEditorTests : App::IEditorTestService {
+  bool onScreen = true;
+  int resets = 0, overridesCleared = 0;
+  std::shared_ptr<ImportExport::IExportFilePicker> picker;
+  void ResetExportChoices() override { ++resets; }
+  bool ShowExportDialog(std::shared_ptr<ImportExport::IExportFilePicker> p) override {
+    if (onScreen) picker = std::move(p);
+    return onScreen;
+  }
+  void ClearPickerOverride() override {
+    ++overridesCleared;
+    picker.reset();
+  }
+  void WhenModelTreeBuilt(std::function<void()> built) override { built(); }
+};
+
+class AppAccessTest : public AppTest {
+protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    ModelCore::MTInAppTests::Reset();
+    App::StartupServices::Current().EditorTests = editor;
+    App::StartupServices::Current().OnboardingFlow = onboarding;
+    MakeApp();
+  }
+  void TearDown() override {
+    ModelCore::MTInAppTests::Reset();
+    App::StartupServices::Current() = {};
+    AppTest::TearDown();
+  }
+  ModelCore::Completion Counting() {
+    return [this] { ++completions; };
+  }
+
+  std::shared_ptr<FakeEditorTests> editor = std::make_shared<FakeEditorTests>();
+  std::shared_ptr<FakeOnboarding> onboarding = std::make_shared<FakeOnboarding>();
+  int completions = 0;
+};
+
+TEST_F(AppAccessTest, AnInAppTestLaunchStartsTheRunnerWithAnAppAccess) {
+  ASSERT_TRUE(Launch("-startInAppTests -skipSurvey"));
+  ASSERT_TRUE(ModelCore::MTInAppTests::IsStarted());
+  const auto arguments = ModelCore::MTInAppTests::Arguments();
+  EXPECT_EQ(arguments, (std::vector<std::string>{"dummy", "-startInAppTests", "-skipSurvey"}));
+  EXPECT_NE(std::dynamic_pointer_cast<AppAccess>(ModelCore::MTInAppTests::Delegate()), nullptr);
+}
+
+TEST_F(AppAccessTest, SimpleOperationsDoTheirWorkAndCompleteOnce) {
+  ASSERT_TRUE(Launch());
+  AppAccess access;
+  access.SetHasSeen3MFIsBetterThanSTLDialog(Counting());
+  EXPECT_TRUE(UserPreferences::HasSeen3MFIsBetterThanSTLDialog());
+  access.ResetExportSettings(Counting());
+  EXPECT_EQ(editor->resets, 1);
+  EXPECT_EQ(completions, 2);
+  // No completion given: nothing to call.
+  access.ResetExportSettings(nullptr);
+  EXPECT_EQ(editor->resets, 2);
+}
+
+TEST_F(AppAccessTest, TriggerExportNeedsTheEditorAndResetPutsThePickerBack) {
+  ASSERT_TRUE(Launch());
+  AppAccess access;
+  editor->onScreen = false;
+  EXPECT_THROW(access.TriggerExport(Counting()), std::logic_error);
+  EXPECT_EQ(completions, 0);
+
+  editor->onScreen = true;
+  access.TriggerExport(Counting());
+  EXPECT_EQ(completions, 1);  // at once, not when an export ends
+  EXPECT_NE(std::dynamic_pointer_cast<DummyFilePicker>(editor->picker), nullptr);
+
+  UserPreferences::SetHasSeen3MFIsBetterThanSTLDialog(true);
+  access.ResetToKnownState(Counting());
+  ASSERT_TRUE(ProcessEventsUntil([&] { return completions == 2; }));
+  EXPECT_EQ(editor->resets, 1);
+  EXPECT_EQ(editor->overridesCleared, 1);
+  EXPECT_EQ(editor->picker, nullptr);
+  EXPECT_FALSE(UserPreferences::HasSeen3MFIsBetterThanSTLDialog());  // preferences cleared
+
+  // A second reset has no export to undo.
+  access.ResetToKnownState(Counting());
+  ASSERT_TRUE(ProcessEventsUntil([&] { return completions == 3; }));
+  EXPECT_EQ(editor->overridesCleared, 1);
+}
+
+TEST_F(AppAccessTest, LoginAsMarksOnboardingDoneAndSignsInWithTheTestLogin) {
+  onboarding->welcome = Onboarding::OnboardingFlowStep::SignUpPrompt;  // a new user, on the welcome page
+  ASSERT_TRUE(Launch("-startInAppTests"));  // which lets the test login through
+  ASSERT_EQ(CurrentPage(), App::kWelcomePage);
+  AppAccess access;
+  access.LoginAs("Free", Counting());
+  ASSERT_TRUE(ProcessEventsUntil([&] { return completions == 1; }));
+  EXPECT_TRUE(UserPreferences::AutoLogin());
+  EXPECT_NE(Account::AccountManager::Instance()->CurrentUser(), nullptr);
+  EXPECT_EQ(onboarding->completed,
+            (std::vector<std::string>{"work survey", "tutorial keyboard and mouse", "get started"}));
+}
+
+TEST_F(AppAccessTest, DummyFilePickerAlwaysAnswersTheSameEmptiedFile) {
+  ASSERT_TRUE(Launch());
+  DummyFilePicker picker;
+  int closed = 0;
+  auto subscription = picker.Closed.Subscribe([&] { ++closed; });
+  auto first = Await(picker.PickSaveFileAsync());
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->filename(), DummyFilePicker::kFileName);
+  EXPECT_EQ(first->parent_path(), Platform::AppModel::ApplicationData::Current()->LocalFolder());
+  std::ofstream(*first) << "an export";
+  auto second = Await(picker.PickSaveFileAsync());
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(std::filesystem::file_size(*second), 0u);
+  EXPECT_EQ(closed, 2);
+}
+
+TEST_F(AppAccessTest, TestDesignsComeOnlyFromTheirPackagedFolder) {
+  const auto assets = home / "assets";
+  std::filesystem::create_directories(assets / AppAccess::kTestWorkspacesFolder / "sample" / "project");
+  std::filesystem::create_directories(home / "outside");
+  Testing::ScopedEnvironment environment;
+  environment.Set("KORVANE_ASSETS", assets.c_str());
+  struct Case {
+    const char* path;
+    bool found;
+  };
+  for (const Case& c : {Case{"sample", true}, Case{"sample/project", true}, Case{"missing", false}, Case{"", false},
+                        Case{"../../outside", false}, Case{"sample/../sample", false}, Case{"/etc", false}}) {
+    SCOPED_TRACE(c.path);
+    auto folder = AppAccess::TestWorkspaceFolder(c.path);
+    EXPECT_EQ(folder.has_value(), c.found);
+    if (folder) {
+      EXPECT_EQ(*folder, assets / AppAccess::kTestWorkspacesFolder / c.path);
+    }
+  }
+}
+
+// Nobody is signed in: the design that must have an owner is not made, nothing opens, and the
+// runner is never told it is done.
+TEST_F(AppAccessTest, OpenWorkspaceWithoutAnOwnerOpensNothing) {
+  ASSERT_TRUE(Launch());
+  const std::string page = CurrentPage();
+  AppAccess access;
+  access.OpenWorkspace("sample", Counting());
+  ProcessEventsUntil([] { return false; }, 300);
+  EXPECT_EQ(completions, 0);
+  EXPECT_EQ(CurrentPage(), page);
+}
+
+}  // namespace
+}  // namespace Korvane::Tests
