@@ -2,6 +2,7 @@
 
 #include "GitCommit.h"
 #include "ModelCore/MTAsyncQueue.h"
+#include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTTelemetryLogger.h"
 
 namespace ModelCore {
@@ -17,6 +18,7 @@ void KorvaAppInterface::NewInputTypeDetected(InputType inputType) { _lastInputTy
 
 std::shared_ptr<IMTEditorController> KorvaAppInterface::GetEditorController() {
   std::lock_guard lock(_mutex);
+  if (!_editorController) _editorController = std::make_shared<MTEditorController>();
   return _editorController;
 }
 

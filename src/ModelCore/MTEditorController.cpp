@@ -259,7 +259,9 @@ private:
 MTEditorController::MTEditorController(std::shared_ptr<Korvane::IDispatcher> ui)
     : _session(std::make_shared<MTEditorSession>(std::move(ui))),
       _tools(std::make_shared<MTToolsController>(_session)),
-      _drawings(std::make_shared<MTDrawingsEditor>(_session)) {}
+      _drawings(std::make_shared<MTDrawingsEditor>(_session)) {
+  InitEditorSide();
+}
 
 MTEditorController::~MTEditorController() { _session->worker->Stop(); }
 
@@ -321,7 +323,10 @@ void MTEditorController::CloseProject(ProjectClosedDelegate closed) {
       _session->CloseDesign();
       return 0;
     });
-    _session->worker->Reply([closed] {
+    _session->worker->Reply([this, closed] {
+      // The observation of changes belongs to the design that closed.
+      _uiStateChanged.Reset();
+      _bodiesChanged.Reset();
       if (closed) closed();
     });
   });
@@ -341,6 +346,7 @@ void MTEditorController::IsWorkspaceEmpty(IsWorkspaceEmptyDelegate answer) {
 
 std::shared_ptr<IMTToolsController> MTEditorController::ToolsController() const { return _tools; }
 std::shared_ptr<IMTDrawingsEditor> MTEditorController::DrawingsEditor() const { return _drawings; }
+std::shared_ptr<IMTDrawingsEditor> MTEditorController::GetDrawingsEditor() { return _drawings; }
 
 #if KORVANE_INTERNAL_BUILD
 void MTEditorController::HoldRepliesForTesting(bool hold) { _session->worker->HoldRepliesForTesting(hold); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "ModelCore/IMTEditorController.h"
 #include "ModelCore/IMTDrawingsEditor.h"
 #include "ModelCore/IMTToolsController.h"
+#include "ModelCore/MTModelEditor.h"
 
 namespace ModelCore {
 
@@ -49,6 +51,20 @@ public:
   std::shared_ptr<IMTToolsController> ToolsController() const;
   std::shared_ptr<IMTDrawingsEditor> DrawingsEditor() const;
 
+  // The editor side (MTEditorControllerEditor.cpp). SetActiveEditor answers every request, the
+  // active editor's too: the model editor of an open design first reports IndeterminateLoading,
+  // meshes the bodies not meshed yet as one job on the worker (in parallel while the kernel
+  // preference MultiThreadedTessellation is on), then reports Ready; any other request reports
+  // Ready. A snapshot is a copy of the design's folder in a temporary folder, removed when the
+  // snapshot is released; a request cancelled before its answer arrives is answered Cancelled.
+  std::shared_ptr<IMTModelEditor> GetModelEditor() override { return _modelEditor; }
+  std::shared_ptr<IMTDrawingsEditor> GetDrawingsEditor() override;
+  void SetActiveEditor(EditorType editor) override;
+  // Bodies that change report Model, the camera and the section view UIState; until the design closes.
+  void ObserveCurrentProjectChanged() override;
+  void CreateSnapshot(std::shared_ptr<IMTCancellationToken> cancelToken, bool isIterative, bool isForceBlocking,
+                      ProjectSnapshotDelegate answer) override;
+
   // The legacy file's name once converted: kept, and never converted again.
   static constexpr const char* kConvertedWorkspaceSuffix = ".converted";
 
@@ -57,6 +73,10 @@ public:
   void HoldRepliesForTesting(bool hold);
   // Waits until the worker has finished every job called so far.
   void WaitIdleForTesting();
+  // Bodies meshed by SetActiveEditor so far, and bodies of the open design left without a mesh
+  // by the last one (worker results; read after WaitIdleForTesting).
+  int BodiesMeshedForTesting() const { return _bodiesMeshed; }
+  int BodiesLeftUnmeshedForTesting() const { return _bodiesLeftUnmeshed; }
 #endif
 
 protected:
@@ -67,9 +87,18 @@ private:
   // Runs a load on the worker; its answer (Failed when it throws) is the load's one outcome.
   void PostLoad(std::function<ProgressIndicatorState(MTEditorJobs&)> body);
 
+  void InitEditorSide();
+  // Worker thread: meshes every body of the open design that has no mesh; answers how many it meshed.
+  int MeshBodies(bool parallel);
+
   std::shared_ptr<MTEditorSession> _session;
   std::shared_ptr<MTToolsController> _tools;
   std::shared_ptr<MTDrawingsEditor> _drawings;
+  std::shared_ptr<MTModelEditor> _modelEditor = std::make_shared<MTModelEditor>();
+  Korvane::Subscription _uiStateChanged;
+  Korvane::Subscription _bodiesChanged;
+  std::atomic<int> _bodiesMeshed{0};
+  std::atomic<int> _bodiesLeftUnmeshed{0};
 };
 
 }  // namespace ModelCore

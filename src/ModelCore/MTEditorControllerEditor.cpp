@@ -1,0 +1,138 @@
+// The editor controller's editor side: the active editor with the meshing of the open design,
+// the change reports, the busy reports and the sync snapshots.
+#include <system_error>
+
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Tool.hxx>
+#include <TDF_LabelSequence.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopoDS.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+
+#include "CadReading/Guarded.h"
+#include "Core/Guid.h"
+#include "ModelCore/MTEditorController.h"
+#include "ModelCore/MTEditorSession.h"
+#include "ModelCore/MTImportTools.h"
+#include "Platform/AppModel/ApplicationData.h"
+
+namespace ModelCore {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// How far a mesh may stray from the surface, in millimetres, and the angle between neighbouring
+// mesh normals, in radians: fine enough to draw, coarse enough to mesh a large import in seconds.
+constexpr double kLinearDeflectionMm = 0.1;
+constexpr double kAngularDeflection = 0.5;
+
+bool HasMesh(const TopoDS_Shape& body) {
+  bool anyFace = false;
+  for (TopExp_Explorer face(body, TopAbs_FACE); face.More(); face.Next()) {
+    anyFace = true;
+    TopLoc_Location location;
+    if (BRep_Tool::Triangulation(TopoDS::Face(face.Current()), location).IsNull()) return false;
+  }
+  return anyFace;
+}
+
+bool HasFaces(const TopoDS_Shape& body) {
+  TopExp_Explorer face(body, TopAbs_FACE);
+  return face.More();
+}
+
+// A copy of a design's folder; the copy goes with the snapshot.
+class MTProjectSnapshot : public IMTProjectSnapshot {
+public:
+  explicit MTProjectSnapshot(fs::path folder) : _folder(std::move(folder)) {}
+  ~MTProjectSnapshot() override {
+    std::error_code ignored;
+    fs::remove_all(_folder, ignored);
+  }
+  fs::path Folder() const override { return _folder; }
+
+private:
+  fs::path _folder;
+};
+
+}  // namespace
+
+void MTEditorController::InitEditorSide() { _modelEditor->SetToolsController(_tools); }
+
+int MTEditorController::MeshBodies(bool parallel) {
+  if (!_session->design) return 0;
+  TDF_LabelSequence labels;
+  XCAFDoc_DocumentTool::ShapeTool(_session->design->document->Main())->GetFreeShapes(labels);
+  int meshed = 0, left = 0;
+  for (Standard_Integer i = 1; i <= labels.Length(); ++i) {
+    const TopoDS_Shape body = XCAFDoc_ShapeTool::GetShape(labels.Value(i));
+    if (body.IsNull() || !HasFaces(body) || HasMesh(body)) continue;
+    BRepMesh_IncrementalMesh mesher(body, kLinearDeflectionMm, Standard_False, kAngularDeflection, parallel);
+    if (HasMesh(body))
+      ++meshed;
+    else
+      ++left;
+  }
+  _bodiesMeshed += meshed;
+  _bodiesLeftUnmeshed = left;
+  return meshed;
+}
+
+void MTEditorController::SetActiveEditor(EditorType editor) {
+  const bool parallel = _modelEditor->IsKernelPreferenceEnabled(Preference::MultiThreadedTessellation);
+  _session->worker->Post([this, editor, parallel] {
+    if (editor == EditorType::Model && _session->design) {
+      _session->worker->Reply([this] { ActiveEditorStateChanged.Raise(EditorType::Model, LoadingState::IndeterminateLoading); });
+      // A body that cannot be meshed is drawn without one; the editor opens either way.
+      CadReading::Guarded(0, [&] { return MeshBodies(parallel); });
+    }
+    _session->worker->Reply([this, editor] { ActiveEditorStateChanged.Raise(editor, LoadingState::Ready); });
+  });
+}
+
+void MTEditorController::ObserveCurrentProjectChanged() {
+  _uiStateChanged = _modelEditor->UIStateChanged.Subscribe([this](ProjectChangeFlags flags) { ProjectHasChanged.Raise(flags); });
+  // Each load that completes from now on is an import into the open design: its bodies changed.
+  // Closing the design ends the observation.
+  _bodiesChanged = WorkspaceLoaded.Subscribe([this] { ProjectHasChanged.Raise(ProjectChangeFlags::Model); });
+}
+
+void MTEditorController::CreateSnapshot(std::shared_ptr<IMTCancellationToken> cancelToken, bool, bool,
+                                        ProjectSnapshotDelegate answer) {
+  const fs::path temporary = Korvane::Platform::AppModel::ApplicationData::Current()->TemporaryFolder();
+  _session->worker->Reply([this] { IsKernelBusyChanged.Raise(true); });
+  _session->worker->Post([this, cancelToken, answer = std::move(answer), temporary] {
+    auto cancelled = [cancelToken] { return cancelToken && cancelToken->IsCancelled(); };
+    std::shared_ptr<IMTProjectSnapshot> snapshot;
+    ProjectSnapshotError error = ProjectSnapshotError::None;
+    if (cancelled()) {
+      error = ProjectSnapshotError::Cancelled;
+    } else if (!_session->design) {
+      error = ProjectSnapshotError::NotOpenInKernel;
+    } else {
+      const fs::path copy = temporary / ("snapshot-" + Korvane::NewGuidString());
+      std::error_code failed;
+      fs::create_directories(copy, failed);
+      if (!failed) fs::copy(_session->design->projectFolder, copy, fs::copy_options::recursive, failed);
+      snapshot = std::make_shared<MTProjectSnapshot>(copy);  // removes a partial copy too
+      if (failed) {
+        snapshot = nullptr;
+        error = ProjectSnapshotError::IOError;
+      }
+    }
+    _session->worker->Reply([this, answer, snapshot, error, cancelled]() mutable {
+      IsKernelBusyChanged.Raise(false);
+      // Cancelled while the answer waited: the copy goes.
+      if (error == ProjectSnapshotError::None && cancelled()) {
+        snapshot = nullptr;
+        error = ProjectSnapshotError::Cancelled;
+      }
+      if (answer) answer(std::move(snapshot), error);
+    });
+  });
+}
+
+}  // namespace ModelCore
