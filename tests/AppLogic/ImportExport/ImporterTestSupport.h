@@ -99,6 +99,7 @@ class ImporterFixture : public Workspace::Testing::WorkspaceTest {
 protected:
   void SetUp() override {
     WorkspaceTest::SetUp();
+    controller = std::make_shared<EditorController>();
     _settings = std::make_shared<Account::MockLocalApplicationSettings>();
     Account::UserPreferences::SetLocalSettings(_settings);
     page->Handler = ToolControllers::ToolHandler::Create(tools, modelEditor, page);
@@ -115,6 +116,8 @@ protected:
     _subscriptions.clear();
     importer.reset();
     page->Handler.reset();
+    tracker.reset();
+    controller.reset();
     Account::UserPreferences::SetLocalSettings(nullptr);
     WorkspaceTest::TearDown();
   }
@@ -148,7 +151,8 @@ protected:
   }
   fs::path Outside(const std::string& name) const { return Home() / "outside" / name; }
 
-  std::shared_ptr<EditorController> controller = std::make_shared<EditorController>();
+  // Made once the UI dispatcher exists: a real controller answers through it.
+  std::shared_ptr<EditorController> controller;
   std::shared_ptr<Korvane::Testing::FakeToolsController> tools = std::make_shared<Korvane::Testing::FakeToolsController>();
   std::shared_ptr<ModelCore::MTModelEditor> modelEditor = std::make_shared<ModelCore::MTModelEditor>();
   std::shared_ptr<FakeEditorPage> page = std::make_shared<FakeEditorPage>();
