@@ -62,6 +62,45 @@ public:
   }
 };
 
+// The stand-in's import tools, with the calls they got written down by name; the tools call the
+// handler themselves.
+class RecordingTools : public ModelCore::IMTToolsController {
+public:
+  RecordingTools(std::shared_ptr<ModelCore::IMTToolsController> real, std::vector<std::string>& calls)
+      : _real(std::move(real)), _calls(calls) {}
+  void SetToolsHandlerDelegate(std::weak_ptr<ModelCore::IToolsHandlerDelegate> delegate) override {
+    _real->SetToolsHandlerDelegate(std::move(delegate));
+  }
+  void BeginDrawingImportTool(std::string path, std::string name) override {
+    _calls.push_back("BeginDrawingImportTool");
+    _real->BeginDrawingImportTool(std::move(path), std::move(name));
+  }
+  void BeginSTLImportTool(std::string path) override {
+    _calls.push_back("BeginSTLImportTool");
+    _real->BeginSTLImportTool(std::move(path));
+  }
+  void BeginImageTool(std::string png, std::int32_t width, std::int32_t height) override {
+    _calls.push_back("BeginImageTool " + std::to_string(width) + "x" + std::to_string(height));
+    _real->BeginImageTool(std::move(png), width, height);
+  }
+  void FinishToolBasedOnModality(ModelCore::ToolModality modality) override {
+    _calls.push_back("Finish");
+    _real->FinishToolBasedOnModality(modality);
+  }
+  void DismissToolBasedOnModality(ModelCore::ToolModality modality) override {
+    _calls.push_back("Dismiss");
+    _real->DismissToolBasedOnModality(modality);
+  }
+  void CloseTools() override {
+    _calls.push_back("CloseTools");
+    _real->CloseTools();
+  }
+
+private:
+  std::shared_ptr<ModelCore::IMTToolsController> _real;
+  std::vector<std::string>& _calls;
+};
+
 class ImportEndToEndTest;
 
 struct Row {
@@ -86,6 +125,11 @@ public:
 protected:
   void SetUp() override {
     ImporterFixture::SetUp();
+    // The stand-in's own tools and drawing in place of the scripted ones.
+    _tools = std::make_shared<RecordingTools>(controller->ToolsController(), controller->Calls);
+    page->Handler = ToolControllers::ToolHandler::Create(_tools, modelEditor, page);
+    _drawings = controller->DrawingsEditor();
+    page->Drawings->Real = _drawings.get();
     Platform::AppModel::BitmapCodec::SetCurrent(std::make_shared<Platform::UI::QtBitmapCodec>());
     Platform::AppModel::PdfRenderer::SetCurrent(std::make_shared<Platform::UI::QtPdfRenderer>());
     _progress = tracker->PropertyChanged.Subscribe([this](const std::string& name) {
@@ -97,6 +141,7 @@ protected:
   }
   void TearDown() override {
     _progress.Reset();
+    page->Drawings->Real = nullptr;
     Platform::AppModel::PdfRenderer::SetCurrent(nullptr);
     Platform::AppModel::BitmapCodec::SetCurrent(nullptr);
     ImporterFixture::TearDown();
@@ -190,25 +235,15 @@ protected:
     source = Kept(file);
     Run(importer->ImportFileIntoNewWorkspace(file, false, Record()));
   }
-  void PlaceImage() {
-    Settle([this] { return tools->Image != nullptr || !results.empty(); });
-    ASSERT_TRUE(tools->Image);
-    tools->Image->StateChanged.Raise(ModelCore::ImageToolControllerPhase::PresentInstructionsAndSlider,
-                                     ModelCore::ModalToolActionFlags::Done);
-    SettleOutcome();
-  }
-
-  std::vector<std::string> NativeCalls() const {
-    auto calls = controller->Calls;
-    calls.insert(calls.end(), tools->Calls.begin(), tools->Calls.end());
-    return calls;
-  }
+  std::vector<std::string> NativeCalls() const { return controller->Calls; }
 
   std::optional<SourceFile> source;
   int working = 0;
 
 private:
   Subscription _progress;
+  std::shared_ptr<RecordingTools> _tools;
+  std::shared_ptr<ModelCore::IMTDrawingsEditor> _drawings;
 };
 
 const std::vector<std::string> kImported = {"import_file_import_started", "workspace_opened", "resource_imported"};
@@ -310,15 +345,31 @@ std::vector<Row> ImportEndToEndTest::Rows() {
          t.Settle([&t] { return !t.page->Dialogs.empty(); });
          t.page->TakeDialog<Dialogs::ImportSTLInfoDialogViewModel>()->DoneCallback()(true);
          t.page->TakeDialog<Dialogs::UnitSelectionDialogViewModel>()->Callback()(ModelCore::Unit::Centimeter);
-         t.tools->Stl->StateChanged.Raise(ModelCore::STLImportToolPhase::Imported);
          t.SettleOutcome();
        },
-       R::Success, {"BeginSTLImportTool", "SetUnit 1", "AdvanceTool", "Finish"}, kImported},
+       R::Success, {"BeginSTLImportTool", "Finish"}, kImported},
+      {"StlNotAMesh",
+       [](T& t) {
+         Account::UserPreferences::SetHasSeenSTLInfoDialog(true);
+         WriteFile(t.Outside("noise.stl"), "solid nothing here\n");
+         t.ImportIntoOpen(t.Outside("noise.stl"));
+         t.Settle([&t] { return !t.page->Dialogs.empty(); });
+         t.page->TakeDialog<Dialogs::UnitSelectionDialogViewModel>()->Callback()(ModelCore::Unit::Millimeter);
+         t.SettleOutcome();
+       },
+       R::Fail, {"BeginSTLImportTool", "Dismiss"}, kImportFailed, Reason::ModelImportFailure, true},
+      {"Drawing",
+       [](T& t) {
+         WriteFile(t.Outside("plan.dxf"), "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+         t.ImportIntoOpen(t.Outside("plan.dxf"));
+         t.SettleOutcome();
+       },
+       R::Fail, {"BeginDrawingImportTool", "Dismiss"}, kImportFailed, Reason::DrawingImportFailure, true},
       {"PictureIntoModelEditor",
        [](T& t) {
          t.WritePng(t.Outside("photo.png"), 40, 30);
          t.ImportIntoOpen(t.Outside("photo.png"));
-         t.PlaceImage();
+         t.SettleOutcome();
        },
        R::Success, {"BeginImageTool 40x30", "Finish"}, kImported},
       {"PictureIntoDrawing",
@@ -334,7 +385,7 @@ std::vector<Row> ImportEndToEndTest::Rows() {
        [](T& t) {
          t.WritePdf(t.Outside("sheets.pdf"), 3);
          t.ImportIntoOpen(t.Outside("sheets.pdf"));
-         t.PlaceImage();
+         t.SettleOutcome();
        },
        // The first page, A6 as the writer stores it (297 x 420 points), at 96 dots per inch.
        R::Success, {"BeginImageTool 396x560", "Finish"}, kImported},

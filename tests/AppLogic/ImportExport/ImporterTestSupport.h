@@ -30,12 +30,15 @@ namespace fs = std::filesystem;
 // The editor page's view model as the importer sees it; it is also the dialog manager.
 class FakeEditorPage : public IImportEditorPage, public Dialogs::IDialogManager {
 public:
+  // Writes its calls down, then hands them to `Real` when one is set.
   class FakeDrawingsEditor : public ModelCore::IMTDrawingsEditor {
   public:
     std::vector<std::string> Calls;
+    ModelCore::IMTDrawingsEditor* Real = nullptr;
     void AddImage(std::vector<std::uint8_t> pixels, std::int32_t width, std::int32_t height) override {
       Calls.push_back("AddImage " + std::to_string(pixels.size()) + " " + std::to_string(width) + "x" +
                       std::to_string(height));
+      if (Real) Real->AddImage(std::move(pixels), width, height);
     }
   };
 
