@@ -47,9 +47,18 @@ TextBlockWithCenterEllipsis::TextBlockWithCenterEllipsis(QWidget* parent)
 void TextBlockWithCenterEllipsis::SetText(std::optional<std::string> value) {
   _text = std::move(value);
   const QString text = QString::fromStdString(_text.value_or(""));
-  // A short text leaves no tail behind from a longer one.
-  textRightPortion->setText(text.size() > kVisibleCharacterCountOnTheRight ? text.right(kVisibleCharacterCountOnTheRight)
-                                                                           : QString());
+  // The last nine characters (a pair of surrogates is one); a short text leaves no tail behind from
+  // a longer one.
+  qsizetype tailStart = text.size();
+  int characters = 0;
+  while (tailStart > 0 && characters < kVisibleCharacterCountOnTheRight) {
+    --tailStart;
+    if (tailStart > 0 && text[tailStart].isLowSurrogate() && text[tailStart - 1].isHighSurrogate()) --tailStart;
+    ++characters;
+  }
+  const bool longer = characters == kVisibleCharacterCountOnTheRight && tailStart > 0;
+  textRightPortion->setText(longer ? text.mid(tailStart) : QString());
+  _headLength = longer ? tailStart : text.size();
   _leftText = text;
   _desiredWidthForText = QFontMetricsF(font()).horizontalAdvance(text);
   updateGeometry();
@@ -94,7 +103,7 @@ void TextBlockWithCenterEllipsis::ShowState() {
   const QFontMetrics metrics(textLeftPortion->font());
   const int tail = textRightPortion->isVisibleTo(this) ? metrics.horizontalAdvance(textRightPortion->text()) + 1 : 0;
   textRightPortion->setFixedWidth(tail);
-  const QString head = tail > 0 ? _leftText.left(_leftText.size() - kVisibleCharacterCountOnTheRight) : _leftText;
+  const QString head = tail > 0 ? _leftText.left(_headLength) : _leftText;
   textLeftPortion->setText(metrics.elidedText(head, Qt::ElideRight, std::max(0, width() - tail)));
   if (tail > 0 && !textLeftPortion->text().endsWith(QChar(0x2026))) textLeftPortion->setText(textLeftPortion->text() + QChar(0x2026));
 }

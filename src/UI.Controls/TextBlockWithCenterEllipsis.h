@@ -52,6 +52,7 @@ private:
   Qt::Alignment _textAlignment = Qt::AlignLeft;
   double _desiredWidthForText = 0;
   QString _leftText;
+  qsizetype _headLength = 0;  // the text before the right portion
 };
 
 }  // namespace Korvane::UI::Controls

@@ -70,6 +70,12 @@ TEST_F(TextBlockWithCenterEllipsisTest, EmptyNullAndShortTexts) {
     EXPECT_TRUE(block.placeholderTextBlock->isVisibleTo(&block));
     EXPECT_EQ(block.placeholderTextBlock->text(), "No name");
   }
+  block.SetText("Tank \U0001F6E2\U0001F6E2 plate-1234.obj");  // characters beyond 16 bits count once
+  EXPECT_EQ(block.textRightPortion->text(), "-1234.obj");
+  block.SetText("x\U0001F6E2cdefghij");  // ten characters in eleven 16-bit units: the pair stays whole
+  EXPECT_EQ(block.textRightPortion->text(), QString::fromUtf8("\U0001F6E2cdefghij"));
+  block.SetText("\U0001F6E2cdefghi");  // nine characters: no tail
+  EXPECT_EQ(block.textRightPortion->text(), "");
   block.SetText("A long name, ten or more");
   block.SetText("Short");
   EXPECT_EQ(block.textRightPortion->text(), "") << "no stale tail from the longer text";

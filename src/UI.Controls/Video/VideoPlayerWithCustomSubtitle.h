@@ -116,7 +116,7 @@ private:
   std::array<QWidget*, 8> _hitAreas{};  // Top, Bottom, Right, Left, TL, TR, BL, BR
   EnumManipulationDirection _manipulationDirection = EnumManipulationDirection::None;
   Controls::SubtitleControl* _subtitleControl = nullptr;
-  QWidget* _layoutRoot = nullptr;
+  QPointer<QWidget> _layoutRoot;  // in the window while in full window
   QGridLayout* _rootLayout = nullptr;
   VideoSurface* _surface = nullptr;
   QPointer<VideoPlayerControls> _transportControls;
