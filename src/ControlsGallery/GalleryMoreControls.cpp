@@ -207,6 +207,7 @@ QWidget* ControlsGallery::MoreControls() {
   controls->SetCanClose(true);
   player->SetTransportControls(controls);
   player->ApplyTemplate();
+  player->AddShadow();
   player->SetSubtitlePlacement(Video::SubtitlePlacement::Bottom);
   player->SubtitleControl()->SetText("Drag the arrow to extrude the face");
   player->setMinimumSize(300, 190);

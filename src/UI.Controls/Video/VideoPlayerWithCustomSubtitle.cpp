@@ -115,10 +115,14 @@ void VideoPlayerWithCustomSubtitle::SetMediaPlayer(QMediaPlayer* player) {
 void VideoPlayerWithCustomSubtitle::AddShadow() {
   if (!_layoutRoot) return;
   _layoutRoot->setGraphicsEffect(Platform::UI::ThemeShadow::Create(_layoutRoot));
+  // Room around the picture for the shadow to show in (the edge hit areas lie there too).
+  layout()->setContentsMargins(kShadowRoom, kShadowRoom / 2, kShadowRoom, kShadowRoom * 3 / 2);
 }
 
 void VideoPlayerWithCustomSubtitle::RemoveShadow() {
-  if (_layoutRoot) _layoutRoot->setGraphicsEffect(nullptr);
+  if (!_layoutRoot) return;
+  _layoutRoot->setGraphicsEffect(nullptr);
+  layout()->setContentsMargins(0, 0, 0, 0);
 }
 
 void VideoPlayerWithCustomSubtitle::SetCanManipulate(bool value) {

@@ -62,6 +62,7 @@ class VideoPlayerWithCustomSubtitle : public QWidget {
 public:
   static constexpr int kHitAreaThickness = 8;
   static constexpr int kSubtitleLift = 55;
+  static constexpr int kShadowRoom = 12;
 
   explicit VideoPlayerWithCustomSubtitle(QWidget* parent = nullptr);
   ~VideoPlayerWithCustomSubtitle() override;
