@@ -83,9 +83,14 @@ void RotatingIcon::hideEvent(QHideEvent* event) {
   UpdateSpin();
 }
 
-void RotatingIcon::paintEvent(QPaintEvent*) {
+void RotatingIcon::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
   const int side = std::min(width(), height());
-  if (Icon->width() != side) Icon->setGeometry(-side - 100, -side - 100, side, side);
+  Icon->setGeometry(-side - 100, -side - 100, side, side);
+}
+
+void RotatingIcon::paintEvent(QPaintEvent*) {
+  const int side = Icon->width();
   QImage frame(Icon->size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
   frame.setDevicePixelRatio(devicePixelRatioF());
   frame.fill(Qt::transparent);

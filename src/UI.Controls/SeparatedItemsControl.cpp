@@ -64,6 +64,12 @@ SeparatedItemsControl::SeparatedItemsControl(QWidget* parent) : QWidget(parent),
   _layout->addStretch(1);
 }
 
+SeparatedItemsControl::~SeparatedItemsControl() {
+  // The items go with the containers after this; their ends concern no list any more.
+  for (const auto& item : _items)
+    if (item) disconnect(item, nullptr, this, nullptr);
+}
+
 void SeparatedItemsControl::AddItem(QWidget* item) { InsertItem(Count(), item); }
 
 void SeparatedItemsControl::InsertItem(int index, QWidget* item) {
@@ -79,6 +85,19 @@ void SeparatedItemsControl::InsertItem(int index, QWidget* item) {
   _items.insert(_items.begin() + index, item);
   _containers.insert(_containers.begin() + index, container);
   _layout->insertWidget(index, container);
+  // An item its owner deletes leaves the list, and its container with it.
+  connect(item, &QObject::destroyed, this, [this](QObject* gone) {
+    for (std::size_t i = 0; i < _items.size();) {
+      if (_items[i] && _items[i] != gone) {
+        ++i;
+        continue;
+      }
+      if (_containers[i] && _containers[i] != gone) _containers[i]->deleteLater();
+      _items.erase(_items.begin() + std::ptrdiff_t(i));
+      _containers.erase(_containers.begin() + std::ptrdiff_t(i));
+    }
+    UpdateSeparators();
+  });
   UpdateSeparators();
 }
 
@@ -89,6 +108,7 @@ void SeparatedItemsControl::RemoveItem(QWidget* item) {
     _items.erase(_items.begin() + std::ptrdiff_t(i));
     _containers.erase(_containers.begin() + std::ptrdiff_t(i));
     item->removeEventFilter(this);
+    disconnect(item, &QObject::destroyed, this, nullptr);
     if (container != item) {
       container->SetContent(nullptr);
       item->setParent(nullptr);

@@ -48,6 +48,7 @@ class SeparatedItemsControl : public QWidget {
   Q_OBJECT
 public:
   explicit SeparatedItemsControl(QWidget* parent = nullptr);
+  ~SeparatedItemsControl() override;
 
   // An item that is a SeparatedItemsControlItem is its own container.
   void AddItem(QWidget* item);

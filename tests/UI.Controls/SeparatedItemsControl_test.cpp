@@ -47,6 +47,10 @@ TEST_F(SeparatedItemsControlTest, EveryShownItemButTheLastHasItsSeparator) {
   delete c;
   b->hide();
   EXPECT_EQ(Separators(), (std::vector<bool>{false, false}));
+  b->show();
+  delete b;  // by its owner, while listed
+  EXPECT_EQ(control.Count(), 1);
+  EXPECT_EQ(Separators(), (std::vector<bool>{false}));
 }
 
 TEST_F(SeparatedItemsControlTest, ContainersAreUsedAsTheyAreAndShowTheirStates) {
