@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -63,11 +64,19 @@ int main(int argc, char** argv) {
 
   QString file = parser.value(screenshot);
   int result = 1;
-  // Grab once the window has been mapped and painted.
-  QTimer::singleShot(800, [&] {
+  // Grab once the window (and the dialog) has been mapped and painted; a loaded machine may take a
+  // while, so poll, and give up after 30 s.
+  QTimer poll;
+  int ticks = 0, readyTicks = 0;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    ++ticks;
+    const bool mapped = gallery.windowHandle() && gallery.windowHandle()->isExposed() && (!dialog || dialog->isVisible());
+    readyTicks = mapped ? readyTicks + 1 : 0;
+    if (readyTicks < 4 && ticks < 150) return;  // a few ticks exposed, for the first paint to land
+    poll.stop();
     QPixmap picture = gallery.screen()->grabWindow(gallery.winId());
     QFile rects(file + ".rects");
-    if (picture.save(file) && rects.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!picture.isNull() && picture.save(file) && rects.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
       QTextStream out(&rects);
       double scale = picture.width() / double(std::max(1, gallery.width()));
       auto entries = gallery.Entries();
@@ -80,10 +89,11 @@ int main(int argc, char** argv) {
       }
       result = 0;
     } else {
-      std::fprintf(stderr, "korvane-controls-gallery: cannot write %s\n", qPrintable(file));
+      std::fprintf(stderr, "korvane-controls-gallery: cannot grab the window into %s\n", qPrintable(file));
     }
     app.exit(result);
   });
+  poll.start(200);
   app.exec();
   return result;
 }

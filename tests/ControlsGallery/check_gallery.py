@@ -46,7 +46,15 @@ def contrast(a, b):
 
 def check(gallery, theme, picture, extra):
     env = dict(os.environ, QT_QPA_PLATFORM="xcb")
-    subprocess.run([gallery, "--theme", theme, "--screenshot", picture] + extra, check=True, env=env, timeout=60)
+    command = [gallery, "--theme", theme, "--screenshot", picture] + extra
+    for attempt in range(3):
+        run = subprocess.run(command, env=env, timeout=120, capture_output=True, text=True)
+        # LeakSanitizer's own tracer now and then crashes at exit; that says nothing of the gallery.
+        if run.returncode == 0 or "LeakSanitizer has encountered a fatal error" not in run.stderr:
+            break
+    if run.returncode != 0:
+        sys.stderr.write(run.stderr)
+        raise SystemExit(f"{' '.join(command)} exited with {run.returncode}")
     width, height, pixels = read_ppm(picture)
     failures = []
     with open(picture + ".rects") as f:
