@@ -18,6 +18,12 @@
 
 namespace ModelCore {
 
+// The assembly import record (MTAssemblyImport.h).
+struct MTAssemblyImport;
+// The prepare's answer, once: the prepared record and no error text, or an error text.
+using PrepareAssemblyCompletedDelegate =
+    std::function<void(std::shared_ptr<MTAssemblyImport> prepared, std::string errorText)>;
+
 // How the application opens, creates and imports designs in the editor. UI thread only; every
 // load ends with one Completed or Failed progress state.
 class IMTEditorController {
@@ -37,6 +43,11 @@ public:
   virtual void CreateProjectByImportingFile(std::filesystem::path projectFolder, std::filesystem::path copyPath,
                                             std::string fileName, ProjectMode mode) = 0;
   virtual void ImportIntoCurrentProject(std::filesystem::path copyPath, std::string fileName) = 0;
+  // Reads the assembly at the record's LocalPath with its references; calls `completed` once.
+  virtual void PrepareAssembly(std::shared_ptr<MTAssemblyImport> assembly,
+                               PrepareAssemblyCompletedDelegate completed) = 0;
+  // Imports the chosen parts of the record the last prepare answered; ends as OpenProject.
+  virtual void ImportAssemblyIntoCurrentWorkspace(std::shared_ptr<MTAssemblyImport> assembly) = 0;
   // Calls `closed` once when the open design is closed.
   virtual void CloseProject(ProjectClosedDelegate closed) = 0;
   // Calls `answer` once.

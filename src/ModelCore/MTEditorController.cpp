@@ -15,6 +15,8 @@
 #include "CadReading/CadFormat.h"
 #include "CadReading/Guarded.h"
 #include "CadReading/XcafReaders.h"
+#include "ModelCore/MTAssemblyReader.h"
+#include "ModelCore/Localization.h"
 #include "ModelCore/MTDesignDocument.h"
 #include "ModelCore/MTEditorSession.h"
 #include "ModelCore/MTImportTools.h"
@@ -24,6 +26,9 @@ namespace ModelCore {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The prepare's text when the reader itself fails.
+std::string AssemblyReadFailure() { return Localization::LocalizedString("AssemblyLoader.Error.notAnAssembly"); }
 
 ProgressIndicatorState Working(ProgressIndicatorPhase phase, std::int32_t total = 0, std::int32_t current = 0) {
   return {ProgressIndicatorStatus::Working, phase, total, current, std::nullopt};
@@ -315,6 +320,35 @@ void MTEditorController::CreateProjectByImportingFile(fs::path projectFolder, fs
 
 void MTEditorController::ImportIntoCurrentProject(fs::path copyPath, std::string) {
   PostLoad([copyPath = std::move(copyPath)](MTEditorJobs& jobs) { return jobs.ImportIntoOpen(copyPath); });
+}
+
+void MTEditorController::PrepareAssembly(std::shared_ptr<MTAssemblyImport> assembly, PrepareAssemblyCompletedDelegate completed) {
+  // The worker reads a copy; the caller's record stays the UI thread's.
+  auto record = assembly ? std::make_shared<MTAssemblyImport>(assembly->Clone()) : nullptr;
+  _session->worker->Post([this, record = std::move(record), completed = std::move(completed)] {
+    MTAssemblyReader::PrepareResult result;
+    if (record) {
+      result = CadReading::Guarded(MTAssemblyReader::PrepareResult{nullptr, AssemblyReadFailure()},
+                                   [&] { return MTAssemblyReader::Prepare(*record); });
+    } else {
+      result.ErrorText = AssemblyReadFailure();
+    }
+    _session->worker->Reply([completed, result = std::move(result)] {
+      if (completed) completed(result.Prepared, result.ErrorText);
+    });
+  });
+}
+
+void MTEditorController::ImportAssemblyIntoCurrentWorkspace(std::shared_ptr<MTAssemblyImport> assembly) {
+  auto record = assembly ? std::make_shared<MTAssemblyImport>(assembly->Clone()) : nullptr;
+  PostLoad([this, record = std::move(record)](MTEditorJobs&) {
+    if (!record || !_session->design) return Failed();
+    Report(Working(ProgressIndicatorPhase::Import_1_ProcessingSourceFile));
+    const bool imported = _session->ChangeAndSave([&](const Handle(TDocStd_Document)& document) {
+      return MTAssemblyReader::ImportChosenParts(*record, document).empty();
+    });
+    return imported ? Completed() : Failed();
+  });
 }
 
 void MTEditorController::CloseProject(ProjectClosedDelegate closed) {

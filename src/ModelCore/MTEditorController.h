@@ -43,6 +43,9 @@ public:
   void CreateProjectByImportingFile(std::filesystem::path projectFolder, std::filesystem::path copyPath,
                                     std::string fileName, ProjectMode mode) override;
   void ImportIntoCurrentProject(std::filesystem::path copyPath, std::string fileName) override;
+  // Assemblies, through MTAssemblyReader on the worker, over a copy of the caller's record.
+  void PrepareAssembly(std::shared_ptr<MTAssemblyImport> assembly, PrepareAssemblyCompletedDelegate completed) override;
+  void ImportAssemblyIntoCurrentWorkspace(std::shared_ptr<MTAssemblyImport> assembly) override;
   void CloseProject(ProjectClosedDelegate closed) override;
   // True when the open design holds no body and no picture, or no design is open.
   void IsWorkspaceEmpty(IsWorkspaceEmptyDelegate answer) override;

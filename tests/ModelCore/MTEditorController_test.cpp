@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "CadReading/XcafReaders.h"
+#include "ModelCore/MTAssemblyImport.h"
 #include "ModelCore/MTDesignDocument.h"
 #include "ModelCore/IMTImportToolControllers.h"
 #include "ModelCore/IMTToolsController.h"
 #include "Platform/AppModel/CryptographicBuffer.h"
 #include "ModelCoreTestEnvironment.h"
+#include "TestSupport/AssemblyFixtures.h"
 #include "TestSupport/CadFixtures.h"
 #include "TestSupport/TemporaryFolder.h"
 #include "TestSupport/PublicSamples.h"
@@ -749,4 +751,80 @@ TEST_F(EditorControllerTest, HeldRepliesArriveInOrderWhenReleasedAndNeverAfterTh
   _controller.reset();
   _dispatcher->RunUntilIdle();
   EXPECT_TRUE(States.empty()) << "nothing is raised once the controller is gone";
+}
+
+TEST_F(EditorControllerTest, AssemblyIsPreparedOnTheWorkerThenItsChosenPartsImported) {
+  const fs::path authoring = _home->Path() / "authoring";
+  const fs::path copies = _home->Path() / "copies";
+  fs::create_directories(authoring);
+  fs::create_directories(copies);
+  Korvane::Testing::AssemblyFixtures::WriteBracket(authoring);
+  fs::copy_file(authoring / "bracket.stp", copies / "temp_import.stp");
+  fs::copy_file(authoring / "Plate.stp", copies / "plate.stp");
+  fs::copy_file(authoring / "Pin.stp", copies / "pin.stp");
+  auto record = std::make_shared<ModelCore::MTAssemblyImport>();
+  record->LocalPath = (copies / "temp_import.stp").string();
+  record->UserPath = (authoring / "bracket.stp").string();
+
+  const auto prepare = [&](std::shared_ptr<ModelCore::MTAssemblyImport> asked) {
+    int answers = 0;
+    std::shared_ptr<ModelCore::MTAssemblyImport> prepared;
+    std::string error = "unset";
+    _controller->PrepareAssembly(asked, [&](std::shared_ptr<ModelCore::MTAssemblyImport> p, std::string text) {
+      ++answers;
+      prepared = p;
+      error = text;
+    });
+    EXPECT_EQ(answers, 0) << "after the call returns";
+    Settle();
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(error, "");
+    return prepared;
+  };
+  auto prepared = prepare(record);
+  ASSERT_TRUE(prepared && prepared->XRefs);
+  ASSERT_EQ(prepared->XRefs->size(), 2u);
+  EXPECT_NE(prepared, record) << "the caller's record is not shared with the worker";
+  for (const auto& [identity, copy] : {std::pair{0, copies / "plate.stp"}, std::pair{1, copies / "pin.stp"}}) {
+    auto link = std::make_shared<ModelCore::MTXRefLink>();
+    link->LocalPath = copy.string();
+    link->UserPath = copy.string();
+    prepared->XRefs->at(identity)->Link = link;
+  }
+  prepared = prepare(prepared);
+  ASSERT_TRUE(prepared);
+
+  CreateEmpty("assembly");
+  _controller->ImportAssemblyIntoCurrentWorkspace(prepared);
+  EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Completed);
+  EXPECT_EQ(ReadBack(ProjectFolder("assembly") / "workspace").solids, 3);
+}
+
+TEST_F(EditorControllerTest, AssemblyCallsFailOnceForNoRecordOrNoDesign) {
+  int answers = 0;
+  std::string error;
+  _controller->PrepareAssembly(nullptr, [&](std::shared_ptr<ModelCore::MTAssemblyImport>, std::string text) {
+    ++answers;
+    error = text;
+  });
+  Settle();
+  EXPECT_EQ(answers, 1);
+  EXPECT_FALSE(error.empty());
+  auto notAnAssembly = std::make_shared<ModelCore::MTAssemblyImport>();
+  notAnAssembly->LocalPath = WriteFile("noise.sldasm", "not a STEP file").string();
+  _controller->PrepareAssembly(notAnAssembly, [&](std::shared_ptr<ModelCore::MTAssemblyImport>, std::string text) {
+    ++answers;
+    error = text;
+  });
+  Settle();
+  EXPECT_EQ(answers, 2);
+  EXPECT_FALSE(error.empty());
+  _controller->ImportAssemblyIntoCurrentWorkspace(nullptr);
+  EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Failed);
+  _controller->ImportAssemblyIntoCurrentWorkspace(notAnAssembly);
+  EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Failed) << "no design open";
+  CreateEmpty("not-an-assembly");
+  _controller->ImportAssemblyIntoCurrentWorkspace(notAnAssembly);
+  EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Failed);
+  EXPECT_TRUE(WorkspaceEmpty());
 }

@@ -36,6 +36,14 @@ public:
   void ImportIntoCurrentProject(std::filesystem::path copyPath, std::string fileName) override {
     Calls.push_back("ImportIntoCurrentProject " + copyPath.string() + " " + fileName);
   }
+  void PrepareAssembly(std::shared_ptr<ModelCore::MTAssemblyImport>,
+                       ModelCore::PrepareAssemblyCompletedDelegate completed) override {
+    Calls.push_back("PrepareAssembly");
+    PendingPrepare = std::move(completed);
+  }
+  void ImportAssemblyIntoCurrentWorkspace(std::shared_ptr<ModelCore::MTAssemblyImport>) override {
+    Calls.push_back("ImportAssemblyIntoCurrentWorkspace");
+  }
   void CloseProject(ProjectClosedDelegate closed) override {
     Calls.push_back("CloseProject");
     if (closed) closed();
@@ -84,6 +92,8 @@ public:
   std::shared_ptr<DrawingsEditorFake> DrawingsEditor = std::make_shared<DrawingsEditorFake>();
   std::shared_ptr<ModelCore::IMTCancellationToken> SnapshotToken;
   ProjectSnapshotDelegate PendingSnapshotAnswer;
+  // The last prepare's completion; the test answers it.
+  ModelCore::PrepareAssemblyCompletedDelegate PendingPrepare;
 };
 
 }  // namespace Korvane::Testing
