@@ -18,6 +18,15 @@ namespace {
 int Run(int argc, char** argv) {
   // Qt 6.4's GStreamer media backend crashes where GStreamer's plugins are missing; ffmpeg works.
   setenv("QT_MEDIA_BACKEND", "ffmpeg", 0);
+  // The render panel's OpenCASCADE speaks GLX: a Wayland session runs the application on X too,
+  // unless a platform is asked for.
+  setenv("QT_QPA_PLATFORM", "xcb", 0);
+  // Without Qt's GL compositing of the widgets, leaving the GL page logs a failed context
+  // switch; offscreen, where there is no GL, it would crash.
+  if (std::string(std::getenv("QT_QPA_PLATFORM")) == "xcb") {
+    setenv("QT_WIDGETS_RHI", "1", 0);
+    setenv("QT_WIDGETS_RHI_BACKEND", "opengl", 0);
+  }
   QApplication application(argc, argv);
   QApplication::setApplicationName("Korvane");
 

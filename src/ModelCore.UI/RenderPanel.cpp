@@ -1,20 +1,81 @@
 #include "ModelCore.UI/RenderPanel.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
+#include "ModelCore.UI/MTSnapshot.h"
 #include "ModelCore.UI/RenderSurface.h"
+#include "Platform/UI/InputAdaptor.h"
 
 namespace ModelCore {
 namespace {
 
-// The top of the view's background, painted where there is no GL.
+using Korvane::Platform::AppModel::PointerAction;
+using Korvane::Platform::AppModel::PointerButtons;
+using Korvane::Platform::AppModel::PointerDeviceType;
+using Korvane::Platform::AppModel::PointerEvent;
+using Korvane::Platform::UI::InputAdaptor;
+
+// The top of the view's background in each theme, painted where there is no GL.
 const QColor kHeadlessBackground(242, 245, 247);
+const QColor kHeadlessDarkBackground(51, 54, 59);
+
+InputType InputTypeOf(PointerDeviceType device) {
+  switch (device) {
+    case PointerDeviceType::Touch: return InputType::Touch;
+    case PointerDeviceType::Pen: return InputType::Pencil;
+    case PointerDeviceType::Mouse: break;
+  }
+  return InputType::Mouse;
+}
+
+bool IsInputEvent(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::TabletLeaveProximity:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::Leave:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride: return true;
+    default: return false;
+  }
+}
+
+bool IsTouchOrTablet(QEvent::Type type) {
+  switch (type) {
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: return true;
+    default: return false;
+  }
+}
 
 }  // namespace
 
 RenderPanel::RenderPanel(QWidget* parent) : QWidget(parent) {
   setMinimumSize(64, 64);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_AcceptTouchEvents);
   // A QOpenGLWidget is made only where GL exists: shown on the offscreen platform it crashes.
   _surface = RenderSurface::Create(this);
   if (_surface) {
@@ -22,10 +83,14 @@ RenderPanel::RenderPanel(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_surface);
     setFocusProxy(_surface);
+    _surface->installEventFilter(this);
+    _surface->GridStepChanged = [this](double step) { OnGridStepChanged(step); };
   }
 }
 
-RenderPanel::~RenderPanel() = default;
+RenderPanel::~RenderPanel() {
+  if (_surface) _surface->removeEventFilter(this);
+}
 
 void RenderPanel::SetBodySource(std::shared_ptr<RenderBodies> source) {
   _source = std::move(source);
@@ -38,29 +103,259 @@ void RenderPanel::SetBodySource(std::shared_ptr<RenderBodies> source) {
   if (_surface) _surface->SetBodySource(_source);
 }
 
+void RenderPanel::SetAppInterface(std::shared_ptr<KorvaAppInterface> app) {
+  _themeSubscription.Reset();
+  _cubeOffsetSubscription.Reset();
+  _app = std::move(app);
+  if (!_app) return;
+  _themeSubscription = _app->ThemeChanged.Subscribe([this](bool dark) { SetDarkMode(dark); });
+  _cubeOffsetSubscription =
+      _app->OrientationCubeOffsetChanged.Subscribe([this](double x, double y) { SetOrientationCubeOffset(x, y); });
+  SetDarkMode(_app->IsDarkTheme().value_or(false));
+  const auto [x, y] = _app->OrientationCubeOffset();
+  SetOrientationCubeOffset(x, y);
+}
+
+void RenderPanel::SetCameraController(std::shared_ptr<IMTCameraController> camera) {
+  _shiftSubscription.Reset();
+  _camera = std::move(camera);
+  if (!_camera) return;
+  _shiftSubscription =
+      _camera->HorizontalShiftChanged.Subscribe([this](double shift, bool animate) { SetHorizontalShift(shift, animate); });
+  SetHorizontalShift(_camera->GetHorizontalShift(), false);
+}
+
+void RenderPanel::SetSpaceMouseHandler(std::shared_ptr<MTSpaceMouseHandler> handler) {
+  _spaceMouseSubscription.Reset();
+  _spaceMouse = std::move(handler);
+  if (!_spaceMouse) return;
+  _spaceMouseSubscription = _spaceMouse->MotionReceived.Subscribe([this](MTSpaceMouseMotion motion) {
+    if (_surface && IsRendering()) _surface->ApplySpaceMouse(motion);
+  });
+}
+
+void RenderPanel::OnSuspending() {
+  _applicationSuspended = true;
+  UpdateRendering();
+}
+
+void RenderPanel::OnResuming() {
+  _applicationSuspended = false;
+  UpdateRendering();
+}
+
+void RenderPanel::SuspendRendering() {
+  _renderingSuspended = true;
+  UpdateRendering();
+}
+
+void RenderPanel::ResumeRendering() {
+  _renderingSuspended = false;
+  UpdateRendering();
+}
+
+void RenderPanel::UpdateRendering() {
+  if (_surface) _surface->SetRenderingEnabled(IsRendering());
+  // A drag does not outlive the frames that showed it.
+  if (!IsRendering()) {
+    _presses.clear();
+    SetInteracting(false);
+  }
+}
+
+void RenderPanel::SetDarkMode(bool dark) {
+  _darkMode = dark;
+  if (_surface) _surface->SetDarkMode(dark);
+  update();
+}
+
+void RenderPanel::SetSectionView(bool enabled) {
+  _sectionView = enabled;
+  if (_surface) _surface->SetSectionView(enabled);
+}
+
+void RenderPanel::SetHorizontalShift(double shift, bool /*animate: the shift is applied at once*/) {
+  if (!std::isfinite(shift)) return;
+  _horizontalShift = shift;
+  if (_surface) _surface->SetHorizontalShift(shift);
+}
+
+void RenderPanel::SetOrientationCubeOffset(double x, double y) {
+  if (!std::isfinite(x) || !std::isfinite(y)) return;
+  _cubeOffset = {x, y};
+  if (_surface) _surface->SetOrientationCubeOffset(x, y);
+}
+
 void RenderPanel::FitAll() {
   if (_surface) _surface->FitAll();
 }
 
+void RenderPanel::OnGridStepChanged(double step) {
+  if (step == _gridStep) return;
+  _gridStep = step;
+  GridStepChanged.Raise(step);
+}
+
+QImage RenderPanel::PlainPicture(const MTCanvasSnapshotConfiguration& configuration) const {
+  const qreal ratio = devicePixelRatioF();
+  QImage plain(size().expandedTo(QSize(1, 1)) * ratio, QImage::Format_ARGB32_Premultiplied);
+  plain.setDevicePixelRatio(ratio);
+  plain.fill(configuration.isTransparent  ? QColor(Qt::transparent)
+             : configuration.isInDarkMode ? kHeadlessDarkBackground
+                                          : kHeadlessBackground);
+  return plain;
+}
+
+void RenderPanel::CreateSnapshot(const MTCanvasSnapshotConfiguration& configuration,
+                                 RenderPanelSnapshotCreatedDelegate created) {
+  QImage picture = _surface ? _surface->Snapshot(configuration) : QImage();
+  // A surface that never met its window (the panel not shown yet) has nothing to render.
+  if (picture.isNull()) picture = PlainPicture(configuration);
+  auto snapshot = std::make_shared<MTSnapshot>(std::move(picture));
+  if (!created) return;
+  // After this returns, also when the panel is gone by then.
+  QTimer::singleShot(0, QCoreApplication::instance(), [created = std::move(created), snapshot] { created(snapshot); });
+}
+
 QImage RenderPanel::GrabFrame() {
   if (_surface) return _surface->grabFramebuffer();
-  QImage plain(size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
-  plain.setDevicePixelRatio(devicePixelRatioF());
-  plain.fill(kHeadlessBackground);
-  return plain;
+  MTCanvasSnapshotConfiguration plain;
+  plain.isInDarkMode = _darkMode;
+  return PlainPicture(plain);
+}
+
+void RenderPanel::SetFakePointerPosition(std::optional<QPointF> position) {
+  FakePointerPositionChanged.Raise(position);
 }
 
 #if KORVANE_INTERNAL_BUILD
 std::size_t RenderPanel::DisplayedBodyCountForTesting() const {
   return _surface ? _surface->DisplayedBodyCount() : 0;
 }
+
+std::size_t RenderPanel::RenderedFrameCountForTesting() const {
+  return _surface ? _surface->RenderedFrameCount() : 0;
+}
+
+RenderPanel::CameraForTesting RenderPanel::CameraStateForTesting() const {
+  CameraForTesting state{};
+  if (!_surface) return state;
+  const Handle(Graphic3d_Camera)& camera = _surface->View()->Camera();
+  const gp_Pnt eye = camera->Eye(), center = camera->Center();
+  const gp_Dir up = camera->Up();
+  for (int axis = 0; axis < 3; ++axis) {
+    state.eye[axis] = eye.Coord(axis + 1);
+    state.center[axis] = center.Coord(axis + 1);
+    state.up[axis] = up.Coord(axis + 1);
+  }
+  return state;
+}
 #endif
+
+bool RenderPanel::event(QEvent* event) {
+  // Headless, the panel itself receives the input.
+  if (!_surface && IsInputEvent(event->type()) && HandleInput(event, this)) return true;
+  return QWidget::event(event);
+}
+
+bool RenderPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == _surface && IsInputEvent(event->type())) return HandleInput(event, _surface);
+  return QWidget::eventFilter(watched, event);
+}
+
+bool RenderPanel::HandleInput(QEvent* event, QWidget* receiver) {
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
+      event->type() == QEvent::ShortcutOverride) {
+    if (_ignoreKeyboardEvents) {
+      event->accept();
+      return true;
+    }
+    if (event->type() == QEvent::ShortcutOverride) return false;
+    const auto key = InputAdaptor::KeyEventOf(*event);
+    if (!key) return false;
+    if (key->isPressed && !key->isRepeat && _app) _app->OnCanvasInput(InputType::Keyboard);
+    KeyReceived.Raise(*key);
+    if (key->isPressed && static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Menu)
+      ContextMenuRequested.Raise(RenderPanelContextMenuArgs{});
+    return false;
+  }
+
+  std::vector<PointerEvent> pointers = InputAdaptor::PointerEventsOf(*event);
+  for (PointerEvent& pointer : pointers) {
+    // The receiver is the panel or its surface, which covers it exactly.
+    if (receiver != this) {
+      const QPointF at = receiver->mapTo(this, QPointF(pointer.position.x, pointer.position.y));
+      pointer.position = {at.x(), at.y()};
+    }
+    HandlePointer(pointer);
+  }
+  // Touch and pen input is taken here, so that Qt makes no mouse copies of it.
+  if (!pointers.empty() && IsTouchOrTablet(event->type())) event->accept();
+  return !pointers.empty() && event->type() != QEvent::Leave;
+}
+
+void RenderPanel::HandlePointer(const PointerEvent& pointer) {
+  if (!IsRendering()) return;
+  if (_surface) _surface->HandlePointer(pointer);
+  const QPointF at(pointer.position.x, pointer.position.y);
+  switch (pointer.action) {
+    case PointerAction::Pressed: {
+      auto [found, fresh] = _presses.try_emplace(pointer.id);
+      Press& press = found->second;
+      if (fresh) press.at = at;
+      press.right = press.right || HasButton(pointer.buttons, PointerButtons::Right);
+      if (_app) _app->OnCanvasInput(InputTypeOf(pointer.device));
+      RenderPanelPointerPressed.Raise(pointer);
+      break;
+    }
+    case PointerAction::Moved: {
+      if (auto found = _presses.find(pointer.id); found != _presses.end() && pointer.buttons != PointerButtons::None) {
+        const QPointF moved = at - found->second.at;
+        if (!found->second.dragged && std::hypot(moved.x(), moved.y()) >= kDragThreshold) {
+          found->second.dragged = true;
+          SetInteracting(true);
+        }
+      }
+      RenderPanelPointerMoved.Raise(pointer);
+      break;
+    }
+    case PointerAction::Released:
+    case PointerAction::Cancelled:
+    case PointerAction::Exited: {
+      auto found = _presses.find(pointer.id);
+      // A pointer keeps its press while another of its buttons is held.
+      if (found != _presses.end() && (pointer.action != PointerAction::Released || pointer.buttons == PointerButtons::None)) {
+        const Press press = found->second;
+        _presses.erase(found);
+        if (pointer.action == PointerAction::Released && press.right && !press.dragged) {
+          RenderPanelContextMenuArgs args;
+          args.ClickPos = at;
+          if (_surface) args.PickedBodyId = _surface->PickBodyAt(at);
+          ContextMenuRequested.Raise(args);
+        }
+      }
+      if (_presses.empty()) SetInteracting(false);
+      if (pointer.action == PointerAction::Exited)
+        RenderPanelPointerExited.Raise(pointer);
+      else
+        RenderPanelPointerReleased.Raise(pointer);
+      break;
+    }
+  }
+}
+
+void RenderPanel::SetInteracting(bool interacting) {
+  if (_interacting == interacting) return;
+  _interacting = interacting;
+  if (_app) _app->OnUserInteractivityChanged(interacting);
+  UserInteractivityChanged.Raise(interacting);
+}
 
 void RenderPanel::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
   if (_surface) return;
   QPainter painter(this);
-  painter.fillRect(rect(), kHeadlessBackground);
+  painter.fillRect(rect(), _darkMode ? kHeadlessDarkBackground : kHeadlessBackground);
 }
 
 }  // namespace ModelCore

@@ -1,25 +1,53 @@
 #pragma once
 
 #include <QImage>
+#include <QPointF>
 #include <QWidget>
 
 #include <cstddef>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "Core/Event.h"
 #include "ModelCore.UI/RenderBodies.h"
+#include "ModelCore/KorvaAppInterface.h"
+#include "ModelCore/MTCameraController.h"
+#include "ModelCore/MTCanvasSnapshotConfiguration.h"
+#include "ModelCore/MTSpaceMouseHandler.h"
+#include "Platform/AppModel/InputEvents.h"
 
 namespace ModelCore {
 
 class RenderSurface;
 
+// A right click (or the context-menu key) on the panel.
+struct RenderPanelContextMenuArgs {
+  std::optional<QPointF> ClickPos;          // panel coordinates; none for the context-menu key
+  std::optional<std::string> PickedBodyId;  // the body under the click
+};
+
 // The modelling view the editor page hosts: the open design's bodies, shaded, on a grid with a
-// view cube; the mouse orbits, pans and zooms. Where the platform offers no OpenGL (the
-// offscreen platform) the panel is headless: it keeps its state and paints a plain background.
+// view cube; mouse, touch, pen and 3D mouse orbit, pan and zoom. Where the platform offers no
+// OpenGL (the offscreen platform) the panel is headless: it keeps its state, paints a plain
+// background and answers snapshots with plain pictures.
 class RenderPanel : public QWidget {
   Q_OBJECT
 
 public:
+  // A 3D-mouse reading of `value` held for one second turns the view by value × this (radians),
+  // moves it by value × this view heights, or zooms it by exp(value × this).
+  static constexpr double kSpaceMouseRadiansPerUnitSecond = 0.0045;
+  static constexpr double kSpaceMouseViewHeightsPerUnitSecond = 0.003;
+  static constexpr double kSpaceMouseZoomPerUnitSecond = 0.002;
+  // A reading without its period counts as one frame at 60 Hz.
+  static constexpr unsigned kSpaceMouseDefaultPeriodMs = 16;
+  // A press that moves less than this (device-independent pixels) is a click, not a drag.
+  static constexpr double kDragThreshold = 4.0;
+  // The grid's cell is the first 1, 2, 5 × 10^n model units at least this many pixels wide.
+  static constexpr double kGridCellMinPixels = 40.0;
+
   explicit RenderPanel(QWidget* parent = nullptr);
   ~RenderPanel() override;
 
@@ -29,23 +57,116 @@ public:
   void SetBodySource(std::shared_ptr<RenderBodies> source);
   const std::shared_ptr<RenderBodies>& BodySource() const { return _source; }
 
+  // The component's application interface: the panel follows its theme and view-cube offset and
+  // reports its input (OnCanvasInput) and drags (UserInteractivityChanged) to it.
+  void SetAppInterface(std::shared_ptr<KorvaAppInterface> app);
+  // The camera controller whose horizontal shift the panel applies.
+  void SetCameraController(std::shared_ptr<IMTCameraController> camera);
+  // 3D-mouse readings move the camera while the panel renders.
+  void SetSpaceMouseHandler(std::shared_ptr<MTSpaceMouseHandler> handler);
+
+  // The application is suspended or resumed; the page is left or shown. The panel draws only
+  // while neither holds it.
+  void OnSuspending();
+  void OnResuming();
+  void SuspendRendering();
+  void ResumeRendering();
+  bool IsRendering() const { return !_applicationSuspended && !_renderingSuspended; }
+
+  // While set, keys reaching the panel are dropped.
+  void SetIgnoreKeyboardEvents(bool ignore) { _ignoreKeyboardEvents = ignore; }
+  bool IsIgnoringKeyboardEvents() const { return _ignoreKeyboardEvents; }
+
+  void SetDarkMode(bool dark);
+  bool IsDarkMode() const { return _darkMode; }
+  // Cuts the bodies by a plane through their middle, facing the front view; the cut is capped.
+  void SetSectionView(bool enabled);
+  bool IsSectionViewEnabled() const { return _sectionView; }
+  // Moves the scene sideways by `shift` device-independent pixels (positive: right).
+  void SetHorizontalShift(double shift, bool animate);
+  double HorizontalShift() const { return _horizontalShift; }
+  // Moves the view cube from its place in the top-right corner by (x, y).
+  void SetOrientationCubeOffset(double x, double y);
+  std::pair<double, double> OrientationCubeOffset() const { return _cubeOffset; }
+  // The grid's cell size in model units, following the zoom.
+  double GridStep() const { return _gridStep; }
+
   // Frames every body in the view.
   void FitAll();
 
+  // Renders the current view off screen at the panel's size, hidden too; `created` is called
+  // once, on the UI thread, after this returns. Headless: a plain picture.
+  void CreateSnapshot(const MTCanvasSnapshotConfiguration& configuration, RenderPanelSnapshotCreatedDelegate created);
   // The panel's current frame at its size (a plain background when headless).
   QImage GrabFrame();
 
+  // The component plays a tutorial with a simulated pointer at `position` (panel coordinates);
+  // none hides it.
+  void SetFakePointerPosition(std::optional<QPointF> position);
+
+  Korvane::Event<const RenderPanelContextMenuArgs&> ContextMenuRequested;
+  Korvane::Event<bool> UserInteractivityChanged;
+  Korvane::Event<std::optional<QPointF>> FakePointerPositionChanged;
+  // Pointer input on the panel, in panel coordinates.
+  Korvane::Event<const Korvane::Platform::AppModel::PointerEvent&> RenderPanelPointerPressed;
+  Korvane::Event<const Korvane::Platform::AppModel::PointerEvent&> RenderPanelPointerReleased;
+  Korvane::Event<const Korvane::Platform::AppModel::PointerEvent&> RenderPanelPointerMoved;
+  Korvane::Event<const Korvane::Platform::AppModel::PointerEvent&> RenderPanelPointerExited;
+  // Keys the panel takes (the component's shortcuts), none while keys are ignored.
+  Korvane::Event<const Korvane::Platform::AppModel::KeyEvent&> KeyReceived;
+  Korvane::Event<double> GridStepChanged;
+
 #if KORVANE_INTERNAL_BUILD
   std::size_t DisplayedBodyCountForTesting() const;
+  std::size_t RenderedFrameCountForTesting() const;
+  // The camera's eye, centre and up direction (GL only; zeros when headless).
+  struct CameraForTesting {
+    double eye[3], center[3], up[3];
+  };
+  CameraForTesting CameraStateForTesting() const;
 #endif
 
 protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
 private:
+  struct Press {
+    QPointF at;
+    bool right = false;
+    bool dragged = false;
+  };
+
+  // Every input of the panel (its GL surface's included) passes here first; true drops it.
+  bool HandleInput(QEvent* event, QWidget* receiver);
+  void HandlePointer(const Korvane::Platform::AppModel::PointerEvent& pointer);
+  void SetInteracting(bool interacting);
+  void UpdateRendering();
+  void OnGridStepChanged(double step);
+  QImage PlainPicture(const MTCanvasSnapshotConfiguration& configuration) const;
+
   RenderSurface* _surface = nullptr;
   std::shared_ptr<RenderBodies> _source;
+  std::shared_ptr<KorvaAppInterface> _app;
+  std::shared_ptr<IMTCameraController> _camera;
+  std::shared_ptr<MTSpaceMouseHandler> _spaceMouse;
   Korvane::Subscription _sourceSubscription;
+  Korvane::Subscription _themeSubscription;
+  Korvane::Subscription _cubeOffsetSubscription;
+  Korvane::Subscription _shiftSubscription;
+  Korvane::Subscription _spaceMouseSubscription;
+
+  bool _applicationSuspended = false;
+  bool _renderingSuspended = false;
+  bool _ignoreKeyboardEvents = false;
+  bool _darkMode = false;
+  bool _sectionView = false;
+  bool _interacting = false;
+  double _horizontalShift = 0;
+  std::pair<double, double> _cubeOffset{0, 0};
+  double _gridStep = 10.0;
+  std::map<std::uint32_t, Press> _presses;
 };
 
 }  // namespace ModelCore

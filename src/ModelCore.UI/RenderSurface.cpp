@@ -1,24 +1,55 @@
 #include "ModelCore.UI/RenderSurface.h"
 
+#include "ModelCore.UI/RenderPanel.h"
+
 #include <Aspect_DisplayConnection.hxx>
+#include <Aspect_Grid.hxx>
 #include <Aspect_NeutralWindow.hxx>
+#include <Bnd_Box.hxx>
+#include <Graphic3d_Camera.hxx>
 #include <Graphic3d_TransformPers.hxx>
+#include <Image_AlienPixMap.hxx>
 #include <OpenGl_Context.hxx>
 #include <OpenGl_FrameBuffer.hxx>
 #include <OpenGl_GraphicDriver.hxx>
+#include <OpenGl_View.hxx>
+#include <OpenGl_Window.hxx>
 #include <Prs3d_Drawer.hxx>
 #include <Quantity_Color.hxx>
 #include <Standard_Failure.hxx>
+#include <V3d_ImageDumpOptions.hxx>
+#include <gp_Pln.hxx>
+#include <gp_Trsf.hxx>
 
 #include <QGuiApplication>
 #include <QSurfaceFormat>
-#include <QMouseEvent>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
 
 #include <spdlog/spdlog.h>
 
 namespace ModelCore {
 namespace {
+
+using Korvane::Platform::AppModel::PointerAction;
+using Korvane::Platform::AppModel::PointerButtons;
+using Korvane::Platform::AppModel::PointerDeviceType;
+using Korvane::Platform::AppModel::PointerEvent;
+
+constexpr double kCubeSize = 48.0;
+constexpr int kCubeMargin = 80;  // from the top-right corner to the cube's centre
+
+// The view's background, top and bottom, and the grid's lines, in both themes.
+struct Theme {
+  Quantity_Color top, bottom, grid, gridTenth;
+};
+const Theme kLight{Quantity_Color(0.95, 0.96, 0.97, Quantity_TOC_sRGB), Quantity_Color(0.80, 0.83, 0.87, Quantity_TOC_sRGB),
+                   Quantity_Color(0.72, 0.75, 0.79, Quantity_TOC_sRGB), Quantity_Color(0.60, 0.64, 0.69, Quantity_TOC_sRGB)};
+const Theme kDark{Quantity_Color(0.20, 0.21, 0.23, Quantity_TOC_sRGB), Quantity_Color(0.10, 0.11, 0.12, Quantity_TOC_sRGB),
+                  Quantity_Color(0.27, 0.29, 0.32, Quantity_TOC_sRGB), Quantity_Color(0.36, 0.38, 0.42, Quantity_TOC_sRGB)};
+const Quantity_Color kSectionCapColor(0.55, 0.60, 0.68, Quantity_TOC_sRGB);
 
 // Qt's framebuffer object, as OpenCASCADE binds it. Qt's FBO is not sRGB, while OpenCASCADE
 // writes linear colours expecting sRGB conversion: switching conversion on here keeps colours
@@ -36,20 +67,69 @@ public:
   }
 };
 
-Aspect_VKeyMouse MouseButtons(Qt::MouseButtons buttons) {
+Aspect_VKeyMouse MouseButtons(PointerButtons buttons) {
   Aspect_VKeyMouse keys = Aspect_VKeyMouse_NONE;
-  if (buttons & Qt::LeftButton) keys |= Aspect_VKeyMouse_LeftButton;
-  if (buttons & Qt::MiddleButton) keys |= Aspect_VKeyMouse_MiddleButton;
-  if (buttons & Qt::RightButton) keys |= Aspect_VKeyMouse_RightButton;
+  if (HasButton(buttons, PointerButtons::Left)) keys |= Aspect_VKeyMouse_LeftButton;
+  if (HasButton(buttons, PointerButtons::Middle)) keys |= Aspect_VKeyMouse_MiddleButton;
+  if (HasButton(buttons, PointerButtons::Right)) keys |= Aspect_VKeyMouse_RightButton;
   return keys;
 }
 
-Aspect_VKeyFlags KeyFlags(Qt::KeyboardModifiers modifiers) {
+Aspect_VKeyFlags KeyFlags(Korvane::Platform::AppModel::KeyModifiers modifiers) {
+  using Korvane::Platform::AppModel::KeyModifiers;
+  const auto has = [modifiers](KeyModifiers flag) {
+    return (static_cast<unsigned>(modifiers) & static_cast<unsigned>(flag)) != 0;
+  };
   Aspect_VKeyFlags flags = Aspect_VKeyFlags_NONE;
-  if (modifiers & Qt::ShiftModifier) flags |= Aspect_VKeyFlags_SHIFT;
-  if (modifiers & Qt::ControlModifier) flags |= Aspect_VKeyFlags_CTRL;
-  if (modifiers & Qt::AltModifier) flags |= Aspect_VKeyFlags_ALT;
+  if (has(KeyModifiers::Shift)) flags |= Aspect_VKeyFlags_SHIFT;
+  if (has(KeyModifiers::Control)) flags |= Aspect_VKeyFlags_CTRL;
+  if (has(KeyModifiers::Menu)) flags |= Aspect_VKeyFlags_ALT;
   return flags;
+}
+
+// The first of 1, 2, 5 × 10^n that is at least `least`.
+double NiceStep(double least) {
+  if (!(least > 0) || !std::isfinite(least)) return 10.0;
+  const double decade = std::pow(10.0, std::floor(std::log10(least)));
+  for (double factor : {1.0, 2.0, 5.0, 10.0})
+    if (decade * factor >= least * (1 - 1e-9)) return decade * factor;
+  return decade * 10;
+}
+
+// An OpenCASCADE picture as a QImage; Row counts from the top whichever way the rows lie.
+QImage ToImage(const Image_PixMap& pixels) {
+  const Image_Format format = pixels.Format();
+  const bool bgr = format == Image_Format_BGR || format == Image_Format_BGRA || format == Image_Format_BGR32;
+  const bool threeBytes = format == Image_Format_RGB || format == Image_Format_BGR;
+  if (!bgr && !threeBytes && format != Image_Format_RGBA && format != Image_Format_RGB32) return {};
+  const int width = int(pixels.SizeX()), height = int(pixels.SizeY()), step = threeBytes ? 3 : 4;
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int row = 0; row < height; ++row) {
+    const auto* source = pixels.Row(Standard_Size(row));
+    auto* target = reinterpret_cast<QRgb*>(image.scanLine(row));
+    for (int column = 0; column < width; ++column, source += step)
+      target[column] = qRgb(source[bgr ? 2 : 0], source[1], source[bgr ? 0 : 2]);
+  }
+  return image;
+}
+
+// The picture's own alpha from the same view over black and over white: what the background
+// shows through has the difference of the two.
+QImage Matte(const QImage& overBlack, const QImage& overWhite) {
+  QImage result(overBlack.size(), QImage::Format_ARGB32_Premultiplied);
+  for (int row = 0; row < result.height(); ++row) {
+    const auto* black = reinterpret_cast<const QRgb*>(overBlack.constScanLine(row));
+    const auto* white = reinterpret_cast<const QRgb*>(overWhite.constScanLine(row));
+    auto* target = reinterpret_cast<QRgb*>(result.scanLine(row));
+    for (int column = 0; column < result.width(); ++column) {
+      const QRgb b = black[column], w = white[column];
+      const int through = std::max({qRed(w) - qRed(b), qGreen(w) - qGreen(b), qBlue(w) - qBlue(b), 0});
+      const int alpha = 255 - through;
+      // Over black the colour is already premultiplied by its alpha.
+      target[column] = qRgba(std::min(qRed(b), alpha), std::min(qGreen(b), alpha), std::min(qBlue(b), alpha), alpha);
+    }
+  }
+  return result;
 }
 
 }  // namespace
@@ -66,10 +146,12 @@ RenderSurface* RenderSurface::Create(QWidget* parent) {
 RenderSurface::RenderSurface(QWidget* parent) : QOpenGLWidget(parent) {
   QSurfaceFormat surfaceFormat = format();
   surfaceFormat.setDepthBufferSize(24);
-  surfaceFormat.setStencilBufferSize(8);
+  surfaceFormat.setStencilBufferSize(8);  // capping of the section view
   setFormat(surfaceFormat);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_AcceptTouchEvents);
+  setAttribute(Qt::WA_TabletTracking);
 }
 
 RenderSurface::~RenderSurface() {
@@ -88,8 +170,6 @@ bool RenderSurface::CreateViewer() {
     _viewer = new V3d_Viewer(driver);
     _viewer->SetDefaultLights();
     _viewer->SetLightOn();
-    _viewer->SetRectangularGridValues(0.0, 0.0, 10.0, 10.0, 0.0);
-    _viewer->SetRectangularGridGraphicValues(500.0, 500.0, 0.0);
     _viewer->ActivateGrid(Aspect_GT_Rectangular, Aspect_GDM_Lines);
 
     _context = new AIS_InteractiveContext(_viewer);
@@ -98,19 +178,22 @@ bool RenderSurface::CreateViewer() {
 
     _view = _viewer->CreateView();
     _view->SetImmediateUpdate(false);
-    _view->SetBgGradientColors(Quantity_Color(0.95, 0.96, 0.97, Quantity_TOC_sRGB),
-                               Quantity_Color(0.80, 0.83, 0.87, Quantity_TOC_sRGB), Aspect_GradientFillMethod_Vertical,
-                               false);
     _view->SetProj(V3d_XposYnegZpos);
+    ApplyTheme(false, false, Quantity_Color());
 
     _viewCube = new AIS_ViewCube();
-    _viewCube->SetSize(48.0);
+    _viewCube->SetSize(kCubeSize);
     _viewCube->SetBoxColor(Quantity_Color(0.85, 0.87, 0.90, Quantity_TOC_sRGB));
-    _viewCube->SetTransformPersistence(
-        new Graphic3d_TransformPers(Graphic3d_TMF_TriedronPers, Aspect_TOTP_RIGHT_UPPER, Graphic3d_Vec2i(80, 80)));
+    SetOrientationCubeOffset(0, 0);
     _viewCube->SetViewAnimation(myViewAnimation);
     _viewCube->SetFixedAnimationLoop(false);
     _viewCube->SetAutoStartAnimation(true);
+
+    _sectionPlane = new Graphic3d_ClipPlane();
+    _sectionPlane->SetCapping(true);
+    _sectionPlane->SetUseObjectMaterial(false);
+    _sectionPlane->SetCappingColor(kSectionCapColor);
+    UpdateGridStep();
     return true;
   } catch (const Standard_Failure& failure) {
     spdlog::warn("RenderPanel: no OpenGL viewer ({}); running headless", failure.GetMessageString());
@@ -151,6 +234,169 @@ void RenderSurface::FitAll() {
   update();
 }
 
+void RenderSurface::SetRenderingEnabled(bool enabled) {
+  if (_renderingEnabled == enabled) return;
+  _renderingEnabled = enabled;
+  if (enabled) update();
+}
+
+void RenderSurface::SetDarkMode(bool dark) {
+  if (_darkMode == dark) return;
+  _darkMode = dark;
+  ApplyTheme(dark, false, Quantity_Color());
+  update();
+}
+
+void RenderSurface::ApplyTheme(bool dark, bool flatBackground, const Quantity_Color& flat) {
+  const Theme& theme = dark ? kDark : kLight;
+  if (flatBackground) {
+    _view->SetBgGradientColors(flat, flat, Aspect_GradientFillMethod_None, false);
+    _view->SetBackgroundColor(flat);
+  } else
+    _view->SetBgGradientColors(theme.top, theme.bottom, Aspect_GradientFillMethod_Vertical, false);
+  if (Handle(Aspect_Grid) grid = _viewer->Grid(); !grid.IsNull()) grid->SetColors(theme.grid, theme.gridTenth);
+  _view->Invalidate();
+}
+
+void RenderSurface::SetSectionView(bool enabled) {
+  if (_sectionView == enabled) return;
+  _sectionView = enabled;
+  UpdateSectionPlane();
+  update();
+}
+
+void RenderSurface::UpdateSectionPlane() {
+  Bnd_Box bounds;
+  for (const auto& [shape, id] : _shapes) {
+    Bnd_Box shapeBounds;
+    shape->BoundingBox(shapeBounds);
+    bounds.Add(shapeBounds);
+  }
+  // Through the middle of the design, keeping the half behind the front view's plane.
+  gp_Pnt middle(0, 0, 0);
+  if (!bounds.IsVoid()) {
+    double xmin, ymin, zmin, xmax, ymax, zmax;
+    bounds.Get(xmin, ymin, zmin, xmax, ymax, zmax);
+    middle = gp_Pnt((xmin + xmax) / 2, (ymin + ymax) / 2, (zmin + zmax) / 2);
+  }
+  _sectionPlane->SetEquation(gp_Pln(middle, gp_Dir(0, 1, 0)));
+  if (_sectionView != _sectionApplied) {
+    if (_sectionView)
+      _view->AddClipPlane(_sectionPlane);
+    else
+      _view->RemoveClipPlane(_sectionPlane);
+    _sectionApplied = _sectionView;
+  }
+  _view->Invalidate();
+}
+
+void RenderSurface::SetHorizontalShift(double shift) {
+  _wantedShift = shift;
+  update();
+}
+
+void RenderSurface::SetOrientationCubeOffset(double x, double y) {
+  // Never pushed out of the panel: the cube keeps its own half width from the edge.
+  const int fromRight = std::max(int(kCubeSize), int(std::lround(kCubeMargin - x)));
+  const int fromTop = std::max(int(kCubeSize), int(std::lround(kCubeMargin + y)));
+  _viewCube->SetTransformPersistence(new Graphic3d_TransformPers(Graphic3d_TMF_TriedronPers, Aspect_TOTP_RIGHT_UPPER,
+                                                                 Graphic3d_Vec2i(fromRight, fromTop)));
+  if (!_view.IsNull()) _view->Invalidate();
+  update();
+}
+
+void RenderSurface::ApplySpaceMouse(const MTSpaceMouseMotion& motion) {
+  if (_released || _view->Window().IsNull()) return;
+  const double seconds = (motion.PeriodMs ? motion.PeriodMs : RenderPanel::kSpaceMouseDefaultPeriodMs) / 1000.0;
+  Handle(Graphic3d_Camera) camera = _view->Camera();
+  const gp_Dir forward = camera->Direction();
+  const gp_Dir up = camera->Up();
+  const gp_Dir right = forward.Crossed(up);
+
+  // The scene follows the cap: the camera moves and turns the other way.
+  constexpr double kRadians = RenderPanel::kSpaceMouseRadiansPerUnitSecond;
+  constexpr double kViewHeights = RenderPanel::kSpaceMouseViewHeightsPerUnitSecond;
+  constexpr double kZoom = RenderPanel::kSpaceMouseZoomPerUnitSecond;
+  const double height = camera->ViewDimensions().Y();
+  const gp_Vec pan = (gp_Vec(right) * double(motion.X) + gp_Vec(up) * double(motion.Y)) * (-kViewHeights * seconds * height);
+  camera->SetEyeAndCenter(camera->Eye().Translated(pan), camera->Center().Translated(pan));
+
+  gp_Trsf turn;
+  for (const auto& [axis, value] : {std::pair{right, motion.RX}, std::pair{up, motion.RY}, std::pair{forward, motion.RZ}}) {
+    if (value == 0) continue;
+    gp_Trsf step;
+    step.SetRotation(gp_Ax1(camera->Center(), axis), -kRadians * value * seconds);
+    turn = step * turn;
+  }
+  camera->SetEyeAndCenter(camera->Eye().Transformed(turn), camera->Center());
+  camera->SetUp(camera->Up().Transformed(turn));
+  if (motion.Z != 0) camera->SetScale(camera->Scale() * std::exp(kZoom * motion.Z * seconds));
+
+  _view->Invalidate();
+  update();
+}
+
+double RenderSurface::WindowPixelHeight() const {
+  int width = 0, height = 0;
+  _view->Window()->Size(width, height);
+  return std::max(1, height);
+}
+
+Graphic3d_Vec2i RenderSurface::ToPixels(QPointF position) const {
+  const qreal ratio = devicePixelRatioF();
+  return Graphic3d_Vec2i(int(position.x() * ratio), int(position.y() * ratio));
+}
+
+void RenderSurface::HandlePointer(const PointerEvent& pointer) {
+  if (_released) return;
+  const Graphic3d_Vec2i point = ToPixels(QPointF(pointer.position.x, pointer.position.y));
+  bool changed = false;
+  if (pointer.device == PointerDeviceType::Touch) {
+    // One contact orbits, two pan and zoom: AIS_ViewController's touch gestures.
+    const Graphic3d_Vec2d at(point.x(), point.y());
+    switch (pointer.action) {
+      case PointerAction::Pressed: AddTouchPoint(pointer.id, at); changed = true; break;
+      case PointerAction::Moved: UpdateTouchPoint(pointer.id, at); changed = true; break;
+      case PointerAction::Released:
+      case PointerAction::Cancelled:
+      case PointerAction::Exited: changed = RemoveTouchPoint(pointer.id); break;
+    }
+  } else {
+    // The pen's tip is the left button, as the mouse's.
+    const Aspect_VKeyMouse buttons = MouseButtons(pointer.buttons);
+    const Aspect_VKeyFlags flags = KeyFlags(pointer.modifiers);
+    switch (pointer.action) {
+      case PointerAction::Pressed:
+      case PointerAction::Released: changed = UpdateMouseButtons(point, buttons, flags, false); break;
+      case PointerAction::Moved: changed = UpdateMousePosition(point, buttons, flags, false); break;
+      case PointerAction::Cancelled:
+      case PointerAction::Exited:
+        if (PressedMouseButtons() != Aspect_VKeyMouse_NONE)
+          changed = UpdateMouseButtons(point, Aspect_VKeyMouse_NONE, flags, false);
+        break;
+    }
+  }
+  if (changed) update();
+}
+
+void RenderSurface::wheelEvent(QWheelEvent* event) {
+  QOpenGLWidget::wheelEvent(event);
+  if (_released) return;
+  const Graphic3d_Vec2i point = ToPixels(event->position());
+  if (UpdateZoom(Aspect_ScrollDelta(point, double(event->angleDelta().y()) / 8.0))) update();
+}
+
+std::optional<std::string> RenderSurface::PickBodyAt(QPointF position) {
+  if (_released || _view->Window().IsNull()) return std::nullopt;
+  const Graphic3d_Vec2i point = ToPixels(position);
+  _context->MoveTo(point.x(), point.y(), _view, false);
+  if (!_context->HasDetected()) return std::nullopt;
+  const Handle(AIS_InteractiveObject) picked = _context->DetectedInteractive();
+  for (const auto& [shape, id] : _shapes)
+    if (shape == picked) return id;
+  return std::nullopt;
+}
+
 void RenderSurface::initializeGL() {
   const qreal ratio = devicePixelRatioF();
   const Graphic3d_Vec2i size(int(width() * ratio), int(height() * ratio));
@@ -175,11 +421,11 @@ void RenderSurface::initializeGL() {
   _bodiesDirty = true;
 }
 
-void RenderSurface::paintGL() {
-  if (_released || _view->Window().IsNull()) return;
-
-  Handle(OpenGl_GraphicDriver) driver = Handle(OpenGl_GraphicDriver)::DownCast(_viewer->Driver());
-  Handle(OpenGl_Context) glContext = driver->GetSharedContext();
+bool RenderSurface::WrapQtFrameBuffer() {
+  // The view's own context: after a move to another window it is not the driver's first one.
+  Handle(OpenGl_View) glView = Handle(OpenGl_View)::DownCast(_view->View());
+  if (glView.IsNull() || glView->GlWindow().IsNull()) return false;
+  const Handle(OpenGl_Context)& glContext = glView->GlWindow()->GetGlContext();
   Handle(OpenGl_FrameBuffer) frameBuffer = glContext->DefaultFrameBuffer();
   if (frameBuffer.IsNull()) {
     frameBuffer = new QtFrameBuffer();
@@ -188,9 +434,8 @@ void RenderSurface::paintGL() {
   // Qt may hand out another FBO at any frame (resize, reparent): wrap the current one each time.
   if (!frameBuffer->InitWrapper(glContext)) {
     spdlog::warn("RenderPanel: cannot wrap Qt's framebuffer");
-    return;
+    return false;
   }
-
   Handle(Aspect_NeutralWindow) neutral = Handle(Aspect_NeutralWindow)::DownCast(_view->Window());
   const Graphic3d_Vec2i newSize = frameBuffer->GetVPSize();
   Graphic3d_Vec2i oldSize;
@@ -200,63 +445,136 @@ void RenderSurface::paintGL() {
     _view->MustBeResized();
     _view->Invalidate();
   }
+  return true;
+}
+
+void RenderSurface::paintGL() {
+  if (_released || _view->Window().IsNull() || !_renderingEnabled) return;
+  if (!WrapQtFrameBuffer()) return;
 
   if (_bodiesDirty) SyncBodies();
   if (_fitPending) {
     _fitPending = false;
     _view->FitAll(0.1, false);
+    _appliedShift = 0;  // a fitted camera is centred again
+    _view->Invalidate();
+  }
+  if (_wantedShift != _appliedShift) {
+    // The scene moves right: the camera moves left in its own plane.
+    Handle(Graphic3d_Camera) camera = _view->Camera();
+    const gp_Dir right = camera->Direction().Crossed(camera->Up());
+    const double pixels = (_wantedShift - _appliedShift) * devicePixelRatioF();
+    const double modelPerPixel = camera->ViewDimensions().Y() / WindowPixelHeight();
+    const gp_Vec move = gp_Vec(right) * (-pixels * modelPerPixel);
+    camera->SetEyeAndCenter(camera->Eye().Translated(move), camera->Center().Translated(move));
+    _appliedShift = _wantedShift;
     _view->Invalidate();
   }
   _view->InvalidateImmediate();
   FlushViewEvents(_context, _view, true);
+  ++_renderedFrames;
+  UpdateGridStep();
+}
+
+void RenderSurface::UpdateGridStep() {
+  double modelPerPixel = 0.25;
+  if (!_view->Window().IsNull()) {
+    modelPerPixel = _view->Camera()->ViewDimensions().Y() / WindowPixelHeight();
+    modelPerPixel *= devicePixelRatioF();  // the cell's width counts in device-independent pixels
+  }
+  const double step = NiceStep(RenderPanel::kGridCellMinPixels * modelPerPixel);
+  if (step == _gridStep) return;
+  _gridStep = step;
+  _viewer->SetRectangularGridValues(0.0, 0.0, step, step, 0.0);
+  _viewer->SetRectangularGridGraphicValues(step * 50, step * 50, 0.0);
+  if (GridStepChanged) GridStepChanged(step);
+  update();
 }
 
 void RenderSurface::SyncBodies() {
   _bodiesDirty = false;
   const bool wasEmpty = _shapes.empty();
-  for (const auto& shape : _shapes) _context->Remove(shape, false);
+  for (const auto& [shape, id] : _shapes) _context->Remove(shape, false);
   _shapes.clear();
-  if (!_source) return;
-  for (const RenderBody& body : _source->Bodies()) {
-    if (body.Shape.IsNull()) continue;
-    Handle(AIS_Shape) shape = new AIS_Shape(body.Shape);
-    shape->SetMaterial(Graphic3d_MaterialAspect(Graphic3d_NameOfMaterial_Plastified));
-    shape->SetColor(Quantity_Color(body.Red, body.Green, body.Blue, Quantity_TOC_sRGB));
-    shape->Attributes()->SetFaceBoundaryDraw(true);
-    _context->Display(shape, AIS_Shaded, 0, false);
-    _shapes.push_back(shape);
+  if (_source) {
+    for (const RenderBody& body : _source->Bodies()) {
+      if (body.Shape.IsNull()) continue;
+      Handle(AIS_Shape) shape = new AIS_Shape(body.Shape);
+      shape->SetMaterial(Graphic3d_MaterialAspect(Graphic3d_NameOfMaterial_Plastified));
+      shape->SetColor(Quantity_Color(body.Red, body.Green, body.Blue, Quantity_TOC_sRGB));
+      shape->Attributes()->SetFaceBoundaryDraw(true);
+      _context->Display(shape, AIS_Shaded, 0, false);
+      _shapes.emplace_back(shape, body.Id);
+    }
   }
   // A design that just appeared is framed; edits keep the camera where the user left it.
   if (wasEmpty && !_shapes.empty()) _fitPending = true;
+  if (_sectionView) UpdateSectionPlane();
   _view->Invalidate();
 }
 
-void RenderSurface::mousePressEvent(QMouseEvent* event) {
-  QOpenGLWidget::mousePressEvent(event);
-  const qreal ratio = devicePixelRatioF();
-  const Graphic3d_Vec2i point(int(event->position().x() * ratio), int(event->position().y() * ratio));
-  if (UpdateMouseButtons(point, MouseButtons(event->buttons()), KeyFlags(event->modifiers()), false)) update();
+QImage RenderSurface::Render(int width, int height) {
+  Image_AlienPixMap pixels;
+  V3d_ImageDumpOptions options;
+  options.Width = width;
+  options.Height = height;
+  options.BufferType = Graphic3d_BT_RGB;
+  options.ToAdjustAspect = true;
+  if (!_view->ToPixMap(pixels, options)) return {};
+  return ToImage(pixels);
 }
 
-void RenderSurface::mouseReleaseEvent(QMouseEvent* event) {
-  QOpenGLWidget::mouseReleaseEvent(event);
-  const qreal ratio = devicePixelRatioF();
-  const Graphic3d_Vec2i point(int(event->position().x() * ratio), int(event->position().y() * ratio));
-  if (UpdateMouseButtons(point, MouseButtons(event->buttons()), KeyFlags(event->modifiers()), false)) update();
-}
+QImage RenderSurface::Snapshot(const MTCanvasSnapshotConfiguration& configuration) {
+  if (_released || _view->Window().IsNull()) return {};
+  makeCurrent();
+  if (!WrapQtFrameBuffer()) {
+    doneCurrent();
+    return {};
+  }
+  if (_bodiesDirty) SyncBodies();
+  if (_fitPending) {
+    _fitPending = false;
+    _view->FitAll(0.1, false);
+    _appliedShift = 0;
+    update();
+  }
 
-void RenderSurface::mouseMoveEvent(QMouseEvent* event) {
-  QOpenGLWidget::mouseMoveEvent(event);
-  const qreal ratio = devicePixelRatioF();
-  const Graphic3d_Vec2i point(int(event->position().x() * ratio), int(event->position().y() * ratio));
-  if (UpdateMousePosition(point, MouseButtons(event->buttons()), KeyFlags(event->modifiers()), false)) update();
-}
+  Handle(Graphic3d_Camera) kept = new Graphic3d_Camera(*_view->Camera());
+  if (configuration.useDefaultCamera) {
+    _view->SetProj(V3d_XposYnegZpos);
+    _view->FitAll(0.1, false);
+  }
+  const bool gridShown = _viewer->IsGridActive();
+  if (configuration.isCleanMode) {
+    _context->Erase(_viewCube, false);
+    if (gridShown) _viewer->DeactivateGrid();
+  }
 
-void RenderSurface::wheelEvent(QWheelEvent* event) {
-  QOpenGLWidget::wheelEvent(event);
   const qreal ratio = devicePixelRatioF();
-  const Graphic3d_Vec2i point(int(event->position().x() * ratio), int(event->position().y() * ratio));
-  if (UpdateZoom(Aspect_ScrollDelta(point, double(event->angleDelta().y()) / 8.0))) update();
+  const int pixelWidth = std::max(1, int(width() * ratio)), pixelHeight = std::max(1, int(height() * ratio));
+  QImage picture;
+  if (configuration.isTransparent) {
+    ApplyTheme(configuration.isInDarkMode, true, Quantity_Color(Quantity_NOC_BLACK));
+    const QImage overBlack = Render(pixelWidth, pixelHeight);
+    ApplyTheme(configuration.isInDarkMode, true, Quantity_Color(Quantity_NOC_WHITE));
+    const QImage overWhite = Render(pixelWidth, pixelHeight);
+    if (!overBlack.isNull() && overBlack.size() == overWhite.size()) picture = Matte(overBlack, overWhite);
+  } else {
+    ApplyTheme(configuration.isInDarkMode, false, Quantity_Color());
+    picture = Render(pixelWidth, pixelHeight);
+  }
+
+  ApplyTheme(_darkMode, false, Quantity_Color());
+  if (configuration.isCleanMode) {
+    _context->Display(_viewCube, 0, 0, false);
+    if (gridShown) _viewer->ActivateGrid(Aspect_GT_Rectangular, Aspect_GDM_Lines);
+  }
+  _view->Camera()->Copy(kept);
+  _view->Invalidate();
+  doneCurrent();
+  if (!picture.isNull()) picture.setDevicePixelRatio(ratio);
+  update();
+  return picture;
 }
 
 void RenderSurface::handleViewRedraw(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view) {

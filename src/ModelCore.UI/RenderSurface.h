@@ -5,21 +5,30 @@
 #include <AIS_ViewController.hxx>
 #include <AIS_ViewCube.hxx>
 #include <Aspect_DisplayConnection.hxx>
+#include <Graphic3d_ClipPlane.hxx>
 #include <V3d_View.hxx>
 #include <V3d_Viewer.hxx>
 
+#include <QImage>
 #include <QOpenGLWidget>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "ModelCore.UI/RenderBodies.h"
+#include "ModelCore/MTCanvasSnapshotConfiguration.h"
+#include "ModelCore/MTSpaceMouseHandler.h"
+#include "Platform/AppModel/InputEvents.h"
 
 namespace ModelCore {
 
 // The GL side of the render panel: OpenCASCADE draws the bodies into Qt's framebuffer, with a
-// view cube and a grid; mouse input orbits, pans and zooms through AIS_ViewController.
+// view cube and a grid; pointer input orbits, pans and zooms through AIS_ViewController.
 // Made only where GLX is available; Create answers null otherwise.
 class RenderSurface : public QOpenGLWidget, protected AIS_ViewController {
 public:
@@ -28,17 +37,29 @@ public:
 
   void SetBodySource(const std::shared_ptr<RenderBodies>& source);
   void FitAll();
+  void SetRenderingEnabled(bool enabled);
+  void SetDarkMode(bool dark);
+  void SetSectionView(bool enabled);
+  void SetHorizontalShift(double shift);
+  void SetOrientationCubeOffset(double x, double y);
+  void ApplySpaceMouse(const MTSpaceMouseMotion& motion);
+
+  // Pointer input already read by the panel, in device-independent pixels.
+  void HandlePointer(const Korvane::Platform::AppModel::PointerEvent& pointer);
+  std::optional<std::string> PickBodyAt(QPointF position);
+  // The current view rendered off screen; null before the view first met its window.
+  QImage Snapshot(const MTCanvasSnapshotConfiguration& configuration);
+
+  // Called after a frame in which the grid's step changed.
+  std::function<void(double)> GridStepChanged;
 
   const Handle(V3d_View)& View() const { return _view; }
   std::size_t DisplayedBodyCount() const { return _shapes.size(); }
+  std::size_t RenderedFrameCount() const { return _renderedFrames; }
 
 protected:
   void initializeGL() override;
   void paintGL() override;
-
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
   void handleViewRedraw(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view) override;
@@ -46,12 +67,27 @@ protected:
 private:
   explicit RenderSurface(QWidget* parent);
   bool CreateViewer();
+  bool WrapQtFrameBuffer();
   void SyncBodies();
+  void ApplyTheme(bool dark, bool flatBackground, const Quantity_Color& flat);
+  void UpdateGridStep();
+  void UpdateSectionPlane();
+  Graphic3d_Vec2i ToPixels(QPointF position) const;
+  double WindowPixelHeight() const;
+  QImage Render(int width, int height);
   void ReleaseViewer();
 
   bool _released = false;
   bool _bodiesDirty = false;
   bool _fitPending = false;
+  bool _renderingEnabled = true;
+  bool _darkMode = false;
+  bool _sectionView = false;
+  bool _sectionApplied = false;
+  double _wantedShift = 0;
+  double _appliedShift = 0;
+  double _gridStep = 0;
+  std::size_t _renderedFrames = 0;
   std::shared_ptr<RenderBodies> _source;
 
   Handle(Aspect_DisplayConnection) _display;
@@ -59,7 +95,8 @@ private:
   Handle(V3d_View) _view;
   Handle(AIS_InteractiveContext) _context;
   Handle(AIS_ViewCube) _viewCube;
-  std::vector<Handle(AIS_Shape)> _shapes;
+  Handle(Graphic3d_ClipPlane) _sectionPlane;
+  std::vector<std::pair<Handle(AIS_Shape), std::string>> _shapes;
 };
 
 }  // namespace ModelCore

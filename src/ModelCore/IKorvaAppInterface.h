@@ -29,6 +29,9 @@ public:
   virtual void NewInputTypeDetected(InputType inputType) = 0;
   // Reports the open design's complexity to the component's telemetry, saying why.
   virtual void SendWorkspaceComplexityStatistics(WorkspaceComplexityTrigger trigger) = 0;
+  // Moves the render panel's view cube from its place in the top-right corner by (x, y)
+  // device-independent pixels.
+  virtual void SetOrientationCubeOffset(double x, double y) = 0;
 
   // The editor and the statistics it reports; narrow fakes keep the inert answers.
   virtual std::shared_ptr<IMTEditorController> GetEditorController() { return nullptr; }

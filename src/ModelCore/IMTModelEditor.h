@@ -12,6 +12,7 @@
 #include "ModelCore/IMTOnboardingHandler.h"
 #include "ModelCore/IMTSketchStateHandler.h"
 #include "ModelCore/IMTToolsController.h"
+#include "ModelCore/MTCameraController.h"
 #include "ModelCore/MTProjectSnapshotConfig.h"
 #include "ModelCore/Preference.h"
 #include "ModelCore/Units.h"
@@ -26,7 +27,7 @@ public:
   virtual std::optional<Color> GetColorAtIndex(std::int32_t index) const = 0;
 };
 
-// The component's model editor: modelling switches, snapshot configuration and colours.
+// The component's model editor: modelling switches, snapshot configuration, colours and camera.
 class IMTModelEditor {
 public:
   virtual ~IMTModelEditor() = default;
@@ -58,6 +59,8 @@ public:
   Korvane::Event<bool> ScreenCaptureRequested;  // transparent
   Korvane::Event<> ToggleDesignHistorySidebarCommandReceived;
   Korvane::Event<bool> ImportRequested;  // images only
+  // The camera as the application moves it; the render panel follows it.
+  virtual std::shared_ptr<IMTCameraController> GetCameraController() { return nullptr; }
 };
 
 }  // namespace ModelCore

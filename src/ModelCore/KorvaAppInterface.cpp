@@ -10,7 +10,9 @@ namespace ModelCore {
 std::string KorvaAppInterface::GetGitCommitHash() { return KORVANE_GIT_COMMIT; }
 
 void KorvaAppInterface::SetTheme(bool isDark, std::function<void()> done) {
+  const bool changed = _isDark != isDark;
   _isDark = isDark;
+  if (changed) ThemeChanged.Raise(isDark);
   if (done) MTAsyncQueue::RunOnUIThread(std::move(done));
 }
 
@@ -68,6 +70,12 @@ void KorvaAppInterface::SetTelemetryLogger(std::shared_ptr<MTTelemetryLogger> lo
 std::vector<std::string> KorvaAppInterface::SentStatistics() const {
   std::lock_guard lock(_mutex);
   return _sentStatistics;
+}
+
+void KorvaAppInterface::SetOrientationCubeOffset(double x, double y) {
+  if (_cubeOffset == std::pair(x, y)) return;
+  _cubeOffset = {x, y};
+  OrientationCubeOffsetChanged.Raise(x, y);
 }
 
 void KorvaAppInterface::OnCanvasInput(InputType inputType) {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ModelCore/IKorvaAppInterface.h"
@@ -30,6 +31,8 @@ public:
   std::optional<InputType> LastInputType() const { return _lastInputType; }
   // The reports asked for, oldest first (the stand-in has no telemetry of its own to send them to).
   const std::vector<WorkspaceComplexityTrigger>& ComplexityStatisticsSent() const { return _complexityStatisticsSent; }
+  void SetOrientationCubeOffset(double x, double y) override;
+  std::pair<double, double> OrientationCubeOffset() const { return _cubeOffset; }
 
   // The render panel reports input it received; raised through the UI dispatcher.
   void OnCanvasInput(InputType inputType);
@@ -45,6 +48,10 @@ public:
   // The editor controller the application is given; the first call makes the stand-in's own.
   void SetEditorController(std::shared_ptr<IMTEditorController> controller);
 
+  // What the render panel follows: the rendering theme (dark) and the view cube's offset.
+  Korvane::Event<bool> ThemeChanged;
+  Korvane::Event<double, double> OrientationCubeOffsetChanged;
+
 private:
   void Send(const std::string& name, const std::vector<std::pair<std::string, std::string>>& properties);
 
@@ -56,6 +63,7 @@ private:
   std::shared_ptr<MTTelemetryLogger> _telemetryLogger;
   std::vector<std::string> _sentStatistics;
   bool _initializedRaised = false;
+  std::pair<double, double> _cubeOffset{0, 0};
 };
 
 }  // namespace ModelCore

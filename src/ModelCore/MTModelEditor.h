@@ -63,6 +63,7 @@ public:
   // The editor controller hands its tools over; none until then.
   void SetToolsController(std::shared_ptr<IMTToolsController> toolsController);
   std::shared_ptr<IMTDrawingItemsHandler> GetDrawingItemsHandler() override { return _drawingItemsHandler; }
+  std::shared_ptr<IMTCameraController> GetCameraController() override { return _cameraController; }
 
   // What the editor works with now.
   bool IsKernelPreferenceEnabled(Preference preference) const;
@@ -113,6 +114,7 @@ private:
   bool _isGridLocked = false;
   std::optional<double> _gridStepMm;
   std::int32_t _defaultViewCount = 0;
+  std::shared_ptr<MTCameraController> _cameraController = std::make_shared<MTCameraController>();
 };
 
 }  // namespace ModelCore

@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "AppLogic/App/AssetsHelper.h"
+#include "ModelCore.UI/RenderPanel.h"
 #include "Platform/UI/InputAdaptor.h"
 #include "Platform/UI/PackagedAssets.h"
 #include "Platform/UI/UIHelper.h"
@@ -64,15 +65,22 @@ void TutorialModeHandler::SetGrid(QWidget* grid) {
   _grid->raise();
 }
 
-void TutorialModeHandler::SetPointerListeners(QWidget* renderPanel) {
+void TutorialModeHandler::SetPointerListeners(ModelCore::RenderPanel* renderPanel) {
   ClearPointerListeners();
   _renderPanel = renderPanel;
   if (!_grid || !qApp) return;
   qApp->installEventFilter(this);
   _listening = true;
+  if (!_renderPanel) return;
+  auto show = [this](const PointerEvent& pointer) { OnRenderPanelPointer(pointer); };
+  _renderPanelSubscriptions.push_back(_renderPanel->RenderPanelPointerPressed.Subscribe(show));
+  _renderPanelSubscriptions.push_back(_renderPanel->RenderPanelPointerReleased.Subscribe(show));
+  _renderPanelSubscriptions.push_back(_renderPanel->RenderPanelPointerMoved.Subscribe(show));
+  _renderPanelSubscriptions.push_back(_renderPanel->RenderPanelPointerExited.Subscribe(show));
 }
 
 void TutorialModeHandler::ClearPointerListeners() {
+  _renderPanelSubscriptions.clear();
   if (!_listening) return;
   if (qApp) qApp->removeEventFilter(this);
   _listening = false;
@@ -105,32 +113,47 @@ void TutorialModeHandler::ClearKeyPressListeners() {
 bool TutorialModeHandler::IsWatchedWindow(QObject* watched) const {
   // Every pointer event of a window reaches its QWindow once, before any widget sees it.
   auto* window = qobject_cast<QWindow*>(watched);
-  if (!window) return false;
-  if (_root && window == _root->window()->windowHandle()) return true;
-  return _renderPanel && window == _renderPanel->window()->windowHandle();
+  return window && _root && window == _root->window()->windowHandle();
+}
+
+bool TutorialModeHandler::IsOverRenderPanel(QPointF globalPosition) const {
+  if (!_renderPanel || !_renderPanel->isVisible()) return false;
+  return _renderPanel->rect().contains(_renderPanel->mapFromGlobal(globalPosition).toPoint());
 }
 
 bool TutorialModeHandler::eventFilter(QObject* watched, QEvent* event) {
   if (!IsWatchedWindow(watched)) return false;
   for (const PointerEvent& pointer : Platform::UI::InputAdaptor::PointerEventsOf(*event)) {
-    // Mouse copies of touch and pen input are shown through their originals.
-    if (pointer.isMouseCopy) continue;
-    const Point point{pointer.id, pointer.device, QPointF(pointer.globalPosition.x, pointer.globalPosition.y),
-                      HasButton(pointer.buttons, Platform::AppModel::PointerButtons::Right)};
-    switch (pointer.action) {
-      case PointerAction::Pressed: OnPointerPressed(point); break;
-      case PointerAction::Moved: OnPointerMoved(point); break;
-      case PointerAction::Released:
-      case PointerAction::Exited: OnPointerGone(point.id); break;
-      case PointerAction::Cancelled:
-        std::erase_if(_pointsDisplayed, [device = pointer.device](const auto& entry) {
-          return entry.first >> 24 == static_cast<std::uint32_t>(device) + 1;
-        });
-        UpdatePointsDisplay();
-        break;
-    }
+    const QPointF global(pointer.globalPosition.x, pointer.globalPosition.y);
+    // The panel shows its own presses; moves and releases are shown from either.
+    if (pointer.action == PointerAction::Pressed && IsOverRenderPanel(global)) continue;
+    OnPointer(pointer, global);
   }
   return false;
+}
+
+void TutorialModeHandler::OnRenderPanelPointer(const PointerEvent& pointer) {
+  if (!_renderPanel) return;
+  OnPointer(pointer, _renderPanel->mapToGlobal(QPointF(pointer.position.x, pointer.position.y)));
+}
+
+void TutorialModeHandler::OnPointer(const PointerEvent& pointer, QPointF globalPosition) {
+  // Mouse copies of touch and pen input are shown through their originals.
+  if (pointer.isMouseCopy) return;
+  const Point point{pointer.id, pointer.device, globalPosition,
+                    HasButton(pointer.buttons, Platform::AppModel::PointerButtons::Right)};
+  switch (pointer.action) {
+    case PointerAction::Pressed: OnPointerPressed(point); break;
+    case PointerAction::Moved: OnPointerMoved(point); break;
+    case PointerAction::Released:
+    case PointerAction::Exited: OnPointerGone(point.id); break;
+    case PointerAction::Cancelled:
+      std::erase_if(_pointsDisplayed, [device = pointer.device](const auto& entry) {
+        return entry.first >> 24 == static_cast<std::uint32_t>(device) + 1;
+      });
+      UpdatePointsDisplay();
+      break;
+  }
 }
 
 QPointF TutorialModeHandler::GetPosition(const Point& point) const {

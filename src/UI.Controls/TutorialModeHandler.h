@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include <QColor>
 #include <QObject>
@@ -9,10 +10,16 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "Core/Event.h"
+#include "Platform/AppModel/InputEvents.h"
 #include "Platform/AppModel/PointerDeviceType.h"
 #include "UI.Controls/KeyboardInputDisplay.h"
 
 class QEventPoint;
+
+namespace ModelCore {
+class RenderPanel;
+}
 
 namespace Korvane::UI::Controls {
 
@@ -34,8 +41,8 @@ public:
   ~TutorialModeHandler() override;
 
   void SetGrid(QWidget* grid);
-  // The render panel's own pointer events are shown too when it is a window of its own.
-  void SetPointerListeners(QWidget* renderPanel);
+  // The render panel reports its own pointer input; presses on it are shown from its events.
+  void SetPointerListeners(ModelCore::RenderPanel* renderPanel);
   void ClearPointerListeners();
   void ClearDisplay();
   void SetKeyPressListeners();
@@ -58,6 +65,9 @@ private:
   };
 
   bool IsWatchedWindow(QObject* watched) const;
+  bool IsOverRenderPanel(QPointF globalPosition) const;
+  void OnRenderPanelPointer(const Platform::AppModel::PointerEvent& pointer);
+  void OnPointer(const Platform::AppModel::PointerEvent& pointer, QPointF globalPosition);
   QWidget* CreatePointerVisual(const Point& point, QPointF position);
   void PlaceVisual(QWidget* visual, Platform::AppModel::PointerDeviceType device, QPointF position);
   QPointF GetPosition(const Point& point) const;
@@ -70,7 +80,8 @@ private:
   QPointer<QWidget> _root;
   QPointer<QWidget> _grid;
   std::map<std::uint32_t, QPointer<QWidget>> _pointsDisplayed;
-  QPointer<QWidget> _renderPanel;
+  QPointer<ModelCore::RenderPanel> _renderPanel;
+  std::vector<Korvane::Subscription> _renderPanelSubscriptions;
   QPointer<KeyboardInputDisplay> _keyboardInputDisplay;
   bool _listening = false;
 };

@@ -4,31 +4,50 @@
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QMouseEvent>
 #include <QOpenGLWidget>
 #include <QWindow>
 
 #include <dlfcn.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
+#include "Core/Dispatcher.h"
+#include "ModelCore.UI/MTSnapshot.h"
 #include "ModelCore.UI/RenderPanel.h"
+#include "ModelCore/MTAsyncQueue.h"
+#include "PanelInput.h"
+#include "Platform/UI/QtDispatcher.h"
 #include "TestSupport/QtTestEnvironment.h"
+#include "TestSupport/SampleParts.h"
 
 namespace {
 
+using Korvane::Platform::AppModel::KeyEvent;
+using Korvane::Platform::AppModel::PointerAction;
+using Korvane::Platform::AppModel::PointerDeviceType;
+using Korvane::Platform::AppModel::PointerEvent;
+using Korvane::Tests::ProcessEventsUntil;
+using ModelCore::InputType;
+using ModelCore::KorvaAppInterface;
+using ModelCore::MTCanvasSnapshotConfiguration;
+using ModelCore::MTSnapshot;
+using ModelCore::MTSpaceMouseHandler;
+using ModelCore::MTSpaceMouseMotion;
 using ModelCore::RenderBodies;
 using ModelCore::RenderBody;
 using ModelCore::RenderPanel;
+using ModelCore::RenderPanelContextMenuArgs;
 
 // Mesa's software driver stays loaded, so that the sanitizers can name its frames at exit.
 [[maybe_unused]] void* const g_keepSoftwareDriver =
     dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
 
-RenderBody MeshedBox(double size, double red, double green, double blue) {
+RenderBody MeshedBox(double size, double red, double green, double blue, std::string id = "box") {
   TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(-size / 2, -size / 2, -size / 2), size, size, size).Shape();
   BRepMesh_IncrementalMesh(box, 0.1);
-  return RenderBody{"box", box, red, green, blue};
+  return RenderBody{std::move(id), box, red, green, blue};
 }
 
 std::shared_ptr<RenderBodies> OneRedBox() {
@@ -41,28 +60,236 @@ bool IsRed(QRgb pixel) {
   return qRed(pixel) > 120 && qRed(pixel) > 2 * qGreen(pixel) && qRed(pixel) > 2 * qBlue(pixel);
 }
 
-TEST(RenderPanelHeadless, KeepsItsBodiesWithoutDrawingOffscreen) {
-  if (QGuiApplication::platformName() == QStringLiteral("xcb")) GTEST_SKIP() << "has GL";
-  RenderPanel panel;
-  EXPECT_TRUE(panel.IsHeadless());
+// What the panel raised, in order.
+struct Recorder {
+  explicit Recorder(RenderPanel& panel)
+      : pressed(panel.RenderPanelPointerPressed.Subscribe([this](const PointerEvent& e) { pointers.push_back(e); })),
+        moved(panel.RenderPanelPointerMoved.Subscribe([this](const PointerEvent& e) { pointers.push_back(e); })),
+        released(panel.RenderPanelPointerReleased.Subscribe([this](const PointerEvent& e) { pointers.push_back(e); })),
+        exited(panel.RenderPanelPointerExited.Subscribe([this](const PointerEvent& e) { pointers.push_back(e); })),
+        menu(panel.ContextMenuRequested.Subscribe([this](const RenderPanelContextMenuArgs& a) { menus.push_back(a); })),
+        interactive(panel.UserInteractivityChanged.Subscribe([this](bool on) { interacting.push_back(on); })),
+        keyed(panel.KeyReceived.Subscribe([this](const KeyEvent& k) { keys.push_back(k); })) {}
+
+  std::vector<PointerAction> Actions() const {
+    std::vector<PointerAction> actions;
+    for (const auto& pointer : pointers) actions.push_back(pointer.action);
+    return actions;
+  }
+
+  std::vector<PointerEvent> pointers;
+  std::vector<RenderPanelContextMenuArgs> menus;
+  std::vector<bool> interacting;
+  std::vector<KeyEvent> keys;
+  Korvane::Subscription pressed, moved, released, exited, menu, interactive, keyed;
+};
+
+class RenderPanelHeadless : public Korvane::Tests::QtTest {
+protected:
+  void SetUp() override {
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) GTEST_SKIP() << "has GL";
+    QtTest::SetUp();
+    panel = std::make_unique<RenderPanel>();
+    panel->resize(320, 240);
+    panel->show();
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override {
+    panel.reset();
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) QtTest::TearDown();
+  }
+
+  std::unique_ptr<RenderPanel> panel;
+};
+
+TEST_F(RenderPanelHeadless, KeepsItsStateWithoutDrawing) {
+  EXPECT_TRUE(panel->IsHeadless());
   auto bodies = OneRedBox();
-  panel.SetBodySource(bodies);
-  panel.resize(320, 240);
-  panel.show();
-  QCoreApplication::processEvents();
+  panel->SetBodySource(bodies);
   bodies->SetBodies({MeshedBox(5.0, 0, 1, 0), MeshedBox(2.0, 0, 0, 1)});
-  panel.FitAll();
+  panel->FitAll();
+  panel->SetSectionView(true);
+  panel->SetHorizontalShift(120, true);
+  panel->SetOrientationCubeOffset(-52, 4);
+  panel->SetDarkMode(true);
+  panel->SuspendRendering();
   QCoreApplication::processEvents();
-  ASSERT_EQ(panel.BodySource(), bodies);
-  EXPECT_EQ(panel.BodySource()->Bodies().size(), 2u);
-  EXPECT_EQ(panel.DisplayedBodyCountForTesting(), 0u);
-  const QImage plain = panel.GrabFrame();
-  EXPECT_EQ(plain.size(), QSize(320, 240));
-  // Input reaches a panel with no viewer without harm.
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QCoreApplication::sendEvent(&panel, &press);
+  ASSERT_EQ(panel->BodySource(), bodies);
+  EXPECT_EQ(panel->BodySource()->Bodies().size(), 2u);
+  EXPECT_EQ(panel->DisplayedBodyCountForTesting(), 0u);
+  EXPECT_TRUE(panel->IsSectionViewEnabled());
+  EXPECT_EQ(panel->HorizontalShift(), 120);
+  EXPECT_EQ(panel->OrientationCubeOffset(), std::pair(-52.0, 4.0));
+  EXPECT_FALSE(panel->IsRendering());
+  panel->ResumeRendering();
+  panel->OnSuspending();
+  EXPECT_FALSE(panel->IsRendering());
+  panel->OnResuming();
+  EXPECT_TRUE(panel->IsRendering());
+  // Values that would move the camera to nowhere are not taken.
+  panel->SetHorizontalShift(std::nan(""), false);
+  EXPECT_EQ(panel->HorizontalShift(), 120);
+  const QImage frame = panel->GrabFrame();
+  EXPECT_EQ(frame.size(), QSize(320, 240));
+  EXPECT_LT(qGray(frame.pixel(2, 2)), 100);  // dark
 }
+
+TEST_F(RenderPanelHeadless, SnapshotIsPlainAtPanelSizeOnceAfterReturning) {
+  struct Case {
+    MTCanvasSnapshotConfiguration configuration;
+    int alpha;
+    bool dark;
+  } cases[] = {
+      {{false, false, false, false}, 255, false},
+      {{false, true, false, false}, 255, true},
+      {{true, false, true, true}, 0, false},
+  };
+  for (const Case& c : cases) {
+    int calls = 0;
+    std::shared_ptr<ModelCore::IMTSnapshot> got;
+    panel->CreateSnapshot(c.configuration, [&](std::shared_ptr<ModelCore::IMTSnapshot> snapshot) {
+      ++calls;
+      got = std::move(snapshot);
+    });
+    EXPECT_EQ(calls, 0);  // never inside the call
+    ASSERT_TRUE(ProcessEventsUntil([&] { return calls > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 1);
+    auto* picture = dynamic_cast<MTSnapshot*>(got.get());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->IsEmpty());
+    EXPECT_EQ(picture->Image().size(), QSize(320, 240));
+    EXPECT_EQ(qAlpha(picture->Image().pixel(1, 1)), c.alpha);
+    if (c.alpha) {
+      EXPECT_EQ(qGray(picture->Image().pixel(1, 1)) < 128, c.dark);
+    }
+  }
+  // A panel gone before the callback still calls it.
+  int calls = 0;
+  panel->CreateSnapshot({}, [&](std::shared_ptr<ModelCore::IMTSnapshot> snapshot) { calls += snapshot ? 1 : 100; });
+  panel.reset();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return calls > 0; }));
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(RenderPanelHeadless, ReportsPointerInputDragsClicksAndKeys) {
+  ModelCore::MTAsyncQueue::InitUIDispatcher();
+  auto app = std::make_shared<KorvaAppInterface>();
+  panel->SetAppInterface(app);
+  std::vector<InputType> canvasInput;
+  std::vector<bool> appInteracting;
+  auto input = app->InputTypeChanged.Subscribe([&](InputType type) { canvasInput.push_back(type); });
+  auto interacting = app->UserInteractivityChanged.Subscribe([&](bool on) { appInteracting.push_back(on); });
+  Recorder recorded(*panel);
+
+  // A drag: interacting from its first real move to its release.
+  Korvane::Tests::MouseDrag(panel.get(), {100, 100}, {160, 120}, Qt::LeftButton);
+  EXPECT_EQ(recorded.interacting, (std::vector<bool>{true, false}));
+  ASSERT_EQ(recorded.pointers.size(), 8u);
+  EXPECT_EQ(recorded.pointers.front().action, PointerAction::Pressed);
+  EXPECT_EQ(recorded.pointers.front().device, PointerDeviceType::Mouse);
+  EXPECT_EQ(recorded.pointers.front().position.x, 100);
+  EXPECT_EQ(recorded.pointers.back().action, PointerAction::Released);
+  EXPECT_TRUE(recorded.menus.empty());
+
+  // A click, however shaky, is no drag; a right click asks for the context menu at its place.
+  recorded.interacting.clear();
+  Korvane::Tests::SendMouse(panel.get(), QEvent::MouseButtonPress, {50, 60}, Qt::RightButton, Qt::RightButton);
+  Korvane::Tests::SendMouse(panel.get(), QEvent::MouseMove, {52, 61}, Qt::NoButton, Qt::RightButton);
+  Korvane::Tests::SendMouse(panel.get(), QEvent::MouseButtonRelease, {52, 61}, Qt::RightButton, Qt::NoButton);
+  Korvane::Tests::MouseClick(panel.get(), {10, 10}, Qt::LeftButton);
+  EXPECT_TRUE(recorded.interacting.empty());
+  ASSERT_EQ(recorded.menus.size(), 1u);
+  EXPECT_EQ(recorded.menus[0].ClickPos, QPointF(52, 61));
+  EXPECT_FALSE(recorded.menus[0].PickedBodyId);  // nothing drawn, nothing picked
+  // A right drag turns the view instead.
+  Korvane::Tests::MouseDrag(panel.get(), {100, 100}, {100, 160}, Qt::RightButton);
+  EXPECT_EQ(recorded.menus.size(), 1u);
+
+  // Touch and pen arrive as themselves, taken by the panel (no mouse copies follow).
+  recorded.pointers.clear();
+  EXPECT_TRUE(Korvane::Tests::SendTouch(panel.get(), QEvent::TouchBegin, 3, QEventPoint::Pressed, {30, 40}));
+  Korvane::Tests::SendTouch(panel.get(), QEvent::TouchEnd, 3, QEventPoint::Released, {30, 40});
+  Korvane::Tests::PenDrag(panel.get(), {20, 20}, {80, 20}, 2);
+  ASSERT_EQ(recorded.pointers.size(), 6u);
+  EXPECT_EQ(recorded.pointers[0].device, PointerDeviceType::Touch);
+  EXPECT_EQ(recorded.pointers[2].device, PointerDeviceType::Pen);
+
+  // The mouse leaving the panel.
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(panel.get(), &leave);
+  EXPECT_EQ(recorded.pointers.back().action, PointerAction::Exited);
+
+  // Keys: taken unless ignored; the context-menu key opens the menu without a place.
+  Korvane::Tests::SendKey(panel.get(), Qt::Key_E);
+  panel->SetIgnoreKeyboardEvents(true);
+  Korvane::Tests::SendKey(panel.get(), Qt::Key_F);
+  Korvane::Tests::SendKey(panel.get(), Qt::Key_Menu);
+  panel->SetIgnoreKeyboardEvents(false);
+  Korvane::Tests::SendKey(panel.get(), Qt::Key_Menu);
+  ASSERT_EQ(recorded.keys.size(), 2u);
+  EXPECT_EQ(recorded.keys[0].key, Korvane::Platform::AppModel::VirtualKey(int(Korvane::Platform::AppModel::VirtualKey::A) + 4));
+  ASSERT_EQ(recorded.menus.size(), 2u);
+  EXPECT_FALSE(recorded.menus[1].ClickPos);
+
+  // The left drag, the right drag and the pen's drag.
+  ASSERT_TRUE(ProcessEventsUntil([&] { return appInteracting.size() == 6; }));
+  EXPECT_EQ(appInteracting, (std::vector<bool>{true, false, true, false, true, false}));
+  EXPECT_EQ(canvasInput.front(), InputType::Mouse);
+  EXPECT_NE(std::find(canvasInput.begin(), canvasInput.end(), InputType::Touch), canvasInput.end());
+  EXPECT_NE(std::find(canvasInput.begin(), canvasInput.end(), InputType::Pencil), canvasInput.end());
+  EXPECT_EQ(canvasInput.back(), InputType::Keyboard);
+}
+
+TEST_F(RenderPanelHeadless, FollowsTheComponentsThemeCubeOffsetAndCameraShift) {
+  auto app = std::make_shared<KorvaAppInterface>();
+  app->SetTheme(true, nullptr);
+  app->SetOrientationCubeOffset(-70, 0);
+  panel->SetAppInterface(app);
+  EXPECT_TRUE(panel->IsDarkMode());
+  EXPECT_EQ(panel->OrientationCubeOffset(), std::pair(-70.0, 0.0));
+  app->SetTheme(false, nullptr);
+  app->SetOrientationCubeOffset(-52, 0);
+  EXPECT_FALSE(panel->IsDarkMode());
+  EXPECT_EQ(panel->OrientationCubeOffset(), std::pair(-52.0, 0.0));
+
+  auto camera = std::make_shared<ModelCore::MTCameraController>();
+  camera->SetHorizontalShift(40, false);
+  panel->SetCameraController(camera);
+  EXPECT_EQ(panel->HorizontalShift(), 40);
+  camera->SetHorizontalShift(-25, true);
+  EXPECT_EQ(panel->HorizontalShift(), -25);
+
+  // Let go: later changes no longer reach the panel.
+  panel->SetAppInterface(nullptr);
+  panel->SetCameraController(nullptr);
+  app->SetTheme(true, nullptr);
+  camera->SetHorizontalShift(0, false);
+  EXPECT_FALSE(panel->IsDarkMode());
+  EXPECT_EQ(panel->HorizontalShift(), -25);
+
+  std::vector<std::optional<QPointF>> fake;
+  auto faked = panel->FakePointerPositionChanged.Subscribe([&](std::optional<QPointF> at) { fake.push_back(at); });
+  panel->SetFakePointerPosition(QPointF(5, 6));
+  panel->SetFakePointerPosition(std::nullopt);
+  EXPECT_EQ(fake, (std::vector<std::optional<QPointF>>{QPointF(5, 6), std::nullopt}));
+}
+
+TEST_F(RenderPanelHeadless, NoInputIsTakenWhileSuspended) {
+  Recorder recorded(*panel);
+  panel->SuspendRendering();
+  Korvane::Tests::MouseDrag(panel.get(), {100, 100}, {160, 120}, Qt::LeftButton);
+  EXPECT_TRUE(recorded.pointers.empty());
+  EXPECT_TRUE(recorded.interacting.empty());
+  // Suspended in the middle of a drag: the drag ends.
+  panel->ResumeRendering();
+  Korvane::Tests::SendMouse(panel.get(), QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton);
+  Korvane::Tests::SendMouse(panel.get(), QEvent::MouseMove, {60, 10}, Qt::NoButton, Qt::LeftButton);
+  panel->OnSuspending();
+  EXPECT_EQ(recorded.interacting, (std::vector<bool>{true, false}));
+}
+
+// ---- With GL, under a virtual X server ----
 
 class RenderPanelGl : public ::testing::Test {
 protected:
@@ -72,7 +299,9 @@ protected:
     ASSERT_FALSE(panel->IsHeadless());
     panel->resize(400, 300);
     panel->show();
-    ASSERT_TRUE(Korvane::Tests::ProcessEventsUntil([&] { return panel->windowHandle() && panel->windowHandle()->isExposed(); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return panel->windowHandle() && panel->windowHandle()->isExposed(); }));
+    surface = panel->findChild<QOpenGLWidget*>();
+    ASSERT_NE(surface, nullptr);
   }
 
   QImage Frame() {
@@ -80,7 +309,26 @@ protected:
     return panel->GrabFrame();
   }
 
+  QImage Snapshot(MTCanvasSnapshotConfiguration configuration) {
+    std::shared_ptr<ModelCore::IMTSnapshot> got;
+    panel->CreateSnapshot(configuration, [&](std::shared_ptr<ModelCore::IMTSnapshot> snapshot) { got = snapshot; });
+    EXPECT_TRUE(ProcessEventsUntil([&] { return got != nullptr; }));
+    auto* picture = dynamic_cast<MTSnapshot*>(got.get());
+    return picture ? picture->Image() : QImage();
+  }
+
+  // The red pixels' middle column; -1 when none.
+  static double RedMiddle(const QImage& frame) {
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < frame.height(); y += 2)
+      for (int x = 0; x < frame.width(); x += 2)
+        if (IsRed(frame.pixel(x, y))) sum += x, ++count;
+    return count ? sum / count : -1;
+  }
+
   std::unique_ptr<RenderPanel> panel;
+  QOpenGLWidget* surface = nullptr;
 };
 
 TEST_F(RenderPanelGl, RedBoxColoursTheCentreNotTheCorners) {
@@ -99,36 +347,202 @@ TEST_F(RenderPanelGl, RedBoxColoursTheCentreNotTheCorners) {
   }
   // The background is light, not the dark of a linear colour read as sRGB.
   EXPECT_GT(qGray(frame.pixel(2, 2)), 180);
+  // The dark theme darkens it.
+  panel->SetDarkMode(true);
+  EXPECT_LT(qGray(Frame().pixel(2, 2)), 90);
 }
 
-TEST_F(RenderPanelGl, FollowsItsBodiesAndOrbitsByDrag) {
+TEST_F(RenderPanelGl, SectionViewCutsTheBoxAndShowsTheCap) {
+  panel->SetBodySource(OneRedBox());
+  const QImage whole = Frame();
+  const QPoint centre(whole.width() / 2, whole.height() / 2);
+  ASSERT_TRUE(IsRed(whole.pixel(centre)));
+  panel->SetSectionView(true);
+  const QImage cut = Frame();
+  EXPECT_FALSE(IsRed(cut.pixel(centre))) << std::hex << cut.pixel(centre);
+  EXPECT_GT(qBlue(cut.pixel(centre)), qRed(cut.pixel(centre)));  // the cap's steel blue
+  panel->SetSectionView(false);
+  EXPECT_TRUE(IsRed(Frame().pixel(centre)));
+}
+
+TEST_F(RenderPanelGl, SnapshotAtPanelSizeDarkTransparentCleanAndHidden) {
+  panel->SetBodySource(OneRedBox());
+  Frame();
+  const QImage light = Snapshot({false, false, false, false});
+  ASSERT_EQ(light.size(), QSize(400, 300) * panel->devicePixelRatioF());
+  const QPoint centre(light.width() / 2, light.height() / 2), corner(3, light.height() - 4);
+  EXPECT_TRUE(IsRed(light.pixel(centre)));
+  EXPECT_GT(qGray(light.pixel(corner)), 150);
+
+  const QImage dark = Snapshot({false, true, false, false});
+  EXPECT_LT(qGray(dark.pixel(corner)), 90);
+  EXPECT_TRUE(IsRed(dark.pixel(centre)));
+
+  const QImage transparent = Snapshot({true, false, true, false});
+  EXPECT_EQ(qAlpha(transparent.pixel(corner)), 0);
+  EXPECT_EQ(qAlpha(transparent.pixel(centre)), 255);
+  EXPECT_TRUE(IsRed(transparent.pixel(centre)));
+
+  // The live view is left as it was: light, its own camera.
+  EXPECT_GT(qGray(Frame().pixel(corner)), 150);
+
+  // The dashboard's thumbnails are made while the editor is hidden.
+  panel->hide();
+  QCoreApplication::processEvents();
+  const QImage hidden = Snapshot({false, false, false, true});
+  EXPECT_EQ(hidden.size(), light.size());
+  EXPECT_TRUE(IsRed(hidden.pixel(centre)));
+}
+
+TEST_F(RenderPanelGl, KeysAreDroppedWhileIgnoredAndNoFrameIsDrawnWhileSuspended) {
+  Recorder recorded(*panel);
+  Korvane::Tests::SendKey(surface, Qt::Key_A);
+  panel->SetIgnoreKeyboardEvents(true);
+  Korvane::Tests::SendKey(surface, Qt::Key_B);
+  Korvane::Tests::SendKey(surface, Qt::Key_B, QEvent::KeyRelease);
+  panel->SetIgnoreKeyboardEvents(false);
+  Korvane::Tests::SendKey(surface, Qt::Key_C);
+  ASSERT_EQ(recorded.keys.size(), 2u);
+  EXPECT_EQ(recorded.keys[1].key, Korvane::Platform::AppModel::VirtualKey(int(Korvane::Platform::AppModel::VirtualKey::A) + 2));
+
   auto bodies = OneRedBox();
   panel->SetBodySource(bodies);
-  QImage before = Frame();
-  // The mouse reaches the GL surface inside the panel.
-  auto* surface = panel->findChild<QOpenGLWidget*>();
-  ASSERT_NE(surface, nullptr);
+  Frame();
+  panel->SuspendRendering();
+  const std::size_t frames = panel->RenderedFrameCountForTesting();
+  bodies->SetBodies({MeshedBox(20, 0, 1, 0)});
+  panel->FitAll();
+  surface->update();
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(panel->RenderedFrameCountForTesting(), frames);
+  EXPECT_EQ(panel->DisplayedBodyCountForTesting(), 1u);
+  panel->ResumeRendering();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return panel->RenderedFrameCountForTesting() > frames; }));
+  EXPECT_FALSE(IsRed(Frame().pixel(200, 150)));  // the green box now
+}
 
-  const QPointF from(200, 150), to(260, 170);
-  QMouseEvent press(QEvent::MouseButtonPress, from, surface->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QCoreApplication::sendEvent(surface, &press);
-  for (int step = 1; step <= 6; ++step) {
-    const QPointF at = from + (to - from) * (step / 6.0);
-    QMouseEvent move(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(surface, &move);
-    Frame();
-  }
-  QMouseEvent release(QEvent::MouseButtonRelease, to, surface->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QCoreApplication::sendEvent(surface, &release);
+TEST_F(RenderPanelGl, MouseTouchAndPenOrbitRightClickPicksTheBody) {
+  auto bodies = OneRedBox();
+  panel->SetBodySource(bodies);
+  Recorder recorded(*panel);
+  auto frame = [&] { Frame(); };
+  QImage before = Frame();
+  Korvane::Tests::MouseDrag(surface, {200, 150}, {260, 170}, Qt::LeftButton, 6, frame);
   QImage orbited = Frame();
   EXPECT_TRUE(orbited != before);
+  EXPECT_EQ(recorded.interacting, (std::vector<bool>{true, false}));
+
+  Korvane::Tests::TouchDrag(surface, QPoint(200, 150), QPoint(140, 190), 6, frame);
+  QImage touched = Frame();
+  EXPECT_TRUE(touched != orbited);
+  Korvane::Tests::PenDrag(surface, {200, 150}, {200, 90}, 6, frame);
+  EXPECT_TRUE(Frame() != touched);
+  EXPECT_EQ(recorded.interacting.size(), 6u);
+
+  // Right click on the box names it; beside it names nothing.
+  Korvane::Tests::MouseClick(surface, {200, 150}, Qt::RightButton);
+  Korvane::Tests::MouseClick(surface, {5, 295}, Qt::RightButton);
+  ASSERT_EQ(recorded.menus.size(), 2u);
+  EXPECT_EQ(recorded.menus[0].PickedBodyId, std::optional<std::string>("box"));
+  EXPECT_EQ(recorded.menus[0].ClickPos, QPointF(200, 150));
+  EXPECT_FALSE(recorded.menus[1].PickedBodyId);
 
   bodies->SetBodies({});
   QImage cleared = Frame();
   EXPECT_EQ(panel->DisplayedBodyCountForTesting(), 0u);
   EXPECT_FALSE(IsRed(cleared.pixel(cleared.width() / 2, cleared.height() / 2)));
+}
+
+TEST_F(RenderPanelGl, SpaceMouseReadingsMoveTheCameraByTheirAmount) {
+  panel->SetBodySource(OneRedBox());
+  Frame();
+  auto handler = std::make_shared<MTSpaceMouseHandler>();
+  panel->SetSpaceMouseHandler(handler);
+
+  const auto before = panel->CameraStateForTesting();
+  // A turn about the view's up axis: 200 units for 100 ms.
+  handler->MotionReceived.Raise(MTSpaceMouseMotion{0, 0, 0, 0, 200, 0, 100});
+  const auto turned = panel->CameraStateForTesting();
+  const gp_Vec from(gp_Pnt(before.center[0], before.center[1], before.center[2]),
+                    gp_Pnt(before.eye[0], before.eye[1], before.eye[2]));
+  const gp_Vec to(gp_Pnt(turned.center[0], turned.center[1], turned.center[2]),
+                  gp_Pnt(turned.eye[0], turned.eye[1], turned.eye[2]));
+  EXPECT_NEAR(from.Angle(to), RenderPanel::kSpaceMouseRadiansPerUnitSecond * 200 * 0.1, 1e-6);
+  EXPECT_NEAR(from.Magnitude(), to.Magnitude(), 1e-6);  // an orbit: the distance stays
+
+  // A push sideways moves eye and centre together, by view heights.
+  handler->MotionReceived.Raise(MTSpaceMouseMotion{150, 0, 0, 0, 0, 0, 200});
+  const auto panned = panel->CameraStateForTesting();
+  const double moved = gp_Pnt(turned.center[0], turned.center[1], turned.center[2])
+                           .Distance(gp_Pnt(panned.center[0], panned.center[1], panned.center[2]));
+  EXPECT_GT(moved, 0.0);
+  EXPECT_NEAR(gp_Pnt(turned.eye[0], turned.eye[1], turned.eye[2]).Distance(gp_Pnt(panned.eye[0], panned.eye[1], panned.eye[2])),
+              moved, 1e-6);
+  EXPECT_TRUE(Frame() != QImage());
+
+  // Suspended, readings are ignored; after letting go, too.
+  panel->SuspendRendering();
+  handler->MotionReceived.Raise(MTSpaceMouseMotion{0, 0, 0, 0, 300, 0, 100});
+  panel->ResumeRendering();
+  panel->SetSpaceMouseHandler(nullptr);
+  handler->MotionReceived.Raise(MTSpaceMouseMotion{0, 0, 0, 0, 300, 0, 100});
+  const auto after = panel->CameraStateForTesting();
+  for (int axis = 0; axis < 3; ++axis) EXPECT_DOUBLE_EQ(after.eye[axis], panned.eye[axis]);
+}
+
+TEST_F(RenderPanelGl, GridStepFollowsTheZoomAndShiftMovesTheScene) {
+  panel->SetBodySource(OneRedBox());
+  Frame();
+  std::vector<double> steps;
+  auto stepped = panel->GridStepChanged.Subscribe([&](double step) { steps.push_back(step); });
+  const double fitted = panel->GridStep();
+  EXPECT_GT(fitted, 0);
+  for (int i = 0; i < 6; ++i) {
+    Korvane::Tests::SendWheel(surface, {200, 150}, 480);  // zoom in
+    Frame();
+  }
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !steps.empty(); }));
+  EXPECT_LT(panel->GridStep(), fitted);
+  EXPECT_EQ(steps.back(), panel->GridStep());
+  // A 1-2-5 step.
+  const double mantissa = panel->GridStep() / std::pow(10.0, std::floor(std::log10(panel->GridStep())));
+  EXPECT_TRUE(std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9 || std::abs(mantissa - 5) < 1e-9) << mantissa;
+
+  panel->FitAll();
+  const double middle = RedMiddle(Frame());
+  ASSERT_GT(middle, 0);
+  panel->SetHorizontalShift(60, false);
+  EXPECT_NEAR(RedMiddle(Frame()), middle + 60 * panel->devicePixelRatioF(), 4);
+  panel->SetHorizontalShift(0, false);
+  EXPECT_NEAR(RedMiddle(Frame()), middle, 4);
+}
+
+TEST_F(RenderPanelGl, StepFileRoundTripDrawsItsBodies) {
+  // Tests::MakeBracket(), as OpenCASCADE wrote it (its writer keeps tables LeakSanitizer reports).
+  const std::filesystem::path file = KORVANE_TESTS_SOURCE_DIR "/ModelCore.UI/fixtures/bracket.step";
+  auto bodies = std::make_shared<RenderBodies>();
+  std::vector<RenderBody> read;
+  for (const TopoDS_Shape& solid : Korvane::Tests::ReadStepSolids(file))
+    read.push_back(RenderBody{"solid" + std::to_string(read.size()), solid, 0.85, 0.2, 0.15});
+  ASSERT_EQ(read.size(), 2u);  // plate and rib
+  bodies->SetBodies(read);
+  panel->SetBodySource(bodies);
+  const QImage drawn = Frame();
+  EXPECT_EQ(panel->DisplayedBodyCountForTesting(), 2u);
+  // The same camera with nothing in it: the bodies differ where they are, the corners match.
+  bodies->SetBodies({});
+  const QImage empty = Frame();
+  const QPoint centre(drawn.width() / 2, drawn.height() / 2);
+  EXPECT_TRUE(IsRed(drawn.pixel(centre)));
+  EXPECT_NE(drawn.pixel(centre), empty.pixel(centre));
+  for (QPoint corner : {QPoint(2, 2), QPoint(2, drawn.height() - 3), QPoint(drawn.width() - 3, drawn.height() - 3)})
+    EXPECT_EQ(drawn.pixel(corner), empty.pixel(corner)) << corner.x() << "," << corner.y();
+
+  // A scripted drag orbits the design.
+  bodies->SetBodies(read);
+  const QImage again = Frame();
+  Korvane::Tests::MouseDrag(surface, {200, 150}, {280, 120}, Qt::LeftButton, 6, [&] { Frame(); });
+  EXPECT_TRUE(Frame() != again);
 }
 
 }  // namespace

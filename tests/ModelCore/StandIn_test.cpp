@@ -78,6 +78,39 @@ TEST_F(StandInTest, CompletionsAndEventsUseTheUIDispatcherOnceItIsKnown) {
   EXPECT_EQ(app->LastInputType(), InputType::Mouse);
 }
 
+TEST_F(StandInTest, RenderPanelFacingStateRaisesOnlyOnChange) {
+  MTAsyncQueue::InitUIDispatcher();
+  auto app = std::make_shared<KorvaAppInterface>();
+  std::vector<bool> themes, interacting;
+  std::vector<std::pair<double, double>> offsets;
+  auto themed = app->ThemeChanged.Subscribe([&](bool dark) { themes.push_back(dark); });
+  auto moved = app->OrientationCubeOffsetChanged.Subscribe([&](double x, double y) { offsets.emplace_back(x, y); });
+  auto dragged = app->UserInteractivityChanged.Subscribe([&](bool on) { interacting.push_back(on); });
+  app->SetTheme(true, nullptr);
+  app->SetTheme(true, nullptr);
+  app->SetOrientationCubeOffset(-52, 0);
+  app->SetOrientationCubeOffset(-52, 0);
+  app->OnUserInteractivityChanged(true);
+  app->OnUserInteractivityChanged(false);
+  EXPECT_TRUE(interacting.empty());  // posted to the UI thread
+  _dispatcher->RunUntilIdle();
+  EXPECT_EQ(themes, std::vector<bool>{true});
+  EXPECT_EQ(offsets, (std::vector<std::pair<double, double>>{{-52, 0}}));
+  EXPECT_EQ(interacting, (std::vector<bool>{true, false}));
+
+  MTModelEditor editor;
+  auto camera = editor.GetCameraController();
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(editor.GetCameraController(), camera);
+  std::vector<std::pair<double, bool>> shifts;
+  auto shifted = camera->HorizontalShiftChanged.Subscribe([&](double s, bool a) { shifts.emplace_back(s, a); });
+  camera->SetHorizontalShift(120, true);
+  camera->SetHorizontalShift(120, false);
+  camera->SetHorizontalShift(0, false);
+  EXPECT_EQ(shifts, (std::vector<std::pair<double, bool>>{{120, true}, {0, false}}));
+  EXPECT_EQ(camera->GetHorizontalShift(), 0);
+}
+
 TEST_F(StandInTest, EventPostedForAnInterfaceThatIsGoneIsDropped) {
   MTAsyncQueue::InitUIDispatcher();
   auto app = std::make_shared<KorvaAppInterface>();

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "TestSupport/QtTestEnvironment.h"
+#include "ModelCore.UI/RenderPanel.h"
 #include "UI.Controls/KeyboardInputDisplay.h"
 #include "UI.Controls/TutorialModeHandler.h"
 
@@ -133,6 +134,32 @@ TEST_F(TutorialModeHandlerTest, KeyDisplayComesAndGoesWithoutTouchingTheDots) {
   EXPECT_EQ(handler.PointsDisplayed().size(), 1u) << "no longer listening";
   handler.SetGrid(nullptr);
   EXPECT_TRUE(grid->isHidden());
+}
+
+TEST_F(TutorialModeHandlerTest, RenderPanelShowsItsOwnPointerOnce) {
+  // Headless here: the panel itself takes the input, as its GL surface does on X.
+  auto* panel = new ModelCore::RenderPanel(&window);
+  panel->setGeometry(0, 150, 200, 150);
+  panel->show();
+  grid->raise();
+  handler.SetPointerListeners(panel);
+  Mouse(QEvent::MouseButtonPress, {50, 200}, Qt::LeftButton);
+  ASSERT_EQ(handler.PointsDisplayed().size(), 1u);
+  EXPECT_EQ(grid->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 1) << "one dot, not two";
+  EXPECT_EQ(Centre(Shown(0)), QPoint(50, 200));
+  Mouse(QEvent::MouseMove, {250, 100}, Qt::LeftButton);  // dragged out of the panel
+  EXPECT_EQ(Centre(Shown(0)), QPoint(250, 100));
+  Mouse(QEvent::MouseButtonRelease, {250, 100}, Qt::NoButton);
+  EXPECT_TRUE(handler.PointsDisplayed().empty());
+  // Beside the panel the window's own events are shown.
+  Mouse(QEvent::MouseButtonPress, {300, 200}, Qt::LeftButton);
+  EXPECT_EQ(handler.PointsDisplayed().size(), 1u);
+  Mouse(QEvent::MouseButtonRelease, {300, 200}, Qt::NoButton);
+
+  handler.ClearPointerListeners();
+  Mouse(QEvent::MouseButtonPress, {50, 200}, Qt::LeftButton);
+  EXPECT_TRUE(handler.PointsDisplayed().empty());
+  Mouse(QEvent::MouseButtonRelease, {50, 200}, Qt::NoButton);
 }
 
 }  // namespace

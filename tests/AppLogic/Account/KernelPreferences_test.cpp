@@ -24,6 +24,7 @@ public:
   MOCK_METHOD(void, SetDefaultShapeColor, (ModelCore::Color), (override));
   MOCK_METHOD(std::shared_ptr<ModelCore::IMTColorPaletteManager>, GetColorPaletteManager, (), (override));
   MOCK_METHOD(ModelCore::Unit, GetWorkspaceUnit, (), (const, override));
+  MOCK_METHOD(std::shared_ptr<ModelCore::IMTCameraController>, GetCameraController, (), (override));
 };
 
 class KernelPreferencesTest : public ::testing::Test {

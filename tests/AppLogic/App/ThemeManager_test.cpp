@@ -31,6 +31,7 @@ struct FakeApp : ModelCore::IKorvaAppInterface {
   void SetTheme(bool isDark, std::function<void()>) override { themes.push_back(isDark); }
   void NewInputTypeDetected(ModelCore::InputType) override {}
   void SendWorkspaceComplexityStatistics(ModelCore::WorkspaceComplexityTrigger) override {}
+  void SetOrientationCubeOffset(double, double) override {}
   std::vector<bool> themes;
 };
 

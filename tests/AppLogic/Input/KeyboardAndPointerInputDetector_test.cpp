@@ -20,6 +20,7 @@ public:
   void SetTheme(bool, std::function<void()> done) override { done(); }
   void NewInputTypeDetected(InputType inputType) override { detected.push_back(inputType); }
   void SendWorkspaceComplexityStatistics(ModelCore::WorkspaceComplexityTrigger) override {}
+  void SetOrientationCubeOffset(double, double) override {}
   std::vector<InputType> detected;
 };
 

@@ -1,0 +1,90 @@
+#include <QImage>
+#include <QImageReader>
+
+#include <fstream>
+#include <stdexcept>
+
+#include "ModelCore.UI/MTSnapshot.h"
+#include "TestSupport/QtTestEnvironment.h"
+
+namespace {
+
+using Korvane::Platform::AppModel::BitmapSize;
+using ModelCore::MTSnapshot;
+using MTSnapshotTest = Korvane::Tests::QtTest;
+
+// Left half red, right half blue: a crop shows which part survived.
+QImage Halves(int width, int height) {
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::blue);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width / 2; ++x) image.setPixel(x, y, qRgb(255, 0, 0));
+  return image;
+}
+
+TEST_F(MTSnapshotTest, WritesByExtensionAndFillsTheSizeKeepingProportions) {
+  struct Case {
+    const char* file;
+    std::optional<BitmapSize> size;
+    QSize expected;
+    const char* format;
+  } cases[] = {
+      {"as-is.png", std::nullopt, QSize(400, 200), "png"},
+      {"thumb.PNG", BitmapSize{800, 600}, QSize(800, 600), "png"},
+      {"photo.jpeg", BitmapSize{100, 100}, QSize(100, 100), "jpeg"},
+      {"photo.jpg", BitmapSize{128, 128}, QSize(128, 128), "jpeg"},
+      {"plain.bmp", BitmapSize{40, 10}, QSize(40, 10), "bmp"},
+  };
+  MTSnapshot snapshot(Halves(400, 200));
+  EXPECT_FALSE(snapshot.IsEmpty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto file = home / c.file;
+    Korvane::Tests::Await(snapshot.SaveToFileAsync(file, c.size));
+    QImageReader reader(QString::fromStdString(file.string()));
+    EXPECT_EQ(reader.format(), c.format);
+    const QImage written = reader.read();
+    ASSERT_EQ(written.size(), c.expected);
+    // Cut evenly: both halves are still there, split in the middle.
+    EXPECT_GT(qRed(written.pixel(2, written.height() / 2)), 200);
+    EXPECT_GT(qBlue(written.pixel(written.width() - 3, written.height() / 2)), 200);
+  }
+}
+
+TEST_F(MTSnapshotTest, FailsWithoutWritingWhatItCannot) {
+  MTSnapshot snapshot(Halves(40, 20));
+  MTSnapshot empty{QImage()};
+  EXPECT_TRUE(empty.IsEmpty());
+  std::ofstream(home / "taken") << "x";
+  struct Case {
+    MTSnapshot* snapshot;
+    std::filesystem::path file;
+    std::optional<BitmapSize> size;
+  } cases[] = {
+      {&snapshot, home / "picture.gif", std::nullopt},            // a format it does not write
+      {&snapshot, home / "no-extension", std::nullopt},
+      {&snapshot, home / "missing" / "folder.png", std::nullopt},  // nowhere to write
+      {&snapshot, home / "taken" / "below-a-file.png", std::nullopt},
+      {&snapshot, home / "zero.png", BitmapSize{0, 600}},          // nothing to write
+      {&empty, home / "empty.png", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    auto task = c.snapshot->SaveToFileAsync(c.file, c.size);
+    ASSERT_TRUE(Korvane::Tests::ProcessEventsUntil([&] { return task.IsCompleted(); }));
+    EXPECT_THROW(task.Result(), std::runtime_error);
+    EXPECT_FALSE(std::filesystem::exists(c.file));
+  }
+}
+
+TEST_F(MTSnapshotTest, TransparentPictureKeepsAlphaInPngAndLiesOnWhiteInJpeg) {
+  QImage clear(20, 20, QImage::Format_ARGB32_Premultiplied);
+  clear.fill(Qt::transparent);
+  MTSnapshot snapshot(clear);
+  Korvane::Tests::Await(snapshot.SaveToFileAsync(home / "clear.png", std::nullopt));
+  Korvane::Tests::Await(snapshot.SaveToFileAsync(home / "clear.jpg", std::nullopt));
+  EXPECT_EQ(qAlpha(QImage(QString::fromStdString((home / "clear.png").string())).pixel(5, 5)), 0);
+  EXPECT_GT(qGray(QImage(QString::fromStdString((home / "clear.jpg").string())).pixel(5, 5)), 240);
+}
+
+}  // namespace
