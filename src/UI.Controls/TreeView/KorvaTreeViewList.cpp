@@ -147,8 +147,6 @@ void KorvaTreeViewList::Realize() {
   const std::uint32_t end =
       std::min<std::uint32_t>(count, static_cast<std::uint32_t>((std::int64_t(offset) + height) / kRowHeight + 1));
 
-  // One repaint of the viewport afterwards instead of one invalidation per moved part.
-  viewport()->setUpdatesEnabled(false);
   std::unordered_map<const KorvaTreeViewNode*, KorvaTreeViewItem*> previous = std::move(_containerOf);
   _containerOf.clear();
   std::vector<NodePtr> nodes;
@@ -177,7 +175,6 @@ void KorvaTreeViewList::Realize() {
   }
   _realized = std::move(next);
   _firstRealized = first;
-  viewport()->setUpdatesEnabled(true);
 }
 
 void KorvaTreeViewList::PrepareContainerForItem(KorvaTreeViewItem* container, const NodePtr& node) {
