@@ -58,7 +58,7 @@ public:
   // active editor's too: the model editor of an open design first reports IndeterminateLoading,
   // meshes the bodies not meshed yet as one job on the worker (in parallel while the kernel
   // preference MultiThreadedTessellation is on), then reports Ready; any other request reports
-  // Ready. A snapshot is a copy of the design's folder in a temporary folder, removed when the
+  // Ready. Each load that completes activates the model editor so. A snapshot is a copy of the design's folder in a temporary folder, removed when the
   // snapshot is released; a request cancelled before its answer arrives is answered Cancelled.
   std::shared_ptr<IMTModelEditor> GetModelEditor() override { return _modelEditor; }
   std::shared_ptr<IMTDrawingsEditor> GetDrawingsEditor() override;
@@ -98,6 +98,7 @@ private:
   std::shared_ptr<MTToolsController> _tools;
   std::shared_ptr<MTDrawingsEditor> _drawings;
   std::shared_ptr<MTModelEditor> _modelEditor = std::make_shared<MTModelEditor>();
+  Korvane::Subscription _activateOnLoad;
   Korvane::Subscription _uiStateChanged;
   Korvane::Subscription _bodiesChanged;
   std::atomic<int> _bodiesMeshed{0};

@@ -60,7 +60,11 @@ private:
 
 }  // namespace
 
-void MTEditorController::InitEditorSide() { _modelEditor->SetToolsController(_tools); }
+void MTEditorController::InitEditorSide() {
+  _modelEditor->SetToolsController(_tools);
+  // A design that has loaded, or taken an import, is shown in the model editor, meshed.
+  _activateOnLoad = WorkspaceLoaded.Subscribe([this] { SetActiveEditor(EditorType::Model); });
+}
 
 int MTEditorController::MeshBodies(bool parallel) {
   if (!_session->design) return 0;

@@ -38,9 +38,10 @@ protected:
   }
 
   void Log(std::string entry) { log.push_back(std::move(entry)); }
+  // Until the worker and the UI thread are both quiet: a reply may post more work.
   void Settle() {
-    controller->WaitIdleForTesting();
-    _dispatcher->RunUntilIdle();
+    do controller->WaitIdleForTesting();
+    while (_dispatcher->RunUntilIdle() > 0);
   }
   std::vector<std::string> Take() {
     Settle();
@@ -79,9 +80,12 @@ TEST_F(EditorSideTest, TheModelEditorMeshesTheBodiesNotMeshedYet) {
     SCOPED_TRACE(parallel ? "parallel" : "sequential");
     controller->GetModelEditor()->SetKernelPreference(ModelCore::Preference::MultiThreadedTessellation, parallel);
     const int before = controller->BodiesMeshedForTesting();
-    OpenImportedDesign(parallel ? "p" : "s");
-    controller->SetActiveEditor(EditorType::Model);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"state 1 0", "state 1 2"}));
+    const fs::path step = _home->Path() / (parallel ? "p.step" : "s.step");
+    const auto doc = CadFixtures::MakeAssembly();
+    CadFixtures::WriteStep(doc, step);
+    CadFixtures::Close(doc);
+    controller->CreateProjectByImportingFile(Folder(parallel ? "p" : "s"), step, "a.step", ModelCore::ProjectMode::Stable);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"state 1 0", "state 1 2"})) << "a loaded design opens in the model editor";
     EXPECT_GT(controller->BodiesMeshedForTesting(), before);
     EXPECT_EQ(controller->BodiesLeftUnmeshedForTesting(), 0);
 
@@ -118,7 +122,8 @@ TEST_F(EditorSideTest, ObservedChangesUntilTheDesignCloses) {
   CadFixtures::WriteStep(doc, step);
   CadFixtures::Close(doc);
   controller->ImportIntoCurrentProject(step, "more.step");
-  EXPECT_EQ(Take(), std::vector<std::string>{"changed 2"});
+  EXPECT_EQ(Take(), (std::vector<std::string>{"changed 2", "state 1 0", "state 1 2"}))
+      << "the import changed the bodies, and the model editor meshes the new one";
 
   controller->CloseProject(nullptr);
   Take();

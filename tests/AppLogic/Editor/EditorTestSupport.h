@@ -78,6 +78,7 @@ protected:
     sync->snapshotProvider = nullptr;  // a sync controller keeps its providers until they are removed
     vm.reset();
     dispatcher->RunUntilIdle();
+    Input::KeyboardAndPointerInputDetector::ResetForTesting();  // it holds the application interface
     dispatcher->Clear();
     Workspace::WorkspaceKernelInterop::ResetForTesting();
     ModelCore::MTProjectStorage::Reset();
