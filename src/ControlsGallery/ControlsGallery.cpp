@@ -57,9 +57,9 @@ ControlsGallery::ControlsGallery(QWidget* parent) : QWidget(parent) {
   outer->addWidget(Add("TitleBarControl", titleBar, true));
 
   auto* grid = new QGridLayout;
-  grid->setContentsMargins(16, 12, 16, 16);
+  grid->setContentsMargins(16, 6, 16, 6);
   grid->setHorizontalSpacing(24);
-  grid->setVerticalSpacing(14);
+  grid->setVerticalSpacing(8);
   outer->addLayout(grid, 1);
 
   // Column 0: value controls.
@@ -88,7 +88,7 @@ ControlsGallery::ControlsGallery(QWidget* parent) : QWidget(parent) {
   auto* picker = new KorvaColorPicker;
   picker->SetIsAlphaEnabled(true);
   picker->SetColor(ModelCore::Color{255, 0x3B, 0x6F, 0xE0});
-  picker->setMinimumHeight(250);
+  picker->setMinimumHeight(290);
   grid->addWidget(Captioned("Colour picker", Add("KorvaColorPicker", picker, true)), 3, 0, 2, 1);
 
   // Column 1: buttons.
@@ -132,7 +132,7 @@ ControlsGallery::ControlsGallery(QWidget* parent) : QWidget(parent) {
   overlay->SetCancelButtonText("Cancel");
   overlay->SetProgressState({ModelCore::ProgressIndicatorStatus::Working,
                              ModelCore::ProgressIndicatorPhase::Load_ReadingWorkspaceObjects, 10, 4, std::nullopt});
-  overlay->setMinimumSize(300, 300);
+  overlay->setMinimumSize(300, 220);
   grid->addWidget(Captioned("Loading overlay", Add("LoadingOverlayControl", overlay, true)), 0, 2, 3, 1);
 
   auto* tree = new KorvaTreeView;

@@ -104,9 +104,18 @@ QWidget* ControlsGallery::MoreControls() {
   buttonsLayout->addWidget(Add("ImageButton", imageButton, false));
   buttonsLayout->addWidget(Add("ToggleSwitch", toggle, false));
   buttonsLayout->addStretch(1);
+  auto* dim = new QWidget;
+  auto* dimLabel = new QLabel("Saving the design", dim);
+  dimLabel->setAlignment(Qt::AlignCenter);
+  auto* dimLayout = new QGridLayout(dim);
+  dimLayout->setContentsMargins(0, 0, 0, 0);
+  dimLayout->addWidget(dimLabel, 0, 0);
+  dimLayout->addWidget(new DimOverlayControl, 0, 0);
+  dim->setMinimumHeight(64);
   grid->addWidget(Column({Caption("Menu rows"), Add("KorvaButtonWithToggleSwitch", toggleRow, true),
                           Add("KorvaButtonSeparator", separator, false), Add("MoreButton", more, true),
-                          Add("MoreButtonDisabled", moreDisabled, false), buttonsRow}),
+                          Add("MoreButtonDisabled", moreDisabled, false), buttonsRow, Caption("Dim overlay"),
+                          Add("DimOverlayControl", dim, false)}),
                   0, 0);
 
   // Small displays.
@@ -170,9 +179,18 @@ QWidget* ControlsGallery::MoreControls() {
   separated->AddItem(header);
   separated->AddItem(new QLabel("Shadows on"));
   separated->AddItem(new QLabel("Ground reflection"));
+  auto* dialogs = new QComboBox;
+  for (const auto& dialog : GalleryDialogs()) dialogs->addItem(dialog.name);
+  auto* open = new QPushButton("Open dialog");
+  connect(open, &QPushButton::clicked, this, [this, dialogs] { OpenDialog(dialogs->currentText()); });
+  auto* dialogRow = new QWidget;
+  auto* dialogLayout = new QHBoxLayout(dialogRow);
+  dialogLayout->setContentsMargins(0, 0, 0, 0);
+  dialogLayout->addWidget(dialogs, 1);
+  dialogLayout->addWidget(open);
   grid->addWidget(Column({Caption("Panels"), Add("UniformHeightWrapGrid", wrapHost, true),
                           Add("AlignableWrapPanel", alignHost, true), Add("UniformToMaxWidthPanel", uniformHost, true),
-                          Add("SeparatedItemsControl", separated, true)}),
+                          Add("SeparatedItemsControl", separated, true), Caption("Dialogs"), dialogRow}),
                   0, 2);
 
   // Pages.
@@ -181,7 +199,7 @@ QWidget* ControlsGallery::MoreControls() {
   auto* pageContent = new QLabel("Brushed aluminium\nRoughness 0.35");
   page->SetPageContent(pageContent);
   page->SetCornerRadius(8);
-  page->setMinimumHeight(150);
+  page->setMinimumHeight(130);
   auto* flip = new FlipViewWithoutUserControls;
   for (const char* text : {"Welcome to Korvane", "Sketch on any surface", "Push and pull"}) {
     auto* flipPage = new QLabel(text);
@@ -189,16 +207,8 @@ QWidget* ControlsGallery::MoreControls() {
     flip->AddItem(flipPage);
   }
   flip->setMinimumHeight(40);
-  auto* dim = new QWidget;
-  auto* dimLabel = new QLabel("Saving the design", dim);
-  dimLabel->setAlignment(Qt::AlignCenter);
-  auto* dimLayout = new QGridLayout(dim);
-  dimLayout->setContentsMargins(0, 0, 0, 0);
-  dimLayout->addWidget(dimLabel, 0, 0);
-  dimLayout->addWidget(new DimOverlayControl, 0, 0);
-  dim->setMinimumHeight(70);
-  grid->addWidget(Column({Caption("Properties page, flip view, dim overlay"), Add("PropertiesPage", page, true),
-                          Add("FlipViewWithoutUserControls", flip, true), Add("DimOverlayControl", dim, false)}),
+  grid->addWidget(Column({Caption("Properties page and flip view"), Add("PropertiesPage", page, true),
+                          Add("FlipViewWithoutUserControls", flip, true)}),
                   0, 3);
 
   // The video player, without a video: its subtitle line and transport bar over the dark picture.
@@ -210,19 +220,8 @@ QWidget* ControlsGallery::MoreControls() {
   player->AddShadow();
   player->SetSubtitlePlacement(Video::SubtitlePlacement::Bottom);
   player->SubtitleControl()->SetText("Drag the arrow to extrude the face");
-  player->setMinimumSize(300, 190);
-  auto* dialogs = new QComboBox;
-  for (const auto& dialog : GalleryDialogs()) dialogs->addItem(dialog.name);
-  auto* open = new QPushButton("Open dialog");
-  connect(open, &QPushButton::clicked, this, [this, dialogs] { OpenDialog(dialogs->currentText()); });
-  auto* dialogRow = new QWidget;
-  auto* dialogLayout = new QHBoxLayout(dialogRow);
-  dialogLayout->setContentsMargins(0, 0, 0, 0);
-  dialogLayout->addWidget(dialogs, 1);
-  dialogLayout->addWidget(open);
-  grid->addWidget(Column({Caption("Video player"), Add("VideoPlayerWithCustomSubtitle", player, true),
-                          Caption("Dialogs"), dialogRow}),
-                  0, 4);
+  player->setMinimumSize(300, 170);
+  grid->addWidget(Column({Caption("Video player"), Add("VideoPlayerWithCustomSubtitle", player, true)}), 0, 4);
   for (int column = 0; column < 5; ++column) grid->setColumnStretch(column, 1);
   return band;
 }

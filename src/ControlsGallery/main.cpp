@@ -74,6 +74,14 @@ int main(int argc, char** argv) {
     readyTicks = mapped ? readyTicks + 1 : 0;
     if (readyTicks < 4 && ticks < 150) return;  // a few ticks exposed, for the first paint to land
     poll.stop();
+    // A window taller or wider than the screen shows its controls cut off.
+    if (!gallery.screen()->geometry().contains(gallery.frameGeometry())) {
+      std::fprintf(stderr, "korvane-controls-gallery: the window (%dx%d) does not fit the screen (%dx%d)\n",
+                   gallery.frameGeometry().width(), gallery.frameGeometry().height(), gallery.screen()->geometry().width(),
+                   gallery.screen()->geometry().height());
+      app.exit(1);
+      return;
+    }
     QPixmap picture = gallery.screen()->grabWindow(gallery.winId());
     QFile rects(file + ".rects");
     if (!picture.isNull() && picture.save(file) && rects.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
