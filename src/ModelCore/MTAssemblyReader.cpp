@@ -31,13 +31,14 @@
 #include <XSControl_TransferReader.hxx>
 #include <XSControl_WorkSession.hxx>
 
+#include "CadReading/InputLimits.h"
 #include "ModelCore/Localization.h"
 
 namespace ModelCore {
 namespace {
 
-// Sub-assemblies deeper than this are not followed: a hostile file may nest without end.
-constexpr int kMaxAssemblyDepth = 64;
+// Sub-assemblies deeper than the reader's bound are not followed.
+constexpr int kMaxBuildDepth = CadReading::kMaxAssemblyDepth;
 
 using ProductDefinition = Handle(StepBasic_ProductDefinition);
 
@@ -74,14 +75,17 @@ struct StepFile {
   STEPControl_Reader reader;
   Handle(StepData_StepModel) model;
 
+  // Files nested past the reader's bounds, and assemblies that contain themselves, do not read.
   bool Read(const std::string& path) {
     SilenceToolkit();
-    if (!IsRegularFile(path)) return false;
+    if (!IsRegularFile(path) || !CadReading::StepNestingWithin(path, CadReading::kMaxStepNesting)) return false;
     try {
       if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return false;
       model = reader.StepModel();
-      return !model.IsNull();
-    } catch (const Standard_Failure&) {
+      if (model.IsNull()) return false;
+      const auto depth = CadReading::StepAssemblyDepth(model);
+      return depth && *depth <= CadReading::kMaxAssemblyDepth;
+    } catch (...) {
       return false;
     }
   }
@@ -220,7 +224,7 @@ public:
       return part->second;
     }
     if (auto made = _labels.find(key); made != _labels.end()) return made->second;
-    if (depth > kMaxAssemblyDepth || _building.count(key)) return {};
+    if (depth > kMaxBuildDepth || _building.count(key)) return {};
     TDF_Label label;
     if (auto children = _children.find(key); children != _children.end()) {
       _building.insert(key);
@@ -280,7 +284,7 @@ MTAssemblyReader::PrepareResult MTAssemblyReader::Prepare(const MTAssemblyImport
       if (reference->Link) RateLink(*reference, references[i].productName);
       prepared->XRefs->push_back(std::move(reference));
     }
-  } catch (const Standard_Failure&) {
+  } catch (...) {
     return {nullptr, Localization::LocalizedString("AssemblyLoader.Error.notAnAssembly")};
   }
   return {prepared, {}};
@@ -335,7 +339,7 @@ std::string MTAssemblyReader::ImportChosenParts(const MTAssemblyImport& record, 
     for (const auto& top : root.TopDefinitions()) builder.LabelOf(top, 0);
     if (builder.placed == 0) return failed;
     shapes->UpdateAssemblies();
-  } catch (const Standard_Failure&) {
+  } catch (...) {
     return failed;
   }
   return {};
