@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CadReading/XcafReaders.h"
+#include "ModelCore/MTAssemblyImport.h"
 #include "ModelCore/MTDesignDocument.h"
 #include "ModelCore/MTEditorController.h"
 #include "ModelCoreTestEnvironment.h"
