@@ -3,7 +3,10 @@
 #include "ModelCore.UI/RenderPanel.h"
 
 #include <Aspect_DisplayConnection.hxx>
-#include <Aspect_Grid.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Edge.hxx>
 #include <Aspect_NeutralWindow.hxx>
 #include <Bnd_Box.hxx>
 #include <Graphic3d_Camera.hxx>
@@ -43,12 +46,12 @@ constexpr int kCubeMargin = 80;  // from the top-right corner to the cube's cent
 
 // The view's background, top and bottom, and the grid's lines, in both themes.
 struct Theme {
-  Quantity_Color top, bottom, grid, gridTenth;
+  Quantity_Color top, bottom, grid;
 };
 const Theme kLight{Quantity_Color(0.95, 0.96, 0.97, Quantity_TOC_sRGB), Quantity_Color(0.80, 0.83, 0.87, Quantity_TOC_sRGB),
-                   Quantity_Color(0.72, 0.75, 0.79, Quantity_TOC_sRGB), Quantity_Color(0.60, 0.64, 0.69, Quantity_TOC_sRGB)};
+                   Quantity_Color(0.70, 0.73, 0.78, Quantity_TOC_sRGB)};
 const Theme kDark{Quantity_Color(0.20, 0.21, 0.23, Quantity_TOC_sRGB), Quantity_Color(0.10, 0.11, 0.12, Quantity_TOC_sRGB),
-                  Quantity_Color(0.27, 0.29, 0.32, Quantity_TOC_sRGB), Quantity_Color(0.36, 0.38, 0.42, Quantity_TOC_sRGB)};
+                  Quantity_Color(0.30, 0.32, 0.36, Quantity_TOC_sRGB)};
 const Quantity_Color kSectionCapColor(0.55, 0.60, 0.68, Quantity_TOC_sRGB);
 
 // Qt's framebuffer object, as OpenCASCADE binds it. Qt's FBO is not sRGB, while OpenCASCADE
@@ -170,7 +173,6 @@ bool RenderSurface::CreateViewer() {
     _viewer = new V3d_Viewer(driver);
     _viewer->SetDefaultLights();
     _viewer->SetLightOn();
-    _viewer->ActivateGrid(Aspect_GT_Rectangular, Aspect_GDM_Lines);
 
     _context = new AIS_InteractiveContext(_viewer);
     // Bodies come with their triangulation; the panel never meshes.
@@ -184,6 +186,9 @@ bool RenderSurface::CreateViewer() {
     _viewCube = new AIS_ViewCube();
     _viewCube->SetSize(kCubeSize);
     _viewCube->SetBoxColor(Quantity_Color(0.85, 0.87, 0.90, Quantity_TOC_sRGB));
+    // The cube's faces name the directions; its axis letters were unreadable on the light theme.
+    _viewCube->SetDrawAxes(false);
+    _viewCube->SetFontHeight(12);
     SetOrientationCubeOffset(0, 0);
     _viewCube->SetViewAnimation(myViewAnimation);
     _viewCube->SetFixedAnimationLoop(false);
@@ -254,7 +259,7 @@ void RenderSurface::ApplyTheme(bool dark, bool flatBackground, const Quantity_Co
     _view->SetBackgroundColor(flat);
   } else
     _view->SetBgGradientColors(theme.top, theme.bottom, Aspect_GradientFillMethod_Vertical, false);
-  if (Handle(Aspect_Grid) grid = _viewer->Grid(); !grid.IsNull()) grid->SetColors(theme.grid, theme.gridTenth);
+  if (!_grid.IsNull()) _context->SetColor(_grid, theme.grid, false);
   _view->Invalidate();
 }
 
@@ -485,10 +490,31 @@ void RenderSurface::UpdateGridStep() {
   const double step = NiceStep(RenderPanel::kGridCellMinPixels * modelPerPixel);
   if (step == _gridStep) return;
   _gridStep = step;
-  _viewer->SetRectangularGridValues(0.0, 0.0, step, step, 0.0);
-  _viewer->SetRectangularGridGraphicValues(step * 50, step * 50, 0.0);
+  RebuildGrid();
   if (GridStepChanged) GridStepChanged(step);
   update();
+}
+
+void RenderSurface::RebuildGrid() {
+  // Lines on the ground plane, drawn with the bodies (OpenCASCADE's own grid is drawn over them).
+  constexpr int kHalfLines = 40;
+  const double extent = kHalfLines * _gridStep;
+  TopoDS_Compound lines;
+  BRep_Builder builder;
+  builder.MakeCompound(lines);
+  for (int i = -kHalfLines; i <= kHalfLines; ++i) {
+    const double at = i * _gridStep;
+    builder.Add(lines, BRepBuilderAPI_MakeEdge(gp_Pnt(at, -extent, 0), gp_Pnt(at, extent, 0)).Edge());
+    builder.Add(lines, BRepBuilderAPI_MakeEdge(gp_Pnt(-extent, at, 0), gp_Pnt(extent, at, 0)).Edge());
+  }
+  const bool shown = !_grid.IsNull() && _context->IsDisplayed(_grid);
+  if (!_grid.IsNull()) _context->Remove(_grid, false);
+  _grid = new AIS_Shape(lines);
+  _grid->SetInfiniteState(true);  // FitAll frames the bodies, not the grid
+  _grid->SetColor((_darkMode ? kDark : kLight).grid);
+  if (shown || _gridWanted) _context->Display(_grid, AIS_WireFrame, -1, false);
+  _gridWanted = false;
+  _view->Invalidate();
 }
 
 void RenderSurface::SyncBodies() {
@@ -544,10 +570,10 @@ QImage RenderSurface::Snapshot(const MTCanvasSnapshotConfiguration& configuratio
     _view->SetProj(V3d_XposYnegZpos);
     _view->FitAll(0.1, false);
   }
-  const bool gridShown = _viewer->IsGridActive();
+  const bool gridShown = !_grid.IsNull() && _context->IsDisplayed(_grid);
   if (configuration.isCleanMode) {
     _context->Erase(_viewCube, false);
-    if (gridShown) _viewer->DeactivateGrid();
+    if (gridShown) _context->Erase(_grid, false);
   }
 
   const qreal ratio = devicePixelRatioF();
@@ -567,7 +593,7 @@ QImage RenderSurface::Snapshot(const MTCanvasSnapshotConfiguration& configuratio
   ApplyTheme(_darkMode, false, Quantity_Color());
   if (configuration.isCleanMode) {
     _context->Display(_viewCube, 0, 0, false);
-    if (gridShown) _viewer->ActivateGrid(Aspect_GT_Rectangular, Aspect_GDM_Lines);
+    if (gridShown) _context->Display(_grid, AIS_WireFrame, -1, false);
   }
   _view->Camera()->Copy(kept);
   _view->Invalidate();

@@ -71,6 +71,7 @@ private:
   void SyncBodies();
   void ApplyTheme(bool dark, bool flatBackground, const Quantity_Color& flat);
   void UpdateGridStep();
+  void RebuildGrid();
   void UpdateSectionPlane();
   Graphic3d_Vec2i ToPixels(QPointF position) const;
   double WindowPixelHeight() const;
@@ -96,6 +97,8 @@ private:
   Handle(AIS_InteractiveContext) _context;
   Handle(AIS_ViewCube) _viewCube;
   Handle(Graphic3d_ClipPlane) _sectionPlane;
+  Handle(AIS_Shape) _grid;
+  bool _gridWanted = true;  // shown from the first build on
   std::vector<std::pair<Handle(AIS_Shape), std::string>> _shapes;
 };
 
