@@ -50,7 +50,11 @@ Handle(TDocStd_Document) NewXcafDocument() {
 }
 
 void CloseDocument(const Handle(TDocStd_Document)& doc) {
-  if (!doc.IsNull() && doc->IsOpened()) XcafApplication()->Close(doc);
+  if (doc.IsNull() || !doc->IsOpened()) return;
+  // Layer and other graph nodes hold their fathers and children; forgetting every attribute
+  // unlinks them, else closing leaves each such cycle behind.
+  doc->Main().Root().ForgetAllAttributes(Standard_True);
+  XcafApplication()->Close(doc);
 }
 
 ReadOutcome ReadStep(const std::string& path, const ReadOptions& options, const Handle(TDocStd_Document)& doc,

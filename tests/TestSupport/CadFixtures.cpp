@@ -226,7 +226,10 @@ Handle(TDocStd_Document) ReadTransmit(const std::filesystem::path& path) {
 }
 
 void Close(const Handle(TDocStd_Document)& doc) {
-  if (!doc.IsNull() && doc->IsOpened()) App()->Close(doc);
+  if (doc.IsNull() || !doc->IsOpened()) return;
+  // Unlinks the layer graph nodes, which hold each other, so that closing frees them.
+  doc->Main().Root().ForgetAllAttributes(Standard_True);
+  App()->Close(doc);
 }
 
 std::optional<std::string> NameOf(const TDF_Label& label) {
