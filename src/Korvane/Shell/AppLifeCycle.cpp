@@ -14,6 +14,7 @@
 #include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
 #include "AppLogic/App/StartupServices.h"
 #include "AppLogic/App/TypeName.h"
+#include "AppLogic/Dashboard/DashboardContentStore.h"
 #include "Korvane/Account/AuthDialog.h"
 #include "Korvane/Shell/App.h"
 #include "ModelCore/MTKorvaAppConfig.h"
@@ -103,12 +104,16 @@ void App::HookLifeCycle() {
     connect(application, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { OnApplicationStateChanged(true); });
     connect(application, &QCoreApplication::aboutToQuit, this, [this] { OnApplicationStateChanged(true); });
   }
-  Korvane::App::StartupServices::Current().LoginDialog = std::make_shared<LoginDialogService>();
+  auto& services = Korvane::App::StartupServices::Current();
+  services.LoginDialog = std::make_shared<LoginDialogService>();
+  // A service registered before the application (a test's) stays.
+  if (!services.DashboardContent) services.DashboardContent = std::make_shared<Korvane::Dashboard::DashboardContentService>();
 }
 
 void App::UnhookLifeCycle() {
   auto& services = Korvane::App::StartupServices::Current();
   if (std::dynamic_pointer_cast<LoginDialogService>(services.LoginDialog)) services.LoginDialog.reset();
+  if (std::dynamic_pointer_cast<Korvane::Dashboard::DashboardContentService>(services.DashboardContent)) services.DashboardContent.reset();
   Korvane::Diagnostics::ErrorReporter::SetCrashContextProvider({});
   Korvane::Diagnostics::ErrorReporter::SetExitApplication({});
   ForgetLoginDialog();
