@@ -19,6 +19,11 @@ public:
     IsEnabledChanged.Raise(value);
   }
   bool IsVisible() const override { return visible; }
+  bool IsActive() const override { return active; }
+  void SetVisible(bool value) {
+    visible = value;
+    IsVisibleChanged.Raise(value);
+  }
   bool IsInEditorSyncEnabled() const override { return inEditorSyncEnabled; }
   void AddSnapshotProviderForProject(const ModelCore::MTProjectID& id,
                                      std::shared_ptr<Sync::IProjectSnapshotProvider> provider) override {
@@ -38,11 +43,16 @@ public:
   void UpdateChangeFlagsForProject(const ModelCore::MTProjectID& id, ModelCore::ProjectChangeFlags flags) override {
     calls.push_back("UpdateChangeFlags " + id.Value + " " + std::to_string(static_cast<unsigned>(flags)));
   }
-  void TriggerSyncForProject(const ModelCore::MTProjectID& id) override { calls.push_back("TriggerSync " + id.Value); }
+  void TriggerSyncForProject(const ModelCore::MTProjectID& id) override {
+    calls.push_back("TriggerSync " + id.Value);
+    triggered.push_back(id);
+  }
 
   bool enabled;
   bool visible = true;
   bool inEditorSyncEnabled = true;
+  bool active = false;
+  std::vector<ModelCore::MTProjectID> triggered;
   std::vector<bool> sets;
   std::vector<std::string> calls;
   std::shared_ptr<Sync::IProjectSnapshotProvider> snapshotProvider;

@@ -372,6 +372,9 @@ std::optional<std::string> UserPreferences::TelemetryTestApiUrl() { return S().t
 void UserPreferences::SetTelemetryTestApiUrl(std::optional<std::string> v) { S().telemetryTestApiUrl = std::move(v); }
 #endif
 bool UserPreferences::IsProjectFoldersEnabled() { return S().isProjectFoldersEnabled; }
+#if KORVANE_INTERNAL_BUILD
+void UserPreferences::SetIsProjectFoldersEnabledForTesting(bool value) { S().isProjectFoldersEnabled = value; }
+#endif
 bool UserPreferences::IsFirstAppLaunch() { return S().isFirstAppLaunch; }
 
 const std::set<PointerDeviceType>& UserPreferences::UsedPointerTypes() { return S().usedPointerDevices; }

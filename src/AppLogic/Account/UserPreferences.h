@@ -170,6 +170,8 @@ public:
 #if KORVANE_INTERNAL_BUILD
   static std::optional<std::string> TelemetryTestApiUrl();
   static void SetTelemetryTestApiUrl(std::optional<std::string> value);
+  // In force at once, for this process only.
+  static void SetIsProjectFoldersEnabledForTesting(bool value);
 #endif
   static bool IsProjectFoldersEnabled();
   static bool IsFirstAppLaunch();

@@ -45,6 +45,8 @@ LaunchOptions LaunchOptions::Parse(std::string_view arguments, bool internalBuil
       options.WaitForDebugger = true;
     } else if (token == "-startInAppTests") {
       options.StartInAppTests = true;
+    } else if (token == "-localLoginUser") {
+      if (hasValue) options.LocalLoginUser = tokens[++i];
 #endif
     }
   }

@@ -19,6 +19,8 @@ struct LaunchOptions {
   bool WaitForDebugger = false;
   bool StartInAppTests = false;
   bool SkipSurvey = false;
+  // Internal builds: start signed in locally as this user id, without the user service.
+  std::optional<std::string> LocalLoginUser;
 
   // Splits at single spaces (empty pieces dropped) and reads the tokens left to right; names match
   // exactly; a value flag takes the next token. A value flag without a value, or a step index that

@@ -48,6 +48,8 @@ public:
   virtual void CompleteGetStartedDialog() = 0;
   // Marks the tutorial done, for keyboard and mouse or for pen and touch.
   virtual void CompleteTutorial(bool keyboardAndMouse) = 0;
+  // Whether the dashboard invites the user to the progressive-profiling survey.
+  virtual bool ShouldViewProgressiveProfilingSurveyBanner() { return false; }
   // True when the survey was recorded as finished for that user.
   virtual bool CompleteProgressiveProfilingSurvey(const std::string& userId) {
     (void)userId;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "AppLogic/Dashboard/DashboardItemViewModel.h"
 #include "AppLogic/Dashboard/FolderPath.h"
 
@@ -8,6 +11,8 @@ namespace Korvane::Dashboard {
 // The card of one design folder; the design storage keeps one per folder.
 class DashboardItemFolderViewModel : public DashboardItemViewModel {
 public:
+  using RenameFolder = std::function<void(const FolderPath& folder, const std::string& newName)>;
+
   explicit DashboardItemFolderViewModel(FolderPath folder) : Folder(std::move(folder)) {}
 
   const FolderPath Folder;
@@ -19,6 +24,9 @@ public:
   bool IsEnabled() const override { return true; }
   double ProgressBarValue() const override { return 0; }
   bool IsProgressBarVisible() const override { return false; }
+
+  // The entered name reaches `rename` trimmed, and only when it can name a folder.
+  void StartRenaming(RenameFolder rename);
 };
 
 }  // namespace Korvane::Dashboard

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,11 @@ public:
   };
 
   const ModelCore::MTProjectID& ProjectID() const { return _projectID; }
+
+  using RenameDesign = std::function<void(const ModelCore::MTProjectID& id, const std::string& title)>;
+  // The entered title reaches `rename` trimmed and cut to the longest allowed name; the card's
+  // own title changes only when the storage reports the new one.
+  void StartRenaming(RenameDesign rename);
 
   bool IsFolder() const override { return false; }
   std::string Title() const override { return _title; }

@@ -1,12 +1,20 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "AppLogic/App/BindableBase.h"
 #include "AppLogic/Dashboard/FolderPath.h"
+#include "AppLogic/Dashboard/NavigationItem.h"
+#include "AppLogic/UI.Controls/ObservableVector.h"
 
 namespace Korvane::Dashboard {
 
+using NavigationRows = UI::Controls::ObservableVector<std::shared_ptr<NavigationRow>>;
+
 // One folder row of the dashboard's folder tree.
-class DashboardNavigationItemViewModel : public App::BindableBase {
+class DashboardNavigationItemViewModel : public App::BindableBase, public NavigationRow {
 public:
   explicit DashboardNavigationItemViewModel(FolderPath folder) : _folder(std::move(folder)) {}
 
@@ -21,6 +29,12 @@ public:
   void SetHasChildren(bool value) {
     if (SetProperty(_hasChildren, value, "HasChildren") && !value) SetIsExpanded(false);
   }
+
+  // Brings the rows of `target` from `targetOffset` on in line with the displayed rows of `source`
+  // (every folder row in path order, each folder directly after its ancestors): the rows inside a
+  // collapsed folder are left out. Only what differs is inserted or removed.
+  static void UpdateCollection(const std::vector<std::shared_ptr<DashboardNavigationItemViewModel>>& source,
+                               NavigationRows& target, std::uint32_t targetOffset);
 
 private:
   FolderPath _folder;

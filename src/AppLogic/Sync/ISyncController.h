@@ -20,6 +20,8 @@ public:
 
   // What the editor uses: whether sync shows at all and in the editor.
   virtual bool IsVisible() const = 0;
+  // Visible, enabled and the native engine alive; false until an engine says otherwise.
+  virtual bool IsActive() const { return false; }
   virtual bool IsInEditorSyncEnabled() const = 0;
   virtual void AddSnapshotProviderForProject(const ModelCore::MTProjectID& id,
                                              std::shared_ptr<IProjectSnapshotProvider> provider) = 0;

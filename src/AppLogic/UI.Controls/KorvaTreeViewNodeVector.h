@@ -24,6 +24,11 @@ public:
   void RemoveAt(std::uint32_t index) override;
   // Detaches every child; collapses an owner that is not the invisible root, even when empty already.
   void Clear() override;
+  // Through Clear and single insertions, so every child is attached as an insertion attaches it.
+  void ResetTo(std::vector<std::shared_ptr<KorvaTreeViewNode>> nodes) override {
+    Clear();
+    for (auto& node : nodes) Append(std::move(node));
+  }
 
 private:
   // The owner hears of the change first (its HasChildren, then its ChildrenChanged), then this

@@ -73,6 +73,11 @@ public:
     _internalCollection.clear();
     Raise(CollectionChange::Reset, 0);
   }
+  // Replaces every element at once: one Reset.
+  virtual void ResetTo(std::vector<T> items) {
+    _internalCollection = std::move(items);
+    Raise(CollectionChange::Reset, 0);
+  }
   void RemoveAtEnd() {
     if (Count() == 0) throw std::out_of_range("index");
     RemoveAt(Count() - 1);

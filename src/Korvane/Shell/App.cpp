@@ -85,8 +85,13 @@ App* g_current = nullptr;
 
 std::optional<OnboardingFlowStep> NextStep(OnboardingFlowStepSource source) {
   auto onboarding = StartupServices::Current().OnboardingFlow;
-  // Until the onboarding flow exists, a new user stays on the welcome page.
-  if (!onboarding) return source == OnboardingFlowStepSource::Welcome ? std::optional(OnboardingFlowStep::Tutorial) : std::nullopt;
+  // Until the onboarding flow exists, the welcome page is the step of whoever is not signed in.
+  if (!onboarding) {
+    auto account = Account::AccountManager::Instance();
+    const bool signedIn = account && account->CurrentUser();
+    return source == OnboardingFlowStepSource::Welcome && !signedIn ? std::optional(OnboardingFlowStep::Tutorial)
+                                                                    : std::nullopt;
+  }
   return onboarding->NextStep(source);
 }
 
@@ -311,6 +316,11 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
   }
 
   Account::AccountManager::Instance()->Start();
+#if KORVANE_INTERNAL_BUILD
+  // Screenshots and process tests of the signed-in pages, without the user service.
+  if (auto user = Korvane::App::LaunchOptions::Parse(arguments, kInternalBuild).LocalLoginUser)
+    Account::AccountManager::Instance()->ForceLocalLoginUser(std::make_shared<Account::LoginUser>(*user, *user + "@localhost"));
+#endif
   _analytics->Setup();
 
   MTDebugLogger::ConfigureLogger(UserPreferences::IsVerboseDebugLoggingEnabled());
