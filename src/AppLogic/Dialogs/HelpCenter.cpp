@@ -11,23 +11,32 @@ namespace Korvane::Dialogs {
 
 namespace {
 constexpr const char* kDefaultHost = "https://help.korvane.example";
+constexpr const char* kDefaultForumHost = "https://forum.korvane.example";
 
-std::string ConfiguredHost() {
+std::string ConfiguredHost(const char* key = "helpCenterHost", const char* fallback = kDefaultHost) {
   auto folder = ModelCore::AssetsFolder();
-  if (folder.empty()) return kDefaultHost;
+  if (folder.empty()) return fallback;
   std::ifstream file(folder / "config" / "help-center.json");
   auto json = nlohmann::json::parse(file, nullptr, false);
   if (json.is_object()) {
-    auto host = json.find("helpCenterHost");
-    if (host != json.end() && host->is_string() && !host->get<std::string>().empty()) return host->get<std::string>();
+    auto host = json.find(key);
+    // Only an https address opens in the browser from here.
+    if (host != json.end() && host->is_string() && host->get<std::string>().starts_with("https://"))
+      return host->get<std::string>();
   }
-  return kDefaultHost;
+  return fallback;
 }
 }  // namespace
 
 std::string HelpCenter::Host() {
   if (const char* host = std::getenv("KORVANE_HELP_CENTER_HOST"); host && *host) return host;
   static const std::string configured = ConfiguredHost();
+  return configured;
+}
+
+std::string HelpCenter::ForumHost() {
+  if (const char* host = std::getenv("KORVANE_FORUM_HOST"); host && std::string_view(host).starts_with("https://")) return host;
+  static const std::string configured = ConfiguredHost("forumHost", kDefaultForumHost);
   return configured;
 }
 

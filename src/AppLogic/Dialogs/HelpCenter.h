@@ -15,6 +15,8 @@ public:
   static constexpr const char* kImportAssemblyArticle = "/hc/en-us/articles/7874501326108";
 
   static std::string Host();
+  // The community forum's start page: "KORVANE_FORUM_HOST", else "forumHost" of the same file.
+  static std::string ForumHost();
   // Host + path.
   static std::string ArticleUri(std::string_view path);
 };

@@ -62,4 +62,14 @@ bool Frame::Navigate(const std::string& sourcePageType, std::any parameter, App:
   return true;
 }
 
+void Frame::ClearContent() {
+  Page* old = _content;
+  if (!old) return;
+  old->OnNavigatedFrom(NavigationEventArgs{});
+  _stack->removeWidget(old);
+  old->deleteLater();
+  _content = nullptr;
+  _contentType.clear();
+}
+
 }  // namespace Korvane::Platform::UI

@@ -47,6 +47,8 @@ public:
   std::string CurrentSourcePageType() const override;
 
   Page* Content() const { return _content; }
+  // Leaves the shown page (it hears OnNavigatedFrom) and shows nothing.
+  void ClearContent();
   void SetIsNavigationStackEnabled(bool enabled) { _isNavigationStackEnabled = enabled; }
   bool IsNavigationStackEnabled() const { return _isNavigationStackEnabled; }
 

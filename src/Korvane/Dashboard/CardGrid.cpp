@@ -1,0 +1,134 @@
+#include "Korvane/Dashboard/CardGrid.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include "Korvane/Dashboard/ThumbnailCache.h"
+#include "Platform/UI/ApplicationStyle.h"
+
+namespace Korvane::Dashboard {
+
+CardDelegate::CardDelegate(CardGrid* grid) : QStyledItemDelegate(grid), _grid(grid) { _stamp.hide(); }
+
+QPixmap CardDelegate::ThumbnailFor(const DashboardItemViewModel& card) {
+  const auto thumbs = card.Thumbnails();
+  const bool dark = Platform::UI::ApplicationStyle::RequestedTheme() == App::ApplicationTheme::Dark;
+  const auto& uri = dark ? (thumbs.Dark ? thumbs.Dark : thumbs.Light) : (thumbs.Light ? thumbs.Light : thumbs.Dark);
+  return uri ? ThumbnailCache::Instance().Lookup(*uri) : QPixmap();
+}
+
+void CardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  auto card = _grid->CardAtIndex(index);
+  if (!card) return;
+  _stamp.ApplyCard(*card, ThumbnailFor(*card));
+  _stamp.SetIsRenaming(false);
+  _stamp.SetIsSelected(option.state & QStyle::State_Selected);
+  _stamp.SetIsHovered(option.state & QStyle::State_MouseOver);
+  _stamp.SetIsDropTarget(index.row() == _grid->DropTargetRow());
+  _stamp.PaintCard(*painter, option.rect);
+}
+
+QSize CardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+  auto size = _grid->CardSize();
+  return QSize(static_cast<int>(size.Width), static_cast<int>(size.Height));
+}
+
+QWidget* CardDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+  auto card = _grid->CardAtIndex(index);
+  if (!card) return nullptr;
+  auto* editor = new DashboardItem(parent);
+  editor->setObjectName("RenameEditor");
+  editor->setAutoFillBackground(true);
+  editor->ApplyCard(*card, ThumbnailFor(*card));
+  std::weak_ptr<DashboardItemViewModel> weak = card;
+  editor->KeepAlive(editor->RenameFinished.Subscribe([weak](const QString& text) {
+    if (auto c = weak.lock()) c->OnRenameFinished(text.toStdString());
+  }));
+  editor->KeepAlive(editor->RenameCanceled.Subscribe([weak] {
+    if (auto c = weak.lock()) c->OnRenameCanceled();
+  }));
+  editor->SetIsRenaming(true);
+  return editor;
+}
+
+void CardDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const {
+  editor->setGeometry(option.rect);
+}
+
+CardGrid::CardGrid(QWidget* parent) : QListView(parent) {
+  setViewMode(QListView::IconMode);
+  setFlow(QListView::LeftToRight);
+  setWrapping(true);
+  setResizeMode(QListView::Adjust);
+  setMovement(QListView::Static);
+  setUniformItemSizes(true);
+  setSpacing(0);
+  setFrameShape(QFrame::NoFrame);
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setMouseTracking(true);
+  viewport()->setAutoFillBackground(false);
+  setAutoFillBackground(false);
+  setStyleSheet("QListView { background: transparent; }");
+  setItemDelegate(new CardDelegate(this));
+  connect(&ThumbnailCache::Instance(), &ThumbnailCache::Loaded, viewport(), qOverload<>(&QWidget::update));
+  UpdateCardSize();
+}
+
+std::shared_ptr<DashboardItemViewModel> CardGrid::CardAtRow(int row) const {
+  if (!_cardAt || !model() || row < 0 || row >= model()->rowCount()) return nullptr;
+  return _cardAt(row);
+}
+
+void CardGrid::setModel(QAbstractItemModel* m) {
+  QListView::setModel(m);
+  if (!m) return;
+  connect(m, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& a, const QModelIndex& b) { SyncRenameEditors(a.row(), b.row()); });
+  connect(m, &QAbstractItemModel::modelReset, this, [this] { _editors.clear(); });
+}
+
+void CardGrid::SyncRenameEditors(int first, int last) {
+  for (int row = first; row <= last; ++row) {
+    auto card = CardAtRow(row);
+    QPersistentModelIndex index(model()->index(row, 0));
+    const bool open = _editors.contains(index);
+    if (card && card->IsRenaming() && !open) {
+      _editors.insert(index);
+      scrollTo(index);
+      openPersistentEditor(index);
+    } else if ((!card || !card->IsRenaming()) && open) {
+      _editors.erase(index);
+      closePersistentEditor(index);
+    }
+  }
+  std::erase_if(_editors, [](const QPersistentModelIndex& index) { return !index.isValid(); });
+}
+
+void CardGrid::SetDropTargetRow(int row) {
+  if (_dropTargetRow == row) return;
+  _dropTargetRow = row;
+  viewport()->update();
+}
+
+void CardGrid::resizeEvent(QResizeEvent* event) {
+  QListView::resizeEvent(event);
+  UpdateCardSize();
+}
+
+void CardGrid::UpdateCardSize() {
+  const auto margins = contentsMargins();
+  // The scroll bar's room is kept free, as the list's own layout keeps it, so that showing it never
+  // reflows the grid; the cell rule's item spacing is the layout's padding.
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  const int available = width() - margins.left() - margins.right() - scrollBar -
+                        static_cast<int>(DesignCardHelper::kHorizontalItemSpacing) - 1;
+  auto size = DesignCardHelper::CalculateDesignCardSize(std::max(0, available));
+  if (size == _cardSize) return;
+  _cardSize = size;
+  setGridSize(QSize(static_cast<int>(size.Width), static_cast<int>(size.Height)));
+}
+
+}  // namespace Korvane::Dashboard

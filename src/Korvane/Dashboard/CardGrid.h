@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <set>
+
+#include <QListView>
+#include <QPersistentModelIndex>
+#include <QStyledItemDelegate>
+
+#include "AppLogic/Dashboard/DashboardItemViewModel.h"
+#include "AppLogic/Dashboard/DesignCardHelper.h"
+#include "Korvane/Dashboard/DashboardItem.h"
+
+namespace Korvane::Dashboard {
+
+class CardGrid;
+
+// Paints each card with one stamp DashboardItem; a real DashboardItem is the rename editor.
+class CardDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+public:
+  explicit CardDelegate(CardGrid* grid);
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void setEditorData(QWidget*, const QModelIndex&) const override {}
+  void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+
+  // The thumbnail a card shows in the current theme; null while it loads or when it has none.
+  static QPixmap ThumbnailFor(const DashboardItemViewModel& card);
+
+private:
+  CardGrid* _grid;
+  mutable DashboardItem _stamp;
+};
+
+// A wrapping grid of cards over a list model, every cell one size from CalculateDesignCardSize.
+class CardGrid : public QListView {
+  Q_OBJECT
+public:
+  using CardAt = std::function<std::shared_ptr<DashboardItemViewModel>(int row)>;
+
+  explicit CardGrid(QWidget* parent = nullptr);
+
+  // How the grid reads the card of a row of its model.
+  void SetCardAt(CardAt cardAt) { _cardAt = std::move(cardAt); }
+  std::shared_ptr<DashboardItemViewModel> CardAtRow(int row) const;
+  std::shared_ptr<DashboardItemViewModel> CardAtIndex(const QModelIndex& index) const {
+    return index.isValid() ? CardAtRow(index.row()) : nullptr;
+  }
+  void setModel(QAbstractItemModel* model) override;
+
+  DesignCardHelper::Size CardSize() const { return _cardSize; }
+  // A folder card under a drag; it is painted as the drop target.
+  void SetDropTargetRow(int row);
+  int DropTargetRow() const { return _dropTargetRow; }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  void UpdateCardSize();
+  void SyncRenameEditors(int first, int last);
+
+  CardAt _cardAt;
+  DesignCardHelper::Size _cardSize{};
+  int _dropTargetRow = -1;
+  std::set<QPersistentModelIndex> _editors;
+};
+
+}  // namespace Korvane::Dashboard
