@@ -125,7 +125,7 @@ TEST_F(DashboardTest, ASignedInUserStartsOnRecentsAndNavigationParametersPickThe
   }
   // A learn tab's page is not built yet: the frame stays empty, the dashboard usable.
   Await(page->HandleNavMenuItemClick(DashboardTab::Tutorials));
-  EXPECT_EQ(page->ContentFrameForTesting()->Content(), nullptr);
+  EXPECT_EQ(page->ContentFrame->Content(), nullptr);
   EXPECT_FALSE(page->NewDesignCommand->isEnabled());
   EXPECT_FALSE(page->MultiSelectCommand->isEnabled());
 }

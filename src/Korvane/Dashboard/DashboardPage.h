@@ -100,7 +100,6 @@ public:
 
   std::shared_ptr<NavigationRow> SelectedNavItem() const { return _selectedNavItem; }
   std::shared_ptr<NavigationRow> ActiveNavItem() const { return _activeNavItem; }
-  Platform::UI::Frame* ContentFrameForTesting() const { return ContentFrame; }
   DesignsTab* ShownDesignsTab() const;
   RecentsTab* ShownRecentsTab() const;
 
