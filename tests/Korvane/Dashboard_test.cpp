@@ -23,6 +23,7 @@
 #include "Korvane/Dashboard/NavigationPane.h"
 #include "Korvane/Dashboard/RecentsTab.h"
 #include "ModelCore/MTProjectStorage.h"
+#include "Platform/UI/ApplicationStyle.h"
 #include "Platform/UI/BreadcrumbBar.h"
 #include "Platform/UI/CommandBar.h"
 #include "Platform/UI/Frame.h"
@@ -425,6 +426,37 @@ TEST_F(DashboardTest, DashboardScreenShowsTheDesignsAndARestartKeepsThem) {
   EXPECT_EQ(grid->visualRect(grid->model()->index(columns - 1, 0)).top(), grid->visualRect(grid->model()->index(0, 0)).top());
   grab("dashboard-designs.png");
   EXPECT_TRUE(std::filesystem::file_size(shots / "dashboard-designs.png") > 1000);
+
+  // With project folders: the folder tree, the breadcrumb and folder cards; both themes.
+  Account::UserPreferences::SetIsProjectFoldersEnabledForTesting(true);
+  WorkspaceStorage::AddLeafFolder("Brackets");
+  WorkspaceStorage::AddLeafFolder("Brackets/Archive");
+  WorkspaceStorage::AddLeafFolder("Housings");
+  auto ordered = WorkspaceStorage::OrderedProjects();
+  WorkspaceStorage::MoveProjects({ordered[0]->ProjectID(), ordered[1]->ProjectID()}, FolderPath("Brackets"));
+  app->RootFrame()->Navigate(App::kDashboardPage, DashboardTab::Designs);
+  page = qobject_cast<DashboardPage*>(app->RootFrame()->Content());
+  auto path = WorkspaceStorage::NavItemVMsInPathFor(WorkspaceStorage::AllNavItemVMs()[1]);
+  page->OnChevronButtonClick(WorkspaceStorage::AllNavItemVMs()[0]);  // the root row
+  page->OnChevronButtonClick(WorkspaceStorage::AllNavItemVMs()[1]);  // Brackets
+  Settle();
+  grab("dashboard-folders-root-light.png");
+  WorkspaceStorage::NavigateTo(FolderPath("Brackets"));
+  Settle();
+  ASSERT_NE(page->BreadcrumbBar, nullptr);
+  EXPECT_EQ(page->BreadcrumbBar->Items(), (QStringList{Platform::UI::Tr("Dashboard.Tabs.designsTab"), "Brackets"}));
+  EXPECT_EQ(Designs()->GridView->model()->rowCount(), 3);  // Archive, then the two designs
+  grab("dashboard-folders-light.png");
+  Platform::UI::ApplicationStyle::SetRequestedTheme(App::ApplicationTheme::Dark);
+  struct LightAgain {
+    ~LightAgain() { Platform::UI::ApplicationStyle::SetRequestedTheme(App::ApplicationTheme::Light); }
+  } lightAgain;
+  Settle();
+  grab("dashboard-folders-dark.png");
+  Await(page->HandleNavMenuItemClick(DashboardTab::Recents));
+  Settle();
+  grab("dashboard-recents-dark.png");
+  Account::UserPreferences::SetIsProjectFoldersEnabledForTesting(false);
 
   // A restart on the same folder.
   app.reset();

@@ -15,6 +15,7 @@
 #include "AppLogic/Analytics/KorvaAnalytics.h"
 #include "AppLogic/ImportExport/IFileImportHandler.h"
 #include "Korvane/Account/AuthDialog.h"
+#include "Korvane/Dashboard/DashboardPage.h"
 #include "Korvane/Shell/App.h"
 #include "Platform/UI/ContentDialog.h"
 #include "Platform/UI/Frame.h"
@@ -182,7 +183,9 @@ Task<void> App::HandleProtocolActivated(std::string uri) {
 void App::HandleProgressiveProfilingSurveyCompleted(const std::string& userId) {
   auto onboarding = StartupServices::Current().OnboardingFlow;
   if (!onboarding || !onboarding->CompleteProgressiveProfilingSurvey(userId)) return;
-  // The dashboard's survey banner goes with the dashboard page, which is not built yet.
+  if (auto* frame = RootFrame())
+    if (auto* dashboard = qobject_cast<Korvane::Dashboard::DashboardPage*>(frame->Content()))
+      dashboard->SetProgressiveProfilingSurveyBannerVisibleIfNeeded(false);
 }
 
 Task<void> App::ImportFilesAsync() {

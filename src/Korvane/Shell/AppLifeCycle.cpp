@@ -16,6 +16,7 @@
 #include "AppLogic/App/TypeName.h"
 #include "AppLogic/Dashboard/DashboardContentStore.h"
 #include "Korvane/Account/AuthDialog.h"
+#include "Korvane/Dashboard/DashboardPage.h"
 #include "Korvane/Shell/App.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "Platform/AppModel/Package.h"
@@ -129,7 +130,12 @@ void App::InstallCrashReportingHooks() {
   };
   sources.packageSignatureKind = [] { return std::string(SignatureKindName(Platform::AppModel::Package::Current().SignatureKind())); };
   sources.showsPage = [this] { return RootFrame() && RootFrame()->Content(); };
-  sources.selectedTabInfo = [this] { return Korvane::App::QualifiedTypeName(typeid(*RootFrame()->Content())); };
+  sources.selectedTabInfo = [this] {
+    // The dashboard names its tab; other pages their type.
+    if (auto* dashboard = qobject_cast<Korvane::Dashboard::DashboardPage*>(RootFrame()->Content()))
+      return dashboard->GetActiveTabDebugName();
+    return Korvane::App::QualifiedTypeName(typeid(*RootFrame()->Content()));
+  };
   sources.showsEditorPage = [this] { return RootFrame()->CurrentSourcePageType() == Korvane::App::kEditorPage; };
   sources.popoverType = [this]() -> std::optional<std::string> {
     auto* presenter = RootFrame()->Content()->findChild<QWidget*>("PopoverContentPresenter");
