@@ -83,7 +83,11 @@ protected:
     auto id = Await(WorkspaceStorage::CreateWorkspace(true));
     EXPECT_TRUE(id);
     WorkspaceStorage::RenameWorkspace(*id, title);
-    ProcessEventsUntil([&] { return WorkspaceStorage::AllProjects().contains(*id) && WorkspaceStorage::AllProjects().at(*id)->Title() == title; });
+    auto listed = [&] {
+      const auto& all = WorkspaceStorage::AllProjects();
+      return all.contains(*id) && all.at(*id)->Title() == title;
+    };
+    EXPECT_TRUE(ProcessEventsUntil(listed));
     return *id;
   }
   // Lets the throttled list refreshes run.
