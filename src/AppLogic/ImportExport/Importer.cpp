@@ -505,6 +505,9 @@ Task<void> Importer::ImportFileIntoCurrentWorkspaceImpl(KnownFileTypes fileType,
     case KnownFileTypes::xt:
       LoadModelFileIntoCurrentWorkspace(*copy, workspaceInfo);
       break;
+    case KnownFileTypes::sldasm:
+      LoadAssemblyIntoCurrentWorkspace(*copy, fileToImport, importFolder, workspaceInfo);
+      break;
     default:
       // No route: the operation still ends, once.
       OnImportFinished(ImportResult::Fail, std::nullopt);
@@ -623,6 +626,134 @@ Task<void> Importer::LoadPdfFile(std::filesystem::path file, std::shared_ptr<Imp
     co_return;
   }
   co_await LoadImageFile(*page);
+}
+
+// ---- Assemblies ----
+
+struct Importer::AssemblyImport {
+  std::shared_ptr<ImportInfo> Operation;
+  std::shared_ptr<ImportExport::ImportFolder> ImportFolder;
+  ImportAssemblyViewModel::ReplaceCallback Prepare;
+  ImportAssemblyViewModel::ReplaceCallback FolderGranted;
+  ImportAssemblyViewModel::ContinueCallback Import;
+  ImportAssemblyViewModel::CancelCallback Cancel;
+};
+
+void Importer::LoadAssemblyIntoCurrentWorkspace(const std::filesystem::path& copy,
+                                                const std::filesystem::path& fileToImport,
+                                                std::shared_ptr<ImportExport::ImportFolder> importFolder,
+                                                std::shared_ptr<LoadingWorkspaceInfo> workspaceInfo) {
+  _progressTracker->SetLoadingWorkspaceInfo(std::move(workspaceInfo));
+  auto record = std::make_shared<ModelCore::MTAssemblyImport>();
+  record->LocalPath = copy.string();
+  record->UserPath = fileToImport.string();
+
+  auto assembly = std::make_shared<AssemblyImport>();
+  assembly->Operation = _fileImportInfo;
+  assembly->ImportFolder = std::move(importFolder);
+  std::weak_ptr<Importer> weak = weak_from_this();
+  std::weak_ptr<AssemblyImport> weakAssembly = assembly;
+  auto current = [weak, weakAssembly]() -> std::pair<std::shared_ptr<Importer>, std::shared_ptr<AssemblyImport>> {
+    auto self = weak.lock();
+    auto assembly = weakAssembly.lock();
+    if (!self || !assembly || assembly->Operation != self->_fileImportInfo) return {};
+    return {self, assembly};
+  };
+  assembly->Prepare = [current](std::shared_ptr<ImportAssemblyViewModel> vm,
+                                std::shared_ptr<ModelCore::MTAssemblyImport> record) {
+    auto [self, assembly] = current();
+    if (!self) return;
+    self->PrepareAssembly(std::move(record), [vm](std::shared_ptr<ModelCore::MTAssemblyImport> prepared) {
+      if (vm) vm->UpdateFromModel(std::move(prepared));
+    });
+  };
+  assembly->Import = [current](std::shared_ptr<ModelCore::MTAssemblyImport> record) {
+    auto [self, assembly] = current();
+    if (self) self->_editorController->ImportAssemblyIntoCurrentWorkspace(std::move(record));
+  };
+  assembly->Cancel = [current] {
+    auto [self, assembly] = current();
+    if (self) self->OnImportFinished(ImportResult::Cancel, std::nullopt);
+  };
+  assembly->FolderGranted = [current](std::shared_ptr<ImportAssemblyViewModel> vm,
+                                      std::shared_ptr<ModelCore::MTAssemblyImport> record) {
+    auto [self, assembly] = current();
+    if (!self) return;
+    std::weak_ptr<AssemblyImport> weakAssembly = assembly;
+    std::weak_ptr<Importer> weak = self;
+    self->PrepareAssembly(std::move(record), [weak, weakAssembly, vm](std::shared_ptr<ModelCore::MTAssemblyImport> prepared) {
+      auto self = weak.lock();
+      auto assembly = weakAssembly.lock();
+      if (!self || !assembly || !prepared) return;
+      if (vm) vm->UpdateFromModel(prepared);
+      bool allVerified = true;
+      if (prepared->XRefs)
+        for (const auto& reference : *prepared->XRefs)
+          if (!reference || reference->LinkQuality != ModelCore::XRefLinkQuality::Verified) allVerified = false;
+      if (allVerified)
+        assembly->Import(prepared);
+      else
+        self->ShowImportAssemblyDialog(assembly, prepared, vm ? vm->AssemblyPartFolder() : std::string());
+    });
+  };
+  // The callbacks hold the record of the import; it lives as long as its dialogs do.
+  PrepareAssembly(record, [weak, assembly](std::shared_ptr<ModelCore::MTAssemblyImport> prepared) {
+    if (auto self = weak.lock()) self->ImportWithoutDialog(assembly, std::move(prepared));
+  });
+}
+
+void Importer::ImportWithoutDialog(std::shared_ptr<AssemblyImport> assembly,
+                                   std::shared_ptr<ModelCore::MTAssemblyImport> prepared) {
+  if (!prepared || !prepared->XRefs)
+    assembly->Import(std::move(prepared));
+  else
+    ShowImportAssemblyFolderAccesPermissionDialog(std::move(assembly), std::move(prepared));
+}
+
+void Importer::ShowImportAssemblyFolderAccesPermissionDialog(std::shared_ptr<AssemblyImport> assembly,
+                                                             std::shared_ptr<ModelCore::MTAssemblyImport> prepared) {
+  // The view model holds the callbacks, and through them this import's record.
+  auto folderGranted = [assembly](std::shared_ptr<ImportAssemblyViewModel> vm,
+                                  std::shared_ptr<ModelCore::MTAssemblyImport> record) {
+    assembly->FolderGranted(std::move(vm), std::move(record));
+  };
+  auto vm = std::make_shared<ImportAssemblyViewModel>(assembly->ImportFolder, _folderPicker, _filePicker, folderGranted,
+                                                      assembly->Prepare, assembly->Import, assembly->Cancel, false);
+  vm->UpdateFromModel(std::move(prepared));
+  ImportAssemblyFolderAccesPermissionDialogRequired.Raise(vm);
+}
+
+void Importer::ShowImportAssemblyDialog(std::shared_ptr<AssemblyImport> assembly,
+                                        std::shared_ptr<ModelCore::MTAssemblyImport> prepared,
+                                        std::string assemblyPartFolder) {
+  auto keep = assembly;  // the second dialog keeps the import's callbacks alive as the first did
+  auto vm = std::make_shared<ImportAssemblyViewModel>(
+      assembly->ImportFolder, _folderPicker, _filePicker,
+      [keep](auto vm, auto record) { keep->Prepare(std::move(vm), std::move(record)); },
+      [keep](auto vm, auto record) { keep->Prepare(std::move(vm), std::move(record)); },
+      [keep](auto record) { keep->Import(std::move(record)); }, [keep] { keep->Cancel(); }, true);
+  vm->SetAssemblyPartFolder(std::move(assemblyPartFolder));
+  vm->UpdateFromModel(std::move(prepared));
+  ImportAssemblyDialogRequired.Raise(vm);
+}
+
+void Importer::PrepareAssembly(std::shared_ptr<ModelCore::MTAssemblyImport> assemblyImport,
+                               std::function<void(std::shared_ptr<ModelCore::MTAssemblyImport>)> callback) {
+  auto operation = _fileImportInfo;
+  _editorController->PrepareAssembly(
+      std::move(assemblyImport), [weak = weak_from_this(), operation, callback](
+                                     std::shared_ptr<ModelCore::MTAssemblyImport> result, std::string error) {
+        auto self = weak.lock();
+        // A prepare that answers after its import ended has nothing left to report into.
+        if (!self || !operation || operation != self->_fileImportInfo) return;
+        if (error.empty()) {
+          if (callback) callback(std::move(result));
+          return;
+        }
+        auto name = result ? std::filesystem::path(result->UserPath).filename().string() : std::string();
+        self->OnImportFinished(ImportResult::Fail, std::nullopt);
+        self->ImportAssemblyFailed.Raise(name, error);
+      });
 }
 
 }  // namespace Korvane::ImportExport

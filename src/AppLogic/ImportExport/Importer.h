@@ -11,6 +11,7 @@
 
 #include "AppLogic/Analytics/EventCatalogue.h"
 #include "AppLogic/ImportExport/IImportEditorPage.h"
+#include "AppLogic/ImportExport/ImportAssemblyViewModel.h"
 #include "AppLogic/ImportExport/ImportFilePicker.h"
 #include "AppLogic/ImportExport/ImportFolder.h"
 #include "AppLogic/ImportExport/ImportResult.h"
@@ -22,6 +23,7 @@
 #include "Core/Task.h"
 #include "ModelCore/IKorvaAppInterface.h"
 #include "ModelCore/IMTEditorController.h"
+#include "ModelCore/MTAssemblyImport.h"
 #include "ModelCore/MTProjectID.h"
 #include "ModelCore/ProgressIndicatorState.h"
 
@@ -88,11 +90,18 @@ public:
   // The one outcome of the pending operation; any later one, or one without an operation, is ignored.
   void OnImportFinished(ImportResult result, std::optional<ModelCore::CompatibilityError> compatibilityError);
 
+  // The component prepares the record; a prepared one goes to `callback`, an error fails the
+  // pending operation and raises ImportAssemblyFailed.
+  void PrepareAssembly(std::shared_ptr<ModelCore::MTAssemblyImport> assemblyImport,
+                       std::function<void(std::shared_ptr<ModelCore::MTAssemblyImport>)> callback);
+
   static bool CheckImportFileTypeSupported(KnownFileTypes type);
   static bool ImportRequiresNewWorkspace(KnownFileTypes type);
 
   Event<> WorkspaceLoadingSucceeded;
   Event<const ImportFailureInfo&> ImportFailed;
+  Event<std::shared_ptr<ImportAssemblyViewModel>> ImportAssemblyFolderAccesPermissionDialogRequired;
+  Event<std::shared_ptr<ImportAssemblyViewModel>> ImportAssemblyDialogRequired;
   Event<const std::string&, const std::string&> ImportAssemblyFailed;
   Event<> WorkspaceOpened;
 
@@ -132,6 +141,16 @@ private:
                                          std::shared_ptr<LoadingWorkspaceInfo> workspaceInfo);
   Task<void> LoadImageFile(std::filesystem::path file);
   Task<void> LoadPdfFile(std::filesystem::path file, std::shared_ptr<ImportExport::ImportFolder> importFolder);
+  void LoadAssemblyIntoCurrentWorkspace(const std::filesystem::path& copy, const std::filesystem::path& fileToImport,
+                                        std::shared_ptr<ImportExport::ImportFolder> importFolder,
+                                        std::shared_ptr<LoadingWorkspaceInfo> workspaceInfo);
+  // The callbacks of one assembly import; each acts only while its operation is the pending one.
+  struct AssemblyImport;
+  void ImportWithoutDialog(std::shared_ptr<AssemblyImport> assembly, std::shared_ptr<ModelCore::MTAssemblyImport> prepared);
+  void ShowImportAssemblyFolderAccesPermissionDialog(std::shared_ptr<AssemblyImport> assembly,
+                                                     std::shared_ptr<ModelCore::MTAssemblyImport> prepared);
+  void ShowImportAssemblyDialog(std::shared_ptr<AssemblyImport> assembly,
+                                std::shared_ptr<ModelCore::MTAssemblyImport> prepared, std::string assemblyPartFolder);
 
   // A new operation takes over: the one it replaces loses its handlers and completion action,
   // and its folder waits for the next outcome (the component may still read it).

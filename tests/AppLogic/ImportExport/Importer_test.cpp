@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AppLogic/Dialogs/ImportSTLInfoDialogViewModel.h"
@@ -139,6 +140,52 @@ protected:
     tools->Stl->StateChanged.Raise(phase);
     dispatcher->RunUntilIdle();
   }
+
+  // Answers the oldest prepare the component was asked for.
+  void Prepared(std::function<void(ModelCore::MTAssemblyImport&)> fill, std::string error = {}) {
+    ASSERT_TRUE(controller->PendingPrepare);
+    auto completed = std::exchange(controller->PendingPrepare, nullptr);
+    auto record = std::make_shared<ModelCore::MTAssemblyImport>();
+    record->UserPath = Outside("top.sldasm").string();
+    if (fill) fill(*record);
+    completed(record, error);
+    dispatcher->RunUntilIdle();
+  }
+  static void References(ModelCore::MTAssemblyImport& record, std::vector<ModelCore::XRefLinkQuality> qualities) {
+    record.XRefs.emplace();
+    int identity = 0;
+    for (auto quality : qualities) {
+      auto reference = std::make_shared<ModelCore::MTXRef>();
+      reference->OriginalPath = "parts/part" + std::to_string(identity) + ".step";
+      reference->Identity = identity++;
+      reference->LinkQuality = quality;
+      if (quality != ModelCore::XRefLinkQuality::Missing)
+        reference->Link = std::make_shared<ModelCore::MTXRefLink>(ModelCore::MTXRefLink{"/copy", "/user", 0, ""});
+      record.XRefs->push_back(reference);
+    }
+  }
+  // The assembly dialogs' view models, as the editor page would get them.
+  void ListenForAssemblyDialogs() {
+    importer->ImportAssemblyFolderAccesPermissionDialogRequired.Add(
+        [this](std::shared_ptr<ImportAssemblyViewModel> vm) { folderAccessDialogs.push_back(vm); });
+    importer->ImportAssemblyDialogRequired.Add(
+        [this](std::shared_ptr<ImportAssemblyViewModel> vm) { assemblyDialogs.push_back(vm); });
+    importer->ImportAssemblyFailed.Add(
+        [this](const std::string& name, const std::string& error) { assemblyFailures.push_back(name + ": " + error); });
+  }
+  // Grants a folder in the folder-access dialog; the re-prepare follows.
+  void GrantFolder() {
+    ASSERT_EQ(folderAccessDialogs.size(), 1u);
+    fs::create_directories(Outside("parts"));
+    auto browse = folderAccessDialogs[0]->BrowseAsync();
+    dispatcher->RunUntilIdle();
+    platformFolderPicker->Answer(Outside("parts"));
+    EXPECT_TRUE(Await(browse));
+    dispatcher->RunUntilIdle();
+  }
+
+  std::vector<std::shared_ptr<ImportAssemblyViewModel>> folderAccessDialogs, assemblyDialogs;
+  std::vector<std::string> assemblyFailures;
 
   std::vector<std::string> NativeCalls() const {
     auto calls = controller->Calls;
@@ -382,6 +429,65 @@ std::vector<Row> ImporterTableTest::Rows() {
        },
        R::Fail, {"BeginDrawingImportTool", "SetUnit 4", "Import", "Dismiss"}, {"import_file_import_started", "import_failed"},
        Reason::DrawingImportFailure, true},
+      {"AssemblyWithoutReferences",
+       [](T& t) {
+         t.ListenForAssemblyDialogs();
+         t.ImportIntoOpen("top.sldasm", "ISO-10303-21;");
+         EXPECT_TRUE(t.tracker->IsLoadingWorkspace());
+         t.Prepared(nullptr);
+         t.Progress(Completed());
+         EXPECT_TRUE(t.folderAccessDialogs.empty());
+       },
+       R::Success, {"PrepareAssembly", "ImportAssemblyIntoCurrentWorkspace"},
+       {"import_file_import_started", "workspace_opened", "resource_imported"}},
+      {"AssemblyPrepareFails",
+       [](T& t) {
+         t.ListenForAssemblyDialogs();
+         t.ImportIntoOpen("top.sldasm", "not an assembly");
+         t.Prepared(nullptr, "no STEP assembly");
+         EXPECT_EQ(t.assemblyFailures, (std::vector<std::string>{"top.sldasm: no STEP assembly"}));
+       },
+       R::Fail, {"PrepareAssembly"}, {"import_file_import_started", "import_failed"}, Reason::ModelImportFailure, true},
+      {"AssemblyFolderGrantedAllVerified",
+       [](T& t) {
+         using Q = ModelCore::XRefLinkQuality;
+         t.ListenForAssemblyDialogs();
+         t.ImportIntoOpen("top.sldasm", "ISO-10303-21;");
+         t.Prepared([](auto& record) { References(record, {Q::Missing, Q::Missing}); });
+         t.GrantFolder();
+         t.Prepared([](auto& record) { References(record, {Q::Verified, Q::Verified}); });
+         EXPECT_TRUE(t.assemblyDialogs.empty());
+         t.Progress(Completed());
+       },
+       R::Success, {"PrepareAssembly", "PrepareAssembly", "ImportAssemblyIntoCurrentWorkspace"},
+       {"import_file_import_started", "workspace_opened", "resource_imported"}},
+      {"AssemblyMismatchedThenCancelled",
+       [](T& t) {
+         using Q = ModelCore::XRefLinkQuality;
+         t.ListenForAssemblyDialogs();
+         t.ImportIntoOpen("top.sldasm", "ISO-10303-21;");
+         t.Prepared([](auto& record) { References(record, {Q::Missing}); });
+         t.GrantFolder();
+         t.Prepared([](auto& record) { References(record, {Q::Mismatched}); });
+         ASSERT_EQ(t.assemblyDialogs.size(), 1u);
+         EXPECT_EQ(t.assemblyDialogs[0]->AssemblyPartFolder(), t.Outside("parts").string());
+         t.assemblyDialogs[0]->Cancel();
+         t.assemblyDialogs[0]->Cancel();  // a second cancel changes nothing
+       },
+       R::Cancel, {"PrepareAssembly", "PrepareAssembly"}, {"import_file_import_started", "import_canceled"}},
+      {"AssemblyRePrepareFailsThenLateCancel",
+       [](T& t) {
+         using Q = ModelCore::XRefLinkQuality;
+         t.ListenForAssemblyDialogs();
+         t.ImportIntoOpen("top.sldasm", "ISO-10303-21;");
+         t.Prepared([](auto& record) { References(record, {Q::Missing}); });
+         t.GrantFolder();
+         t.Prepared(nullptr, "part unreadable");
+         // The failure dialog replaces the folder-access dialog, which reports its cancel late.
+         t.folderAccessDialogs[0]->Cancel();
+       },
+       R::Fail, {"PrepareAssembly", "PrepareAssembly"}, {"import_file_import_started", "import_failed"},
+       Reason::ModelImportFailure, true},
       {"ObjNotImportable", [](T& t) { t.ImportIntoOpen("mesh.obj", "v 0 0 0"); }, R::Fail, {}, {"import_failed"},
        std::nullopt, true},
       {"UnknownExtension", [](T& t) { t.ImportIntoNew("notes.txt", "text"); }, R::Fail, {}, {}, std::nullopt, true},
