@@ -1,10 +1,14 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "AppLogic/Dashboard/DashboardContentStore.h"
 #include "AppLogic/Account/RemoteProperties.h"
 #include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
 #include "AppLogic/App/PackageInfo.h"
@@ -49,6 +53,33 @@ TEST_F(StartupTest, FirstLaunchRunsTheSequenceInOrderAndShowsTheWelcomePage) {
   EXPECT_TRUE(app->MainWindow()->isVisible());
   // A new user gets single-key hotkeys.
   EXPECT_TRUE(ModelCore::MTKorvaAppConfig::GetInstance()->GetCommandStore()->GetShouldSingleKeysTriggerHotkeys());
+}
+
+TEST_F(StartupTest, TheLearnCatalogueLoadsAndABrokenOneNeverStopsStartUp) {
+  using Dashboard::DashboardContentStore;
+  const std::filesystem::path catalogue = std::filesystem::path(std::getenv("KORVANE_ASSETS")) / "DashboardContentData.json";
+  struct Case {
+    const char* name;
+    std::optional<std::string> text;  // none: the file is missing
+    bool loads;
+  };
+  const Case cases[] = {{"shipped", std::nullopt, true}, {"missing", std::nullopt, false}, {"corrupt", "{\"items\":[{\"id\":", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.loads) std::filesystem::remove(catalogue);
+    if (c.text) std::ofstream(catalogue, std::ios::binary) << *c.text;
+    MakeApp();
+    ASSERT_TRUE(Launch());
+    EXPECT_FALSE(CurrentPage().empty());  // the first page is shown
+    EXPECT_EQ(DashboardContentStore::CourseItems().empty(), !c.loads);
+    EXPECT_EQ(DashboardContentStore::RecentsItems().empty(), !c.loads);
+    if (!c.loads) {
+      EXPECT_TRUE(DashboardContentStore::WebinarItems().empty());
+      EXPECT_TRUE(DashboardContentStore::StoryItems().empty());
+    }
+    app.reset();
+    ResetProcessState();
+  }
 }
 
 TEST_F(StartupTest, APrelaunchPreparesEverythingButShowsNothing) {

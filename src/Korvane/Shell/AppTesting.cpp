@@ -7,6 +7,7 @@
 #include "AppLogic/Account/KernelPreferences.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/App/DialogManager.h"
+#include "AppLogic/Dashboard/DashboardContentStore.h"
 #include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "AppLogic/App/FocusManager.h"
 #include "AppLogic/App/NetworkReachabilityChecker.h"
@@ -24,6 +25,7 @@ namespace Korvane::Shell {
 void App::ResetProcessStateForTesting() {
   Korvane::App::StartupServices::Current() = {};
   Korvane::App::DialogManager::ResetForTesting();
+  Korvane::Dashboard::DashboardContentStore::ResetForTesting();
   Korvane::App::FocusManager::ResetForTesting();
   Korvane::Diagnostics::ErrorReporter::ResetForTesting();
   Korvane::App::NetworkReachabilityChecker::SetInstance(nullptr);
