@@ -178,6 +178,11 @@ TEST_F(DashboardTest, TapOutcomes) {
   EXPECT_EQ(DialogTitle(), Platform::UI::Tr("Dashboard.Designs.IncompatibleDesignAlert.NewerThanSupported.title"));
   App::DialogManager::DismissDialogs();
   FlushDeferredDeletes();
+  // A design that opens by the rules still never reopens from here: no open-fail loop.
+  Platform::UI::Frame::RegisterPageType(App::kEditorPage, [] { return new StandInPage(); });
+  card->SetCompatibility(ModelCore::ProjectCompatibility::Compatible);
+  App::NavigationHelper::NavigateToUnopenableProjectDialog(*app->RootFrame(), card->ProjectID());
+  EXPECT_EQ(CurrentPage(), App::kDashboardPage);
   App::NavigationHelper::NavigateToUnopenableProjectDialog(*app->RootFrame(), ModelCore::MTProjectID{"unknown"});
   FlushDeferredDeletes();
   EXPECT_EQ(OpenDialog(), nullptr);

@@ -447,7 +447,12 @@ void DashboardPage::OnNavigatedTo(const Platform::UI::NavigationEventArgs& args)
     if (g_lastTab) _viewModel->SetActiveTab(*g_lastTab);
   } else if (auto* unopenable = std::any_cast<NavigationHelper::UnopenableProject>(&args.Parameter)) {
     const auto& all = WorkspaceStorage::AllProjects();
-    if (auto card = all.find(unopenable->ProjectID); card != all.end()) _viewModel->OnProjectTapped(card->second);
+    if (auto card = all.find(unopenable->ProjectID); card != all.end()) {
+      // Only its alert: opening it again would fail again and come back here.
+      _isHandlingUnopenableProject = true;
+      _viewModel->OnProjectTapped(card->second);
+      _isHandlingUnopenableProject = false;
+    }
   }
   NavigateContent();
   UpdateLearnNavMenuExpanded();
@@ -627,6 +632,7 @@ void DashboardPage::OnProjectTapNavigationRequested(const std::shared_ptr<Dashbo
     case Nav::ShowConflictResolution: break;  // the conflict flow comes with cloud sync
     case Nav::OpenInEditor: {
       auto* frame = RootFrame();
+      if (_isHandlingUnopenableProject) break;
       if (!frame) break;
       _viewModel->RecentsTabVM().SetShouldSuppressDesignUpdates(true);
       _viewModel->DesignsTabVM().SetShouldSuppressDesignUpdates(true);

@@ -176,6 +176,7 @@ private:
   std::shared_ptr<NavigationRow> _selectedNavItem, _activeNavItem;
   std::shared_ptr<DashboardNavigationItemViewModel> _menuRow;
   bool _isImporting = false;
+  bool _isHandlingUnopenableProject = false;
   bool _isResizingSidebar = false;
   double _gripGrabX = 0;
   double _resizeOriginalPaneWidth = 0;
