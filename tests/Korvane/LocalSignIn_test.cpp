@@ -3,6 +3,7 @@
 // address to the running application.
 #include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <httplib.h>
 #include <sqlite3.h>
@@ -63,6 +64,11 @@ protected:
   void StartService() {
     service = std::make_unique<QProcess>();
     service->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The suite's slow, exact malloc stacks make the sanitized service take well over ten seconds to start;
+    // its leaks are still checked with the same suppressions.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LSAN_OPTIONS", environment.value("LSAN_OPTIONS").remove(":fast_unwind_on_malloc=0"));
+    service->setProcessEnvironment(environment);
     service->start(KORVANE_LOCAL_SERVICES_BINARY,
                    {"--port", "0", "--data-dir", QString::fromStdString((home / "services").string()), "--print-addresses"});
     ASSERT_TRUE(service->waitForStarted());
