@@ -88,7 +88,6 @@ ControlsGallery::ControlsGallery(QWidget* parent) : QWidget(parent) {
   auto* picker = new KorvaColorPicker;
   picker->SetIsAlphaEnabled(true);
   picker->SetColor(ModelCore::Color{255, 0x3B, 0x6F, 0xE0});
-  picker->setMinimumHeight(290);
   grid->addWidget(Captioned("Colour picker", Add("KorvaColorPicker", picker, true)), 3, 0, 2, 1);
 
   // Column 1: buttons.

@@ -106,7 +106,9 @@ QWidget* ControlsGallery::MoreControls() {
   buttonsLayout->addStretch(1);
   auto* dim = new QWidget;
   auto* dimLabel = new QLabel("Saving the design", dim);
-  dimLabel->setAlignment(Qt::AlignCenter);
+  // The dimmed content sits in a corner so the overlay's ring does not cover its text.
+  dimLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  dimLabel->setMargin(6);
   auto* dimLayout = new QGridLayout(dim);
   dimLayout->setContentsMargins(0, 0, 0, 0);
   dimLayout->addWidget(dimLabel, 0, 0);
