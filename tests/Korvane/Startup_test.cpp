@@ -412,6 +412,25 @@ TEST_F(CaptionTest, AShownTitleBarTakesTheCaptionColoursOfTheThemeAndTheActivati
   EXPECT_TRUE(fresh->styleSheet().contains(css(App::ThemeManager::CaptionForeground(App::ApplicationTheme::Dark, true))));
 }
 
+TEST_F(CaptionTest, SwitchingTheApplicationsThemeRecoloursTheShownTitleBar) {
+  MakeApp();
+  ASSERT_TRUE(Launch());
+  auto* title = app->MainWindow()->findChild<QLabel*>("AppTitle");
+  ASSERT_NE(title, nullptr);
+  auto css = [](App::Color c) { return QString("rgba(%1, %2, %3, %4)").arg(c.R).arg(c.G).arg(c.B).arg(c.A); };
+  const auto before = Platform::UI::ApplicationStyle::RequestedTheme();
+  struct Restore {
+    App::ApplicationTheme theme;
+    ~Restore() { Platform::UI::ApplicationStyle::SetRequestedTheme(theme); }
+  } restore{before};
+  for (auto theme : {App::ApplicationTheme::Dark, App::ApplicationTheme::Light, App::ApplicationTheme::Dark}) {
+    SCOPED_TRACE(static_cast<int>(theme));
+    Platform::UI::ApplicationStyle::SetRequestedTheme(theme);
+    EXPECT_TRUE(title->styleSheet().contains(css(App::ThemeManager::CaptionForeground(theme, true)))) << title->styleSheet().toStdString();
+    EXPECT_EQ(app->MainWindow()->TitleBarColors(), App::ThemeManager::CaptionColors(theme, true));
+  }
+}
+
 TEST_F(CaptionTest, TheWindowTakesAnOpaqueCaptionBackground) {
   MakeApp();
   auto colors = App::ThemeManager::CaptionColors(App::ApplicationTheme::Dark, true);

@@ -6,6 +6,7 @@ ThemeManager::ThemeManager(std::shared_ptr<IApplicationView> view) : _applicatio
   _isActive = true;
   _applicationView->SetPreferredLaunchWindowingModeAuto();
   _activated = _applicationView->Activated.Subscribe([this](bool isActive) { OnWindowActivationStateChanged(isActive); });
+  _themeChanged = _applicationView->RequestedThemeChanged.Subscribe([this] { OnRequestedThemeChanged(); });
   _applicationView->ExitFullScreenMode();
   HideSystemTitleBarAndApplyColors();
 }
@@ -36,6 +37,11 @@ void ThemeManager::SetTitleBarButtonColors(ElementTheme theme) {
 void ThemeManager::OnWindowActivationStateChanged(bool isActive) {
   _isActive = isActive;
   HideSystemTitleBarAndApplyColors();
+}
+
+void ThemeManager::OnRequestedThemeChanged() {
+  HideSystemTitleBarAndApplyColors();
+  if (_app) _app->SetTheme(CurrentTheme() == ElementTheme::Dark, [] {});
 }
 
 ApplicationTheme ThemeManager::TitleBarTheme() const {

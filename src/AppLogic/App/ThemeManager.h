@@ -64,10 +64,13 @@ public:
 
   // Raised when the window is activated (true) or deactivated (false).
   Korvane::Event<bool> Activated;
+  // Raised after RequestedTheme changed.
+  Korvane::Event<> RequestedThemeChanged;
 };
 
 // Colours the caption buttons for the theme and the window's activation, and tells the native
-// component which theme is in force. One instance, made at start-up.
+// component which theme is in force, again whenever the application's theme changes. One
+// instance, made at start-up.
 class ThemeManager {
 public:
   explicit ThemeManager(std::shared_ptr<IApplicationView> view);
@@ -86,6 +89,7 @@ public:
 
 private:
   void OnWindowActivationStateChanged(bool isActive);
+  void OnRequestedThemeChanged();
   ApplicationTheme TitleBarTheme() const;
   void HideSystemTitleBarAndApplyColors();
 
@@ -95,6 +99,7 @@ private:
   ElementTheme _titleBarTheme = ElementTheme::Default;
   std::shared_ptr<IApplicationView> _applicationView;
   Subscription _activated;
+  Subscription _themeChanged;
 };
 
 }  // namespace Korvane::App

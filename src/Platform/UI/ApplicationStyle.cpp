@@ -72,6 +72,8 @@ QString StyleSheetFor(App::ApplicationTheme theme) {
 
 }  // namespace
 
+Event<> ApplicationStyle::RequestedThemeChanged;
+
 App::ApplicationTheme ApplicationStyle::SystemTheme() {
   const QColor window = QGuiApplication::palette().color(QPalette::Window);
   return window.lightness() < 128 ? App::ApplicationTheme::Dark : App::ApplicationTheme::Light;
@@ -84,9 +86,11 @@ void ApplicationStyle::SetRequestedTheme(App::ApplicationTheme theme) {
     // Fusion draws the palette faithfully in both themes on every desktop.
     if (auto* style = QStyleFactory::create("Fusion")) QApplication::setStyle(style);
   }
+  const bool changed = RequestedTheme() != theme;
   g_requested = theme;
   QApplication::setPalette(PaletteFor(theme));
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->setStyleSheet(StyleSheetFor(theme));
+  if (changed) RequestedThemeChanged.Raise();
 }
 
 QColor ApplicationStyle::Accent() { return QColor::fromRgba(kAccent); }

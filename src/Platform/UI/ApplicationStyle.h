@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "AppLogic/App/ThemeManager.h"
+#include "Core/Event.h"
 
 class QApplication;
 
@@ -19,6 +20,8 @@ public:
   static App::ApplicationTheme SystemTheme();
   static App::ApplicationTheme RequestedTheme();
   static void SetRequestedTheme(App::ApplicationTheme theme);
+  // Raised after SetRequestedTheme changed the theme in force.
+  static Event<> RequestedThemeChanged;
 
   static QColor Accent();
   static QColor Foreground(App::ApplicationTheme theme);

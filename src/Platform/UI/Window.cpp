@@ -17,6 +17,7 @@ Window::Window(QWidget* parent) : QWidget(parent) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   if (!g_current) g_current = this;
+  _themeChanged = ApplicationStyle::RequestedThemeChanged.Subscribe([this] { RequestedThemeChanged.Raise(); });
 }
 
 Window::~Window() {

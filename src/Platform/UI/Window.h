@@ -8,7 +8,7 @@
 namespace Korvane::Platform::UI {
 
 // The application window: one per process, its content is the root frame. It is the
-// application view the theme manager colours.
+// application view the theme manager colours, and tells it when the application's theme changes.
 class Window : public QWidget, public App::IApplicationView {
   Q_OBJECT
 public:
@@ -42,6 +42,7 @@ protected:
 
 private:
   QPointer<QWidget> _content;
+  Subscription _themeChanged;
   bool _extendsIntoTitleBar = false;
   App::ApplicationViewTitleBar _titleBarColors{};
 };

@@ -100,5 +100,28 @@ TEST(ThemeManagerTest, CurrentThemeIsNeverDefaultAndReachesTheNativeSide) {
   EXPECT_EQ(app->themes, std::vector<bool>{true});
 }
 
+TEST(ThemeManagerTest, AThemeChangeRecoloursTheCaptionAndReachesTheNativeSide) {
+  auto view = std::make_shared<FakeView>();
+  ThemeManager manager(view);
+  auto titleBar = std::make_shared<FakeTitleBar>();
+  manager.SetTitleBar(titleBar);
+  auto app = std::make_shared<FakeApp>();
+  manager.SetAppInterface(app);
+  EXPECT_EQ(titleBar->foreground, Colors::Black);
+
+  view->theme = ApplicationTheme::Dark;
+  view->RequestedThemeChanged.Raise();
+  EXPECT_EQ(titleBar->foreground, Colors::White);
+  EXPECT_EQ(view->applied.back(), ThemeManager::CaptionColors(ApplicationTheme::Dark, true));
+  EXPECT_EQ(app->themes, (std::vector<bool>{false, true}));
+
+  // A caption theme the page fixed stays; the native side still follows the application.
+  manager.SetTitleBarButtonColors(ElementTheme::Dark);
+  view->theme = ApplicationTheme::Light;
+  view->RequestedThemeChanged.Raise();
+  EXPECT_EQ(titleBar->foreground, Colors::White);
+  EXPECT_EQ(app->themes, (std::vector<bool>{false, true, false}));
+}
+
 }  // namespace
 }  // namespace Korvane::App
