@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
@@ -296,6 +297,10 @@ TEST_F(DashboardTest, PaneWidthRulesAndGrip) {
   page->OnResizeGripReleased(true);
   page->OnResizeGripMoved(400);  // no drag: ignored
   EXPECT_EQ(page->NavView->OpenPaneLength(), 335);
+  // The resize cursor over the grip (kept while it holds the pointer in a drag), the arrow elsewhere.
+  EXPECT_EQ(page->ResizeGrip->cursor().shape(), Qt::SizeHorCursor);
+  EXPECT_EQ(page->ContentRoot->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(page->PaneRoot->cursor().shape(), Qt::ArrowCursor);
 
   EXPECT_EQ(Dashboard::IndentPanel::IndentFor(3, 170), 32);
   EXPECT_EQ(Dashboard::IndentPanel::IndentFor(3, 200), 48);
@@ -406,11 +411,40 @@ TEST_F(DashboardTest, SimulatedDrags) {
   EXPECT_TRUE(WorkspaceStorage::CurrentFolder().IsRoot());
 }
 
+// A banner's whole text shows, on one line where it fits and wrapped where the card is narrow;
+// the pill holds the text and stays on the thumbnail.
+TEST(DashboardItemTest, TheBannerHoldsItsWholeText) {
+  using Dashboard::DashboardItem;
+  const QFont font = DashboardItem::BannerFont(QFont());
+  const QFontMetricsF metrics(font);
+  const QString texts[] = {"!  Cannot be opened", "i  Update available", "!  Download failed",
+                           "!  Diese Konstruktion kann mit dieser Version nicht geöffnet werden"};
+  for (int width : {120, 180, 236, 240, 333, 480}) {
+    const QRect thumb(10, 20, width, width * 3 / 4);
+    for (const auto& label : texts) {
+      SCOPED_TRACE(std::to_string(width) + " " + label.toStdString());
+      const auto banner = DashboardItem::LayOutBanner(font, label, thumb);
+      const QRectF drawn = metrics.boundingRect(QRectF(banner.Text), DashboardItem::kBannerTextFlags, label);
+      EXPECT_LE(drawn.width(), banner.Text.width() + 0.01);
+      EXPECT_LE(drawn.height(), banner.Text.height() + 0.01);
+      EXPECT_TRUE(banner.Pill.contains(banner.Text));
+      EXPECT_TRUE(thumb.contains(banner.Pill));
+      // One line whenever the text fits on one.
+      if (metrics.horizontalAdvance(label) <= thumb.width() - 32) {
+        EXPECT_LT(banner.Text.height(), 2 * metrics.lineSpacing());
+      }
+    }
+  }
+}
+
 // The real window under Xvfb (also offscreen): six designs as cards in both tabs, a grab kept as
 // PNG, and a restart on the same local folder that lists them again.
 TEST_F(DashboardTest, DashboardScreenShowsTheDesignsAndARestartKeepsThem) {
   Start(6);
   app->MainWindow()->show();
+  // The banners as a user meets them: a design this build cannot open, one whose upload failed.
+  WorkspaceStorage::OrderedProjects()[1]->SetCompatibility(ModelCore::ProjectCompatibility::NewerThanSupported);
+  WorkspaceStorage::OrderedProjects()[3]->SetSyncState(ModelCore::SyncUIState::UploadError);
   Settle();
   auto* recents = page->ShownRecentsTab();
   ASSERT_NE(recents, nullptr);

@@ -1,5 +1,8 @@
 #include "Korvane/Dashboard/DashboardItem.h"
 
+#include <cmath>
+
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -150,6 +153,26 @@ void DashboardItem::resizeEvent(QResizeEvent* event) {
   PlaceRenameBox();
 }
 
+QFont DashboardItem::BannerFont(const QFont& base) {
+  QFont font = base;
+  if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * 0.85);
+  else if (font.pixelSize() > 0) font.setPixelSize(std::max(1, font.pixelSize() * 85 / 100));
+  font.setWeight(QFont::DemiBold);
+  return font;
+}
+
+DashboardItem::BannerLayout DashboardItem::LayOutBanner(const QFont& font, const QString& label, const QRect& thumb) {
+  // Measured unrounded and rounded up: a width rounded down would cut the text's last letters.
+  const QFontMetricsF metrics(font);
+  const int maxTextWidth = std::max(1, thumb.width() - 2 * kBannerInset - 2 * kBannerPaddingX);
+  const QRectF needed = metrics.boundingRect(QRectF(0, 0, maxTextWidth, 1e6), kBannerTextFlags, label);
+  const int textWidth = std::min(maxTextWidth, static_cast<int>(std::ceil(needed.width())));
+  const int textHeight = static_cast<int>(std::ceil(std::max(needed.height(), metrics.height())));
+  const QRect text(thumb.left() + kBannerInset + kBannerPaddingX, thumb.top() + kBannerInset + kBannerPaddingY, textWidth,
+                   textHeight);
+  return {text.adjusted(-kBannerPaddingX, -kBannerPaddingY, kBannerPaddingX, kBannerPaddingY), text};
+}
+
 void DashboardItem::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   PaintCard(painter, rect());
@@ -181,24 +204,6 @@ void DashboardItem::PaintCard(QPainter& p, const QRect& rect) const {
     p.restore();
   } else {
     PaintPlaceholderArt(p, thumb, dark);
-  }
-
-  // Banner: a pill in the thumbnail's top left corner.
-  if (_bannerState != State::Hidden && !_bannerText.isEmpty()) {
-    QFont font = p.font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    font.setWeight(QFont::DemiBold);
-    p.setFont(font);
-    const QColor color = _bannerState == State::Error ? QColor(0xC4, 0x2B, 0x1C) : accent;
-    const QString mark = _bannerState == State::Error ? QStringLiteral("!") : _bannerState == State::InfoRotating ? QStringLiteral("\u21BB") : QStringLiteral("i");
-    const QString label = mark + "  " + _bannerText;
-    QRect pill(thumb.left() + 8, thumb.top() + 8, std::min(thumb.width() - 16, p.fontMetrics().horizontalAdvance(label) + 16), p.fontMetrics().height() + 6);
-    p.setBrush(color);
-    p.drawRoundedRect(pill, pill.height() / 2.0, pill.height() / 2.0);
-    p.setPen(Qt::white);
-    p.drawText(pill.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
-               p.fontMetrics().elidedText(label, Qt::ElideRight, pill.width() - 16));
-    p.setFont(QFont());
   }
 
   // Progress bar along the thumbnail's foot.
@@ -238,6 +243,23 @@ void DashboardItem::PaintCard(QPainter& p, const QRect& rect) const {
     p.setPen(Qt::NoPen);
     p.setBrush(veil);
     p.drawPath(clip);
+  }
+
+  // Banner: a pill in the thumbnail's top left corner, above the veil, as it says why the card is dimmed.
+  if (_bannerState != State::Hidden && !_bannerText.isEmpty()) {
+    const QFont font = BannerFont(p.font());
+    const QString mark = _bannerState == State::Error ? QStringLiteral("!") : _bannerState == State::InfoRotating ? QStringLiteral("\u21BB") : QStringLiteral("i");
+    const QString label = mark + "  " + _bannerText;
+    const auto banner = LayOutBanner(font, label, thumb);
+    p.save();
+    p.setFont(font);
+    p.setPen(Qt::NoPen);
+    p.setBrush(_bannerState == State::Error ? QColor(0xC4, 0x2B, 0x1C) : accent);
+    const double radius = std::min(banner.Pill.height(), QFontMetrics(font).height() + 2 * kBannerPaddingY) / 2.0;
+    p.drawRoundedRect(banner.Pill, radius, radius);
+    p.setPen(Qt::white);
+    p.drawText(banner.Text, kBannerTextFlags, label);
+    p.restore();
   }
   p.restore();
 }

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include <QFont>
 #include <QPixmap>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -52,6 +54,15 @@ public:
   // Draws the card into `rect` of `painter` (the rename box excepted).
   void PaintCard(QPainter& painter, const QRect& rect) const;
 
+  // The banner's pill over the thumbnail `thumb` and the text's place in it: as wide as the whole
+  // text, which wraps onto further lines where the card is too narrow for one.
+  struct BannerLayout {
+    QRect Pill, Text;
+  };
+  static constexpr int kBannerTextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+  static QFont BannerFont(const QFont& base);
+  static BannerLayout LayOutBanner(const QFont& font, const QString& label, const QRect& thumb);
+
   // The box's text, on Enter or when it loses focus.
   Event<QString> RenameFinished;
   Event<> RenameCanceled;
@@ -62,6 +73,8 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  static constexpr int kBannerInset = 8, kBannerPaddingX = 8, kBannerPaddingY = 3;
+
   QRect ThumbnailRect(const QRect& card) const;
   QRect TitleRect(const QRect& card) const;
   void PlaceRenameBox();

@@ -331,7 +331,8 @@ void DashboardPage::BuildContent() {
   }
   CommandBar->AddCommand(MultiSelectCommand, true);
   container->addWidget(CommandBar);
-  barLayout->addWidget(CommandBarContainer);
+  // At its own width on the right, also while the breadcrumb (which takes the rest) is hidden.
+  barLayout->addWidget(CommandBarContainer, 0, Qt::AlignRight);
 
   MultiSelectCommandBar = new Platform::UI::CommandBar(bar);
   MultiSelectCommandBar->setObjectName("MultiSelectCommandBar");
@@ -343,7 +344,7 @@ void DashboardPage::BuildContent() {
   CreateFolderWithSelectionCommand->setVisible(folders);
   for (auto* action : {CreateFolderWithSelectionCommand, RenameCommand, DuplicateCommand, DeleteCommand, CancelSelectCommand})
     MultiSelectCommandBar->AddCommand(action);
-  barLayout->addWidget(MultiSelectCommandBar);
+  barLayout->addWidget(MultiSelectCommandBar, 0, Qt::AlignRight);
   layout->addWidget(bar);
 
   ContentFrame = new Platform::UI::Frame(ContentRoot);
