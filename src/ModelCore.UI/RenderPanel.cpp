@@ -275,8 +275,10 @@ bool RenderPanel::HandleInput(QEvent* event, QWidget* receiver) {
     if (!key) return false;
     if (key->isPressed && !key->isRepeat && _app) _app->OnCanvasInput(InputType::Keyboard);
     KeyReceived.Raise(*key);
-    if (key->isPressed && static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Menu)
+    if (key->isPressed && static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Menu) {
       ContextMenuRequested.Raise(RenderPanelContextMenuArgs{});
+      if (_app) _app->OnCanvasContextMenu(std::nullopt);
+    }
     return false;
   }
 
@@ -332,6 +334,7 @@ void RenderPanel::HandlePointer(const PointerEvent& pointer) {
           args.ClickPos = at;
           if (_surface) args.PickedBodyId = _surface->PickBodyAt(at);
           ContextMenuRequested.Raise(args);
+          if (_app) _app->OnCanvasContextMenu(Korvane::Platform::AppModel::Point{float(at.x()), float(at.y())});
         }
       }
       if (_presses.empty()) SetInteracting(false);

@@ -1,6 +1,7 @@
 #include "ModelCore/KorvaAppInterface.h"
 
 #include "GitCommit.h"
+#include "ModelCore/Localization.h"
 #include "ModelCore/MTAsyncQueue.h"
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTTelemetryLogger.h"
@@ -88,6 +89,20 @@ void KorvaAppInterface::OnCanvasInput(InputType inputType) {
 void KorvaAppInterface::OnUserInteractivityChanged(bool isInteracting) {
   MTAsyncQueue::RunOnUIThread([weak = weak_from_this(), isInteracting] {
     if (auto self = weak.lock()) self->UserInteractivityChanged.Raise(isInteracting);
+  });
+}
+
+void KorvaAppInterface::OnCanvasContextMenu(std::optional<Korvane::Platform::AppModel::Point> clickPos) {
+  MTContextMenuRequestedArgs args;
+  args.Blocks = {
+      {{{CommandType::CommandType_Undo, false, Localization::LocalizedString("General.undo")},
+        {CommandType::CommandType_Redo, false, Localization::LocalizedString("General.redo")}}},
+      {{{CommandType::CommandType_ShowCommandSearch, false,
+         Localization::LocalizedString("Overlay.HelpMenu.Buttons.searchCommands")}}},
+  };
+  args.ClickPos = clickPos;
+  MTAsyncQueue::RunOnUIThread([weak = weak_from_this(), args = std::move(args)] {
+    if (auto self = weak.lock()) self->ContextMenuRequested.Raise(args);
   });
 }
 

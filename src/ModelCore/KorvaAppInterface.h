@@ -38,6 +38,9 @@ public:
   void OnCanvasInput(InputType inputType);
   // The render panel reports a drag or a stroke beginning or ending; raised through the UI dispatcher.
   void OnUserInteractivityChanged(bool isInteracting);
+  // A right click on the render panel at a point (none for the context-menu key): the stand-in asks
+  // for a context menu with the commands it performs anywhere; raised through the UI dispatcher.
+  void OnCanvasContextMenu(std::optional<Korvane::Platform::AppModel::Point> clickPos);
   // The component has started: Initialized is raised once, through the UI dispatcher.
   void OnRun();
 

@@ -78,6 +78,24 @@ TEST_F(StandInTest, CompletionsAndEventsUseTheUIDispatcherOnceItIsKnown) {
   EXPECT_EQ(app->LastInputType(), InputType::Mouse);
 }
 
+TEST_F(StandInTest, ACanvasRightClickAsksForAContextMenuOfBlocksAtThatPoint) {
+  MTAsyncQueue::InitUIDispatcher();
+  auto app = std::make_shared<KorvaAppInterface>();
+  std::vector<MTContextMenuRequestedArgs> requests;
+  auto subscription = app->ContextMenuRequested.Subscribe([&](const MTContextMenuRequestedArgs& a) { requests.push_back(a); });
+  app->OnCanvasContextMenu(Korvane::Platform::AppModel::Point{12, 34});
+  app->OnCanvasContextMenu(std::nullopt);  // the context-menu key
+  EXPECT_TRUE(requests.empty());
+  _dispatcher->RunUntilIdle();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].ClickPos, (Korvane::Platform::AppModel::Point{12, 34}));
+  EXPECT_EQ(requests[1].ClickPos, std::nullopt);
+  ASSERT_EQ(requests[0].Blocks.size(), 2u);
+  EXPECT_EQ(requests[0].Blocks[0].Items[0].commandType, CommandType::CommandType_Undo);
+  EXPECT_FALSE(requests[0].Blocks[0].Items[0].Name.empty());
+  EXPECT_EQ(requests[0].Blocks, requests[1].Blocks);
+}
+
 TEST_F(StandInTest, RenderPanelFacingStateRaisesOnlyOnChange) {
   MTAsyncQueue::InitUIDispatcher();
   auto app = std::make_shared<KorvaAppInterface>();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "AppLogic/Overlay/IOverlayBase.h"
+#include "Core/Event.h"
 #include "ModelCore/IMTDrawingsEditor.h"
 #include "ModelCore/IMTEditorController.h"
 #include "ModelCore/SideMenuLabelVisibilityMode.h"
@@ -14,7 +15,11 @@ namespace Korvane::Drawings {
 class DrawingsOverlayViewModel : public Overlay::IOverlayBase {
 public:
   explicit DrawingsOverlayViewModel(std::shared_ptr<ModelCore::IMTEditorController> editorController)
-      : _drawingsEditor(editorController ? editorController->GetDrawingsEditor() : nullptr) {}
+      : _drawingsEditor(editorController ? editorController->GetDrawingsEditor() : nullptr) {
+    if (_drawingsEditor)
+      _projectionStateChanged = _drawingsEditor->ProjectionStateChanged.Subscribe(
+          [this](ModelCore::DrawingProjectionState state) { _projectionState = state; });
+  }
 
   void Reset() override { _isActive = false; }
   void Init() override { _isActive = true; }
@@ -28,6 +33,8 @@ public:
   }
 
   const std::shared_ptr<ModelCore::IMTDrawingsEditor>& DrawingsEditor() const { return _drawingsEditor; }
+  // The open drawing's projection as the drawings editor last reported it.
+  ModelCore::DrawingProjectionState ProjectionState() const { return _projectionState; }
 
   ModelCore::SideMenuLabelVisibilityMode SideMenuLabelVisibility() const { return _sideMenuLabelVisibility; }
   void SetSideMenuLabelVisibility(ModelCore::SideMenuLabelVisibilityMode value) {
@@ -42,6 +49,8 @@ private:
   ModelCore::SideMenuLabelVisibilityMode _sideMenuLabelVisibility = ModelCore::SideMenuLabelVisibilityMode::Always;
   bool _isNewSideMenuVisible = false;
   bool _isActive = false;
+  ModelCore::DrawingProjectionState _projectionState = ModelCore::DrawingProjectionState::UpToDate;
+  Subscription _projectionStateChanged;
 };
 
 }  // namespace Korvane::Drawings

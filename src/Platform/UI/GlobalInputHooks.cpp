@@ -52,7 +52,9 @@ bool GlobalInputHooks::eventFilter(QObject* watched, QEvent* event) {
   if (auto key = InputAdaptor::KeyEventOf(*event)) {
     if (key->key != VirtualKey::None) _keyStates->OnKey(*key);
     (key->isPressed ? KeyDown : KeyUp).Raise(*key);
-    return false;
+    bool handled = false;
+    if (auto character = InputAdaptor::CharacterOf(*event)) CharacterReceived.Raise(*character, handled);
+    return handled;
   }
   for (const AppModel::PointerEvent& pointer : InputAdaptor::PointerEventsOf(*event)) {
     if (pointer.isMouseCopy) continue;

@@ -38,6 +38,9 @@ public:
   Event<const AppModel::PointerEvent&> PointerMoved;
   Event<const AppModel::KeyEvent&> KeyDown;  // auto-repeats included
   Event<const AppModel::KeyEvent&> KeyUp;
+  // A key press that types a character, raised after its KeyDown; a handler that sets `handled`
+  // takes the key away from every widget.
+  Event<char32_t, bool&> CharacterReceived;
 
   // Fed by every key event; what the keyboard helper reads once installed.
   const std::shared_ptr<KeyStateSource>& KeyStates() const { return _keyStates; }

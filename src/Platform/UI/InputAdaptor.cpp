@@ -181,6 +181,13 @@ std::optional<KeyEvent> InputAdaptor::KeyEventOf(const QEvent& event) {
                   KeyModifiersOf(key.modifiers()), key.timestamp()};
 }
 
+std::optional<char32_t> InputAdaptor::CharacterOf(const QEvent& event) {
+  if (event.type() != QEvent::KeyPress) return std::nullopt;
+  const QList<uint> text = static_cast<const QKeyEvent&>(event).text().toUcs4();
+  if (text.size() != 1 || !QChar::isPrint(static_cast<char32_t>(text[0]))) return std::nullopt;
+  return static_cast<char32_t>(text[0]);
+}
+
 std::optional<VirtualKey> InputAdaptor::VirtualKeyOf(int qtKey) {
   // Qt's letter and digit keys carry the same numbers as the platform's.
   if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))

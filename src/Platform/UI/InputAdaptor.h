@@ -22,6 +22,9 @@ public:
   // The key event of a Qt key press or release; none for other events and for the release half of
   // an auto-repeat (Qt repeats a held key as release and press pairs; the press stands for both).
   static std::optional<AppModel::KeyEvent> KeyEventOf(const QEvent& event);
+  // The character a key press types (auto-repeats too): its text when that is one printable
+  // character; none for control characters, dead keys, several characters and other events.
+  static std::optional<char32_t> CharacterOf(const QEvent& event);
 
   // The device behind a pointer event: a mouse event made from touch is touch, one made from a
   // tablet is the pen; mouse and touchpad are the mouse; other devices (keyboards…) none.

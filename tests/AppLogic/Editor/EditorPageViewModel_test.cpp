@@ -125,7 +125,7 @@ TEST_F(EditorPageViewModelTest, NativeEventsReachTheirHandlers) {
       [&](bool transparent) { requests.push_back(std::string("capture ") + (transparent ? "transparent" : "opaque")); }));
   subscriptions.push_back(vm->ToggleProjectSidebarRequested.Subscribe([&] { requests.push_back("project sidebar"); }));
   subscriptions.push_back(vm->ContextMenuRequested.Subscribe([&](const ModelCore::MTContextMenuRequestedArgs& args) {
-    requests.push_back("context menu " + std::to_string(static_cast<int>(args.Position.X)));
+    requests.push_back("context menu " + std::to_string(static_cast<int>(args.ClickPos.value_or(Platform::AppModel::Point{}).X)));
   }));
   subscriptions.push_back(vm->ShowCommandSearchRequested.Subscribe(
       [&](const std::string& text, std::optional<ModelCore::CommandOpenFrom> from, Platform::AppModel::Point at) {
@@ -165,7 +165,7 @@ TEST_F(EditorPageViewModelTest, NativeEventsReachTheirHandlers) {
       {"project sidebar command",
        [&] { commandStore->PerformActionOfCommand(CommandType::CommandType_ToggleProjectSidebar); },
        [&] { EXPECT_EQ(requests.back(), "project sidebar"); }},
-      {"context menu", [&] { app->ContextMenuRequested.Raise(ModelCore::MTContextMenuRequestedArgs{{42, 7}, std::nullopt}); },
+      {"context menu", [&] { app->ContextMenuRequested.Raise(ModelCore::MTContextMenuRequestedArgs{{}, Platform::AppModel::Point{42, 7}, std::nullopt}); },
        [&] { EXPECT_EQ(requests.back(), "context menu 42"); }},
       {"command search command",
        [&] {

@@ -15,6 +15,14 @@ namespace {
 
 using AppModel::PointerDeviceType;
 
+struct KeyPressCounter : QObject {
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) ++presses;
+    return false;
+  }
+  int presses = 0;
+};
+
 class GlobalInputHooksTest : public Tests::QtTest {
 protected:
   void SetUp() override {
@@ -82,6 +90,43 @@ TEST_F(GlobalInputHooksTest, KeysGoDownAndUpAndAHeldKeyRepeatsOnlyDown) {
     Send(key);
   }
   EXPECT_EQ(keys, (std::vector<std::pair<bool, bool>>{{true, false}, {true, true}, {false, false}}));
+}
+
+TEST_F(GlobalInputHooksTest, TypedCharactersAreRaisedAndAHandledOneNeverReachesTheWidget) {
+  std::vector<char32_t> typed;
+  bool take = false;
+  auto received = hooks->CharacterReceived.Subscribe([&](char32_t c, bool& handled) {
+    typed.push_back(c);
+    handled = take;
+  });
+  child->setFocusPolicy(Qt::StrongFocus);
+  child->setFocus();
+  struct Row {
+    int key;
+    QString text;
+  };
+  for (const Row& r : std::vector<Row>{{Qt::Key_A, "a"}, {Qt::Key_unknown, QString::fromUcs4(U"\u00e9", 1)},
+                                       {Qt::Key_Tab, "\t"}, {Qt::Key_Escape, "\x1b"}, {Qt::Key_Up, ""},
+                                       {Qt::Key_A, "ab"}}) {
+    QKeyEvent press(QEvent::KeyPress, r.key, Qt::NoModifier, r.text);
+    Send(press);
+  }
+  EXPECT_EQ(typed, (std::vector<char32_t>{U'a', U'\u00e9'}));
+
+  // A release types nothing; a taken key press is not delivered further.
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a");
+  Send(release);
+  EXPECT_EQ(typed.size(), 2u);
+  KeyPressCounter counter;
+  child->installEventFilter(&counter);
+  QKeyEvent given(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b");
+  Send(given);
+  EXPECT_EQ(counter.presses, 1);
+  take = true;
+  QKeyEvent taken(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, "c");
+  Send(taken);
+  EXPECT_EQ(counter.presses, 1);
+  EXPECT_EQ(typed.size(), 4u);
 }
 
 TEST_F(GlobalInputHooksTest, KeyStateFollowsKeysAndDeactivationClearsIt) {
