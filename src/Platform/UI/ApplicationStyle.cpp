@@ -55,6 +55,7 @@ QString StyleSheetFor(App::ApplicationTheme theme) {
     QWidget#ContentDialogPanel { background: %3; border: 1px solid %2; border-radius: 8px; }
     QWidget#ContentDialogBackdrop { background: rgba(0, 0, 0, 110); }
     QWidget#FlyoutPresenter { background: %3; border: 1px solid %2; border-radius: 6px; }
+    QWidget#FloatingSurface { background: %3; border: 1px solid %2; border-radius: 8px; }
     QLabel[textRole="title"] { font-size: 20pt; font-weight: 600; }
     QLabel[textRole="dialogTitle"] { font-size: 14pt; font-weight: 600; }
     QLabel[textRole="sectionTitle"] { font-weight: 600; }

@@ -1,0 +1,47 @@
+#include "Korvane/Layout/SidebarContent.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QVBoxLayout>
+
+#include "Platform/UI/ThemeShadow.h"
+
+namespace Korvane::Layout {
+
+namespace {
+// Room for the shadow inside the content: Qt clips an effect to the parent of the widget it is on.
+constexpr int kShadowRoom = 12;
+}  // namespace
+
+SidebarContent::SidebarContent(QWidget* parent) : QWidget(parent) {
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(kShadowRoom, kShadowRoom, kShadowRoom, kShadowRoom);
+}
+
+void SidebarContent::SetContent(QWidget* content) {
+  if (content == _content) return;
+  if (_content) _content->deleteLater();
+  _content = content;
+  if (content) layout()->addWidget(content);
+  OnContentChanged();
+}
+
+void SidebarContent::OnContentChanged() {
+  if (_content) _content->setGraphicsEffect(Platform::UI::ThemeShadow::Create(_content));
+}
+
+void SidebarContent::SetWidth(double value) {
+  _width = value;
+  updateGeometry();
+}
+
+QSize SidebarContent::sizeHint() const {
+  QSize hint = QWidget::sizeHint();
+  if (!std::isnan(_width))
+    hint.setWidth(std::clamp(static_cast<int>(std::lround(_width)), minimumWidth(), std::max(minimumWidth(), maximumWidth())));
+  return hint;
+}
+
+}  // namespace Korvane::Layout
