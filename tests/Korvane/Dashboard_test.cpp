@@ -21,6 +21,13 @@
 #include "Core/ManualDispatcher.h"
 #include "Korvane/Dashboard/DashboardPage.h"
 #include "Korvane/Dashboard/DesignsTab.h"
+#include "Korvane/Dashboard/LearnItemCard.h"
+#include "Korvane/Dashboard/LearnItemGrid.h"
+#include "Korvane/Dashboard/LearnTab.h"
+#include "Korvane/Dashboard/SubLinksDialog.h"
+#include "AppLogic/Dashboard/DashboardContentStore.h"
+#include "TestSupport/FakeLauncher.h"
+#include "TestSupport/RecordingAnalyticsTool.h"
 #include "Korvane/Dashboard/NavigationPane.h"
 #include "Korvane/Dashboard/RecentsTab.h"
 #include "ModelCore/MTProjectStorage.h"
@@ -55,7 +62,8 @@ protected:
     App::NavigationHelper::SetImportFilePicker({});
     app.reset();
     FlushDeferredDeletes();
-    for (const char* page : {RecentsTab::kPageType, DesignsTab::kPageType}) Platform::UI::Frame::UnregisterPageType(page);
+    for (const char* page : {RecentsTab::kPageType, DesignsTab::kPageType, Dashboard::LearnTab::kPageType})
+      Platform::UI::Frame::UnregisterPageType(page);
     DashboardPage::ResetRememberedStateForTesting();
     Account::UserPreferences::SetIsProjectFoldersEnabledForTesting(false);
     ResetStorage();
@@ -129,9 +137,15 @@ TEST_F(DashboardTest, ASignedInUserStartsOnRecentsAndNavigationParametersPickThe
     EXPECT_EQ(page->ShownDesignsTab() != nullptr, c.tab == DashboardTab::Designs);
     EXPECT_EQ(page->GetActiveTabDebugName(), c.tab == DashboardTab::Designs ? "Designs" : "Recents");
   }
-  // A learn tab's page is not built yet: the frame stays empty, the dashboard usable.
-  Await(page->HandleNavMenuItemClick(DashboardTab::Tutorials));
-  EXPECT_EQ(page->ContentFrame->Content(), nullptr);
+  // The three learn tabs share one page, given the learn view model on its sub-type.
+  for (auto [tab, subType] : {std::pair{DashboardTab::Tutorials, Dashboard::LearnSubtype::Tutorials},
+                              std::pair{DashboardTab::Stories, Dashboard::LearnSubtype::Stories}}) {
+    Await(page->HandleNavMenuItemClick(tab));
+    ASSERT_NE(page->ShownLearnTab(), nullptr);
+    EXPECT_EQ(page->ShownLearnTab()->ViewModel(), page->ViewModel().LearnTab());
+    EXPECT_EQ(page->ViewModel().LearnTabVM().ActiveSubType(), subType);
+    EXPECT_EQ(page->ShownLearnTab()->RootFrame(), app->RootFrame());
+  }
   EXPECT_FALSE(page->NewDesignCommand->isEnabled());
   EXPECT_FALSE(page->MultiSelectCommand->isEnabled());
 }
@@ -437,6 +451,271 @@ TEST(DashboardItemTest, TheBannerHoldsItsWholeText) {
   }
 }
 
+// ---- Learn content ----
+
+using Dashboard::DashboardAction;
+using Dashboard::DashboardContentItem;
+using Dashboard::DashboardContentStore;
+using Dashboard::DashboardLocalizableString;
+using Dashboard::DashboardModalItem;
+using Dashboard::LearnItemCard;
+using Dashboard::LearnTab;
+using Dashboard::SubLinksDialog;
+using ItemId = DashboardContentItem::ItemId;
+using ItemTheme = DashboardContentItem::ItemTheme;
+
+DashboardAction LearnAction(DashboardAction::ActionType type, std::string url = {}) {
+  DashboardAction action;
+  action.Type = type;
+  (type == DashboardAction::ActionType::OnlineVideo ? action.YoutubeURL : action.Url) = std::move(url);
+  return action;
+}
+
+DashboardModalItem LearnLink(std::string titleKey, DashboardAction action, std::string imageName = {}) {
+  DashboardModalItem link;
+  link.Title = DashboardLocalizableString{std::move(titleKey)};
+  link.Subtitle = DashboardLocalizableString{"Learn.BeginnersCourse2.subtitle"};
+  link.ImageName = std::move(imageName);
+  link.Action = std::move(action);
+  return link;
+}
+
+// A course with sub-links: a titled section with a video and an onboarding link, and an
+// untitled one with a link without image.
+DashboardContentItem CourseWithSubLinks() {
+  DashboardContentItem item;
+  item.Id = ItemId::TutorialBeginnersCourse2;
+  item.Type = DashboardContentItem::ItemType::Tutorial;
+  item.PresentedOn = DashboardContentItem::ItemPresentedOn::Courses;
+  item.Theme = ItemTheme::Light;
+  item.Title = DashboardLocalizableString{"Learn.BeginnersCourse2.title"};
+  item.Subtitle = DashboardLocalizableString{"Learn.BeginnersCourse2.subtitle"};
+  item.ImageName = "Learn/beginners-course2";
+  Dashboard::DashboardModalContent modal;
+  modal.Sections.push_back({DashboardLocalizableString{"Learn.BeginnersCourse2.Section.sketching"},
+                            {LearnLink("Link.video", LearnAction(DashboardAction::ActionType::OnlineVideo, "https://example.org/v"),
+                                       "Learn/link-video"),
+                             LearnLink("Link.restart", LearnAction(DashboardAction::ActionType::OnboardingTask))}});
+  modal.Sections.push_back({std::nullopt, {LearnLink("Link.page", LearnAction(DashboardAction::ActionType::Url, "https://example.org/p"))}});
+  item.ModalContent = modal;
+  return item;
+}
+
+struct RecordingFrame : App::INavigationFrame {
+  bool Navigate(const std::string& page, std::any parameter, App::NavigationTransition) override {
+    pages.push_back(page);
+    parameters.push_back(std::move(parameter));
+    return true;
+  }
+  std::string CurrentSourcePageType() const override { return pages.empty() ? "" : pages.back(); }
+  std::vector<std::string> pages;
+  std::vector<std::any> parameters;
+};
+
+class LearnContentTest : public DashboardTest {
+protected:
+  void SetUp() override {
+    DashboardTest::SetUp();
+    Platform::AppModel::Launcher::SetCurrent(launcher);
+  }
+  void TearDown() override {
+    Platform::AppModel::Launcher::SetCurrent(nullptr);
+    Platform::UI::ApplicationStyle::SetRequestedTheme(App::ApplicationTheme::Light);
+    DashboardTest::TearDown();
+  }
+  void StartRecording() {
+    Analytics::AnalyticsHelper::SetAnalyticsDelegate(tool);
+    Platform::AppModel::Launcher::SetCurrent(launcher);
+  }
+  std::vector<std::string> EventNames() const {
+    std::vector<std::string> names;
+    for (const auto& e : tool->events) names.push_back(e.Name());
+    return names;
+  }
+  std::shared_ptr<Platform::AppModel::Fakes::FakeLauncher> launcher = std::make_shared<Platform::AppModel::Fakes::FakeLauncher>();
+  std::shared_ptr<Analytics::Testing::RecordingAnalyticsTool> tool = std::make_shared<Analytics::Testing::RecordingAnalyticsTool>();
+};
+
+TEST_F(LearnContentTest, CardWidthsColoursAndImages) {
+  struct Width {
+    double content, slot;
+  };
+  for (const auto& c : std::vector<Width>{{200, 212}, {0, 12}, {305, 317}, {622, 317}, {1000, 337}, {1280, 323}})
+    EXPECT_EQ(LearnTab::CalculateCardWidth(c.content), c.slot) << c.content;
+
+  struct Colours {
+    App::ApplicationTheme app;
+    ItemTheme item;
+    QColor title, label;
+  };
+  const QColor black(0, 0, 0), white(255, 255, 255), label40(0, 0, 0, 0x66), label80(255, 255, 255, 0xCC);
+  for (const auto& c : std::vector<Colours>{{App::ApplicationTheme::Light, ItemTheme::Auto, black, label40},
+                                            {App::ApplicationTheme::Dark, ItemTheme::Auto, white, label80},
+                                            {App::ApplicationTheme::Dark, ItemTheme::Dark, black, label40},
+                                            {App::ApplicationTheme::Light, ItemTheme::Light, white, label80}}) {
+    Platform::UI::ApplicationStyle::SetRequestedTheme(c.app);
+    EXPECT_EQ(LearnItemCard::GetTitleColor(c.item), c.title);
+    EXPECT_EQ(LearnItemCard::GetCardTypeTextColor(c.item), c.label);
+  }
+
+  struct Image {
+    App::ApplicationTheme app;
+    const char* name;
+    const char* uri;
+    bool found;
+  };
+  for (const auto& c : std::vector<Image>{
+           {App::ApplicationTheme::Light, "Learn/bracket-mount", "ms-appx:///Assets/Images/Learn/bracket-mount.png", true},
+           {App::ApplicationTheme::Dark, "Learn/bracket-mount", "ms-appx:///Assets/Images/Learn/bracket-mount.png", true},
+           {App::ApplicationTheme::Light, "Learn/story-foundations", "ms-appx:///Assets/Images/Learn/story-foundations-light.png", true},
+           {App::ApplicationTheme::Dark, "Learn/story-foundations", "ms-appx:///Assets/Images/Learn/story-foundations-dark.png", true},
+           {App::ApplicationTheme::Light, "Learn/none", "ms-appx:///Assets/Images/Learn/none-light.png", false},
+           {App::ApplicationTheme::Light, "../../../etc/passwd", "ms-appx:///Assets/Images/../../../etc/passwd-light.png", false}}) {
+    SCOPED_TRACE(c.name);
+    Platform::UI::ApplicationStyle::SetRequestedTheme(c.app);
+    EXPECT_EQ(LearnItemCard::GetImageUri(c.name), c.uri);
+    EXPECT_EQ(SubLinksDialog::GetImageUri(c.name), c.uri);
+    EXPECT_EQ(!LearnItemCard::ImageFor(c.name).isNull(), c.found);
+  }
+
+  // One card shows item after item: a text the next item lacks is not kept from the one before.
+  LearnItemCard card;
+  int refreshes = 0;
+  auto counted = card.PropertyChanged.Subscribe([&](const std::string& name) { refreshes += name == "Item"; });
+  DashboardContentItem titled = CourseWithSubLinks();
+  titled.Attribute = DashboardLocalizableString{"Learn.Card.course"};
+  card.SetItem(titled);
+  EXPECT_EQ(card.TitleText(), Platform::UI::Tr("Learn.BeginnersCourse2.title"));
+  EXPECT_EQ(card.CardTypeText(), Platform::UI::Tr("Learn.Card.course"));
+  EXPECT_TRUE(card.HasImage());
+  EXPECT_EQ(card.TitleColor(), white);
+  card.SetItem(DashboardContentItem{});
+  EXPECT_EQ(card.TitleText(), "");
+  EXPECT_EQ(card.SubtitleText(), "");
+  EXPECT_EQ(card.CardTypeText(), "");
+  EXPECT_FALSE(card.HasImage());
+  EXPECT_EQ(refreshes, 2);
+}
+
+TEST_F(LearnContentTest, PerformDashboardItemActionOutcomes) {
+  Start(0);
+  StartRecording();
+  RecordingFrame frame;
+  DashboardContentItem bracket;
+  bracket.Id = ItemId::PostOnboardingVideoBracketMount;
+  bracket.Type = DashboardContentItem::ItemType::Tutorial;
+  bracket.PresentedOn = DashboardContentItem::ItemPresentedOn::Courses;
+  bracket.Title = DashboardLocalizableString{"Learn.BracketMount.title"};
+  bracket.Action = LearnAction(DashboardAction::ActionType::ModelingTask);
+  Await(LearnTab::PerformDashboardItemAction(bracket, &frame));
+  ASSERT_EQ(frame.pages, std::vector<std::string>{App::kEditorPage});
+  EXPECT_EQ(std::any_cast<App::NavigationHelper::OpenEditorSource>(frame.parameters[0]),
+            App::NavigationHelper::OpenEditorSource::TutorialVideoFromLearn);
+
+  DashboardContentItem restart = bracket;
+  restart.Id = ItemId::NewUpdates1_Windows;
+  restart.Action = LearnAction(DashboardAction::ActionType::OnboardingTask);
+  Await(LearnTab::PerformDashboardItemAction(restart, &frame));
+  ASSERT_EQ(frame.pages.size(), 2u);
+  EXPECT_EQ((std::any_cast<Onboarding::OnboardingData>(frame.parameters[1])),
+            (Onboarding::OnboardingData{ModelCore::OnboardingTypeEnum::Manual, ModelCore::ModelingSetupEnum::Pencil, false}));
+
+  DashboardContentItem nothing = bracket;
+  nothing.Action.reset();
+  Await(LearnTab::PerformDashboardItemAction(nothing, &frame));
+  EXPECT_EQ(frame.pages.size(), 2u);
+  EXPECT_EQ(EventNames(), (std::vector<std::string>{"onboarding_tutorial_course_opened", "onboarding_tutorial_course_opened"}));
+
+  // Sub-links replace an open dialog and the wait ends when the dialog closes.
+  auto other = Platform::UI::MakeDialog<UI::Controls::ConfirmDialog>("other", "");
+  App::DialogManager::ShowAsync(other, App::DialogMode::Replace);
+  ProcessEventsUntil([&] { return OpenDialog() == other.get(); });
+  auto shown = LearnTab::PerformDashboardItemAction(CourseWithSubLinks(), &frame);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return qobject_cast<SubLinksDialog*>(OpenDialog()) != nullptr; }));
+  EXPECT_FALSE(other->IsOpen());
+  EXPECT_FALSE(shown.IsCompleted());
+  OpenDialog()->CloseButton()->click();
+  EXPECT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted(); }));
+  EXPECT_EQ(frame.pages.size(), 2u);
+  EXPECT_TRUE(launcher->launched.empty());
+}
+
+TEST_F(LearnContentTest, SubLinksDialogSectionsAndLinks) {
+  Start(0);
+  StartRecording();
+  auto dialog = Platform::UI::MakeDialog<SubLinksDialog>(CourseWithSubLinks());
+  App::DialogManager::ShowAsync(dialog, App::DialogMode::Replace);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return OpenDialog() == dialog.get(); }));
+  EXPECT_EQ(dialog->TitleText->text(), Platform::UI::Tr("Learn.BeginnersCourse2.title"));
+  EXPECT_EQ(dialog->CloseButton()->text(), Platform::UI::Tr("General.cancel"));
+  EXPECT_FALSE(dialog->CardImage->isHidden());
+  ASSERT_EQ(dialog->SectionHeaders.size(), 2u);
+  EXPECT_FALSE(dialog->SectionHeaders[0]->isHidden());
+  EXPECT_TRUE(dialog->SectionHeaders[1]->isHidden());  // untitled: no room taken, its link still shows
+  ASSERT_EQ(dialog->Links.size(), 3u);
+  EXPECT_FALSE(dialog->Links[2]->isHidden());
+  EXPECT_FALSE(dialog->Links[0]->Image->isHidden());
+  EXPECT_TRUE(dialog->Links[1]->Image->isHidden());  // no image name
+
+  auto press = [&](int link) {
+    auto* target = dialog->Links[link];
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &down);
+    ProcessEventsUntil([] { return false; }, 50);
+  };
+  press(0);
+  press(0);
+  EXPECT_EQ(launcher->launched, (std::vector<std::string>{"https://example.org/v", "https://example.org/v"}));
+  EXPECT_EQ(EventNames(), (std::vector<std::string>{"onboarding_tutorial_video_started", "onboarding_tutorial_video_started"}));
+  EXPECT_EQ(Analytics::Testing::TextOf(tool->events[0], "video"), "Learn.BeginnersCourse2.Section.sketching - Link.video");
+  press(1);  // an onboarding restart does nothing here
+  EXPECT_EQ(launcher->launched.size(), 2u);
+  EXPECT_EQ(tool->events.size(), 2u);
+  EXPECT_EQ(CurrentPage(), App::kDashboardPage);
+  press(2);
+  EXPECT_EQ(launcher->launched.back(), "https://example.org/p");
+  EXPECT_EQ(OpenDialog(), dialog.get());  // stays open
+}
+
+TEST_F(LearnContentTest, LearnTabsShowTheirListsAndWhatsNewActsThroughThePagesFrame) {
+  Start(0);
+  StartRecording();
+  ASSERT_FALSE(DashboardContentStore::CourseItems().empty());
+  struct Case {
+    DashboardTab tab;
+    std::vector<Dashboard::DashboardContentItemPtr> items;
+    const char* header;
+  };
+  for (const auto& c : std::vector<Case>{{DashboardTab::Tutorials, DashboardContentStore::CourseItems(), "Dashboard.Learn.Tabs.tutorials"},
+                                         {DashboardTab::Workflows, DashboardContentStore::WebinarItems(), "Dashboard.Learn.Tabs.webinars"},
+                                         {DashboardTab::Stories, DashboardContentStore::StoryItems(), "Dashboard.Learn.Tabs.stories"}}) {
+    Await(page->HandleNavMenuItemClick(c.tab));
+    auto* learn = page->ShownLearnTab();
+    ASSERT_NE(learn, nullptr);
+    EXPECT_EQ(learn->HeaderText->text(), Platform::UI::Tr(c.header));
+    EXPECT_EQ(learn->GridView->ItemsModel()->Rows(), c.items);
+    EXPECT_FALSE(learn->GridView->ShouldDisplayCardType());
+  }
+  // A click on the first story opens its address.
+  auto* stories = page->ShownLearnTab();
+  stories->OnGridViewItemClick(stories->GridView->ItemsModel()->At(0));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return !launcher->launched.empty(); }));
+  EXPECT_EQ(EventNames().front(), "onboarding_tutorial_story_opened");
+
+  // What's new on the recents tab: the labelled cards of the store; a tap acts through the page.
+  Await(page->HandleNavMenuItemClick(DashboardTab::Recents));
+  auto* recents = page->ShownRecentsTab();
+  ASSERT_NE(recents, nullptr);
+  EXPECT_EQ(recents->WhatsNewGrid->ItemsModel()->Rows(), DashboardContentStore::RecentsItems());
+  EXPECT_TRUE(recents->WhatsNewGrid->ShouldDisplayCardType());
+  const auto whatsNew = DashboardContentStore::RecentsItems();
+  auto onboarding = std::find_if(whatsNew.begin(), whatsNew.end(), [](const auto& item) { return item->Id == ItemId::NewUpdates1_Windows; });
+  ASSERT_NE(onboarding, whatsNew.end());
+  recents->ViewModel()->HandleDashboardContentItemTapped(*onboarding);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return CurrentPage() == App::kEditorPage; }));
+}
+
 // The real window under Xvfb (also offscreen): six designs as cards in both tabs, a grab kept as
 // PNG, and a restart on the same local folder that lists them again.
 TEST_F(DashboardTest, DashboardScreenShowsTheDesignsAndARestartKeepsThem) {
@@ -500,6 +779,33 @@ TEST_F(DashboardTest, DashboardScreenShowsTheDesignsAndARestartKeepsThem) {
   Settle();
   grab("dashboard-recents-dark.png");
   Account::UserPreferences::SetIsProjectFoldersEnabledForTesting(false);
+
+  // The what's-new row, the learn tabs and a sub-links dialog, in both themes.
+  const auto courses = Dashboard::DashboardContentStore::CourseItems();
+  auto withLinks = std::find_if(courses.begin(), courses.end(), [](const auto& item) { return item->ModalContent.has_value(); });
+  ASSERT_NE(withLinks, courses.end());
+  for (auto theme : {App::ApplicationTheme::Light, App::ApplicationTheme::Dark}) {
+    Platform::UI::ApplicationStyle::SetRequestedTheme(theme);
+    const std::string suffix = theme == App::ApplicationTheme::Dark ? "-dark.png" : "-light.png";
+    Await(page->HandleNavMenuItemClick(DashboardTab::Recents));
+    Settle();
+    EXPECT_GT(page->ShownRecentsTab()->WhatsNewGrid->ItemsModel()->rowCount(), 0);
+    grab(("dashboard-whatsnew" + suffix).c_str());
+    for (auto [tab, name] : {std::pair{DashboardTab::Tutorials, "learn-tutorials"}, std::pair{DashboardTab::Stories, "learn-stories"}}) {
+      Await(page->HandleNavMenuItemClick(tab));
+      Settle();
+      ASSERT_NE(page->ShownLearnTab(), nullptr);
+      EXPECT_GT(page->ShownLearnTab()->GridView->ItemsModel()->rowCount(), 0);
+      grab((name + suffix).c_str());
+    }
+    auto shown = Dashboard::LearnTab::PerformDashboardItemAction(**withLinks, app->RootFrame());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return qobject_cast<Dashboard::SubLinksDialog*>(OpenDialog()) != nullptr; }));
+    Settle();
+    grab(("learn-sublinks" + suffix).c_str());
+    OpenDialog()->CloseButton()->click();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted(); }));
+  }
+  Platform::UI::ApplicationStyle::SetRequestedTheme(App::ApplicationTheme::Light);
 
   // A restart on the same folder.
   app.reset();

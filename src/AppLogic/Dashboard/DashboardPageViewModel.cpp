@@ -11,11 +11,23 @@ using ModelCore::ProjectCompatibility;
 using ModelCore::SyncUIState;
 using Workspace::WorkspaceStorage;
 
+namespace {
+std::optional<LearnSubtype> LearnSubtypeOf(DashboardTab tab) {
+  switch (tab) {
+    case DashboardTab::Tutorials: return LearnSubtype::Tutorials;
+    case DashboardTab::Workflows: return LearnSubtype::Workflows;
+    case DashboardTab::Stories: return LearnSubtype::Stories;
+    default: return std::nullopt;
+  }
+}
+}  // namespace
+
 DashboardPageViewModel::DashboardPageViewModel(std::shared_ptr<Sync::ISyncController> syncController,
                                                std::shared_ptr<NavigationRows> displayedNavItems)
     : _syncController(std::move(syncController)), _displayedNavItems(std::move(displayedNavItems)) {
   _isLearnNavMenuExpanded = !Account::UserPreferences::IsProjectFoldersEnabled();
   _designsTabVM = std::make_shared<DesignsTabViewModel>();
+  _learnTabVM = std::make_shared<LearnTabViewModel>();
   _recentsTabVM = std::make_shared<RecentsTabViewModel>();
   SetIsSyncButtonVisible(_syncController && _syncController->IsVisible());
   if (_syncController) {
@@ -45,10 +57,13 @@ void DashboardPageViewModel::Dispose() {
   _subscriptions.clear();
   _recentsTabVM->Dispose();
   _designsTabVM->Dispose();
+  _learnTabVM->Dispose();
 }
 
 void DashboardPageViewModel::SetActiveTab(DashboardTab tab) {
-  if (SetProperty(_activeTab, tab, "ActiveTab")) OnPropertyChanged("IsCommandBarCollapsed");
+  if (!SetProperty(_activeTab, tab, "ActiveTab")) return;
+  OnPropertyChanged("IsCommandBarCollapsed");
+  _learnTabVM->SetActiveSubType(LearnSubtypeOf(tab));
 }
 
 void DashboardPageViewModel::SetIsSyncButtonVisible(bool value) {

@@ -10,6 +10,7 @@
 #include "AppLogic/Dashboard/DashboardTab.h"
 #include "AppLogic/Dashboard/DesignsTabViewModel.h"
 #include "AppLogic/Dashboard/FolderPath.h"
+#include "AppLogic/Dashboard/LearnTabViewModel.h"
 #include "AppLogic/Dashboard/RecentsTabViewModel.h"
 #include "AppLogic/Sync/ISyncController.h"
 #include "AppLogic/UI.Controls/ObservableVector.h"
@@ -51,8 +52,10 @@ public:
   BreadcrumbItems& BreadcrumbBarItems() { return _breadcrumbBarItems; }
 
   DesignsTabViewModel& DesignsTabVM() { return *_designsTabVM; }
+  LearnTabViewModel& LearnTabVM() { return *_learnTabVM; }
   RecentsTabViewModel& RecentsTabVM() { return *_recentsTabVM; }
   const std::shared_ptr<DesignsTabViewModel>& DesignsTab() const { return _designsTabVM; }
+  const std::shared_ptr<LearnTabViewModel>& LearnTab() const { return _learnTabVM; }
   const std::shared_ptr<RecentsTabViewModel>& RecentsTab() const { return _recentsTabVM; }
 
   void ToggleNavItemExpanded(const std::shared_ptr<DashboardNavigationItemViewModel>& item);
@@ -75,6 +78,7 @@ private:
   std::shared_ptr<NavigationRows> _displayedNavItems;
   std::uint32_t _displayedNavItemsOffset = 0;
   std::shared_ptr<DesignsTabViewModel> _designsTabVM;
+  std::shared_ptr<LearnTabViewModel> _learnTabVM;
   std::shared_ptr<RecentsTabViewModel> _recentsTabVM;
   BreadcrumbItems _breadcrumbBarItems;
   std::vector<Subscription> _subscriptions;

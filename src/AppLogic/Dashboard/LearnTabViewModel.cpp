@@ -35,7 +35,7 @@ void LearnTabViewModel::SetActiveSubType(std::optional<LearnSubtype> value) {
 }
 
 void LearnTabViewModel::OnLearnContentChanged() {
-  _learnItems.Clear();
+  _learnItems->Clear();
   if (!_activeSubType) return;
   std::vector<DashboardContentItemPtr> items;
   switch (*_activeSubType) {
@@ -51,7 +51,7 @@ void LearnTabViewModel::OnLearnContentChanged() {
     default:
       throw std::out_of_range("Unknown Learn subtype " + std::to_string(static_cast<std::int32_t>(*_activeSubType)));
   }
-  for (auto& item : items) _learnItems.Append(std::move(item));
+  for (auto& item : items) _learnItems->Append(std::move(item));
 }
 
 void LearnTabViewModel::StopTrackingStoriesOpenTime() {

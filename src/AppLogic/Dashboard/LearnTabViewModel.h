@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 #include "AppLogic/App/BindableBase.h"
@@ -23,7 +24,8 @@ public:
   void SetActiveSubType(std::optional<LearnSubtype> value);
 
   // Cleared and refilled, never replaced.
-  UI::Controls::ObservableVector<DashboardContentItemPtr>& LearnItems() { return _learnItems; }
+  UI::Controls::ObservableVector<DashboardContentItemPtr>& LearnItems() { return *_learnItems; }
+  const std::shared_ptr<UI::Controls::ObservableVector<DashboardContentItemPtr>>& LearnItemsList() const { return _learnItems; }
 
   void OnLearnContentChanged();
   // Records the time on the stories list, if it is being measured.
@@ -33,7 +35,8 @@ private:
   std::optional<LearnSubtype> _activeSubType;
   // The dispatcher's monotonic time, so a clock change never gives wrong minutes.
   std::optional<std::chrono::milliseconds> _storiesPageOpenTime;
-  UI::Controls::ObservableVector<DashboardContentItemPtr> _learnItems;
+  std::shared_ptr<UI::Controls::ObservableVector<DashboardContentItemPtr>> _learnItems =
+      std::make_shared<UI::Controls::ObservableVector<DashboardContentItemPtr>>();
   Subscription _contentChanged;
   bool _isDisposed = false;
 };

@@ -9,9 +9,11 @@ namespace Korvane::Dashboard {
 using Workspace::WorkspaceStorage;
 
 RecentsTabViewModel::RecentsTabViewModel() {
+  PopulateWhatsNewItems();
   _subscriptions.push_back(WorkspaceStorage::WorkspaceSetChanged.Subscribe([this] { Refresh(); }));
   _subscriptions.push_back(_recentProjects->VectorChanged.Subscribe(
       [this](auto&, const auto&) { SetHasRecentProjects(_recentProjects->Count() > 0); }));
+  _subscriptions.push_back(DashboardContentStore::ContentStoreChanged().Subscribe([this] { PopulateWhatsNewItems(); }));
   _updateThrottler = std::make_unique<App::Throttler>(kRefreshPeriodMs, [this] { Update(); });
 }
 
@@ -66,6 +68,15 @@ void RecentsTabViewModel::HandleDashboardItemTapped(const std::shared_ptr<Dashbo
   Analytics::AnalyticsHelper::TrackDesignOpenTapped(Analytics::DesignOpenTapped::OpenFrom::DiscoverRecentActivity,
                                                    design->ProjectID());
   ProjectTapped.Raise(design);
+}
+
+void RecentsTabViewModel::HandleDashboardContentItemTapped(const DashboardContentItemPtr& item) {
+  if (item) DashboardItemTapped.Raise(item);
+}
+
+void RecentsTabViewModel::PopulateWhatsNewItems() {
+  _whatsNewItems->Clear();
+  for (auto& item : DashboardContentStore::RecentsItems()) _whatsNewItems->Append(std::move(item));
 }
 
 void RecentsTabViewModel::OnPlaceholderClicked() { CreateDesign.Raise(Analytics::DesignCreated::Reason::Placeholder); }

@@ -87,7 +87,36 @@ void CardGrid::setModel(QAbstractItemModel* m) {
   if (!m) return;
   connect(m, &QAbstractItemModel::dataChanged, this,
           [this](const QModelIndex& a, const QModelIndex& b) { SyncRenameEditors(a.row(), b.row()); });
-  connect(m, &QAbstractItemModel::modelReset, this, [this] { _editors.clear(); });
+  connect(m, &QAbstractItemModel::modelReset, this, [this] {
+    _editors.clear();
+    UpdateFittedHeight();
+  });
+  for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(m, signal, this, [this] { UpdateFittedHeight(); });
+}
+
+void CardGrid::SetLayoutWidth(std::optional<int> width) {
+  if (_layoutWidth == width) return;
+  _layoutWidth = width;
+  UpdateCardSize();
+}
+
+void CardGrid::SetFitsContent(bool fits) {
+  _fitsContent = fits;
+  setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  if (!fits) {
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+  }
+  UpdateFittedHeight();
+}
+
+void CardGrid::UpdateFittedHeight() {
+  if (!_fitsContent || !model()) return;
+  const int cellWidth = std::max(1, gridSize().width());
+  const int columns = std::max(1, (_layoutWidth ? *_layoutWidth : viewport()->width()) / cellWidth);
+  const int rows = (model()->rowCount() + columns - 1) / columns;
+  setFixedHeight(rows * gridSize().height() + frameWidth() * 2);
 }
 
 void CardGrid::SyncRenameEditors(int first, int last) {
@@ -122,13 +151,15 @@ void CardGrid::UpdateCardSize() {
   const auto margins = contentsMargins();
   // The scroll bar's room is kept free, as the list's own layout keeps it, so that showing it never
   // reflows the grid; the cell rule's item spacing is the layout's padding.
-  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-  const int available = width() - margins.left() - margins.right() - scrollBar -
+  const int scrollBar = _layoutWidth ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  const int available = (_layoutWidth ? *_layoutWidth : width()) - margins.left() - margins.right() - scrollBar -
                         static_cast<int>(DesignCardHelper::kHorizontalItemSpacing) - 1;
   auto size = DesignCardHelper::CalculateDesignCardSize(std::max(0, available));
-  if (size == _cardSize) return;
-  _cardSize = size;
-  setGridSize(QSize(static_cast<int>(size.Width), static_cast<int>(size.Height)));
+  if (size != _cardSize) {
+    _cardSize = size;
+    setGridSize(QSize(static_cast<int>(size.Width), static_cast<int>(size.Height)));
+  }
+  UpdateFittedHeight();
 }
 
 }  // namespace Korvane::Dashboard

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include <QListView>
@@ -54,6 +55,11 @@ public:
   void setModel(QAbstractItemModel* model) override;
 
   DesignCardHelper::Size CardSize() const { return _cardSize; }
+  // The width the cells are sized for, in place of the grid's own (a page that scrolls as a
+  // whole passes one that does not change with its scroll bar); none: the grid's own width.
+  void SetLayoutWidth(std::optional<int> width);
+  // The grid takes the height of its rows and does not scroll itself.
+  void SetFitsContent(bool fits);
   // A folder card under a drag; it is painted as the drop target.
   void SetDropTargetRow(int row);
   int DropTargetRow() const { return _dropTargetRow; }
@@ -63,11 +69,14 @@ protected:
 
 private:
   void UpdateCardSize();
+  void UpdateFittedHeight();
   void SyncRenameEditors(int first, int last);
 
   CardAt _cardAt;
   DesignCardHelper::Size _cardSize{};
   int _dropTargetRow = -1;
+  std::optional<int> _layoutWidth;
+  bool _fitsContent = false;
   std::set<QPersistentModelIndex> _editors;
 };
 

@@ -27,6 +27,7 @@
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "Core/Dispatcher.h"
 #include "Korvane/Dashboard/DesignsTab.h"
+#include "Korvane/Dashboard/LearnTab.h"
 #include "Korvane/Dashboard/NavigationPane.h"
 #include "Korvane/Dashboard/RecentsTab.h"
 #include "ModelCore/Localization.h"
@@ -118,6 +119,7 @@ void DashboardPage::RegisterPageTypes() {
   Platform::UI::Frame::RegisterPageType(App::kDashboardPage, [] { return new DashboardPage(); });
   Platform::UI::Frame::RegisterPageType(RecentsTab::kPageType, [] { return new RecentsTab(); });
   Platform::UI::Frame::RegisterPageType(DesignsTab::kPageType, [] { return new DesignsTab(); });
+  Platform::UI::Frame::RegisterPageType(LearnTab::kPageType, [] { return new LearnTab(); });
 }
 
 void DashboardPage::SetSettingsDialogFactory(std::function<std::shared_ptr<App::IContentDialog>()> factory) {
@@ -180,6 +182,8 @@ DashboardPage::DashboardPage(QWidget* parent) : Page(parent) {
   // 5. Taps decided by the view model.
   _subscriptions.push_back(_viewModel->ProjectTapNavigationRequested.Subscribe(
       [this](auto card, Nav navigation) { OnProjectTapNavigationRequested(card, navigation); }));
+  _subscriptions.push_back(_viewModel->RecentsTabVM().DashboardItemTapped.Subscribe(
+      [this](DashboardContentItemPtr item) { OnRecentsTabDashboardItemTapped(std::move(item)); }));
   BindViewModel();
   NavView->SetOpenPaneLength(kPaneMinWidth);
   NavView->SetDisplayMode(SplitView::DisplayMode::Inline);
@@ -437,6 +441,14 @@ DesignsTab* DashboardPage::ShownDesignsTab() const {
 RecentsTab* DashboardPage::ShownRecentsTab() const {
   return ContentFrame ? qobject_cast<RecentsTab*>(ContentFrame->Content()) : nullptr;
 }
+LearnTab* DashboardPage::ShownLearnTab() const {
+  return ContentFrame ? qobject_cast<LearnTab*>(ContentFrame->Content()) : nullptr;
+}
+
+FireAndForget DashboardPage::OnRecentsTabDashboardItemTapped(DashboardContentItemPtr item) {
+  if (!item) co_return;
+  co_await LearnTab::PerformDashboardItemAction(*item, RootFrame());
+}
 
 // ---- Arrival and departure ----
 
@@ -503,7 +515,7 @@ void DashboardPage::OnNavigatedFrom(const Platform::UI::NavigationEventArgs&) {
 
 void DashboardPage::NavigateContent() {
   const auto tab = _viewModel->ActiveTab();
-  const char* page = tab == DashboardTab::Recents ? RecentsTab::kPageType : tab == DashboardTab::Designs ? DesignsTab::kPageType : "LearnTab";
+  const char* page = tab == DashboardTab::Recents ? RecentsTab::kPageType : tab == DashboardTab::Designs ? DesignsTab::kPageType : LearnTab::kPageType;
   if (static_cast<int>(tab) > static_cast<int>(DashboardTab::Stories))
     throw std::logic_error(std::string("Cannot navigate content of tab ") + TabName(tab));
   // A tab page not built yet shows nothing.
@@ -515,6 +527,7 @@ void DashboardPage::NavigateContent() {
 void DashboardPage::SetViewModelForFrameContent() {
   if (auto* recents = ShownRecentsTab()) recents->SetViewModel(_viewModel->RecentsTab());
   else if (auto* designs = ShownDesignsTab()) designs->SetViewModel(_viewModel->DesignsTab());
+  else if (auto* learn = ShownLearnTab()) learn->SetViewModel(_viewModel->LearnTab());
 }
 
 void DashboardPage::UpdateLearnNavMenuExpanded() {

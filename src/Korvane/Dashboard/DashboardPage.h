@@ -36,6 +36,7 @@ class TitleBarControl;
 namespace Korvane::Dashboard {
 
 class DesignsTab;
+class LearnTab;
 class NavigationList;
 class RecentsTab;
 
@@ -102,6 +103,9 @@ public:
   std::shared_ptr<NavigationRow> ActiveNavItem() const { return _activeNavItem; }
   DesignsTab* ShownDesignsTab() const;
   RecentsTab* ShownRecentsTab() const;
+  LearnTab* ShownLearnTab() const;
+  // A what's-new card tapped on the recents tab acts as on the learn tabs, through the root frame.
+  FireAndForget OnRecentsTabDashboardItemTapped(DashboardContentItemPtr item);
 
   // Remembered for the process when a dashboard page is left.
   static std::optional<DashboardTab> LastTab();

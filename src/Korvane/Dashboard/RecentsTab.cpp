@@ -5,6 +5,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "AppLogic/Account/AccountManager.h"
@@ -14,6 +18,8 @@
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "AppLogic/Account/UserManagementConfig.h"
 #include "AppLogic/Dashboard/SurveyAddress.h"
+#include "Korvane/Dashboard/LearnItemGrid.h"
+#include "Korvane/Dashboard/LearnTab.h"
 #include "ModelCore/Localization.h"
 #include "Platform/UI/ApplicationStyle.h"
 #include "Platform/UI/Texts.h"
@@ -42,7 +48,19 @@ RecentsTab::RecentsTab(QWidget* parent) : Page(parent) {
   TitleText->setProperty("textRole", "title");
   layout->addWidget(TitleText);
 
-  SurveyBanner = new QWidget(this);
+  ContentScroller = new QScrollArea(this);
+  ContentScroller->setObjectName("ContentScroller");
+  ContentScroller->setWidgetResizable(true);
+  ContentScroller->setFrameShape(QFrame::NoFrame);
+  ContentScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ContentScroller->viewport()->setAutoFillBackground(false);
+  auto* body = new QWidget();
+  body->setObjectName("RecentsBody");
+  body->setAutoFillBackground(false);
+  auto* content = new QVBoxLayout(body);
+  content->setContentsMargins(0, 0, 0, 8);
+  content->setSpacing(8);
+  SurveyBanner = new QWidget(body);
   SurveyBanner->setObjectName("SurveyBanner");
   auto* banner = new QHBoxLayout(SurveyBanner);
   auto* surveyTitle = new QLabel(Tr("Dashboard.Discover.Survey.title"), SurveyBanner);
@@ -52,20 +70,34 @@ RecentsTab::RecentsTab(QWidget* parent) : Page(parent) {
   banner->addWidget(surveyTitle, 1);
   banner->addWidget(surveyButton);
   SurveyBanner->hide();
-  layout->addWidget(SurveyBanner);
+  content->addWidget(SurveyBanner);
 
-  RecentDesignsHeader = new QLabel(Tr("Dashboard.Discover.recentDesigns"), this);
+  WhatsNewHeader = new QLabel(Tr("Dashboard.Discover.whatsNew"), body);
+  WhatsNewHeader->setObjectName("WhatsNewHeader");
+  WhatsNewHeader->setProperty("textRole", "sectionTitle");
+  content->addWidget(WhatsNewHeader);
+  WhatsNewGrid = new LearnItemGrid(body);
+  WhatsNewGrid->setObjectName("WhatsNewGrid");
+  WhatsNewGrid->SetShouldDisplayCardType(true);
+  WhatsNewGrid->SetFitsContent(true);
+  // The cards' outer edges line up with the design cards below.
+  WhatsNewGrid->setContentsMargins(0, 0, 0, 0);
+  content->addWidget(WhatsNewGrid);
+  content->addSpacing(8);
+
+  RecentDesignsHeader = new QLabel(Tr("Dashboard.Discover.recentDesigns"), body);
   RecentDesignsHeader->setProperty("textRole", "sectionTitle");
-  layout->addWidget(RecentDesignsHeader);
-  RecentDesigns = new CardGrid(this);
+  content->addWidget(RecentDesignsHeader);
+  RecentDesigns = new CardGrid(body);
   RecentDesigns->setObjectName("RecentDesigns");
   _model = new Platform::UI::ObservableVectorListModel<std::shared_ptr<DashboardItemProjectViewModel>>(this);
   _model->SetDisplayText([](const auto& card) { return QString::fromStdString(card->Title()); });
   RecentDesigns->setModel(_model);
   RecentDesigns->SetCardAt([this](int row) { return std::static_pointer_cast<DashboardItemViewModel>(_model->At(row)); });
-  layout->addWidget(RecentDesigns, 1);
+  RecentDesigns->SetFitsContent(true);
+  content->addWidget(RecentDesigns);
 
-  EmptyState = new QWidget(this);
+  EmptyState = new QWidget(body);
   EmptyState->setObjectName("EmptyState");
   auto* empty = new QVBoxLayout(EmptyState);
   auto* noDesigns = new QLabel(Tr("Dashboard.Recents.noDesigns"), EmptyState);
@@ -77,7 +109,12 @@ RecentsTab::RecentsTab(QWidget* parent) : Page(parent) {
   empty->addWidget(noDesigns);
   empty->addWidget(StartDesigningButton, 0, Qt::AlignHCenter);
   empty->addStretch(2);
-  layout->addWidget(EmptyState, 1);
+  content->addWidget(EmptyState, 1);
+  content->addStretch(0);
+
+  ContentScroller->setWidget(body);
+  layout->addWidget(ContentScroller, 1);
+  ContentScroller->installEventFilter(this);
 
   CardMenu = new QMenu(this);
   OpenMenuItem = CardMenu->addAction(Tr("Dashboard.Designs.Buttons.openButton"));
@@ -100,6 +137,35 @@ RecentsTab::RecentsTab(QWidget* parent) : Page(parent) {
   });
   connect(StartDesigningButton, &QPushButton::clicked, this, [this] { if (_viewModel) _viewModel->OnPlaceholderClicked(); });
   connect(surveyButton, &QPushButton::clicked, this, [this] { OpenSurvey(); });
+  // No catalogue, no what's-new section.
+  auto* whatsNew = WhatsNewGrid->ItemsModel();
+  for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(whatsNew, signal, this, [this] { UpdateWhatsNewVisibility(); });
+  connect(whatsNew, &QAbstractItemModel::modelReset, this, [this] { UpdateWhatsNewVisibility(); });
+  UpdateWhatsNewVisibility();
+  _subscriptions.push_back(WhatsNewGrid->ItemClick.Subscribe([this](DashboardContentItemPtr item) {
+    if (_viewModel) _viewModel->HandleDashboardContentItemTapped(item);
+  }));
+}
+
+bool RecentsTab::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ContentScroller && event->type() == QEvent::Resize) OnSizeChanged();
+  return Page::eventFilter(watched, event);
+}
+
+void RecentsTab::UpdateWhatsNewVisibility() {
+  const bool any = WhatsNewGrid->ItemsModel()->rowCount() > 0;
+  WhatsNewHeader->setVisible(any);
+  WhatsNewGrid->setVisible(any);
+}
+
+void RecentsTab::OnSizeChanged() {
+  // Sized from the scroller's whole width with the scroll bar's room kept free, so that the bar
+  // coming or going never changes the cards (and with them whether the bar is needed).
+  const int scrollBar = ContentScroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ContentScroller);
+  const int width = std::max(0, ContentScroller->width() - scrollBar);
+  WhatsNewGrid->SetItemWidth(LearnTab::CalculateCardWidth(std::max(0, width - kDashboardHorizontalPadding)));
+  RecentDesigns->SetLayoutWidth(width);
 }
 
 RecentsTab::~RecentsTab() { _bindings.Reset(); }
@@ -114,6 +180,7 @@ void RecentsTab::BindViewModel() {
   _bindings.Reset();
   if (!_viewModel) return;
   _model->SetSource(_viewModel->RecentProjectsList());
+  WhatsNewGrid->ItemsModel()->SetSource(_viewModel->WhatsNewItemsList());
   _bindings.Bind(_viewModel, "HasRecentProjects", [this] {
     const bool has = _viewModel->HasRecentProjects();
     EmptyState->setVisible(!has);

@@ -136,5 +136,36 @@ TEST_F(DashboardPageViewModelTest, SyncButtonsFollowTheController) {
                                                  "ShouldShowSyncButton"}));
 }
 
+TEST_F(DashboardPageViewModelTest, ActiveTabSetsTheLearnSubtype) {
+  DashboardPageViewModel vm(sync, rows);
+  PropertyLog learnLog(vm.LearnTabVM());
+  struct Case {
+    DashboardTab tab;
+    std::optional<LearnSubtype> subtype;
+  };
+  for (const auto& c : std::vector<Case>{{DashboardTab::Tutorials, LearnSubtype::Tutorials},
+                                         {DashboardTab::Workflows, LearnSubtype::Workflows},
+                                         {DashboardTab::Stories, LearnSubtype::Stories},
+                                         {DashboardTab::Designs, std::nullopt},
+                                         {DashboardTab::Tutorials, LearnSubtype::Tutorials},
+                                         {DashboardTab::Recents, std::nullopt}}) {
+    vm.SetActiveTab(c.tab);
+    EXPECT_EQ(vm.LearnTabVM().ActiveSubType(), c.subtype) << static_cast<int>(c.tab);
+  }
+  EXPECT_EQ(learnLog.Count("ActiveSubType"), 6);
+  EXPECT_EQ(EventsNamed("onboarding_tutorial_stories_read").size(), 1u);  // Stories left for Designs
+
+  vm.SetActiveTab(DashboardTab::Stories);
+  PropertyLog pageLog(vm);
+  vm.SetActiveTab(DashboardTab::Stories);  // the tab it has: nothing
+  EXPECT_TRUE(pageLog.names.empty());
+  EXPECT_EQ(learnLog.Count("ActiveSubType"), 7);
+
+  // Disposing of the page's view model ends the stories measurement once.
+  vm.Dispose();
+  vm.Dispose();
+  EXPECT_EQ(EventsNamed("onboarding_tutorial_stories_read").size(), 2u);
+}
+
 }  // namespace
 }  // namespace Korvane::Dashboard::Testing

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../Workspace/WorkspaceTestSupport.h"
+#include "AppLogic/Dashboard/DashboardContentStore.h"
 #include "AppLogic/Dashboard/DesignsTabViewModel.h"
 #include "AppLogic/Dashboard/RecentsTabViewModel.h"
 #include "DashboardTestSupport.h"
@@ -189,6 +190,53 @@ TEST_F(DashboardTabsTest, SurveyBannerIsRecordedOncePerRise) {
   RecentsTabViewModel recents;
   for (bool shown : {true, true, false, true}) recents.SetShouldShowProgressiveProfilingSurveyBanner(shown);
   EXPECT_EQ(EventsNamed("online_survey_prompt_displayed").size(), 2u);
+}
+
+// The what's-new row follows the content store, whether or not the tab is shown, and a tap on a
+// learn item is handed on as it is.
+TEST_F(DashboardTabsTest, WhatsNewFollowsTheContentStoreAndTapsAreHandedOn) {
+  using ItemId = DashboardContentItem::ItemId;
+  struct StoreReset {
+    StoreReset() { DashboardContentStore::ResetForTesting(); }
+    ~StoreReset() { DashboardContentStore::ResetForTesting(); }
+  } storeReset;
+  RecentsTabViewModel recents;
+  EXPECT_EQ(recents.WhatsNewItems().Count(), 0u);  // no catalogue yet
+
+  DashboardContentData data;
+  for (ItemId id : {ItemId::NewUpdates1_Windows, ItemId::NewUpdates2_Windows, ItemId::NewUpdates3_Windows,
+                    ItemId::ShowcaseDiskBrake, ItemId::TutorialBeginnersCourse1}) {
+    DashboardContentItem item;
+    item.Id = id;
+    data.Items.push_back(item);
+  }
+  DashboardContentStore::SetContentDataForTesting(data);
+  VectorLog log(recents.WhatsNewItems());
+  DashboardContentStore::Setup(false);
+  std::vector<ItemId> shown;
+  for (std::uint32_t i = 0; i < recents.WhatsNewItems().Count(); ++i) shown.push_back(recents.WhatsNewItems().GetAt(i)->Id);
+  std::vector<ItemId> expected;
+  for (const auto& item : DashboardContentStore::RecentsItems()) expected.push_back(item->Id);
+  EXPECT_FALSE(expected.empty());
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(recents.WhatsNewItems().GetAt(0), DashboardContentStore::RecentsItems()[0]);  // the store's own items
+  EXPECT_EQ(log.entries.front(), "reset");  // cleared, then appended
+  EXPECT_EQ(log.entries.size(), 1 + expected.size());
+
+  RecentsTabViewModel created;  // built after the store: filled at once
+  EXPECT_EQ(created.WhatsNewItems().Count(), expected.size());
+
+  std::vector<DashboardContentItemPtr> tapped;
+  auto sub = recents.DashboardItemTapped.Subscribe([&](auto item) { tapped.push_back(item); });
+  recents.HandleDashboardContentItemTapped(recents.WhatsNewItems().GetAt(1));
+  recents.HandleDashboardContentItemTapped(nullptr);
+  ASSERT_EQ(tapped.size(), 1u);
+  EXPECT_EQ(tapped[0], recents.WhatsNewItems().GetAt(1));
+  EXPECT_TRUE(EventsNamed("design_open_tapped").empty());
+
+  recents.Dispose();  // no longer follows the store
+  DashboardContentStore::Setup(false);
+  EXPECT_EQ(log.entries.size(), 1 + expected.size());
 }
 
 }  // namespace

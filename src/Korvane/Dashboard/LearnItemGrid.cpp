@@ -1,0 +1,99 @@
+#include "Korvane/Dashboard/LearnItemGrid.h"
+
+#include <cmath>
+
+#include <QPainter>
+#include <QResizeEvent>
+
+namespace Korvane::Dashboard {
+
+LearnItemDelegate::LearnItemDelegate(LearnItemGrid* grid) : QStyledItemDelegate(grid), _grid(grid) { _stamp.hide(); }
+
+void LearnItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  auto item = _grid->ItemAt(index);
+  if (!item) return;
+  _stamp.SetItem(*item);
+  _stamp.SetIsHovered(option.state & QStyle::State_MouseOver);
+  const int half = LearnItemGrid::kItemSpacing / 2;
+  QRect card = option.rect.adjusted(half, half, -half, -half);
+  card.setHeight(_grid->ItemHeight() - LearnItemGrid::kItemSpacing);
+  _stamp.PaintCard(*painter, card);
+}
+
+QSize LearnItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+  return QSize(static_cast<int>(_grid->ItemWidth()), _grid->ItemHeight());
+}
+
+LearnItemGrid::LearnItemGrid(QWidget* parent) : QListView(parent) {
+  setViewMode(QListView::IconMode);
+  setFlow(QListView::LeftToRight);
+  setWrapping(true);
+  setResizeMode(QListView::Adjust);
+  setMovement(QListView::Static);
+  setUniformItemSizes(true);
+  setSpacing(0);
+  setFrameShape(QFrame::NoFrame);
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setMouseTracking(true);
+  setCursor(Qt::PointingHandCursor);
+  viewport()->setAutoFillBackground(false);
+  setAutoFillBackground(false);
+  setStyleSheet("QListView { background: transparent; }");
+  _delegate = new LearnItemDelegate(this);
+  setItemDelegate(_delegate);
+  _model = new Model(this);
+  setModel(_model);
+  for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(_model, signal, this, [this] { UpdateFittedHeight(); });
+  connect(_model, &QAbstractItemModel::modelReset, this, [this] { UpdateFittedHeight(); });
+  connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    if (auto item = ItemAt(index)) ItemClick.Raise(item);
+  });
+  SetItemWidth(305 + kItemSpacing);
+}
+
+DashboardContentItemPtr LearnItemGrid::ItemAt(const QModelIndex& index) const {
+  if (!index.isValid() || index.row() >= _model->rowCount()) return nullptr;
+  return _model->At(index.row());
+}
+
+int LearnItemGrid::ItemHeight() const {
+  const double card = std::max(0.0, _itemWidth - kItemSpacing);
+  return static_cast<int>(std::floor(card * 9.0 / 16.0)) + kItemSpacing;
+}
+
+void LearnItemGrid::SetItemWidth(double width) {
+  if (width == _itemWidth) return;
+  _itemWidth = width;
+  setGridSize(QSize(static_cast<int>(width), ItemHeight()));
+  UpdateFittedHeight();
+}
+
+void LearnItemGrid::SetFitsContent(bool fits) {
+  _fitsContent = fits;
+  setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  if (!fits) {
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+  }
+  UpdateFittedHeight();
+}
+
+void LearnItemGrid::UpdateFittedHeight() {
+  if (!_fitsContent) return;
+  const int count = _model->rowCount();
+  const int columns = std::max(1, static_cast<int>(viewport()->width() / std::max(1.0, _itemWidth)));
+  const int rows = (count + columns - 1) / columns;
+  setFixedHeight(rows * ItemHeight() + frameWidth() * 2);
+}
+
+void LearnItemGrid::resizeEvent(QResizeEvent* event) {
+  QListView::resizeEvent(event);
+  if (event->size().width() != event->oldSize().width()) SizeChanged.Raise();
+  UpdateFittedHeight();
+}
+
+}  // namespace Korvane::Dashboard
