@@ -26,7 +26,7 @@ QString TextOf(const std::optional<DashboardLocalizableString>& text) {
   return text ? QString::fromStdString(text->LocalizedString()) : QString();
 }
 
-// The picture cut to `size` with rounded corners; null without one.
+// The picture covering `size` with rounded corners; null without one.
 QPixmap Rounded(const QPixmap& picture, QSize size, qreal dpr) {
   if (picture.isNull()) return {};
   QPixmap out(size * dpr);
@@ -39,7 +39,8 @@ QPixmap Rounded(const QPixmap& picture, QSize size, qreal dpr) {
   clip.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), 6, 6);
   painter.setClipPath(clip);
   const QSize scaled = picture.size().scaled(size, Qt::KeepAspectRatioByExpanding);
-  painter.drawPixmap(QRect(QPoint((size.width() - scaled.width()) / 2, (size.height() - scaled.height()) / 2), scaled), picture);
+  // Cut from the top: the artwork keeps its subject low, below the card's texts.
+  painter.drawPixmap(QRect(QPoint((size.width() - scaled.width()) / 2, size.height() - scaled.height()), scaled), picture);
   return out;
 }
 
@@ -107,25 +108,24 @@ void SubLinkItem::paintEvent(QPaintEvent*) {
 }
 
 SubLinksDialog::SubLinksDialog(DashboardContentItem parentCard) : _parentCard(std::move(parentCard)) {
-  setObjectName("SubLinksDialog");
   if (!_parentCard.ModalContent) throw std::invalid_argument("a sub-links dialog needs a card with modal content");
   auto* content = new QWidget();
   content->setFixedWidth(kDialogContentWidth);
   auto* layout = new QVBoxLayout(content);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(4);
-  CardImage = MakeImage(_parentCard.ImageName, QSize(kDialogContentWidth, kDialogContentWidth * 9 / 16), content);
+  CardImage = MakeImage(_parentCard.ImageName, QSize(kDialogContentWidth, kDialogContentWidth * 5 / 12), content);
   CardImage->setObjectName("CardImage");
   layout->addWidget(CardImage);
   layout->addSpacing(8);
   TitleText = new QLabel(TextOf(_parentCard.Title), content);
-  TitleText->setObjectName("TitleText");
+  TitleText->setObjectName("CardTitleText");  // the base's own title block is "TitleText"
   TitleText->setProperty("textRole", "dialogTitle");
   TitleText->setWordWrap(true);
   TitleText->setTextFormat(Qt::PlainText);
   layout->addWidget(TitleText);
   SubtitleText = new QLabel(TextOf(_parentCard.Subtitle), content);
-  SubtitleText->setObjectName("SubtitleText");
+  SubtitleText->setObjectName("CardSubtitleText");
   SubtitleText->setWordWrap(true);
   SubtitleText->setTextFormat(Qt::PlainText);
   layout->addWidget(SubtitleText);
