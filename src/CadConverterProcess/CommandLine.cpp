@@ -2,10 +2,19 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
 #include <filesystem>
 #include <iostream>
@@ -162,9 +171,10 @@ void OnFault(int, siginfo_t* info, void*) {
     (void)!::write(STDERR_FILENO, message, sizeof message - 1);
     ::_exit(ExitStatusFor(kStackExhaustedCode));
   }
-  // Any other fault goes to whoever handled it before (the default: a crash) as the fault repeats.
-  ::sigaction(SIGSEGV, &g_previousSegv, nullptr);
-  ::sigaction(SIGBUS, &g_previousBus, nullptr);
+  // Any other fault ends the process by its signal as the fault repeats, for the supervisor to
+  // report; a sanitizer's handler would make an exit status of it instead.
+  ::signal(SIGSEGV, SIG_DFL);
+  ::signal(SIGBUS, SIG_DFL);
 }
 
 // Runs on the conversion thread before its work: the fault handler needs a stack of its own, since
@@ -226,6 +236,65 @@ int RunWithStack(std::size_t stackBytes, const std::function<int()>& work) {
   return job.result;
 }
 
+namespace {
+
+// Shared with the supervising process: the phase the conversion has reached.
+std::atomic<int>* g_phase = nullptr;
+
+const char* DuringPhase(ConversionPhase phase) {
+  switch (phase) {
+    case ConversionPhase::Reading: return " while reading the input";
+    case ConversionPhase::Writing: return " while writing the output";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+void EnterPhase(ConversionPhase phase) {
+  if (g_phase) g_phase->store(static_cast<int>(phase), std::memory_order_relaxed);
+}
+
+KernelErrorCode CrashCodeFor(ConversionPhase phase) {
+  switch (phase) {
+    case ConversionPhase::Reading: return KernelErrorCode::Import_UnknownProblem;
+    case ConversionPhase::Writing: return KernelErrorCode::ExportFailedToWriteFile;
+    default: return KernelErrorCode::UnknownProblem;
+  }
+}
+
+int RunSupervised(const std::function<int()>& work) {
+  void* shared = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) return work();
+  auto* phase = new (shared) std::atomic<int>(static_cast<int>(ConversionPhase::Starting));
+  const pid_t supervisor = ::getpid();
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::munmap(shared, sizeof(std::atomic<int>));
+    return work();
+  }
+  if (child == 0) {
+    // A caller that ends the program ends the conversion with it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != supervisor) ::_exit(ExitStatusFor(KernelErrorCode::UnknownProblem));
+    g_phase = phase;
+    std::exit(work());
+  }
+  int status = 0;
+  pid_t waited;
+  do {
+    waited = ::waitpid(child, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  const auto reached = static_cast<ConversionPhase>(phase->load(std::memory_order_relaxed));
+  ::munmap(shared, sizeof(std::atomic<int>));
+  if (waited < 0) return ExitStatusFor(KernelErrorCode::UnknownProblem);
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  const int number = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  std::fprintf(stderr, "ERROR: the conversion crashed%s (signal %d: %s)\n", DuringPhase(reached), number,
+               ::strsignal(number));
+  return ExitStatusFor(CrashCodeFor(reached));
+}
+
 KernelErrorCode RunConversion(int argc, const char* const* argv) {
   namespace Converter = HOOPS::Converter;
 
@@ -237,9 +306,11 @@ KernelErrorCode RunConversion(int argc, const char* const* argv) {
   if (!Converter::Initialize()) return KernelErrorCode::UnknownProblem;
 
   Converter::ModelFilePtr model;
+  EnterPhase(ConversionPhase::Reading);
   if (const KernelErrorCode loaded = Converter::LoadModelFile(model, *request); loaded != KernelErrorCode::NoError)
     return loaded;
 
+  EnterPhase(ConversionPhase::Preparing);
   {
     const Converter::ModelFileWrapper modelData(model.get());
     if (request->options.FileType == FileType::ParasolidXT) {
@@ -252,7 +323,9 @@ KernelErrorCode RunConversion(int argc, const char* const* argv) {
     }
   }
 
+  EnterPhase(ConversionPhase::Writing);
   const KernelErrorCode written = Converter::ExportModelFile(model.get(), request->output, request->options);
+  EnterPhase(ConversionPhase::Finishing);
   model.reset();
   return written;
 }

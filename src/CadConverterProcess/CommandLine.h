@@ -32,6 +32,21 @@ inline constexpr KernelErrorCode kStackExhaustedCode = KernelErrorCode::UnknownP
 // process ends with kStackExhaustedCode instead of a crash.
 int RunWithStack(std::size_t stackBytes, const std::function<int()>& work);
 
+// How far a conversion has got. A supervised conversion that crashes is reported by its phase.
+enum class ConversionPhase { Starting, Reading, Preparing, Writing, Finishing };
+
+// Marks the phase the conversion enters; nothing when it runs unsupervised.
+void EnterPhase(ConversionPhase phase);
+
+// What a conversion that ended by a signal in `phase` ends with: reading 325, writing 205, else 32.
+KernelErrorCode CrashCodeFor(ConversionPhase phase);
+
+// Runs `work` in a child process and answers the child's exit status. OpenCASCADE's readers crash
+// on some malformed files: a child that ends by a signal is answered, after one line on standard
+// error, with the status of CrashCodeFor its phase, so the program never ends by a signal itself.
+// The child dies with this process. Runs `work` here when no child can be made.
+int RunSupervised(const std::function<int()>& work);
+
 // The whole run: parse, start the toolkit, load, prepare names and attributes, write, free.
 KernelErrorCode RunConversion(int argc, const char* const* argv);
 

@@ -12,13 +12,16 @@ int main(int argc, char** argv) {
   // The conversion thread allocates from the main heap, as a conversion on the main thread would: in
   // a thread arena of 64 MB heaps OpenCASCADE's STEP transfer runs about half again as long.
   mallopt(M_ARENA_MAX, 1);
-  return Korva::RunWithStack(Korva::kConversionStackBytes, [&] {
-    try {
-      return Korva::ExitStatusFor(Korva::RunConversion(argc, argv));
-    } catch (const std::exception&) {
-      // Nothing below is meant to throw; report it and fail rather than end on an uncaught exception.
-      KORVA_ASSERT_FAILED();
-      return Korva::ExitStatusFor(Korva::KernelErrorCode::UnknownProblem);
-    }
+  // The conversion runs in a child: a crash inside the toolkit becomes a failure status.
+  return Korva::RunSupervised([&] {
+    return Korva::RunWithStack(Korva::kConversionStackBytes, [&] {
+      try {
+        return Korva::ExitStatusFor(Korva::RunConversion(argc, argv));
+      } catch (const std::exception&) {
+        // Nothing below is meant to throw; report it and fail rather than end on an uncaught exception.
+        KORVA_ASSERT_FAILED();
+        return Korva::ExitStatusFor(Korva::KernelErrorCode::UnknownProblem);
+      }
+    });
   });
 }

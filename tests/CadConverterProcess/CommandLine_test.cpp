@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "ProcessRunner.h"
 
@@ -196,6 +201,72 @@ TEST(RunWithStackDeathTest, RunningOutOfStackEndsWithTheDocumentedCodeNotASignal
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(Korva::RunWithStack(std::size_t{1} << 20, [] { return Recurse(0); }),
               ::testing::ExitedWithCode(Korva::ExitStatusFor(Korva::kStackExhaustedCode)), "out of stack");
+}
+
+TEST(RunSupervised, AChildThatEndsByASignalIsReportedByItsPhase) {
+  using Korva::ConversionPhase;
+  struct Case {
+    ConversionPhase phase;
+    int signal;  // 0: the work returns 7
+    int exitStatus;
+    const char* message;
+  };
+  const Case cases[] = {
+      {ConversionPhase::Reading, SIGSEGV, 69,
+       "ERROR: the conversion crashed while reading the input (signal 11: Segmentation fault)\n"},
+      {ConversionPhase::Reading, SIGKILL, 69, "ERROR: the conversion crashed while reading the input (signal 9: Killed)\n"},
+      {ConversionPhase::Writing, SIGBUS, 205, "ERROR: the conversion crashed while writing the output (signal 7: Bus error)\n"},
+      {ConversionPhase::Starting, SIGABRT, 32, "ERROR: the conversion crashed (signal 6: Aborted)\n"},
+      {ConversionPhase::Preparing, SIGSEGV, 32, "ERROR: the conversion crashed (signal 11: Segmentation fault)\n"},
+      {ConversionPhase::Finishing, SIGFPE, 32, "ERROR: the conversion crashed (signal 8: Floating point exception)\n"},
+      {ConversionPhase::Reading, 0, 7, ""},
+  };
+  for (const Case& c : cases) {
+    ::testing::internal::CaptureStderr();
+    const int status = Korva::RunSupervised([&] {
+      Korva::EnterPhase(c.phase);
+      if (c.signal == 0) return 7;
+      std::signal(c.signal, SIG_DFL);  // as the program's own fault handler leaves it
+      std::raise(c.signal);
+      return 0;
+    });
+    EXPECT_EQ(status, c.exitStatus) << c.message;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message);
+  }
+  // Unsupervised, marking a phase does nothing.
+  Korva::EnterPhase(ConversionPhase::Writing);
+}
+
+TEST(RunSupervised, TheChildEndsWithTheSupervisor) {
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  const pid_t supervisor = ::fork();
+  ASSERT_GE(supervisor, 0);
+  if (supervisor == 0) {
+    ::close(pipe[0]);
+    Korva::RunSupervised([&] {
+      const pid_t self = ::getpid();
+      (void)!::write(pipe[1], &self, sizeof self);
+      for (;;) ::pause();
+      return 0;
+    });
+    ::_exit(0);
+  }
+  ::close(pipe[1]);
+  pid_t child = 0;
+  ASSERT_EQ(::read(pipe[0], &child, sizeof child), static_cast<ssize_t>(sizeof child));
+  ::close(pipe[0]);
+  ::kill(supervisor, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(supervisor, &status, 0), supervisor);
+  // Gone, or a zombie left for whoever adopted it.
+  const auto ended = [&] {
+    std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+    std::string pid, name, state;
+    return !(stat >> pid >> name >> state) || state == "Z" || state == "X";
+  };
+  for (int i = 0; i < 1000 && !ended(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(ended());
 }
 
 TEST(ExitStatus, CodesAboveAByteKeepTheirLowByte) {

@@ -304,3 +304,25 @@ TEST_F(Conversion, AnOutputThroughASymbolicLinkReplacesTheFileItNames) {
   EXPECT_TRUE(std::filesystem::is_symlink(folder / "model.igs"));
   EXPECT_NE(ReadAll(folder / "real" / "model.igs").find("Korvane 3.0"), std::string::npos);
 }
+
+// OpenCASCADE's STEP transfer dereferences a null entity when a shape's definition lost its label
+// (a one-level assembly, one "#104=" missing): the reader crashes, the program reports it.
+TEST_F(Conversion, AReaderThatCrashesOnTheInputFailsWith325AndWritesNothing) {
+  const std::filesystem::path input = KORVANE_TESTS_SOURCE_DIR "/CadConverterProcess/fixtures/unlabelled-shape.stp";
+  const std::vector<std::string> modes[] = {
+      {"-export", "IGES"}, {"-export", "STEP", "-format", "AP214"}, {"-import", "-format", "Text"}};
+  for (const auto& mode : modes) {
+    const std::string label = mode[0] + " " + mode[1];
+    TempFolder out;
+    std::ofstream(out / "existing.out", std::ios::binary) << "what was there before\n";
+    for (const char* name : {"new.out", "existing.out"}) {
+      const auto result = Convert(input, out / name, mode);
+      EXPECT_EQ(result.exitStatus, 69) << label << " " << name;
+      EXPECT_EQ(result.standardError, "ERROR: the conversion crashed while reading the input (signal 11: Segmentation fault)\n")
+          << label;
+      EXPECT_EQ(result.standardOutput, "") << label;
+    }
+    EXPECT_EQ(ReadAll(out / "existing.out"), "what was there before\n") << label;
+    EXPECT_EQ(FolderEntries(out.Path()), std::vector<std::string>{"existing.out"}) << label << ": nothing left behind";
+  }
+}
