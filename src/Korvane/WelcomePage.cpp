@@ -9,6 +9,7 @@
 #include <QMediaPlayer>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QPainter>
@@ -226,11 +227,13 @@ FireAndForget WelcomePage::ShowStorageInitError() {
   co_await shown;
 }
 
-void WelcomePage::showEvent(QShowEvent* event) {
-  Page::showEvent(event);
+void WelcomePage::paintEvent(QPaintEvent* event) {
+  Page::paintEvent(event);
+  // The video (and the media backend it loads) waits until the page is first on screen: a new
+  // user sees the page that much sooner, and the video is only decoration.
   if (!_loaded) {
     _loaded = true;
-    OnLoaded();
+    QTimer::singleShot(0, this, [this] { OnLoaded(); });
   }
 }
 

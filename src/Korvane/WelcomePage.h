@@ -64,7 +64,7 @@ public:
 
 protected:
   void OnNavigatedTo(const Platform::UI::NavigationEventArgs& args) override;
-  void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
 private:
   void OnLoaded();

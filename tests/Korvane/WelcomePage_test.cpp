@@ -183,8 +183,9 @@ TEST_F(WelcomePageTest, TheShippedVideoPlaysBehindTheContentInALoop) {
     app->RootFrame()->Navigate(App::kWelcomePage);
     FlushDeferredDeletes();
     fresh = qobject_cast<WelcomePage*>(app->RootFrame()->Content());
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return fresh->MediaPlayer() != nullptr; }));
   }
-  ASSERT_NE(fresh, nullptr);
   auto* player = fresh->MediaPlayer();
   ASSERT_NE(player, nullptr);
   EXPECT_TRUE(player->source().toLocalFile().endsWith("Videos/Korvane_welcome.mp4"));
@@ -200,6 +201,28 @@ TEST_F(WelcomePageTest, TheShippedVideoPlaysBehindTheContentInALoop) {
   EXPECT_TRUE(fresh->ContentPanel->isVisibleTo(fresh));
 }
 
+TEST_F(WelcomePageTest, TheVideoAndItsMediaCheckWaitForThePagesFirstPaint) {
+  ASSERT_TRUE(ProcessEventsUntil([&] { return page->MediaPlayer() != nullptr; }));  // the first page's own
+  int probes = 0;
+  WelcomePage::SetMediaSupportProbe([&] {
+    ++probes;
+    return true;
+  });
+  app->RootFrame()->Navigate(App::kWelcomePage);
+  auto* fresh = qobject_cast<WelcomePage*>(app->RootFrame()->Content());
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_TRUE(fresh->isVisible());
+  EXPECT_EQ(fresh->MediaPlayer(), nullptr);  // shown, not yet painted
+  EXPECT_EQ(probes, 0);
+  fresh->repaint();
+  EXPECT_EQ(fresh->MediaPlayer(), nullptr);  // painted: the video comes after
+  ASSERT_TRUE(ProcessEventsUntil([&] { return fresh->MediaPlayer() != nullptr; }));
+  EXPECT_EQ(probes, 1);
+  fresh->repaint();
+  FlushDeferredDeletes();
+  EXPECT_EQ(probes, 1);  // once per page
+}
+
 TEST_F(WelcomePageTest, MissingAndUndecodableVideosLeaveThePageAsItIs) {
   auto assets = home / "assets";  // the fixture's copy, without videos
   std::filesystem::create_directories(assets / "Videos");
@@ -210,7 +233,7 @@ TEST_F(WelcomePageTest, MissingAndUndecodableVideosLeaveThePageAsItIs) {
     FlushDeferredDeletes();
     auto* fresh = qobject_cast<WelcomePage*>(app->RootFrame()->Content());
     ASSERT_NE(fresh, nullptr);
-    ASSERT_NE(fresh->MediaPlayer(), nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return fresh->MediaPlayer() != nullptr; }));
     if (present) {
       // The player settles on the file (as loaded, invalid, or failed: decoders differ) without
       // a video stream to show.
