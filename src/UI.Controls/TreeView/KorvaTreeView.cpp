@@ -126,10 +126,12 @@ void KorvaTreeView::SetItemTemplate(KorvaTreeViewItemTemplate value) {
 void KorvaTreeView::OnNodeExpanding(const NodePtr& node) {
   if (!_listControl) return;
   if (auto* row = _listControl->RealizedContainerFromNode(node.get())) {
-    if (!row->IsExpanded()) row->SetIsExpanded(true);
-    row->TreeViewItemTemplateSettings().SetExpandedGlyphVisibility(node->Children().Count() != 0 ? Visibility::Visible
-                                                                                                 : Visibility::Collapsed);
-    row->TreeViewItemTemplateSettings().SetCollapsedGlyphVisibility(Visibility::Collapsed);
+    row->BatchTemplateSettings([&] {
+      if (!row->IsExpanded()) row->SetIsExpanded(true);
+      row->TreeViewItemTemplateSettings().SetExpandedGlyphVisibility(node->Children().Count() != 0 ? Visibility::Visible
+                                                                                                   : Visibility::Collapsed);
+      row->TreeViewItemTemplateSettings().SetCollapsedGlyphVisibility(Visibility::Collapsed);
+    });
   }
   NodeExpanding.Raise(*this, TreeViewExpandingEventArgs{node});
 }
@@ -137,12 +139,14 @@ void KorvaTreeView::OnNodeExpanding(const NodePtr& node) {
 void KorvaTreeView::OnNodeCollapsed(const NodePtr& node) {
   if (!_listControl) return;
   if (auto* row = _listControl->RealizedContainerFromNode(node.get())) {
-    if (row->IsExpanded()) row->SetIsExpanded(false);
-    if (row->GlyphIsEnabled()) {
-      row->TreeViewItemTemplateSettings().SetExpandedGlyphVisibility(Visibility::Collapsed);
-      row->TreeViewItemTemplateSettings().SetCollapsedGlyphVisibility(node->Children().Count() != 0 ? Visibility::Visible
-                                                                                                    : Visibility::Collapsed);
-    }
+    row->BatchTemplateSettings([&] {
+      if (row->IsExpanded()) row->SetIsExpanded(false);
+      if (row->GlyphIsEnabled()) {
+        row->TreeViewItemTemplateSettings().SetExpandedGlyphVisibility(Visibility::Collapsed);
+        row->TreeViewItemTemplateSettings().SetCollapsedGlyphVisibility(
+            node->Children().Count() != 0 ? Visibility::Visible : Visibility::Collapsed);
+      }
+    });
   }
   NodeCollapsed.Raise(*this, TreeViewCollapsedEventArgs{node});
 }

@@ -1,11 +1,15 @@
 #include "UI.Controls/TreeView/KorvaTreeViewItem.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
+
+#include <utility>
+#include <vector>
 
 #include "AppLogic/UI.Controls/KeyboardHelper.h"
 #include "AppLogic/UI.Controls/TreeViewSelectionRules.h"
@@ -39,37 +43,66 @@ public:
 protected:
   void paintEvent(QPaintEvent* event) override {
     if (!_drawn) return QLabel::paintEvent(event);
+    const bool down = !text().isEmpty() && text().at(0).unicode() == 0xE70D;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
     QPainter painter(this);
+    painter.drawPixmap(0, 0, Chevron(down, rtl, palette().color(foregroundRole()), size(), devicePixelRatioF()));
+  }
+
+private:
+  // Every row draws the same few chevrons: stroked once per look, then copied.
+  static QPixmap Chevron(bool down, bool rtl, QColor color, QSize size, qreal ratio) {
+    struct Look {
+      bool down, rtl;
+      QRgb color;
+      QSize size;
+      qreal ratio;
+      bool operator==(const Look&) const = default;
+    };
+    static std::vector<std::pair<Look, QPixmap>> cache;
+    const Look look{down, rtl, color.rgba(), size, ratio};
+    for (const auto& [key, pixmap] : cache)
+      if (key == look) return pixmap;
+    if (cache.size() >= 32) cache.clear();  // themes and selection colours: a handful of looks
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette().color(foregroundRole()), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QPointF c = QRectF(rect()).center();
+    painter.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPointF c = QRectF(QPointF(0, 0), QSizeF(size)).center();
     const double s = 3.5;
     QPainterPath path;
-    bool down = !text().isEmpty() && text().at(0).unicode() == 0xE70D;
     if (down) {
       path.moveTo(c + QPointF(-s, -s / 2));
       path.lineTo(c + QPointF(0, s / 2));
       path.lineTo(c + QPointF(s, -s / 2));
     } else {
-      const double d = layoutDirection() == Qt::RightToLeft ? -1 : 1;
+      const double d = rtl ? -1 : 1;
       path.moveTo(c + QPointF(-s / 2 * d, -s));
       path.lineTo(c + QPointF(s / 2 * d, 0));
       path.lineTo(c + QPointF(-s / 2 * d, s));
     }
     painter.drawPath(path);
+    painter.end();
+    cache.emplace_back(look, pixmap);
+    return pixmap;
   }
 
-private:
   bool _drawn = false;
 };
 
-// The drop indicator, above everything else of the row.
-class DragOverIndicator : public QWidget {
+}  // namespace
+
+// The drop indicator and the focus rectangle, above everything else of the row. Hidden while it
+// has neither to draw, which is most rows: one widget fewer to paint per row.
+class KorvaTreeViewItem::DragOverIndicator : public QWidget {
 public:
   explicit DragOverIndicator(KorvaTreeViewItem* row) : QWidget(row), _row(row) {
     setObjectName("DragOverIndicator");
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
+    hide();
   }
   double left = 0;
 
@@ -104,6 +137,8 @@ private:
   KorvaTreeViewItem* _row;
 };
 
+namespace {
+
 // A translucent fill: the hover and selection backgrounds.
 class BackgroundFrame : public QFrame {
 public:
@@ -122,6 +157,27 @@ protected:
 
 private:
   QColor _color;
+};
+
+// The dragged rows' count: white on an accent pill, painted (a style sheet per row costs more to
+// polish than the whole row).
+class CountBadge : public QLabel {
+public:
+  explicit CountBadge(QWidget* parent) : QLabel(parent) {
+    setObjectName("DragItemsCount");
+    setAlignment(Qt::AlignCenter);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Platform::UI::ApplicationStyle::Accent());
+    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    painter.setPen(Qt::white);
+    painter.drawText(rect(), Qt::AlignCenter, text());
+  }
 };
 
 QFrame* Background(const QString& name, QWidget* parent) { return new BackgroundFrame(name, parent); }
@@ -160,18 +216,17 @@ KorvaTreeViewItem::KorvaTreeViewItem(const KorvaTreeViewItemTemplate& itemTempla
   _multiSelectionGrid = new QWidget(_root);
   _multiSelectionGrid->setObjectName("MultiSelectionGrid");
   _multiSelectionGrid->hide();
-  _dragItemsCountText = new QLabel(_multiSelectionGrid);
-  _dragItemsCountText->setObjectName("DragItemsCount");
-  _dragItemsCountText->setAlignment(Qt::AlignCenter);
-  _dragItemsCountText->setStyleSheet(QString("background: %1; color: white; border-radius: 10px; padding: 0 6px;")
-                                         .arg(Platform::UI::ApplicationStyle::Accent().name()));
+  _dragItemsCountText = new CountBadge(_multiSelectionGrid);
   _dragItemsText = new QLabel(_multiSelectionGrid);
   _dragItemsText->setObjectName("DragItemsText");
-  new DragOverIndicator(this);
+  _dragOverIndicator = new DragOverIndicator(this);
 
   VisualStateManager::DefineGroup(
       this, kDragOverGroup, {kStateNotDragOver, kStateDraggedOver, kStateDraggedOverTop, kStateDraggedOverBottom});
-  _templateSettingsChanged = _templateSettings.Changed.Subscribe([this] { ApplyTemplateSettings(); });
+  _templateSettingsChanged = _templateSettings.Changed.Subscribe([this] {
+    if (_templateSettingsBatch) _templateSettingsPending = true;
+    else ApplyTemplateSettings();
+  });
   ApplyTemplateSettings();
   UpdateVisualForItem(State::UnSelected);
 }
@@ -256,19 +311,50 @@ void KorvaTreeViewItem::ApplyGlyphVisibility() {
 }
 
 void KorvaTreeViewItem::ApplyTemplateSettings() {
+  // Rows are re-bound as the list scrolls: touch only what changed.
   _expandedTextBlock->setVisible(_templateSettings.ExpandedGlyphVisibility() == Visibility::Visible);
   _collapsedTextBlock->setVisible(_templateSettings.CollapsedGlyphVisibility() == Visibility::Visible);
-  _dragItemsCountText->setText(QString::number(_templateSettings.DragItemsCount()));
+  const QString count = QString::number(_templateSettings.DragItemsCount());
+  bool relayout = _templateSettings.Indentation() != _appliedIndentation;
+  if (count != _dragItemsCountText->text()) {
+    _dragItemsCountText->setText(count);
+    _badgeWidth = std::max(20, _dragItemsCountText->fontMetrics().horizontalAdvance(count) + 20);
+    relayout = true;
+  }
   _dragItemsText->setText(_templateSettings.DragItemsText());
-  for (QObject* child : children())
-    if (auto* indicator = dynamic_cast<DragOverIndicator*>(child)) {
-      indicator->left = _templateSettings.DragOverPositionIndentation().left();
-      indicator->update();
-    }
-  resizeEvent(nullptr);
+  if (const double left = _templateSettings.DragOverPositionIndentation().left(); left != _dragOverIndicator->left) {
+    _dragOverIndicator->left = left;
+    _dragOverIndicator->update();
+  }
+  if (relayout) resizeEvent(nullptr);
+}
+
+void KorvaTreeViewItem::BatchTemplateSettings(const std::function<void()>& changes) {
+  const bool outer = !_templateSettingsBatch;
+  _templateSettingsBatch = true;
+  changes();
+  if (!outer) return;
+  _templateSettingsBatch = false;
+  if (std::exchange(_templateSettingsPending, false)) ApplyTemplateSettings();
+}
+
+bool KorvaTreeViewItem::event(QEvent* event) {
+  // The visual states are dynamic properties: a drag state shows the indicator.
+  if (event->type() == QEvent::DynamicPropertyChange) {
+    _dragOverState = VisualStateManager::CurrentState(this, kDragOverGroup);
+    UpdateIndicatorVisibility();
+  }
+  return QWidget::event(event);
+}
+
+void KorvaTreeViewItem::UpdateIndicatorVisibility() {
+  if (!_dragOverIndicator) return;
+  const bool shown = _isFocusedRow || (!_dragOverState.isEmpty() && _dragOverState != kStateNotDragOver);
+  if (shown != _dragOverIndicator->isVisibleTo(this)) _dragOverIndicator->setVisible(shown);
 }
 
 void KorvaTreeViewItem::resizeEvent(QResizeEvent*) {
+  _appliedIndentation = _templateSettings.Indentation();
   const QRect all = rect();
   _root->setGeometry(all);
   _pointerOverBackground->setGeometry(all);
@@ -289,14 +375,11 @@ void KorvaTreeViewItem::resizeEvent(QResizeEvent*) {
   _contentPresenter->setGeometry(content);
   if (_content) _content->setGeometry(_contentPresenter->rect());
   _multiSelectionGrid->setGeometry(all);
-  const int badge = std::max(20, _dragItemsCountText->sizeHint().width() + 8);
+  const int badge = _badgeWidth;
   _dragItemsCountText->setGeometry(indent + 4, (height() - 20) / 2, badge, 20);
   _dragItemsText->setGeometry(indent + badge + 12, 0, std::max(0, width() - indent - badge - 16), height());
-  for (QObject* child : children())
-    if (auto* indicator = dynamic_cast<DragOverIndicator*>(child)) {
-      indicator->setGeometry(all);
-      indicator->raise();
-    }
+  _dragOverIndicator->setGeometry(all);
+  _dragOverIndicator->raise();
 }
 
 void KorvaTreeViewItem::UpdateCellForDragging(bool prepared) {
@@ -309,7 +392,7 @@ void KorvaTreeViewItem::UpdateCellForDragging(bool prepared) {
 
 void KorvaTreeViewItem::SetIsDragging(bool dragging) {
   _isDragging = dragging;
-  _pointerOverBackground->setVisible(!dragging && _pointerOverBackground->property("pointerOver").toBool());
+  _pointerOverBackground->setVisible(!dragging && _pointerOver);
   if (dragging && !_rootOpacity) {
     _rootOpacity = new QGraphicsOpacityEffect(_root);
     _rootOpacity->setOpacity(0.4);
@@ -321,8 +404,8 @@ void KorvaTreeViewItem::SetIsDragging(bool dragging) {
 }
 
 void KorvaTreeViewItem::SetPointerOver(bool over) {
-  if (_pointerOverBackground->property("pointerOver").toBool() == over) return;
-  _pointerOverBackground->setProperty("pointerOver", over);
+  if (_pointerOver == over) return;
+  _pointerOver = over;
   QColor hover = palette().color(QPalette::WindowText);
   hover.setAlphaF(0.06f);
   SetBackground(_pointerOverBackground, hover);
@@ -332,7 +415,8 @@ void KorvaTreeViewItem::SetPointerOver(bool over) {
 void KorvaTreeViewItem::SetIsFocusedRow(bool focused) {
   if (_isFocusedRow == focused) return;
   _isFocusedRow = focused;
-  update();
+  UpdateIndicatorVisibility();
+  _dragOverIndicator->update();
 }
 
 // --- Keys

@@ -95,6 +95,10 @@ public:
   bool IsExpanded() const { return _isExpanded; }
   void SetIsExpanded(bool value) { _isExpanded = value; }
   KorvaTreeViewListItemTemplateSettings& TreeViewItemTemplateSettings() { return _templateSettings; }
+  // Runs changes to the template settings and applies them to the parts once, at the end.
+  void BatchTemplateSettings(const std::function<void()>& changes);
+  // The drag-over group's current state, kept from the visual state manager's changes.
+  const QString& DragOverState() const { return _dragOverState; }
 
   // The node this container shows now (the list binds it); none while recycled.
   const NodePtr& TreeNode() const { return _node; }
@@ -139,10 +143,14 @@ public:
   void OnDirectManipulationStarted();
 
 protected:
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
 private:
+  class DragOverIndicator;
+
   void ApplyTemplateSettings();
+  void UpdateIndicatorVisibility();
   void OnLongPressTick(NodePtr node);
   void ClearLongPress();
   QColor RowForeground() const;
@@ -169,6 +177,13 @@ private:
   QLabel* _dragItemsCountText = nullptr;
   QLabel* _dragItemsText = nullptr;
   QGraphicsOpacityEffect* _rootOpacity = nullptr;
+  DragOverIndicator* _dragOverIndicator = nullptr;
+  QMarginsF _appliedIndentation{-1, 0, 0, 0};  // what the parts were last laid out for
+  bool _pointerOver = false;
+  int _badgeWidth = 20;  // the drag count's pill, measured when the count changes
+  bool _templateSettingsBatch = false;
+  bool _templateSettingsPending = false;
+  QString _dragOverState;
 
   KorvaTreeViewItemTemplate _itemTemplate;
   KorvaTreeView* _ancestorTreeView = nullptr;

@@ -1,6 +1,7 @@
 #include "UI.Controls/TreeView/KorvaTreeViewList.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <QApplication>
 #include <QDrag>
@@ -9,8 +10,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStaticText>
 
 #include "AppLogic/UI.Controls/KeyboardHelper.h"
 #include "Platform/UI/InputAdaptor.h"
@@ -34,13 +37,39 @@ std::function<Qt::DropAction(QDrag&)>& DragOperation() {
   return operation;
 }
 
+// The default row content. Its text is plain (a node's name is never markup) and laid out once per
+// text rather than on every paint: rows repaint far more often than they are re-bound.
+class RowLabel : public QLabel {
+public:
+  explicit RowLabel(QWidget* parent) : QLabel(parent) {
+    setObjectName("ContentLabel");
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignVCenter | Qt::AlignLeading);
+    _layout.setTextFormat(Qt::PlainText);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    if (_layout.text() != text() || _layoutFont != font()) {
+      _layout.setText(text());
+      _layoutFont = font();
+      _layout.prepare(QTransform(), _layoutFont);
+    }
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    const QSizeF size = _layout.size();
+    const double x = layoutDirection() == Qt::RightToLeft ? width() - size.width() : 0;
+    painter.drawStaticText(QPointF(x, (height() - size.height()) / 2), _layout);
+  }
+
+private:
+  QStaticText _layout;
+  QFont _layoutFont;
+};
+
 KorvaTreeViewItemTemplate LabelTemplate() {
-  return {[](QWidget* parent) {
-            auto* label = new QLabel(parent);
-            label->setObjectName("ContentLabel");
-            label->setAlignment(Qt::AlignVCenter | Qt::AlignLeading);
-            return label;
-          },
+  return {[](QWidget* parent) { return new RowLabel(parent); },
           [](QWidget* content, const std::shared_ptr<KorvaTreeViewNode>& node) {
             static_cast<QLabel*>(content)->setText(QString::fromStdString(node->GetContentAsString()));
           }};
@@ -117,10 +146,18 @@ void KorvaTreeViewList::ScheduleLayout() {
 }
 
 void KorvaTreeViewList::EnsureLayout() {
-  if (!_dirty) return;
+  if (!_dirty || _inLayout) return;
+  const std::int64_t total = std::int64_t(_listViewModel->Count()) * kRowHeight;
+  // The scroll bar shows exactly when the rows overflow, decided here: the scroll area would show
+  // or hide it a turn later, and the viewport's resize would then lay out and paint the rows again.
+  const auto barPolicy = total > viewport()->height() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+  if (verticalScrollBarPolicy() != barPolicy) {
+    _inLayout = true;
+    setVerticalScrollBarPolicy(barPolicy);
+    _inLayout = false;
+  }
   _dirty = false;
   const int viewportHeight = viewport()->height();
-  const std::int64_t total = std::int64_t(_listViewModel->Count()) * kRowHeight;
   verticalScrollBar()->setPageStep(viewportHeight);
   verticalScrollBar()->setRange(0, static_cast<int>(std::max<std::int64_t>(0, total - viewportHeight)));
   if (_restoreScroll && _scrollPosition && isVisible()) {
@@ -136,7 +173,10 @@ KorvaTreeViewItem* KorvaTreeViewList::TakeContainer() {
     _recycled.pop_back();
     return container;
   }
-  return new KorvaTreeViewItem(_itemTemplate, viewport());
+  auto* container = new KorvaTreeViewItem(_itemTemplate, viewport());
+  // Polished now, by the change that needs the row, rather than in some later turn of the loop.
+  container->ensurePolished();
+  return container;
 }
 
 void KorvaTreeViewList::Realize() {
@@ -179,23 +219,25 @@ void KorvaTreeViewList::Realize() {
 
 void KorvaTreeViewList::PrepareContainerForItem(KorvaTreeViewItem* container, const NodePtr& node) {
   if (container->TreeNode() != node) container->BindNode(node);
-  container->SetIsExpanded(node->IsExpanded());
-  container->SetGlyphIsEnabled(node->HasChildren());
-  container->ApplyGlyphVisibility();
-  container->UpdateIndentation(node->Depth());
-  container->UpdateVisualForItem(_listViewModel->GetSelectionState(node.get()));
-  container->SetIsFocusedRow(node == _focusedNode);
-  container->SetPointerOver(node == _hoveredNode);
-  container->SetIsDragging(_isDraggingTreeNode && IsSelected(node.get()));
-  container->UpdateCellForDragging(false);
   QString state = KorvaTreeViewItem::kStateNotDragOver;
-  if (node == _itemWithDragVisualState && !_dragVisualStateName.isEmpty()) {
-    state = _dragVisualStateName;
-    container->SetDragOverIndicatorLeft(_dragIndicatorLeft);
-  } else if (node == _itemWithDropParentHighlight && _parentHighlightShown) {
-    state = KorvaTreeViewItem::kStateDraggedOver;
-  }
-  VisualStateManager::GoToState(container, state, false);
+  container->BatchTemplateSettings([&] {
+    container->SetIsExpanded(node->IsExpanded());
+    container->SetGlyphIsEnabled(node->HasChildren());
+    container->ApplyGlyphVisibility();
+    container->UpdateIndentation(node->Depth());
+    container->UpdateVisualForItem(_listViewModel->GetSelectionState(node.get()));
+    container->SetIsFocusedRow(node == _focusedNode);
+    container->SetPointerOver(node == _hoveredNode);
+    container->SetIsDragging(_isDraggingTreeNode && IsSelected(node.get()));
+    container->UpdateCellForDragging(false);
+    if (node == _itemWithDragVisualState && !_dragVisualStateName.isEmpty()) {
+      state = _dragVisualStateName;
+      container->SetDragOverIndicatorLeft(_dragIndicatorLeft);
+    } else if (node == _itemWithDropParentHighlight && _parentHighlightShown) {
+      state = KorvaTreeViewItem::kStateDraggedOver;
+    }
+  });
+  if (container->DragOverState() != state) VisualStateManager::GoToState(container, state, false);
 }
 
 void KorvaTreeViewList::scrollContentsBy(int, int) { Realize(); }
@@ -671,8 +713,10 @@ void KorvaTreeViewList::NotifyContainerOfSelectionChange(const NodePtr& node, St
 void KorvaTreeViewList::UpdateContainerGlyph(const NodePtr& node) {
   auto it = _containerOf.find(node.get());
   if (it == _containerOf.end()) return;
-  it->second->SetGlyphIsEnabled(node->HasChildren());
-  it->second->ApplyGlyphVisibility();
+  it->second->BatchTemplateSettings([&] {
+    it->second->SetGlyphIsEnabled(node->HasChildren());
+    it->second->ApplyGlyphVisibility();
+  });
 }
 
 }  // namespace Korvane::UI::Controls

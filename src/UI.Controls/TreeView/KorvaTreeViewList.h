@@ -198,6 +198,7 @@ private:
   KorvaTreeViewItemTemplate _itemTemplate;
   bool _dirty = true;
   bool _layoutQueued = false;
+  bool _inLayout = false;  // the scroll bar is being shown or hidden: the resize it causes waits
   std::vector<KorvaTreeViewItem*> _realized;  // rows _firstRealized … on screen, in order
   std::uint32_t _firstRealized = 0;
   std::vector<KorvaTreeViewItem*> _recycled;

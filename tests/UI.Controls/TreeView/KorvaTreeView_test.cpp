@@ -415,6 +415,52 @@ TEST_F(KorvaTreeViewTest, SelectionModeChangeClearsAndProgrammaticExpandRaisesAf
   EXPECT_EQ(rowsWhenRaised, 8u);
 }
 
+TEST_F(KorvaTreeViewTest, TheScrollBarFollowsTheRowsInTheSameLayout) {
+  auto many = N("many");
+  for (int i = 0; i < 40; ++i) many->Children().Append(N("m" + std::to_string(i)));
+  tree->RootNodes().Append(many);
+  EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+  // No turn of the event loop: the layout that makes the rows overflow also shows the bar, and the
+  // rows take the narrower viewport at once.
+  many->SetIsExpanded(true);
+  list->EnsureLayout();
+  EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+  EXPECT_EQ(tree->ContainerFromNode(Node("A"))->width(), list->viewport()->width());
+  many->SetIsExpanded(false);
+  list->EnsureLayout();
+  EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+  EXPECT_EQ(tree->ContainerFromNode(Node("A"))->width(), list->viewport()->width());
+  EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(KorvaTreeViewTest, ANodeNamedLikeMarkupShowsItsName) {
+  tree->RootNodes().Append(N("<b>bold</b> &amp;"));
+  list->EnsureLayout();
+  auto* label = tree->ContainerFromNode(Node("<b>bold</b> &amp;"))->findChild<QLabel*>("ContentLabel");
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->textFormat(), Qt::PlainText);
+  EXPECT_EQ(label->text(), "<b>bold</b> &amp;");
+}
+
+TEST_F(KorvaTreeViewTest, TheIndicatorIsShownOnlyWhileItHasSomethingToDraw) {
+  auto* b = tree->ContainerFromNode(Node("B"));
+  auto* indicator = b->findChild<QWidget*>("DragOverIndicator");
+  ASSERT_TRUE(indicator);
+  EXPECT_FALSE(indicator->isVisible());
+  for (const QString& state : {KorvaTreeViewItem::kStateDraggedOver, KorvaTreeViewItem::kStateDraggedOverTop,
+                               KorvaTreeViewItem::kStateDraggedOverBottom}) {
+    Platform::UI::VisualStateManager::GoToState(b, state, false);
+    EXPECT_TRUE(indicator->isVisible()) << state.toStdString();
+    EXPECT_EQ(b->DragOverState(), state);
+  }
+  Platform::UI::VisualStateManager::GoToState(b, KorvaTreeViewItem::kStateNotDragOver, false);
+  EXPECT_FALSE(indicator->isVisible());
+  list->FocusNode(Node("B"));  // the focus rectangle
+  EXPECT_TRUE(indicator->isVisible());
+  list->FocusNode(Node("D"));
+  EXPECT_FALSE(indicator->isVisible());
+}
+
 TEST_F(KorvaTreeViewTest, DragOverIndentation) {
   auto* row = tree->ContainerFromNode(Node("B"));
   for (auto [depth, left] : {std::pair{0, -10.0}, {1, 60.0}, {2, 90.0}}) {
