@@ -716,6 +716,32 @@ TEST_F(LearnContentTest, LearnTabsShowTheirListsAndWhatsNewActsThroughThePagesFr
   EXPECT_TRUE(ProcessEventsUntil([&] { return CurrentPage() == App::kEditorPage; }));
 }
 
+// A catalogue that could not be read leaves the lists empty: no what's-new section on recents,
+// and a shown learn grid follows the emptied list.
+TEST_F(LearnContentTest, AnEmptyCatalogueHidesWhatsNewAndEmptiesTheShownGrid) {
+  Start(1);
+  auto* recents = page->ShownRecentsTab();
+  ASSERT_NE(recents, nullptr);
+  EXPECT_FALSE(recents->WhatsNewHeader->isHidden());
+  EXPECT_FALSE(recents->WhatsNewGrid->isHidden());
+  Await(page->HandleNavMenuItemClick(DashboardTab::Tutorials));
+  auto* learn = page->ShownLearnTab();
+  ASSERT_NE(learn, nullptr);
+  EXPECT_GT(learn->GridView->ItemsModel()->rowCount(), 0);
+
+  DashboardContentStore::ResetForTesting();
+  DashboardContentStore::Setup(false);
+  EXPECT_EQ(learn->GridView->ItemsModel()->rowCount(), 0);
+  EXPECT_EQ(learn->HeaderText->text(), Platform::UI::Tr("Dashboard.Learn.Tabs.tutorials"));
+  Await(page->HandleNavMenuItemClick(DashboardTab::Recents));
+  recents = page->ShownRecentsTab();
+  ASSERT_NE(recents, nullptr);
+  EXPECT_TRUE(recents->WhatsNewHeader->isHidden());
+  EXPECT_TRUE(recents->WhatsNewGrid->isHidden());
+  Settle();
+  EXPECT_EQ(recents->RecentDesigns->model()->rowCount(), 1);
+}
+
 // The real window under Xvfb (also offscreen): six designs as cards in both tabs, a grab kept as
 // PNG, and a restart on the same local folder that lists them again.
 TEST_F(DashboardTest, DashboardScreenShowsTheDesignsAndARestartKeepsThem) {

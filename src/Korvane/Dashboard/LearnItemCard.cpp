@@ -16,10 +16,16 @@ namespace {
 
 bool IsLightTheme() { return Platform::UI::ApplicationStyle::RequestedTheme() == App::ApplicationTheme::Light; }
 
+// Packaged files never change while the program runs: each is looked for once, not at every
+// paint of a card.
 bool PackageHolds(const std::string& uri) {
   const auto path = Platform::UI::PackagedAssets::Resolve(uri);
+  if (path.empty()) return false;
+  static std::map<std::filesystem::path, bool> known;
+  auto found = known.find(path);
+  if (found != known.end()) return found->second;
   std::error_code error;
-  return !path.empty() && std::filesystem::is_regular_file(path, error);
+  return known.emplace(path, std::filesystem::is_regular_file(path, error)).first->second;
 }
 
 QString TextOf(const std::optional<DashboardLocalizableString>& text) {
@@ -76,14 +82,15 @@ std::string LearnItemCard::GetImageUri(const std::string& imageName) {
 
 QPixmap LearnItemCard::ImageFor(const std::string& imageName) {
   if (imageName.empty()) return {};
-  // Packaged files never change while the program runs: each is looked for and decoded once.
-  static std::map<std::string, QPixmap> cache;
-  const auto uri = GetImageUri(imageName);
-  auto found = cache.find(uri);
+  // Decoded once per file.
+  static std::map<std::filesystem::path, QPixmap> cache;
+  const auto path = Platform::UI::PackagedAssets::Resolve(GetImageUri(imageName));
+  if (path.empty()) return {};
+  auto found = cache.find(path);
   if (found != cache.end()) return found->second;
   QPixmap pixmap;
-  if (auto path = Platform::UI::PackagedAssets::Resolve(uri); !path.empty()) pixmap.load(QString::fromStdString(path.string()));
-  return cache.emplace(uri, pixmap).first->second;
+  pixmap.load(QString::fromStdString(path.string()));
+  return cache.emplace(path, pixmap).first->second;
 }
 
 LearnItemCard::ItemTheme LearnItemCard::ResolveAutoTheme(ItemTheme theme) {

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include "Platform/UI/ApplicationStyle.h"
+
 namespace Korvane::Dashboard {
 
 LearnItemDelegate::LearnItemDelegate(LearnItemGrid* grid) : QStyledItemDelegate(grid), _grid(grid) { _stamp.hide(); }
@@ -12,7 +14,14 @@ LearnItemDelegate::LearnItemDelegate(LearnItemGrid* grid) : QStyledItemDelegate(
 void LearnItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   auto item = _grid->ItemAt(index);
   if (!item) return;
-  _stamp.SetItem(*item);
+  // Catalogue items do not change once listed: the stamp takes a new one only when the item or
+  // the theme (which picks its image and colours) differs from the last painted.
+  const auto theme = Platform::UI::ApplicationStyle::RequestedTheme();
+  if (_lastItem.lock() != item || theme != _lastTheme) {
+    _stamp.SetItem(*item);
+    _lastItem = item;
+    _lastTheme = theme;
+  }
   _stamp.SetIsHovered(option.state & QStyle::State_MouseOver);
   const int half = LearnItemGrid::kItemSpacing / 2;
   QRect card = option.rect.adjusted(half, half, -half, -half);

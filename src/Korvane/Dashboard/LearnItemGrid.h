@@ -3,6 +3,7 @@
 #include <QListView>
 #include <QStyledItemDelegate>
 
+#include "AppLogic/App/ThemeManager.h"
 #include "AppLogic/Dashboard/DashboardContentStore.h"
 #include "Korvane/Dashboard/LearnItemCard.h"
 #include "Platform/UI/ObservableVectorListModel.h"
@@ -25,6 +26,8 @@ public:
 private:
   LearnItemGrid* _grid;
   mutable LearnItemCard _stamp;
+  mutable std::weak_ptr<DashboardContentItem> _lastItem;
+  mutable App::ApplicationTheme _lastTheme = App::ApplicationTheme::Light;
 };
 
 // A wrapping grid of learn cards over a list of catalogue items. Each slot is ItemWidth wide and
