@@ -9,6 +9,7 @@
 
 #include "AppLogic/Workspace/WorkspaceStorageService.h"
 #include "Korvane/Dashboard/DashboardPage.h"
+#include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Shell/App.h"
 #include "Korvane/WelcomePage.h"
 #include "Platform/UI/Frame.h"
@@ -43,6 +44,7 @@ int Run(int argc, char** argv) {
 
   Korvane::Platform::UI::Frame::RegisterPageType(Korvane::App::kWelcomePage, [] { return new Korvane::WelcomePage(); });
   Korvane::Dashboard::DashboardPage::RegisterPageTypes();
+  Korvane::Editor::EditorPage::RegisterPageType();
 
   Korvane::App::StartupServices::Current().WorkspaceStorage = std::make_shared<Korvane::Workspace::WorkspaceStorageService>();
   Korvane::Shell::App app;

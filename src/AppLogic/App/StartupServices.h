@@ -7,10 +7,13 @@
 
 #include "AppLogic/Account/AuthState.h"
 #include "AppLogic/App/IContentDialog.h"
-#include "AppLogic/ImportExport/ExportFilePicker.h"
 #include "AppLogic/Onboarding/OnboardingFlowStep.h"
 #include "Core/Task.h"
 #include "ModelCore/MTSync.h"
+
+namespace Korvane::ImportExport {
+class IExportFilePicker;
+}
 
 namespace Korvane::App {
 

@@ -39,12 +39,18 @@ QToolButton* CommandBar::AddCommand(QAction* action, bool collapsible) {
   return button;
 }
 
-void CommandBar::AddSeparator(bool collapsible) {
+QWidget* CommandBar::AddSeparator(bool collapsible) {
   auto* line = new QFrame(this);
   line->setFrameShape(QFrame::VLine);
   line->setFixedWidth(4);
-  _layout->insertWidget(_layout->indexOf(_more), line);
-  if (collapsible) _collapsible.push_back(line);
+  AddContent(line, collapsible);
+  return line;
+}
+
+void CommandBar::AddContent(QWidget* content, bool collapsible) {
+  content->setParent(this);
+  _layout->insertWidget(_layout->indexOf(_more), content);
+  if (collapsible) _collapsible.push_back(content);
 }
 
 void CommandBar::SetMoreToolTip(const QString& text) { _more->setToolTip(text); }

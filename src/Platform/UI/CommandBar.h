@@ -19,7 +19,9 @@ public:
 
   // A button for `action` (its text, tooltip, enabled state and visibility follow the action).
   QToolButton* AddCommand(QAction* action, bool collapsible = false);
-  void AddSeparator(bool collapsible = false);
+  QWidget* AddSeparator(bool collapsible = false);
+  // Any other element in the row (a text, an icon), at the end of the commands.
+  void AddContent(QWidget* content, bool collapsible = false);
   // The More button's tooltip.
   void SetMoreToolTip(const QString& text);
 

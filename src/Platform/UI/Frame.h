@@ -16,12 +16,6 @@ class QStackedLayout;
 
 namespace Korvane::Platform::UI {
 
-struct NavigatingCancelEventArgs {
-  std::string SourcePageType;
-  const std::any* Parameter = nullptr;
-  bool Cancel = false;
-};
-
 struct NavigationFailedEventArgs {
   std::string SourcePageType;
   std::exception_ptr Exception;
@@ -29,7 +23,8 @@ struct NavigationFailedEventArgs {
 };
 
 // Shows one page at a time. Pages are made by type name from the factories registered for the
-// process; a navigation to a type without a factory, or whose page fails to build, fails.
+// process; a navigation to a type without a factory, or whose page fails to build, fails. A page
+// that asks to be cached is made once and kept hidden in the frame while another is shown.
 class Frame : public QWidget, public App::INavigationFrame {
   Q_OBJECT
 public:
@@ -52,7 +47,10 @@ public:
   void SetIsNavigationStackEnabled(bool enabled) { _isNavigationStackEnabled = enabled; }
   bool IsNavigationStackEnabled() const { return _isNavigationStackEnabled; }
 
-  // Raised before a navigation; setting Cancel stops it.
+  // The kept page of the type, if one was made.
+  Page* CachedPage(const std::string& sourcePageType) const;
+
+  // Raised before a navigation, ahead of the shown page's OnNavigatingFrom; setting Cancel stops it.
   Korvane::Event<NavigatingCancelEventArgs&> Navigating;
   // Raised after the new page is shown.
   Korvane::Event<const NavigationEventArgs&> Navigated;
@@ -60,10 +58,12 @@ public:
 
 private:
   bool Fail(const std::string& sourcePageType, std::exception_ptr error);
+  void Leave(Page* page, const NavigationEventArgs& args);
 
   QStackedLayout* _stack;
   QPointer<Page> _content;
   std::string _contentType;
+  std::map<std::string, QPointer<Page>> _cachedPages;
   bool _isNavigationStackEnabled = true;
 };
 

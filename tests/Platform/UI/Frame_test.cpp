@@ -23,6 +23,20 @@ public:
   void OnNavigatedFrom(const NavigationEventArgs& args) override { log.push_back("from, going to " + args.SourcePageType); }
 };
 
+// Kept by the frame; refuses to be left while `holding`.
+class KeptPage : public RecordingPage {
+public:
+  KeptPage() { SetNavigationCacheMode(Platform::UI::NavigationCacheMode::Required); ++made; }
+  static inline int made = 0;
+  static inline bool holding = false;
+  static inline std::vector<std::string> refused;
+  void OnNavigatingFrom(Platform::UI::NavigatingCancelEventArgs& args) override {
+    if (!holding) return;
+    args.Cancel = true;
+    refused.push_back(args.SourcePageType + " " + std::any_cast<std::string>(*args.Parameter));
+  }
+};
+
 class FrameTest : public QtTest {
 protected:
   void SetUp() override {
@@ -31,9 +45,13 @@ protected:
     Frame::RegisterPageType("First", [] { return new RecordingPage(); });
     Frame::RegisterPageType("Second", [] { return new RecordingPage(); });
     Frame::RegisterPageType("Broken", []() -> Page* { throw std::runtime_error("cannot build"); });
+    Frame::RegisterPageType("Kept", [] { return new KeptPage(); });
+    KeptPage::made = 0;
+    KeptPage::holding = false;
+    KeptPage::refused.clear();
   }
   void TearDown() override {
-    for (auto type : {"First", "Second", "Broken"}) Frame::UnregisterPageType(type);
+    for (auto type : {"First", "Second", "Broken", "Kept"}) Frame::UnregisterPageType(type);
     QtTest::TearDown();
   }
   Frame frame;
@@ -72,6 +90,36 @@ TEST_F(FrameTest, CancelledAndFailedNavigationsKeepThePageShown) {
   EXPECT_FALSE(frame.Navigate("Broken"));
   EXPECT_EQ(frame.Content(), shown);
   EXPECT_EQ(failures, (std::vector<std::string>{"Missing: No page of type Missing exists", "Broken: cannot build"}));
+}
+
+TEST_F(FrameTest, ACachedPageIsMadeOnceAndStaysHiddenWhileAnotherIsShown) {
+  frame.show();
+  frame.Navigate("Kept", std::string("a"));
+  Page* kept = frame.Content();
+  frame.Navigate("First", std::string("b"));
+  EXPECT_FALSE(kept->isVisible());
+  EXPECT_EQ(frame.CachedPage("Kept"), kept);
+  frame.Navigate("Kept", std::string("c"));
+  EXPECT_EQ(frame.Content(), kept);
+  EXPECT_TRUE(kept->isVisible());
+  // Navigated to again while shown: left and arrived at anew, still the one page.
+  frame.Navigate("Kept", std::string("d"));
+  EXPECT_EQ(KeptPage::made, 1);
+  EXPECT_EQ(RecordingPage::log, (std::vector<std::string>{"to Kept a", "from, going to First", "to First b", "from, going to Kept",
+                                                          "to Kept c", "from, going to Kept", "to Kept d"}));
+  frame.ClearContent();
+  EXPECT_EQ(frame.CachedPage("Kept"), kept);  // still kept, only hidden
+  EXPECT_FALSE(kept->isVisible());
+}
+
+TEST_F(FrameTest, TheShownPageCanCancelBeingLeft) {
+  frame.Navigate("Kept", std::string("a"));
+  KeptPage::holding = true;
+  EXPECT_FALSE(frame.Navigate("First", std::string("b")));
+  EXPECT_EQ(frame.CurrentSourcePageType(), "Kept");
+  EXPECT_EQ(KeptPage::refused, (std::vector<std::string>{"First b"}));
+  KeptPage::holding = false;
+  EXPECT_TRUE(frame.Navigate("First", std::string("c")));
 }
 
 }  // namespace

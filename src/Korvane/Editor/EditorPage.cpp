@@ -1,0 +1,185 @@
+#include "Korvane/Editor/EditorPage.h"
+
+#include <QResizeEvent>
+#include <QTimer>
+
+#include "AppLogic/Account/KernelPreferences.h"
+#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/App/CoreDispatcherTrampoline.h"
+#include "AppLogic/App/ThemeManager.h"
+#include "AppLogic/Helpers/ThumbnailUpdaterDelegate.h"
+#include "AppLogic/ImportExport/ImportFilePicker.h"
+#include "AppLogic/Sync/MTSyncStub.h"
+#include "AppLogic/Sync/SyncController.h"
+#include "AppLogic/Workspace/WorkspaceStorage.h"
+#include "Korvane/ProjectSidebar/ProjectNavigationView.h"
+#include "Korvane/Shell/App.h"
+#include "ModelCore.UI/RenderPanel.h"
+#include "ModelCore/MTKorvaAppConfig.h"
+#include "ModelCore/MTSync.h"
+#include "Platform/UI/Frame.h"
+#include "Platform/UI/QtPickers.h"
+
+namespace Korvane::Editor {
+
+namespace {
+
+#if KORVANE_INTERNAL_BUILD
+std::shared_ptr<ModelCore::IKorvaAppInterface> g_appInterfaceForTesting;
+#endif
+
+// The page as a shared keyboard controller without owning it: the page lives for the process and
+// hands itself out only while shown.
+class PageKeyboardController : public App::IKeyboardController {
+public:
+  explicit PageKeyboardController(EditorPage* page) : _page(page) {}
+  App::KeyboardCaptureScope CreateCaptureScope() override {
+    return _page ? _page->CreateCaptureScope() : std::make_unique<App::IKeyboardCaptureScope>();
+  }
+
+private:
+  QPointer<EditorPage> _page;
+};
+
+}  // namespace
+
+void EditorPage::RegisterPageType() {
+  Platform::UI::Frame::RegisterPageType(App::kEditorPage, [] { return new EditorPage(); });
+}
+
+#if KORVANE_INTERNAL_BUILD
+std::shared_ptr<ModelCore::IKorvaAppInterface> EditorPage::AppInterfaceInstanceForTesting() { return g_appInterfaceForTesting; }
+void EditorPage::ResetForTesting() { g_appInterfaceForTesting.reset(); }
+#endif
+
+bool EditorPage::IsInDarkMode() {
+  auto* app = Shell::App::Current();
+  auto theme = app ? app->ThemeManager() : nullptr;
+  return theme && theme->CurrentTheme() == App::ElementTheme::Dark;
+}
+
+EditorPage::EditorPage(QWidget* parent) : Page(parent) {
+  setObjectName("EditorPage");
+  // 1. The popover content removal timer, not started.
+  auto* removalTimer = new QTimer(this);
+  removalTimer->setSingleShot(true);
+  removalTimer->setInterval(static_cast<int>(kPopoverContentRemovalTimerIntervalMs));
+  connect(removalTimer, &QTimer::timeout, this, [this] { OnPopoverContentRemovalTimerTicked(); });
+  _popoverContentRemovalTimer = removalTimer;
+
+  // 2. The element tree.
+  InitializeComponent();
+
+  // 4. One page for the process.
+  SetNavigationCacheMode(Platform::UI::NavigationCacheMode::Required);
+
+  // 5, 6. The component, and the stored modelling preferences before any design opens.
+  _app = ModelCore::MTKorvaAppEntryPoint::GetKorvaAppInterface();
+#if KORVANE_INTERNAL_BUILD
+  g_appInterfaceForTesting = _app;
+#endif
+  if (auto controller = _app->GetEditorController()) {
+    Account::KernelPreferences::Init(controller->GetModelEditor());
+    Account::KernelPreferences::Apply();
+  }
+
+  // 8 to 11. The view model over the component's settings and command store.
+  auto config = ModelCore::MTKorvaAppConfig::GetInstance();
+  auto folderPicker = std::make_shared<ImportExport::ImportFolderPicker>(std::make_shared<Platform::UI::QtFolderPicker>(this));
+  auto filePicker = std::make_shared<ImportExport::ImportFilePicker>(std::make_shared<Platform::UI::QtFileOpenPicker>(this));
+  std::shared_ptr<ModelCore::IMTSync> syncEngine = ModelCore::MTSync::Instance();
+  if (!syncEngine) syncEngine = std::make_shared<Sync::MTSyncStub>();
+  auto* shell = Shell::App::Current();
+  std::shared_ptr<ModelCore::MTSpaceMouseHandler> spaceMouse = shell ? shell->SpaceMouseHandler() : nullptr;
+  std::weak_ptr<bool> alive = _alive;
+  _editorPageVM = EditorPageViewModel::Create(
+      _app, config->GetEditorSettings(), config->GetCommandStore(), folderPicker, filePicker, nullptr,
+      std::make_shared<App::CoreDispatcherTrampoline>(Dispatcher::Current()), Sync::SyncController::Instance(), syncEngine,
+      [this, alive]() -> Task<void> {
+        if (alive.expired() || !_thumbnailGenerator) return Task<void>::CompletedTask();
+        return _thumbnailGenerator->SaveThumbnail();
+      },
+      spaceMouse);
+  _asKeyboardController = std::make_shared<PageKeyboardController>(this);
+
+  // 12, 13. The project sidebar, and the menu bar following the export flow.
+  projectSidebar->Initialize(_editorPageVM->DrawingsSidebarMenuVM());
+  _subscriptions.push_back(_editorPageVM->Exporter()->IsInExportFlowChanged.Subscribe([this](bool exporting) {
+    OnIsExportingChanged(exporting);
+  }));
+
+  // 14. The new side menu, when the user has it.
+  const bool newSideMenu = Account::UserPreferences::NewSideMenuEnabled();
+  _editorPageVM->OverlayVM()->SetIsNewSideMenuVisible(newSideMenu);
+
+  // 16. The render panel follows the component and the 3D mouse, and draws once shown.
+  RenderPanel->SetAppInterface(std::dynamic_pointer_cast<ModelCore::KorvaAppInterface>(_app));
+  if (spaceMouse) RenderPanel->SetSpaceMouseHandler(spaceMouse);
+  RenderPanel->OnResuming();
+
+  // 17. The theme follows the component.
+  _themeManager = shell ? shell->ThemeManager() : nullptr;
+  if (_themeManager) _themeManager->SetAppInterface(_app);
+
+  // 19. The thumbnails are the render panel's pictures.
+  QPointer<ModelCore::RenderPanel> panel = RenderPanel;
+  _thumbnailGenerator = Helpers::ThumbnailUpdaterDelegate::Create(
+      _editorPageVM, [panel](ModelCore::MTCanvasSnapshotConfiguration configuration,
+                             Helpers::ThumbnailUpdaterDelegate::SnapshotCreatedDelegate created) {
+        if (!panel) return;
+        panel->CreateSnapshot(configuration, std::move(created));
+      });
+
+  // 20. Panels already requested come with the first visit, which adds every one (adding them here
+  // too would show each twice).
+
+  InitializeBindings();
+}
+
+EditorPage::~EditorPage() {
+  *_alive = false;
+  _bindings.Reset();
+  UnsubscribeVisit();
+  _subscriptions.clear();
+  _keyboardCaptureScope.reset();
+  _thumbnailGenerator.reset();
+  if (_editorPageVM) _editorPageVM->Dispose();
+}
+
+QWidget* EditorPage::ActiveOverlay() const {
+  switch (_editorPageVM->ActiveEditor()) {
+    case EditorType::Drawings: return DrawingsOverlay;
+    case EditorType::Model: return Overlay;
+    case EditorType::None: return nullptr;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> EditorPage::GetWorkspaceThumbnail(const std::optional<ModelCore::MTProjectID>& id) {
+  if (!id) return std::nullopt;
+  return Workspace::WorkspaceStorage::GetWorkspaceThumbnailURI(*id, IsInDarkMode());
+}
+
+void EditorPage::Current_Suspending() { RenderPanel->OnSuspending(); }
+void EditorPage::Current_Resuming() { RenderPanel->OnResuming(); }
+void EditorPage::OnLoaded() { UpdateInfoBubbleVisibility(); }
+void EditorPage::OnOverlaySizeChanged() { UpdateInfoBubbleVisibility(); }
+
+void EditorPage::resizeEvent(QResizeEvent* event) {
+  Page::resizeEvent(event);
+  UpdateItemsSidebarMaxWidth();
+  UpdateRenderingPanel(false);
+}
+
+bool EditorPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == _watchedWindow && event->type() == QEvent::Resize)
+    OnWindowSizeChanged(static_cast<QResizeEvent*>(event)->size().width());
+  return Page::eventFilter(watched, event);
+}
+
+void EditorPage::showEvent(QShowEvent* event) {
+  Page::showEvent(event);
+  OnLoaded();
+}
+
+}  // namespace Korvane::Editor

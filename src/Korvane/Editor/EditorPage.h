@@ -1,0 +1,429 @@
+#pragma once
+
+#include <any>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QPointF>
+#include <QPointer>
+
+#include "AppLogic/App/BindableBase.h"
+#include "AppLogic/App/IKeyboardController.h"
+#include "AppLogic/App/NavigationHelper.h"
+#include "AppLogic/App/ThemedImageConfiguration.h"
+#include "AppLogic/Editor/EditorPageViewModel.h"
+#include "AppLogic/ImportExport/IFileImportHandler.h"
+#include "AppLogic/Layout/NonModalData.h"
+#include "Core/Dispatcher.h"
+#include "Core/Event.h"
+#include "Core/Task.h"
+#include "ModelCore/EditorType.h"
+#include "ModelCore/IKorvaAppInterface.h"
+#include "Platform/AppModel/InputEvents.h"
+#include "Platform/UI/Bindings.h"
+#include "Platform/UI/Page.h"
+#include "UI.Controls/ITutorialModePage.h"
+
+class QAction;
+class QGridLayout;
+class QLabel;
+class QMenu;
+class QToolButton;
+
+namespace ModelCore {
+class RenderPanel;
+}
+
+namespace Korvane::App {
+class ThemeManager;
+}
+
+namespace Korvane::Helpers {
+class ThumbnailUpdaterDelegate;
+}
+
+namespace Korvane::Platform::UI {
+class CommandBar;
+class Frame;
+class Popup;
+}  // namespace Korvane::Platform::UI
+
+namespace Korvane::UI::Controls {
+class DimOverlayControl;
+class LoadingOverlayControl;
+class RotatingIcon;
+class SharingOverlay;
+class ThemedImage;
+class TitleBarControl;
+}  // namespace Korvane::UI::Controls
+
+namespace Korvane::ProjectSidebar {
+class ProjectNavigationView;
+}
+
+namespace Korvane::Editor {
+
+// The editor page's own observable properties: the menu bar sets them, the bindings read them.
+class EditorPageProperties : public App::BindableBase {
+public:
+  bool CanGoBack() const { return _canGoBack; }
+  void SetCanGoBack(bool value) { SetProperty(_canGoBack, value, "CanGoBack"); }
+  bool IsNavigationBarEnabled() const { return _isNavigationBarEnabled; }
+  void SetIsNavigationBarEnabled(bool value) { SetProperty(_isNavigationBarEnabled, value, "IsNavigationBarEnabled"); }
+  bool IsMiddleMenuAreaHidden() const { return _isMiddleMenuAreaHidden; }
+  void SetIsMiddleMenuAreaHidden(bool value) { SetProperty(_isMiddleMenuAreaHidden, value, "IsMiddleMenuAreaHidden"); }
+
+private:
+  bool _canGoBack = false;
+  bool _isNavigationBarEnabled = false;
+  bool _isMiddleMenuAreaHidden = false;
+};
+
+// The modelling page: hosts the render panel, the overlays, the menu bar, the sidebars, the
+// floating-panel layer and the popover presenter, and turns the view model's requests into views.
+// One page for the process (cached by the frame); what must be undone between two visits is wired
+// on arriving and unwired on leaving. One source file per concern: EditorPage.cpp (construction),
+// EditorPageNavigation.cpp, EditorPageImport.cpp, EditorPageLayout.cpp (element tree, bindings),
+// EditorPagePopovers.cpp, EditorPagePanels.cpp, EditorPageKeyboard.cpp, EditorPageMenus.cpp.
+class EditorPage : public Platform::UI::Page,
+                   public UI::Controls::ITutorialModePage,
+                   public ImportExport::IFileImportHandler,
+                   public App::IKeyboardController {
+  Q_OBJECT
+public:
+  using EditorType = ModelCore::EditorType;
+  using KeyEvent = Platform::AppModel::KeyEvent;
+
+  static constexpr std::int64_t kPopoverContentRemovalTimerIntervalMs = 5000;
+
+  explicit EditorPage(QWidget* parent = nullptr);
+  ~EditorPage() override;
+
+  // Registers the page with the frames.
+  static void RegisterPageType();
+
+  // ---- Navigation, opening and import ----
+  QWidget* TutorialModeGrid() const override { return tutorialModeGrid; }
+  Task<void> HandleImportFileAsync(std::filesystem::path file, bool shouldShowDialog) override;
+  App::KeyboardCaptureScope CreateCaptureScope() override;
+
+  // Completes when no design is loading and no dialog is open.
+  Task<void> WaitForWorkspaceLoadingAsync();
+  Task<bool> TryRedirectFileImport(std::filesystem::path file, bool shouldShowDialog);
+  Task<void> ImportToCurrentWorkspaceAsync(std::filesystem::path file);
+  Task<void> ImportToNewWorkspaceAsync(std::filesystem::path file);
+  void OnImportButtonClick();
+  Task<void> GoBackToDashboardPage();
+  // The importer's completion: back to the dashboard on Cancel or Fail, after deleting the design
+  // made for the import when `shouldDeleteWorkspaceIfImportFails`.
+  std::function<void(ImportExport::ImportResult)> GetOpenCallback(bool shouldDeleteWorkspaceIfImportFails);
+  const std::shared_ptr<ModelCore::IKorvaAppInterface>& GetKorvaAppInterface() const { return _app; }
+  const std::shared_ptr<EditorPageViewModel>& GetEditorPageViewModel() const { return _editorPageVM; }
+  ModelCore::RenderPanel* GetRenderPanel() const { return RenderPanel; }
+  void OnBackButtonExecuteRequested();
+  void OnActiveEditorChanged(EditorType type);
+  void Current_Suspending();
+  void Current_Resuming();
+  void OnLoaded();
+  void OnOverlaySizeChanged();
+  void DoNextOnboardingStep();
+  Task<void> OpenNewUITourDialogIfNeeded();
+  static std::optional<std::string> GetWorkspaceThumbnail(const std::optional<ModelCore::MTProjectID>& id);
+  static bool GetIndeterminateLoadingProgressIndicatorVisibility(bool isKernelBusy, bool isIndeterminateLoadingInProgress,
+                                                                 bool isNavigatingBack) {
+    return isKernelBusy || isIndeterminateLoadingInProgress || isNavigatingBack;
+  }
+
+  // The overlay of the active editor: Model gives Overlay, Drawings gives DrawingsOverlay, None none.
+  QWidget* ActiveOverlay() const;
+  // True when the application's theme is dark.
+  static bool IsInDarkMode();
+
+  // Page properties the menu bar sets and the bindings read.
+  EditorPageProperties& Properties() { return *_properties; }
+  bool CanGoBack() const { return _properties->CanGoBack(); }
+  void SetCanGoBack(bool value) { _properties->SetCanGoBack(value); }
+  bool IsNavigationBarEnabled() const { return _properties->IsNavigationBarEnabled(); }
+  void SetIsNavigationBarEnabled(bool value) { _properties->SetIsNavigationBarEnabled(value); }
+  bool IsMiddleMenuAreaHidden() const { return _properties->IsMiddleMenuAreaHidden(); }
+  void SetIsMiddleMenuAreaHidden(bool value) { _properties->SetIsMiddleMenuAreaHidden(value); }
+
+  // ---- Popover presenter and placement (EditorPagePopovers.cpp) ----
+  void OnPopoverDataChanged(const Korvane::Overlay::PopoverData& oldData, const Korvane::Overlay::PopoverData& newData);
+  void OnPopoverPresenterClosed();
+  void OnPopoverContentRemovalTimerTicked();
+
+  // ---- Floating panels and dialogs (EditorPagePanels.cpp) ----
+  void OnNonModalDataCollectionChanged(Layout::NonModalDataCollection& collection,
+                                       const UI::Controls::VectorChangedEventArgs& args);
+  void AddNonModal(const std::shared_ptr<Layout::NonModalData>& data);
+  void RemoveNonModal(const std::shared_ptr<Layout::NonModalData>& data);
+  void OnDialogRequested(std::shared_ptr<Dialogs::IDialogViewModel> viewModel);
+  Task<void> ShowDialogAsync(std::shared_ptr<Dialogs::IDialogViewModel> viewModel);
+  void OnImportFailed(const ImportExport::Importer::ImportFailureInfo& info);
+  void OnImportAssemblyFolderAccessPermissionDialogRequired(std::shared_ptr<ImportExport::ImportAssemblyViewModel> viewModel);
+  void OnImportAssemblyDialogRequired(std::shared_ptr<ImportExport::ImportAssemblyViewModel> viewModel);
+  void OnImportAssemblyFailed(const std::string& title, const std::string& message);
+  void OnSyncConflictResolutionRequested();
+  void OnSyncDownloadRequested();
+  void OnSyncAppUpdateRequired();
+  void OnAppUpdateRequested();
+  void OnSyncTriggered();
+  void OnSyncButtonClick();
+  void OnWebExportPublished();
+  void OnSharingActionFailed();
+  void OnWebExportPublishRequested();
+  void OnWebExportUnpublishRequested();
+  void OnDrawingGetStartedDialogRequested();
+  void OnVisualizationGetStartedDialogRequested();
+  void OnSettingsClicked();
+  void OnExportClicked();
+  void OnDrawingExportRequested();
+
+  // ---- Keyboard, command search and context menu (EditorPageKeyboard.cpp) ----
+  void SetKeyboardCapturedByUI(bool value);
+  // The root grid's preview of a key; true marks it handled.
+  bool InterceptKeyboardEvents(const KeyEvent& key);
+  // A key of the window content, also when a control handled it already.
+  void OnKeyDown(const KeyEvent& key, bool handled);
+  void OnCharacterReceived(char32_t character);
+  void OnShowCommandSearchRequested(const std::string& text, std::optional<ModelCore::CommandOpenFrom> openFrom,
+                                    Platform::AppModel::Point position);
+  void ShowCommandSearch();
+  void OnSearchCommandsClicked();
+  Platform::AppModel::Point GetCommandSearchDisplayPositionForCursorPosition();
+  Platform::AppModel::Point GetMidPointOfAppWindowInRenderPanelCoordinates();
+  void OnContextMenuRequested(const ModelCore::MTContextMenuRequestedArgs& args);
+  void OnRenderPanelPointerPressed(const Platform::AppModel::PointerEvent& pointer);
+  void OnProjectSidebarOpened();
+  void OnProjectSidebarClosed();
+  // The window content's key-down handler (also for handled keys) and the typed characters,
+  // wired for one visit.
+  void InstallWindowKeyHandler();
+  void RemoveWindowKeyHandler();
+
+  // ---- Menu bar, help menu and page layout (EditorPageMenus.cpp) ----
+  void UpdateMenuLayout(double windowWidth);
+  void OnWindowSizeChanged(double windowWidth);
+  void OnOpenMenuBarPopoverRequested(std::shared_ptr<Korvane::Overlay::IPopoverViewModel> viewModel);
+  void OnViewModelPropertyChanged(const std::string& name);
+  void OnHelpMenuFlyoutOpening();
+  void UpdateNavigationBarEnabledState();
+  void OnIsExportingChanged(bool isExporting);
+  void OnProjectionStateChanged(ModelCore::DrawingProjectionState state);
+  void SetUIInteractionsAvailability(bool value);
+  void SetUIInteractionsAvailabilityTemporarily(bool value);
+  void OnUserInteractivityChanged();
+  void UpdateUIAvailability(bool temporaryOverrideDecides);
+  void OnFakePointerPositionChanged(std::optional<QPointF> position);
+  void UpdateRenderingPanel(bool animate);
+  void UpdateItemsSidebarMaxWidth();
+  void OnItemsMenuResizing();
+  void OnItemsMenuResized();
+  void OnItemsSideBarSizeChanged();
+  void UpdateInfoBubbleVisibility();
+  void OnToggleProjectSidebarRequested();
+  void CreateVisualizationSnapshot();
+  void OnCaptureScreenShotRequested(bool isTransparent);
+  void OnManualClicked();
+  void OnKeyboardShortcutsClicked();
+  void OnNavigationShortcutsClicked();
+  void OnIntroToModelingButtonClicked();
+  void OnTutorialsClicked();
+  void OnWorkflowsClicked();
+  void OnStoriesClicked();
+  void OnForumClicked();
+  void OnContactSupportClicked();
+  // Binding functions: whether the element is visible.
+  static bool IsInModelSpace(EditorType editor) { return editor == EditorType::Model; }
+  static bool IsInModelSpaceAndNotInVisualization(EditorType editor, bool isInVisualization) {
+    return editor == EditorType::Model && !isInVisualization;
+  }
+  static bool IsInModelSpaceMoreMenu(EditorType editor, bool isMiddleMenuAreaHidden) {
+    return editor == EditorType::Model && isMiddleMenuAreaHidden;
+  }
+  static bool IsInModelSpaceMoreMenuAndNotInVisualization(EditorType editor, bool isMiddleMenuAreaHidden,
+                                                          bool isInVisualization) {
+    return editor == EditorType::Model && isMiddleMenuAreaHidden && !isInVisualization;
+  }
+  static bool GetDrawingsVisibility(EditorType editor);
+  static std::string GetSnapButtonIconSource(bool isAnySnappingEnabled);
+  static std::string GetPropertiesSidebarVisibilityToggleButtonTooltip(bool isOpen);
+  static std::string GetPropertiesSidebarVisibilityToggleButtonMenuTitle(bool isOpen);
+
+  // ---- Named elements, in document order ----
+  QWidget* rootGrid = nullptr;  // the first, unnamed grid in the design
+  ProjectSidebar::ProjectNavigationView* projectSidebar = nullptr;
+  UI::Controls::TitleBarControl* titleBarControl = nullptr;
+  QWidget* tutorialModeGrid = nullptr;
+  UI::Controls::LoadingOverlayControl* loadingOverlay = nullptr;  // exists only while a design loads
+  UI::Controls::SharingOverlay* sharingOverlay = nullptr;
+  UI::Controls::DimOverlayControl* kernelBusyOverlay = nullptr;
+  QWidget* menuGrid = nullptr;
+  QWidget* MainGrid = nullptr;
+  ModelCore::RenderPanel* RenderPanel = nullptr;
+  QWidget* shadowGrid = nullptr;
+  QWidget* Overlay = nullptr;
+  QWidget* DrawingsOverlay = nullptr;
+  QWidget* SideMenuContainer = nullptr;
+  QWidget* ItemsMenuSidebar = nullptr;
+  QWidget* PropertiesSidebar = nullptr;
+  QWidget* nonModalPanel = nullptr;
+  Platform::UI::Popup* PopoverPresenter = nullptr;
+  QWidget* FakePointerCanvas = nullptr;
+  QLabel* FakePointer = nullptr;
+  QWidget* PopoverContentPresenter = nullptr;
+  Platform::UI::Popup* MenuBarFlyout = nullptr;
+  // Title bar.
+  Platform::UI::CommandBar* leftMenuCommandBar = nullptr;
+  QLabel* designTitleTextBlock = nullptr;
+  Platform::UI::CommandBar* middleMenuCommandBar = nullptr;
+  Platform::UI::CommandBar* rightMenuCommandBar = nullptr;
+  QToolButton* sharingButton = nullptr;
+  QToolButton* searchButton = nullptr;
+  QToolButton* helpButton = nullptr;
+  QToolButton* moreButton = nullptr;
+  QToolButton* toggleSectionViewButton = nullptr;
+  QToolButton* snapButton = nullptr;
+  QWidget* snapViewsSeparator = nullptr;
+  QToolButton* viewsButton = nullptr;
+  QWidget* viewsSeparator = nullptr;
+  QToolButton* captureVisualizationSnapshotButton = nullptr;
+  QToolButton* togglePropertiesSidebarButton = nullptr;
+  QToolButton* unitsButton = nullptr;
+  QToolButton* drawingsExportButton = nullptr;
+  QWidget* unitsAndDrawingsSeparator = nullptr;
+  QLabel* gridLockIcon = nullptr;
+  QLabel* gridScaleText = nullptr;
+  QWidget* sectionViewIconGrid = nullptr;
+  UI::Controls::ThemedImage* sectionViewIconA = nullptr;
+  UI::Controls::ThemedImage* sectionViewIconB = nullptr;
+  UI::Controls::ThemedImage* sectionViewIconC = nullptr;
+  QToolButton* itemsButton = nullptr;
+  QToolButton* undoButton = nullptr;
+  QToolButton* redoButton = nullptr;
+  QToolButton* SyncButton = nullptr;
+  UI::Controls::RotatingIcon* syncIcon = nullptr;
+  Platform::UI::Popup* SyncMenuFlyout = nullptr;
+  QWidget* SyncMenu = nullptr;
+  // More menu.
+  QMenu* toolbarMenuFlyout = nullptr;
+  QAction* toggleSectionViewMenuItem = nullptr;
+  QAction* sectionViewMenuItemSeparatorTop = nullptr;
+  QAction* snapButtonMenuItem = nullptr;
+  QAction* visualizationCaptureMenuItem = nullptr;
+  QAction* toggleVisualizationPropertiesSidebarMenuItem = nullptr;
+  QAction* viewsButtonMenuItem = nullptr;
+  QAction* unitsButtonMenuItem = nullptr;
+  QAction* sectionViewMenuItemSeparatorBottom = nullptr;
+  QAction* importMenuItem = nullptr;
+  QAction* exportMenuItem = nullptr;
+  QAction* settingsMenuItem = nullptr;
+  // Help menu.
+  QMenu* helpMenuFlyout = nullptr;
+  QAction* manualMenuItem = nullptr;
+  QAction* keyboardShortcutsMenuItem = nullptr;
+  QAction* ViewNavShortcuts = nullptr;
+  QAction* modelingIntroMenuItem = nullptr;
+  QAction* tutorialsMenuItem = nullptr;
+  QAction* workflowsMenuItem = nullptr;
+  QAction* searchCommandsMenuItem = nullptr;
+  QAction* storiesMenuItem = nullptr;
+  QAction* forumMenuItem = nullptr;
+  QAction* contactSupportMenuItem = nullptr;
+  // Commands of the title bar.
+  QAction* ToggleSectionViewCommand = nullptr;
+  QAction* SnapButtonCommand = nullptr;
+  QAction* ViewMenuCommand = nullptr;
+  QAction* CaptureVisualizationCommand = nullptr;
+  QAction* TogglePropertiesSidebarCommand = nullptr;
+  QAction* UnitsMenuCommand = nullptr;
+  QAction* DrawingsExportCommand = nullptr;
+  QAction* OpenSharingMenuCommand = nullptr;
+  QAction* BackButtonCommand = nullptr;
+
+  App::ThemedImageConfiguration SectionViewBaseImageConfiguration{"overlay_sectionView", App::EnumImageType::BaseOnly};
+  App::ThemedImageConfiguration SectionViewActiveImageConfiguration{"overlay_sectionView_active", App::EnumImageType::DarkLight};
+
+#if KORVANE_INTERNAL_BUILD
+  // The application interface of the last page made.
+  static std::shared_ptr<ModelCore::IKorvaAppInterface> AppInterfaceInstanceForTesting();
+  bool IsNavigatingToForTesting() const { return _isNavigatingTo; }
+  bool HasDeferredNavigationForTesting() const { return _navigatingFromArgs.has_value(); }
+  static void ResetForTesting();
+#endif
+
+protected:
+  void OnNavigatingFrom(Platform::UI::NavigatingCancelEventArgs& args) override;
+  void OnNavigatedTo(const Platform::UI::NavigationEventArgs& args) override;
+  void OnNavigatedFrom(const Platform::UI::NavigationEventArgs& args) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+private:
+  // A navigation away held back while the page was arriving.
+  struct DeferredNavigation {
+    std::string SourcePageType;
+    std::any Parameter;
+    App::NavigationTransition Transition = App::NavigationTransition::Default;
+  };
+
+  // Element tree and bindings (EditorPageLayout.cpp).
+  void InitializeComponent();
+  void BuildTitleBar(QWidget* menuBar);
+  void BuildMoreMenu();
+  void BuildHelpMenu();
+  void InitializeBindings();
+  void UpdateLoadingOverlay();
+  // Navigation (EditorPageNavigation.cpp).
+  FireAndForget RunNavigatedTo(std::any parameter);
+  Task<void> OpenFromParameter(const std::any& parameter);
+  FireAndForget OnOpenResult(bool shouldDelete, std::optional<ModelCore::MTProjectID> openBefore,
+                             ImportExport::ImportResult result);
+  void SubscribeVisit();
+  void UnsubscribeVisit();
+  void OnOnboardingStart(std::shared_ptr<Onboarding::OnboardingData> onboardingData);
+  void OnOnboardingFinished(bool shouldShowSurvey);
+  Task<void> OnOnboardingFailed();
+  void SubscribeSync();
+  void UnsubscribeSync();
+  FireAndForget RunBackButton();
+  FireAndForget RunDoNextOnboardingStep();
+  App::INavigationFrame* NavigationFrame() const;
+  Platform::UI::Frame* RootFrame() const;
+  bool IsFrameContent() const;
+
+  // Fields in the designed order.
+  QPointer<QObject> _popoverContentRemovalTimer;
+  std::shared_ptr<EditorPageViewModel> _editorPageVM;
+  std::shared_ptr<App::ThemeManager> _themeManager;
+  bool _uiAvailable = false;
+  bool _uiAvailableTemporaryOverride = false;
+  bool _isNavigatingTo = false;
+  std::optional<DeferredNavigation> _navigatingFromArgs;
+  std::shared_ptr<ModelCore::IKorvaAppInterface> _app;
+  std::shared_ptr<Helpers::ThumbnailUpdaterDelegate> _thumbnailGenerator;
+  bool _isResizingItemsSidebar = false;
+  App::KeyboardCaptureScope _keyboardCaptureScope;
+  double _itemsMenuSidebarWidth = 0;
+  bool _autoOpenedSidebar = false;
+  std::shared_ptr<EditorPageProperties> _properties = std::make_shared<EditorPageProperties>();
+
+  // The page as the dialog and focus managers' keyboard controller (it outlives their use).
+  std::shared_ptr<App::IKeyboardController> _asKeyboardController;
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  // What one visit wires (removed on leaving), and what lives as long as the page.
+  std::vector<Subscription> _visitSubscriptions;
+  std::vector<Subscription> _syncSubscriptions;
+  std::vector<Subscription> _subscriptions;
+  App::KeyboardCaptureScope _onboardingKeyboardScope;
+  QPointer<QWidget> _watchedWindow;
+  Platform::UI::Bindings _bindings;
+};
+
+}  // namespace Korvane::Editor

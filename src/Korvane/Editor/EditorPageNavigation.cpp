@@ -1,0 +1,401 @@
+// Arriving at the editor (what the navigation parameter opens), going back to the dashboard, and
+// what leaving tears down.
+#include <set>
+
+#include "AppLogic/Account/AppVersionHandler.h"
+#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/Analytics/AnalyticsHelper.h"
+#include "AppLogic/App/DialogManager.h"
+#include "AppLogic/App/FocusManager.h"
+#include "AppLogic/App/StartupServices.h"
+#include "AppLogic/Diagnostics/ErrorReporter.h"
+#include "AppLogic/Helpers/ThumbnailUpdaterDelegate.h"
+#include "AppLogic/Onboarding/OnboardingDialogViewModel.h"
+#include "AppLogic/Sync/SyncController.h"
+#include "AppLogic/Workspace/ImportedFileInfo.h"
+#include "AppLogic/Workspace/WorkspaceKernelInterop.h"
+#include "AppLogic/Workspace/WorkspaceStorage.h"
+#include "Korvane/Editor/EditorPage.h"
+#include "Korvane/ProjectSidebar/ProjectNavigationView.h"
+#include "ModelCore.UI/RenderPanel.h"
+#include "ModelCore/Localization.h"
+#include "ModelCore/MTDebugLogger.h"
+#include "ModelCore/MTKorvaAppConfig.h"
+#include "Platform/UI/ContentDialog.h"
+#include "Platform/UI/Frame.h"
+#include "UI.Controls/Dialogs/ConfirmDialog.h"
+#include "UI.Controls/TitleBarControl.h"
+
+#include <QLabel>
+
+namespace Korvane::Editor {
+
+using App::NavigationHelper;
+using ImportExport::ImportResult;
+using Workspace::WorkspaceKernelInterop;
+
+namespace {
+
+std::shared_ptr<App::IOnboardingFlowService> OnboardingFlow() { return App::StartupServices::Current().OnboardingFlow; }
+
+// Views of areas built later are logged once each, and nothing is shown.
+void LogMissingView(const char* what) {
+  static std::set<std::string> logged;
+  if (logged.insert(what).second) ModelCore::MTDebugLogger::Logger()->warn("Editor page: no view for {} yet", what);
+}
+
+}  // namespace
+
+App::INavigationFrame* EditorPage::NavigationFrame() const { return GetFrame(); }
+Platform::UI::Frame* EditorPage::RootFrame() const { return GetFrame(); }
+bool EditorPage::IsFrameContent() const { return GetFrame() && GetFrame()->Content() == this; }
+
+void EditorPage::OnNavigatingFrom(Platform::UI::NavigatingCancelEventArgs& args) {
+  if (!_isNavigatingTo) return;
+  // Arriving is not done: the last request to leave is carried out once it is.
+  args.Cancel = true;
+  _navigatingFromArgs = DeferredNavigation{args.SourcePageType, args.Parameter ? *args.Parameter : std::any(), args.Transition};
+}
+
+void EditorPage::OnNavigatedTo(const Platform::UI::NavigationEventArgs& args) { RunNavigatedTo(args.Parameter); }
+
+FireAndForget EditorPage::RunNavigatedTo(std::any parameter) {
+  std::weak_ptr<bool> alive = _alive;
+  _isNavigatingTo = true;
+  auto settings = ModelCore::MTKorvaAppConfig::GetInstance()->GetEditorSettings();
+  if (settings) _editorPageVM->SetSideMenuLabelVisibility(settings->GetSideMenuLabelVisibilityMode());
+  RenderPanel->ResumeRendering();
+  App::FocusManager::SetKeyboardController(_asKeyboardController);
+  App::DialogManager::SetKeyboardController(_asKeyboardController);
+  SubscribeVisit();
+  for (const auto& data : _editorPageVM->NonModalData()) AddNonModal(data);
+
+  // The page opens the items sidebar by itself once per process, never for an onboarding.
+  const bool onboarding = parameter.type() == typeid(Onboarding::OnboardingData) ||
+                          parameter.type() == typeid(std::shared_ptr<Onboarding::OnboardingDialogViewModel>);
+  if (onboarding) {
+    _editorPageVM->SetItemsSidebarIsOpen(false);
+  } else if (!_autoOpenedSidebar) {
+    _autoOpenedSidebar = true;
+    _editorPageVM->SetItemsSidebarIsOpen(true);
+  }
+
+  try {
+    co_await OpenFromParameter(parameter);
+  } catch (...) {
+    Diagnostics::ErrorReporter::CaptureException(std::current_exception());
+  }
+  if (alive.expired()) co_return;
+
+  _editorPageVM->StartObservingProjectSyncState();
+  SubscribeSync();
+
+  _isNavigatingTo = false;
+  if (auto deferred = std::exchange(_navigatingFromArgs, std::nullopt); deferred && GetFrame())
+    GetFrame()->Navigate(deferred->SourcePageType, std::move(deferred->Parameter), deferred->Transition);
+}
+
+Task<void> EditorPage::OpenFromParameter(const std::any& parameter) {
+  auto importer = _editorPageVM->Importer();
+  if (const auto* id = std::any_cast<ModelCore::MTProjectID>(&parameter)) {
+    co_await importer->OpenWorkspace(*id, GetOpenCallback(false), nullptr);
+  } else if (const auto* file = std::any_cast<Workspace::ImportedFileInfo>(&parameter)) {
+    const Workspace::ImportedFileInfo info = *file;
+    std::weak_ptr<bool> alive = _alive;
+    co_await WaitForWorkspaceLoadingAsync();
+    if (alive.expired()) co_return;
+    co_await importer->ImportFileIntoNewWorkspace(info.File, info.IsFilePickedFromApp, GetOpenCallback(true));
+  } else if (const auto* data = std::any_cast<Onboarding::OnboardingData>(&parameter)) {
+    auto onboardingData = std::make_shared<Onboarding::OnboardingData>(*data);
+    _onboardingKeyboardScope = CreateCaptureScope();
+    std::weak_ptr<bool> alive = _alive;
+    const bool started = co_await _editorPageVM->ShowOnboarding([this, alive, onboardingData] {
+      if (!alive.expired()) OnOnboardingStart(onboardingData);
+    });
+    if (alive.expired()) co_return;
+    if (!started) co_await OnOnboardingFailed();
+  } else if (const auto* dialog = std::any_cast<std::shared_ptr<Onboarding::OnboardingDialogViewModel>>(&parameter)) {
+    co_await importer->CreateOrOpenMostRecentWorkspaceAsync([](ImportResult) {}, Analytics::DesignCreated::Reason::PostOnboarding);
+    (void)dialog;
+    LogMissingView("the onboarding dialog");
+    DoNextOnboardingStep();
+  } else if (const auto* reason = std::any_cast<Analytics::DesignCreated::Reason>(&parameter)) {
+    std::weak_ptr<bool> alive = _alive;
+    co_await importer->CreateNewWorkspace(*reason, [this, alive] {
+      if (alive.expired()) return;
+      DoNextOnboardingStep();
+      [](EditorPage* page) -> FireAndForget { co_await page->OpenNewUITourDialogIfNeeded(); }(this);
+    });
+    if (!alive.expired()) titleBarControl->SetIsBackButtonVisible(true);
+  } else if (const auto* source = std::any_cast<NavigationHelper::OpenEditorSource>(&parameter)) {
+    using Source = NavigationHelper::OpenEditorSource;
+    if (*source == Source::VisualizationFromGetStartedDialog) {
+      auto open = GetOpenCallback(false);
+      co_await importer->CreateOrOpenMostRecentWorkspaceAsync(
+          [open](ImportResult result) {
+            open(result);
+            LogMissingView("the visualization tool");
+          },
+          Analytics::DesignCreated::Reason::PostOnboarding);
+    } else {
+      _editorPageVM->OpenTutorialAfterLoadingWorkspace();
+      co_await importer->CreateOrOpenMostRecentWorkspaceAsync(GetOpenCallback(false), Analytics::DesignCreated::Reason::PostOnboarding);
+    }
+  }
+  // Anything else: a plain visit, the open design stays.
+}
+
+std::function<void(ImportResult)> EditorPage::GetOpenCallback(bool shouldDeleteWorkspaceIfImportFails) {
+  // The design open before the import began is never the one made for it.
+  std::optional<ModelCore::MTProjectID> openBefore = WorkspaceKernelInterop::CurrentProjectID();
+  std::weak_ptr<bool> alive = _alive;
+  return [this, alive, shouldDeleteWorkspaceIfImportFails, openBefore](ImportResult result) {
+    if (!alive.expired()) OnOpenResult(shouldDeleteWorkspaceIfImportFails, openBefore, result);
+  };
+}
+
+FireAndForget EditorPage::OnOpenResult(bool shouldDelete, std::optional<ModelCore::MTProjectID> openBefore, ImportResult result) {
+  std::weak_ptr<bool> alive = _alive;
+  if (result == ImportResult::Success) {
+    titleBarControl->SetIsBackButtonVisible(true);
+    DoNextOnboardingStep();
+    co_await OpenNewUITourDialogIfNeeded();
+    co_return;
+  }
+  auto current = WorkspaceKernelInterop::CurrentProjectID();
+  if (shouldDelete && current && current != openBefore) {
+    std::vector<ModelCore::MTProjectID> made{*current};
+    co_await Workspace::WorkspaceStorage::DeleteWorkspaces(std::move(made));
+  }
+  if (alive.expired()) co_return;
+  if (auto* frame = NavigationFrame()) NavigationHelper::NavigateToDashboardsLastOpenedTab(*frame);
+}
+
+// ---- Onboarding ----
+
+void EditorPage::OnOnboardingStart(std::shared_ptr<Onboarding::OnboardingData> onboardingData) {
+  // The device choice is the onboarding dialog's; until it exists the stored choice stands.
+  LogMissingView("the onboarding dialog");
+  _editorPageVM->TrackModelingSetupChosen(onboardingData->ModelingSetup);
+  menuGrid->hide();
+  titleBarControl->SetIsBackButtonVisible(false);
+  if (auto navigation = ModelCore::MTKorvaAppConfig::GetInstance()->GetViewNavigation()) {
+    if (onboardingData->OnboardingType == ModelCore::OnboardingTypeEnum::Initial) {
+      navigation->SetCurrentPreset(ModelCore::ViewNavigationPreset::KorvaDefault, false);
+      onboardingData->SkipNavigationSteps = false;
+    } else {
+      onboardingData->SkipNavigationSteps = navigation->GetCurrentPreset() != ModelCore::ViewNavigationPreset::KorvaDefault;
+    }
+  }
+  _onboardingKeyboardScope.reset();
+  std::weak_ptr<bool> alive = _alive;
+  _editorPageVM->ContinueOnboardingAfterInputDeviceSelection(*onboardingData, [this, alive](bool shouldShowSurvey) {
+    if (!alive.expired()) OnOnboardingFinished(shouldShowSurvey);
+  });
+}
+
+void EditorPage::OnOnboardingFinished(bool shouldShowSurvey) {
+  auto overlay = _editorPageVM->OverlayVM();
+  if (auto settings = _editorPageVM->EditorSettings()) overlay->SetSideMenuLabelVisibility(settings->GetSideMenuLabelVisibilityMode());
+  menuGrid->show();
+  titleBarControl->SetIsBackButtonVisible(true);
+  auto* frame = NavigationFrame();
+  if (!frame) return;
+  if (shouldShowSurvey) {
+    frame->Navigate(App::kEditorPage, std::make_shared<Onboarding::OnboardingDialogViewModel>(
+                                          Onboarding::OnboardingPageType::Congrats, ModelCore::OnboardingTypeEnum::Initial));
+  } else {
+    NavigationHelper::NavigateToDashboardsLastOpenedTab(*frame);
+  }
+}
+
+Task<void> EditorPage::OnOnboardingFailed() {
+  // The tutorial design could not be copied: the keyboard is the editor's again, the user hears
+  // why, and goes back to the dashboard.
+  _onboardingKeyboardScope.reset();
+  std::weak_ptr<bool> alive = _alive;
+  using ModelCore::Localization;
+  auto dialog = Platform::UI::MakeDialog<UI::Controls::ConfirmDialog>(
+      Localization::LocalizedString("Onboarding.Failure.title"), Localization::LocalizedString("Onboarding.Failure.message"));
+  dialog->AddAction(Localization::LocalizedString("General.ok"), nullptr, true);
+  co_await App::DialogManager::ShowAsync(dialog, App::DialogMode::Replace);
+  if (alive.expired()) co_return;
+  if (auto* frame = NavigationFrame()) NavigationHelper::NavigateToDashboardsLastOpenedTab(*frame);
+}
+
+void EditorPage::DoNextOnboardingStep() { RunDoNextOnboardingStep(); }
+
+FireAndForget EditorPage::RunDoNextOnboardingStep() {
+  std::weak_ptr<bool> alive = _alive;
+  auto flow = OnboardingFlow();
+  auto step = flow ? flow->NextStep(Onboarding::OnboardingFlowStepSource::Overlay) : std::nullopt;
+  if (!step) {
+    titleBarControl->SetIsBackButtonVisible(true);
+    co_return;
+  }
+  switch (*step) {
+    case Onboarding::OnboardingFlowStep::SignUpPrompt:
+      if (auto login = App::StartupServices::Current().LoginDialog)
+        co_await login->ShowLoginDialogIfNeeded(Account::AuthSource::SignUp, Account::AuthState::NormalLogout, false);
+      break;
+    case Onboarding::OnboardingFlowStep::WorkSurvey:
+      if (auto* frame = NavigationFrame()) NavigationHelper::NavigateToStep(*frame, step, Onboarding::OnboardingFlowStepSource::Overlay);
+      break;
+    case Onboarding::OnboardingFlowStep::GetStartedPrompt: LogMissingView("the get-started dialog"); break;
+    case Onboarding::OnboardingFlowStep::Tutorial: break;
+  }
+}
+
+Task<void> EditorPage::OpenNewUITourDialogIfNeeded() {
+  auto flow = OnboardingFlow();
+  if (!flow || !flow->HasCompletedOnboarding()) co_return;
+  if (Account::UserPreferences::HasSeenNewUITour() || !Account::UserPreferences::NewSideMenuEnabled()) co_return;
+  if (!Account::AppVersionHandler::Instance()->IsFirstOpenedVersionBefore(Account::AppVersion(5, 440, 0, 0))) co_return;
+  LogMissingView("the new side menu tour dialog");
+}
+
+// ---- Waiting ----
+
+Task<void> EditorPage::WaitForWorkspaceLoadingAsync() {
+  auto tracker = _editorPageVM->ProgressTracker();
+  if (tracker->LoadingWorkspaceInfo()) {
+    TaskCompletionSource<void> loaded;
+    Subscription watch = tracker->IsUIAvailableChanged.Subscribe([tracker, loaded](bool) mutable {
+      if (!tracker->LoadingWorkspaceInfo()) loaded.TrySetResult();
+    });
+    co_await loaded.Task();
+  }
+  co_await App::DialogManager::WaitForDialogCloseAsync();
+}
+
+// ---- Going back ----
+
+void EditorPage::OnBackButtonExecuteRequested() { RunBackButton(); }
+
+FireAndForget EditorPage::RunBackButton() {
+  if (!CanGoBack()) co_return;
+  if (projectSidebar->IsPaneOpen() && Account::UserPreferences::NewSideMenuEnabled()) {
+    // The dashboard only once the pane has closed.
+    auto once = std::make_shared<Subscription>();
+    std::weak_ptr<bool> alive = _alive;
+    *once = projectSidebar->PaneClosed.Subscribe([this, alive, once] {
+      auto keep = once;
+      once->Reset();
+      if (alive.expired()) return;
+      [](EditorPage* page) -> FireAndForget { co_await page->GoBackToDashboardPage(); }(this);
+    });
+    projectSidebar->SetIsPaneOpen(false);
+    co_return;
+  }
+  co_await GoBackToDashboardPage();
+}
+
+Task<void> EditorPage::GoBackToDashboardPage() {
+  if (_editorPageVM->IsNavigatingBack() || !IsFrameContent()) co_return;
+  std::weak_ptr<bool> alive = _alive;
+  titleBarControl->SetIsBackButtonVisible(false);
+  co_await _editorPageVM->CleanUpEditorBeforeClosing();
+  if (alive.expired()) co_return;
+  if (auto* frame = NavigationFrame()) NavigationHelper::NavigateToDashboardsLastOpenedTab(*frame);
+}
+
+void EditorPage::OnActiveEditorChanged(EditorType type) {
+  auto title = Workspace::WorkspaceStorage::CurrentProjectTitle();
+  designTitleTextBlock->setText(QString::fromStdString(
+      title && !title->empty() ? *title : ModelCore::Localization::LocalizedString("Dashboard.Designs.defaultTitle")));
+  UpdateNavigationBarEnabledState();
+  Overlay->setVisible(type == EditorType::Model);
+  DrawingsOverlay->setVisible(type == EditorType::Drawings);
+  UpdateMenuLayout(window() ? window()->width() : width());
+}
+
+// ---- Leaving ----
+
+void EditorPage::OnNavigatedFrom(const Platform::UI::NavigationEventArgs&) {
+  App::FocusManager::SetKeyboardController(nullptr);
+  App::DialogManager::SetKeyboardController(nullptr);
+  UnsubscribeSync();
+  _editorPageVM->StopObservingProjectSyncState();
+  if (auto controller = _app->GetEditorController()) controller->SetActiveEditor(EditorType::None);
+  Analytics::AnalyticsHelper::UpdateWorkspaceID(std::nullopt);
+  RenderPanel->SuspendRendering();
+  _editorPageVM->CloseTutorial();
+  UnsubscribeVisit();
+  for (const auto& data : _editorPageVM->NonModalData()) RemoveNonModal(data);
+  titleBarControl->SetIsBackButtonVisible(false);
+  WorkspaceKernelInterop::ChangeAccessToReadOnlyForCurrentProject();
+  auto sync = Sync::SyncController::Instance();
+  if (auto id = WorkspaceKernelInterop::CurrentProjectID(); id && sync) sync->TriggerSyncForProject(*id);
+}
+
+// ---- What one visit wires ----
+
+void EditorPage::SubscribeVisit() {
+  auto& vm = *_editorPageVM;
+  auto add = [this](Subscription s) { _visitSubscriptions.push_back(std::move(s)); };
+  add(vm.OverlayVM()->UIConfigurationChanged.Subscribe([this] { UpdateNavigationBarEnabledState(); }));
+  InstallWindowKeyHandler();
+  add(vm.OpenMenuBarPopover.Subscribe([this](auto viewModel) { OnOpenMenuBarPopoverRequested(std::move(viewModel)); }));
+  add(vm.UIInteractionsAvailabilityChanged.Subscribe([this](bool value) { SetUIInteractionsAvailability(value); }));
+  add(vm.ProgressTracker()->IsUIAvailableChanged.Subscribe([this](bool value) { SetUIInteractionsAvailability(value); }));
+  add(vm.TemporaryUIInteractionsAvailabilityChanged.Subscribe([this](bool value) { SetUIInteractionsAvailabilityTemporarily(value); }));
+  add(vm.PopoverDataChanged.Subscribe([this](const auto& oldData, const auto& newData) { OnPopoverDataChanged(oldData, newData); }));
+  add(vm.NonModalData().VectorChanged.Subscribe([this](auto& collection, const auto& args) { OnNonModalDataCollectionChanged(collection, args); }));
+  add(vm.ActiveEditorChanged.Subscribe([this](EditorType type) { OnActiveEditorChanged(type); }));
+  if (auto drawings = vm.DrawingsOverlayVM() ? vm.DrawingsOverlayVM()->DrawingsEditor() : nullptr) {
+    add(drawings->ExportRequested.Subscribe([this] { OnDrawingExportRequested(); }));
+    add(drawings->ProjectionStateChanged.Subscribe([this](ModelCore::DrawingProjectionState state) { OnProjectionStateChanged(state); }));
+  }
+  auto importer = vm.Importer();
+  add(importer->ImportAssemblyFolderAccesPermissionDialogRequired.Subscribe(
+      [this](auto viewModel) { OnImportAssemblyFolderAccessPermissionDialogRequired(std::move(viewModel)); }));
+  add(importer->ImportAssemblyDialogRequired.Subscribe([this](auto viewModel) { OnImportAssemblyDialogRequired(std::move(viewModel)); }));
+  add(importer->ImportAssemblyFailed.Subscribe(
+      [this](const std::string& title, const std::string& message) { OnImportAssemblyFailed(title, message); }));
+  add(importer->ImportFailed.Subscribe([this](const ImportExport::Importer::ImportFailureInfo& info) { OnImportFailed(info); }));
+  add(vm.DialogRequested.Subscribe([this](auto viewModel) { OnDialogRequested(std::move(viewModel)); }));
+  add(vm.SyncConflictResolutionRequested.Subscribe([this] { OnSyncConflictResolutionRequested(); }));
+  add(vm.SyncDownloadRequested.Subscribe([this] { OnSyncDownloadRequested(); }));
+  add(vm.UserInteractivityChanged.Subscribe([this] { OnUserInteractivityChanged(); }));
+  add(vm.PropertyChanged.Subscribe([this](const std::string& name) { OnViewModelPropertyChanged(name); }));
+  add(vm.ContextMenuRequested.Subscribe([this](const ModelCore::MTContextMenuRequestedArgs& args) { OnContextMenuRequested(args); }));
+  add(vm.ShowCommandSearchRequested.Subscribe(
+      [this](const std::string& text, std::optional<ModelCore::CommandOpenFrom> from, Platform::AppModel::Point position) {
+        OnShowCommandSearchRequested(text, from, position);
+      }));
+  add(vm.VisualizationGetStartedDialogRequested.Subscribe([this] { OnVisualizationGetStartedDialogRequested(); }));
+  add(vm.ToggleProjectSidebarRequested.Subscribe([this] { OnToggleProjectSidebarRequested(); }));
+  add(vm.CaptureScreenShotRequested.Subscribe([this](bool transparent) { OnCaptureScreenShotRequested(transparent); }));
+  add(RenderPanel->FakePointerPositionChanged.Subscribe([this](std::optional<QPointF> position) { OnFakePointerPositionChanged(position); }));
+  if ((_watchedWindow = window())) _watchedWindow->installEventFilter(this);
+}
+
+void EditorPage::UnsubscribeVisit() {
+  _visitSubscriptions.clear();
+  RemoveWindowKeyHandler();
+  if (_watchedWindow) _watchedWindow->removeEventFilter(this);
+  _watchedWindow = nullptr;
+}
+
+void EditorPage::SubscribeSync() {
+  auto add = [this](Subscription s) { _syncSubscriptions.push_back(std::move(s)); };
+  if (auto controller = Sync::SyncController::Instance())
+    add(controller->AppUpdateRequired.Subscribe([this] { OnSyncAppUpdateRequired(); }));
+  if (auto syncMenu = _editorPageVM->SyncMenuVM()) {
+    add(syncMenu->SyncTriggered.Subscribe([this] { OnSyncTriggered(); }));
+    add(syncMenu->AppUpdateRequested.Subscribe([this] { OnAppUpdateRequested(); }));
+    add(syncMenu->ConflictResolutionRequested.Subscribe([this] { OnSyncConflictResolutionRequested(); }));
+    add(syncMenu->DownloadRequested.Subscribe([this] { OnSyncDownloadRequested(); }));
+  }
+  if (auto sharing = _editorPageVM->SharingVM()) {
+    add(sharing->FirstTimeSharingPublishBlockingFinished.Subscribe([this] { OnWebExportPublished(); }));
+    add(sharing->SharingActionFailed.Subscribe([this] { OnSharingActionFailed(); }));
+    add(sharing->WebExportPublishRequested.Subscribe([this] { OnWebExportPublishRequested(); }));
+    add(sharing->WebExportUnpublishRequested.Subscribe([this] { OnWebExportUnpublishRequested(); }));
+    add(sharing->AppUpdateRequested.Subscribe([this] { OnAppUpdateRequested(); }));
+  }
+}
+
+void EditorPage::UnsubscribeSync() { _syncSubscriptions.clear(); }
+
+}  // namespace Korvane::Editor
