@@ -42,6 +42,18 @@ void FillSettings(int keysPerContainer) {
   Platform::AppModel::ApplicationData::SetCurrent(nullptr);  // reopened by the application
 }
 
+// Whether this process holds a file below `folder` open: a reset that keeps the last run's settings
+// database open makes the next run pay for closing it.
+bool HoldsAFileBelow(const std::filesystem::path& folder) {
+  const std::string prefix = std::filesystem::weakly_canonical(folder).string() + "/";
+  for (const auto& descriptor : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const auto target = std::filesystem::read_symlink(descriptor.path(), error);
+    if (!error && target.string().starts_with(prefix)) return true;
+  }
+  return false;
+}
+
 void WaitUntilExposed(QWidget* window, const std::function<bool()>& ready) {
   while (!(ready() && window->isVisible())) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   QCoreApplication::processEvents();  // the first paint
@@ -73,6 +85,10 @@ void StartApplication(benchmark::State& state, int keysPerContainer) {
       }
     }
     ResetProcessState();
+    if (HoldsAFileBelow(home->Path())) {
+      state.SkipWithError("the process reset keeps files of the local folder open");
+      break;
+    }
     home.reset();
     state.ResumeTiming();
   }

@@ -30,6 +30,27 @@ bool Contains(const std::vector<std::string>& steps, const std::string& step) {
 
 using StartupTest = AppTest;
 
+// Whether this process holds a file below `folder` open.
+bool HoldsAFileBelow(const std::filesystem::path& folder) {
+  const std::string prefix = std::filesystem::weakly_canonical(folder).string() + "/";
+  for (const auto& descriptor : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const auto target = std::filesystem::read_symlink(descriptor.path(), error);
+    if (!error && target.string().starts_with(prefix)) return true;
+  }
+  return false;
+}
+
+TEST_F(StartupTest, TheProcessResetLetsGoOfEveryFileOfTheLocalFolder) {
+  MakeApp();
+  ASSERT_TRUE(Launch());
+  ASSERT_TRUE(HoldsAFileBelow(home));  // the settings database at least
+  app.reset();
+  FlushDeferredDeletes();
+  ResetProcessState();
+  EXPECT_FALSE(HoldsAFileBelow(home));
+}
+
 TEST_F(StartupTest, FirstLaunchRunsTheSequenceInOrderAndShowsTheWelcomePage) {
   MakeApp();
   ASSERT_TRUE(Launch());

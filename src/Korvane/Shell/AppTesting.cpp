@@ -4,7 +4,10 @@
 
 #include "AppLogic/Account/AccountManager.h"
 #include "AppLogic/Account/AppVersionHandler.h"
+#include "AppLogic/Account/ApplicationPreferences.h"
 #include "AppLogic/Account/KernelPreferences.h"
+#include "AppLogic/Account/UserManagementConfig.h"
+#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/App/DialogManager.h"
 #include "AppLogic/Dashboard/DashboardContentStore.h"
@@ -31,7 +34,13 @@ void App::ResetProcessStateForTesting() {
   Korvane::App::NetworkReachabilityChecker::SetInstance(nullptr);
   Account::AccountManager::ResetForTesting();
   Account::AppVersionHandler::SetInstance(nullptr);
-  Account::KernelPreferences::Reset();
+  Account::KernelPreferences::ResetForTesting(nullptr);
+  // Whatever holds a settings container holds the settings database open.
+  Account::UserManagementConfig::Initialize(nullptr);
+  Account::ApplicationPreferences::SetLocalSettings(nullptr);
+  Account::UserPreferences::SetRemoteProperties(nullptr);
+  Account::UserPreferences::SetLocalUserSettings(nullptr);
+  Account::UserPreferences::SetLocalSettings(nullptr);
   Analytics::AnalyticsHelper::ResetForTesting();
   ModelCore::MTKorvaAppEntryPoint::Reset();
   ModelCore::MTKorvaAppConfig::Reset();
