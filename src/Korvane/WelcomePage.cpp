@@ -191,11 +191,11 @@ WelcomePage::WelcomePage(QWidget* parent) : Page(parent), _viewModel(std::make_s
   _gridLayout->addWidget(ContentPanel, 1, 0);
   _gridLayout->setRowStretch(1, 1);
 
-  _bindings.Bind(_viewModel, "IsContentVisible", [this] { ContentPanel->setVisible(_viewModel->IsContentVisible()); });
+  _bindings.Bind(_viewModel, "IsContentVisible", [this] { Platform::UI::ShowIf(ContentPanel, _viewModel->IsContentVisible()); });
   _bindings.Bind(_viewModel, "GetStartedContent",
                  [this] { GetStartedButton->setText(QString::fromStdString(_viewModel->GetStartedContent())); });
   _bindings.Bind(_viewModel, "IsLoginSectionVisible",
-                 [this] { LoginSection->setVisible(_viewModel->IsLoginSectionVisible()); });
+                 [this] { Platform::UI::ShowIf(LoginSection, _viewModel->IsLoginSectionVisible()); });
 
   connect(GetStartedButton, &QPushButton::clicked, this, [this] { OnGetStartedClicked(); });
   connect(LoginButton, &QPushButton::clicked, this, [this] { OnLoginClicked(); });

@@ -7,6 +7,11 @@
 
 namespace Korvane::Platform::UI {
 
+void ShowIf(QWidget* widget, bool shown) {
+  if (shown && !widget->testAttribute(Qt::WA_WState_ExplicitShowHide)) return;
+  widget->setVisible(shown);
+}
+
 void Bindings::Bind(App::BindableBase& source, std::string propertyName, std::function<void()> apply) {
   Add(source, std::move(propertyName), std::move(apply));
 }

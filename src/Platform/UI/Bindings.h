@@ -71,10 +71,15 @@ SpinBoxValue EditableValueOf(QSpinBox*);
 DoubleSpinBoxValue EditableValueOf(QDoubleSpinBox*);
 }  // namespace detail
 
+// Shows or hides `widget` as a binding wants it. A widget never hidden is left to show with its
+// parent: showing it while its page is not yet on screen would polish it and lay it out ahead of
+// time, work the window's first layout then does again.
+void ShowIf(QWidget* widget, bool shown);
+
 // The bindings of one view to its view models. A view keeps them as its last member, so they end
 // before anything they touch: after the view is gone no `apply` runs. UI thread only.
 //
-//   _bindings.Bind(_viewModel, "IsContentVisible", [this] { ContentPanel->setVisible(_viewModel->IsContentVisible()); });
+//   _bindings.Bind(_viewModel, "IsContentVisible", [this] { ShowIf(ContentPanel, _viewModel->IsContentVisible()); });
 //   _bindings.BindTwoWay(_viewModel, "Name", NameBox, &ViewModel::Name, &ViewModel::SetName);
 class Bindings {
 public:

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <thread>
@@ -173,6 +174,47 @@ TEST_F(BindingsTest, ATwoWayWidgetDeletedFirstIsLeftAlone) {
   delete edit;
   viewModel->SetName("x");
   EXPECT_EQ(viewModel->Name(), "x");
+}
+
+}  // namespace
+}  // namespace Korvane::Tests
+
+namespace Korvane::Tests {
+namespace {
+
+// A label whose polish is counted: the work a show before its window does ahead of time.
+class CountingLabel : public QLabel {
+public:
+  using QLabel::QLabel;
+  int polishes = 0;
+
+protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::Polish) ++polishes;
+    return QLabel::event(e);
+  }
+};
+
+TEST_F(BindingsTest, ShowIfLeavesAWidgetNeverHiddenToShowWithItsParent) {
+  QWidget page;
+  auto* label = new CountingLabel("text", &page);
+  Platform::UI::ShowIf(label, true);
+  EXPECT_EQ(label->polishes, 0);  // nothing done before the page shows
+  page.show();
+  EXPECT_TRUE(label->isVisible());
+
+  // Hidden by the binding, shown again by it.
+  Platform::UI::ShowIf(label, false);
+  EXPECT_FALSE(label->isVisible());
+  Platform::UI::ShowIf(label, true);
+  EXPECT_TRUE(label->isVisible());
+
+  // Hidden before its page shows: it stays hidden when the page shows.
+  QWidget other;
+  auto* hidden = new QLabel("text", &other);
+  Platform::UI::ShowIf(hidden, false);
+  other.show();
+  EXPECT_FALSE(hidden->isVisible());
 }
 
 }  // namespace
