@@ -8,9 +8,10 @@
 
 namespace ModelCore {
 
-// The bodies of an XCAF document as the render panel draws them: every solid of its free shapes
-// (placed as the assembly places it) with its surface colour, meshed here, in parallel, where
-// no triangulation came with it. Runs where the document lives (the editor's worker).
+// The bodies of an XCAF document as the render panel draws them (ForEachDesignBody: solids,
+// then loose shells and faces), with their surface colours, meshed here, in parallel, where no
+// triangulation came with them. Runs where the document lives (the editor's worker); the bodies
+// answered are copies that share nothing with the document, free to go to another thread.
 std::vector<RenderBody> BodiesOfDocument(const Handle(TDocStd_Document)& document, double deflection = 0.1);
 
 }  // namespace ModelCore

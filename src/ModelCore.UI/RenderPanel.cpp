@@ -1,6 +1,8 @@
 #include "ModelCore.UI/RenderPanel.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
@@ -85,10 +87,16 @@ RenderPanel::RenderPanel(QWidget* parent) : QWidget(parent) {
     setFocusProxy(_surface);
     _surface->installEventFilter(this);
     _surface->GridStepChanged = [this](double step) { OnGridStepChanged(step); };
+    _surface->ViewExtentChanged = [this](double width) { ViewExtentChanged.Raise(width); };
   }
+  _longPress = new QTimer(this);
+  _longPress->setSingleShot(true);
+  _longPress->setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
+  connect(_longPress, &QTimer::timeout, this, [this] { OnLongPress(); });
 }
 
 RenderPanel::~RenderPanel() {
+  UnbindEditor();
   if (_surface) _surface->removeEventFilter(this);
 }
 
@@ -158,6 +166,7 @@ void RenderPanel::UpdateRendering() {
   if (_surface) _surface->SetRenderingEnabled(IsRendering());
   // A drag does not outlive the frames that showed it.
   if (!IsRendering()) {
+    _longPress->stop();
     _presses.clear();
     SetInteracting(false);
   }
@@ -188,6 +197,10 @@ void RenderPanel::SetOrientationCubeOffset(double x, double y) {
 
 void RenderPanel::FitAll() {
   if (_surface) _surface->FitAll();
+}
+
+void RenderPanel::ResetToDefaultView() {
+  if (_surface) _surface->ResetToDefaultView();
 }
 
 void RenderPanel::OnGridStepChanged(double step) {
@@ -306,6 +319,13 @@ void RenderPanel::HandlePointer(const PointerEvent& pointer) {
       Press& press = found->second;
       if (fresh) press.at = at;
       press.right = press.right || HasButton(pointer.buttons, PointerButtons::Right);
+      // One finger held still asks for the menu; a second one makes it a pinch.
+      if (pointer.device == PointerDeviceType::Touch && _presses.size() == 1) {
+        _longPressId = pointer.id;
+        _longPress->start();
+      } else {
+        _longPress->stop();
+      }
       if (_app) _app->OnCanvasInput(InputTypeOf(pointer.device));
       RenderPanelPointerPressed.Raise(pointer);
       break;
@@ -315,6 +335,7 @@ void RenderPanel::HandlePointer(const PointerEvent& pointer) {
         const QPointF moved = at - found->second.at;
         if (!found->second.dragged && std::hypot(moved.x(), moved.y()) >= kDragThreshold) {
           found->second.dragged = true;
+          if (pointer.id == _longPressId) _longPress->stop();
           SetInteracting(true);
         }
       }
@@ -329,13 +350,9 @@ void RenderPanel::HandlePointer(const PointerEvent& pointer) {
       if (found != _presses.end() && (pointer.action != PointerAction::Released || pointer.buttons == PointerButtons::None)) {
         const Press press = found->second;
         _presses.erase(found);
-        if (pointer.action == PointerAction::Released && press.right && !press.dragged) {
-          RenderPanelContextMenuArgs args;
-          args.ClickPos = at;
-          if (_surface) args.PickedBodyId = _surface->PickBodyAt(at);
-          ContextMenuRequested.Raise(args);
-          if (_app) _app->OnCanvasContextMenu(Korvane::Platform::AppModel::Point{float(at.x()), float(at.y())});
-        }
+        if (pointer.id == _longPressId) _longPress->stop();
+        if (pointer.action == PointerAction::Released && press.right && !press.dragged && !press.heldForMenu)
+          RequestContextMenu(at);
       }
       if (_presses.empty()) SetInteracting(false);
       if (pointer.action == PointerAction::Exited)
@@ -345,6 +362,21 @@ void RenderPanel::HandlePointer(const PointerEvent& pointer) {
       break;
     }
   }
+}
+
+void RenderPanel::RequestContextMenu(QPointF at) {
+  RenderPanelContextMenuArgs args;
+  args.ClickPos = at;
+  if (_surface) args.PickedBodyId = _surface->PickBodyAt(at);
+  ContextMenuRequested.Raise(args);
+  if (_app) _app->OnCanvasContextMenu(Korvane::Platform::AppModel::Point{float(at.x()), float(at.y())});
+}
+
+void RenderPanel::OnLongPress() {
+  auto found = _presses.find(_longPressId);
+  if (found == _presses.end() || found->second.dragged || _presses.size() != 1 || !IsRendering()) return;
+  found->second.heldForMenu = true;
+  RequestContextMenu(found->second.at);
 }
 
 void RenderPanel::SetInteracting(bool interacting) {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 
 #include "Core/Event.h"
 #include "ModelCore.UI/RenderBodies.h"
+#include "ModelCore/IKorvaAppInterface.h"
 #include "ModelCore/KorvaAppInterface.h"
 #include "ModelCore/MTCameraController.h"
 #include "ModelCore/MTCanvasSnapshotConfiguration.h"
@@ -20,6 +22,7 @@
 
 namespace ModelCore {
 
+class MTEditorController;
 class RenderSurface;
 
 // A right click (or the context-menu key) on the panel.
@@ -52,6 +55,13 @@ public:
   ~RenderPanel() override;
 
   bool IsHeadless() const { return _surface == nullptr; }
+
+  // The one call that ties the panel to the component the editor page runs: the editor
+  // controller's open design is drawn (its bodies copied on the controller's worker after every
+  // change and handed over), the model editor's section view, default view and grid scale
+  // follow the panel and it them, and theme, view-cube offset, camera shift and canvas input go
+  // as SetAppInterface and SetCameraController say. Null unbinds; so does the panel's end.
+  void BindToEditor(std::shared_ptr<IKorvaAppInterface> app);
 
   // The bodies to draw; the panel follows their BodiesChanged.
   void SetBodySource(std::shared_ptr<RenderBodies> source);
@@ -93,6 +103,8 @@ public:
 
   // Frames every body in the view.
   void FitAll();
+  // The default view: from the front right, above, framing every body.
+  void ResetToDefaultView();
 
   // Renders the current view off screen at the panel's size, hidden too; `created` is called
   // once, on the UI thread, after this returns. Headless: a plain picture.
@@ -115,6 +127,8 @@ public:
   // Keys the panel takes (the component's shortcuts), none while keys are ignored.
   Korvane::Event<const Korvane::Platform::AppModel::KeyEvent&> KeyReceived;
   Korvane::Event<double> GridStepChanged;
+  // The view's width in model units (millimetres) after a frame that changed it.
+  Korvane::Event<double> ViewExtentChanged;
 
 #if KORVANE_INTERNAL_BUILD
   std::size_t DisplayedBodyCountForTesting() const;
@@ -136,12 +150,16 @@ private:
     QPointF at;
     bool right = false;
     bool dragged = false;
+    bool heldForMenu = false;  // a touch held still: its menu was asked for
   };
 
   // Every input of the panel (its GL surface's included) passes here first; true drops it.
   bool HandleInput(QEvent* event, QWidget* receiver);
   void HandlePointer(const Korvane::Platform::AppModel::PointerEvent& pointer);
   void SetInteracting(bool interacting);
+  void OnLongPress();
+  void UnbindEditor();
+  void RequestContextMenu(QPointF at);
   void UpdateRendering();
   void OnGridStepChanged(double step);
   QImage PlainPicture(const MTCanvasSnapshotConfiguration& configuration) const;
@@ -156,6 +174,15 @@ private:
   Korvane::Subscription _cubeOffsetSubscription;
   Korvane::Subscription _shiftSubscription;
   Korvane::Subscription _spaceMouseSubscription;
+  // What BindToEditor follows.
+  std::shared_ptr<MTEditorController> _editorController;
+  std::shared_ptr<bool> _editorFeedLive;
+  Korvane::Subscription _sectionViewSubscription;
+  Korvane::Subscription _defaultViewSubscription;
+  Korvane::Subscription _viewExtentSubscription;
+  // A touch held still this long asks for the context menu, as a right click does.
+  QTimer* _longPress = nullptr;
+  std::uint32_t _longPressId = 0;
 
   bool _applicationSuspended = false;
   bool _renderingSuspended = false;

@@ -140,6 +140,9 @@ QImage Matte(const QImage& overBlack, const QImage& overWhite) {
 RenderSurface* RenderSurface::Create(QWidget* parent) {
   // OpenCASCADE speaks GLX: other platforms (offscreen above all) have no GL it can share.
   if (QGuiApplication::platformName() != QStringLiteral("xcb")) return nullptr;
+  // Without shared contexts a panel moved to another window keeps names of a context gone.
+  if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
+    spdlog::warn("RenderPanel: Qt::AA_ShareOpenGLContexts is not set; moved to another window it draws nothing");
   auto* surface = new RenderSurface(parent);
   if (surface->CreateViewer()) return surface;
   delete surface;
@@ -237,6 +240,17 @@ void RenderSurface::SetBodySource(const std::shared_ptr<RenderBodies>& source) {
 void RenderSurface::FitAll() {
   _fitPending = true;
   update();
+}
+
+void RenderSurface::ResetToDefaultView() {
+  if (_released) return;
+  _view->SetProj(V3d_XposYnegZpos);
+  FitAll();
+}
+
+void RenderSurface::SetGridStepRule(std::function<double(double viewWidth)> rule) {
+  _gridStepRule = std::move(rule);
+  if (!_released) UpdateGridStep();
 }
 
 void RenderSurface::SetRenderingEnabled(bool enabled) {
@@ -482,13 +496,20 @@ void RenderSurface::paintGL() {
 }
 
 void RenderSurface::UpdateGridStep() {
-  double modelPerPixel = 0.25;
+  double modelPerPixel = 0.25, viewWidth = 0;
   if (!_view->Window().IsNull()) {
     modelPerPixel = _view->Camera()->ViewDimensions().Y() / WindowPixelHeight();
     modelPerPixel *= devicePixelRatioF();  // the cell's width counts in device-independent pixels
+    viewWidth = _view->Camera()->ViewDimensions().X();
   }
-  const double step = NiceStep(RenderPanel::kGridCellMinPixels * modelPerPixel);
-  if (step == _gridStep) return;
+  if (viewWidth > 0 && std::isfinite(viewWidth) && viewWidth != _reportedViewWidth) {
+    _reportedViewWidth = viewWidth;
+    if (ViewExtentChanged) ViewExtentChanged(viewWidth);
+  }
+  const double step = _gridStepRule && viewWidth > 0 && std::isfinite(viewWidth)
+                          ? _gridStepRule(viewWidth)
+                          : NiceStep(RenderPanel::kGridCellMinPixels * modelPerPixel);
+  if (!(step > 0) || !std::isfinite(step) || step == _gridStep) return;
   _gridStep = step;
   RebuildGrid();
   if (GridStepChanged) GridStepChanged(step);

@@ -37,6 +37,10 @@ public:
 
   void SetBodySource(const std::shared_ptr<RenderBodies>& source);
   void FitAll();
+  // The front-right view from above, framing every body.
+  void ResetToDefaultView();
+  // Where set, the grid's step for a view `viewWidth` model units wide; else the panel's own rule.
+  void SetGridStepRule(std::function<double(double viewWidth)> rule);
   void SetRenderingEnabled(bool enabled);
   void SetDarkMode(bool dark);
   void SetSectionView(bool enabled);
@@ -52,6 +56,8 @@ public:
 
   // Called after a frame in which the grid's step changed.
   std::function<void(double)> GridStepChanged;
+  // Called after a frame whose view is wider or narrower (model units) than the last one.
+  std::function<void(double)> ViewExtentChanged;
 
   const Handle(V3d_View)& View() const { return _view; }
   std::size_t DisplayedBodyCount() const { return _shapes.size(); }
@@ -88,6 +94,8 @@ private:
   double _wantedShift = 0;
   double _appliedShift = 0;
   double _gridStep = 0;
+  double _reportedViewWidth = 0;
+  std::function<double(double)> _gridStepRule;
   std::size_t _renderedFrames = 0;
   std::shared_ptr<RenderBodies> _source;
 

@@ -31,13 +31,17 @@ void KorvaAppInterface::SetEditorController(std::shared_ptr<IMTEditorController>
 }
 
 void KorvaAppInterface::SendWorkspaceComplexityStatistics(WorkspaceComplexityTrigger trigger) {
+  std::shared_ptr<MTEditorController> controller;
   {
     std::lock_guard lock(_mutex);
     _complexityStatisticsSent.push_back(trigger);
+    controller = std::dynamic_pointer_cast<MTEditorController>(_editorController);
   }
+  // Another controller (a test's) has no design of the stand-in's to count.
+  const MTDesignComplexity counts = controller ? controller->DesignComplexity() : MTDesignComplexity{};
   Send("workspace_complexity", {{"trigger", std::to_string(static_cast<int>(trigger))},
-                                {"body_count", "0"},
-                                {"face_count", "0"}});
+                                {"body_count", std::to_string(counts.bodyCount)},
+                                {"face_count", std::to_string(counts.faceCount)}});
 }
 
 void KorvaAppInterface::SendDrawingExportedEvent(const MTDrawingID& drawingID, DrawingFileFormat format,

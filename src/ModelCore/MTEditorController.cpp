@@ -127,7 +127,7 @@ public:
     ReadModel read = ReadDesign(projectFolder / MTProjectVersion::kDocumentFileName, mode,
                                 Counted(ProgressIndicatorPhase::Load_ReadingWorkspaceObjects));
     if (read.document.IsNull()) return Failed(read.compatibility);
-    _session.design = MTOpenDesign{read.document, projectFolder, mode};
+    _session.OpenDesign(MTOpenDesign{read.document, projectFolder, mode});
     return Completed();
   }
 
@@ -138,7 +138,7 @@ public:
     if (read.document.IsNull()) return Failed(read.compatibility);
     std::error_code error;
     fs::create_directories(projectFolder, error);
-    _session.design = MTOpenDesign{read.document, projectFolder, mode};
+    _session.OpenDesign(MTOpenDesign{read.document, projectFolder, mode});
     if (error || !_session.Save()) {
       _session.CloseDesign();
       return Failed();
@@ -161,7 +161,7 @@ public:
     std::error_code error;
     fs::create_directories(projectFolder, error);
     if (error) return false;
-    _session.design = MTOpenDesign{CadReading::NewXcafDocument(), projectFolder, mode};
+    _session.OpenDesign(MTOpenDesign{CadReading::NewXcafDocument(), projectFolder, mode});
     if (_session.Save()) return true;
     _session.CloseDesign();
     return false;
@@ -175,7 +175,7 @@ public:
     if (document.IsNull()) return Failed(compatibility);
     std::error_code error;
     fs::create_directories(projectFolder, error);
-    _session.design = MTOpenDesign{document, projectFolder, mode};
+    _session.OpenDesign(MTOpenDesign{document, projectFolder, mode});
     if (error || !_session.Save()) {
       _session.CloseDesign();
       return Failed();
@@ -281,6 +281,8 @@ void MTEditorController::PostLoad(std::function<ProgressIndicatorState(MTEditorJ
     const ProgressIndicatorState outcome = CadReading::Guarded(Failed(), [&] { return body(jobs); });
     if (outcome.status == ProgressIndicatorStatus::Completed)
       _session->worker->Reply([this] { WorkspaceLoaded.Raise(); });
+    else
+      _session->FeedDesign();  // a failed load may have closed the design or read it again
     Report(outcome);
   });
 }
@@ -306,6 +308,7 @@ void MTEditorController::CreateProject(fs::path projectFolder, ProjectMode mode)
         NewWorkspaceCreated.Raise();
       });
     } else {
+      _session->FeedDesign();
       Report(Failed());
     }
   });
@@ -357,6 +360,7 @@ void MTEditorController::CloseProject(ProjectClosedDelegate closed) {
       _session->CloseDesign();
       return 0;
     });
+    _session->FeedDesign();
     _session->worker->Reply([this, closed] {
       // The observation of changes belongs to the design that closed.
       _uiStateChanged.Reset();
@@ -377,6 +381,12 @@ void MTEditorController::IsWorkspaceEmpty(IsWorkspaceEmptyDelegate answer) {
     });
   });
 }
+
+void MTEditorController::SetDesignFeed(MTDesignFeed feed) {
+  _session->worker->Post([this, feed = std::move(feed)]() mutable { _session->SetFeed(std::move(feed)); });
+}
+
+MTDesignComplexity MTEditorController::DesignComplexity() const { return _session->Complexity(); }
 
 std::shared_ptr<IMTToolsController> MTEditorController::ToolsController() const { return _tools; }
 std::shared_ptr<IMTDrawingsEditor> MTEditorController::DrawingsEditor() const { return _drawings; }

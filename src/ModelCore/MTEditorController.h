@@ -10,6 +10,7 @@
 #include "ModelCore/IMTEditorController.h"
 #include "ModelCore/IMTDrawingsEditor.h"
 #include "ModelCore/IMTToolsController.h"
+#include "ModelCore/MTDesignBodies.h"
 #include "ModelCore/MTModelEditor.h"
 
 namespace ModelCore {
@@ -49,6 +50,13 @@ public:
   void CloseProject(ProjectClosedDelegate closed) override;
   // True when the open design holds no body and no picture, or no design is open.
   void IsWorkspaceEmpty(IsWorkspaceEmptyDelegate answer) override;
+
+  // Whoever draws the open design: `feed` runs on the worker, at once and after every change of
+  // the design (a load, an import, a tool's change, a close; a load that completes once its
+  // bodies are meshed), and its answer runs on the UI thread. Null ends the feed.
+  void SetDesignFeed(MTDesignFeed feed);
+  // Any thread: the open design's counts as its last change left them; none open counts nothing.
+  MTDesignComplexity DesignComplexity() const;
 
   // The import tools and the drawing, over the same worker and design.
   std::shared_ptr<IMTToolsController> ToolsController() const;

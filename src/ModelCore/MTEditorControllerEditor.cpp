@@ -91,8 +91,10 @@ void MTEditorController::SetActiveEditor(EditorType editor) {
     if (editor == EditorType::Model && _session->design) {
       _session->worker->Reply([this] { ActiveEditorStateChanged.Raise(EditorType::Model, LoadingState::IndeterminateLoading); });
       // A body that cannot be meshed is drawn without one; the editor opens either way.
-      CadReading::Guarded(0, [&] { return MeshBodies(parallel); });
+      if (CadReading::Guarded(0, [&] { return MeshBodies(parallel); }) > 0) _session->DesignChanged();
     }
+    // The design drawn once meshed: the panel never meshes.
+    _session->FeedDesign();
     _session->worker->Reply([this, editor] { ActiveEditorStateChanged.Raise(editor, LoadingState::Ready); });
   });
 }

@@ -4,12 +4,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
 #include <TDocStd_Document.hxx>
 
+#include "ModelCore/MTDesignBodies.h"
 #include "ModelCore/MTDesignWorker.h"
 #include "ModelCore/MTProjectVersion.h"
 
@@ -33,11 +36,29 @@ public:
   bool ChangeAndSave(const std::function<bool(const Handle(TDocStd_Document)&)>& change);
   // Worker thread.
   void CloseDesign();
+  void OpenDesign(MTOpenDesign opened);
+
+  // Worker thread: the open design changed, or another one is open, or none: its counts are taken
+  // again and the feed has something new to see.
+  void DesignChanged();
+  // Worker thread: the feed sees the design if it changed since the feed last saw it; its answer
+  // goes to the UI thread.
+  void FeedDesign();
+  // Worker thread: the feed from now on (none: nothing more is fed); it sees the design at once.
+  void SetFeed(MTDesignFeed feed);
+  // Any thread: the counts of the design as the last change left it.
+  MTDesignComplexity Complexity() const;
 
   std::filesystem::path DocumentPath() const;
 
   const std::shared_ptr<MTDesignWorker> worker;
   std::optional<MTOpenDesign> design;
+
+private:
+  MTDesignFeed _feed;
+  bool _feedPending = false;
+  mutable std::mutex _complexityMutex;
+  MTDesignComplexity _complexity;
 };
 
 }  // namespace ModelCore

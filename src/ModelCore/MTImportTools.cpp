@@ -60,6 +60,7 @@ public:
       const auto session = weak.lock();
       if (!session) return;
       const bool imported = CadReading::Guarded(false, [&] { return Import(*session, path, unit); });
+      session->FeedDesign();
       session->worker->Reply([self, imported] {
         self->SetPhase(imported ? STLImportToolPhase::Imported : STLImportToolPhase::ImportFailed);
       });
@@ -205,6 +206,7 @@ void MTToolsController::EndMainTool(bool finished) {
         return MTDesignPictures::Add(document, MTDesignPictures::Kind::Png, picture.png, picture.width,
                                      picture.height);
       });
+      session->FeedDesign();
     });
   }
   if (const auto delegate = _delegate.lock()) delegate->DidEndMainTool();
@@ -239,6 +241,7 @@ void MTDrawingsEditor::AddImage(std::vector<std::uint8_t> pixels, std::int32_t w
     session->ChangeAndSave([&](const Handle(TDocStd_Document)& document) {
       return MTDesignPictures::Add(document, MTDesignPictures::Kind::Rgba, pixels, width, height);
     });
+    session->FeedDesign();
   });
 }
 

@@ -193,7 +193,10 @@ void MTModelEditor::ResetToDefaultView() {
     std::lock_guard lock(_mutex);
     ++_defaultViewCount;
   }
-  Post([](MTModelEditor& self) { self.UIStateChanged.Raise(ProjectChangeFlags::UIState); });
+  Post([](MTModelEditor& self) {
+    self.DefaultViewRequested.Raise();
+    self.UIStateChanged.Raise(ProjectChangeFlags::UIState);
+  });
 }
 
 std::int32_t MTModelEditor::DefaultViewCount() const {

@@ -89,6 +89,8 @@ public:
 
   // The design's UI state (camera, section view) changed; the editor controller listens.
   Korvane::Event<ProjectChangeFlags> UIStateChanged;
+  // The camera is to go back to its default view (the render panel moves it).
+  Korvane::Event<> DefaultViewRequested;
 
   // The grid step in millimetres for a view of `viewExtentMm`.
   static double GridStepForViewExtent(double viewExtentMm);

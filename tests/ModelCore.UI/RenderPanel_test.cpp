@@ -5,11 +5,13 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QOpenGLWidget>
+#include <QScreen>
 #include <QWindow>
 
 #include <dlfcn.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -17,10 +19,13 @@
 #include "ModelCore.UI/MTSnapshot.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/MTAsyncQueue.h"
+#include "ModelCore/MTEditorController.h"
+#include "ModelCore/MTModelEditor.h"
 #include "PanelInput.h"
 #include "Platform/UI/QtDispatcher.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "TestSupport/SampleParts.h"
+#include "TestSupport/TemporaryFolder.h"
 
 namespace {
 
@@ -543,6 +548,52 @@ TEST_F(RenderPanelGl, StepFileRoundTripDrawsItsBodies) {
   const QImage again = Frame();
   Korvane::Tests::MouseDrag(surface, {200, 150}, {280, 120}, Qt::LeftButton, 6, [&] { Frame(); });
   EXPECT_TRUE(Frame() != again);
+}
+
+// The editor page's binding: a STEP file imported through the stand-in's controller is drawn
+// from its worker's copy, and the model editor's default view and grid scale follow the panel.
+TEST_F(RenderPanelGl, StepFileOpenedInTheEditorIsDrawnAndFollowsItsView) {
+  Korvane::Testing::TemporaryFolder folder("korvane-render-editor");
+  auto dispatcher = std::make_shared<Korvane::Platform::UI::QtDispatcher>();
+  Korvane::Dispatcher::SetCurrent(dispatcher);
+  ModelCore::MTAsyncQueue::InitUIDispatcher();
+  auto controller = std::make_shared<ModelCore::MTEditorController>(dispatcher);
+  auto app = std::make_shared<KorvaAppInterface>();
+  app->SetEditorController(controller);
+  auto editor = std::dynamic_pointer_cast<ModelCore::MTModelEditor>(controller->GetModelEditor());
+  panel->BindToEditor(app);
+  const QImage empty = Frame();
+
+  const std::filesystem::path file = KORVANE_TESTS_SOURCE_DIR "/ModelCore.UI/fixtures/bracket.step";
+  controller->CreateProjectByImportingFile(folder.Path() / "project", file, "bracket.step", ModelCore::ProjectMode::Stable);
+  ASSERT_TRUE(ProcessEventsUntil([&] { Frame(); return panel->DisplayedBodyCountForTesting() == 2; }));
+  const QImage drawn = Frame();
+  const QPoint centre(drawn.width() / 2, drawn.height() / 2);
+  EXPECT_NE(drawn.pixel(centre), empty.pixel(centre));
+  for (QPoint corner : {QPoint(2, drawn.height() - 3), QPoint(drawn.width() - 3, drawn.height() - 3)})
+    EXPECT_EQ(drawn.pixel(corner), empty.pixel(corner)) << corner.x() << "," << corner.y();
+
+  // The grid drawn is the step whose scale the editor shows.
+  ASSERT_TRUE(ProcessEventsUntil([&] { return editor->GridScaleText().has_value(); }));
+  char scale[32];
+  std::snprintf(scale, sizeof scale, "%g mm", panel->GridStep());
+  EXPECT_EQ(editor->GridScaleText(), std::optional<std::string>(scale));
+
+  // Command 14 brings an orbited view back.
+  const auto fitted = panel->CameraStateForTesting();
+  Korvane::Tests::MouseDrag(surface, {200, 150}, {280, 120}, Qt::LeftButton, 6, [&] { Frame(); });
+  ASSERT_TRUE(Frame() != drawn);
+  editor->ResetToDefaultView();
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    Frame();
+    const auto now = panel->CameraStateForTesting();
+    return std::abs(now.eye[0] - fitted.eye[0]) + std::abs(now.eye[1] - fitted.eye[1]) +
+               std::abs(now.eye[2] - fitted.eye[2]) < 1e-6;
+  }));
+
+  panel->BindToEditor(nullptr);
+  controller.reset();
+  Korvane::Dispatcher::SetCurrent(nullptr);
 }
 
 }  // namespace

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <BRep_Tool.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "ModelCore/KorvaAppInterface.h"
+#include "ModelCore/MTDesignBodies.h"
 #include "ModelCore/MTEditorController.h"
 #include "ModelCoreTestEnvironment.h"
 #include "TestSupport/CadFixtures.h"
@@ -166,6 +173,73 @@ TEST_F(EditorSideTest, SnapshotsAreCopiesThatGoWithTheirRelease) {
   for (const auto& entry : fs::directory_iterator(Korvane::Platform::AppModel::ApplicationData::Current()->TemporaryFolder()))
     left += entry.path().filename().string().starts_with("snapshot-");
   EXPECT_EQ(left, 0u);
+}
+
+// Whoever draws the design sees it on the worker after each change, meshed once a load
+// completes; the counts the statistics report follow the same changes.
+TEST_F(EditorSideTest, TheDesignIsFedAndCountedAfterEveryChange) {
+  controller->SetDesignFeed([this](const Handle(TDocStd_Document)& document) -> std::function<void()> {
+    if (document.IsNull()) return [this] { Log("fed none"); };
+    int bodies = 0;
+    bool meshed = true;
+    ModelCore::ForEachDesignBody(document, [&](const TDF_Label&, const TopoDS_Shape& body) {
+      ++bodies;
+      for (TopExp_Explorer face(body, TopAbs_FACE); face.More(); face.Next()) {
+        TopLoc_Location location;
+        meshed = meshed && !BRep_Tool::Triangulation(TopoDS::Face(face.Current()), location).IsNull();
+      }
+    });
+    return [this, bodies, meshed] { Log("fed " + std::to_string(bodies) + (meshed ? " meshed" : "")); };
+  });
+  EXPECT_EQ(Take(), std::vector<std::string>{"fed none"}) << "at once, with no design open";
+  using Counts = ModelCore::MTDesignComplexity;
+  EXPECT_EQ(controller->DesignComplexity(), (Counts{0, 0}));
+
+  // Two bolts (three faces each) and a plate of two boxes.
+  const fs::path assembly = _home->Path() / "a.step";
+  const auto parts = CadFixtures::MakeAssembly();
+  CadFixtures::WriteStep(parts, assembly);
+  CadFixtures::Close(parts);
+  controller->CreateProjectByImportingFile(Folder("a"), assembly, "a.step", ModelCore::ProjectMode::Stable);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"state 1 0", "fed 4 meshed", "state 1 2"}))
+      << "fed once, after the model editor meshed the design";
+  EXPECT_EQ(controller->DesignComplexity(), (Counts{4, 18}));
+  const fs::path step = _home->Path() / "more.step";
+  const auto doc = CadFixtures::MakeSinglePart();
+  CadFixtures::WriteStep(doc, step);
+  CadFixtures::Close(doc);
+  controller->ImportIntoCurrentProject(step, "more.step");
+  EXPECT_EQ(Take(), (std::vector<std::string>{"state 1 0", "fed 5 meshed", "state 1 2"}));
+  EXPECT_EQ(controller->DesignComplexity(), (Counts{5, 24}));
+
+  // Nothing changed: nothing fed.
+  controller->SetActiveEditor(EditorType::Model);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"state 1 0", "state 1 2"}));
+
+  // A failed import reads the design again from its file: fed again, counted the same.
+  const fs::path garbage = _home->Path() / "garbage.step";
+  { std::ofstream(garbage) << "ISO-10303-21;\nHEADER;\nnot a model"; }
+  controller->ImportIntoCurrentProject(garbage, "garbage.step");
+  const auto failed = Take();
+  EXPECT_EQ(std::count_if(failed.begin(), failed.end(), [](const std::string& e) { return e.starts_with("fed 5"); }), 1);
+  EXPECT_EQ(controller->DesignComplexity(), (Counts{5, 24}));
+
+  auto app = std::make_shared<ModelCore::KorvaAppInterface>();
+  app->SetEditorController(controller);
+  app->SendWorkspaceComplexityStatistics(ModelCore::WorkspaceComplexityTrigger::OpenImport);
+
+  controller->CloseProject(nullptr);
+  EXPECT_EQ(Take(), std::vector<std::string>{"fed none"});
+  EXPECT_EQ(controller->DesignComplexity(), (Counts{0, 0}));
+  app->SendWorkspaceComplexityStatistics(ModelCore::WorkspaceComplexityTrigger::OpenManual);
+  EXPECT_EQ(app->SentStatistics(), (std::vector<std::string>{"workspace_complexity trigger=1 body_count=5 face_count=24",
+                                                             "workspace_complexity trigger=2 body_count=0 face_count=0"}));
+
+  // Ended: a design opened later is counted, not fed.
+  controller->SetDesignFeed(nullptr);
+  controller->CreateProjectByImportingFile(Folder("b"), step, "more.step", ModelCore::ProjectMode::Stable);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"state 1 0", "state 1 2"}));
+  EXPECT_EQ(controller->DesignComplexity(), (Counts{1, 6}));
 }
 
 }  // namespace

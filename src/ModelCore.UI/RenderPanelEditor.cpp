@@ -1,0 +1,64 @@
+// The render panel bound to the component's editor: the open design handed over from the
+// controller's worker, and the model editor's view members.
+#include "ModelCore.UI/DocumentBodies.h"
+#include "ModelCore.UI/RenderPanel.h"
+#include "ModelCore.UI/RenderSurface.h"
+#include "ModelCore/MTEditorController.h"
+#include "ModelCore/MTModelEditor.h"
+
+namespace ModelCore {
+
+void RenderPanel::BindToEditor(std::shared_ptr<IKorvaAppInterface> app) {
+  UnbindEditor();
+  SetAppInterface(std::dynamic_pointer_cast<KorvaAppInterface>(app));
+  if (!app) {
+    SetCameraController(nullptr);
+    return;
+  }
+  const std::shared_ptr<IMTEditorController> controller = app->GetEditorController();
+  const std::shared_ptr<IMTModelEditor> modelEditor = controller ? controller->GetModelEditor() : nullptr;
+  SetCameraController(modelEditor ? modelEditor->GetCameraController() : nullptr);
+
+  if (modelEditor) {
+    _sectionViewSubscription = modelEditor->IsSectionViewEnabledChanged.Subscribe([this](bool on) { SetSectionView(on); });
+  }
+  if (auto editor = std::dynamic_pointer_cast<MTModelEditor>(modelEditor)) {
+    SetSectionView(editor->IsSectionViewEnabled());
+    _defaultViewSubscription = editor->DefaultViewRequested.Subscribe([this] { ResetToDefaultView(); });
+    // The grid drawn is the one whose scale the editor shows.
+    if (_surface) _surface->SetGridStepRule([](double viewWidth) { return MTModelEditor::GridStepForViewExtent(viewWidth); });
+    std::weak_ptr<MTModelEditor> weakEditor = editor;
+    _viewExtentSubscription = ViewExtentChanged.Subscribe([weakEditor](double width) {
+      if (auto editor = weakEditor.lock()) editor->OnViewExtentChanged(width);
+    });
+  }
+
+  _editorController = std::dynamic_pointer_cast<MTEditorController>(controller);
+  if (!_editorController) return;
+  auto bodies = std::make_shared<RenderBodies>();
+  SetBodySource(bodies);
+  // The feed runs on the controller's worker, where the document lives: the bodies it hands
+  // over are copies, so the UI thread never shares a shape with the document.
+  auto live = _editorFeedLive = std::make_shared<bool>(true);
+  std::weak_ptr<RenderBodies> target = bodies;
+  _editorController->SetDesignFeed([live, target](const Handle(TDocStd_Document)& document) -> std::function<void()> {
+    auto taken = std::make_shared<std::vector<RenderBody>>(BodiesOfDocument(document));
+    return [live, target, taken] {
+      if (!*live) return;
+      if (auto bodies = target.lock()) bodies->SetBodies(std::move(*taken));
+    };
+  });
+}
+
+void RenderPanel::UnbindEditor() {
+  _sectionViewSubscription.Reset();
+  _defaultViewSubscription.Reset();
+  _viewExtentSubscription.Reset();
+  if (_surface) _surface->SetGridStepRule(nullptr);
+  if (_editorFeedLive) *_editorFeedLive = false;
+  _editorFeedLive.reset();
+  if (_editorController) _editorController->SetDesignFeed(nullptr);
+  _editorController.reset();
+}
+
+}  // namespace ModelCore
