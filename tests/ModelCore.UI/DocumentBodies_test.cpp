@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Tool.hxx>
@@ -10,7 +12,11 @@
 #include <XCAFDoc_ColorTool.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Trsf.hxx>
+
+#include <set>
+#include <vector>
 
 #include "ModelCore.UI/DocumentBodies.h"
 
@@ -54,6 +60,46 @@ TEST(DocumentBodies, EverySolidPlacedColouredAndMeshed) {
   EXPECT_FALSE(bodies[1].Shape.Location().IsEqual(bodies[2].Shape.Location()));
 
   EXPECT_TRUE(BodiesOfDocument(Handle(TDocStd_Document)()).empty());
+  XCAFApp_Application::GetApplication()->Close(document);
+}
+
+// The bodies go to the UI thread while the document stays on its worker: they share no face, and
+// no mesh, with it, so meshing the document again leaves them as they were.
+TEST(DocumentBodies, AreCopiesThatShareNothingWithTheDocument) {
+  Handle(TDocStd_Document) document;
+  XCAFApp_Application::GetApplication()->NewDocument("BinXCAF", document);
+  Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
+  const TDF_Label box = shapes->AddShape(BRepPrimAPI_MakeBox(10, 10, 10).Shape(), false);
+  // A loose face too (as an STL import is): a body of its own.
+  shapes->AddShape(BRepBuilderAPI_MakeFace(gp_Pln(gp::Origin(), gp::DZ()), 0, 5, 0, 5).Face(), false);
+
+  const auto bodies = BodiesOfDocument(document);
+  ASSERT_EQ(bodies.size(), 2u);
+  const TopoDS_Shape original = XCAFDoc_ShapeTool::GetShape(box);
+  std::set<const void*> documentFaces, documentMeshes;
+  for (TopExp_Explorer face(original, TopAbs_FACE); face.More(); face.Next()) {
+    TopLoc_Location location;
+    documentFaces.insert(face.Current().TShape().get());
+    documentMeshes.insert(BRep_Tool::Triangulation(TopoDS::Face(face.Current()), location).get());
+  }
+  std::vector<const void*> kept;
+  for (TopExp_Explorer face(bodies[0].Shape, TopAbs_FACE); face.More(); face.Next()) {
+    TopLoc_Location location;
+    const auto mesh = BRep_Tool::Triangulation(TopoDS::Face(face.Current()), location);
+    ASSERT_FALSE(mesh.IsNull());
+    EXPECT_FALSE(documentFaces.count(face.Current().TShape().get()));
+    EXPECT_FALSE(documentMeshes.count(mesh.get()));
+    kept.push_back(mesh.get());
+  }
+  EXPECT_EQ(kept.size(), 6u);
+  EXPECT_TRUE(Meshed(bodies[1].Shape));
+
+  BRepMesh_IncrementalMesh(original, 0.01);  // finer: the document's faces get new meshes
+  std::size_t i = 0;
+  for (TopExp_Explorer face(bodies[0].Shape, TopAbs_FACE); face.More(); face.Next(), ++i) {
+    TopLoc_Location location;
+    EXPECT_EQ(BRep_Tool::Triangulation(TopoDS::Face(face.Current()), location).get(), kept[i]);
+  }
   XCAFApp_Application::GetApplication()->Close(document);
 }
 
