@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QToolButton>
 
 #include "AppLogic/App/NavigationHelper.h"
@@ -676,6 +677,23 @@ TEST_F(LearnContentTest, SubLinksDialogSectionsAndLinks) {
   press(2);
   EXPECT_EQ(launcher->launched.back(), "https://example.org/p");
   EXPECT_EQ(OpenDialog(), dialog.get());  // stays open
+
+  // Thin or broken modal content: no sections, an empty section, a link without action or
+  // image; a card without modal content is refused.
+  DashboardContentItem thin = CourseWithSubLinks();
+  thin.ImageName = "Learn/none";
+  thin.ModalContent->Sections = {{DashboardLocalizableString{"Learn.BeginnersCourse2.Section.sketching"}, {}},
+                                 {std::nullopt, {DashboardModalItem{}}}};
+  auto thinDialog = Platform::UI::MakeDialog<SubLinksDialog>(thin);
+  EXPECT_TRUE(thinDialog->CardImage->isHidden());
+  ASSERT_EQ(thinDialog->Links.size(), 1u);
+  launcher->launched.clear();
+  thinDialog->OnSectionContentPointerPressed(thinDialog->Links[0]->Link());
+  EXPECT_TRUE(launcher->launched.empty());
+  thin.ModalContent->Sections.clear();
+  EXPECT_TRUE(Platform::UI::MakeDialog<SubLinksDialog>(thin)->Links.empty());
+  thin.ModalContent.reset();
+  EXPECT_THROW(Platform::UI::MakeDialog<SubLinksDialog>(thin), std::invalid_argument);
 }
 
 TEST_F(LearnContentTest, LearnTabsShowTheirListsAndWhatsNewActsThroughThePagesFrame) {
@@ -821,7 +839,15 @@ TEST_F(DashboardTest, DashboardScreenShowsTheDesignsAndARestartKeepsThem) {
       Await(page->HandleNavMenuItemClick(tab));
       Settle();
       ASSERT_NE(page->ShownLearnTab(), nullptr);
-      EXPECT_GT(page->ShownLearnTab()->GridView->ItemsModel()->rowCount(), 0);
+      // As many columns as the width holds, the first row filled before the next begins.
+      const auto* grid = page->ShownLearnTab()->GridView;
+      const int rows = grid->model()->rowCount();
+      const int extent = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+      const int columns = static_cast<int>((grid->width() - extent - 1) / grid->ItemWidth());
+      EXPECT_GE(columns, 3);  // 1300 wide with the pane open
+      ASSERT_GT(rows, 0);
+      for (int i = 1; i < std::min(rows, columns); ++i)
+        EXPECT_EQ(grid->visualRect(grid->model()->index(i, 0)).top(), grid->visualRect(grid->model()->index(0, 0)).top()) << i;
       grab((name + suffix).c_str());
     }
     auto shown = Dashboard::LearnTab::PerformDashboardItemAction(**withLinks, app->RootFrame());

@@ -68,10 +68,11 @@ double LearnTab::CalculateCardWidth(double contentWidth) {
 
 void LearnTab::OnGridViewSizeChanged() {
   // The slots carry the spacing at both ends, so the cards' outer edges keep half of it free;
-  // the scroll bar's room stays reserved so that showing it never reflows the grid.
+  // the scroll bar's room stays reserved so that showing it never reflows the grid. The list
+  // wraps a row that would reach its edge exactly, hence one pixel less.
   const int scrollBar = GridView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, GridView);
   const auto margins = GridView->contentsMargins();
-  const double content = GridView->width() - margins.left() - margins.right() - scrollBar - kItemSpacing;
+  const double content = GridView->width() - margins.left() - margins.right() - scrollBar - kItemSpacing - 1;
   GridView->SetItemWidth(CalculateCardWidth(std::max(0.0, content)));
 }
 
