@@ -66,8 +66,12 @@ std::shared_ptr<DashboardItemProjectViewModel> MakeCard(const ModelCore::IMTProj
 }
 
 bool UpdateCard(DashboardItemProjectViewModel& card, const ModelCore::IMTProjectMetadata& metadata) {
-  bool changed = card.Title() != metadata.Title() || card.LastModifiedAt() != metadata.LastTouchedAt() ||
+  const bool moved = card.LastModifiedAt() != metadata.LastTouchedAt();
+  bool changed = card.Title() != metadata.Title() || moved ||
                  card.LastModifiedAt().Offset != metadata.LastTouchedAt().Offset;
+  if (moved)
+    if (auto listed = State().allProjects.find(card.ProjectID()); listed != State().allProjects.end())
+      State().ordered.moved.push_back(listed->second);
   auto thumbnails = card.Thumbnails();
   auto compatibility = card.Compatibility();
   card.SetTitle(metadata.Title());
@@ -78,16 +82,55 @@ bool UpdateCard(DashboardItemProjectViewModel& card, const ModelCore::IMTProject
   return changed || !(thumbnails == card.Thumbnails()) || compatibility != card.Compatibility();
 }
 
+namespace {
+bool NewestFirst(const std::shared_ptr<DashboardItemProjectViewModel>& a,
+                 const std::shared_ptr<DashboardItemProjectViewModel>& b) {
+  return DashboardItemProjectViewModel::DateComparer::Compare(*a, *b) > 0;
+}
+}  // namespace
+
+void ProjectSetChanged() {
+  State().ordered.valid = false;
+  State().ordered.moved.clear();
+}
+
+const std::vector<std::shared_ptr<DashboardItemProjectViewModel>>& OrderedCards() {
+  constexpr std::size_t kMaxRepairs = 16;  // more moved cards: one sort is cheaper
+  auto& state = State();
+  auto& ordered = state.ordered;
+  auto& cards = ordered.cards;
+  if (ordered.valid && cards.size() != state.allProjects.size()) ordered.valid = false;
+  if (ordered.valid && !ordered.moved.empty()) {
+    auto& moved = ordered.moved;
+    std::sort(moved.begin(), moved.end());
+    moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
+    if (moved.size() <= kMaxRepairs) {
+      std::erase_if(cards, [&](const auto& card) { return std::binary_search(moved.begin(), moved.end(), card); });
+      for (const auto& card : moved) cards.insert(std::upper_bound(cards.begin(), cards.end(), card, NewestFirst), card);
+      if (cards.size() != state.allProjects.size()) ordered.valid = false;  // a moved card was no longer listed
+    } else {
+      std::sort(cards.begin(), cards.end(), NewestFirst);
+    }
+    moved.clear();
+  }
+  if (!ordered.valid) {
+    cards.clear();
+    cards.reserve(state.allProjects.size());
+    for (const auto& [id, card] : state.allProjects) cards.push_back(card);
+    std::sort(cards.begin(), cards.end(), NewestFirst);
+    ordered.valid = true;
+    ordered.moved.clear();
+  } else if (!std::is_sorted(cards.begin(), cards.end(), NewestFirst)) {
+    std::sort(cards.begin(), cards.end(), NewestFirst);  // a card's time was set from outside the storage
+  }
+  return cards;
+}
+
 }  // namespace detail
 
 using detail::State;
 
 namespace {
-
-bool NewestFirst(const std::shared_ptr<DashboardItemProjectViewModel>& a,
-                 const std::shared_ptr<DashboardItemProjectViewModel>& b) {
-  return DashboardItemProjectViewModel::DateComparer::Compare(*a, *b) > 0;
-}
 
 void UnregisterFromAccount() {
   auto& state = State();
@@ -103,11 +146,7 @@ const ProjectCards& WorkspaceStorage::AllProjects() { return State().allProjects
 bool WorkspaceStorage::IsInitialized() { return State().isInitialized; }
 
 std::vector<std::shared_ptr<DashboardItemProjectViewModel>> WorkspaceStorage::OrderedProjects() {
-  std::vector<std::shared_ptr<DashboardItemProjectViewModel>> cards;
-  cards.reserve(State().allProjects.size());
-  for (const auto& [id, card] : State().allProjects) cards.push_back(card);
-  std::sort(cards.begin(), cards.end(), NewestFirst);
-  return cards;
+  return detail::OrderedCards();
 }
 
 std::vector<std::shared_ptr<Dashboard::DashboardItemViewModel>> WorkspaceStorage::CurrentFoldersAndProjects() {
@@ -115,11 +154,10 @@ std::vector<std::shared_ptr<Dashboard::DashboardItemViewModel>> WorkspaceStorage
   std::vector<std::shared_ptr<Dashboard::DashboardItemViewModel>> items;
   for (const auto& [path, entry] : state.folderVMs)
     if (entry.card->Folder.DirectChildOf(state.currentFolder)) items.push_back(entry.card);
-  std::vector<std::shared_ptr<DashboardItemProjectViewModel>> designs;
-  for (const auto& [id, card] : state.allProjects)
-    if (card->ParentFolder() == state.currentFolder) designs.push_back(card);
-  std::sort(designs.begin(), designs.end(), NewestFirst);
-  items.insert(items.end(), designs.begin(), designs.end());
+  const auto& ordered = detail::OrderedCards();
+  items.reserve(items.size() + ordered.size());
+  for (const auto& card : ordered)
+    if (card->ParentFolder() == state.currentFolder) items.push_back(card);
   return items;
 }
 
@@ -194,6 +232,7 @@ Task<void> WorkspaceStorage::Clear(bool shouldWipeStorage) {
   state.migrationJoinable = false;
   WorkspaceKernelInterop::SetActiveProject(std::nullopt);
   state.allProjects.clear();
+  detail::ProjectSetChanged();
   MTProjectStorage::Reset();
 #if KORVANE_INTERNAL_BUILD
   ModelCore::MTProjectStorage_TestBackdoor::Reset();
@@ -204,6 +243,7 @@ Task<void> WorkspaceStorage::Clear(bool shouldWipeStorage) {
 
 void WorkspaceStorage::ReloadWorkspaces() {
   State().allProjects = LoadWorkspaces();
+  detail::ProjectSetChanged();
   WorkspaceSetChanged.Raise();
 }
 
@@ -238,7 +278,10 @@ Task<void> WorkspaceStorage::HandleLoginStateChanged(bool awaitMigration) {
 
   // Nothing of the previous user stays listed, whatever the storage answers below.
   bool cleared = state.lastLoggedInUserID && !state.allProjects.empty();
-  if (state.lastLoggedInUserID) state.allProjects.clear();
+  if (state.lastLoggedInUserID) {
+    state.allProjects.clear();
+    detail::ProjectSetChanged();
+  }
   auto stop = [&] {
     if (cleared) WorkspaceSetChanged.Raise();
   };
@@ -260,7 +303,10 @@ Task<void> WorkspaceStorage::HandleLoginStateChanged(bool awaitMigration) {
 void WorkspaceStorage::OnStorageChanged(ProjectStorageChangeKind kind, const MTProjectID& id) {
   auto& state = State();
   if (kind == ProjectStorageChangeKind::ProjectDeleted) {
-    if (state.allProjects.erase(id)) WorkspaceSetChanged.Raise();
+    if (state.allProjects.erase(id)) {
+      detail::ProjectSetChanged();
+      WorkspaceSetChanged.Raise();
+    }
     return;
   }
   if (kind != ProjectStorageChangeKind::ProjectCreated) return;
@@ -272,6 +318,7 @@ void WorkspaceStorage::OnStorageChanged(ProjectStorageChangeKind kind, const MTP
   auto card = detail::MakeCard(*metadata, storage.get());
   card->SetParentFolder(state.currentFolder);  // lands in the folder the dashboard shows
   state.allProjects.insert_or_assign(id, std::move(card));
+  detail::ProjectSetChanged();
   WorkspaceSetChanged.Raise();
 }
 

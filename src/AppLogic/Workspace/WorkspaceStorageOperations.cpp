@@ -103,6 +103,7 @@ Task<void> WorkspaceStorage::DeleteAllWorkspacesAndProjects() {
     if (auto ids = storage->GetAllProjectIDs())
       for (const auto& id : *ids) storage->DeleteProject(id);
   State().allProjects.clear();
+  detail::ProjectSetChanged();
   WorkspaceSetChanged.Raise();
 }
 

@@ -18,10 +18,21 @@ struct FolderEntry {
   std::shared_ptr<Dashboard::DashboardNavigationItemViewModel> navItem;
 };
 
+// The cards newest first, kept beside the cards by id so that the lists need no sort of every
+// card per change: rebuilt after the set of cards changed, repaired where cards' times changed.
+struct OrderedCards {
+  std::vector<std::shared_ptr<Dashboard::DashboardItemProjectViewModel>> cards;
+  bool valid = false;
+  // Cards whose time changed since `cards` was put in order.
+  std::vector<std::shared_ptr<Dashboard::DashboardItemProjectViewModel>> moved;
+};
+
 struct WorkspaceStorageState {
   bool isTrackingDesignSizes = false;
   std::shared_ptr<const Account::LoginUser> currentUser;
+  // Whoever changes the set of cards calls ProjectSetChanged.
   ProjectCards allProjects;
+  OrderedCards ordered;
   bool isInitialized = false;
   Dashboard::FolderPath currentFolder = Dashboard::FolderPath::Root();
   std::shared_ptr<Dashboard::DashboardNavigationItemViewModel> rootNavItemVM;
@@ -46,6 +57,11 @@ struct WorkspaceStorageState {
 };
 
 WorkspaceStorageState& State();
+
+// Marks the ordered cards as stale after allProjects gained, lost or replaced cards.
+void ProjectSetChanged();
+// Every card, newest first (DateComparer, greatest first).
+const std::vector<std::shared_ptr<Dashboard::DashboardItemProjectViewModel>>& OrderedCards();
 
 // The signed-in user's id, or none.
 std::optional<std::string> CurrentUserID();

@@ -165,6 +165,49 @@ TEST_F(WorkspaceStorageTest, EqualTimesAreOrderedByIdGreatestFirst) {
   for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(ordered[i + 1]->ProjectID(), ids[i]);
 }
 
+// The lists come out newest first after every kind of change, however the order is kept between.
+TEST_F(WorkspaceStorageTest, ListsStayNewestFirstThroughMovesCreatesAndDeletes) {
+  NativeStorage();
+  auto ids = MTProjectStorage_TestBackdoor::CreateProjectsForTesting(200, "user-a", "design ");
+  Init();
+  SignIn("user-a");
+  auto expectInOrder = [] {
+    std::vector<std::shared_ptr<Dashboard::DashboardItemProjectViewModel>> all;
+    for (const auto& [id, card] : WorkspaceStorage::AllProjects()) all.push_back(card);
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
+      return Dashboard::DashboardItemProjectViewModel::DateComparer::Compare(*a, *b) > 0;
+    });
+    EXPECT_EQ(WorkspaceStorage::OrderedProjects(), all);
+    std::vector<std::shared_ptr<Dashboard::DashboardItemViewModel>> current(all.begin(), all.end());
+    EXPECT_EQ(WorkspaceStorage::CurrentFoldersAndProjects(), current);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  auto touch = [&](std::size_t i) { NativeStorage()->UpdateChangedProject(ids[i]); };
+  const Case cases[] = {
+      {"the oldest modified", [&] { touch(0); }},
+      {"one in the middle modified twice", [&] { touch(100); touch(100); }},
+      {"three at once", [&] { touch(3); touch(150); touch(7); }},
+      {"more than are repaired one by one", [&] { for (std::size_t i = 20; i < 60; ++i) touch(i); }},
+      {"a design made", [&] { NativeStorage()->CreateProject("user-a"); }},
+      {"a design deleted", [&] { NativeStorage()->DeleteProject(ids[50]); }},
+      {"a modified design deleted", [&] { touch(60); NativeStorage()->DeleteProject(ids[60]); }},
+      {"renamed only", [&] { NativeStorage()->RenameProject(ids[70], "Bracket"); }},
+      {"a card's time set from outside", [&] {
+         WorkspaceStorage::AllProjects().at(ids[80])->SetLastModifiedAt(DateTimeOffset::FromUnixMilliseconds(1));
+       }},
+  };
+  expectInOrder();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    dispatcher->RunUntilIdle();
+    expectInOrder();
+  }
+}
+
 TEST_F(WorkspaceStorageTest, SyncSubscriptionIsMadeOnceAndDroppedByClear) {
   auto controller = std::make_shared<FakeSyncController>();
   Sync::SyncController::SetInstance(controller);
