@@ -26,6 +26,7 @@ void DashboardItemViewModel::OnRenameCanceled() {
 
 DashboardItemViewModel::Step DashboardItemViewModel::Compare(const DashboardItemViewModel& shown,
                                                              const DashboardItemViewModel& incoming) {
+  if (&shown == &incoming) return Step::Keep;  // the common case of a long list, at no string compare
   const bool shownFolder = shown.IsFolder(), incomingFolder = incoming.IsFolder();
   if (shownFolder && !incomingFolder) return Step::RemoveShown;
   if (!shownFolder && incomingFolder) return Step::InsertIncoming;

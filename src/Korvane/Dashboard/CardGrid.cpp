@@ -9,7 +9,10 @@
 
 namespace Korvane::Dashboard {
 
-CardDelegate::CardDelegate(CardGrid* grid) : QStyledItemDelegate(grid), _grid(grid) { _stamp.hide(); }
+CardDelegate::CardDelegate(CardGrid* grid) : QStyledItemDelegate(grid), _grid(grid) {
+  _stamp.hide();
+  _stamp.MarkAsStamp();
+}
 
 QPixmap CardDelegate::ThumbnailFor(const DashboardItemViewModel& card) {
   const auto thumbs = card.Thumbnails();
@@ -57,7 +60,9 @@ void CardDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewI
 }
 
 CardGrid::CardGrid(QWidget* parent) : QListView(parent) {
-  setViewMode(QListView::IconMode);
+  // List mode, flowing and wrapping into the grid: its layout of equal cells is a pass over the
+  // rows, where icon mode rebuilds a spatial index of every card on each insertion or removal.
+  setViewMode(QListView::ListMode);
   setFlow(QListView::LeftToRight);
   setWrapping(true);
   setResizeMode(QListView::Adjust);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 #include "AppLogic/Dashboard/DesignCardHelper.h"
 #include "Platform/UI/ApplicationStyle.h"
@@ -57,6 +58,31 @@ void PaintPlaceholderArt(QPainter& p, const QRectF& area, bool dark) {
   p.drawPolygon(QPolygonF({mid, right, br, bottom}));
 }
 
+// The thumbnail area of a folder or of a design without a picture: the same for every such card of
+// a size, so drawn once (the antialiased shapes cost more than the rest of a card).
+QPixmap ArtPixmap(bool folder, bool dark, QSize size, double ratio) {
+  const QString key = QStringLiteral("dashboard-card-art/%1/%2/%3x%4@%5")
+                          .arg(folder).arg(dark).arg(size.width()).arg(size.height()).arg(ratio);
+  QPixmap art;
+  if (QPixmapCache::find(key, &art)) return art;
+  art = QPixmap(size * ratio);
+  art.setDevicePixelRatio(ratio);
+  art.fill(Qt::transparent);
+  QPainter p(&art);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  const QRectF area(QPointF(0, 0), QSizeF(size));
+  p.setBrush(folder ? (dark ? QColor(0x33, 0x33, 0x33) : QColor(0xF2, 0xF2, 0xF2)) : (dark ? QColor(0x2E, 0x31, 0x36) : QColor(0xE9, 0xEC, 0xF1)));
+  p.drawRoundedRect(area, kRadius, kRadius);
+  if (folder)
+    PaintFolderArt(p, area, dark);
+  else
+    PaintPlaceholderArt(p, area, dark);
+  p.end();
+  QPixmapCache::insert(key, art);
+  return art;
+}
+
 }  // namespace
 
 DashboardItem::DashboardItem(QWidget* parent) : QWidget(parent), _renameBox(new QLineEdit(this)) {
@@ -91,12 +117,16 @@ void DashboardItem::SetBanner(State state, const QString& iconKey, const QString
   _bannerText = text;
   const char* name = state == State::Error ? "BannerError" : state == State::Info ? "BannerInfo"
                      : state == State::InfoRotating ? "BannerInfoRotating" : "BannerHidden";
-  VisualStateManager::GoToState(this, name, false);
+  GoToState(name);
+}
+
+void DashboardItem::GoToState(const char* name) {
+  if (!_isStamp) VisualStateManager::GoToState(this, name, false);
 }
 
 void DashboardItem::SetIsFolder(bool folder) {
   _folder = folder;
-  VisualStateManager::GoToState(this, folder ? "Folder" : _hasThumbnails ? "ProjectThumbnail" : "ProjectPlaceholder", false);
+  GoToState(folder ? "Folder" : _hasThumbnails ? "ProjectThumbnail" : "ProjectPlaceholder");
 }
 
 void DashboardItem::SetHasThumbnails(bool has) {
@@ -106,13 +136,13 @@ void DashboardItem::SetHasThumbnails(bool has) {
 
 void DashboardItem::SetIsDimmed(bool dimmed) {
   _dimmed = dimmed;
-  VisualStateManager::GoToState(this, dimmed ? "DimmingEnabled" : "DimmingDisabled", false);
+  GoToState(dimmed ? "DimmingEnabled" : "DimmingDisabled");
 }
 
 void DashboardItem::SetIsRenaming(bool renaming) {
   if (_renaming == renaming) return;
   _renaming = renaming;
-  VisualStateManager::GoToState(this, renaming ? "RenamingEnabled" : "RenamingDisabled", false);
+  GoToState(renaming ? "RenamingEnabled" : "RenamingDisabled");
   _renameBox->setVisible(renaming);
   if (!renaming) return;
   PlaceRenameBox();
@@ -190,11 +220,12 @@ void DashboardItem::PaintCard(QPainter& p, const QRect& rect) const {
   QPainterPath clip;
   clip.addRoundedRect(QRectF(thumb), kRadius, kRadius);
   p.setPen(Qt::NoPen);
-  p.setBrush(_folder ? (dark ? QColor(0x33, 0x33, 0x33) : QColor(0xF2, 0xF2, 0xF2)) : (dark ? QColor(0x2E, 0x31, 0x36) : QColor(0xE9, 0xEC, 0xF1)));
-  p.drawPath(clip);
-  if (_folder) {
-    PaintFolderArt(p, thumb, dark);
-  } else if (_hasThumbnails && !_thumbnail.isNull()) {
+  const bool picture = !_folder && _hasThumbnails && !_thumbnail.isNull();
+  if (!picture) {
+    p.drawPixmap(thumb.topLeft(), ArtPixmap(_folder, dark, thumb.size(), p.device() ? p.device()->devicePixelRatioF() : 1.0));
+  } else {
+    p.setBrush(dark ? QColor(0x2E, 0x31, 0x36) : QColor(0xE9, 0xEC, 0xF1));
+    p.drawPath(clip);
     p.save();
     p.setClipPath(clip);
     QSize scaled = _thumbnail.size().scaled(thumb.size(), Qt::KeepAspectRatioByExpanding);
@@ -202,8 +233,6 @@ void DashboardItem::PaintCard(QPainter& p, const QRect& rect) const {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawPixmap(target, _thumbnail);
     p.restore();
-  } else {
-    PaintPlaceholderArt(p, thumb, dark);
   }
 
   // Progress bar along the thumbnail's foot.

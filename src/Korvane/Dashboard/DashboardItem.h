@@ -25,6 +25,10 @@ public:
 
   explicit DashboardItem(QWidget* parent = nullptr);
 
+  // A grid's stamp only paints cards: it keeps no visual states, which would cost a property
+  // lookup per state and card painted.
+  void MarkAsStamp() { _isStamp = true; }
+
   // The card model's standard bindings, and the thumbnail to show (null: none loaded yet).
   void ApplyCard(const DashboardItemViewModel& card, const QPixmap& thumbnail);
 
@@ -78,6 +82,7 @@ private:
   QRect ThumbnailRect(const QRect& card) const;
   QRect TitleRect(const QRect& card) const;
   void PlaceRenameBox();
+  void GoToState(const char* name);
 
   QString _title, _titlePlaceholder, _bannerText, _bannerIconKey;
   DashboardItemViewModel::BannerState _bannerState = DashboardItemViewModel::BannerState::Hidden;
@@ -85,6 +90,7 @@ private:
   bool _progressVisible = false;
   bool _folder = false, _hasThumbnails = false, _dimmed = false, _renaming = false;
   bool _selected = false, _hovered = false, _dropTarget = false;
+  bool _isStamp = false;
   QPixmap _thumbnail;
   QLineEdit* _renameBox;
   std::vector<Subscription> _kept;

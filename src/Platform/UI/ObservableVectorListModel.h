@@ -115,9 +115,12 @@ private:
     if constexpr (detail::IsSharedPointer<T>::value) {
       auto* raw = dynamic_cast<App::BindableBase*>(item.get());
       if (!raw) return nullptr;
-      return std::make_shared<Subscription>(raw->PropertyChanged.Subscribe([this, raw](const std::string&) {
+      // Rows are found by their element's address: a cast per row would make one card's change
+      // cost a visit of every row's type.
+      const void* element = item.get();
+      return std::make_shared<Subscription>(raw->PropertyChanged.Subscribe([this, element](const std::string&) {
         for (std::size_t i = 0; i < _rows.size(); ++i)
-          if (dynamic_cast<App::BindableBase*>(_rows[i].get()) == raw)
+          if (static_cast<const void*>(_rows[i].get()) == element)
             emit dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)));
       }));
     } else {
