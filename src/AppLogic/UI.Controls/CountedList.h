@@ -143,6 +143,16 @@ public:
       if (item == item->parent->right) index += SizeOf(item->parent->left) + 1;
     return index;
   }
+  // IsLive and IndexOf in one walk up the tree.
+  bool IndexIfLive(Handle handle, std::uint32_t& index) const {
+    auto* item = static_cast<const Item*>(handle);
+    std::uint32_t at = SizeOf(item->left);
+    for (; item->parent; item = item->parent)
+      if (item == item->parent->right) at += SizeOf(item->parent->left) + 1;
+    if (item != _root) return false;
+    index = at;
+    return true;
+  }
   const T& ValueOf(Handle handle) const { return static_cast<const Item*>(handle)->value; }
 
   // Drops the elements waiting after RemoveRangeLater now.

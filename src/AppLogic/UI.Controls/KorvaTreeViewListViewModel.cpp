@@ -21,9 +21,7 @@ KorvaTreeViewListViewModel::~KorvaTreeViewListViewModel() {
 
 bool KorvaTreeViewListViewModel::RowOf(const KorvaTreeViewNode& node, std::uint32_t& row) const {
   // A followed node's handle names an item holding it, in the rows or waiting to be dropped.
-  if (!Follows(node) || !node.RowHandle() || !_rows.IsLive(node.RowHandle())) return false;
-  row = _rows.IndexOf(node.RowHandle());
-  return true;
+  return Follows(node) && node.RowHandle() && _rows.IndexIfLive(node.RowHandle(), row);
 }
 
 bool KorvaTreeViewListViewModel::IndexOfNode(const KorvaTreeViewNode* node, std::int64_t& index) {

@@ -59,6 +59,8 @@ TEST(CountedListTest, RunsAndSingleElementsMatchAVector) {
         for (std::uint32_t i = at; i < at + length; ++i) {
           const Handle handle = handles.at(shadow[i].get());
           EXPECT_FALSE(list.IsLive(handle));
+          std::uint32_t index = 0;
+          EXPECT_FALSE(list.IndexIfLive(handle, index));
           waiting.emplace(shadow[i].get(), handle);
           handles.erase(shadow[i].get());
           ++removedLater;
@@ -79,6 +81,9 @@ TEST(CountedListTest, RunsAndSingleElementsMatchAVector) {
         ASSERT_EQ(list.At(i), shadow[i]) << "seed " << seed << ", step " << step << ", index " << i;
         ASSERT_EQ(list.IndexOf(handles.at(shadow[i].get())), i) << "seed " << seed << ", step " << step;
         ASSERT_TRUE(list.IsLive(handles.at(shadow[i].get())));
+        std::uint32_t index = 0;
+        ASSERT_TRUE(list.IndexIfLive(handles.at(shadow[i].get()), index));
+        ASSERT_EQ(index, i);
       }
       for (const auto& [value, handle] : waiting) ASSERT_FALSE(list.IsLive(handle)) << "seed " << seed << ", step " << step;
     }
