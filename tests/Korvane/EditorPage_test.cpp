@@ -1,13 +1,17 @@
 // The editor page in the application, offscreen (the render panel headless): what a navigation
 // to it opens, going back, the one page per process, and files handed to it.
 
+#include <fstream>
+
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
 
 #include "AppLogic/App/NavigationHelper.h"
 #include "AppLogic/Sync/SyncController.h"
+#include "AppLogic/Workspace/ImportedFileInfo.h"
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "AppLogic/Workspace/WorkspaceStorageService.h"
@@ -19,8 +23,14 @@
 #include "Korvane/ProjectSidebar/ProjectNavigationView.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/MTProjectStorage.h"
+#include "Platform/UI/ContentDialog.h"
 #include "Platform/UI/Frame.h"
+#include "Platform/UI/Texts.h"
+#include "TestSupport/CadFixtures.h"
+#include "UI.Controls/Dialogs/ConfirmDialog.h"
 #include "UI.Controls/TitleBarControl.h"
+
+#include <QPushButton>
 
 namespace Korvane::Tests {
 namespace {
@@ -64,6 +74,52 @@ protected:
   }
   Platform::UI::Frame& Frame() { return *app->RootFrame(); }
   EditorPage* Editor() { return qobject_cast<EditorPage*>(Frame().Content()); }
+  EditorPage* Kept() { return qobject_cast<EditorPage*>(Frame().CachedPage(App::kEditorPage)); }
+
+  // The design on screen is loaded in the model editor.
+  bool Loaded() {
+    auto* page = Editor();
+    if (!page) return false;
+    auto vm = page->GetEditorPageViewModel();
+    return vm->ActiveEditor() == ModelCore::EditorType::Model && !vm->ProgressTracker()->IsLoadingWorkspace() &&
+           !page->IsNavigatingToForTesting();
+  }
+  bool OnDashboard() { return Frame().CurrentSourcePageType() == App::kDashboardPage; }
+  // Back through the page, as its back button does.
+  void GoBack() {
+    auto* page = Editor();
+    ASSERT_NE(page, nullptr);
+    auto back = page->GoBackToDashboardPage();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return back.IsCompleted() && OnDashboard(); }));
+  }
+  std::filesystem::path StepFile(const std::string& name) {
+    auto path = home / name;
+    CadFixtures::WriteStep(CadFixtures::MakeSinglePart(), path);
+    return path;
+  }
+  UI::Controls::ConfirmDialog* OpenDialog() {
+    for (auto* widget : QApplication::allWidgets())
+      if (auto* dialog = qobject_cast<UI::Controls::ConfirmDialog*>(widget); dialog && dialog->isVisible()) return dialog;
+    return nullptr;
+  }
+  // Presses the open confirm dialog's button with that text.
+  void Choose(const std::string& key) {
+    auto* dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    for (auto* button : dialog->ButtonsPanel->findChildren<QPushButton*>())
+      if (button->text() == Platform::UI::Tr(key)) return button->click();
+    FAIL() << "no button " << key;
+  }
+};
+
+// A dashboard that takes files, writing down how it was asked.
+class ImportingPage : public StandInPage, public ImportExport::IFileImportHandler {
+public:
+  static inline std::vector<std::pair<std::string, bool>> received;
+  Task<void> HandleImportFileAsync(std::filesystem::path file, bool shouldShowDialog) override {
+    received.emplace_back(file.filename().string(), shouldShowDialog);
+    return Task<void>::CompletedTask();
+  }
 };
 
 TEST_F(EditorPageTest, OnePageForTheProcessWithItsNamedElements) {
@@ -108,6 +164,145 @@ TEST_F(EditorPageTest, OnePageForTheProcessWithItsNamedElements) {
   EXPECT_EQ(Editor(), page);
   EXPECT_EQ(handlers(), firstVisit);
   EXPECT_TRUE(page->GetRenderPanel()->IsRendering());
+}
+
+TEST_F(EditorPageTest, WhatANavigationOpens) {
+  Start();
+  std::optional<ModelCore::MTProjectID> first;
+  struct Row {
+    const char* name;
+    std::function<std::any()> parameter;
+    bool opensAnotherDesign;  // than the one open before
+  };
+  const std::vector<Row> rows{
+      {"a new design", [] { return std::any(Analytics::DesignCreated::Reason::Toolbar); }, true},
+      {"a file imported into a new design",
+       [this] { return std::any(Workspace::ImportedFileInfo{StepFile("part.step"), false}); }, true},
+      {"an existing design", [&] { return std::any(*first); }, true},
+      {"anything else keeps the open design", [] { return std::any(std::string("x")); }, false},
+      {"no parameter keeps it too", [] { return std::any(); }, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto before = Workspace::WorkspaceKernelInterop::CurrentProjectID();
+    Frame().Navigate(App::kEditorPage, row.parameter());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded() || (!row.opensAnotherDesign && !Editor()->IsNavigatingToForTesting()); }));
+    auto open = Workspace::WorkspaceKernelInterop::CurrentProjectID();
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open != before, row.opensAnotherDesign);
+    if (!first) first = open;
+    if (row.opensAnotherDesign) {
+      EXPECT_TRUE(Editor()->titleBarControl->IsBackButtonVisible());
+    }
+    EXPECT_EQ(Editor(), Kept());
+    GoBack();
+    EXPECT_FALSE(Kept()->titleBarControl->IsBackButtonVisible());
+  }
+  // The imported file became a design of its own, listed on the dashboard.
+  EXPECT_EQ(WorkspaceStorage::AllProjects().size(), 2u);
+}
+
+TEST_F(EditorPageTest, ANavigationAwayWhileArrivingIsCarriedOutOnceWhenItEnds) {
+  Start();
+  // An open dialog holds the import's arrival.
+  auto dialog = Platform::UI::MakeDialog<UI::Controls::ConfirmDialog>("hold", "");
+  auto shown = App::DialogManager::ShowAsync(dialog, App::DialogMode::Replace);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return App::DialogManager::IsDialogOpen(); }));
+  Frame().Navigate(App::kEditorPage, Workspace::ImportedFileInfo{StepFile("held.step"), false});
+  EditorPage* page = Editor();
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->IsNavigatingToForTesting());
+  std::vector<std::string> arrived;
+  auto watch = Frame().Navigated.Subscribe([&](const Platform::UI::NavigationEventArgs& args) { arrived.push_back(args.SourcePageType); });
+  EXPECT_FALSE(Frame().Navigate(App::kDashboardPage, Dashboard::DashboardTab::Recents));
+  EXPECT_FALSE(Frame().Navigate(App::kDashboardPage, Dashboard::DashboardTab::Designs));  // the last one wins
+  EXPECT_EQ(Editor(), page);
+  EXPECT_TRUE(page->HasDeferredNavigationForTesting());
+
+  App::DialogManager::DismissDialogs();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->IsNavigatingToForTesting() && OnDashboard(); }));
+  ProcessEventsUntil([] { return false; }, 300);
+  EXPECT_EQ(arrived, (std::vector<std::string>{App::kDashboardPage}));
+  EXPECT_FALSE(page->HasDeferredNavigationForTesting());
+  auto* dashboard = qobject_cast<DashboardPage*>(Frame().Content());
+  ASSERT_NE(dashboard, nullptr);
+  EXPECT_EQ(dashboard->ViewModel().ActiveTab(), Dashboard::DashboardTab::Designs);
+}
+
+TEST_F(EditorPageTest, BackWithTheProjectSidebarOpenWaitsForItToClose) {
+  Start();
+  for (bool newSideMenu : {true, false}) {
+    SCOPED_TRACE(newSideMenu ? "new side menu" : "classic menu");
+    Account::UserPreferences::SetNewSideMenuEnabled(newSideMenu);
+    Frame().Navigate(App::kEditorPage, Analytics::DesignCreated::Reason::Toolbar);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(); }));
+    EditorPage* page = Editor();
+    page->SetCanGoBack(false);
+    page->OnBackButtonExecuteRequested();
+    ProcessEventsUntil([] { return false; }, 100);
+    EXPECT_EQ(Editor(), page);  // nothing while it cannot go back
+
+    page->SetCanGoBack(true);
+    page->projectSidebar->SetIsPaneOpen(true);
+    std::vector<std::string> pageWhenClosed;
+    auto closed = page->projectSidebar->PaneClosed.Subscribe([&] { pageWhenClosed.push_back(Frame().CurrentSourcePageType()); });
+    page->OnBackButtonExecuteRequested();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return OnDashboard(); }));
+    EXPECT_EQ(page->projectSidebar->IsPaneOpen(), !newSideMenu);
+    EXPECT_EQ(pageWhenClosed, newSideMenu ? std::vector<std::string>{App::kEditorPage} : std::vector<std::string>{});
+    page->projectSidebar->SetIsPaneOpen(false);
+  }
+}
+
+TEST_F(EditorPageTest, AFailedImportDeletesOnlyADesignMadeForIt) {
+  Start();
+  Frame().Navigate(App::kEditorPage, Analytics::DesignCreated::Reason::Toolbar);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(); }));
+  auto kept = Workspace::WorkspaceKernelInterop::CurrentProjectID();
+  ASSERT_TRUE(kept);
+  GoBack();
+  // A file no reader takes fails before any design is made for it: the one open before stays.
+  auto bad = home / "part.sldprt";
+  std::ofstream(bad) << "not a part";
+  Frame().Navigate(App::kEditorPage, Workspace::ImportedFileInfo{bad, false});
+  ASSERT_TRUE(ProcessEventsUntil([&] { return OnDashboard() && !Kept()->IsNavigatingToForTesting(); }));
+  ProcessEventsUntil([] { return false; }, 500);
+  EXPECT_TRUE(OnDashboard());
+  EXPECT_TRUE(WorkspaceStorage::AllProjects().contains(*kept));
+  EXPECT_EQ(WorkspaceStorage::AllProjects().size(), 1u);
+}
+
+TEST_F(EditorPageTest, FilesHandedToThePage) {
+  Start();
+  Frame().Navigate(App::kEditorPage, Analytics::DesignCreated::Reason::Toolbar);
+  EditorPage* page = Editor();
+  auto vm = page->GetEditorPageViewModel();
+  // A file while the design still loads: the question comes once it has loaded.
+  ASSERT_TRUE(vm->ProgressTracker()->IsLoadingWorkspace());
+  auto handled = page->HandleImportFileAsync(StepFile("late.step"), true);
+  vm->SetIsImportEnabled(true);  // the menu bar's enabling decides this in the running editor
+  EXPECT_FALSE(App::DialogManager::IsDialogOpen());
+  ASSERT_TRUE(ProcessEventsUntil([&] { return App::DialogManager::IsDialogOpen(); }));
+  EXPECT_FALSE(vm->ProgressTracker()->IsLoadingWorkspace());
+  // Cancelled: nothing imported, and the call still ends once the dialog has gone.
+  auto open = Workspace::WorkspaceKernelInterop::CurrentProjectID();
+  Choose("General.cancel");
+  ASSERT_TRUE(ProcessEventsUntil([&] { return handled.IsCompleted(); }));
+  ProcessEventsUntil([] { return false; }, 300);
+  EXPECT_FALSE(vm->ProgressTracker()->IsLoadingWorkspace());
+  EXPECT_EQ(Workspace::WorkspaceKernelInterop::CurrentProjectID(), open);
+  EXPECT_EQ(WorkspaceStorage::AllProjects().size(), 1u);
+
+  // Once the dashboard has replaced the editor, the file goes there, asked the same way.
+  GoBack();
+  Platform::UI::Frame::RegisterPageType(App::kDashboardPage, [] { return new ImportingPage(); });
+  ImportingPage::received.clear();
+  App::NavigationHelper::NavigateToDashboardsLastOpenedTab(Frame());
+  for (bool ask : {true, false}) {
+    auto redirected = Kept()->HandleImportFileAsync(home / "other.step", ask);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return redirected.IsCompleted(); }));
+  }
+  EXPECT_EQ(ImportingPage::received, (std::vector<std::pair<std::string, bool>>{{"other.step", true}, {"other.step", false}}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Korvane/Editor/EditorPage.h"
 
+#include <QApplication>
 #include <QResizeEvent>
 #include <QTimer>
 
@@ -134,6 +135,11 @@ EditorPage::EditorPage(QWidget* parent) : Page(parent) {
   // too would show each twice).
 
   InitializeBindings();
+
+  // Quitting while a design is open stops its observation, which hands on its pending changes.
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+    if (IsFrameContent()) _editorPageVM->StopObservingProjectSyncState();
+  });
 }
 
 EditorPage::~EditorPage() {

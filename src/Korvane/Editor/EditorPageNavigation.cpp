@@ -96,51 +96,55 @@ FireAndForget EditorPage::RunNavigatedTo(std::any parameter) {
 }
 
 Task<void> EditorPage::OpenFromParameter(const std::any& parameter) {
+  // Callbacks are named before each co_await: a temporary in the awaited call would be destroyed twice.
+  using ResultCallback = ImportExport::Importer::ResultCallback;
+  using Reason = Analytics::DesignCreated::Reason;
   auto importer = _editorPageVM->Importer();
+  std::weak_ptr<bool> alive = _alive;
   if (const auto* id = std::any_cast<ModelCore::MTProjectID>(&parameter)) {
-    co_await importer->OpenWorkspace(*id, GetOpenCallback(false), nullptr);
+    ResultCallback opened = GetOpenCallback(false);
+    co_await importer->OpenWorkspace(*id, std::move(opened), nullptr);
   } else if (const auto* file = std::any_cast<Workspace::ImportedFileInfo>(&parameter)) {
     const Workspace::ImportedFileInfo info = *file;
-    std::weak_ptr<bool> alive = _alive;
     co_await WaitForWorkspaceLoadingAsync();
     if (alive.expired()) co_return;
-    co_await importer->ImportFileIntoNewWorkspace(info.File, info.IsFilePickedFromApp, GetOpenCallback(true));
+    ResultCallback imported = GetOpenCallback(true);
+    co_await importer->ImportFileIntoNewWorkspace(info.File, info.IsFilePickedFromApp, std::move(imported));
   } else if (const auto* data = std::any_cast<Onboarding::OnboardingData>(&parameter)) {
     auto onboardingData = std::make_shared<Onboarding::OnboardingData>(*data);
     _onboardingKeyboardScope = CreateCaptureScope();
-    std::weak_ptr<bool> alive = _alive;
-    const bool started = co_await _editorPageVM->ShowOnboarding([this, alive, onboardingData] {
+    std::function<void()> start = [this, alive, onboardingData] {
       if (!alive.expired()) OnOnboardingStart(onboardingData);
-    });
+    };
+    const bool started = co_await _editorPageVM->ShowOnboarding(std::move(start));
     if (alive.expired()) co_return;
     if (!started) co_await OnOnboardingFailed();
-  } else if (const auto* dialog = std::any_cast<std::shared_ptr<Onboarding::OnboardingDialogViewModel>>(&parameter)) {
-    co_await importer->CreateOrOpenMostRecentWorkspaceAsync([](ImportResult) {}, Analytics::DesignCreated::Reason::PostOnboarding);
-    (void)dialog;
+  } else if (std::any_cast<std::shared_ptr<Onboarding::OnboardingDialogViewModel>>(&parameter)) {
+    ResultCallback ignored = [](ImportResult) {};
+    co_await importer->CreateOrOpenMostRecentWorkspaceAsync(std::move(ignored), Reason::PostOnboarding);
+    if (alive.expired()) co_return;
     LogMissingView("the onboarding dialog");
     DoNextOnboardingStep();
-  } else if (const auto* reason = std::any_cast<Analytics::DesignCreated::Reason>(&parameter)) {
-    std::weak_ptr<bool> alive = _alive;
-    co_await importer->CreateNewWorkspace(*reason, [this, alive] {
+  } else if (const auto* reason = std::any_cast<Reason>(&parameter)) {
+    std::function<void()> created = [this, alive] {
       if (alive.expired()) return;
       DoNextOnboardingStep();
       [](EditorPage* page) -> FireAndForget { co_await page->OpenNewUITourDialogIfNeeded(); }(this);
-    });
+    };
+    co_await importer->CreateNewWorkspace(*reason, std::move(created));
     if (!alive.expired()) titleBarControl->SetIsBackButtonVisible(true);
   } else if (const auto* source = std::any_cast<NavigationHelper::OpenEditorSource>(&parameter)) {
     using Source = NavigationHelper::OpenEditorSource;
+    ResultCallback opened = GetOpenCallback(false);
     if (*source == Source::VisualizationFromGetStartedDialog) {
-      auto open = GetOpenCallback(false);
-      co_await importer->CreateOrOpenMostRecentWorkspaceAsync(
-          [open](ImportResult result) {
-            open(result);
-            LogMissingView("the visualization tool");
-          },
-          Analytics::DesignCreated::Reason::PostOnboarding);
+      opened = [open = std::move(opened)](ImportResult result) {
+        open(result);
+        LogMissingView("the visualization tool");
+      };
     } else {
       _editorPageVM->OpenTutorialAfterLoadingWorkspace();
-      co_await importer->CreateOrOpenMostRecentWorkspaceAsync(GetOpenCallback(false), Analytics::DesignCreated::Reason::PostOnboarding);
     }
+    co_await importer->CreateOrOpenMostRecentWorkspaceAsync(std::move(opened), Reason::PostOnboarding);
   }
   // Anything else: a plain visit, the open design stays.
 }
