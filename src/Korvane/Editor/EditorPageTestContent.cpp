@@ -22,6 +22,7 @@ QWidget* Surface(QWidget* parent, const QString& title, const QString& body) {
   auto* text = new QLabel(body, surface);
   text->setWordWrap(true);
   layout->addWidget(text);
+  layout->addStretch();
   return surface;
 }
 
@@ -45,14 +46,15 @@ std::shared_ptr<Overlay::PopoverUIProperties> TestPopoverViewModel::CreateProper
 
 TestPopoverView::TestPopoverView(std::shared_ptr<TestPopoverViewModel> viewModel) : _viewModel(std::move(viewModel)) {
   setObjectName("TestPopoverView");
-  setFixedSize(_viewModel->ViewSize());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   QWidget* surface = Surface(this, QStringLiteral("Test popover"), QStringLiteral("Escape or Done closes it."));
   layout->addWidget(surface);
   auto* done = new QPushButton(QStringLiteral("Done"), surface);
   done->setObjectName("DoneButton");
-  surface->layout()->addWidget(done);
+  static_cast<QVBoxLayout*>(surface->layout())->insertWidget(2, done);
+  const QSize size = _viewModel->ViewSize();
+  setFixedSize(size.width(), size.height() > 0 ? size.height() : heightForWidth(size.width()) > 0 ? heightForWidth(size.width()) : sizeHint().height());
   connect(done, &QPushButton::clicked, this, [weak = std::weak_ptr(_viewModel)] {
     if (auto viewModel = weak.lock()) viewModel->PopoverDone.Raise();
   });

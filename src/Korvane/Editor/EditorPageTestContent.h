@@ -23,7 +23,8 @@ namespace Korvane::Editor {
 class TestPopoverViewModel : public Overlay::IPopoverViewModelWithPopoverDone {
 public:
   enum class Placement { Fixed, Anchored, MustFit };
-  explicit TestPopoverViewModel(Placement placement = Placement::Fixed, QSize viewSize = {240, 120})
+  // A view height of 0 is the view's natural height.
+  explicit TestPopoverViewModel(Placement placement = Placement::Fixed, QSize viewSize = {240, 0})
       : _placement(placement), _viewSize(viewSize) {}
   Placement GetPlacement() const { return _placement; }
   QSize ViewSize() const { return _viewSize; }
