@@ -131,8 +131,9 @@ EditorPage::EditorPage(QWidget* parent) : Page(parent) {
         panel->CreateSnapshot(configuration, std::move(created));
       });
 
-  // 20. Panels already requested come with the first visit, which adds every one (adding them here
-  // too would show each twice).
+  // 20. The panel and dialog factories. Panels already requested come with the first visit, which
+  // adds every one (adding them here too would show each twice).
+  FillNonModalAndDialogGenerators();
 
   InitializeBindings();
 
@@ -152,7 +153,7 @@ EditorPage::~EditorPage() {
   if (_editorPageVM) _editorPageVM->Dispose();
 }
 
-QWidget* EditorPage::ActiveOverlay() const {
+Korvane::Overlay::OverlayBase* EditorPage::ActiveOverlay() const {
   switch (_editorPageVM->ActiveEditor()) {
     case EditorType::Drawings: return DrawingsOverlay;
     case EditorType::Model: return Overlay;

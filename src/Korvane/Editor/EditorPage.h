@@ -8,19 +8,30 @@
 #include <string>
 #include <vector>
 
+#include <typeindex>
+#include <unordered_map>
+
 #include <QPointF>
 #include <QPointer>
 
 #include "AppLogic/App/BindableBase.h"
+#include "AppLogic/App/IContentDialog.h"
 #include "AppLogic/App/IKeyboardController.h"
 #include "AppLogic/App/NavigationHelper.h"
 #include "AppLogic/App/ThemedImageConfiguration.h"
 #include "AppLogic/Editor/EditorPageViewModel.h"
 #include "AppLogic/ImportExport/IFileImportHandler.h"
 #include "AppLogic/Layout/NonModalData.h"
+#include "AppLogic/Dialogs/IDialogViewModel.h"
 #include "Core/Dispatcher.h"
 #include "Core/Event.h"
 #include "Core/Task.h"
+#include "Korvane/Layout/INonModalContentGenerator.h"
+#include "Korvane/Layout/NonModalPanel.h"
+#include "Korvane/Layout/Sidebar.h"
+#include "Korvane/Overlay/OverlayBase.h"
+#include "Korvane/Overlay/PopoverPlacement.h"
+#include "Korvane/Overlay/PopoverUIProperties.h"
 #include "ModelCore/EditorType.h"
 #include "ModelCore/IKorvaAppInterface.h"
 #include "Platform/AppModel/InputEvents.h"
@@ -29,6 +40,7 @@
 #include "UI.Controls/ITutorialModePage.h"
 
 class QAction;
+class QKeyEvent;
 class QGridLayout;
 class QLabel;
 class QMenu;
@@ -139,7 +151,7 @@ public:
   }
 
   // The overlay of the active editor: Model gives Overlay, Drawings gives DrawingsOverlay, None none.
-  QWidget* ActiveOverlay() const;
+  Korvane::Overlay::OverlayBase* ActiveOverlay() const;
   // True when the application's theme is dark.
   static bool IsInDarkMode();
 
@@ -154,8 +166,20 @@ public:
 
   // ---- Popover presenter and placement (EditorPagePopovers.cpp) ----
   void OnPopoverDataChanged(const Korvane::Overlay::PopoverData& oldData, const Korvane::Overlay::PopoverData& newData);
+  // The view of a request, measured and set up for placement; null when nothing is to be shown.
+  Task<QWidget*> CreatePopoverView(Korvane::Overlay::PopoverData data);
+  // The page's own popover presentations; the active overlay answers the others.
+  std::shared_ptr<Korvane::Overlay::PopoverUIProperties> GetPopoverProperties(
+      const std::shared_ptr<Korvane::Overlay::IPopoverViewModel>& viewModel);
+  bool TrySetupPopover(std::shared_ptr<Korvane::Overlay::PopoverUIProperties> props, std::optional<QPointF> position);
+  void SetFixedPopoverPosition(const Korvane::Overlay::PopoverUIProperties& props, QPointF point);
+  void SetAnchoredPopoverPosition(const Korvane::Overlay::PopoverUIProperties& props, double overlayOffset);
+  // True when the key was Escape: the popover closes and the key goes no further.
+  bool OnPopoverViewPreviewKeyDown(const QKeyEvent& event);
   void OnPopoverPresenterClosed();
   void OnPopoverContentRemovalTimerTicked();
+  // The view shown in the presenter, also while its removal is pending.
+  QWidget* PopoverContent() const { return _popoverContent; }
 
   // ---- Floating panels and dialogs (EditorPagePanels.cpp) ----
   void OnNonModalDataCollectionChanged(Layout::NonModalDataCollection& collection,
@@ -168,6 +192,8 @@ public:
   void OnImportAssemblyFolderAccessPermissionDialogRequired(std::shared_ptr<ImportExport::ImportAssemblyViewModel> viewModel);
   void OnImportAssemblyDialogRequired(std::shared_ptr<ImportExport::ImportAssemblyViewModel> viewModel);
   void OnImportAssemblyFailed(const std::string& title, const std::string& message);
+  // The factories of floating-panel contents and of dialogs, by the exact type of the view model.
+  void SetNonModalContentGenerator(std::type_index viewModelType, std::shared_ptr<Layout::INonModalContentGenerator> generator);
   void OnSyncConflictResolutionRequested();
   void OnSyncDownloadRequested();
   void OnSyncAppUpdateRequired();
@@ -267,12 +293,12 @@ public:
   QWidget* MainGrid = nullptr;
   ModelCore::RenderPanel* RenderPanel = nullptr;
   QWidget* shadowGrid = nullptr;
-  QWidget* Overlay = nullptr;
-  QWidget* DrawingsOverlay = nullptr;
+  Korvane::Overlay::OverlayBase* Overlay = nullptr;
+  Korvane::Overlay::OverlayBase* DrawingsOverlay = nullptr;
   QWidget* SideMenuContainer = nullptr;
-  QWidget* ItemsMenuSidebar = nullptr;
-  QWidget* PropertiesSidebar = nullptr;
-  QWidget* nonModalPanel = nullptr;
+  Layout::Sidebar* ItemsMenuSidebar = nullptr;
+  Layout::Sidebar* PropertiesSidebar = nullptr;
+  Layout::NonModalPanel* nonModalPanel = nullptr;
   Platform::UI::Popup* PopoverPresenter = nullptr;
   QWidget* FakePointerCanvas = nullptr;
   QLabel* FakePointer = nullptr;
@@ -380,6 +406,15 @@ private:
   void BuildHelpMenu();
   void InitializeBindings();
   void UpdateLoadingOverlay();
+  // Popovers (EditorPagePopovers.cpp).
+  class PopoverViewHook;
+  FireAndForget ShowPopover(Korvane::Overlay::PopoverData data);
+  void SetPopoverContent(QWidget* view);
+  void OnPopoverViewLoaded(QWidget* view);
+  Korvane::Overlay::PopoverPlacement::Room PopoverRoom() const;
+  // Panels and dialogs (EditorPagePanels.cpp).
+  void FillNonModalAndDialogGenerators();
+  FireAndForget ShowImportFailure(ImportExport::Importer::ImportFailureInfo info);
   // Navigation (EditorPageNavigation.cpp).
   FireAndForget RunNavigatedTo(std::any parameter);
   Task<void> OpenFromParameter(const std::any& parameter);
@@ -424,6 +459,18 @@ private:
   App::KeyboardCaptureScope _onboardingKeyboardScope;
   QPointer<QWidget> _watchedWindow;
   Platform::UI::Bindings _bindings;
+
+  // The popover being set up: its presentation, placed when its view arrives on screen.
+  std::shared_ptr<Korvane::Overlay::PopoverUIProperties> _pendingPopoverProperties;
+  std::optional<QPointF> _pendingPopoverPosition;
+  double _pendingPopoverOverlayOffset = 0;
+  QPointer<QWidget> _popoverContent;
+  QPointer<QObject> _popoverViewHook;
+  std::unordered_map<std::type_index, std::shared_ptr<Layout::INonModalContentGenerator>> _nonModalContentGenerators;
+  using DialogFactory = std::function<std::shared_ptr<App::IContentDialog>(const std::shared_ptr<Dialogs::IDialogViewModel>&)>;
+  std::unordered_map<std::type_index, DialogFactory> _dialogContentGenerators;
+  // The panel requests shown, in the collection's order: it reports a removal only by index.
+  std::vector<std::shared_ptr<Layout::NonModalData>> _shownNonModalData;
 };
 
 }  // namespace Korvane::Editor

@@ -9,6 +9,7 @@
 
 #include "AppLogic/Account/UserPreferences.h"
 #include "Korvane/Editor/EditorPage.h"
+#include "Korvane/Overlay/EmptyOverlay.h"
 #include "Korvane/ProjectSidebar/ProjectNavigationView.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/Localization.h"
@@ -115,20 +116,22 @@ void EditorPage::InitializeComponent() {
       [this](const Platform::AppModel::PointerEvent& pointer) { OnRenderPanelPointerPressed(pointer); }));
   shadowGrid = MakeLayer(MainGrid, "shadowGrid");
   main->addWidget(shadowGrid, 0, 0, 1, 3);
-  Overlay = MakeLayer(MainGrid, "Overlay");
+  Overlay = Named(new Korvane::Overlay::EmptyOverlay(MainGrid), "Overlay");
   main->addWidget(Overlay, 0, 0, 1, 3);
-  DrawingsOverlay = MakeLayer(MainGrid, "DrawingsOverlay");
+  DrawingsOverlay = Named(new Korvane::Overlay::EmptyOverlay(MainGrid), "DrawingsOverlay");
   DrawingsOverlay->hide();
   main->addWidget(DrawingsOverlay, 0, 0, 1, 3);
   SideMenuContainer = MakeLayer(MainGrid, "SideMenuContainer");
   main->addWidget(SideMenuContainer, 0, 0, 1, 3);
-  ItemsMenuSidebar = Named(new QWidget(MainGrid), "ItemsMenuSidebar");
-  ItemsMenuSidebar->hide();
+  // A closed sidebar has no width; an open one slides its content in.
+  ItemsMenuSidebar = Named(new Layout::Sidebar(MainGrid), "ItemsMenuSidebar");
+  ItemsMenuSidebar->SetSide(Layout::SidebarSide::Left);
+  ItemsMenuSidebar->SetIsResizable(true);
   main->addWidget(ItemsMenuSidebar, 0, 0);
-  PropertiesSidebar = Named(new QWidget(MainGrid), "PropertiesSidebar");
-  PropertiesSidebar->hide();
+  PropertiesSidebar = Named(new Layout::Sidebar(MainGrid), "PropertiesSidebar");
+  PropertiesSidebar->SetSide(Layout::SidebarSide::Right);
   main->addWidget(PropertiesSidebar, 0, 2);
-  nonModalPanel = MakeLayer(MainGrid, "nonModalPanel");
+  nonModalPanel = Named(new Layout::NonModalPanel(MainGrid), "nonModalPanel");
   main->addWidget(nonModalPanel, 0, 0, 1, 3);
   FakePointerCanvas = MakeLayer(MainGrid, "FakePointerCanvas");
   main->addWidget(FakePointerCanvas, 0, 0, 1, 3);
@@ -140,7 +143,10 @@ void EditorPage::InitializeComponent() {
   _subscriptions.push_back(projectSidebar->PaneOpened.Subscribe([this] { OnProjectSidebarOpened(); }));
 
   PopoverPresenter = Named(new Platform::UI::Popup(this, Platform::UI::Popup::Kind::Plain), "PopoverPresenter");
+  PopoverPresenter->SetIsLightDismissEnabled(false);
+  PopoverPresenter->layout()->setContentsMargins(0, 0, 0, 0);
   PopoverContentPresenter = Named(new QWidget(), "PopoverContentPresenter");
+  (new QVBoxLayout(PopoverContentPresenter))->setContentsMargins(0, 0, 0, 0);
   PopoverPresenter->SetChild(PopoverContentPresenter);
   _subscriptions.push_back(PopoverPresenter->Closed.Subscribe([this] { OnPopoverPresenterClosed(); }));
   MenuBarFlyout = Named(new Platform::UI::Popup(this), "MenuBarFlyout");

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Korvane/Overlay/OverlayBase.h"
+
+namespace Korvane::Overlay {
+
+// An overlay with no content of its own yet: it lets the pointer through and presents no popover.
+class EmptyOverlay : public OverlayBase {
+  Q_OBJECT
+public:
+  explicit EmptyOverlay(QWidget* parent = nullptr) : OverlayBase(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  std::shared_ptr<PopoverUIProperties> GetPopoverProperties(const std::shared_ptr<IPopoverViewModel>&) override {
+    return nullptr;
+  }
+};
+
+}  // namespace Korvane::Overlay
