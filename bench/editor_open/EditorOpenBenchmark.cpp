@@ -182,7 +182,6 @@ void EnsureDisplay(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   EnsureDisplay(argc, argv);
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   if (argc >= 3 && std::string(argv[1]) == "--show") {
     bool dark = false;

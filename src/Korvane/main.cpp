@@ -29,9 +29,6 @@ int Run(int argc, char** argv) {
     setenv("QT_WIDGETS_RHI", "1", 0);
     setenv("QT_WIDGETS_RHI_BACKEND", "opengl", 0);
   }
-  // The render panel's GL resources stay usable when it moves to another window (a context per
-  // window, all sharing).
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication application(argc, argv);
   QApplication::setApplicationName("Korvane");
 

@@ -25,11 +25,13 @@
 #include <gp_Trsf.hxx>
 
 #include <QGuiApplication>
+#include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <spdlog/spdlog.h>
 
@@ -140,9 +142,6 @@ QImage Matte(const QImage& overBlack, const QImage& overWhite) {
 RenderSurface* RenderSurface::Create(QWidget* parent) {
   // OpenCASCADE speaks GLX: other platforms (offscreen above all) have no GL it can share.
   if (QGuiApplication::platformName() != QStringLiteral("xcb")) return nullptr;
-  // Without shared contexts a panel moved to another window keeps names of a context gone.
-  if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
-    spdlog::warn("RenderPanel: Qt::AA_ShareOpenGLContexts is not set; moved to another window it draws nothing");
   auto* surface = new RenderSurface(parent);
   if (surface->CreateViewer()) return surface;
   delete surface;
@@ -161,6 +160,8 @@ RenderSurface::RenderSurface(QWidget* parent) : QOpenGLWidget(parent) {
 }
 
 RenderSurface::~RenderSurface() {
+  // QOpenGLWidget destroys its context after this part of the object is gone.
+  disconnect(_contextGoing);
   ReleaseViewer();
 }
 
@@ -222,6 +223,9 @@ void RenderSurface::ReleaseViewer() {
   if (!_context.IsNull()) _context->RemoveAll(false);
   _context.Nullify();
   _viewCube.Nullify();
+  _grid.Nullify();
+  _sectionPlane.Nullify();
+  _sectionApplied = false;
   if (!_view.IsNull()) _view->Remove();
   _view.Nullify();
   _viewer.Nullify();
@@ -229,6 +233,15 @@ void RenderSurface::ReleaseViewer() {
   // that connection closes, or Qt's next makeCurrent crashes in the driver.
   makeCurrent();
   _display.Nullify();
+}
+
+void RenderSurface::OnContextAboutToBeDestroyed() {
+  if (_released) return;
+  _keptCamera = new Graphic3d_Camera(*_view->Camera());
+  // Bodies shown come back where they were, not framed again.
+  _keepCameraOnSync = !_shapes.empty();
+  ReleaseViewer();
+  _contextLost = true;
 }
 
 void RenderSurface::SetBodySource(const std::shared_ptr<RenderBodies>& source) {
@@ -267,6 +280,7 @@ void RenderSurface::SetDarkMode(bool dark) {
 }
 
 void RenderSurface::ApplyTheme(bool dark, bool flatBackground, const Quantity_Color& flat) {
+  if (_view.IsNull()) return;
   const Theme& theme = dark ? kDark : kLight;
   if (flatBackground) {
     _view->SetBgGradientColors(flat, flat, Aspect_GradientFillMethod_None, false);
@@ -285,6 +299,7 @@ void RenderSurface::SetSectionView(bool enabled) {
 }
 
 void RenderSurface::UpdateSectionPlane() {
+  if (_released) return;
   Bnd_Box bounds;
   for (const auto& [shape, id] : _shapes) {
     Bnd_Box shapeBounds;
@@ -315,6 +330,8 @@ void RenderSurface::SetHorizontalShift(double shift) {
 }
 
 void RenderSurface::SetOrientationCubeOffset(double x, double y) {
+  _cubeOffset = {x, y};
+  if (_viewCube.IsNull()) return;
   // Never pushed out of the panel: the cube keeps its own half width from the edge.
   const int fromRight = std::max(int(kCubeSize), int(std::lround(kCubeMargin - x)));
   const int fromTop = std::max(int(kCubeSize), int(std::lround(kCubeMargin + y)));
@@ -421,6 +438,19 @@ void RenderSurface::initializeGL() {
   const Graphic3d_Vec2i size(int(width() * ratio), int(height() * ratio));
   const auto nativeWindow = Aspect_Drawable(window()->winId());
 
+  if (_contextLost) {
+    // Back in a window after a move: a new viewer in the new context, the view as it was.
+    _contextLost = false;
+    _released = false;
+    _gridStep = 0;
+    _gridWanted = true;
+    if (!CreateViewer()) return;
+    ApplyTheme(_darkMode, false, Quantity_Color());
+    SetOrientationCubeOffset(_cubeOffset.first, _cubeOffset.second);
+  }
+  disconnect(_contextGoing);
+  _contextGoing = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { OnContextAboutToBeDestroyed(); });
+
   Handle(OpenGl_Context) glContext = new OpenGl_Context();
   if (!glContext->Init(false)) {
     spdlog::warn("RenderPanel: OpenCASCADE cannot use Qt's GL context");
@@ -437,6 +467,11 @@ void RenderSurface::initializeGL() {
   neutral->SetSize(size.x(), size.y());
   _view->SetWindow(neutral, glContext->RenderingContext());
   if (first) _context->Display(_viewCube, 0, 0, false);
+  if (!_keptCamera.IsNull()) {
+    _view->Camera()->Copy(_keptCamera);
+    _keptCamera.Nullify();
+  }
+  if (_sectionView) UpdateSectionPlane();
   _bodiesDirty = true;
 }
 
@@ -496,6 +531,7 @@ void RenderSurface::paintGL() {
 }
 
 void RenderSurface::UpdateGridStep() {
+  if (_view.IsNull()) return;
   double modelPerPixel = 0.25, viewWidth = 0;
   if (!_view->Window().IsNull()) {
     modelPerPixel = _view->Camera()->ViewDimensions().Y() / WindowPixelHeight();
@@ -555,7 +591,7 @@ void RenderSurface::SyncBodies() {
     }
   }
   // A design that just appeared is framed; edits keep the camera where the user left it.
-  if (wasEmpty && !_shapes.empty()) _fitPending = true;
+  if (wasEmpty && !_shapes.empty() && !std::exchange(_keepCameraOnSync, false)) _fitPending = true;
   if (_sectionView) UpdateSectionPlane();
   _view->Invalidate();
 }

@@ -83,8 +83,16 @@ private:
   double WindowPixelHeight() const;
   QImage Render(int width, int height);
   void ReleaseViewer();
+  // Qt is about to destroy the widget's GL context (a move to another window): the viewer goes
+  // with it, while that context is current, and the next initializeGL builds it again.
+  void OnContextAboutToBeDestroyed();
 
   bool _released = false;
+  bool _contextLost = false;
+  QMetaObject::Connection _contextGoing;
+  bool _keepCameraOnSync = false;
+  Handle(Graphic3d_Camera) _keptCamera;
+  std::pair<double, double> _cubeOffset{0, 0};
   bool _bodiesDirty = false;
   bool _fitPending = false;
   bool _renderingEnabled = true;

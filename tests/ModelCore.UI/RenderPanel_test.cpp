@@ -596,4 +596,40 @@ TEST_F(RenderPanelGl, StepFileOpenedInTheEditorIsDrawnAndFollowsItsView) {
   Korvane::Dispatcher::SetCurrent(nullptr);
 }
 
+// Moved into another window, the panel draws there, the view as it was: Qt gives it a new GL
+// context, in which the viewer is built again.
+TEST_F(RenderPanelGl, ReparentedIntoAnotherWindowItStillDraws) {
+  QWidget first, second;
+  for (QWidget* window : {&first, &second}) window->resize(400, 300);
+  // The fixture owns the panel: out of the windows before they go.
+  struct Unparent {
+    QWidget* panel;
+    ~Unparent() { panel->setParent(nullptr); }
+  } unparent{panel.get()};
+  panel->setParent(&first);
+  panel->resize(400, 300);
+  first.show();
+  panel->show();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return first.windowHandle() && first.windowHandle()->isExposed(); }));
+  panel->SetBodySource(OneRedBox());
+  const QImage before = Frame();
+  ASSERT_TRUE(IsRed(before.pixel(before.width() / 2, before.height() / 2)));
+
+  second.show();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return second.windowHandle() && second.windowHandle()->isExposed(); }));
+  panel->setParent(&second);
+  panel->show();
+  first.hide();
+  const QImage after = Frame();
+  ASSERT_FALSE(after.isNull());
+  EXPECT_TRUE(IsRed(after.pixel(after.width() / 2, after.height() / 2))) << std::hex << after.pixel(after.width() / 2, after.height() / 2);
+  // What the window shows on the screen, too.
+  QImage onScreen;
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    QCoreApplication::processEvents();
+    onScreen = second.screen()->grabWindow(second.winId()).toImage();
+    return !onScreen.isNull() && IsRed(onScreen.pixel(onScreen.width() / 2, onScreen.height() / 2));
+  }, 5000));
+}
+
 }  // namespace

@@ -34,8 +34,6 @@ public:
     static int argc = 1;
     static char name[] = "korvane_tests";
     static char* argv[] = {name, nullptr};
-    // As the application has it: the render panel's GL resources outlive a move to another window.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     _app = std::make_unique<QApplication>(argc, argv);
   }
   void TearDown() override { _app.reset(); }
