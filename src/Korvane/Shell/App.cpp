@@ -285,10 +285,15 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
   using namespace ModelCore;
   auto& services = StartupServices::Current();
   // The start-up's own bookkeeping reaches the settings database in one transaction for each
-  // stretch between awaits, not one per value.
+  // stretch between awaits that suspend, not one per value.
   std::optional<Platform::AppModel::SettingsStore::Batch> settingsWrites;
   auto holdSettingsWrites = [&settingsWrites] {
-    settingsWrites.emplace(Platform::AppModel::ApplicationData::Current()->BatchSettingsWrites());
+    if (!settingsWrites) settingsWrites.emplace(Platform::AppModel::ApplicationData::Current()->BatchSettingsWrites());
+  };
+  // A batch never spans a suspension; a task already finished is awaited without one, so the
+  // stretches on both sides of it share one transaction.
+  auto endSettingsWritesBefore = [&settingsWrites](const auto& awaited) {
+    if (!awaited.IsCompleted()) settingsWrites.reset();
   };
   holdSettingsWrites();
 
@@ -302,8 +307,9 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
   Account::AppVersionHandler::Initialize();
   Localization::LoadLocalizedStrings(UserPreferences::LocalizationAdminOption());
 
-  settingsWrites.reset();
-  co_await Account::AccountManager::Initialize();
+  Task<void> accountStarting = Account::AccountManager::Initialize();
+  endSettingsWritesBefore(accountStarting);
+  co_await accountStarting;
   holdSettingsWrites();
 
   Korvane::App::NetworkReachabilityChecker::Init(std::make_shared<Korvane::App::CoreDispatcherTrampoline>(_dispatcher));
@@ -344,8 +350,9 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
   _spaceMouseHandler = std::make_shared<MTSpaceMouseHandler>();
 
   if (services.DashboardContent) {
-    settingsWrites.reset();
-    co_await services.DashboardContent->Initialize();
+    Task<void> contentLoading = services.DashboardContent->Initialize();
+    endSettingsWritesBefore(contentLoading);
+    co_await contentLoading;
     holdSettingsWrites();
     services.DashboardContent->Setup(Account::AppVersionHandler::Instance()->IsUpdatedUser());
   }
@@ -404,8 +411,9 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
   }
 
   if (services.WorkspaceStorage) {
-    settingsWrites.reset();
-    co_await services.WorkspaceStorage->Init(false);
+    Task<void> storageStarting = services.WorkspaceStorage->Init(false);
+    endSettingsWritesBefore(storageStarting);
+    co_await storageStarting;
     holdSettingsWrites();
   }
   if (services.SyncController) {
