@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "AppLogic/ImportExport/ExportFilePicker.h"
+#include "AppLogic/ImportExport/IExportFilePicker.h"
 #include "Core/Event.h"
 #include "Core/Task.h"
 #include "Korvane/Shell/App.h"
@@ -58,18 +58,9 @@ class App::DummyFilePicker : public ImportExport::IExportFilePicker {
 public:
   static constexpr const char* kFileName = "dummy";
 
-  Platform::AppModel::PickerLocationId SuggestedStartLocation() const override { return _startLocation; }
-  void SetSuggestedStartLocation(Platform::AppModel::PickerLocationId value) override { _startLocation = value; }
-  std::string SuggestedFileName() const override { return _suggestedFileName; }
-  void SetSuggestedFileName(std::string value) override { _suggestedFileName = std::move(value); }
-  FileTypeChoiceMap& FileTypeChoices() override { return _fileTypeChoices; }
-  // Creates the file, replacing one there, raises Closed and answers the file.
-  Task<std::optional<std::filesystem::path>> PickSaveFileAsync() override;
-
-private:
-  Platform::AppModel::PickerLocationId _startLocation{};
-  std::string _suggestedFileName;
-  FileTypeChoiceMap _fileTypeChoices;
+  // Creates the file, replacing one there, raises Closed and answers the file, whatever the name
+  // suggested.
+  Task<std::optional<std::filesystem::path>> PickSaveFileAsync(std::string suggestedName) override;
 };
 
 }  // namespace Korvane::Shell
