@@ -5,7 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "AppLogic/Sync/SyncController.h"
+#include "AppLogic/Workspace/LegacyWorkspaceHandling.h"
+#include "AppLogic/Workspace/WorkspaceKernelInterop.h"
+#include "AppLogic/Workspace/WorkspaceStorage.h"
+#include "AppLogic/Workspace/WorkspaceStorageService.h"
 #include "AppTestFixture.h"
+#include "Korvane/Editor/EditorPage.h"
+#include "ModelCore/MTProjectStorage.h"
 #include "Korvane/Shell/AppAccess.h"
 #include "ModelCore/MTInAppTests.h"
 #include "TestSupport/ScopedEnvironment.h"
@@ -122,12 +129,12 @@ TEST_F(AppAccessTest, DummyFilePickerAlwaysAnswersTheSameEmptiedFile) {
   DummyFilePicker picker;
   int closed = 0;
   auto subscription = picker.Closed.Subscribe([&] { ++closed; });
-  auto first = Await(picker.PickSaveFileAsync());
+  auto first = Await(picker.PickSaveFileAsync("design.step"));
   ASSERT_TRUE(first);
   EXPECT_EQ(first->filename(), DummyFilePicker::kFileName);
   EXPECT_EQ(first->parent_path(), Platform::AppModel::ApplicationData::Current()->LocalFolder());
   std::ofstream(*first) << "an export";
-  auto second = Await(picker.PickSaveFileAsync());
+  auto second = Await(picker.PickSaveFileAsync("other.igs"));
   EXPECT_EQ(second, first);
   EXPECT_EQ(std::filesystem::file_size(*second), 0u);
   EXPECT_EQ(closed, 2);
@@ -164,6 +171,72 @@ TEST_F(AppAccessTest, OpenWorkspaceWithoutAnOwnerOpensNothing) {
   ProcessEventsUntil([] { return false; }, 300);
   EXPECT_EQ(completions, 0);
   EXPECT_EQ(CurrentPage(), page);
+}
+
+// The application with the design storage and the editor page, a user signed in.
+class AppAccessEditorTest : public AppAccessTest {
+protected:
+  void SetUp() override {
+    AppAccessTest::SetUp();
+    ResetStorage();
+    Editor::EditorPage::RegisterPageType();
+    App::StartupServices::Current().WorkspaceStorage = std::make_shared<Workspace::WorkspaceStorageService>();
+  }
+  void TearDown() override {
+    App::DialogManager::DismissDialogs();
+    app.reset();
+    FlushDeferredDeletes();
+    Editor::EditorPage::ResetForTesting();
+    ResetStorage();
+    AppAccessTest::TearDown();
+  }
+  static void ResetStorage() {
+    Workspace::WorkspaceStorage::ResetForTesting();
+    Workspace::WorkspaceKernelInterop::ResetForTesting();
+    ModelCore::MTProjectStorage::Reset();
+    Sync::SyncController::SetInstance(nullptr);
+  }
+};
+
+// A packaged test design is copied into a new design of the signed-in user, the editor opens it,
+// and the runner hears once, when the editor has built its model tree.
+TEST_F(AppAccessEditorTest, OpenWorkspaceCopiesTheTestDesignOpensItInTheEditorAndCompletesOnce) {
+  ASSERT_TRUE(Launch("-localLoginUser u1"));
+  ASSERT_TRUE(ProcessEventsUntil([] { return Workspace::WorkspaceStorage::IsInitialized(); }));
+  // The test design: a real design's folder, packaged, with a file of its own.
+  auto original = Await(Workspace::WorkspaceStorage::CreateWorkspace(true));
+  ASSERT_TRUE(original);
+  const auto sample = home / "assets" / AppAccess::kTestWorkspacesFolder / "sample";
+  std::filesystem::create_directories(sample.parent_path());
+  std::filesystem::copy(Workspace::LegacyWorkspaceHandling::GetWorkspaceFolderPath(*original), sample,
+                        std::filesystem::copy_options::recursive);
+  std::ofstream(sample / "notes.txt") << "copied along";
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Workspace::WorkspaceStorage::AllProjects().contains(*original); }));
+  const auto before = Workspace::WorkspaceStorage::AllProjects();
+
+  AppAccess access;
+  access.OpenWorkspace("sample", Counting());
+  ASSERT_TRUE(ProcessEventsUntil([&] { return completions > 0; }));
+  EXPECT_EQ(CurrentPage(), App::kEditorPage);
+  EXPECT_NE(qobject_cast<Editor::EditorPage*>(app->RootFrame()->Content()), nullptr);
+
+  std::vector<ModelCore::MTProjectID> created;
+  auto listed = [&] {
+    created.clear();
+    for (const auto& [id, project] : Workspace::WorkspaceStorage::AllProjects())
+      if (!before.contains(id)) created.push_back(id);
+    return !created.empty();
+  };
+  ASSERT_TRUE(ProcessEventsUntil(listed));
+  ASSERT_EQ(created.size(), 1u);
+  const auto folder = Workspace::LegacyWorkspaceHandling::GetWorkspaceFolderPath(created.front());
+  std::ifstream copied(folder / "notes.txt");
+  std::string text;
+  std::getline(copied, text);
+  EXPECT_EQ(text, "copied along");
+
+  ProcessEventsUntil([] { return false; }, 300);
+  EXPECT_EQ(completions, 1);
 }
 
 }  // namespace
