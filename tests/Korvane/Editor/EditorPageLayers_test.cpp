@@ -1,7 +1,11 @@
 // The editor page's popovers, floating panels and dialogs, offscreen with the headless render
 // panel: requests of the view model shown, placed, closed and removed.
 
+#include <filesystem>
+
 #include <QApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
@@ -21,6 +25,7 @@
 #include "Korvane/Layout/LayoutTestSupport.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/MTProjectStorage.h"
+#include "Platform/UI/ApplicationStyle.h"
 #include "Platform/UI/ContentDialog.h"
 #include "Platform/UI/Frame.h"
 #include "Platform/UI/Popup.h"
@@ -225,6 +230,37 @@ TEST_F(EditorPageLayersTest, DialogsAndImportFailuresAreShown) {
   page->OnImportFailed(ImportExport::Importer::ImportFailureInfo{});
   FlushDeferredDeletes();
   EXPECT_EQ(OpenDialog(), nullptr) << "no reason: nothing shown";
+}
+
+}  // namespace
+}  // namespace Korvane::Tests
+
+namespace Korvane::Tests {
+namespace {
+
+// The test popover, panel and sidebar on the page, as a person sees them (under Xvfb a real
+// window; offscreen the widgets' own rendering).
+TEST_F(EditorPageLayersTest, LayersOnThePageScreen) {
+  const std::filesystem::path shots = std::getenv("KORVANE_SCREENSHOT_DIR") ? std::getenv("KORVANE_SCREENSHOT_DIR") : home.string();
+  page->ItemsMenuSidebar->SetContent(Editor::TestSidebarGenerator().CreateView(std::make_shared<Editor::TestSidebarViewModel>()));
+  page->ItemsMenuSidebar->SetIsOpen(true);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return page->ItemsMenuSidebar->CurrentState() == Layout::Sidebar::State::Opening; }, 5000));
+  FinishAnimations(page->ItemsMenuSidebar);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return page->ItemsMenuSidebar->CurrentState() == Layout::Sidebar::State::Opened; }, 5000));
+  vm->Show(std::make_shared<Editor::TestNonModalViewModel>(), Platform::AppModel::Point{320, -120});
+  ShowTestPopover(Placement::Fixed, {240, 0}, {700, 420});
+  ASSERT_TRUE(page->PopoverPresenter->IsOpen());
+  ASSERT_EQ(page->nonModalPanel->NonModals().Count(), 1u);
+  for (auto theme : {App::ApplicationTheme::Light, App::ApplicationTheme::Dark}) {
+    Platform::UI::ApplicationStyle::SetRequestedTheme(theme);
+    FlushDeferredDeletes();
+    QWidget* window = app->MainWindow();
+    QPixmap pixmap = window->screen()->grabWindow(window->winId());
+    if (pixmap.isNull() || pixmap.width() < window->width()) pixmap = window->grab();
+    const char* name = theme == App::ApplicationTheme::Dark ? "editor-page-layers-dark.png" : "editor-page-layers-light.png";
+    EXPECT_TRUE(pixmap.save(QString::fromStdString((shots / name).string()), "PNG"));
+  }
+  Platform::UI::ApplicationStyle::SetRequestedTheme(App::ApplicationTheme::Light);
 }
 
 }  // namespace
