@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include <QAction>
+#include <QPixmap>
+#include <QScreen>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -22,8 +24,11 @@
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/ProjectSidebar/ProjectNavigationView.h"
 #include "ModelCore.UI/RenderPanel.h"
+#include "ModelCore/Assets.h"
 #include "ModelCore/MTProjectStorage.h"
+#include "Platform/UI/ApplicationStyle.h"
 #include "Platform/UI/ContentDialog.h"
+#include "Platform/UI/Window.h"
 #include "Platform/UI/Frame.h"
 #include "Platform/UI/Texts.h"
 #include "TestSupport/CadFixtures.h"
@@ -91,6 +96,13 @@ protected:
     ASSERT_NE(page, nullptr);
     auto back = page->GoBackToDashboardPage();
     ASSERT_TRUE(ProcessEventsUntil([&] { return back.IsCompleted() && OnDashboard(); }));
+  }
+  // The stand-in keeps the last design open past the test, and a meshed one's document with it:
+  // an empty design takes its place before the test ends.
+  void LeaveWithAnEmptyDesign() {
+    Frame().Navigate(App::kEditorPage, Analytics::DesignCreated::Reason::Toolbar);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(); }));
+    GoBack();
   }
   std::filesystem::path StepFile(const std::string& name) {
     auto path = home / name;
@@ -227,6 +239,9 @@ TEST_F(EditorPageTest, ANavigationAwayWhileArrivingIsCarriedOutOnceWhenItEnds) {
   auto* dashboard = qobject_cast<DashboardPage*>(Frame().Content());
   ASSERT_NE(dashboard, nullptr);
   EXPECT_EQ(dashboard->ViewModel().ActiveTab(), Dashboard::DashboardTab::Designs);
+  // The import went on meanwhile.
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->GetEditorPageViewModel()->ProgressTracker()->IsLoadingWorkspace(); }));
+  LeaveWithAnEmptyDesign();
 }
 
 TEST_F(EditorPageTest, BackWithTheProjectSidebarOpenWaitsForItToClose) {
@@ -303,6 +318,53 @@ TEST_F(EditorPageTest, FilesHandedToThePage) {
     ASSERT_TRUE(ProcessEventsUntil([&] { return redirected.IsCompleted(); }));
   }
   EXPECT_EQ(ImportingPage::received, (std::vector<std::pair<std::string, bool>>{{"other.step", true}, {"other.step", false}}));
+}
+
+
+// The real window under Xvfb (also offscreen): a design imported from a STEP file opens from the
+// dashboard, back writes its thumbnails, which its card shows, and reopening shows the same page.
+TEST_F(EditorPageTest, EditorScreenOpensADesignFromTheDashboardAndBackSavesItsThumbnails) {
+  Start();
+  app->MainWindow()->resize(1500, 900);
+  app->MainWindow()->show();
+  const std::filesystem::path shots = std::getenv("KORVANE_SCREENSHOT_DIR") ? std::getenv("KORVANE_SCREENSHOT_DIR") : home.string();
+  auto grab = [&](const char* name) {
+    FlushDeferredDeletes();
+    ProcessEventsUntil([] { return false; }, 500);
+    QPixmap pixmap = app->MainWindow()->screen()->grabWindow(app->MainWindow()->winId());
+    if (pixmap.isNull()) pixmap = app->MainWindow()->grab();  // offscreen has no window system to grab from
+    EXPECT_FALSE(pixmap.isNull());
+    EXPECT_TRUE(pixmap.save(QString::fromStdString((shots / name).string()), "PNG"));
+  };
+  // The design: a STEP file imported into a new one, then back to the dashboard.
+  Frame().Navigate(App::kEditorPage, Workspace::ImportedFileInfo{StepFile("bracket.step"), false});
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(); }));
+  auto id = Workspace::WorkspaceKernelInterop::CurrentProjectID();
+  ASSERT_TRUE(id);
+  EditorPage* page = Editor();
+  GoBack();
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    const auto& all = WorkspaceStorage::AllProjects();
+    return all.contains(*id) && all.at(*id)->Thumbnails().Light && all.at(*id)->Thumbnails().Dark;
+  }));
+  for (const auto& file : {*WorkspaceStorage::AllProjects().at(*id)->Thumbnails().Light, *WorkspaceStorage::AllProjects().at(*id)->Thumbnails().Dark}) {
+    auto path = ModelCore::ResolveApplicationUri(file);
+    EXPECT_TRUE(std::filesystem::is_regular_file(path)) << file;
+    EXPECT_GT(std::filesystem::file_size(path), 1000u) << file;
+  }
+  grab("editor-back-on-dashboard.png");
+
+  // Reopened from the dashboard: the same page.
+  App::NavigationHelper::OpenExistingDesign(Frame(), *id);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(); }));
+  EXPECT_EQ(Editor(), page);
+  grab("editor-light.png");
+  Platform::UI::ApplicationStyle::SetRequestedTheme(App::ApplicationTheme::Dark);
+  struct LightAgain {
+    ~LightAgain() { Platform::UI::ApplicationStyle::SetRequestedTheme(App::ApplicationTheme::Light); }
+  } lightAgain;
+  grab("editor-dark.png");
+  LeaveWithAnEmptyDesign();
 }
 
 }  // namespace

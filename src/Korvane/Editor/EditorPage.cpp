@@ -114,7 +114,7 @@ EditorPage::EditorPage(QWidget* parent) : Page(parent) {
   _editorPageVM->OverlayVM()->SetIsNewSideMenuVisible(newSideMenu);
 
   // 16. The render panel follows the component and the 3D mouse, and draws once shown.
-  RenderPanel->SetAppInterface(std::dynamic_pointer_cast<ModelCore::KorvaAppInterface>(_app));
+  RenderPanel->BindToEditor(_app);
   if (spaceMouse) RenderPanel->SetSpaceMouseHandler(spaceMouse);
   RenderPanel->OnResuming();
 
