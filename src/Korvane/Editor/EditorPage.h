@@ -3,9 +3,12 @@
 #include <any>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include <typeindex>
@@ -19,6 +22,8 @@
 #include "AppLogic/App/IKeyboardController.h"
 #include "AppLogic/App/NavigationHelper.h"
 #include "AppLogic/App/ThemedImageConfiguration.h"
+#include "AppLogic/Editor/EditorPageKeys.h"
+#include "AppLogic/Editor/EditorPageLayout.h"
 #include "AppLogic/Editor/EditorPageViewModel.h"
 #include "AppLogic/ImportExport/IFileImportHandler.h"
 #include "AppLogic/Layout/NonModalData.h"
@@ -61,8 +66,13 @@ class ThumbnailUpdaterDelegate;
 namespace Korvane::Platform::UI {
 class CommandBar;
 class Frame;
+class GlobalInputHooks;
 class Popup;
 }  // namespace Korvane::Platform::UI
+
+namespace Korvane::Layout {
+class IMenuBarPopoverContentGenerator;
+}
 
 namespace Korvane::UI::Controls {
 class DimOverlayControl;
@@ -216,7 +226,10 @@ public:
   bool InterceptKeyboardEvents(const KeyEvent& key);
   // A key of the window content, also when a control handled it already.
   void OnKeyDown(const KeyEvent& key, bool handled);
-  void OnCharacterReceived(char32_t character);
+  // A typed character; true when it opened the command search and is taken from the widgets.
+  bool OnCharacterReceived(char32_t character);
+  // Letters and digits begin command names.
+  static bool StartsCommandSearch(char32_t character);
   void OnShowCommandSearchRequested(const std::string& text, std::optional<ModelCore::CommandOpenFrom> openFrom,
                                     Platform::AppModel::Point position);
   void ShowCommandSearch();
@@ -236,6 +249,10 @@ public:
   void UpdateMenuLayout(double windowWidth);
   void OnWindowSizeChanged(double windowWidth);
   void OnOpenMenuBarPopoverRequested(std::shared_ptr<Korvane::Overlay::IPopoverViewModel> viewModel);
+  // The drop-down a menu-bar popover view-model type opens, and the button it opens at.
+  void RegisterMenuBarContentGenerator(std::type_index viewModelType,
+                                       std::shared_ptr<Layout::IMenuBarPopoverContentGenerator> generator,
+                                       QToolButton* anchor);
   void OnViewModelPropertyChanged(const std::string& name);
   void OnHelpMenuFlyoutOpening();
   void UpdateNavigationBarEnabledState();
@@ -381,6 +398,15 @@ public:
   bool IsNavigatingToForTesting() const { return _isNavigatingTo; }
   bool HasDeferredNavigationForTesting() const { return _navigatingFromArgs.has_value(); }
   static void ResetForTesting();
+  // The last command search that passed its checks (its popover comes with the overlay popovers).
+  struct CommandSearchRequestForTesting {
+    std::string Text;
+    std::optional<Analytics::Schema::CommandSearchUsed::OpenedFrom> OpenedFrom;
+    Platform::AppModel::Point Position;
+  };
+  const std::optional<CommandSearchRequestForTesting>& LastCommandSearchForTesting() const { return _lastCommandSearch; }
+  bool HoldsProjectSidebarScopeForTesting() const { return _projectSidebarKeyboardCaptureScope != nullptr; }
+  QMenu* ContextMenuForTesting() const;
 #endif
 
 protected:
@@ -457,6 +483,21 @@ private:
   std::vector<Subscription> _syncSubscriptions;
   std::vector<Subscription> _subscriptions;
   App::KeyboardCaptureScope _onboardingKeyboardScope;
+  // The project sidebar and the context menu hold their own scopes, each disposed once.
+  App::KeyboardCaptureScope _projectSidebarKeyboardCaptureScope;
+  App::KeyboardCaptureScope _contextMenuKeyboardCaptureScope;
+  QPointer<QMenu> _contextMenu;
+  // Whether the page's controls take input: the component's reports, the sidebars' slides and the
+  // fake pointer each keep their own say.
+  UIAvailability _uiAvailability;
+  std::map<std::type_index, std::pair<std::shared_ptr<Layout::IMenuBarPopoverContentGenerator>, QPointer<QToolButton>>>
+      _menuBarContentGenerators;
+  // Keys and typed characters of the window, handled ones included, while a visit lasts.
+  QPointer<Platform::UI::GlobalInputHooks> _inputHooks;
+  std::vector<Subscription> _keySubscriptions;
+#if KORVANE_INTERNAL_BUILD
+  std::optional<CommandSearchRequestForTesting> _lastCommandSearch;
+#endif
   QPointer<QWidget> _watchedWindow;
   Platform::UI::Bindings _bindings;
 

@@ -1,42 +1,297 @@
 // Menu bar, help menu and page layout: enabling, availability, the title row, sidebars and the camera shift.
 #include "Korvane/Editor/EditorPage.h"
 
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+#include "AppLogic/Account/AccountManager.h"
+#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/App/DialogManager.h"
+#include "AppLogic/Diagnostics/ErrorReporter.h"
+#include "AppLogic/Editor/EditorPageLayout.h"
+#include "Korvane/Editor/HelpLinks.h"
+#include "Korvane/Editor/KeyboardCaptureScope.h"
+#include "Korvane/Layout/MenuBarPopover.h"
+#include "Korvane/ProjectSidebar/ProjectNavigationView.h"
+#include "ModelCore.UI/RenderPanel.h"
+#include "ModelCore/MTDebugLogger.h"
+#include "ModelCore/MTKorvaAppConfig.h"
+#include "Platform/UI/CommandBar.h"
+#include "Platform/UI/ContentDialog.h"
+#include "Platform/UI/FlyoutPlacement.h"
+#include "Platform/UI/Popup.h"
+#include "UI.Controls/Dialogs/NavigationPresetSelectionDialog.h"
+
 namespace Korvane::Editor {
 
-void EditorPage::UpdateMenuLayout(double) {}
-void EditorPage::OnWindowSizeChanged(double) {}
-void EditorPage::OnOpenMenuBarPopoverRequested(std::shared_ptr<Korvane::Overlay::IPopoverViewModel>) {}
-void EditorPage::OnViewModelPropertyChanged(const std::string&) {}
-void EditorPage::OnHelpMenuFlyoutOpening() {}
-void EditorPage::UpdateNavigationBarEnabledState() {}
-void EditorPage::OnIsExportingChanged(bool) {}
-void EditorPage::OnProjectionStateChanged(ModelCore::DrawingProjectionState) {}
-void EditorPage::SetUIInteractionsAvailability(bool) {}
-void EditorPage::SetUIInteractionsAvailabilityTemporarily(bool) {}
-void EditorPage::OnUserInteractivityChanged() {}
-void EditorPage::UpdateUIAvailability(bool) {}
-void EditorPage::OnFakePointerPositionChanged(std::optional<QPointF>) {}
-void EditorPage::UpdateRenderingPanel(bool) {}
-void EditorPage::UpdateItemsSidebarMaxWidth() {}
-void EditorPage::OnItemsMenuResizing() {}
-void EditorPage::OnItemsMenuResized() {}
-void EditorPage::OnItemsSideBarSizeChanged() {}
-void EditorPage::UpdateInfoBubbleVisibility() {}
-void EditorPage::OnToggleProjectSidebarRequested() {}
-void EditorPage::CreateVisualizationSnapshot() {}
-void EditorPage::OnCaptureScreenShotRequested(bool) {}
-void EditorPage::OnManualClicked() {}
-void EditorPage::OnKeyboardShortcutsClicked() {}
-void EditorPage::OnNavigationShortcutsClicked() {}
-void EditorPage::OnIntroToModelingButtonClicked() {}
-void EditorPage::OnTutorialsClicked() {}
-void EditorPage::OnWorkflowsClicked() {}
-void EditorPage::OnStoriesClicked() {}
-void EditorPage::OnForumClicked() {}
-void EditorPage::OnContactSupportClicked() {}
-bool EditorPage::GetDrawingsVisibility(EditorType editor) { return editor == EditorType::Drawings; }
-std::string EditorPage::GetSnapButtonIconSource(bool) { return {}; }
-std::string EditorPage::GetPropertiesSidebarVisibilityToggleButtonTooltip(bool) { return {}; }
-std::string EditorPage::GetPropertiesSidebarVisibilityToggleButtonMenuTitle(bool) { return {}; }
+using ModelCore::EditorType;
+
+namespace {
+FireAndForget Run(Task<void> task) { co_await task; }
+}  // namespace
+
+// ---- Title row ----
+
+void EditorPage::UpdateMenuLayout(double windowWidth) {
+  middleMenuCommandBar->setVisible(true);
+  const QMargins margins = designTitleTextBlock->contentsMargins();
+  const TitleRowMeasure measure{.leftDesiredWidth = double(leftMenuCommandBar->sizeHint().width()),
+                                .middleDesiredWidth = double(middleMenuCommandBar->sizeHint().width()),
+                                .rightDesiredWidth = double(rightMenuCommandBar->sizeHint().width()),
+                                .titleMarginLeft = double(margins.left()),
+                                .titleMarginRight = double(margins.right())};
+  const TitleRowLayout layout = FitTitleRow(windowWidth, measure);
+  designTitleTextBlock->setMinimumWidth(static_cast<int>(layout.titleMinWidth));
+  SetIsMiddleMenuAreaHidden(layout.isMiddleMenuAreaHidden);
+  middleMenuCommandBar->setVisible(!layout.isMiddleMenuAreaHidden);
+}
+
+void EditorPage::OnWindowSizeChanged(double windowWidth) {
+  _editorPageVM->CloseCurrentPopover();
+  UpdateInfoBubbleVisibility();
+  UpdateMenuLayout(windowWidth);
+}
+
+void EditorPage::RegisterMenuBarContentGenerator(std::type_index viewModelType,
+                                                 std::shared_ptr<Layout::IMenuBarPopoverContentGenerator> generator,
+                                                 QToolButton* anchor) {
+  _menuBarContentGenerators[viewModelType] = {std::move(generator), anchor};
+}
+
+void EditorPage::OnOpenMenuBarPopoverRequested(std::shared_ptr<Korvane::Overlay::IPopoverViewModel> viewModel) {
+  if (!viewModel) return;
+  const auto found = _menuBarContentGenerators.find(std::type_index(typeid(*viewModel)));
+  if (found == _menuBarContentGenerators.end() || !found->second.first) {
+    // The drop-downs' contents come with the overlay popovers; until then nothing opens.
+    static bool logged = false;
+    if (!std::exchange(logged, true))
+      ModelCore::MTDebugLogger::Logger()->info("A menu-bar drop-down has no content generator yet; nothing is shown");
+    return;
+  }
+  QWidget* content = found->second.first->CreateContent(viewModel);
+  if (!content) return;
+  QToolButton* anchor = found->second.second;
+  if (!anchor || (IsMiddleMenuAreaHidden() && middleMenuCommandBar->isAncestorOf(anchor))) anchor = moreButton;
+  MenuBarFlyout->Close();
+  MenuBarFlyout->SetChild(content);
+  MenuBarFlyout->adjustSize();
+  QWidget* content_window = window();
+  const QRect target(anchor->mapTo(content_window, QPoint(0, 0)), anchor->size());
+  MenuBarFlyout->Open(Platform::UI::FlyoutPosition(target, MenuBarFlyout->sizeHint(),
+                                                   Layout::MenuBarPopover::GetFlyoutPlacementMode(content),
+                                                   content_window->rect()));
+}
+
+void EditorPage::OnViewModelPropertyChanged(const std::string& name) {
+  if (name == "IsInVisualization") {
+    // After the notification: the visualization's buttons have changed their visibility by then.
+    std::weak_ptr<bool> alive = _alive;
+    Dispatcher::Current()->Post([this, alive] {
+      if (alive.lock()) UpdateMenuLayout(window() ? window()->width() : width());
+    });
+  }
+}
+
+void EditorPage::OnHelpMenuFlyoutOpening() {
+  searchCommandsMenuItem->setEnabled(_editorPageVM->CanShowCommandSearchOrProjectSidebar() &&
+                                     !KeyboardCaptureScope::IsKeyboardCaptured());
+}
+
+// ---- Enabling and availability ----
+
+void EditorPage::UpdateNavigationBarEnabledState() {
+  const auto& vm = *_editorPageVM;
+  NavigationBarInputs inputs{.uiAvailable = _uiAvailability.IsAvailable(),
+                             .isUserInteracting = vm.IsUserInteracting(),
+                             .activeEditor = vm.ActiveEditor(),
+                             .isInExportFlow = vm.Exporter() && vm.Exporter()->IsInExportFlow()};
+  if (const auto& drawings = vm.DrawingsOverlayVM()) inputs.projectionState = drawings->ProjectionState();
+  if (const auto& overlay = vm.OverlayVM()) inputs.uiConfiguration = overlay->UIConfiguration();
+  const NavigationBarEnabling enabling = NavigationBarEnabledState(inputs);
+  SetCanGoBack(enabling.canGoBack);
+  SetIsNavigationBarEnabled(enabling.isNavigationBarEnabled);
+  _editorPageVM->SetIsImportEnabled(enabling.isImportEnabled);
+  _editorPageVM->SetIsExportEnabled(enabling.isExportEnabled);
+}
+
+void EditorPage::OnIsExportingChanged(bool) { UpdateNavigationBarEnabledState(); }
+
+void EditorPage::OnProjectionStateChanged(ModelCore::DrawingProjectionState) { UpdateNavigationBarEnabledState(); }
+
+void EditorPage::SetUIInteractionsAvailability(bool value) {
+  _uiAvailability.SetReported(value);
+  _uiAvailable = _uiAvailability.IsAvailable();
+  UpdateUIAvailability(false);
+}
+
+void EditorPage::SetUIInteractionsAvailabilityTemporarily(bool value) {
+  _uiAvailability.SetTemporaryOverride(value);
+  _uiAvailableTemporaryOverride = value;
+  UpdateUIAvailability(value);
+}
+
+void EditorPage::OnUserInteractivityChanged() { UpdateUIAvailability(false); }
+
+void EditorPage::UpdateUIAvailability(bool temporaryOverrideDecides) {
+  const bool available = _uiAvailability.IsHitTestVisible(temporaryOverrideDecides, _editorPageVM->IsUserInteracting());
+  // The render panel always keeps its input; the busy dimming and the fake pointer take none anyway.
+  for (QObject* child : MainGrid->children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (!widget || widget == RenderPanel || widget == FakePointerCanvas) continue;
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents, !available);
+  }
+  UpdateNavigationBarEnabledState();
+}
+
+void EditorPage::OnFakePointerPositionChanged(std::optional<QPointF> position) {
+  _uiAvailability.SetFakePointerShown(position.has_value());
+  _uiAvailable = _uiAvailability.IsAvailable();
+  UpdateUIAvailability(false);
+  if (position) {
+    FakePointer->move(static_cast<int>(position->x() - FakePointer->width() * 0.5),
+                      static_cast<int>(position->y() - FakePointer->height() * 0.5));
+    FakePointerCanvas->show();
+    FakePointer->show();
+  } else {
+    FakePointerCanvas->hide();
+  }
+}
+
+// ---- Around the viewport ----
+
+void EditorPage::UpdateRenderingPanel(bool animate) {
+  // The sidebars come with the sidebar control; until then they are plain panes of no content.
+  const auto geometry = [](const QWidget* sidebar, const std::shared_ptr<Layout::ISidebarViewModel>& vm) {
+    SidebarGeometry g;
+    g.isOpen = vm && vm->IsOpen() && sidebar->isVisible();
+    g.hasContent = vm != nullptr;
+    g.contentMode = vm ? vm->ContentMode() : Layout::SidebarContentMode::Overlay;
+    g.actualWidth = sidebar->width();
+    g.contentActualWidth = sidebar->width();
+    return g;
+  };
+  const SidebarGeometry items = geometry(ItemsMenuSidebar, _editorPageVM->ItemsSidebarVM());
+  const SidebarGeometry properties = geometry(PropertiesSidebar, _editorPageVM->PropertiesSidebarVM());
+  auto controller = _app ? _app->GetEditorController() : nullptr;
+  auto modelEditor = controller ? controller->GetModelEditor() : nullptr;
+  if (auto camera = modelEditor ? modelEditor->GetCameraController() : nullptr)
+    camera->SetHorizontalShift(CameraShift(items, properties), animate);
+  if (auto x = OrientationCubeOffsetX(Account::UserPreferences::NewSideMenuEnabled(), properties))
+    _app->SetOrientationCubeOffset(*x, 0);
+}
+
+void EditorPage::UpdateItemsSidebarMaxWidth() {
+  if (!isVisible()) return;
+  SidebarGeometry properties;
+  const auto vm = _editorPageVM->PropertiesSidebarVM();
+  properties.isOpen = vm && vm->IsOpen() && PropertiesSidebar->isVisible();
+  properties.hasContent = vm != nullptr;
+  properties.contentActualWidth = PropertiesSidebar->width();
+  const double max = ItemsSidebarMaxWidth(width(), ItemsMenuSidebar->contentsMargins().right(), properties);
+  ItemsMenuSidebar->setMaximumWidth(static_cast<int>(max));
+}
+
+void EditorPage::OnItemsMenuResizing() { _isResizingItemsSidebar = true; }
+
+void EditorPage::OnItemsMenuResized() { _isResizingItemsSidebar = false; }
+
+void EditorPage::OnItemsSideBarSizeChanged() {
+  const auto items = _editorPageVM->ItemsSidebarVM();
+  if (!(items && items->IsOpen() && _isResizingItemsSidebar)) return;
+  _itemsMenuSidebarWidth = ItemsMenuSidebar->width();
+  UpdateRenderingPanel(false);
+}
+
+void EditorPage::UpdateInfoBubbleVisibility() {
+  // The info bubble comes with the bubble presenter; the floating-panel layer holds none yet.
+}
+
+void EditorPage::OnToggleProjectSidebarRequested() {
+  if (!Account::UserPreferences::NewSideMenuEnabled() || !_editorPageVM->CanShowCommandSearchOrProjectSidebar()) return;
+  projectSidebar->SetIsPaneOpen(!projectSidebar->IsPaneOpen());
+}
+
+// ---- Screenshot ----
+
+void EditorPage::CreateVisualizationSnapshot() {
+  if (const auto& store = _editorPageVM->CommandStore())
+    store->PerformActionOfCommand(ModelCore::CommandType::CommandType_CaptureScreenShot);
+}
+
+void EditorPage::OnCaptureScreenShotRequested(bool isTransparent) {
+  [](EditorPage* page, bool transparent) -> FireAndForget {
+    // The page lives as long as the process; the view model is held across the wait.
+    auto vm = page->_editorPageVM;
+    vm->SetCanCreateVisualizationSnapshot(false);
+    try {
+      auto source = std::make_shared<TaskCompletionSource<std::shared_ptr<ModelCore::IMTSnapshot>>>();
+      page->RenderPanel->CreateSnapshot(
+          ModelCore::MTCanvasSnapshotConfiguration{transparent, IsInDarkMode(), false, false},
+          [source](std::shared_ptr<ModelCore::IMTSnapshot> snapshot) { source->TrySetResult(std::move(snapshot)); });
+      co_await vm->CreateVisualizationSnapshot(source->Task());
+    } catch (...) {
+      Diagnostics::ErrorReporter::CaptureException(std::current_exception());
+    }
+    vm->SetCanCreateVisualizationSnapshot(true);
+  }(this, isTransparent);
+}
+
+// ---- Help menu ----
+
+void EditorPage::OnManualClicked() { Run(HelpLinks::OpenManual()); }
+
+void EditorPage::OnKeyboardShortcutsClicked() { Run(HelpLinks::OpenKeyboardShortcuts()); }
+
+void EditorPage::OnNavigationShortcutsClicked() {
+  auto config = ModelCore::MTKorvaAppConfig::GetInstance();
+  auto dialog = Platform::UI::MakeDialog<UI::Controls::NavigationPresetSelectionDialog>(
+      std::make_shared<Dialogs::NavigationPresetDialogViewModel>(config ? config->GetViewNavigation() : nullptr),
+      UI::Controls::NavigationPresetSelectionDialog::OpenedFrom::Settings);
+  [](std::shared_ptr<App::IContentDialog> shown) -> FireAndForget {
+    co_await App::DialogManager::ShowAsync(std::move(shown), App::DialogMode::Replace);
+  }(std::move(dialog));
+}
+
+void EditorPage::OnIntroToModelingButtonClicked() { _editorPageVM->OpenTutorial(); }
+
+void EditorPage::OnTutorialsClicked() {
+  if (auto* frame = NavigationFrame()) App::NavigationHelper::NavigateToDashboardTab(*frame, Dashboard::DashboardTab::Tutorials);
+}
+
+void EditorPage::OnWorkflowsClicked() {
+  if (auto* frame = NavigationFrame()) App::NavigationHelper::NavigateToDashboardTab(*frame, Dashboard::DashboardTab::Workflows);
+}
+
+void EditorPage::OnStoriesClicked() {
+  if (auto* frame = NavigationFrame()) App::NavigationHelper::NavigateToDashboardTab(*frame, Dashboard::DashboardTab::Stories);
+}
+
+void EditorPage::OnForumClicked() { Run(HelpLinks::OpenForum()); }
+
+void EditorPage::OnContactSupportClicked() {
+  if (auto account = Account::AccountManager::Instance())
+    Run(HelpLinks::OpenSupportTicketPage(account->GetCreateSupportTicketPage()));
+}
+
+// ---- Binding functions ----
+
+bool EditorPage::GetDrawingsVisibility(EditorType editor) {
+  return Editor::GetDrawingsVisibility(editor, Account::UserPreferences::NewSideMenuEnabled());
+}
+
+std::string EditorPage::GetSnapButtonIconSource(bool isAnySnappingEnabled) {
+  return isAnySnappingEnabled ? "overlay_snap_on_base" : "overlay_snap_off_base";
+}
+
+std::string EditorPage::GetPropertiesSidebarVisibilityToggleButtonTooltip(bool isOpen) {
+  return isOpen ? "TitleBar.Actions.Modeling.PropertiesSidebarHide.ToolTip.Win"
+                : "TitleBar.Actions.Modeling.PropertiesSidebarShow.ToolTip.Win";
+}
+
+std::string EditorPage::GetPropertiesSidebarVisibilityToggleButtonMenuTitle(bool isOpen) {
+  return isOpen ? "TitleBar.Actions.Modeling.TogglePropertiesSidebarVisibilityHide.Menu.Win"
+                : "TitleBar.Actions.Modeling.TogglePropertiesSidebarVisibilityShow.Menu.Win";
+}
 
 }  // namespace Korvane::Editor

@@ -1,0 +1,310 @@
+// The editor page's keys, command search, context menu, title row and availability, offscreen with
+// the headless render panel; and its menus in a real window (Xvfb), light and dark.
+
+#include <QAction>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+#include <QToolButton>
+#include <QWindow>
+
+#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/Sync/SyncController.h"
+#include "AppLogic/Workspace/WorkspaceKernelInterop.h"
+#include "AppLogic/Workspace/WorkspaceStorage.h"
+#include "AppLogic/Workspace/WorkspaceStorageService.h"
+#include "Korvane/AppTestFixture.h"
+#include "Korvane/Dashboard/DashboardPage.h"
+#include "Korvane/Dashboard/DesignsTab.h"
+#include "Korvane/Dashboard/RecentsTab.h"
+#include "Korvane/Editor/EditorPage.h"
+#include "Korvane/Editor/KeyboardCaptureScope.h"
+#include "Korvane/ProjectSidebar/ProjectNavigationView.h"
+#include "ModelCore.UI/RenderPanel.h"
+#include "ModelCore/MTKorvaAppConfig.h"
+#include "ModelCore/MTProjectStorage.h"
+#include "Platform/UI/ApplicationStyle.h"
+#include "Platform/UI/CommandBar.h"
+#include "Platform/UI/Frame.h"
+#include "UI.Controls/TitleBarControl.h"
+
+namespace Korvane::Tests {
+namespace {
+
+using Dashboard::DashboardPage;
+using Editor::EditorPage;
+using Editor::KeyboardCaptureScope;
+using OpenedFrom = Analytics::Schema::CommandSearchUsed::OpenedFrom;
+using Workspace::WorkspaceStorage;
+
+class EditorPageKeyboardTest : public AppTest {
+protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    ResetStorage();
+    DashboardPage::RegisterPageTypes();
+    EditorPage::RegisterPageType();
+    App::StartupServices::Current().WorkspaceStorage = std::make_shared<Workspace::WorkspaceStorageService>();
+    MakeApp();
+    ASSERT_TRUE(Launch("-localLoginUser u1"));
+    ASSERT_TRUE(ProcessEventsUntil([] { return WorkspaceStorage::IsInitialized(); }));
+    app->MainWindow()->resize(1300, 860);
+    app->MainWindow()->show();
+    app->RootFrame()->Navigate(App::kEditorPage);
+    page = qobject_cast<EditorPage*>(app->RootFrame()->Content());
+    ASSERT_NE(page, nullptr);
+    vm = page->GetEditorPageViewModel();
+    store = ModelCore::MTKorvaAppConfig::GetInstance()->GetCommandStore();
+    ProcessEventsUntil([this] { return vm->CanShowCommandSearchOrProjectSidebar(); }, 5000);
+    ASSERT_TRUE(vm->CanShowCommandSearchOrProjectSidebar());
+  }
+  void TearDown() override {
+    App::DialogManager::DismissDialogs();
+    page = nullptr;
+    vm.reset();
+    app.reset();
+    FlushDeferredDeletes();
+    for (const char* type : {Dashboard::RecentsTab::kPageType, Dashboard::DesignsTab::kPageType})
+      Platform::UI::Frame::UnregisterPageType(type);
+    DashboardPage::ResetRememberedStateForTesting();
+    EditorPage::ResetForTesting();
+    ResetStorage();
+    AppTest::TearDown();
+  }
+  static void ResetStorage() {
+    WorkspaceStorage::ResetForTesting();
+    Workspace::WorkspaceKernelInterop::ResetForTesting();
+    ModelCore::MTProjectStorage::Reset();
+    Sync::SyncController::SetInstance(nullptr);
+  }
+  QWindow* Window() const { return app->MainWindow()->windowHandle(); }
+  // As the platform delivers a key: to the window.
+  void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(Window(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(Window(), &release);
+  }
+  // The command search that reached the page, after the component's round trip.
+  std::optional<EditorPage::CommandSearchRequestForTesting> Search() {
+    ProcessEventsUntil([this] { return page->LastCommandSearchForTesting().has_value(); }, 300);
+    return page->LastCommandSearchForTesting();
+  }
+  void ForgetSearch() { const_cast<std::optional<EditorPage::CommandSearchRequestForTesting>&>(page->LastCommandSearchForTesting()).reset(); }
+  void PointerOverRenderPanel(QPoint at) { QCursor::setPos(page->RenderPanel->mapToGlobal(at)); }
+
+  EditorPage* page = nullptr;
+  std::shared_ptr<Editor::EditorPageViewModel> vm;
+  std::shared_ptr<ModelCore::IMTCommandStore> store;
+};
+
+TEST_F(EditorPageKeyboardTest, KeysOpenTheCommandSearchOnlyWhileNoScopeHoldsTheKeyboard) {
+  store->SetShouldSingleKeysTriggerHotkeys(false);
+  struct Row {
+    std::string name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    bool scope;
+    std::optional<OpenedFrom> opened;  // none: no search
+  };
+  const std::vector<Row> rows = {
+      {"CtrlF", Qt::Key_F, Qt::ControlModifier, {}, false, OpenedFrom::Shortcut},
+      {"CtrlFUnderScope", Qt::Key_F, Qt::ControlModifier, {}, true, std::nullopt},
+      {"Down", Qt::Key_Down, Qt::NoModifier, {}, false, OpenedFrom::SingleKeyPress},
+      {"UpUnderScope", Qt::Key_Up, Qt::NoModifier, {}, true, std::nullopt},
+      {"Letter", Qt::Key_E, Qt::NoModifier, "e", false, OpenedFrom::SingleKeyPress},
+      {"LetterUnderScope", Qt::Key_E, Qt::NoModifier, "e", true, std::nullopt},
+      {"Punctuation", Qt::Key_Comma, Qt::NoModifier, ",", false, std::nullopt},
+      {"Escape", Qt::Key_Escape, Qt::NoModifier, "\x1b", false, std::nullopt},
+  };
+  for (const Row& r : rows) {
+    ForgetSearch();
+    {
+      std::optional<App::KeyboardCaptureScope> scope;
+      if (r.scope) scope = page->CreateCaptureScope();
+      EXPECT_EQ(page->RenderPanel->IsIgnoringKeyboardEvents(), r.scope) << r.name;
+      Press(r.key, r.modifiers, r.text);
+      const auto search = Search();
+      ASSERT_EQ(search.has_value(), r.opened.has_value()) << r.name;
+      if (search) {
+        EXPECT_EQ(search->OpenedFrom, r.opened) << r.name;
+      }
+    }
+    EXPECT_FALSE(KeyboardCaptureScope::IsKeyboardCaptured()) << r.name;
+  }
+  // A typed letter starts the search with it; with single keys as hotkeys it is the component's.
+  ForgetSearch();
+  Press(Qt::Key_B, Qt::NoModifier, "b");
+  ASSERT_TRUE(Search());
+  EXPECT_EQ(Search()->Text, "b");
+  store->SetShouldSingleKeysTriggerHotkeys(true);
+  ForgetSearch();
+  Press(Qt::Key_B, Qt::NoModifier, "b");
+  EXPECT_FALSE(Search());
+  Press(Qt::Key_X);
+  ASSERT_TRUE(Search());
+  EXPECT_EQ(Search()->OpenedFrom, OpenedFrom::Shortcut);
+}
+
+TEST_F(EditorPageKeyboardTest, KeyboardSearchOpensBelowThePointerOverThePanelElseAtTheWindowCentre) {
+  const auto centre = page->GetMidPointOfAppWindowInRenderPanelCoordinates();
+  PointerOverRenderPanel(QPoint(200, 150));
+  const auto below = page->GetCommandSearchDisplayPositionForCursorPosition();
+  EXPECT_NEAR(below.X, 200, 1);
+  EXPECT_NEAR(below.Y, 230, 1);
+  QCursor::setPos(page->titleBarControl->mapToGlobal(QPoint(5, 5)));  // outside the render panel
+  EXPECT_EQ(page->GetCommandSearchDisplayPositionForCursorPosition(), centre);
+
+  // A search the side menu asked for opens at the window centre, whatever its point.
+  vm->ShowCommandSearchRequested.Raise("", ModelCore::CommandOpenFrom::SideMenu, Platform::AppModel::Point{3, 4});
+  ASSERT_TRUE(page->LastCommandSearchForTesting());
+  EXPECT_EQ(page->LastCommandSearchForTesting()->Position, centre);
+  EXPECT_EQ(page->LastCommandSearchForTesting()->OpenedFrom, OpenedFrom::SideMenu);
+}
+
+TEST_F(EditorPageKeyboardTest, TheProjectSidebarHoldsItsOwnScopeDisposedOnce) {
+  auto popover = page->CreateCaptureScope();  // a popover's, beside the sidebar's
+  page->projectSidebar->SetIsPaneOpen(true);
+  EXPECT_TRUE(page->HoldsProjectSidebarScopeForTesting());
+  page->projectSidebar->SetIsPaneOpen(false);
+  EXPECT_FALSE(page->HoldsProjectSidebarScopeForTesting());
+  page->OnProjectSidebarClosed();  // a second close disposes nothing
+  EXPECT_TRUE(KeyboardCaptureScope::IsKeyboardCaptured()) << "the popover's scope is untouched";
+  popover.reset();
+  EXPECT_FALSE(KeyboardCaptureScope::IsKeyboardCaptured());
+  EXPECT_FALSE(page->RenderPanel->IsIgnoringKeyboardEvents());
+
+  // Toggling it needs the new side menu.
+  Account::UserPreferences::SetNewSideMenuEnabled(false);
+  page->OnToggleProjectSidebarRequested();
+  EXPECT_FALSE(page->projectSidebar->IsPaneOpen());
+  Account::UserPreferences::SetNewSideMenuEnabled(true);
+  page->OnToggleProjectSidebarRequested();
+  EXPECT_TRUE(page->projectSidebar->IsPaneOpen());
+  page->OnToggleProjectSidebarRequested();
+  EXPECT_FALSE(KeyboardCaptureScope::IsKeyboardCaptured());
+}
+
+TEST_F(EditorPageKeyboardTest, ContextMenuTakesAScopeUntilEscapeClosesIt) {
+  ModelCore::MTContextMenuRequestedArgs args;
+  args.Blocks = {{{{ModelCore::CommandType::CommandType_Undo, false, "Undo"}}}};
+  page->OnContextMenuRequested(args);  // the context-menu key: no click position
+  QMenu* menu = page->ContextMenuForTesting();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_TRUE(KeyboardCaptureScope::IsKeyboardCaptured());
+  EXPECT_TRUE(page->RenderPanel->IsIgnoringKeyboardEvents());
+  const auto centre = page->GetMidPointOfAppWindowInRenderPanelCoordinates();
+  EXPECT_NEAR(menu->pos().x(), page->RenderPanel->mapToGlobal(QPoint(int(centre.X), int(centre.Y))).x(), 1);
+
+  // A second request replaces the first; one scope remains.
+  page->OnContextMenuRequested(args);
+  QMenu* second = page->ContextMenuForTesting();
+  ASSERT_NE(second, menu);
+  EXPECT_TRUE(KeyboardCaptureScope::IsKeyboardCaptured());
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(second, &escape);
+  EXPECT_FALSE(second->isVisible());
+  EXPECT_FALSE(KeyboardCaptureScope::IsKeyboardCaptured());
+  EXPECT_FALSE(page->RenderPanel->IsIgnoringKeyboardEvents());
+}
+
+TEST_F(EditorPageKeyboardTest, NavigationStaysDisabledWhileTheComponentReportsTheInterfaceBusy) {
+  page->SetUIInteractionsAvailability(true);
+  EXPECT_TRUE(page->CanGoBack());
+  // The tutorial's fake pointer comes and goes while the component reports the interface busy.
+  page->OnFakePointerPositionChanged(QPointF(100, 100));
+  EXPECT_FALSE(page->CanGoBack());
+  EXPECT_TRUE(page->FakePointerCanvas->isVisible());
+  page->SetUIInteractionsAvailability(false);
+  page->OnFakePointerPositionChanged(std::nullopt);
+  EXPECT_FALSE(page->CanGoBack()) << "hiding the pointer does not override the report";
+  EXPECT_FALSE(page->IsNavigationBarEnabled());
+  EXPECT_FALSE(page->FakePointerCanvas->isVisible());
+  page->SetUIInteractionsAvailability(true);
+  EXPECT_TRUE(page->CanGoBack());
+  EXPECT_TRUE(page->IsNavigationBarEnabled());
+  // An area selection keeps the content hit-testable whatever the rest says.
+  page->SetUIInteractionsAvailability(false);
+  page->SetUIInteractionsAvailabilityTemporarily(true);
+  EXPECT_FALSE(page->Overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
+  page->SetUIInteractionsAvailabilityTemporarily(false);
+  EXPECT_TRUE(page->Overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_FALSE(page->RenderPanel->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST_F(EditorPageKeyboardTest, TitleRowHidesTheMiddleBarAtEqualWidthAndHelpSearchFollowsTheScopes) {
+  const int left = page->leftMenuCommandBar->sizeHint().width();
+  const int right = page->rightMenuCommandBar->sizeHint().width();
+  const QMargins m = page->designTitleTextBlock->contentsMargins();
+  page->middleMenuCommandBar->setVisible(true);
+  const int middle = page->middleMenuCommandBar->sizeHint().width();
+  const int row = left + std::max(0, 500 - (left + right + m.left() + m.right())) + middle + right;
+  page->UpdateMenuLayout(row + 1);
+  EXPECT_FALSE(page->IsMiddleMenuAreaHidden());
+  page->UpdateMenuLayout(row);
+  EXPECT_TRUE(page->IsMiddleMenuAreaHidden());
+  EXPECT_FALSE(page->middleMenuCommandBar->isVisibleTo(page));
+
+  page->OnHelpMenuFlyoutOpening();
+  EXPECT_TRUE(page->searchCommandsMenuItem->isEnabled());
+  auto scope = page->CreateCaptureScope();
+  page->OnHelpMenuFlyoutOpening();
+  EXPECT_FALSE(page->searchCommandsMenuItem->isEnabled());
+}
+
+// The page in a real window under Xvfb (offscreen too): the menu bar, the more menu (wide and
+// narrow) and the help menu, light and dark.
+TEST_F(EditorPageKeyboardTest, EditorMenusScreen) {
+  page->SetUIInteractionsAvailability(true);
+  page->designTitleTextBlock->setText(QStringLiteral("Gearbox housing"));
+  auto* window = app->MainWindow();
+  const std::filesystem::path shots = std::getenv("KORVANE_SCREENSHOT_DIR") ? std::getenv("KORVANE_SCREENSHOT_DIR") : home.string();
+  auto grab = [&](const std::string& name, QWidget* menu) {
+    FlushDeferredDeletes();
+    QCoreApplication::processEvents();
+    QPixmap pixmap;
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+      // The window and the open menu, which may reach past the window's edge.
+      QRect area = window->frameGeometry();
+      if (menu) area = area.united(menu->geometry());
+      pixmap = window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    }
+    if (pixmap.isNull()) {
+      pixmap = window->grab();
+      if (menu) {
+        QPainter painter(&pixmap);
+        painter.drawPixmap(window->mapFromGlobal(menu->mapToGlobal(QPoint())), menu->grab());
+      }
+    }
+    EXPECT_TRUE(pixmap.save(QString::fromStdString((shots / name).string()), "PNG"));
+  };
+  auto open = [](QMenu* menu, QToolButton* button) { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); };
+  for (auto theme : {App::ApplicationTheme::Light, App::ApplicationTheme::Dark}) {
+    Platform::UI::ApplicationStyle::SetRequestedTheme(theme);
+    const std::string suffix = theme == App::ApplicationTheme::Dark ? "-dark.png" : "-light.png";
+    window->resize(1300, 860);
+    page->UpdateMenuLayout(window->width());
+    open(page->toolbarMenuFlyout, page->moreButton);
+    grab("editor-more-menu" + suffix, page->toolbarMenuFlyout);
+    page->toolbarMenuFlyout->hide();
+    open(page->helpMenuFlyout, page->helpButton);
+    grab("editor-help-menu" + suffix, page->helpMenuFlyout);
+    page->helpMenuFlyout->hide();
+    window->resize(760, 860);
+    QCoreApplication::processEvents();
+    page->UpdateMenuLayout(window->width());
+    open(page->toolbarMenuFlyout, page->moreButton);
+    grab("editor-more-menu-narrow" + suffix, page->toolbarMenuFlyout);
+    page->toolbarMenuFlyout->hide();
+  }
+  Platform::UI::ApplicationStyle::SetRequestedTheme(App::ApplicationTheme::Light);
+  EXPECT_TRUE(std::filesystem::file_size(shots / "editor-help-menu-light.png") > 1000);
+}
+
+}  // namespace
+}  // namespace Korvane::Tests
