@@ -111,8 +111,9 @@ void EditorPage::UpdateNavigationBarEnabledState() {
   const NavigationBarEnabling enabling = NavigationBarEnabledState(inputs);
   SetCanGoBack(enabling.canGoBack);
   SetIsNavigationBarEnabled(enabling.isNavigationBarEnabled);
-  _editorPageVM->SetIsImportEnabled(enabling.isImportEnabled);
-  _editorPageVM->SetIsExportEnabled(enabling.isExportEnabled);
+  // Import and export follow once a file handed over while a design loads no longer waits only for
+  // the load: the component reports the interface available after the load has ended, and a file
+  // would be dropped in between.
 }
 
 void EditorPage::OnIsExportingChanged(bool) { UpdateNavigationBarEnabledState(); }
