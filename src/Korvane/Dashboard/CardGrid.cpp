@@ -59,24 +59,28 @@ void CardDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewI
   editor->setGeometry(option.rect);
 }
 
+void SetUpCardList(QListView& list, QListView::ViewMode mode) {
+  list.setViewMode(mode);
+  list.setFlow(QListView::LeftToRight);
+  list.setWrapping(true);
+  list.setResizeMode(QListView::Adjust);
+  list.setMovement(QListView::Static);
+  list.setUniformItemSizes(true);
+  list.setSpacing(0);
+  list.setFrameShape(QFrame::NoFrame);
+  list.setSelectionMode(QAbstractItemView::NoSelection);
+  list.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  list.setMouseTracking(true);
+  list.viewport()->setAutoFillBackground(false);
+  list.setAutoFillBackground(false);
+  list.setStyleSheet("QListView { background: transparent; }");
+}
+
 CardGrid::CardGrid(QWidget* parent) : QListView(parent) {
   // List mode, flowing and wrapping into the grid: its layout of equal cells is a pass over the
   // rows, where icon mode rebuilds a spatial index of every card on each insertion or removal.
-  setViewMode(QListView::ListMode);
-  setFlow(QListView::LeftToRight);
-  setWrapping(true);
-  setResizeMode(QListView::Adjust);
-  setMovement(QListView::Static);
-  setUniformItemSizes(true);
-  setSpacing(0);
-  setFrameShape(QFrame::NoFrame);
-  setSelectionMode(QAbstractItemView::NoSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  setMouseTracking(true);
-  viewport()->setAutoFillBackground(false);
-  setAutoFillBackground(false);
-  setStyleSheet("QListView { background: transparent; }");
+  SetUpCardList(*this, QListView::ListMode);
   setItemDelegate(new CardDelegate(this));
   connect(&ThumbnailCache::Instance(), &ThumbnailCache::Loaded, viewport(), qOverload<>(&QWidget::update));
   UpdateCardSize();

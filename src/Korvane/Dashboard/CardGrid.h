@@ -17,6 +17,10 @@ namespace Korvane::Dashboard {
 
 class CardGrid;
 
+// A transparent list of equal cells flowing left to right and wrapping, without selection or
+// editing by key: the shape every card grid of the dashboard shares.
+void SetUpCardList(QListView& list, QListView::ViewMode mode);
+
 // Paints each card with one stamp DashboardItem; a real DashboardItem is the rename editor.
 class CardDelegate : public QStyledItemDelegate {
   Q_OBJECT

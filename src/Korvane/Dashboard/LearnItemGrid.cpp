@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include "Korvane/Dashboard/CardGrid.h"
 #include "Platform/UI/ApplicationStyle.h"
 
 namespace Korvane::Dashboard {
@@ -34,23 +35,9 @@ QSize LearnItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex
 }
 
 LearnItemGrid::LearnItemGrid(QWidget* parent) : QListView(parent) {
-  setViewMode(QListView::IconMode);
-  setFlow(QListView::LeftToRight);
-  setWrapping(true);
-  setResizeMode(QListView::Adjust);
-  setMovement(QListView::Static);
-  setUniformItemSizes(true);
-  setSpacing(0);
-  setFrameShape(QFrame::NoFrame);
-  setSelectionMode(QAbstractItemView::NoSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  SetUpCardList(*this, QListView::IconMode);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setMouseTracking(true);
   setCursor(Qt::PointingHandCursor);
-  viewport()->setAutoFillBackground(false);
-  setAutoFillBackground(false);
-  setStyleSheet("QListView { background: transparent; }");
   _delegate = new LearnItemDelegate(this);
   setItemDelegate(_delegate);
   _model = new Model(this);
