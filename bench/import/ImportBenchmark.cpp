@@ -1,5 +1,7 @@
-// A STEP import through the editor controller (read on its worker, written as the design's
-// document) beside OpenCASCADE reading the same file and saving it in binary form itself.
+// A STEP import through the editor controller (converted by CadConverterProcess in a process of
+// its own, read back on the controller's worker, written as the design's document) beside
+// OpenCASCADE reading the same file and saving it in binary form in this process. The one-part
+// file shows the fixed cost of the converter's process.
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +28,7 @@ CadFixtures::TempFolder& Folder() {
 }
 
 // An assembly of 40 groups of 25 components over a few shared parts.
-const fs::path& StepFile() {
+const fs::path& LargeStepFile() {
   static const fs::path file = [] {
     const fs::path path = Folder() / "large.stp";
     const auto doc = CadFixtures::MakeLargeAssembly(40, 25);
@@ -37,8 +39,18 @@ const fs::path& StepFile() {
   return file;
 }
 
-void BM_StepImportThroughTheEditorController(benchmark::State& state) {
-  const fs::path& step = StepFile();
+const fs::path& OnePartStepFile() {
+  static const fs::path file = [] {
+    const fs::path path = Folder() / "part.stp";
+    const auto doc = CadFixtures::MakeSinglePart();
+    CadFixtures::WriteStep(doc, path);
+    CadFixtures::Close(doc);
+    return path;
+  }();
+  return file;
+}
+
+void ImportThroughTheEditorController(benchmark::State& state, const fs::path& step) {
   auto dispatcher = std::make_shared<Korvane::ManualDispatcher>();
   ModelCore::MTEditorController controller(dispatcher);
   bool ended = false, completed = false;
@@ -48,21 +60,18 @@ void BM_StepImportThroughTheEditorController(benchmark::State& state) {
       completed = s.status == ModelCore::ProgressIndicatorStatus::Completed;
     }
   });
-  int run = 0;
+  static int run = 0;
   for (auto _ : state) {
     ended = false;
     controller.CreateProjectByImportingFile(Folder() / ("design" + std::to_string(run++)) / "project", step,
-                                            "large.stp", ModelCore::ProjectMode::Stable);
+                                            step.filename().string(), ModelCore::ProjectMode::Stable);
     dispatcher->RunUntil([&] { return ended; }, std::chrono::minutes(10));
   }
   if (!completed) state.SkipWithError("the import failed");
-  state.SetLabel("baseline=BM_OpenCascadeReadAndBinarySave");
 }
-BENCHMARK(BM_StepImportThroughTheEditorController)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_OpenCascadeReadAndBinarySave(benchmark::State& state) {
-  const fs::path& step = StepFile();
-  int run = 0;
+void OpenCascadeReadAndBinarySave(benchmark::State& state, const fs::path& step) {
+  static int run = 0;
   for (auto _ : state) {
     STEPCAFControl_Controller::Init();
     Interface_Static::SetIVal("read.stepcaf.subshapes.name", 1);
@@ -82,6 +91,25 @@ void BM_OpenCascadeReadAndBinarySave(benchmark::State& state) {
     CadReading::CloseDocument(doc);
   }
 }
+
+void BM_StepImportThroughTheEditorController(benchmark::State& state) {
+  ImportThroughTheEditorController(state, LargeStepFile());
+  state.SetLabel("baseline=BM_OpenCascadeReadAndBinarySave");
+}
+BENCHMARK(BM_StepImportThroughTheEditorController)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenCascadeReadAndBinarySave(benchmark::State& state) { OpenCascadeReadAndBinarySave(state, LargeStepFile()); }
 BENCHMARK(BM_OpenCascadeReadAndBinarySave)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OnePartStepImportThroughTheEditorController(benchmark::State& state) {
+  ImportThroughTheEditorController(state, OnePartStepFile());
+  state.SetLabel("baseline=BM_OnePartOpenCascadeReadAndBinarySave");
+}
+BENCHMARK(BM_OnePartStepImportThroughTheEditorController)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OnePartOpenCascadeReadAndBinarySave(benchmark::State& state) {
+  OpenCascadeReadAndBinarySave(state, OnePartStepFile());
+}
+BENCHMARK(BM_OnePartOpenCascadeReadAndBinarySave)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

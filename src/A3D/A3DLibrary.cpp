@@ -114,6 +114,7 @@ A3DStatus StatusOf(CadReading::ReadOutcome outcome) {
   switch (outcome) {
     case CadReading::ReadOutcome::Done: return A3D_SUCCESS;
     case CadReading::ReadOutcome::NoData: return A3D_LOAD_NO_DATA;
+    case CadReading::ReadOutcome::ExternalReferences: return A3D_LOAD_UNSUPPORTED_FORMAT;
     default: return A3D_LOAD_READER_FAILED;
   }
 }
@@ -157,6 +158,9 @@ A3DStatus LoadFromFile(const char* path, const A3DLoadParameters* parameters, A3
   try {
     CadReading::ReadOptions options;
     options.names = options.properties = parameters->General.ReadAttributes != 0;
+    // OpenCASCADE would open whatever file a reference names, wherever it is: a file's text must
+    // not choose what the converter reads.
+    options.refuseExternalReferences = true;
     result = StatusOf(format == CadReading::CadFormat::Step ? CadReading::ReadStep(path, options, doc)
                                                             : CadReading::ReadIges(path, options, doc));
   } catch (...) {

@@ -164,11 +164,10 @@ void RateLink(MTXRef& reference, const std::string& referencedProduct) {
   StepFile copy;
   if (!IsRegularFile(link.LocalPath)) {
     link.Error = kXRefLinkErrorFileNotFound;
-    link.ErrorMessage = Localization::LocalizedString("AssemblyLoader.Link.fileNotFound");
   } else if (!copy.Read(link.LocalPath) || copy.TopDefinitions().empty()) {
     link.Error = kXRefLinkErrorUnreadable;
-    link.ErrorMessage = Localization::LocalizedString("AssemblyLoader.Link.unreadable");
   }
+  link.ErrorMessage = MTAssemblyReader::LinkErrorMessage(link.Error);
   if (link.Error != kXRefLinkErrorNone) {
     reference.LinkQuality = XRefLinkQuality::Missing;
     return;
@@ -343,6 +342,14 @@ std::string MTAssemblyReader::ImportChosenParts(const MTAssemblyImport& record, 
     return failed;
   }
   return {};
+}
+
+std::string MTAssemblyReader::LinkErrorMessage(std::int32_t error) {
+  switch (error) {
+    case kXRefLinkErrorNone: return {};
+    case kXRefLinkErrorFileNotFound: return Localization::LocalizedString("AssemblyLoader.Link.fileNotFound");
+    default: return Localization::LocalizedString("AssemblyLoader.Link.unreadable");
+  }
 }
 
 }  // namespace ModelCore

@@ -12,7 +12,9 @@ namespace ModelCore {
 // Reads STEP assemblies whose parts are separate files named by external document references.
 // It opens only the record's LocalPath and the LocalPath of each link, never a path the assembly
 // names, so a reference cannot make it read a file the user did not hand over. Any thread; no
-// state of its own.
+// state of its own. OpenCASCADE crashes on some malformed files, in the reading of references
+// as in the transfer: the editor controller runs this reader only in a process of its own
+// (korvane-assembly-reader, MTAssemblyReaderProcess.main.cc).
 class MTAssemblyReader {
 public:
   struct PrepareResult {
@@ -31,6 +33,9 @@ public:
   // their places; parts the assembly holds itself come along. An assembly without references is
   // added as the model it is. Answers the error text, empty on success.
   static std::string ImportChosenParts(const MTAssemblyImport& record, const Handle(TDocStd_Document)& document);
+
+  // The text shown for a link's error code; empty for none.
+  static std::string LinkErrorMessage(std::int32_t error);
 };
 
 }  // namespace ModelCore

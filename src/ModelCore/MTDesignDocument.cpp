@@ -130,12 +130,13 @@ bool MTDesignDocument::Write(const std::filesystem::path& file, const Handle(TDo
   return true;
 }
 
-Handle(TDocStd_Document) MTDesignDocument::ReadXcafFile(const std::filesystem::path& file) {
+Handle(TDocStd_Document) MTDesignDocument::ReadXcafFile(const std::filesystem::path& file,
+                                                       const Message_ProgressRange& progress) {
   const std::optional<std::string> bytes = ReadWhole(file);
   if (!bytes) return {};
   std::istringstream stream(*bytes);
   Handle(TDocStd_Document) document;
-  if (CadReading::XcafApplication()->Open(stream, document) != PCDM_RS_OK || document.IsNull()) {
+  if (CadReading::XcafApplication()->Open(stream, document, progress) != PCDM_RS_OK || document.IsNull()) {
     CadReading::CloseDocument(document);
     return {};
   }

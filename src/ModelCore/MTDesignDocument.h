@@ -46,7 +46,8 @@ public:
 
   // An XCAF document in OpenCASCADE's own binary or XML form, as the converter writes it for
   // transmit files; no header line.
-  static Handle(TDocStd_Document) ReadXcafFile(const std::filesystem::path& file);
+  static Handle(TDocStd_Document) ReadXcafFile(const std::filesystem::path& file,
+                                               const Message_ProgressRange& progress = Message_ProgressRange());
 
 #if KORVANE_INTERNAL_BUILD
   // Every write fails after `bytes` bytes as on a full disk; none: no limit.

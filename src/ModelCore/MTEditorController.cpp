@@ -1,5 +1,7 @@
 #include "ModelCore/MTEditorController.h"
 
+#include <stdlib.h>
+
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -7,7 +9,11 @@
 
 #include <Message_ProgressIndicator.hxx>
 #include <Message_ProgressScope.hxx>
+#include <TDF_ChildIterator.hxx>
 #include <TDF_LabelSequence.hxx>
+#include <TDataStd_DataMapOfStringString.hxx>
+#include <TDataStd_Name.hxx>
+#include <TDataStd_NamedData.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_Editor.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
@@ -16,10 +22,13 @@
 #include "CadReading/Guarded.h"
 #include "CadReading/XcafReaders.h"
 #include "ModelCore/MTAssemblyReader.h"
+#include "ModelCore/MTAssemblyRequest.h"
 #include "ModelCore/Localization.h"
+#include "ModelCore/MTHelperProcess.h"
 #include "ModelCore/MTDesignDocument.h"
 #include "ModelCore/MTEditorSession.h"
 #include "ModelCore/MTImportTools.h"
+#include "Platform/AppModel/ApplicationData.h"
 
 namespace ModelCore {
 
@@ -51,6 +60,8 @@ std::optional<CompatibilityError> ToCompatibilityError(ProjectCompatibility comp
 
 // Counts OpenCASCADE's progress in hundredths; reports a count only when it changes.
 class CountingProgress : public Message_ProgressIndicator {
+  DEFINE_STANDARD_RTTI_INLINE(CountingProgress, Message_ProgressIndicator)
+
 public:
   explicit CountingProgress(std::function<void(std::int32_t current)> report) : _report(std::move(report)) {}
 
@@ -62,6 +73,7 @@ public:
   }
 
   static constexpr std::int32_t kTotal = 100;
+  std::int32_t Last() const { return _last; }
 
 private:
   std::function<void(std::int32_t)> _report;
@@ -112,14 +124,95 @@ bool Merge(const Handle(TDocStd_Document)& source, const Handle(TDocStd_Document
   return XCAFDoc_Editor::Extract(shapes, target->Main(), Standard_True);
 }
 
+// The converter gives every named part and body its name twice: as the label's name and as a
+// bridged attribute for the modelling kernel. The bridged attribute's name is the one kept; the
+// bridged attributes themselves go, so that a design holds what OpenCASCADE's readers give.
+void TakeBridgedAttributes(const Handle(TDocStd_Document)& doc) {
+  static const TCollection_ExtendedString kPrefix("H3DX_BRIDGE_");
+  static const TCollection_ExtendedString kPartName("H3DX_BRIDGE_PART_NAME");
+  for (TDF_ChildIterator it(doc->Main(), Standard_True); it.More(); it.Next()) {
+    const TDF_Label label = it.Value();
+    Handle(TDataStd_NamedData) data;
+    if (!label.FindAttribute(TDataStd_NamedData::GetID(), data)) continue;
+    data->LoadDeferredData();
+    if (!data->HasStrings()) continue;
+    TDataStd_DataMapOfStringString kept;
+    for (TDataStd_DataMapIteratorOfDataMapOfStringString entry(data->GetStringsContainer()); entry.More();
+         entry.Next()) {
+      if (entry.Key().Search(kPrefix) != 1) {
+        kept.Bind(entry.Key(), entry.Value());
+      } else if (entry.Key() == kPartName) {
+        TDataStd_Name::Set(label, entry.Value());
+      }
+    }
+    if (kept.IsEmpty() && !data->HasIntegers() && !data->HasReals() && !data->HasBytes() &&
+        !data->HasArraysOfIntegers() && !data->HasArraysOfReals()) {
+      label.ForgetAttribute(data);
+    } else {
+      data->ChangeStrings(kept);
+    }
+  }
+}
+
+// A folder of one helper run's own (mkdtemp: the owner's only) in the temporary folder, removed
+// with what it holds.
+class HelperFolder {
+public:
+  HelperFolder() {
+    std::string pattern =
+        (Korvane::Platform::AppModel::ApplicationData::Current()->TemporaryFolder() / "helper-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) _path = pattern;
+  }
+  ~HelperFolder() {
+    std::error_code error;
+    if (!_path.empty()) fs::remove_all(_path, error);
+  }
+  HelperFolder(const HelperFolder&) = delete;
+  HelperFolder& operator=(const HelperFolder&) = delete;
+
+  const fs::path& Path() const { return _path; }
+
+private:
+  fs::path _path;
+};
+
+// The assembly reader's prepared record for `record`; none when it fails, crashes or cannot be
+// started. The link texts are ours to give.
+std::optional<MTAssemblyImport> PrepareApart(MTHelperProcess& helpers, const MTAssemblyImport& record) {
+  const HelperFolder folder;
+  if (folder.Path().empty()) return std::nullopt;
+  const fs::path request = folder.Path() / "request.json";
+  const fs::path answer = folder.Path() / "prepared.json";
+  if (!MTAssemblyRequest::WriteFile(request, record) || !helpers.ReadAssembly("-prepare", request, answer).Succeeded())
+    return std::nullopt;
+  std::optional<MTAssemblyImport> prepared = MTAssemblyRequest::ReadFile(answer);
+  if (prepared && prepared->XRefs)
+    for (const auto& reference : *prepared->XRefs)
+      if (reference->Link) reference->Link->ErrorMessage = MTAssemblyReader::LinkErrorMessage(reference->Link->Error);
+  return prepared;
+}
+
+// The assembly with its chosen parts as the assembly reader reads it; null when it fails, crashes
+// or cannot be started.
+Handle(TDocStd_Document) ImportApart(MTHelperProcess& helpers, const MTAssemblyImport& record) {
+  const HelperFolder folder;
+  if (folder.Path().empty()) return {};
+  const fs::path request = folder.Path() / "request.json";
+  const fs::path answer = folder.Path() / "assembly.xbf";
+  if (!MTAssemblyRequest::WriteFile(request, record) || !helpers.ReadAssembly("-import", request, answer).Succeeded())
+    return {};
+  return MTDesignDocument::ReadXcafFile(answer);
+}
+
 }  // namespace
 
 // ---- jobs on the worker ----
 
 class MTEditorJobs {
 public:
-  MTEditorJobs(MTEditorSession& session, std::function<void(const ProgressIndicatorState&)> report)
-      : _session(session), _report(std::move(report)) {}
+  MTEditorJobs(MTEditorSession& session, MTHelperProcess& helpers,
+               std::function<void(const ProgressIndicatorState&)> report)
+      : _session(session), _helpers(helpers), _report(std::move(report)) {}
 
   ProgressIndicatorState Open(const fs::path& projectFolder, ProjectMode mode) {
     _session.CloseDesign();
@@ -197,35 +290,21 @@ public:
 
 private:
   // Reads the model in a file, by its content, into `target`; a null target becomes a new
-  // document. STEP and IGES are read straight into it, so names and structure are as
-  // OpenCASCADE reads them; a design file or an XCAF document of the converter's is read whole
-  // and its shapes added. On failure `target` is null and the answer is the compatibility error
-  // of a design file newer or older than this build, if that was the cause; a target given may
-  // then hold part of the model, and the caller drops it.
+  // document. STEP and IGES go through the converter, in a process of its own, as XCAF documents;
+  // a design file or an XCAF document of the converter's is read whole. Its shapes are added to a
+  // target given. On failure `target` is null and the answer is the compatibility error of a
+  // design file newer or older than this build, if that was the cause; a target given may then
+  // hold part of the model, and the caller drops it.
   std::optional<CompatibilityError> ReadModelInto(const fs::path& file, ProjectMode mode,
                                                   Handle(TDocStd_Document)& target) {
     const std::string head = Head(file);
-    const CadReading::CadFormat format = CadReading::DetectFormat(head);
-    if (format != CadReading::CadFormat::Unknown) {
-      CadReading::ReadOptions options;
-      options.refuseExternalReferences = true;
-      const bool isNew = target.IsNull();
-      if (isNew) target = CadReading::NewXcafDocument();
-      const Message_ProgressRange progress = Counted(ProgressIndicatorPhase::Import_2_TransferringToPK);
-      const CadReading::ReadOutcome outcome = format == CadReading::CadFormat::Step
-                                                  ? CadReading::ReadStep(file.string(), options, target, progress)
-                                                  : CadReading::ReadIges(file.string(), options, target, progress);
-      if (outcome != CadReading::ReadOutcome::Done) {
-        if (isNew) CadReading::CloseDocument(target);
-        target.Nullify();
-      }
-      return std::nullopt;
-    }
     ReadModel read;
-    if (MTDesignDocument::HasDesignHeader(head)) {
+    if (CadReading::DetectFormat(head) != CadReading::CadFormat::Unknown) {
+      read.document = Convert(file);
+    } else if (MTDesignDocument::HasDesignHeader(head)) {
       read = ReadDesign(file, mode, Message_ProgressRange());
     } else if (head.starts_with("BINFILE") || head.starts_with("<?xml")) {
-      read.document = MTDesignDocument::ReadXcafFile(file);
+      read.document = ReadConverted(file, Message_ProgressRange());
     }
     if (!read.document.IsNull() && !HasFreeShapes(read.document)) {
       CadReading::CloseDocument(read.document);
@@ -245,6 +324,28 @@ private:
     return std::nullopt;
   }
 
+  // A STEP or IGES file as the converter writes it for the modelling kernel, read back; null when
+  // the converter fails, crashes or writes nothing. Reading the converter's document counts as
+  // the transfer into the kernel.
+  Handle(TDocStd_Document) Convert(const fs::path& file) {
+    const HelperFolder folder;
+    if (folder.Path().empty()) return {};
+    const fs::path converted = folder.Path() / "model.x_b";
+    if (_helpers.Convert(file, converted).ConverterError() != MTKernelErrorCode::NoError) return {};
+    constexpr ProgressIndicatorPhase kPhase = ProgressIndicatorPhase::Import_2_TransferringToPK;
+    const Handle(TDocStd_Document) document = ReadConverted(converted, Counted(kPhase));
+    // The reader need not count its last step.
+    if (!document.IsNull() && _indicator->Last() != CountingProgress::kTotal)
+      _report(Working(kPhase, CountingProgress::kTotal, CountingProgress::kTotal));
+    return document;
+  }
+
+  static Handle(TDocStd_Document) ReadConverted(const fs::path& file, const Message_ProgressRange& progress) {
+    const Handle(TDocStd_Document) document = MTDesignDocument::ReadXcafFile(file, progress);
+    if (!document.IsNull()) TakeBridgedAttributes(document);
+    return document;
+  }
+
   // A progress range whose counts are reported as Working states of `phase`. The indicator lives
   // until the next call or the end of the job.
   Message_ProgressRange Counted(ProgressIndicatorPhase phase) {
@@ -255,20 +356,26 @@ private:
   }
 
   MTEditorSession& _session;
+  MTHelperProcess& _helpers;
   std::function<void(const ProgressIndicatorState&)> _report;
-  Handle(Message_ProgressIndicator) _indicator;
+  Handle(CountingProgress) _indicator;
 };
 
 // ---- the controller ----
 
 MTEditorController::MTEditorController(std::shared_ptr<Korvane::IDispatcher> ui)
     : _session(std::make_shared<MTEditorSession>(std::move(ui))),
+      _helpers(std::make_shared<MTHelperProcess>()),
       _tools(std::make_shared<MTToolsController>(_session)),
       _drawings(std::make_shared<MTDrawingsEditor>(_session)) {
   InitEditorSide();
 }
 
-MTEditorController::~MTEditorController() { _session->worker->Stop(); }
+MTEditorController::~MTEditorController() {
+  // A helper under way (a conversion, an assembly read) ends with the controller, not after it.
+  _helpers->Cancel();
+  _session->worker->Stop();
+}
 
 void MTEditorController::Report(const ProgressIndicatorState& state) {
   _session->worker->Reply([this, state] { ProjectLoadingProgressChanged.Raise(state); });
@@ -276,7 +383,7 @@ void MTEditorController::Report(const ProgressIndicatorState& state) {
 
 void MTEditorController::PostLoad(std::function<ProgressIndicatorState(MTEditorJobs&)> body) {
   _session->worker->Post([this, body = std::move(body)] {
-    MTEditorJobs jobs(*_session, [this](const ProgressIndicatorState& state) { Report(state); });
+    MTEditorJobs jobs(*_session, *_helpers, [this](const ProgressIndicatorState& state) { Report(state); });
     // An exception is the load's failure; the outcome is reported once either way.
     const ProgressIndicatorState outcome = CadReading::Guarded(Failed(), [&] { return body(jobs); });
     if (outcome.status == ProgressIndicatorStatus::Completed)
@@ -301,7 +408,7 @@ void MTEditorController::CreateProjectFromWorkspaceFile(fs::path projectFolder, 
 
 void MTEditorController::CreateProject(fs::path projectFolder, ProjectMode mode) {
   _session->worker->Post([this, projectFolder = std::move(projectFolder), mode] {
-    MTEditorJobs jobs(*_session, [this](const ProgressIndicatorState& state) { Report(state); });
+    MTEditorJobs jobs(*_session, *_helpers, [this](const ProgressIndicatorState& state) { Report(state); });
     if (CadReading::Guarded(false, [&] { return jobs.Create(projectFolder, mode); })) {
       _session->worker->Reply([this] {
         WorkspaceLoaded.Raise();
@@ -329,12 +436,11 @@ void MTEditorController::PrepareAssembly(std::shared_ptr<MTAssemblyImport> assem
   // The worker reads a copy; the caller's record stays the UI thread's.
   auto record = assembly ? std::make_shared<MTAssemblyImport>(assembly->Clone()) : nullptr;
   _session->worker->Post([this, record = std::move(record), completed = std::move(completed)] {
-    MTAssemblyReader::PrepareResult result;
+    MTAssemblyReader::PrepareResult result{nullptr, AssemblyReadFailure()};
     if (record) {
-      result = CadReading::Guarded(MTAssemblyReader::PrepareResult{nullptr, AssemblyReadFailure()},
-                                   [&] { return MTAssemblyReader::Prepare(*record); });
-    } else {
-      result.ErrorText = AssemblyReadFailure();
+      const auto prepared = CadReading::Guarded(std::optional<MTAssemblyImport>(),
+                                                [&] { return PrepareApart(*_helpers, *record); });
+      if (prepared) result = {std::make_shared<MTAssemblyImport>(*prepared), {}};
     }
     _session->worker->Reply([completed, result = std::move(result)] {
       if (completed) completed(result.Prepared, result.ErrorText);
@@ -347,9 +453,11 @@ void MTEditorController::ImportAssemblyIntoCurrentWorkspace(std::shared_ptr<MTAs
   PostLoad([this, record = std::move(record)](MTEditorJobs&) {
     if (!record || !_session->design) return Failed();
     Report(Working(ProgressIndicatorPhase::Import_1_ProcessingSourceFile));
-    const bool imported = _session->ChangeAndSave([&](const Handle(TDocStd_Document)& document) {
-      return MTAssemblyReader::ImportChosenParts(*record, document).empty();
-    });
+    const Handle(TDocStd_Document) parts = ImportApart(*_helpers, *record);
+    if (parts.IsNull()) return Failed();
+    const bool imported = _session->ChangeAndSave(
+        [&](const Handle(TDocStd_Document)& document) { return HasFreeShapes(parts) && Merge(parts, document); });
+    CadReading::CloseDocument(parts);
     return imported ? Completed() : Failed();
   });
 }

@@ -15,6 +15,7 @@
 
 namespace ModelCore {
 
+class MTHelperProcess;
 class MTDrawingsEditor;
 class MTEditorJobs;
 class MTEditorSession;
@@ -28,11 +29,14 @@ class MTToolsController;
 //
 // Imports read STEP and IGES files by their content, design files of our own form (".korva"), and
 // the XCAF documents the converter writes in place of Parasolid transmit files; anything else, a
-// STEP file whose parts live in other files included, fails.
+// STEP file whose parts live in other files included, fails. STEP and IGES are read by the
+// converter (MTHelperProcess.h), in a process of its own: a reader that crashes on a malformed
+// file fails that import, and the application and its open design stay as they were.
 class MTEditorController : public IMTEditorController {
 public:
   explicit MTEditorController(std::shared_ptr<Korvane::IDispatcher> ui = Korvane::Dispatcher::Current());
-  // Waits for the running job; what is queued behind it is dropped, and nothing more is raised.
+  // Ends a conversion under way and waits for the running job; what is queued behind it is
+  // dropped, and nothing more is raised.
   ~MTEditorController() override;
   MTEditorController(const MTEditorController&) = delete;
   MTEditorController& operator=(const MTEditorController&) = delete;
@@ -103,6 +107,7 @@ private:
   int MeshBodies(bool parallel);
 
   std::shared_ptr<MTEditorSession> _session;
+  std::shared_ptr<MTHelperProcess> _helpers;
   std::shared_ptr<MTToolsController> _tools;
   std::shared_ptr<MTDrawingsEditor> _drawings;
   std::shared_ptr<MTModelEditor> _modelEditor = std::make_shared<MTModelEditor>();

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -150,6 +152,64 @@ TEST_F(EditorControllerAssemblyTest, PrepareFailuresAnswerOnceWithAText) {
   const auto none = Prepare(nullptr);
   EXPECT_EQ(none.calls, 1);
   EXPECT_FALSE(none.prepared);
+}
+
+// OpenCASCADE crashes on each of these: in the transfer of a shape whose definition lost its
+// label, and in the reading of a document reference that names no document. The assembly
+// reader's process dies of it, the application does not, and the open design stays as it was.
+TEST_F(EditorControllerAssemblyTest, FilesThatCrashTheReaderFailOnceAndTheOpenDesignStays) {
+  const fs::path unlabelled = KORVANE_TESTS_SOURCE_DIR "/CadConverterProcess/fixtures/unlabelled-shape.stp";
+  const fs::path noDocument = WriteFile("import/op/no-document.stp",
+                                        "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n"
+                                        "FILE_NAME('a','',(''),(''),'','','');\nFILE_SCHEMA(('CONFIG_CONTROL_DESIGN'));\n"
+                                        "ENDSEC;\nDATA;\n#1=APPLICATION_CONTEXT('mechanical design');\n"
+                                        "#2=PRODUCT_CONTEXT('',#1,'mechanical');\n"
+                                        "#3=PRODUCT_DEFINITION_CONTEXT('part definition',#1,'design');\n"
+                                        "#4=PRODUCT('Part','Part','',(#2));\n#5=PRODUCT_DEFINITION_FORMATION('','',#4);\n"
+                                        "#6=PRODUCT_DEFINITION_WITH_ASSOCIATED_DOCUMENTS('design','',#5,#3,(#99));\n"
+                                        "ENDSEC;\nEND-ISO-10303-21;\n");
+  _controller->CreateProject(_project, ProjectMode::Stable);
+  Settle();
+  auto bracket = Prepare(Record()).prepared;
+  ASSERT_TRUE(bracket);
+  Link(*bracket, 0, _authoring / "Plate.stp");
+  Link(*bracket, 1, _authoring / "Pin.stp");
+  _controller->ImportAssemblyIntoCurrentWorkspace(Prepare(bracket).prepared);
+  Settle();
+  ASSERT_EQ(Ends, (std::vector<ProgressIndicatorStatus>{ProgressIndicatorStatus::Completed}));
+  const fs::path document = _project / MTProjectVersion::kDocumentFileName;
+  const auto bytes = [&] {
+    std::ifstream stream(document, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+  };
+  const std::string saved = bytes();
+
+  // The reference that names no document crashes the prepare.
+  auto record = Record();
+  record->LocalPath = noDocument.string();
+  const auto refused = Prepare(record);
+  EXPECT_EQ(refused.calls, 1);
+  EXPECT_FALSE(refused.prepared);
+  EXPECT_EQ(refused.error, "AssemblyLoader.Error.notAnAssembly");
+
+  // As the assembly itself, and as the part file of a reference: the import crashes.
+  record->LocalPath = unlabelled.string();
+  auto unlabelledAssembly = Prepare(record);
+  auto withBadPart = Prepare(Record()).prepared;
+  ASSERT_TRUE(withBadPart);
+  Link(*withBadPart, 0, unlabelled);
+  Link(*withBadPart, 1, _authoring / "Pin.stp");
+  withBadPart = Prepare(withBadPart).prepared;
+  ASSERT_TRUE(withBadPart);
+  for (const auto& asked : {unlabelledAssembly.prepared, withBadPart}) {
+    if (!asked) continue;  // a prepare that refused it is as good
+    Ends.clear();
+    _controller->ImportAssemblyIntoCurrentWorkspace(asked);
+    Settle();
+    EXPECT_EQ(Ends, (std::vector<ProgressIndicatorStatus>{ProgressIndicatorStatus::Failed})) << asked->LocalPath;
+    EXPECT_EQ(bytes(), saved) << asked->LocalPath;
+  }
+  EXPECT_EQ(SolidsOfTheDesign(), 3);
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 #include "CadReading/XcafReaders.h"
 #include "ModelCore/MTAssemblyImport.h"
 #include "ModelCore/MTDesignDocument.h"
+#include "ModelCore/MTHelperProcess.h"
 #include "ModelCore/IMTImportToolControllers.h"
 #include "ModelCore/IMTToolsController.h"
+#include "Platform/AppModel/ApplicationData.h"
 #include "Platform/AppModel/CryptographicBuffer.h"
 #include "ModelCoreTestEnvironment.h"
 #include "TestSupport/AssemblyFixtures.h"
@@ -95,6 +97,7 @@ protected:
 
   void TearDown() override {
     _controller.reset();
+    ModelCore::MTHelperProcess::SetPathForTesting(ModelCore::MTHelperProcess::kConverter, std::nullopt);
     ModelCoreTest::TearDown();
   }
 
@@ -541,6 +544,60 @@ TEST_F(EditorControllerTest, PublicSamplesImportAsOpenCascadeReadsThem) {
     EXPECT_EQ(contents.structure, expected.structure) << sample;
     before.Check(sample.string());
   }
+}
+
+// OpenCASCADE's STEP transfer dereferences a null entity on this file (a shape whose definition
+// lost its label): the converter's process dies of it, the application does not.
+TEST_F(EditorControllerTest, AFileThatCrashesTheReaderFailsItsImportAndTheOpenDesignStays) {
+  const fs::path crashing = KORVANE_TESTS_SOURCE_DIR "/CadConverterProcess/fixtures/unlabelled-shape.stp";
+  const Untouched source(crashing);
+  EXPECT_EQ(ImportIntoNew("crashed", crashing).status, ProgressIndicatorStatus::Failed);
+  EXPECT_FALSE(fs::exists(ProjectFolder("crashed") / "workspace"));
+
+  CreateEmpty("open");
+  const fs::path step = WriteStepFixture("assembly.stp");
+  _controller->ImportIntoCurrentProject(step, "assembly.stp");
+  ASSERT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Completed);
+  const fs::path document = ProjectFolder("open") / "workspace";
+  const std::string saved = ReadBytes(document);
+  _controller->ImportIntoCurrentProject(crashing, "unlabelled-shape.stp");
+  EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Failed);
+  EXPECT_EQ(ReadBytes(document), saved);
+  EXPECT_FALSE(WorkspaceEmpty()) << "the design is still open";
+  _controller->ImportIntoCurrentProject(step, "assembly.stp");
+  EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Completed);
+  EXPECT_EQ(ReadBack(document).solids, 8);
+  source.Check("the fixture");
+
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(Korvane::Platform::AppModel::ApplicationData::Current()->TemporaryFolder()))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{}) << "every conversion's folder is gone";
+}
+
+TEST_F(EditorControllerTest, WithoutAConverterToRunStepAndIgesImportsFail) {
+  const fs::path step = WriteStepFixture("assembly.stp");
+  const fs::path iges = WriteIgesFixture("assembly.igs");
+  const fs::path notExecutable = WriteFile("not-executable", "#!/bin/sh\nexit 0\n");
+  fs::permissions(notExecutable, fs::perms(0600));
+  CreateEmpty("open");
+  const fs::path document = ProjectFolder("open") / "workspace";
+  const std::string saved = ReadBytes(document);
+  for (const fs::path& converter : {_home->Path() / "no-converter", notExecutable}) {
+    ModelCore::MTHelperProcess::SetPathForTesting(ModelCore::MTHelperProcess::kConverter, converter);
+    for (const fs::path& file : {step, iges}) {
+      _controller->ImportIntoCurrentProject(file, file.filename().string());
+      EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Failed) << converter << " " << file;
+      EXPECT_EQ(ReadBytes(document), saved) << converter << " " << file;
+    }
+  }
+  for (const fs::path& converter : {_home->Path() / "no-converter", notExecutable}) {
+    ModelCore::MTHelperProcess::SetPathForTesting(ModelCore::MTHelperProcess::kConverter, converter);
+    EXPECT_EQ(ImportIntoNew("new", step).status, ProgressIndicatorStatus::Failed) << converter;
+    EXPECT_FALSE(fs::exists(ProjectFolder("new") / "workspace")) << converter;
+  }
+  ModelCore::MTHelperProcess::SetPathForTesting(ModelCore::MTHelperProcess::kConverter, std::nullopt);
+  EXPECT_EQ(ImportIntoNew("new", step).status, ProgressIndicatorStatus::Completed);
 }
 
 // ---- import tools ----
