@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <fstream>
 
+#include <IFSelect_ReturnStatus.hxx>
+#include <STEPCAFControl_Controller.hxx>
+#include <STEPCAFControl_Writer.hxx>
+
 #include "TestSupport/CadFixtures.h"
 #include "ProcessRunner.h"
 
@@ -324,5 +328,24 @@ TEST_F(Conversion, AReaderThatCrashesOnTheInputFailsWith325AndWritesNothing) {
     }
     EXPECT_EQ(ReadAll(out / "existing.out"), "what was there before\n") << label;
     EXPECT_EQ(FolderEntries(out.Path()), std::vector<std::string>{"existing.out"}) << label << ": nothing left behind";
+  }
+}
+
+// OpenCASCADE's reader opens the file each external reference names, wherever it lies: the
+// program refuses such a file, even with every part file beside it.
+TEST_F(Conversion, AStepFileWhosePartsLiveInOtherFilesIsRefusedWith323) {
+  const auto doc = CadFixtures::MakeAssembly();
+  STEPCAFControl_Controller::Init();
+  STEPCAFControl_Writer writer;
+  ASSERT_TRUE(writer.Transfer(doc, STEPControl_AsIs, (folder / "part").c_str()));
+  ASSERT_EQ(writer.Write((folder / "external.stp").c_str()), IFSelect_RetDone);
+  CadFixtures::Close(doc);
+  const std::vector<std::string> modes[] = {
+      {"-export", "IGES"}, {"-export", "STEP", "-format", "AP214"}, {"-import", "-format", "Binary"}};
+  for (const auto& mode : modes) {
+    TempFolder out;
+    const auto result = Convert(folder / "external.stp", out / "out", mode);
+    EXPECT_EQ(result.exitStatus, 67) << mode[0] << " " << mode[1] << result.standardError;
+    EXPECT_EQ(FolderEntries(out.Path()), std::vector<std::string>{}) << mode[0] << " " << mode[1];
   }
 }
