@@ -219,6 +219,8 @@ void KorvaTreeViewList::Realize() {
 
 void KorvaTreeViewList::PrepareContainerForItem(KorvaTreeViewItem* container, const NodePtr& node) {
   if (container->TreeNode() != node) container->BindNode(node);
+  const bool held = _press && _press->held && !_press->dragStarted && !_press->panning && _press->node == node &&
+                    IsSelected(node.get());
   QString state = KorvaTreeViewItem::kStateNotDragOver;
   container->BatchTemplateSettings([&] {
     container->SetIsExpanded(node->IsExpanded());
@@ -229,7 +231,8 @@ void KorvaTreeViewList::PrepareContainerForItem(KorvaTreeViewItem* container, co
     container->SetIsFocusedRow(node == _focusedNode);
     container->SetPointerOver(node == _hoveredNode);
     container->SetIsDragging(_isDraggingTreeNode && IsSelected(node.get()));
-    container->UpdateCellForDragging(false);
+    // The row a finger or pen holds keeps its prepared look through a relayout: its next move drags.
+    if (!held) container->UpdateCellForDragging(false);
     if (node == _itemWithDragVisualState && !_dragVisualStateName.isEmpty()) {
       state = _dragVisualStateName;
       container->SetDragOverIndicatorLeft(_dragIndicatorLeft);
@@ -238,6 +241,8 @@ void KorvaTreeViewList::PrepareContainerForItem(KorvaTreeViewItem* container, co
     }
   });
   if (container->DragOverState() != state) VisualStateManager::GoToState(container, state, false);
+  // A held row that comes back in another container gets the prepared look there too.
+  if (held) PrepareNodeForDrag(container, node);
 }
 
 void KorvaTreeViewList::scrollContentsBy(int, int) { Realize(); }

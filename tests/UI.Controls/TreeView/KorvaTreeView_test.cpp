@@ -264,6 +264,30 @@ TEST_F(KorvaTreeViewTest, LongTouchPressPreparesADragAfterHalfASecond) {
   EXPECT_EQ(events, (std::vector<std::string>{"selection", "menu D"}));
 }
 
+// A relayout while a finger holds a row (the sidebar resized, a row added) keeps the row prepared,
+// so the next move drags it rather than panning.
+TEST_F(KorvaTreeViewTest, AHeldRowStaysPreparedThroughARelayout) {
+  int drags = 0;
+  KorvaTreeViewList::SetDragOperationForTesting([&](QDrag&) {
+    ++drags;
+    return Qt::IgnoreAction;
+  });
+  const int scroll = list->verticalScrollBar()->value();
+  Mouse(QEvent::MouseButtonPress, RowPoint("D"), Qt::LeftButton, Device::Touch);
+  clock->AdvanceBy(500);
+  ASSERT_TRUE(tree->ContainerFromNode(Node("D"))->IsPreparedForDrag());
+  tree->resize(280, 380);
+  tree->RootNodes().Append(N("E"));
+  list->EnsureLayout();
+  auto* d = tree->ContainerFromNode(Node("D"));
+  EXPECT_TRUE(d->IsPreparedForDrag());
+  EXPECT_EQ(d->TreeViewItemTemplateSettings().DragItemsText(), "D");
+  Mouse(QEvent::MouseMove, RowPoint("D") + QPointF(0, -30), Qt::LeftButton, Device::Touch);
+  EXPECT_EQ(drags, 1);
+  EXPECT_EQ(list->verticalScrollBar()->value(), scroll);
+  Mouse(QEvent::MouseButtonRelease, RowPoint("D") + QPointF(0, -30), Qt::LeftButton, Device::Touch);
+}
+
 TEST_F(KorvaTreeViewTest, PenHoversAndTouchDoesNot) {
   auto* b = tree->ContainerFromNode(Node("B"));
   auto* hover = b->findChild<QFrame*>("PointerOverBackground");
