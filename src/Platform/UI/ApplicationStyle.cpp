@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyleFactory>
 
 #include <optional>
@@ -12,6 +13,18 @@ namespace Korvane::Platform::UI {
 namespace {
 
 std::optional<App::ApplicationTheme> g_requested;
+
+// Fusion with flat disabled text: its etched look (a light copy under the text) shows as an emboss
+// on dark menus and combo lists.
+class FlatDisabledTextStyle : public QProxyStyle {
+public:
+  FlatDisabledTextStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_EtchDisabledText) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
 
 QPalette PaletteFor(App::ApplicationTheme theme) {
   const bool dark = theme == App::ApplicationTheme::Dark;
@@ -85,7 +98,7 @@ App::ApplicationTheme ApplicationStyle::RequestedTheme() { return g_requested.va
 void ApplicationStyle::SetRequestedTheme(App::ApplicationTheme theme) {
   if (!g_requested) {
     // Fusion draws the palette faithfully in both themes on every desktop.
-    if (auto* style = QStyleFactory::create("Fusion")) QApplication::setStyle(style);
+    QApplication::setStyle(new FlatDisabledTextStyle());
   }
   const bool changed = RequestedTheme() != theme;
   g_requested = theme;
