@@ -18,10 +18,12 @@
 namespace ModelCore {
 namespace {
 
+using Korvane::Platform::AppModel::KeyEvent;
 using Korvane::Platform::AppModel::PointerAction;
 using Korvane::Platform::AppModel::PointerButtons;
 using Korvane::Platform::AppModel::PointerDeviceType;
 using Korvane::Platform::AppModel::PointerEvent;
+using Korvane::Platform::AppModel::VirtualKey;
 using Korvane::Platform::UI::InputAdaptor;
 
 // The top of the view's background in each theme, painted where there is no GL.
@@ -276,6 +278,16 @@ bool RenderPanel::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void RenderPanel::ReceiveKey(const KeyEvent& key) {
+  if (_ignoreKeyboardEvents) return;
+  if (key.isPressed && !key.isRepeat && _app) _app->OnCanvasInput(InputType::Keyboard);
+  KeyReceived.Raise(key);
+  if (key.isPressed && key.key == VirtualKey::Application) {
+    ContextMenuRequested.Raise(RenderPanelContextMenuArgs{});
+    if (_app) _app->OnCanvasContextMenu(std::nullopt);
+  }
+}
+
 bool RenderPanel::HandleInput(QEvent* event, QWidget* receiver) {
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
       event->type() == QEvent::ShortcutOverride) {
@@ -284,14 +296,7 @@ bool RenderPanel::HandleInput(QEvent* event, QWidget* receiver) {
       return true;
     }
     if (event->type() == QEvent::ShortcutOverride) return false;
-    const auto key = InputAdaptor::KeyEventOf(*event);
-    if (!key) return false;
-    if (key->isPressed && !key->isRepeat && _app) _app->OnCanvasInput(InputType::Keyboard);
-    KeyReceived.Raise(*key);
-    if (key->isPressed && static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Menu) {
-      ContextMenuRequested.Raise(RenderPanelContextMenuArgs{});
-      if (_app) _app->OnCanvasContextMenu(std::nullopt);
-    }
+    if (const auto key = InputAdaptor::KeyEventOf(*event)) ReceiveKey(*key);
     return false;
   }
 

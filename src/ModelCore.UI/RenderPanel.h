@@ -86,6 +86,9 @@ public:
   // While set, keys reaching the panel are dropped.
   void SetIgnoreKeyboardEvents(bool ignore) { _ignoreKeyboardEvents = ignore; }
   bool IsIgnoringKeyboardEvents() const { return _ignoreKeyboardEvents; }
+  // A key of the window handed over by its page: the keyboard is the panel's wherever the focus is,
+  // as for keys reaching the panel itself (dropped while ignored).
+  void ReceiveKey(const Korvane::Platform::AppModel::KeyEvent& key);
 
   void SetDarkMode(bool dark);
   bool IsDarkMode() const { return _darkMode; }

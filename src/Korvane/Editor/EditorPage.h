@@ -298,6 +298,13 @@ public:
   static std::string GetPropertiesSidebarVisibilityToggleButtonTooltip(bool isOpen);
   static std::string GetPropertiesSidebarVisibilityToggleButtonMenuTitle(bool isOpen);
 
+  // ---- Sidebars (EditorPageSidebars.cpp) ----
+  // The view of a sidebar view model, by its exact type; none, said once per type, for a type whose
+  // view comes with a later part. The caller owns the view.
+  static Layout::SidebarContent* CreateSidebarContentView(const std::shared_ptr<Layout::ISidebarViewModel>& viewModel);
+  void UpdatePropertiesSidebarContent();
+  void UpdateItemsSidebarContent();
+
   // ---- Named elements, in document order ----
   QWidget* rootGrid = nullptr;  // the first, unnamed grid in the design
   ProjectSidebar::ProjectNavigationView* projectSidebar = nullptr;
@@ -407,6 +414,9 @@ public:
   const std::optional<CommandSearchRequestForTesting>& LastCommandSearchForTesting() const { return _lastCommandSearch; }
   bool HoldsProjectSidebarScopeForTesting() const { return _projectSidebarKeyboardCaptureScope != nullptr; }
   QMenu* ContextMenuForTesting() const;
+  // Sets (or, with null, removes) the view of a sidebar view-model type.
+  static void SetSidebarContentViewGeneratorForTesting(std::type_index viewModelType,
+                                                       std::shared_ptr<Layout::ISidebarContentViewGenerator> generator);
 #endif
 
 protected:
@@ -431,6 +441,7 @@ private:
   void BuildMoreMenu();
   void BuildHelpMenu();
   void InitializeBindings();
+  void BindSidebars();
   void UpdateLoadingOverlay();
   // Popovers (EditorPagePopovers.cpp).
   class PopoverViewHook;
@@ -499,6 +510,9 @@ private:
   std::optional<CommandSearchRequestForTesting> _lastCommandSearch;
 #endif
   QPointer<QWidget> _watchedWindow;
+  // Each sidebar's open state follows its current view model.
+  Subscription _itemsSidebarIsOpen;
+  Subscription _propertiesSidebarIsOpen;
   Platform::UI::Bindings _bindings;
 
   // The popover being set up: its presentation, placed when its view arrives on screen.

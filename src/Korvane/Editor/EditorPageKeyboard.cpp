@@ -33,8 +33,8 @@ void EditorPage::SetKeyboardCapturedByUI(bool value) { RenderPanel->SetIgnoreKey
 bool EditorPage::StartsCommandSearch(char32_t character) { return QChar::isLetterOrNumber(character); }
 
 bool EditorPage::InterceptKeyboardEvents(const KeyEvent&) {
-  // Tab and the arrows would move the focus between the page's controls while the render panel
-  // has the keys; the panel takes them all.
+  // While no application element holds the keyboard, no control of the page handles a key: Tab
+  // and the arrows would move the focus, Space would press a focused button.
   return !KeyboardCaptureScope::IsKeyboardCaptured();
 }
 

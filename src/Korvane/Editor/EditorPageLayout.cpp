@@ -14,6 +14,7 @@
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/Localization.h"
 #include "Platform/UI/CommandBar.h"
+#include "Platform/UI/KeyPreview.h"
 #include "Platform/UI/Popup.h"
 #include "Platform/UI/Texts.h"
 #include "UI.Controls/DimOverlayControl.h"
@@ -66,6 +67,14 @@ void EditorPage::InitializeComponent() {
   auto* root = new QGridLayout(rootGrid);
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(0);
+  // The keys of everything on the page pass the page first. A key the page takes is the render
+  // panel's, whichever element has the focus (the overlay has it after a click on the panel).
+  auto* keyPreview = new Platform::UI::KeyPreview(rootGrid);
+  _subscriptions.push_back(keyPreview->PreviewKey.Subscribe([this](const KeyEvent& key, bool& handled) {
+    if (handled || !InterceptKeyboardEvents(key)) return;
+    handled = true;
+    RenderPanel->ReceiveKey(key);
+  }));
 
   // The commands come first in the design; the buttons below show them.
   ToggleSectionViewCommand = MakeCommand(this, "ToggleSectionViewCommand", "TitleBar.Actions.Modeling.SectionView.Menu.Win",
@@ -128,6 +137,9 @@ void EditorPage::InitializeComponent() {
   ItemsMenuSidebar->SetSide(Layout::SidebarSide::Left);
   ItemsMenuSidebar->SetIsResizable(true);
   main->addWidget(ItemsMenuSidebar, 0, 0);
+  _subscriptions.push_back(ItemsMenuSidebar->Resizing.Subscribe([this] { OnItemsMenuResizing(); }));
+  _subscriptions.push_back(ItemsMenuSidebar->Resized.Subscribe([this] { OnItemsMenuResized(); }));
+  _subscriptions.push_back(ItemsMenuSidebar->SizeChanged.Subscribe([this] { OnItemsSideBarSizeChanged(); }));
   PropertiesSidebar = Named(new Layout::Sidebar(MainGrid), "PropertiesSidebar");
   PropertiesSidebar->SetSide(Layout::SidebarSide::Right);
   main->addWidget(PropertiesSidebar, 0, 2);
@@ -370,6 +382,8 @@ void EditorPage::InitializeBindings() {
     if (kernelBusyOverlay->isVisible()) kernelBusyOverlay->raise();
   };
   for (const char* name : {"IsKernelBusy", "IsIndeterminateLoadingInProgress", "IsNavigatingBack"}) _bindings.Bind(vm, name, busy);
+
+  BindSidebars();
 
   // The loading picture exists only while a design loads.
   auto tracker = vm.ProgressTracker();

@@ -84,7 +84,9 @@ void EditorPage::OnOpenMenuBarPopoverRequested(std::shared_ptr<Korvane::Overlay:
 }
 
 void EditorPage::OnViewModelPropertyChanged(const std::string& name) {
-  if (name == "IsInVisualization") {
+  if (name == "PropertiesSidebarVM") UpdatePropertiesSidebarContent();
+  else if (name == "ItemsSidebarVM") UpdateItemsSidebarContent();
+  else if (name == "IsInVisualization") {
     // After the notification: the visualization's buttons have changed their visibility by then.
     std::weak_ptr<bool> alive = _alive;
     Dispatcher::Current()->Post([this, alive] {
@@ -162,18 +164,19 @@ void EditorPage::OnFakePointerPositionChanged(std::optional<QPointF> position) {
 // ---- Around the viewport ----
 
 void EditorPage::UpdateRenderingPanel(bool animate) {
-  // The sidebars come with the sidebar control; until then they are plain panes of no content.
-  const auto geometry = [](const QWidget* sidebar, const std::shared_ptr<Layout::ISidebarViewModel>& vm) {
+  const auto geometry = [](const Layout::Sidebar* sidebar) {
     SidebarGeometry g;
-    g.isOpen = vm && vm->IsOpen() && sidebar->isVisible();
-    g.hasContent = vm != nullptr;
+    const Layout::SidebarContent* content = sidebar->Content();
+    const auto vm = content ? content->SidebarViewModel() : nullptr;
+    g.isOpen = sidebar->IsOpen();
+    g.hasContent = content != nullptr;
     g.contentMode = vm ? vm->ContentMode() : Layout::SidebarContentMode::Overlay;
     g.actualWidth = sidebar->width();
-    g.contentActualWidth = sidebar->width();
+    g.contentActualWidth = content ? content->width() : 0;
     return g;
   };
-  const SidebarGeometry items = geometry(ItemsMenuSidebar, _editorPageVM->ItemsSidebarVM());
-  const SidebarGeometry properties = geometry(PropertiesSidebar, _editorPageVM->PropertiesSidebarVM());
+  const SidebarGeometry items = geometry(ItemsMenuSidebar);
+  const SidebarGeometry properties = geometry(PropertiesSidebar);
   auto controller = _app ? _app->GetEditorController() : nullptr;
   auto modelEditor = controller ? controller->GetModelEditor() : nullptr;
   if (auto camera = modelEditor ? modelEditor->GetCameraController() : nullptr)
@@ -185,12 +188,11 @@ void EditorPage::UpdateRenderingPanel(bool animate) {
 void EditorPage::UpdateItemsSidebarMaxWidth() {
   if (!isVisible()) return;
   SidebarGeometry properties;
-  const auto vm = _editorPageVM->PropertiesSidebarVM();
-  properties.isOpen = vm && vm->IsOpen() && PropertiesSidebar->isVisible();
-  properties.hasContent = vm != nullptr;
-  properties.contentActualWidth = PropertiesSidebar->width();
+  properties.isOpen = PropertiesSidebar->IsOpen();
+  properties.hasContent = PropertiesSidebar->Content() != nullptr;
+  properties.contentActualWidth = properties.hasContent ? PropertiesSidebar->Content()->width() : 0;
   const double max = ItemsSidebarMaxWidth(width(), ItemsMenuSidebar->contentsMargins().right(), properties);
-  ItemsMenuSidebar->setMaximumWidth(static_cast<int>(max));
+  ItemsMenuSidebar->SetMaxWidth(static_cast<int>(max));
 }
 
 void EditorPage::OnItemsMenuResizing() { _isResizingItemsSidebar = true; }
@@ -198,9 +200,8 @@ void EditorPage::OnItemsMenuResizing() { _isResizingItemsSidebar = true; }
 void EditorPage::OnItemsMenuResized() { _isResizingItemsSidebar = false; }
 
 void EditorPage::OnItemsSideBarSizeChanged() {
-  const auto items = _editorPageVM->ItemsSidebarVM();
-  if (!(items && items->IsOpen() && _isResizingItemsSidebar)) return;
-  _itemsMenuSidebarWidth = ItemsMenuSidebar->width();
+  if (!(ItemsMenuSidebar->IsOpen() && _isResizingItemsSidebar)) return;
+  if (const Layout::SidebarContent* content = ItemsMenuSidebar->Content()) _itemsMenuSidebarWidth = content->width();
   UpdateRenderingPanel(false);
 }
 

@@ -362,6 +362,10 @@ void EditorPage::SubscribeVisit() {
   add(vm.SyncDownloadRequested.Subscribe([this] { OnSyncDownloadRequested(); }));
   add(vm.UserInteractivityChanged.Subscribe([this] { OnUserInteractivityChanged(); }));
   add(vm.PropertyChanged.Subscribe([this](const std::string& name) { OnViewModelPropertyChanged(name); }));
+  // What the sidebars' view models did while the page was away.
+  UpdateItemsSidebarContent();
+  if (const auto* shown = PropertiesSidebar->Content(); (shown ? shown->SidebarViewModel() : nullptr) != vm.PropertiesSidebarVM())
+    UpdatePropertiesSidebarContent();
   add(vm.ContextMenuRequested.Subscribe([this](const ModelCore::MTContextMenuRequestedArgs& args) { OnContextMenuRequested(args); }));
   add(vm.ShowCommandSearchRequested.Subscribe(
       [this](const std::string& text, std::optional<ModelCore::CommandOpenFrom> from, Platform::AppModel::Point position) {

@@ -150,6 +150,48 @@ TEST_F(EditorPageKeyboardTest, KeysOpenTheCommandSearchOnlyWhileNoScopeHoldsTheK
   EXPECT_EQ(Search()->OpenedFrom, OpenedFrom::Shortcut);
 }
 
+// While no scope holds the keyboard, a key on the page goes to the render panel whichever element
+// has the focus, and no control handles it: Tab leaves the focus where it is. Under a scope the
+// controls have their keys again and the panel none.
+TEST_F(EditorPageKeyboardTest, KeysOnThePageAreThePanelsUnlessAScopeHoldsTheKeyboard) {
+  store->SetShouldSingleKeysTriggerHotkeys(true);  // no command search in the way
+  page->SetUIInteractionsAvailability(true);        // the title bar's buttons take the focus
+  std::vector<Platform::AppModel::KeyEvent> panelKeys;
+  auto keys = page->RenderPanel->KeyReceived.Subscribe([&](const auto& key) { panelKeys.push_back(key); });
+  struct Row {
+    std::string name;
+    QWidget* focus;
+    bool scope;
+  };
+  const std::vector<Row> rows = {
+      {"Panel", page->RenderPanel, false},
+      {"Overlay", page->Overlay, false},  // where a click on the panel leaves the focus
+      {"Button", page->searchButton, false},
+      {"ButtonUnderScope", page->searchButton, true},
+  };
+  for (const Row& r : rows) {
+    panelKeys.clear();
+    r.focus->setFocusPolicy(Qt::StrongFocus);
+    r.focus->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(app->MainWindow()->focusWidget(), r.focus) << r.name;
+    std::optional<App::KeyboardCaptureScope> scope;
+    if (r.scope) scope = page->CreateCaptureScope();
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_A, Qt::NoModifier, "a");
+    if (r.scope) {
+      EXPECT_NE(app->MainWindow()->focusWidget(), r.focus) << r.name << ": Tab moves the focus";
+      EXPECT_TRUE(panelKeys.empty()) << r.name;
+    } else {
+      EXPECT_EQ(app->MainWindow()->focusWidget(), r.focus) << r.name;
+      ASSERT_EQ(panelKeys.size(), 4u) << r.name << ": each press and release once";
+      EXPECT_EQ(panelKeys[0].key, Platform::AppModel::VirtualKey::Tab);
+      EXPECT_TRUE(panelKeys[0].isPressed);
+      EXPECT_FALSE(panelKeys[1].isPressed);
+      EXPECT_EQ(panelKeys[2].key, Platform::AppModel::VirtualKey::A);
+    }
+  }
+}
+
 TEST_F(EditorPageKeyboardTest, KeyboardSearchOpensBelowThePointerOverThePanelElseAtTheWindowCentre) {
   const auto centre = page->GetMidPointOfAppWindowInRenderPanelCoordinates();
   PointerOverRenderPanel(QPoint(200, 150));

@@ -242,11 +242,15 @@ namespace {
 // window; offscreen the widgets' own rendering).
 TEST_F(EditorPageLayersTest, LayersOnThePageScreen) {
   const std::filesystem::path shots = std::getenv("KORVANE_SCREENSHOT_DIR") ? std::getenv("KORVANE_SCREENSHOT_DIR") : home.string();
-  page->ItemsMenuSidebar->SetContent(Editor::TestSidebarGenerator().CreateView(std::make_shared<Editor::TestSidebarViewModel>()));
-  page->ItemsMenuSidebar->SetIsOpen(true);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return page->ItemsMenuSidebar->CurrentState() == Layout::Sidebar::State::Opening; }, 5000));
-  FinishAnimations(page->ItemsMenuSidebar);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return page->ItemsMenuSidebar->CurrentState() == Layout::Sidebar::State::Opened; }, 5000));
+  // The test sidebar as the model editor's properties sidebar, its view from the page's table.
+  vm->OnActiveEditorStateChanged(ModelCore::EditorType::Model, ModelCore::LoadingState::ProgressLoading);
+  auto sidebar = std::make_shared<Editor::TestSidebarViewModel>();
+  vm->OverlayVM()->SetPropertiesSidebarVM(sidebar);
+  sidebar->SetIsOpen(true);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return page->PropertiesSidebar->CurrentState() == Layout::Sidebar::State::Opening; }, 5000));
+  FinishAnimations(page->PropertiesSidebar);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return page->PropertiesSidebar->CurrentState() == Layout::Sidebar::State::Opened; }, 5000));
+  ASSERT_NE(page->PropertiesSidebar->findChild<QWidget*>("TestSidebarContent"), nullptr);
   vm->Show(std::make_shared<Editor::TestNonModalViewModel>(), Platform::AppModel::Point{320, -120});
   ShowTestPopover(Placement::Fixed, {240, 0}, {700, 420});
   ASSERT_TRUE(page->PopoverPresenter->IsOpen());

@@ -1,0 +1,93 @@
+// The items and properties sidebars: their contents from the table of views by view-model type,
+// and their open state following the view models.
+#include <set>
+#include <typeindex>
+#include <unordered_map>
+
+#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/App/TypeName.h"
+#include "Korvane/Editor/EditorPage.h"
+#include "Korvane/Editor/EditorPageTestContent.h"
+
+namespace Korvane::Editor {
+
+namespace {
+
+using GeneratorTable = std::unordered_map<std::type_index, std::shared_ptr<Layout::ISidebarContentViewGenerator>>;
+
+// Filled once, at first use. The model tree, drawings list and the three properties sidebars bring
+// their generators with their own parts (the drawings list only while the classic side menu is in
+// use at first use); until then their view models have no view here.
+GeneratorTable& Generators() {
+  static GeneratorTable table = [] {
+    GeneratorTable filled;
+#if KORVANE_INTERNAL_BUILD
+    filled[typeid(TestSidebarViewModel)] = std::make_shared<TestSidebarGenerator>();
+#endif
+    return filled;
+  }();
+  return table;
+}
+
+void ReportMissingViewOnce(const std::type_info& type) {
+  static std::set<std::type_index> reported;
+  if (reported.insert(std::type_index(type)).second)
+    qWarning("No sidebar view for %s; nothing is shown", App::QualifiedTypeName(type).c_str());
+}
+
+}  // namespace
+
+Layout::SidebarContent* EditorPage::CreateSidebarContentView(const std::shared_ptr<Layout::ISidebarViewModel>& viewModel) {
+  if (!viewModel) return nullptr;
+  const auto found = Generators().find(typeid(*viewModel));
+  if (found == Generators().end() || !found->second) {
+    ReportMissingViewOnce(typeid(*viewModel));
+    return nullptr;
+  }
+  return found->second->CreateView(viewModel);
+}
+
+#if KORVANE_INTERNAL_BUILD
+void EditorPage::SetSidebarContentViewGeneratorForTesting(std::type_index viewModelType,
+                                                          std::shared_ptr<Layout::ISidebarContentViewGenerator> generator) {
+  if (generator) Generators()[viewModelType] = std::move(generator);
+  else Generators().erase(viewModelType);
+}
+#endif
+
+void EditorPage::UpdatePropertiesSidebarContent() {
+  // A new view on every change: the properties sidebar's view models come and go with tools.
+  PropertiesSidebar->SetContent(CreateSidebarContentView(_editorPageVM->PropertiesSidebarVM()));
+}
+
+void EditorPage::UpdateItemsSidebarContent() {
+  const auto viewModel = _editorPageVM->ItemsSidebarVM();
+  Layout::SidebarContent* current = ItemsMenuSidebar->Content();
+  if ((current ? current->SidebarViewModel() : nullptr) == viewModel) return;
+  Layout::SidebarContent* view = CreateSidebarContentView(viewModel);
+  // The width the user dragged carries over to the next items view.
+  if (view && _itemsMenuSidebarWidth > 0) view->SetWidth(_itemsMenuSidebarWidth);
+  ItemsMenuSidebar->SetContent(view);
+}
+
+void EditorPage::BindSidebars() {
+  auto& vm = *_editorPageVM;
+  // Each sidebar opens and closes with its view model, followed again when the view model is replaced.
+  const auto follow = [](Layout::Sidebar* sidebar, std::shared_ptr<Layout::ISidebarViewModel> viewModel, Subscription& isOpen) {
+    isOpen = {};
+    sidebar->SetIsOpen(viewModel && viewModel->IsOpen());
+    if (!viewModel) return;
+    std::weak_ptr<Layout::ISidebarViewModel> weak = viewModel;
+    QPointer<Layout::Sidebar> target = sidebar;
+    isOpen = viewModel->PropertyChanged.Subscribe([weak, target](const std::string& name) {
+      if (name != "IsOpen") return;
+      auto model = weak.lock();
+      if (model && target) target->SetIsOpen(model->IsOpen());
+    });
+  };
+  _bindings.Bind(vm, "ItemsSidebarVM", [this, &vm, follow] { follow(ItemsMenuSidebar, vm.ItemsSidebarVM(), _itemsSidebarIsOpen); });
+  _bindings.Bind(vm, "PropertiesSidebarVM",
+                 [this, &vm, follow] { follow(PropertiesSidebar, vm.PropertiesSidebarVM(), _propertiesSidebarIsOpen); });
+}
+
+}  // namespace Korvane::Editor
