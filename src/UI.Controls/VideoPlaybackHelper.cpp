@@ -4,7 +4,6 @@
 #include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QUrl>
-#include <QtDebug>
 
 #include "AppLogic/App/ApplicationLanguages.h"
 #include "Platform/UI/PackagedAssets.h"
@@ -62,6 +61,12 @@ void VideoPlaybackHelper::SetMediaPlayerSource(const std::optional<App::VideoInf
   }
   if (!videoInfo || videoInfo->VideoUri().empty()) return;
 
+  // A subtitle folder that is missing or cannot be read is the caller's to handle: the player is
+  // then left without a new source.
+  std::vector<App::SubtitleTrack> tracks;
+  if (auto folder = LocalPath(videoInfo->SubtitleFolderUri())) tracks = App::LoadSubtitleTracks(*folder);
+  _subtitleTracks = std::move(tracks);
+
   _mediaOpened = connect(_videoPlayer, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
     if (status == QMediaPlayer::LoadedMedia && _videoPlayer->error() == QMediaPlayer::NoError) SetAudioAndSubtitleTrack();
     if (status == QMediaPlayer::InvalidMedia) StopSubtitles();
@@ -69,14 +74,6 @@ void VideoPlaybackHelper::SetMediaPlayerSource(const std::optional<App::VideoInf
   _mediaFailed = connect(_videoPlayer, &QMediaPlayer::errorOccurred, this, [this] { StopSubtitles(); });
   _subtitleTrackIndex = -1;
   _audioTrackIndex = 0;
-  if (auto folder = LocalPath(videoInfo->SubtitleFolderUri())) {
-    try {
-      _subtitleTracks = App::LoadSubtitleTracks(*folder);
-    } catch (const std::filesystem::filesystem_error& e) {
-      // The video still plays, only without subtitles.
-      qWarning("Subtitles not loaded: %s", e.what());
-    }
-  }
   const auto video = LocalPath(videoInfo->VideoUri());
   _videoPlayer->setSource(video ? QUrl::fromLocalFile(QString::fromStdString(video->string()))
                                 : QUrl(QString::fromStdString(videoInfo->VideoUri())));

@@ -30,8 +30,9 @@ public:
                       SubtitleControl* subtitleControl);
   ~VideoPlaybackHelper() override;
 
-  // Replaces what the player plays; none clears it. A video or subtitle folder that is missing or
-  // cannot be read leaves the player without a picture or without subtitles, nothing worse.
+  // Replaces what the player plays; none clears it. A video that is missing or cannot be read
+  // leaves the player without a picture. A subtitle folder that is missing or cannot be read throws
+  // std::filesystem::filesystem_error, and the player keeps no source.
   void SetMediaPlayerSource(const std::optional<App::VideoInfo>& videoInfo);
   void SetSubtitleVisibility(bool visible);
 

@@ -6,16 +6,24 @@
 #include <vector>
 
 #include "AppLogic/Sync/SyncController.h"
+#include "CadReading/XcafReaders.h"
 #include "AppLogic/Workspace/LegacyWorkspaceHandling.h"
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "AppLogic/Workspace/WorkspaceStorageService.h"
 #include "AppTestFixture.h"
 #include "Korvane/Editor/EditorPage.h"
-#include "ModelCore/MTProjectStorage.h"
 #include "Korvane/Shell/AppAccess.h"
+#include "ModelCore/MTDesignBodies.h"
+#include "ModelCore/MTDesignDocument.h"
+#include "ModelCore/MTEditorController.h"
+#include "ModelCore/KorvaAppInterface.h"
 #include "ModelCore/MTInAppTests.h"
+#include "ModelCore/MTKorvaAppConfig.h"
+#include "ModelCore/MTProjectStorage.h"
+#include "ModelCore/MTProjectVersion.h"
 #include "TestSupport/ScopedEnvironment.h"
+#include "TestSupport/TemporaryFolder.h"
 
 namespace Korvane::Tests {
 namespace {
@@ -237,6 +245,49 @@ TEST_F(AppAccessEditorTest, OpenWorkspaceCopiesTheTestDesignOpensItInTheEditorAn
 
   ProcessEventsUntil([] { return false; }, 300);
   EXPECT_EQ(completions, 1);
+}
+
+// The test design the package ships, opened as the in-app test runner does: the launch hands the
+// runner its delegate, which signs in and opens the design by its folder name. The editor then
+// holds the packaged design's bodies in a new design of the signed-in user.
+TEST_F(AppAccessEditorTest, ThePackagedTestDesignOpensThroughTheRunnersDelegate) {
+  const auto packaged = std::filesystem::path(KORVANE_SOURCE_ASSETS_DIR) / AppAccess::kTestWorkspacesFolder / "Bracket";
+  const auto read = ModelCore::MTDesignDocument::Read(packaged / "project" / ModelCore::MTProjectVersion::kDocumentFileName,
+                                                      nullptr);
+  ASSERT_EQ(read.status, ModelCore::DesignReadStatus::Done) << "the packaged design is damaged";
+  const auto expected = ModelCore::CountDesign(read.document);
+  CadReading::CloseDocument(read.document);
+  ASSERT_GT(expected.bodyCount, 0);
+
+  // The package's assets outside the local folder, which an in-app test launch empties.
+  Testing::TemporaryFolder package("korvane-package");
+  Testing::ScopedEnvironment environment;
+  environment.Set("KORVANE_ASSETS", CopyAssetsWithoutVideos(package / "assets").c_str());
+  onboarding->welcome = Onboarding::OnboardingFlowStep::SignUpPrompt;  // signed out, on the welcome page
+  ASSERT_TRUE(Launch("-startInAppTests"));
+  auto runner = ModelCore::MTInAppTests::Delegate();
+  ASSERT_NE(runner, nullptr);
+  runner->LoginAs("Free", Counting());
+  ASSERT_TRUE(ProcessEventsUntil([&] { return completions == 1; }));
+  ASSERT_NE(Account::AccountManager::Instance()->CurrentUser(), nullptr);
+  ASSERT_TRUE(ProcessEventsUntil([] { return Workspace::WorkspaceStorage::IsInitialized(); }));
+
+  runner->OpenWorkspace("Bracket", Counting());
+  ASSERT_TRUE(ProcessEventsUntil([&] { return completions == 2; }));
+  auto* page = qobject_cast<Editor::EditorPage*>(app->RootFrame()->Content());
+  ASSERT_NE(page, nullptr);
+  auto controller = std::dynamic_pointer_cast<ModelCore::MTEditorController>(
+      ModelCore::MTKorvaAppEntryPoint::GetKorvaAppInterface()->GetEditorController());
+  ASSERT_NE(controller, nullptr);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return controller->DesignComplexity() == expected; }))
+      << controller->DesignComplexity().bodyCount << " bodies";
+  auto id = Workspace::WorkspaceKernelInterop::CurrentProjectID();
+  ASSERT_TRUE(id);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return Workspace::WorkspaceStorage::AllProjects().contains(*id); }));
+
+  // No meshed design outlives the test.
+  app->RootFrame()->Navigate(App::kEditorPage, Analytics::DesignCreated::Reason::Toolbar);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return controller->DesignComplexity().bodyCount == 0; }));
 }
 
 }  // namespace

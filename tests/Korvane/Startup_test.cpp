@@ -390,6 +390,34 @@ TEST_F(StartupFailureTest, AFailureOnceTheWindowIsShownReachesTheUnhandledErrorR
   EXPECT_EQ(UserPreferences::NumberOfAppStarts(), 0);
 }
 
+// The first page cannot be built: the window is up, so the error goes to the unhandled-error
+// report with the page named, not into a task nobody looks at.
+TEST_F(StartupFailureTest, AFirstPageThatFailsToBuildReachesTheUnhandledErrorReport) {
+  Platform::UI::Frame::RegisterPageType(App::kWelcomePage, []() -> Platform::UI::Page* {
+    throw std::runtime_error("the page's layout is damaged");
+  });
+  std::vector<std::exception_ptr> reported;
+  auto previous = SetUnhandledExceptionHandler([&reported](std::exception_ptr error) { reported.push_back(error); });
+  MakeApp();
+  app->StartFromCommandLine({});
+  ProcessEventsUntil([&] { return !reported.empty(); });
+  SetUnhandledExceptionHandler(previous);
+  ASSERT_EQ(reported.size(), 1u);
+  try {
+    std::rethrow_exception(reported[0]);
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()), "Failed to load Page " + std::string(App::kWelcomePage));
+    try {
+      std::rethrow_if_nested(error);
+      ADD_FAILURE() << "the page's own error is not kept";
+    } catch (const std::runtime_error& cause) {
+      EXPECT_STREQ(cause.what(), "the page's layout is damaged");
+    }
+  }
+  EXPECT_TRUE(app->MainWindow()->isVisible());
+  EXPECT_EQ(exits, 0);
+}
+
 TEST_F(StartupFailureTest, OnlyTheFirstStartLooksForAnotherEdition) {
   // The check itself would fail for this build: a later start must not make it.
   Platform::AppModel::Package::SetCurrent(Platform::AppModel::Package(

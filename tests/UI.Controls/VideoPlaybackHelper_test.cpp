@@ -77,9 +77,15 @@ TEST_F(VideoPlaybackHelperTest, MissingOrUndecodableVideoLeavesThePlayerWithoutP
     Tests::FlushDeferredDeletes();
     EXPECT_EQ(subtitles.Text(), "");
   }
-  // A missing subtitle folder only loses the subtitles.
-  EXPECT_NO_THROW(helper->SetMediaPlayerSource(App::VideoInfo((tutorial / "missing.mp4").string(), "/nowhere/at/all/")));
+  // A missing subtitle folder reaches the caller; the player is left with no source, and with no
+  // tracks of the video before.
+  WriteSilentWav(tutorial / "video.wav", 1);
+  helper->SetMediaPlayerSource(App::VideoInfo((tutorial / "video.wav").string(), Folder()));
+  ASSERT_FALSE(helper->SubtitleTracks().empty());
+  EXPECT_THROW(helper->SetMediaPlayerSource(App::VideoInfo((tutorial / "video.wav").string(), "/nowhere/at/all/")),
+               std::filesystem::filesystem_error);
   EXPECT_TRUE(helper->SubtitleTracks().empty());
+  EXPECT_TRUE(player.source().isEmpty());
   helper->SetMediaPlayerSource(std::nullopt);
   EXPECT_TRUE(player.source().isEmpty());
 }

@@ -36,6 +36,7 @@ std::function<CrashContext()> g_contextProvider;
 std::function<void()> g_exitApplication;
 std::terminate_handler g_previousTerminate = nullptr;
 bool g_hooksInstalled = false;
+bool g_crashReported = false;  // after a crash report the application ends; nothing more is reported
 
 std::string Demangle(const char* name) {
   int status = 0;
@@ -112,25 +113,29 @@ void ErrorReporter::Init(const std::string& trackingId) {
                                                                                    const std::string& message) {
     if (logger.IsEnabled(level)) logger.Log(level, message);
   };
+  // Without a usable project address there is no client: nothing is kept or sent, but crashes are
+  // still counted and end the application as with one.
   auto client = SentryClient::Init(std::move(options));
-  if (!client) return;  // no project address: reporting stays off
-
-  client->SetUser(trackingId);
-  client->SetContext("Device Info", DeviceInfo{ModelCore::MTSystemInfo::GetDeviceModel(),
-                                               ModelCore::MTSystemInfo::GetSystemVersion()}
-                                        .ToJson());
+  if (client) {
+    client->SetUser(trackingId);
+    client->SetContext("Device Info", DeviceInfo{ModelCore::MTSystemInfo::GetDeviceModel(),
+                                                 ModelCore::MTSystemInfo::GetSystemVersion()}
+                                          .ToJson());
+  }
 
   ModelCore::Sentry::InitializeSentry(trackingId, std::string(kSentryEnvironment));
-  BreadCrumbCollector::SetInstance(std::make_shared<SentryBreadCrumbCollector>(client));
-
-  // A fatal signal of the last run left its report behind: that run crashed.
-  if (client->SendPendingEnvelopes() > 0) Account::UserPreferences::SetCrashedLastTime(true);
-  FatalSignalReport::Install(*client, client->Options().pendingFolder);
+  if (client) {
+    BreadCrumbCollector::SetInstance(std::make_shared<SentryBreadCrumbCollector>(client));
+    // A fatal signal of the last run left its report behind: that run crashed.
+    if (client->SendPendingEnvelopes() > 0) Account::UserPreferences::SetCrashedLastTime(true);
+    FatalSignalReport::Install(*client, client->Options().pendingFolder);
+  }
 
   {
     std::lock_guard lock(g_mutex);
     _sentry = client;
     _sentryNativeActive = true;
+    g_crashReported = false;
     if (!g_hooksInstalled) {
       SetUnhandledExceptionHandler(ReportUnhandled);
       g_previousTerminate = std::set_terminate(OnTerminate);
@@ -165,22 +170,29 @@ void ErrorReporter::CaptureException(std::exception_ptr exception) {
 }
 
 void ErrorReporter::OnCrash(std::exception_ptr exception, const CrashContext& context) {
-  auto client = Client();
-  if (!client) return;
+  std::shared_ptr<SentryClient> client;
+  {
+    std::lock_guard lock(g_mutex);
+    if (!_initialized || g_crashReported) return;
+    g_crashReported = true;
+    client = _sentry;
+  }
   Account::UserPreferences::SetCrashedLastTime(true);
   // The abort that may follow must not report the same crash a second time.
   FatalSignalReport::Disarm();
 
-  auto [type, message] = Describe(exception);
-  std::string eventId = client->CaptureException({type, message, "Application.UnhandledException", false},
-                                                 SentryLevel::Error, {{"Exception details", context.ToJson()}});
-  if (eventId.empty())
-    client->CaptureMessage("The crash-report client failed to capture the exception.\n" + type + " - " + message,
-                           SentryLevel::Error);
+  if (client) {
+    auto [type, message] = Describe(exception);
+    std::string eventId = client->CaptureException({type, message, "Application.UnhandledException", false},
+                                                   SentryLevel::Error, {{"Exception details", context.ToJson()}});
+    if (eventId.empty())
+      client->CaptureMessage("The crash-report client failed to capture the exception.\n" + type + " - " + message,
+                             SentryLevel::Error);
+  }
 
   Analytics::AnalyticsHelper::TrackAppCrashed();
   Account::UserPreferences::SetCrashedLastTime(false);
-  client->Flush(kSentryFlushTimeout);
+  if (client) client->Flush(kSentryFlushTimeout);
 
   BreadCrumbCollector::SetInstance(nullptr);
   FatalSignalReport::Uninstall();
@@ -236,6 +248,7 @@ void ErrorReporter::ResetForTesting() {
     }
     client = std::move(_sentry);
     _initialized = false;
+    g_crashReported = false;
     _sentryNativeActive = false;
     g_contextProvider = nullptr;
     g_exitApplication = nullptr;

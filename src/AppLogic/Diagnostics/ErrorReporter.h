@@ -16,7 +16,8 @@ class SentryClient;
 
 // Crash reporting: unhandled exceptions and fatal signals go to the crash-report service with the
 // process-wide scope (user, device, breadcrumbs). Off until Init, and Init does nothing when
-// uploads are not allowed or no project address (DSN) is set.
+// uploads are not allowed. Without a project address (DSN) nothing is kept or sent, but an
+// unhandled exception is still counted (analytics, "crashed last time") and ends the application.
 class ErrorReporter {
 public:
   static constexpr std::string_view kSentryEnvironment = "staging";
@@ -27,7 +28,7 @@ public:
 
   static void Init(const std::string& trackingId);
   static bool IsInitialized();
-  // The address in use: the variable when set, else the one built in (empty: reporting is off).
+  // The address in use: the variable when set, else the one built in (empty: nothing is sent).
   static std::string Dsn();
   static std::filesystem::path PendingFolder();
 

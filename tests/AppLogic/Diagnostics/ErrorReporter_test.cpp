@@ -18,6 +18,7 @@
 #include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "AppLogic/Diagnostics/SentryClient.h"
 #include "Core/ManualDispatcher.h"
+#include "Core/Task.h"
 #include "ModelCore/InputType.h"
 #include "ModelCore/Sentry.h"
 #include "Platform/AppModel/ApplicationData.h"
@@ -188,11 +189,39 @@ TEST_F(ErrorReporterTest, WithUploadsOffNothingIsSentOrHooked) {
   EXPECT_TRUE(server.Requests().empty());
   EXPECT_FALSE(UserPreferences::CrashedLastTime());
 
-  // An empty project address is off as well.
-  UserPreferences::SetShouldUploadCrashes(true);
-  setenv(ErrorReporter::kDsnVariable, "", 1);
-  ErrorReporter::Init("tracking-1");
-  EXPECT_FALSE(ErrorReporter::IsInitialized());
+}
+
+// Uploads allowed but no project address: nothing is kept or sent, yet an unhandled exception is
+// counted as a crash once and ends the application, as with an address.
+TEST_F(ErrorReporterTest, WithoutAProjectAddressACrashIsCountedButNothingIsSent) {
+  for (const char* dsn : {"", "not an address"}) {
+    SCOPED_TRACE(dsn);
+    setenv(ErrorReporter::kDsnVariable, dsn, 1);
+    ErrorReporter::Init("tracking-1");
+    EXPECT_TRUE(ErrorReporter::IsInitialized());
+    EXPECT_EQ(ErrorReporter::ClientForTesting(), nullptr);
+    EXPECT_EQ(ModelCore::Sentry::UserId(), "tracking-1");
+    ErrorReporter::OnSuspending();
+    EXPECT_TRUE(ModelCore::Sentry::IsSuspended());
+    ErrorReporter::OnResuming();
+
+    int exits = 0;
+    ErrorReporter::SetExitApplication([&] { ++exits; });
+    BreadCrumbCollector::Instance()->AddClickBreadCrumb("kept nowhere");
+    ErrorReporter::CaptureException(std::make_exception_ptr(std::runtime_error("handled")));
+    ReportUnhandledException(std::make_exception_ptr(std::runtime_error("escaped")));
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(Tracked("app_crashed"), 1u);
+    EXPECT_FALSE(UserPreferences::CrashedLastTime());
+    // What follows the report (the abort of a terminate, say) reports nothing more.
+    ErrorReporter::OnCrash(std::make_exception_ptr(std::runtime_error("again")), {});
+    EXPECT_EQ(Tracked("app_crashed"), 1u);
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_TRUE(PendingFiles().empty());
+    ErrorReporter::ResetForTesting();
+    ModelCore::Sentry::Reset();
+    tool->ClearEvents();
+  }
 }
 
 TEST_F(ErrorReporterTest, EverySuspensionSuspendsTheNativeReporter) {
