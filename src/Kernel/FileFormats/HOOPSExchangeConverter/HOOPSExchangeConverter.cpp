@@ -172,7 +172,9 @@ bool Initialize() {
   // By absolute path in the program's own folder: never a library found on a search path.
   const Korva::FS::FilePath path = Korva::GetExecutableFolder().Append(Korva::FS::FilePath(A3D_LIBRARY_FILE_NAME));
   if (path.Native().is_relative()) return false;
-  g_library = dlopen(path.Native().c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Lazily bound: binding every symbol of the toolkit's OpenCASCADE libraries at once costs a run
+  // about 25 ms of CPU, most of the fixed cost of a conversion; the entry points are checked below.
+  g_library = dlopen(path.Native().c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (!g_library) return false;
 
   auto getProcAddress = reinterpret_cast<A3DGetProcAddress_t>(dlsym(g_library, "A3DGetProcAddress"));
