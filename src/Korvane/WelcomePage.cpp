@@ -206,6 +206,8 @@ WelcomePage::WelcomePage(QWidget* parent) : Page(parent), _viewModel(std::make_s
 WelcomePage::~WelcomePage() {
   // Unloading: the video's resources go first, then the view model lets go of the account.
   if (_mediaPlayer) {
+    // Stopping changes the player's status: the caption colours belong to the next page by now.
+    QObject::disconnect(_mediaPlayer, nullptr, this, nullptr);
     _mediaPlayer->stop();
     delete _mediaPlayer;
   }
@@ -264,7 +266,8 @@ void WelcomePage::OnLoaded() {
                        .arg(Platform::UI::ApplicationStyle::Foreground(App::ApplicationTheme::Dark).name())
                  : QString();
     ContentPanel->setStyleSheet(overVideo);
-    if (auto* app = Shell::App::Current(); app && app->ThemeManager())
+    // Only while shown: once the page is left, the caption colours are the next page's.
+    if (auto* app = Shell::App::Current(); app && app->ThemeManager() && isVisible())
       app->ThemeManager()->SetTitleBarButtonColors(playable ? App::ElementTheme::Dark : App::ElementTheme::Default);
   };
   connect(_mediaPlayer, &QMediaPlayer::errorOccurred, this, showWhilePlayable);

@@ -427,6 +427,17 @@ TEST_F(ActivationTest, FileBatchesAreImportedOneAtATimeAndALaterBatchIsIgnoredMe
   EXPECT_EQ(ImportedFiles().back(), "/d/four.korva");
 }
 
+TEST_F(ActivationTest, WithoutAnOnboardingFlowASignedInUsersFilesAreImported) {
+  // Until the onboarding flow exists a signed-in user counts as onboarded, as for the next page.
+  App::StartupServices::Current().OnboardingFlow = nullptr;
+  MakeApp();
+  ASSERT_TRUE(Launch("-localLoginUser u1"));
+  ASSERT_EQ(CurrentPage(), App::kDashboardPage);
+  ActivateFiles({"/d/one.korva"});
+  ImportingPage::FinishAll();
+  EXPECT_EQ(ImportedFiles(), std::vector<std::string>{"/d/one.korva"});
+}
+
 TEST_F(ActivationTest, FilesOfAColdStartAreImportedAfterTheFirstPageAndOnlyOnceOnboarded) {
   struct HeldStorage : FakeStorage {
     TaskCompletionSource<bool> ready;

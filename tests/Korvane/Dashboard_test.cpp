@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QFontMetricsF>
 #include <QAction>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -208,11 +209,11 @@ TEST_F(DashboardTest, TwoImportClicksStartOneImport) {
   // The application's import picker over a platform picker the test answers.
   auto platform = std::make_shared<Testing::ScriptedFileOpenPicker>();
   std::shared_ptr<ImportExport::ImportFilePicker> picker;
+  Start(0);
   App::NavigationHelper::SetImportFilePicker([&] {
     picker = std::make_shared<ImportExport::ImportFilePicker>(platform);
     return picker->PickSingleFileAsync();
   });
-  Start(0);
   page->ImportCommand->trigger();
   page->ImportCommand->trigger();
   page->ImportFileAsync(std::nullopt);
@@ -225,6 +226,20 @@ TEST_F(DashboardTest, TwoImportClicksStartOneImport) {
   page->ImportCommand->trigger();
   EXPECT_EQ(platform->PickCount, 2);
   platform->Cancel();
+}
+
+TEST_F(DashboardTest, ImportWithoutAFileOpensTheApplicationsPicker) {
+  // The application's own picker: a file dialog over the window for the importable types.
+  Start(0);
+  page->ImportCommand->trigger();
+  QFileDialog* dialog = nullptr;
+  ASSERT_TRUE(ProcessEventsUntil([&] { return (dialog = app->MainWindow()->findChild<QFileDialog*>()) && dialog->isVisible(); }));
+  EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+  EXPECT_TRUE(dialog->nameFilters().join(' ').contains("*.[sS][tT][eE][pP]")) << dialog->nameFilters().join(' ').toStdString();
+  EXPECT_TRUE(page->IsImporting());
+  dialog->reject();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->IsImporting(); }));
+  EXPECT_EQ(CurrentPage(), App::kDashboardPage);  // cancelled: nowhere to go
 }
 
 TEST_F(DashboardTest, CommandBarsPerTabAndProjectFolders) {

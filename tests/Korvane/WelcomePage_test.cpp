@@ -1,5 +1,7 @@
 #include <QComboBox>
+#include <QLabel>
 #include <QMediaPlayer>
+#include <QPointer>
 #include <QPushButton>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -199,6 +201,24 @@ TEST_F(WelcomePageTest, TheShippedVideoPlaysBehindTheContentInALoop) {
   EXPECT_TRUE(player->hasVideo());
   EXPECT_TRUE(fresh->MediaPlayerElement()->isVisibleTo(fresh));
   EXPECT_TRUE(fresh->ContentPanel->isVisibleTo(fresh));
+
+  // Leaving: the next page's title bar takes the theme's caption colours, and the leaving page's
+  // video, stopped as the page goes, must not turn them back to the light ones it plays under.
+  ASSERT_TRUE(ProcessEventsUntil([&] { return player->mediaStatus() == QMediaPlayer::BufferedMedia; }));
+  QPointer<WelcomePage> leaving = fresh;
+  app->RootFrame()->Navigate(App::kDashboardPage);
+  auto* next = new UI::Controls::TitleBarControl(app->MainWindow());
+  next->show();
+  auto* title = next->findChild<QLabel*>();
+  ASSERT_NE(title, nullptr);
+  const std::string captionColour = title->styleSheet().toStdString();
+  EXPECT_EQ(captionColour.find("255, 255, 255"), std::string::npos) << captionColour;
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    FlushDeferredDeletes();
+    return leaving.isNull();
+  }));
+  EXPECT_EQ(title->styleSheet().toStdString(), captionColour);
+  delete next;
 }
 
 TEST_F(WelcomePageTest, TheVideoAndItsMediaCheckWaitForThePagesFirstPaint) {

@@ -1,6 +1,7 @@
 #include "Korvane/Shell/App.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QProcess>
 
 #include <cstdio>
@@ -27,6 +28,9 @@
 #include "AppLogic/App/CoreDispatcherTrampoline.h"
 #include "AppLogic/App/DialogManager.h"
 #include "AppLogic/Diagnostics/ErrorReporter.h"
+#include "AppLogic/ImportExport/FilePickerExtensions.h"
+#include "AppLogic/ImportExport/ImportFilePicker.h"
+#include "AppLogic/ImportExport/Importer.h"
 #include "AppLogic/App/NavigationHelper.h"
 #include "AppLogic/App/NetworkReachabilityChecker.h"
 #include "AppLogic/App/PackageInfo.h"
@@ -61,6 +65,7 @@
 #include "Platform/UI/QtLauncher.h"
 #include "Platform/UI/QtNetworkInformation.h"
 #include "Platform/UI/QtPdfRenderer.h"
+#include "Platform/UI/QtPickers.h"
 #include "Platform/UI/Window.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
 #include "UI.Controls/TitleBarControl.h"
@@ -107,6 +112,13 @@ bool IsDebuggerAttached() {
   return false;
 }
 
+// The application's own picker, for an import started without a file (the dashboard's Import).
+Task<std::optional<std::filesystem::path>> PickImportFile(QPointer<QWidget> window) {
+  auto picker = std::make_shared<ImportExport::ImportFilePicker>(std::make_shared<Platform::UI::QtFileOpenPicker>(window));
+  ImportExport::FilePickerExtensions::SetUpImportFilePicker(*picker, ImportExport::Importer::AllImportableFileTypes);
+  co_return co_await picker->PickSingleFileAsync();
+}
+
 void ApplyStoredTheme() {
   using Account::ElementTheme;
   switch (UserPreferences::RequestedTheme()) {
@@ -136,6 +148,7 @@ App::App() {
   _window->setWindowTitle("Korvane");
   _window->resize(1280, 800);
   Platform::AppModel::DisplayInformation::SetCurrent(std::make_shared<Platform::UI::QtDisplayInformation>(_window.get()));
+  Korvane::App::NavigationHelper::SetImportFilePicker([window = QPointer<QWidget>(_window.get())] { return PickImportFile(window); });
 
   UserPreferences::Initialize();
   // Before any window content exists, so every window shows the stored theme from its first frame.
@@ -157,6 +170,7 @@ App::~App() {
   Platform::AppModel::NetworkInformation::SetCurrent(nullptr);
   Platform::AppModel::Launcher::SetCurrent(nullptr);
   Platform::AppModel::PdfRenderer::SetCurrent(nullptr);
+  Korvane::App::NavigationHelper::SetImportFilePicker({});
   Korvane::App::ContentDialogConflictException::SetOpenPopupsProvider({});
   SetAssertionReporter(nullptr);
   if (Dispatcher::Current() == _dispatcher) Dispatcher::SetCurrent(nullptr);

@@ -31,6 +31,13 @@ using Platform::AppModel::ActivationKind;
 
 namespace {
 
+// Until the onboarding flow exists, a signed-in user counts as onboarded, as for the next step.
+bool HasCompletedOnboarding() {
+  if (auto onboarding = StartupServices::Current().OnboardingFlow) return onboarding->HasCompletedOnboarding();
+  auto account = Account::AccountManager::Instance();
+  return account && account->CurrentUser();
+}
+
 std::shared_ptr<AuthDialog> _loginDialog;
 std::optional<Task<Korvane::App::ContentDialogResult>> _loginDialogShowingTask;
 
@@ -203,10 +210,9 @@ Task<void> App::ImportFilesAsync() {
   while (_filesToImport && !_filesToImport->empty()) {
     std::string file = std::move(_filesToImport->front());
     _filesToImport->pop_front();
-    auto onboarding = StartupServices::Current().OnboardingFlow;
     auto* frame = RootFrame();
     auto* handler = frame ? dynamic_cast<ImportExport::IFileImportHandler*>(frame->Content()) : nullptr;
-    if (!onboarding || !onboarding->HasCompletedOnboarding() || !handler) continue;
+    if (!HasCompletedOnboarding() || !handler) continue;
     Task<void> importing = handler->HandleImportFileAsync(file, shouldShowDialog);
     co_await importing;
     if (App::Current() != this) co_return;
