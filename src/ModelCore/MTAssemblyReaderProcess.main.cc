@@ -8,6 +8,9 @@
 //   -import   writes the assembly with its chosen parts as an XCAF document in binary form.
 // Exit status: 0 done, 1 the assembly did not prepare or import, 2 bad command line or request.
 
+#include <sys/prctl.h>
+
+#include <csignal>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -47,6 +50,9 @@ int Import(const ModelCore::MTAssemblyImport& record, const std::string& output)
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Its answer is of no use once the thread that started it is gone: it ends with it, even when
+  // the application ends without stopping it.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   std::optional<std::string_view> mode;
   std::optional<std::string> input, output;
   // An option's value is always the argument after it.

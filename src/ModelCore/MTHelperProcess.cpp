@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <system_error>
@@ -29,6 +30,18 @@ std::map<std::string, fs::path, std::less<>> g_pathsForTesting;
 bool IsExecutableFile(const fs::path& file) {
   std::error_code error;
   return fs::is_regular_file(file, error) && ::access(file.c_str(), X_OK) == 0;
+}
+
+// The helper's environment: ours. In a sanitizer build run without the tests' leak suppressions,
+// the leak check is off: OpenCASCADE's translator tables outlive every run, and the check would
+// fail each one.
+std::vector<std::string> HelperEnvironment() {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
+#if defined(__SANITIZE_ADDRESS__)
+  if (!std::getenv("LSAN_OPTIONS") && !std::getenv("ASAN_OPTIONS")) environment.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+#endif
+  return environment;
 }
 
 // A path the converter cannot take for an option: made absolute, it begins with "/".
@@ -96,6 +109,10 @@ MTHelperResult MTHelperProcess::Run(const fs::path& program, const std::vector<s
   std::vector<char*> argv;
   for (std::string& text : texts) argv.push_back(text.data());
   argv.push_back(nullptr);
+  std::vector<std::string> environment = HelperEnvironment();
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
 
   // Nothing of ours reaches the converter but its arguments and the environment: no standard
   // streams, no other descriptor, no blocked or ignored signal it did not choose.
@@ -121,7 +138,7 @@ MTHelperResult MTHelperProcess::Run(const fs::path& program, const std::vector<s
     if (_cancelled) {
       failed = ECANCELED;
     } else {
-      failed = ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
+      failed = ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), envp.data());
       if (failed == 0) _running = child;
     }
   }
