@@ -272,6 +272,28 @@ TEST_F(EditorControllerTest, OpeningByTheDocumentsHeaderAndContent) {
   }
 }
 
+// The designs the package ships (the tutorial's and the in-app tests') open as they are, through
+// the controller, in both modes.
+TEST_F(EditorControllerTest, EveryPackagedDesignOpens) {
+  std::vector<fs::path> designs;
+  for (const char* folder : {"OnboardingWorkspaces", "TestWorkspaces"})
+    for (const auto& entry : fs::directory_iterator(fs::path(KORVANE_SOURCE_ASSETS_DIR) / folder))
+      designs.push_back(entry.path());
+  ASSERT_GE(designs.size(), 2u);
+  for (const auto& design : designs) {
+    for (ProjectMode mode : {ProjectMode::Stable, ProjectMode::Beta}) {
+      SCOPED_TRACE(design.filename().string() + (mode == ProjectMode::Beta ? " (beta)" : ""));
+      const std::string id = design.filename().string() + (mode == ProjectMode::Beta ? "-beta" : "");
+      fs::create_directories(ProjectFolder(id).parent_path());
+      fs::copy(design, ProjectFolder(id).parent_path(), fs::copy_options::recursive);
+      _controller->OpenProject(ProjectFolder(id), mode);
+      const auto outcome = TakeOutcome();
+      EXPECT_EQ(outcome.status, ProgressIndicatorStatus::Completed);
+      EXPECT_EQ(outcome.compatibilityError, std::nullopt);
+    }
+  }
+}
+
 TEST_F(EditorControllerTest, LegacyWorkspaceIsConvertedOnceAndKeptUnderANewName) {
   using T = ModelCore::MTProjectVersionTable;
   const auto doc = CadFixtures::MakeAssembly();

@@ -1,7 +1,9 @@
-// Makes a packaged test design from a STEP file: the design folder the in-app tests open, with the
-// document at "project/workspace" as the editor saves it. Run by scripts/make-test-designs.
-//   korvane_make_test_design <input.step> <design folder>
+// Makes a packaged design from a STEP file, or an empty one: the design folder that the in-app tests
+// or the tutorial open, with the document at "project/workspace" as the editor saves it. Run by
+// scripts/make-test-designs.
+//   korvane_make_test_design <input.step>|-empty <design folder>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -12,7 +14,7 @@
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fputs("usage: korvane_make_test_design <input.step> <design folder>\n", stderr);
+    std::fputs("usage: korvane_make_test_design <input.step>|-empty <design folder>\n", stderr);
     return 2;
   }
   const std::filesystem::path project = std::filesystem::path(argv[2]) / "project";
@@ -22,9 +24,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot make %s: %s\n", project.c_str(), error.message().c_str());
     return 1;
   }
+  const bool empty = std::strcmp(argv[1], "-empty") == 0;
   const Handle(TDocStd_Document) document = CadReading::NewXcafDocument();
   const bool written = CadReading::Guarded(false, [&] {
-    return CadReading::ReadStep(argv[1], {}, document) == CadReading::ReadOutcome::Done &&
+    return (empty || CadReading::ReadStep(argv[1], {}, document) == CadReading::ReadOutcome::Done) &&
            ModelCore::MTDesignDocument::Write(
                project / ModelCore::MTProjectVersion::kDocumentFileName, document,
                ModelCore::MTProjectVersion::GetRawProjectVersionOfProjectLoadedInMode(ModelCore::ProjectMode::Stable));
