@@ -1,6 +1,7 @@
 #include "Platform/UI/QtPickers.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -10,7 +11,7 @@ namespace Korvane::Platform::UI {
 
 namespace {
 
-QString StartFolder(AppModel::PickerLocationId location) {
+QString KnownFolder(AppModel::PickerLocationId location) {
   switch (location) {
     case AppModel::PickerLocationId::DocumentsLibrary:
       return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -21,6 +22,12 @@ QString StartFolder(AppModel::PickerLocationId location) {
       return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     default: return QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
   }
+}
+
+// A known folder nobody made would stand in the dialog's name field as a file name: home instead.
+QString StartFolder(AppModel::PickerLocationId location) {
+  const QString folder = KnownFolder(location);
+  return QFileInfo(folder).isDir() ? folder : QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
 }
 
 // Opens `dialog` window-modal and answers the chosen path when it closes; none when cancelled.

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <fstream>
 
 #include "TestSupport/QtTestEnvironment.h"
@@ -46,11 +47,20 @@ TEST_F(QtPickersDialogTest, FileDialogAnswersTheChosenFileOrNone) {
   std::ofstream(file) << "solid";
   QtFileOpenPicker picker;
   picker.FileTypeFilter() = {".stl"};
+  picker.SetSuggestedStartLocation(AppModel::PickerLocationId::DocumentsLibrary);
+  // A home without a documents folder: the dialog starts at home, its name field empty.
+  const std::string realHome = getenv("HOME") ? getenv("HOME") : "";
+  setenv("HOME", home.c_str(), 1);
 
   auto pick = picker.PickSingleFileAsync();
   auto* dialog = OpenDialog("FileOpenPicker");
+  setenv("HOME", realHome.c_str(), 1);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+  EXPECT_EQ(std::filesystem::canonical(dialog->directory().absolutePath().toStdString()), std::filesystem::canonical(home));
+  auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->text().toStdString(), "");
   dialog->selectFile(QString::fromStdString(file.string()));
   static_cast<QDialog*>(dialog)->accept();  // the file dialog's own checks run
   EXPECT_EQ(Tests::Await(pick), file);
