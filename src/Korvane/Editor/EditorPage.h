@@ -110,7 +110,8 @@ private:
 // One page for the process (cached by the frame); what must be undone between two visits is wired
 // on arriving and unwired on leaving. One source file per concern: EditorPage.cpp (construction),
 // EditorPageNavigation.cpp, EditorPageImport.cpp, EditorPageLayout.cpp (element tree, bindings),
-// EditorPagePopovers.cpp, EditorPagePanels.cpp, EditorPageKeyboard.cpp, EditorPageMenus.cpp.
+// EditorPagePopovers.cpp, EditorPagePanels.cpp, EditorPageKeyboard.cpp, EditorPageMenus.cpp,
+// EditorPageSidebars.cpp.
 class EditorPage : public Platform::UI::Page,
                    public UI::Controls::ITutorialModePage,
                    public ImportExport::IFileImportHandler,
