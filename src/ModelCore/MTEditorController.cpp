@@ -23,6 +23,7 @@
 #include "CadReading/XcafReaders.h"
 #include "ModelCore/MTAssemblyReader.h"
 #include "ModelCore/MTAssemblyRequest.h"
+#include "ModelCore/MTDebugLogger.h"
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTHelperProcess.h"
 #include "ModelCore/MTDesignDocument.h"
@@ -331,7 +332,11 @@ private:
     const HelperFolder folder;
     if (folder.Path().empty()) return {};
     const fs::path converted = folder.Path() / "model.x_b";
-    if (_helpers.Convert(file, converted).ConverterError() != MTKernelErrorCode::NoError) return {};
+    const MTKernelErrorCode error = _helpers.Convert(file, converted).ConverterError();
+    if (error != MTKernelErrorCode::NoError) {
+      MTDebugLogger::Logger()->info("the converter failed with error {}", static_cast<std::int32_t>(error));
+      return {};
+    }
     constexpr ProgressIndicatorPhase kPhase = ProgressIndicatorPhase::Import_2_TransferringToPK;
     const Handle(TDocStd_Document) document = ReadConverted(converted, Counted(kPhase));
     // The reader need not count its last step.

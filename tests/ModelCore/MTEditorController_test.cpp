@@ -21,12 +21,17 @@
 #include "TestSupport/TemporaryFolder.h"
 #include "TestSupport/PublicSamples.h"
 
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
 #include <IGESControl_Controller.hxx>
 #include <Interface_Static.hxx>
 #include <STEPCAFControl_Controller.hxx>
 #include <STEPCAFControl_Writer.hxx>
 #include <STEPControl_StepModelType.hxx>
+#include <TDF_LabelSequence.hxx>
 #include <XCAFApp_Application.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
 
 namespace fs = std::filesystem;
 using ModelCore::CompatibilityError;
@@ -401,6 +406,46 @@ TEST_F(EditorControllerTest, ModelFilesIntoANewDesignAsOpenCascadeReadsThem) {
     EXPECT_EQ(contents.structure, c.expected.structure) << c.id;
     EXPECT_GT(c.expected.solids, 0) << c.id;
     before.Check(c.id);
+  }
+}
+
+// A file written in inches comes in at the size OpenCASCADE's own reader gives it, and in the
+// document's unit that reader sets.
+TEST_F(EditorControllerTest, ModelFilesInInchesKeepTheirSizeAndUnit) {
+  const auto extent = [](const Handle(TDocStd_Document)& doc) {
+    TDF_LabelSequence roots;
+    XCAFDoc_DocumentTool::ShapeTool(doc->Main())->GetFreeShapes(roots);
+    Bnd_Box box;
+    for (const TDF_Label& root : roots) BRepBndLib::Add(XCAFDoc_ShapeTool::GetShape(root), box);
+    double unit = 0;
+    XCAFDoc_DocumentTool::GetLengthUnit(doc, unit);
+    return std::pair{box.IsVoid() ? 0.0 : std::sqrt(box.SquareExtent()), unit};
+  };
+  const fs::path step = _home->Path() / "inches.stp";
+  const fs::path iges = _home->Path() / "inches.igs";
+  {
+    const auto doc = CadFixtures::MakeAssembly();
+    Interface_Static::SetCVal("write.step.unit", "INCH");
+    CadFixtures::WriteStep(doc, step);
+    Interface_Static::SetCVal("write.step.unit", "MM");
+    Interface_Static::SetCVal("write.iges.unit", "IN");
+    CadFixtures::WriteIges(doc, iges);
+    Interface_Static::SetCVal("write.iges.unit", "MM");
+    CadFixtures::Close(doc);
+  }
+  for (const auto& [file, isStep] : {std::pair{step, true}, std::pair{iges, false}}) {
+    const auto direct = isStep ? CadFixtures::ReadStep(file) : CadFixtures::ReadIges(file);
+    const auto expected = extent(direct);
+    CadFixtures::Close(direct);
+    const std::string id = isStep ? "step" : "iges";
+    ASSERT_EQ(ImportIntoNew(id, file).status, ProgressIndicatorStatus::Completed) << id;
+    const auto read = ModelCore::MTDesignDocument::Read(ProjectFolder(id) / "workspace", nullptr);
+    ASSERT_EQ(read.status, ModelCore::DesignReadStatus::Done) << id;
+    const auto imported = extent(read.document);
+    CadReading::CloseDocument(read.document);
+    EXPECT_GT(expected.first, 0) << id;
+    EXPECT_NEAR(imported.first, expected.first, 1e-6 * expected.first) << id;
+    EXPECT_EQ(imported.second, expected.second) << id;
   }
 }
 
