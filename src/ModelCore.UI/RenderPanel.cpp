@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QStyleHints>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>

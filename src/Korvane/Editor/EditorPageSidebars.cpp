@@ -4,7 +4,6 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/App/TypeName.h"
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Editor/EditorPageTestContent.h"
