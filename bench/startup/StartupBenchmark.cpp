@@ -33,11 +33,15 @@ void ResetProcessState() { Shell::App::ResetProcessStateForTesting(); }
 
 // A settings store as a long-used installation has it: preferences, per-user and kernel keys.
 void FillSettings(int keysPerContainer) {
-  auto root = Platform::AppModel::ApplicationData::Current()->LocalSettings();
-  for (const char* name : {"userPreferences", "userPreferences~1234567", "kernelPreferences", "tutorialProgress"}) {
-    auto container = root->CreateContainer(name);
-    for (int i = 0; i < keysPerContainer; ++i)
-      container->Insert("settings.key" + std::to_string(i), std::string("value of a typical length ") + std::to_string(i));
+  {
+    auto data = Platform::AppModel::ApplicationData::Current();
+    auto root = data->LocalSettings();
+    auto writes = data->BatchSettingsWrites();  // set-up, not measured: one sync for all of it
+    for (const char* name : {"userPreferences", "userPreferences~1234567", "kernelPreferences", "tutorialProgress"}) {
+      auto container = root->CreateContainer(name);
+      for (int i = 0; i < keysPerContainer; ++i)
+        container->Insert("settings.key" + std::to_string(i), std::string("value of a typical length ") + std::to_string(i));
+    }
   }
   Platform::AppModel::ApplicationData::SetCurrent(nullptr);  // reopened by the application
 }

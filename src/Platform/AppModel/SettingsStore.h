@@ -27,9 +27,12 @@ public:
 };
 
 // Every settings container of the application in one SQLite database, with all values held in
-// memory so that reads cost no I/O. Each write is its own transaction and is on disk when the
-// call returns (within a Batch: when the batch ends); a value written as it already is costs nothing. A write the database refuses (disk full, a folder turned read-only) is reported
-// and the store keeps its settings in memory from then on, for this run. Safe to use from any thread.
+// memory so that reads cost no I/O. Each write is its own transaction, committed when the call
+// returns (within a Batch: when the batch ends), so a crash of the process loses none of it; a
+// power cut may roll back the last commits (WAL with synchronous=NORMAL), never damage the file.
+// A value written as it already is costs nothing. A write the database refuses (disk full, a
+// folder turned read-only) is reported and the store keeps its settings in memory from then on,
+// for this run. Safe to use from any thread.
 class SettingsStore {
 public:
   struct StringHash {
@@ -74,7 +77,8 @@ public:
   // the outermost ends: for a run of bookkeeping writes (start-up), one sync instead of one per
   // value. Reads see each value at once; removals and other threads' writes go on as before. A
   // batch opened while another thread holds one does nothing. Keep one only across calls that
-  // finish, never across an await.
+  // finish, never across an await of unknown length (start-up holds its last one until the
+  // window's first paint).
   class Batch {
   public:
     explicit Batch(std::shared_ptr<SettingsStore> store);

@@ -49,9 +49,13 @@ std::string_view SqliteDatabase::ColumnText(sqlite3_stmt* statement, int column)
               : std::string_view();
 }
 
-SqliteDatabase::OpenResult SqliteDatabase::Open(const std::string& location, sqlite3*& db, std::string& error) {
+SqliteDatabase::OpenResult SqliteDatabase::Open(const std::string& location, sqlite3*& db, std::string& error,
+                                                OpenOptions options) {
   db = nullptr;
-  if (location != ":memory:") MakePrivate(location);
+  const bool inMemory = location == ":memory:";
+  std::error_code ignored;
+  const bool closedCleanly = inMemory || !std::filesystem::exists(location + "-wal", ignored);
+  if (!inMemory) MakePrivate(location);
   int rc = sqlite3_open_v2(location.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   auto fail = [&](int code) {
@@ -70,8 +74,11 @@ SqliteDatabase::OpenResult SqliteDatabase::Open(const std::string& location, sql
   }
   // Another instance of the application may hold the write lock for a moment.
   sqlite3_busy_timeout(db, 5000);
-  for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"})
+  // The sync level first: a new file is switched to WAL through a rollback journal, synced as it says.
+  for (const char* pragma :
+       {options.syncEveryCommit ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", "PRAGMA journal_mode=WAL"})
     if ((rc = sqlite3_exec(db, pragma, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+  if (!options.checkEveryOpen && closedCleanly) return OpenResult::Opened;
 
   sqlite3_stmt* check = nullptr;
   if ((rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr)) != SQLITE_OK) return fail(rc);

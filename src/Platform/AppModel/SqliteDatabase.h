@@ -21,11 +21,23 @@ public:
     Unusable,  // cannot be opened at all (no permission, a folder in its place …)
   };
 
-  // Opens or creates the database at `location` with WAL and a synced commit (a write that
-  // returned survives a crash or a power cut), and checks it. The file is the user's alone (see
-  // MakePrivate). A file that can only be read is Unusable. On failure `db` stays null and
-  // `error` says why.
-  static OpenResult Open(const std::string& location, sqlite3*& db, std::string& error);
+  struct OpenOptions {
+    // Each commit is synced to disk (it survives a power cut). Without, WAL syncs only when it
+    // checkpoints: a commit still survives a crash of the process, a power cut may roll back the
+    // last commits, and the file stays consistent either way.
+    bool syncEveryCommit = true;
+    // Runs the quick check on every open; without, only when the last connection did not close
+    // the database (its -wal file is still there), for a caller that reads every page anyway.
+    bool checkEveryOpen = true;
+  };
+
+  // Opens or creates the database at `location` in WAL mode, and checks it. The file is the
+  // user's alone (see MakePrivate). A file that can only be read is Unusable. On failure `db`
+  // stays null and `error` says why.
+  static OpenResult Open(const std::string& location, sqlite3*& db, std::string& error, OpenOptions options);
+  static OpenResult Open(const std::string& location, sqlite3*& db, std::string& error) {
+    return Open(location, db, error, OpenOptions{});
+  }
 
   // Creates the database file with mode 0600 when it does not exist yet and closes an existing
   // file, and its "-wal" and "-shm" companions, to others. SQLite gives the companions it makes

@@ -115,8 +115,18 @@ void OverwriteInnerPages(const std::filesystem::path& database) {
   file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
 }
 
+void CutShort(const std::filesystem::path& database) {
+  {
+    SettingsStore store(database);
+    auto& values = store.Container("userPreferences");
+    for (int i = 0; i < 300; ++i) store.Insert(values, "key." + std::to_string(i), PropertyValue(std::string(200, 'v')));
+  }
+  std::filesystem::resize_file(database, std::filesystem::file_size(database) / 2);
+}
+
 TEST_F(SettingsStoreRecoveryTest, ADamagedDatabaseIsKeptAsideAndAFreshOneIsUsed) {
-  const DamageCase cases[] = {{"not a database", WriteGarbage}, {"damaged pages", OverwriteInnerPages}};
+  const DamageCase cases[] = {
+      {"not a database", WriteGarbage}, {"damaged pages", OverwriteInnerPages}, {"cut short", CutShort}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Restart();
@@ -146,6 +156,82 @@ TEST_F(SettingsStoreRecoveryTest, ADamagedDatabaseIsKeptAsideAndAFreshOneIsUsed)
     Restart();
     EXPECT_EQ(Container("userPreferences")->Lookup("tracking.id"), PropertyValue(std::string("fresh")));
     EXPECT_EQ(reporter->errors.size(), 1u);
+  }
+}
+
+// Values written and cleared again leave their pages on the free list, which reading the settings
+// never touches; then the list's first page is overwritten. Answers false when there is no list.
+bool DamageTheFreeList(const std::filesystem::path& database) {
+  {
+    SettingsStore store(database);
+    auto& values = store.Container("userPreferences");
+    for (int i = 0; i < 300; ++i) store.Insert(values, "key." + std::to_string(i), PropertyValue(std::string(200, 'v')));
+    store.Clear(values);
+    store.Insert(values, "kept", PropertyValue(std::string("before")));
+  }
+  std::fstream file(database, std::ios::binary | std::ios::in | std::ios::out);
+  unsigned char header[100] = {};
+  file.read(reinterpret_cast<char*>(header), sizeof header);
+  const std::uint32_t pageSize = header[16] << 8 | header[17];
+  const std::uint32_t trunk = std::uint32_t{header[32]} << 24 | header[33] << 16 | header[34] << 8 | header[35];
+  if (pageSize < 512 || trunk < 2) return false;
+  const std::string garbage(pageSize, '\xFF');
+  file.seekp(static_cast<std::streamoff>(trunk - 1) * pageSize);
+  file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+  return file.good();
+}
+
+// A process that writes one value and is killed: its -wal file stays, as after a crash.
+void WriteAndDieHard(const std::filesystem::path& database, const std::string& key, const std::string& value) {
+  pid_t child = fork();
+  if (child == 0) {
+    SettingsStore store(database);
+    store.Insert(store.Container("userPreferences"), key, PropertyValue(value));
+    raise(SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+// The full check runs when the last run did not close the database; after a clean exit the
+// reading of every row stands in for it, and damage elsewhere shows at the write that meets it.
+TEST_F(SettingsStoreRecoveryTest, DamageOnlyTheFullCheckSeesIsFoundAfterAnUncleanExitAndAtTheWriteAfterACleanOne) {
+  {
+    SCOPED_TRACE("after an unclean exit");
+    ASSERT_TRUE(DamageTheFreeList(DatabasePath()));
+    WriteAndDieHard(DatabasePath(), "kept", "after");
+    auto walFile = DatabasePath();
+    walFile += "-wal";
+    ASSERT_TRUE(std::filesystem::exists(walFile));
+    ::testing::internal::CaptureStderr();
+    auto settings = Container("userPreferences");
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("damaged"), std::string::npos);
+    EXPECT_FALSE(settings->Lookup("kept"));
+    EXPECT_EQ(DamagedCopies().size(), 1u);
+  }
+  Restart();
+  for (const auto& entry : std::filesystem::directory_iterator(home)) std::filesystem::remove_all(entry.path());
+  {
+    SCOPED_TRACE("after a clean exit");
+    ASSERT_TRUE(DamageTheFreeList(DatabasePath()));
+    ::testing::internal::CaptureStderr();
+    auto settings = Container("userPreferences");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(settings->Lookup("kept"), PropertyValue(std::string("before")));
+    EXPECT_TRUE(DamagedCopies().empty());
+    // These need pages from the damaged list.
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 300; ++i) settings->Insert("new." + std::to_string(i), PropertyValue(std::string(200, 'n')));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("damaged"), std::string::npos);
+    EXPECT_EQ(DamagedCopies().size(), 1u);
+    settings.reset();
+    Restart();
+    auto again = Container("userPreferences");
+    EXPECT_EQ(again->Lookup("kept"), PropertyValue(std::string("before")));
+    for (int i = 0; i < 300; ++i)
+      ASSERT_EQ(again->Lookup("new." + std::to_string(i)), PropertyValue(std::string(200, 'n'))) << i;
   }
 }
 
