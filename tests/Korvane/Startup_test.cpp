@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -49,6 +50,49 @@ TEST_F(StartupTest, TheProcessResetLetsGoOfEveryFileOfTheLocalFolder) {
   FlushDeferredDeletes();
   ResetProcessState();
   EXPECT_FALSE(HoldsAFileBelow(home));
+}
+
+// The start count as another process reads it from the settings file; none when not there.
+std::optional<std::int64_t> StartsOnDisk() {
+  const auto path = Platform::AppModel::ApplicationData::Current()->LocalFolder() /
+                    Platform::AppModel::ApplicationData::kSettingsFileName;
+  sqlite3* db = nullptr;
+  std::optional<std::int64_t> starts;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE container = 'userPreferences' AND key = 'appstate.numberOfAppStarts'",
+                       -1, &select, nullptr);
+    if (sqlite3_step(select) == SQLITE_ROW) starts = sqlite3_column_int64(select, 0);
+    sqlite3_finalize(select);
+  }
+  sqlite3_close_v2(db);
+  return starts;
+}
+
+// Start-up's last writes commit once the first page is painted, off its way there; a window
+// that goes before it is painted takes them to the disk as it goes.
+TEST_F(StartupTest, StartUpsWritesReachTheDiskOnceTheFirstPageIsPaintedOrAsTheWindowGoes) {
+  for (bool painted : {true, false}) {
+    SCOPED_TRACE(painted ? "painted" : "gone unpainted");
+    MakeApp();
+    auto launched = app->OnLaunched({Shell::ApplicationExecutionState::NotRunning, false, {}});
+    ASSERT_TRUE(launched.IsCompleted());
+    const auto expected = UserPreferences::NumberOfAppStarts();
+    EXPECT_NE(StartsOnDisk(), expected) << "committed before the first paint";
+    if (painted) {
+      // Queued behind start-up's own work for the first paint.
+      std::optional<std::int64_t> atFirstPaint;
+      bool ran = false;
+      app->MainWindow()->AfterFirstPaint([&] { atFirstPaint = StartsOnDisk(), ran = true; });
+      ASSERT_TRUE(ProcessEventsUntil([&] { return ran; }));
+      EXPECT_EQ(atFirstPaint, expected);
+    } else {
+      app.reset();
+      EXPECT_EQ(StartsOnDisk(), expected);
+    }
+    app.reset();
+    FlushDeferredDeletes();
+  }
 }
 
 TEST_F(StartupTest, FirstLaunchRunsTheSequenceInOrderAndShowsTheWelcomePage) {

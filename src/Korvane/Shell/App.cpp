@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QProcess>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -119,6 +120,22 @@ Task<std::optional<std::filesystem::path>> PickImportFile(QPointer<QWidget> wind
   co_return co_await picker->PickSingleFileAsync();
 }
 
+// Start-up's last writes wait for the first paint at most this long (a window started hidden).
+constexpr int kLongestHeldStartupWritesMs = 1000;
+
+// Holds `writes` until the window's first paint, so that their commit, and the sync of a log
+// SQLite starts afresh, is off the way to the first page. The window's end commits them too.
+void CommitAfterFirstPaint(Platform::UI::Window& window, std::optional<Platform::AppModel::SettingsStore::Batch>& writes) {
+  if (!writes) return;
+  auto held = std::make_shared<std::optional<Platform::AppModel::SettingsStore::Batch>>(std::move(writes));
+  writes.reset();
+  window.AfterFirstPaint([held] { held->reset(); });
+  // Weak: a timer outlives its window until it fires.
+  QTimer::singleShot(kLongestHeldStartupWritesMs, &window, [weak = std::weak_ptr(held)] {
+    if (auto writes = weak.lock()) writes->reset();
+  });
+}
+
 void ApplyStoredTheme() {
   using Account::ElementTheme;
   switch (UserPreferences::RequestedTheme()) {
@@ -135,7 +152,8 @@ App::App() {
   _dispatcher = std::make_shared<Platform::UI::QtDispatcher>();
   Dispatcher::SetCurrent(_dispatcher);
   // The platform services this layer provides with Qt.
-  Platform::AppModel::NetworkInformation::SetCurrent(std::make_shared<Platform::UI::QtNetworkInformation>());
+  auto network = std::make_shared<Platform::UI::QtNetworkInformation>();
+  Platform::AppModel::NetworkInformation::SetCurrent(network);
   Platform::AppModel::Launcher::SetCurrent(std::make_shared<Platform::UI::QtLauncher>());
   Platform::AppModel::BitmapCodec::SetCurrent(std::make_shared<Platform::UI::QtBitmapCodec>());
   Platform::AppModel::PdfRenderer::SetCurrent(std::make_shared<Platform::UI::QtPdfRenderer>());
@@ -149,6 +167,10 @@ App::App() {
   _window->resize(1280, 800);
   Platform::AppModel::DisplayInformation::SetCurrent(std::make_shared<Platform::UI::QtDisplayInformation>(_window.get()));
   Korvane::App::NavigationHelper::SetImportFilePicker([window = QPointer<QWidget>(_window.get())] { return PickImportFile(window); });
+  // The network backend loads after the first paint; until then reachability comes from the routes.
+  _window->AfterFirstPaint([weak = std::weak_ptr(network)] {
+    if (auto loaded = weak.lock()) loaded->LoadBackend();
+  });
 
   UserPreferences::Initialize();
   // Before any window content exists, so every window shows the stored theme from its first frame.
@@ -443,6 +465,7 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
 
   if (!prelaunchActivated) {
     HandleNavigation(*rootFrame, arguments.empty() ? std::any() : std::any(arguments));
+    CommitAfterFirstPaint(*_window, settingsWrites);
   }
 }
 

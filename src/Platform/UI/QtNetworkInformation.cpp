@@ -17,15 +17,6 @@ constexpr unsigned kRouteUp = 0x1;  // RTF_UP
 }  // namespace
 
 QtNetworkInformation::QtNetworkInformation(QObject* parent) : QObject(parent) {
-  _hasBackend = QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability) && QNetworkInformation::instance();
-  if (_hasBackend) {
-    auto* info = QNetworkInformation::instance();
-    auto changed = [this] { NetworkStatusChanged.Raise(); };
-    connect(info, &QNetworkInformation::reachabilityChanged, this, changed);
-    connect(info, &QNetworkInformation::isBehindCaptivePortalChanged, this, changed);
-    connect(info, &QNetworkInformation::transportMediumChanged, this, changed);
-    return;
-  }
   _lastRouteState = RoutesReachable();
   _poll.setInterval(kRoutePollMs);
   connect(&_poll, &QTimer::timeout, this, [this] {
@@ -35,6 +26,22 @@ QtNetworkInformation::QtNetworkInformation(QObject* parent) : QObject(parent) {
     NetworkStatusChanged.Raise();
   });
   _poll.start();
+}
+
+bool QtNetworkInformation::LoadBackend() {
+  if (_hasBackend) return true;
+  if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability) ||
+      !QNetworkInformation::instance())
+    return false;
+  _hasBackend = true;
+  _poll.stop();
+  auto* info = QNetworkInformation::instance();
+  auto changed = [this] { NetworkStatusChanged.Raise(); };
+  connect(info, &QNetworkInformation::reachabilityChanged, this, changed);
+  connect(info, &QNetworkInformation::isBehindCaptivePortalChanged, this, changed);
+  connect(info, &QNetworkInformation::transportMediumChanged, this, changed);
+  NetworkStatusChanged.Raise();
+  return true;
 }
 
 std::optional<ConnectionProfile> QtNetworkInformation::GetInternetConnectionProfile() const {

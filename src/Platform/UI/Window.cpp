@@ -1,7 +1,9 @@
 #include "Platform/UI/Window.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "Platform/UI/ApplicationStyle.h"
 
@@ -43,6 +45,34 @@ void Window::Activate() {
 }
 
 void Window::SetPreferredMinSize(QSize size) { setMinimumSize(size); }
+
+void Window::AfterFirstPaint(std::function<void()> work) {
+  if (!work) return;
+  if (_painted) {
+    QTimer::singleShot(0, this, std::move(work));
+    return;
+  }
+  _afterFirstPaint.push_back(std::move(work));
+}
+
+void Window::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!_painted && windowHandle()) windowHandle()->installEventFilter(this);
+}
+
+bool Window::eventFilter(QObject* watched, QEvent* event) {
+  // A widget window paints while it handles its expose event; what is queued now runs after.
+  if (!_painted && watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+    _painted = true;
+    windowHandle()->removeEventFilter(this);
+    QTimer::singleShot(0, this, [this] {
+      auto work = std::move(_afterFirstPaint);
+      _afterFirstPaint.clear();
+      for (auto& item : work) item();
+    });
+  }
+  return QWidget::eventFilter(watched, event);
+}
 
 App::ApplicationTheme Window::RequestedTheme() const { return ApplicationStyle::RequestedTheme(); }
 

@@ -3,6 +3,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
 #include "AppLogic/App/ThemeManager.h"
 
 namespace Korvane::Platform::UI {
@@ -23,6 +26,10 @@ public:
   // Shows the window and gives it the focus.
   void Activate();
   void SetPreferredMinSize(QSize size);
+  // Runs `work` on the UI thread once the window has been painted for the first time (queued
+  // behind that paint; queued at once when it has been). For start-up work the first page need
+  // not wait for.
+  void AfterFirstPaint(std::function<void()> work);
 
   // IApplicationView
   App::ApplicationTheme RequestedTheme() const override;
@@ -39,12 +46,16 @@ public:
 
 protected:
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   QPointer<QWidget> _content;
   Subscription _themeChanged;
   bool _extendsIntoTitleBar = false;
   App::ApplicationViewTitleBar _titleBarColors{};
+  bool _painted = false;
+  std::vector<std::function<void()>> _afterFirstPaint;
 };
 
 }  // namespace Korvane::Platform::UI
