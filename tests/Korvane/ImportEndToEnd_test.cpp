@@ -415,6 +415,26 @@ std::vector<Row> ImportEndToEndTest::Rows() {
          t.SettleOutcome();
        },
        R::Fail, {"ImportIntoCurrentProject"}, kImportFailed, Reason::ModelImportFailure, true, 0, true},
+      // OpenCASCADE's STEP reader crashes on this file; the converter's process dies of it.
+      {"StepThatCrashesTheReaderIntoOpenDesign",
+       [](T& t) {
+         fs::create_directories(t.Outside(""));
+         fs::copy_file(KORVANE_TESTS_SOURCE_DIR "/CadConverterProcess/fixtures/unlabelled-shape.stp",
+                       t.Outside("unlabelled.stp"));
+         t.ImportIntoOpen(t.Outside("unlabelled.stp"));
+         t.SettleOutcome();
+       },
+       R::Fail, {"ImportIntoCurrentProject"}, kImportFailed, Reason::ModelImportFailure, true, 0, true},
+      {"StepThatCrashesTheReaderIntoNewDesign",
+       [](T& t) {
+         fs::create_directories(t.Outside(""));
+         fs::copy_file(KORVANE_TESTS_SOURCE_DIR "/CadConverterProcess/fixtures/unlabelled-shape.stp",
+                       t.Outside("unlabelled.stp"));
+         t.ImportIntoNew(t.Outside("unlabelled.stp"));
+         t.SettleOutcome();
+       },
+       R::Fail, {"CreateProjectByImportingFile unlabelled.stp"}, kImportFailed, Reason::ModelImportFailure, true, 0,
+       true},
       {"Sldprt",
        [](T& t) {
          WriteFile(t.Outside("part.sldprt"), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'));
