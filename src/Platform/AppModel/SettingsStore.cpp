@@ -215,7 +215,8 @@ SettingsStore::OpenResult SettingsStore::Open(std::string& error) {
   // Settings are bookkeeping written often, at start-up most of all: a commit that survives a
   // crash of the process is enough, and costs no sync. Load reads every row, so a damaged table
   // is found there; the full check is left for an open after an unclean exit.
-  auto result = SqliteDatabase::Open(_path.string(), _db, error, {.syncEveryCommit = false, .checkEveryOpen = false});
+  auto result = SqliteDatabase::Open(_path.string(), _db, error,
+                                     {.syncEveryCommit = false, .checkEveryOpen = false, .keepLogFiles = true});
   if (result != OpenResult::Opened) return result;
   auto fail = [&](int code) {
     error = sqlite3_errmsg(_db);

@@ -53,8 +53,9 @@ SqliteDatabase::OpenResult SqliteDatabase::Open(const std::string& location, sql
                                                 OpenOptions options) {
   db = nullptr;
   const bool inMemory = location == ":memory:";
-  std::error_code ignored;
-  const bool closedCleanly = inMemory || !std::filesystem::exists(location + "-wal", ignored);
+  // The last connection to close empties the log (or removes it): one with frames in it was not closed.
+  std::error_code noLog;
+  const bool closedCleanly = inMemory || std::filesystem::file_size(location + "-wal", noLog) == 0 || noLog;
   if (!inMemory) MakePrivate(location);
   int rc = sqlite3_open_v2(location.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
@@ -78,6 +79,12 @@ SqliteDatabase::OpenResult SqliteDatabase::Open(const std::string& location, sql
   for (const char* pragma :
        {options.syncEveryCommit ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", "PRAGMA journal_mode=WAL"})
     if ((rc = sqlite3_exec(db, pragma, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+  if (options.keepLogFiles && !inMemory) {
+    // Emptied, not removed, at the last close: the next open creates no file.
+    int persist = 1;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    if ((rc = sqlite3_exec(db, "PRAGMA journal_size_limit=0", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+  }
   if (!options.checkEveryOpen && closedCleanly) return OpenResult::Opened;
 
   sqlite3_stmt* check = nullptr;

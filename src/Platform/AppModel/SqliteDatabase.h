@@ -27,8 +27,11 @@ public:
     // last commits, and the file stays consistent either way.
     bool syncEveryCommit = true;
     // Runs the quick check on every open; without, only when the last connection did not close
-    // the database (its -wal file is still there), for a caller that reads every page anyway.
+    // the database (frames are left in its -wal file), for a caller that reads every page anyway.
     bool checkEveryOpen = true;
+    // The -wal and -shm files stay, emptied, when the last connection closes, so that an open
+    // (and the first commit after it) creates no file.
+    bool keepLogFiles = false;
   };
 
   // Opens or creates the database at `location` in WAL mode, and checks it. The file is the

@@ -259,8 +259,17 @@ TEST_F(SettingsStoreRecoveryTest, TheDatabaseAndItsCompanionFilesAreTheUsersAlon
       EXPECT_EQ(ModeOf(file), 0600u) << file;
     }
   }
-  // A database an earlier version left readable by all.
+  // Closed, the log files stay for the next open, emptied and still the user's alone.
   Restart();
+  for (const char* suffix : {"-wal", "-shm"}) {
+    auto file = DatabasePath();
+    file += suffix;
+    EXPECT_EQ(ModeOf(file), 0600u) << file;
+  }
+  auto log = DatabasePath();
+  log += "-wal";
+  EXPECT_EQ(std::filesystem::file_size(log), 0u);
+  // A database an earlier version left readable by all.
   chmod(DatabasePath().c_str(), 0644);
   EXPECT_EQ(Container("userPreferences")->Lookup("user.email"), PropertyValue(std::string("someone@example.com")));
   EXPECT_EQ(ModeOf(DatabasePath()), 0600u);
