@@ -374,6 +374,7 @@ void UserPreferences::SetTelemetryTestApiUrl(std::optional<std::string> v) { S()
 bool UserPreferences::IsProjectFoldersEnabled() { return S().isProjectFoldersEnabled; }
 #if KORVANE_INTERNAL_BUILD
 void UserPreferences::SetIsProjectFoldersEnabledForTesting(bool value) { S().isProjectFoldersEnabled = value; }
+void UserPreferences::ResetForTesting() { S() = State{}; }
 #endif
 bool UserPreferences::IsFirstAppLaunch() { return S().isFirstAppLaunch; }
 

@@ -172,6 +172,9 @@ public:
   static void SetTelemetryTestApiUrl(std::optional<std::string> value);
   // In force at once, for this process only.
   static void SetIsProjectFoldersEnabledForTesting(bool value);
+  // The process's own flags (launch options, pointer types used, the clock) as at start, and no
+  // settings containers: one test's launch options do not reach the next.
+  static void ResetForTesting();
 #endif
   static bool IsProjectFoldersEnabled();
   static bool IsFirstAppLaunch();

@@ -119,8 +119,9 @@ EditorPage::EditorPage(QWidget* parent) : Page(parent) {
   RenderPanel->OnResuming();
 
   // 17. The theme follows the component.
-  _themeManager = shell ? shell->ThemeManager() : nullptr;
-  if (_themeManager) _themeManager->SetAppInterface(_app);
+  auto themeManager = shell ? shell->ThemeManager() : nullptr;
+  if (themeManager) themeManager->SetAppInterface(_app);
+  _themeManager = themeManager;
 
   // 19. The thumbnails are the render panel's pictures.
   QPointer<ModelCore::RenderPanel> panel = RenderPanel;

@@ -41,6 +41,7 @@ void App::ResetProcessStateForTesting() {
   Account::UserPreferences::SetRemoteProperties(nullptr);
   Account::UserPreferences::SetLocalUserSettings(nullptr);
   Account::UserPreferences::SetLocalSettings(nullptr);
+  Account::UserPreferences::ResetForTesting();
   Analytics::AnalyticsHelper::ResetForTesting();
   ModelCore::MTKorvaAppEntryPoint::Reset();
   ModelCore::MTKorvaAppConfig::Reset();
