@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "AppLogic/App/NavigationHelper.h"
+#include "AppLogic/Onboarding/OnboardingData.h"
 #include "AppLogic/Sync/SyncController.h"
 #include "AppLogic/Workspace/ImportedFileInfo.h"
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
@@ -22,6 +23,9 @@
 #include "Korvane/Dashboard/DesignsTab.h"
 #include "Korvane/Dashboard/RecentsTab.h"
 #include "Korvane/Editor/EditorPage.h"
+#include "Korvane/Editor/EditorPageTestContent.h"
+#include "Korvane/Editor/KeyboardCaptureScope.h"
+#include "Korvane/Layout/LayoutTestSupport.h"
 #include "Korvane/ProjectSidebar/ProjectNavigationView.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/Assets.h"
@@ -292,13 +296,13 @@ TEST_F(EditorPageTest, FilesHandedToThePage) {
   Frame().Navigate(App::kEditorPage, Analytics::DesignCreated::Reason::Toolbar);
   EditorPage* page = Editor();
   auto vm = page->GetEditorPageViewModel();
-  // A file while the design still loads: the question comes once it has loaded.
+  // A file while the design still loads: the question comes once the editor has it, import enabled.
   ASSERT_TRUE(vm->ProgressTracker()->IsLoadingWorkspace());
   auto handled = page->HandleImportFileAsync(StepFile("late.step"), true);
-  vm->SetIsImportEnabled(true);  // the menu bar's enabling decides this in the running editor
   EXPECT_FALSE(App::DialogManager::IsDialogOpen());
   ASSERT_TRUE(ProcessEventsUntil([&] { return App::DialogManager::IsDialogOpen(); }));
-  EXPECT_FALSE(vm->ProgressTracker()->IsLoadingWorkspace());
+  EXPECT_TRUE(Loaded());
+  EXPECT_TRUE(vm->IsImportEnabled());
   // Cancelled: nothing imported, and the call still ends once the dialog has gone.
   auto open = Workspace::WorkspaceKernelInterop::CurrentProjectID();
   Choose("General.cancel");
@@ -320,6 +324,156 @@ TEST_F(EditorPageTest, FilesHandedToThePage) {
   EXPECT_EQ(ImportingPage::received, (std::vector<std::pair<std::string, bool>>{{"other.step", true}, {"other.step", false}}));
 }
 
+
+// The component reports a load complete before its editor has the design, and only then the
+// controls available: a file handed over meanwhile waits for both and is imported once.
+TEST_F(EditorPageTest, AFileHandedWhileADesignLoadsIsImportedOnceTheEditorHasIt) {
+  Start();
+  Frame().Navigate(App::kEditorPage, Analytics::DesignCreated::Reason::Toolbar);
+  EditorPage* page = Editor();
+  auto vm = page->GetEditorPageViewModel();
+  auto tracker = vm->ProgressTracker();
+  int imports = 0;
+  auto counted = tracker->PropertyChanged.Subscribe([&](const std::string& name) {
+    if (name == "LoadingWorkspaceInfo" && tracker->LoadingWorkspaceInfo() &&
+        tracker->LoadingWorkspaceInfo()->Description == std::optional<std::string>("late.step"))
+      ++imports;
+  });
+  ASSERT_TRUE(tracker->IsLoadingWorkspace());
+  EXPECT_FALSE(vm->IsImportEnabled());
+  EXPECT_FALSE(page->importMenuItem->isEnabled());
+  // Between the load's end and the editor's answer the description has gone, the editor is not
+  // set up yet and import is still disabled: the file keeps waiting.
+  bool wasDisabledAfterTheLoad = false;
+  auto gap = tracker->IsUIAvailableChanged.Subscribe([&](bool available) {
+    if (available) wasDisabledAfterTheLoad = vm->IsActivatingEditor() && !vm->IsImportEnabled();
+  });
+  auto handled = page->HandleImportFileAsync(StepFile("late.step"), true);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return App::DialogManager::IsDialogOpen(); }));
+  EXPECT_TRUE(wasDisabledAfterTheLoad);
+  EXPECT_TRUE(page->importMenuItem->isEnabled());
+  EXPECT_TRUE(page->exportMenuItem->isEnabled());
+  Choose("Import.Location.current");
+  ASSERT_TRUE(ProcessEventsUntil([&] { return handled.IsCompleted() && imports > 0; }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded() && !vm->IsActivatingEditor() && vm->IsImportEnabled(); }));
+  ProcessEventsUntil([] { return false; }, 300);
+  EXPECT_EQ(imports, 1);
+  EXPECT_FALSE(App::DialogManager::IsDialogOpen());
+  EXPECT_EQ(WorkspaceStorage::AllProjects().size(), 1u);  // into the open design
+  LeaveWithAnEmptyDesign();
+}
+
+TEST_F(EditorPageTest, ImportAndExportFollowTheEnabling) {
+  Start();
+  Frame().Navigate(App::kEditorPage, Analytics::DesignCreated::Reason::Toolbar);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded() && !Editor()->GetEditorPageViewModel()->IsActivatingEditor(); }));
+  EditorPage* page = Editor();
+  auto vm = page->GetEditorPageViewModel();
+  auto overlay = vm->OverlayVM();
+  struct Row {
+    const char* name;
+    std::function<void()> set, undo;
+    bool canGoBack, importAndExport;
+  };
+  const Row rows[] = {
+      {"the model editor", [] {}, [] {}, true, true},
+      {"the tutorial's fake pointer",
+       [&] { page->GetRenderPanel()->FakePointerPositionChanged.Raise(QPointF(40, 40)); },
+       [&] { page->GetRenderPanel()->FakePointerPositionChanged.Raise(std::nullopt); }, false, false},
+      {"a configuration without the menu bar, as in the onboarding",
+       [&] { overlay->SetUIConfiguration(Overlay::OverlayUIConfiguration::None); },
+       [&] { overlay->SetUIConfiguration(Overlay::OverlayUIConfiguration::AllVisible); }, true, false},
+      {"the kernel busy", [&] { vm->UIInteractionsAvailabilityChanged.Raise(false); },
+       [&] { vm->UIInteractionsAvailabilityChanged.Raise(true); }, false, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    row.set();
+    EXPECT_EQ(page->CanGoBack(), row.canGoBack);
+    EXPECT_EQ(vm->IsImportEnabled(), row.importAndExport);
+    EXPECT_EQ(vm->IsExportEnabled(), row.importAndExport);
+    EXPECT_EQ(page->importMenuItem->isEnabled(), row.importAndExport);
+    EXPECT_EQ(page->exportMenuItem->isEnabled(), row.importAndExport);
+    row.undo();
+    EXPECT_TRUE(page->CanGoBack());
+    EXPECT_TRUE(vm->IsImportEnabled());
+  }
+  // Left for the dashboard, the editor has no design: nothing to import into.
+  GoBack();
+  EXPECT_FALSE(Kept()->GetEditorPageViewModel()->IsImportEnabled());
+  EXPECT_FALSE(Kept()->GetEditorPageViewModel()->IsExportEnabled());
+}
+
+// While a sidebar slides the controls take no input and the back button is disabled; a file handed
+// over meanwhile waits for the slide to end.
+TEST_F(EditorPageTest, ASlidingSidebarMakesTheControlsUnavailableUntilItStops) {
+  Start();
+  Frame().Navigate(App::kEditorPage, Analytics::DesignCreated::Reason::Toolbar);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded() && !Editor()->GetEditorPageViewModel()->IsActivatingEditor(); }));
+  EditorPage* page = Editor();
+  auto vm = page->GetEditorPageViewModel();
+  FrozenAnimationClock clock;
+  auto takesInput = [&] { return !page->SideMenuContainer->testAttribute(Qt::WA_TransparentForMouseEvents); };
+  auto available = [&] { return page->CanGoBack() && page->IsNavigationBarEnabled() && vm->IsImportEnabled() && takesInput(); };
+  ASSERT_TRUE(available());
+  for (auto* sidebar : {page->ItemsMenuSidebar, page->PropertiesSidebar}) {
+    SCOPED_TRACE(sidebar->objectName().toStdString());
+    sidebar->SetContent(Editor::TestSidebarGenerator().CreateView(std::make_shared<Editor::TestSidebarViewModel>()));
+    for (bool open : {true, false}) {
+      SCOPED_TRACE(open ? "sliding in" : "sliding out");
+      sidebar->SetIsOpen(open);
+      const auto sliding = open ? Layout::Sidebar::State::Opening : Layout::Sidebar::State::Closing;
+      ASSERT_TRUE(ProcessEventsUntil([&] { return sidebar->CurrentState() == sliding; }, 5000));
+      EXPECT_FALSE(page->CanGoBack());
+      EXPECT_FALSE(page->IsNavigationBarEnabled());
+      EXPECT_FALSE(vm->IsImportEnabled());
+      EXPECT_FALSE(takesInput());
+      EXPECT_FALSE(page->GetRenderPanel()->testAttribute(Qt::WA_TransparentForMouseEvents));
+      std::optional<Task<void>> handled;
+      if (open) handled = page->HandleImportFileAsync(home / "slid.step", true);
+      ProcessEventsUntil([] { return false; }, 100);
+      EXPECT_FALSE(App::DialogManager::IsDialogOpen());
+      FinishAnimations(sidebar);
+      ASSERT_TRUE(ProcessEventsUntil([&] { return !sidebar->IsInTransientState(); }, 5000));
+      EXPECT_TRUE(available());
+      if (handled) {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return App::DialogManager::IsDialogOpen(); }));
+        Choose("General.cancel");
+        ASSERT_TRUE(ProcessEventsUntil([&] { return handled->IsCompleted(); }));
+      }
+    }
+  }
+  // A slide that ends while the component still reports the editor unavailable leaves it so.
+  page->ItemsMenuSidebar->SetIsOpen(true);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return page->ItemsMenuSidebar->CurrentState() == Layout::Sidebar::State::Opening; }, 5000));
+  vm->UIInteractionsAvailabilityChanged.Raise(false);
+  FinishAnimations(page->ItemsMenuSidebar);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->ItemsMenuSidebar->IsInTransientState(); }, 5000));
+  EXPECT_FALSE(page->CanGoBack());
+  vm->UIInteractionsAvailabilityChanged.Raise(true);
+  EXPECT_TRUE(available());
+}
+
+// The tutorial design cannot be copied: an alert says so, then the dashboard shows, and the
+// onboarding's hold on the keyboard has ended (the open dialog holds its own meanwhile).
+TEST_F(EditorPageTest, AnOnboardingThatCannotStartAlertsThenGoesToTheDashboard) {
+  Start();
+  std::filesystem::remove_all(home / "assets" / "OnboardingWorkspaces");
+  Onboarding::OnboardingData onboarding;
+  onboarding.OnboardingType = ModelCore::OnboardingTypeEnum::Manual;
+  Frame().Navigate(App::kEditorPage, onboarding);
+  EditorPage* page = Editor();
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(Editor::KeyboardCaptureScope::IsKeyboardCaptured());
+  ASSERT_TRUE(ProcessEventsUntil([&] { return OpenDialog() != nullptr; }));
+  EXPECT_EQ(OpenDialog()->TitleBlock->text(), Platform::UI::Tr("Onboarding.Failure.title"));
+  EXPECT_EQ(Editor(), page);
+  EXPECT_FALSE(page->GetEditorPageViewModel()->ProgressTracker()->IsLoadingWorkspace());
+  Choose("General.ok");
+  ASSERT_TRUE(ProcessEventsUntil([&] { return OnDashboard() && !Kept()->IsNavigatingToForTesting(); }));
+  EXPECT_FALSE(Editor::KeyboardCaptureScope::IsKeyboardCaptured());
+  EXPECT_FALSE(App::DialogManager::IsDialogOpen());
+}
 
 // The real window under Xvfb (also offscreen): a design imported from a STEP file opens from the
 // dashboard, back writes its thumbnails, which its card shows, and reopening shows the same page.

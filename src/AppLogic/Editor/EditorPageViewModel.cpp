@@ -191,6 +191,9 @@ void EditorPageViewModel::SubscribeNativeEvents() {
   add(_editorController->ActiveEditorStateChanged.Subscribe([weak](EditorType editor, ModelCore::LoadingState state) {
     if (auto self = weak.lock()) self->OnActiveEditorStateChanged(editor, state);
   }));
+  add(_editorController->WorkspaceLoaded.Subscribe([weak] {
+    if (auto self = weak.lock()) self->SetIsActivatingEditor(true);  // the component shows it in an editor next
+  }));
   add(_editorController->IsKernelBusyChanged.Subscribe([weak](bool isBusy) {
     if (auto self = weak.lock()) self->OnIsKernelBusyChanged(isBusy);
   }));

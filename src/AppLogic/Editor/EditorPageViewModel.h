@@ -122,6 +122,9 @@ public:
   bool IsNavigatingBack() const { return _isNavigatingBack; }
   bool IsKernelBusy() const { return _isKernelBusy; }
   bool IsIndeterminateLoadingInProgress() const { return _isIndeterminateLoadingInProgress; }
+  // From a loaded design, or a request to switch editors, until the component answers that the
+  // editor is ready: the component reports a load complete before its editor has taken the design.
+  bool IsActivatingEditor() const { return _isActivatingEditor; }
   const Overlay::PopoverData& PopoverData() const { return _popoverData; }
   bool CanShowCommandSearchOrProjectSidebar() const;
   bool IsInVisualization() const;
@@ -250,6 +253,7 @@ private:
   void SetIsUserInteracting(bool value);
   void SetIsKernelBusy(bool value);
   void SetIsIndeterminateLoadingInProgress(bool value);
+  void SetIsActivatingEditor(bool value) { SetProperty(_isActivatingEditor, value, "IsActivatingEditor"); }
   void SetPopoverData(Overlay::PopoverData value);
   void SetIsNavigatingBack(bool value) { SetProperty(_isNavigatingBack, value, "IsNavigatingBack"); }
   void SetSharingVM(std::shared_ptr<Sharing::SharingViewModel> value) { SetProperty(_sharingViewModel, std::move(value), "SharingVM"); }
@@ -281,6 +285,7 @@ private:
   const SaveThumbnailOperation _saveThumbnailAsync;
   bool _isKernelBusy = false;
   bool _isIndeterminateLoadingInProgress = false;
+  bool _isActivatingEditor = false;
   bool _isImportEnabled = false;
   bool _isExportEnabled = false;
   bool _isUserInteracting = false;

@@ -55,9 +55,12 @@ void EditorPageViewModel::OnActiveEditorStateChanged(EditorType editorToActivate
     _shouldOpenTutorialAfterWorkspaceIsLoaded = false;
     OpenTutorial();
   }
+  // Last, so whoever waits for the editor finds it set up.
+  if (loadingState == LoadingState::Ready) SetIsActivatingEditor(false);
 }
 
 void EditorPageViewModel::SetActiveEditor(EditorType newEditor) {
+  SetIsActivatingEditor(true);  // before the call: a component may answer inside it
   _editorController->SetActiveEditor(newEditor);
   switch (newEditor) {
     case EditorType::None: Analytics::AnalyticsHelper::UpdateWorkspaceID(std::nullopt); break;

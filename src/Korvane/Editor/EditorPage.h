@@ -263,6 +263,15 @@ public:
   void SetUIInteractionsAvailabilityTemporarily(bool value);
   void OnUserInteractivityChanged();
   void UpdateUIAvailability(bool temporaryOverrideDecides);
+  // The controls take input: available (reported, no slide, no fake pointer) and no drag in the viewport.
+  bool IsUIAvailable() const;
+  // Completes once the controls take input again, or the page is left.
+  Task<void> WaitForUIAvailableAsync();
+  void OnSidebarShowing(Layout::Sidebar& sidebar, const Layout::SidebarAnimationData& data);
+  void OnSidebarHiding(Layout::Sidebar& sidebar, const Layout::SidebarAnimationData& data);
+  void OnSidebarShown(Layout::Sidebar& sidebar);
+  void OnSidebarHidden(Layout::Sidebar& sidebar);
+  void SetupSidebarAnimation(Layout::Sidebar& sidebar, const Layout::SidebarAnimationData& data);
   void OnFakePointerPositionChanged(std::optional<QPointF> position);
   void UpdateRenderingPanel(bool animate);
   void UpdateItemsSidebarMaxWidth();
@@ -453,6 +462,8 @@ private:
   // Panels and dialogs (EditorPagePanels.cpp).
   void FillNonModalAndDialogGenerators();
   FireAndForget ShowImportFailure(ImportExport::Importer::ImportFailureInfo info);
+  void SetSidebarSliding(const Layout::Sidebar& sidebar, bool sliding);
+  void ReleaseUIAvailableWaiters();
   // Navigation (EditorPageNavigation.cpp).
   FireAndForget RunNavigatedTo(std::any parameter);
   Task<void> OpenFromParameter(const std::any& parameter);
@@ -474,7 +485,8 @@ private:
   // Fields in the designed order.
   QPointer<QObject> _popoverContentRemovalTimer;
   std::shared_ptr<EditorPageViewModel> _editorPageVM;
-  std::shared_ptr<App::ThemeManager> _themeManager;
+  // Not owned: the theme manager holds the window, which holds this page.
+  std::weak_ptr<App::ThemeManager> _themeManager;
   bool _uiAvailable = false;
   bool _uiAvailableTemporaryOverride = false;
   bool _isNavigatingTo = false;
@@ -502,6 +514,7 @@ private:
   // Whether the page's controls take input: the component's reports, the sidebars' slides and the
   // fake pointer each keep their own say.
   UIAvailability _uiAvailability;
+  std::vector<TaskCompletionSource<void>> _uiAvailableWaiters;
   std::map<std::type_index, std::pair<std::shared_ptr<Layout::IMenuBarPopoverContentGenerator>, QPointer<QToolButton>>>
       _menuBarContentGenerators;
   // Keys and typed characters of the window, handled ones included, while a visit lasts.

@@ -14,8 +14,16 @@ namespace Korvane::Editor {
 Task<void> EditorPage::HandleImportFileAsync(std::filesystem::path file, bool shouldShowDialog) {
   if (_editorPageVM->Exporter()->IsInExportFlow()) co_return;  // dropped while exporting
   std::weak_ptr<bool> alive = _alive;
-  co_await WaitForWorkspaceLoadingAsync();
-  if (alive.expired()) co_return;
+  // Import is enabled only while the controls take input, and they stay unavailable a little past
+  // the load (the editor taking the design, a sidebar sliding in): the file waits for that too, so
+  // the enabling decides on the settled page and the file is not dropped.
+  for (;;) {
+    co_await WaitForWorkspaceLoadingAsync();
+    if (alive.expired()) co_return;
+    if (!IsFrameContent() || IsUIAvailable()) break;
+    co_await WaitForUIAvailableAsync();
+    if (alive.expired()) co_return;
+  }
   if (!IsFrameContent()) {
     co_await TryRedirectFileImport(std::move(file), shouldShowDialog);
     co_return;

@@ -143,6 +143,14 @@ void EditorPage::InitializeComponent() {
   PropertiesSidebar = Named(new Layout::Sidebar(MainGrid), "PropertiesSidebar");
   PropertiesSidebar->SetSide(Layout::SidebarSide::Right);
   main->addWidget(PropertiesSidebar, 0, 2);
+  for (Layout::Sidebar* sidebar : {ItemsMenuSidebar, PropertiesSidebar}) {
+    _subscriptions.push_back(sidebar->Showing.Subscribe(
+        [this](Layout::Sidebar& slid, const Layout::SidebarAnimationData& data) { OnSidebarShowing(slid, data); }));
+    _subscriptions.push_back(sidebar->Hiding.Subscribe(
+        [this](Layout::Sidebar& slid, const Layout::SidebarAnimationData& data) { OnSidebarHiding(slid, data); }));
+    _subscriptions.push_back(sidebar->Shown.Subscribe([this](Layout::Sidebar& slid) { OnSidebarShown(slid); }));
+    _subscriptions.push_back(sidebar->Hidden.Subscribe([this](Layout::Sidebar& slid) { OnSidebarHidden(slid); }));
+  }
   nonModalPanel = Named(new Layout::NonModalPanel(MainGrid), "nonModalPanel");
   main->addWidget(nonModalPanel, 0, 0, 1, 3);
   FakePointerCanvas = MakeLayer(MainGrid, "FakePointerCanvas");
@@ -212,7 +220,7 @@ void EditorPage::BuildTitleBar(QWidget* menuBar) {
 
   // Middle: the modelling space's view commands.
   toggleSectionViewButton = Named(middleMenuCommandBar->AddCommand(ToggleSectionViewCommand), "toggleSectionViewButton");
-  sectionViewIconGrid = Named(new QWidget(), "sectionViewIconGrid");
+  sectionViewIconGrid = Named(new QWidget(menuBar), "sectionViewIconGrid");
   auto* icons = new QHBoxLayout(sectionViewIconGrid);
   icons->setContentsMargins(0, 0, 0, 0);
   sectionViewIconA = Named(new UI::Controls::ThemedImage(sectionViewIconGrid), "sectionViewIconA");

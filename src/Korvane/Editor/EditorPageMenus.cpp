@@ -13,6 +13,7 @@
 #include "Korvane/Editor/HelpLinks.h"
 #include "Korvane/Editor/KeyboardCaptureScope.h"
 #include "Korvane/Layout/MenuBarPopover.h"
+#include "Korvane/Layout/SidebarHelper.h"
 #include "Korvane/ProjectSidebar/ProjectNavigationView.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/MTDebugLogger.h"
@@ -113,9 +114,25 @@ void EditorPage::UpdateNavigationBarEnabledState() {
   const NavigationBarEnabling enabling = NavigationBarEnabledState(inputs);
   SetCanGoBack(enabling.canGoBack);
   SetIsNavigationBarEnabled(enabling.isNavigationBarEnabled);
-  // Import and export follow once a file handed over while a design loads no longer waits only for
-  // the load: the component reports the interface available after the load has ended, and a file
-  // would be dropped in between.
+  _editorPageVM->SetIsImportEnabled(enabling.isImportEnabled);
+  _editorPageVM->SetIsExportEnabled(enabling.isExportEnabled);
+  if (IsUIAvailable()) ReleaseUIAvailableWaiters();
+}
+
+bool EditorPage::IsUIAvailable() const { return _uiAvailability.IsAvailable() && !_editorPageVM->IsUserInteracting(); }
+
+Task<void> EditorPage::WaitForUIAvailableAsync() {
+  TaskCompletionSource<void> available;
+  _uiAvailableWaiters.push_back(available);
+  co_await available.Task();
+}
+
+void EditorPage::ReleaseUIAvailableWaiters() {
+  if (_uiAvailableWaiters.empty()) return;
+  // After the notification that made the controls available: the waiters look at the page again.
+  Dispatcher::Current()->Post([waiters = std::exchange(_uiAvailableWaiters, {})]() mutable {
+    for (auto& waiter : waiters) waiter.TrySetResult();
+  });
 }
 
 void EditorPage::OnIsExportingChanged(bool) { UpdateNavigationBarEnabledState(); }
@@ -159,6 +176,47 @@ void EditorPage::OnFakePointerPositionChanged(std::optional<QPointF> position) {
   } else {
     FakePointerCanvas->hide();
   }
+}
+
+// ---- Sidebar slides ----
+// While a sidebar slides the controls take no input; the other layers join its slide.
+
+void EditorPage::SetSidebarSliding(const Layout::Sidebar& sidebar, bool sliding) {
+  _uiAvailability.SetSliding(&sidebar == ItemsMenuSidebar ? UIAvailability::Sidebar::Items : UIAvailability::Sidebar::Properties,
+                             sliding);
+  _uiAvailable = _uiAvailability.IsAvailable();
+  UpdateUIAvailability(false);
+}
+
+void EditorPage::OnSidebarShowing(Layout::Sidebar& sidebar, const Layout::SidebarAnimationData& data) {
+  SetSidebarSliding(sidebar, true);
+  UpdateRenderingPanel(true);
+  SetupSidebarAnimation(sidebar, data);
+}
+
+void EditorPage::OnSidebarHiding(Layout::Sidebar& sidebar, const Layout::SidebarAnimationData& data) {
+  SetSidebarSliding(sidebar, true);
+  UpdateRenderingPanel(true);
+  SetupSidebarAnimation(sidebar, data);
+}
+
+void EditorPage::OnSidebarShown(Layout::Sidebar& sidebar) {
+  SetSidebarSliding(sidebar, false);
+  UpdateRenderingPanel(false);
+  UpdateItemsSidebarMaxWidth();
+}
+
+void EditorPage::OnSidebarHidden(Layout::Sidebar& sidebar) {
+  SetSidebarSliding(sidebar, false);
+  UpdateRenderingPanel(false);
+  UpdateItemsSidebarMaxWidth();
+}
+
+void EditorPage::SetupSidebarAnimation(Layout::Sidebar& sidebar, const Layout::SidebarAnimationData& data) {
+  if (!isVisible()) return;
+  const auto position = Layout::SidebarHelper::ToDockingPosition(sidebar.Side());
+  if (auto* overlay = ActiveOverlay()) overlay->SetupSidebarAnimation(data, position);
+  nonModalPanel->SetupSidebarAnimation(data, position);
 }
 
 // ---- Around the viewport ----

@@ -261,15 +261,28 @@ Task<void> EditorPage::OpenNewUITourDialogIfNeeded() {
 // ---- Waiting ----
 
 Task<void> EditorPage::WaitForWorkspaceLoadingAsync() {
-  auto tracker = _editorPageVM->ProgressTracker();
-  if (tracker->LoadingWorkspaceInfo()) {
-    TaskCompletionSource<void> loaded;
-    Subscription watch = tracker->IsUIAvailableChanged.Subscribe([tracker, loaded](bool) mutable {
-      if (!tracker->LoadingWorkspaceInfo()) loaded.TrySetResult();
-    });
-    co_await loaded.Task();
+  // A design has loaded once the component's editor has taken it, which it reports after the load
+  // itself; a load begun while a dialog was open is waited for as well.
+  auto vm = _editorPageVM;
+  auto tracker = vm->ProgressTracker();
+  auto loading = [vm, tracker] { return tracker->LoadingWorkspaceInfo() != nullptr || vm->IsActivatingEditor(); };
+  for (;;) {
+    if (loading()) {
+      TaskCompletionSource<void> loaded;
+      // Resumed after the notification that ends the load, not inside it.
+      auto check = [loading, loaded] {
+        if (!loading())
+          Dispatcher::Current()->Post([loaded]() mutable { loaded.TrySetResult(); });
+      };
+      Subscription description = tracker->IsUIAvailableChanged.Subscribe([check](bool) { check(); });
+      Subscription editor = vm->PropertyChanged.Subscribe([check](const std::string& name) {
+        if (name == "IsActivatingEditor") check();
+      });
+      co_await loaded.Task();
+    }
+    co_await App::DialogManager::WaitForDialogCloseAsync();
+    if (!loading()) co_return;
   }
-  co_await App::DialogManager::WaitForDialogCloseAsync();
 }
 
 // ---- Going back ----
@@ -330,6 +343,8 @@ void EditorPage::OnNavigatedFrom(const Platform::UI::NavigationEventArgs&) {
   WorkspaceKernelInterop::ChangeAccessToReadOnlyForCurrentProject();
   auto sync = Sync::SyncController::Instance();
   if (auto id = WorkspaceKernelInterop::CurrentProjectID(); id && sync) sync->TriggerSyncForProject(*id);
+  // A file waiting for the controls goes to the page shown now.
+  ReleaseUIAvailableWaiters();
 }
 
 // ---- What one visit wires ----

@@ -71,6 +71,34 @@ TEST_F(EditorLifecycleTest, LoadingStatesDriveTheIndeterminateFlagAndTheSyncButt
   EXPECT_EQ(availability, (std::vector<bool>{false, true}));
 }
 
+// A load the component reports complete is not in the editor until the editor answers ready;
+// nor is a switch of editors that was asked for.
+TEST_F(EditorLifecycleTest, ActivatingTheEditorLastsUntilItAnswersReady) {
+  std::vector<bool> changes;
+  auto s = vm->PropertyChanged.Subscribe([&](const std::string& name) {
+    if (name == "IsActivatingEditor") changes.push_back(vm->IsActivatingEditor());
+  });
+  EXPECT_FALSE(vm->IsActivatingEditor());
+  controller->WorkspaceLoaded.Raise();
+  EXPECT_TRUE(vm->IsActivatingEditor());
+  Report(EditorType::Model, LoadingState::IndeterminateLoading);
+  EXPECT_TRUE(vm->IsActivatingEditor());
+  // Set up by the time the flag goes: whoever waits for it finds the model editor active.
+  std::optional<EditorType> activeWhenDone;
+  auto done = vm->PropertyChanged.Subscribe([&](const std::string& name) {
+    if (name == "IsActivatingEditor" && !vm->IsActivatingEditor()) activeWhenDone = vm->ActiveEditor();
+  });
+  Report(EditorType::Model, LoadingState::Ready);
+  EXPECT_FALSE(vm->IsActivatingEditor());
+  EXPECT_EQ(activeWhenDone, EditorType::Model);
+
+  vm->SetActiveEditor(EditorType::Drawings);
+  EXPECT_TRUE(vm->IsActivatingEditor());
+  Report(EditorType::Drawings, LoadingState::Ready);
+  EXPECT_FALSE(vm->IsActivatingEditor());
+  EXPECT_EQ(changes, (std::vector<bool>{true, false, true, false}));
+}
+
 TEST_F(EditorLifecycleTest, ChangesReachStorageAndSyncOncePerPeriod) {
   auto id = OpenDesignInStorage();
   auto storage = ModelCore::MTProjectStorage::Instance();
