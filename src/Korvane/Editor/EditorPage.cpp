@@ -33,13 +33,15 @@ std::shared_ptr<ModelCore::IKorvaAppInterface> g_appInterfaceForTesting;
 // hands itself out only while shown.
 class PageKeyboardController : public App::IKeyboardController {
 public:
-  explicit PageKeyboardController(EditorPage* page) : _page(page) {}
+  PageKeyboardController(EditorPage* page, std::weak_ptr<bool> alive) : _page(page), _alive(std::move(alive)) {}
   App::KeyboardCaptureScope CreateCaptureScope() override {
-    return _page ? _page->CreateCaptureScope() : std::make_unique<App::IKeyboardCaptureScope>();
+    return _alive.expired() ? std::make_unique<App::IKeyboardCaptureScope>() : _page->CreateCaptureScope();
   }
 
 private:
-  QPointer<EditorPage> _page;
+  // Expired from the start of the page's destruction, while its widgets still go.
+  EditorPage* _page;
+  std::weak_ptr<bool> _alive;
 };
 
 }  // namespace
@@ -101,7 +103,7 @@ EditorPage::EditorPage(QWidget* parent) : Page(parent) {
         return _thumbnailGenerator->SaveThumbnail();
       },
       spaceMouse);
-  _asKeyboardController = std::make_shared<PageKeyboardController>(this);
+  _asKeyboardController = std::make_shared<PageKeyboardController>(this, _alive);
 
   // 12, 13. The project sidebar, and the menu bar following the export flow.
   projectSidebar->Initialize(_editorPageVM->DrawingsSidebarMenuVM());

@@ -44,12 +44,15 @@ std::string TypeNameOf(const QWidget* view) { return App::QualifiedTypeName(type
 // Sees the shown view's arrival on screen (placement, then opening) and its keys (Escape).
 class EditorPage::PopoverViewHook : public QObject {
 public:
-  PopoverViewHook(EditorPage* page, QWidget* view) : QObject(view), _page(page) { view->installEventFilter(this); }
+  PopoverViewHook(EditorPage* page, QWidget* view) : QObject(view), _page(page), _alive(page->_alive) {
+    view->installEventFilter(this);
+  }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* view = qobject_cast<QWidget*>(watched);
-    if (!view || !_page) return false;
+    // Gone already while the page's widgets are destroyed (the view is one of them).
+    if (!view || _alive.expired()) return false;
     if (event->type() == QEvent::Show && !_loaded) {
       _loaded = true;
       _page->OnPopoverViewLoaded(view);
@@ -60,7 +63,8 @@ protected:
   }
 
 private:
-  QPointer<EditorPage> _page;
+  EditorPage* _page;
+  std::weak_ptr<bool> _alive;
   bool _loaded = false;
 };
 
@@ -81,9 +85,9 @@ FireAndForget EditorPage::ShowPopover(Korvane::Overlay::PopoverData data) {
     timer->stop();
     timer->setInterval(static_cast<int>(kPopoverContentRemovalTimerIntervalMs));
   }
-  QPointer<EditorPage> self(this);
+  std::weak_ptr<bool> alive = _alive;
   QWidget* view = co_await CreatePopoverView(data);
-  if (!self) co_return;
+  if (alive.expired()) co_return;
   if (!view) {
     // Nothing is shown: the request ends here, so that its done action runs and later requests show.
     if (_editorPageVM->PopoverData().ViewModel == data.ViewModel) _editorPageVM->CloseCurrentPopover();
