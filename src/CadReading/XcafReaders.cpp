@@ -54,7 +54,10 @@ void CloseDocument(const Handle(TDocStd_Document)& doc) {
   // Layer and other graph nodes hold their fathers and children; forgetting every attribute
   // unlinks them, else closing leaves each such cycle behind.
   doc->Main().Root().ForgetAllAttributes(Standard_True);
-  XcafApplication()->Close(doc);
+  // The document's own application: a design still open at exit is closed by whatever static
+  // held it last, which may come after XcafApplication's.
+  Handle(TDocStd_Application) application = Handle(TDocStd_Application)::DownCast(doc->Application());
+  (application.IsNull() ? XcafApplication() : application)->Close(doc);
 }
 
 ReadOutcome ReadStep(const std::string& path, const ReadOptions& options, const Handle(TDocStd_Document)& doc,
