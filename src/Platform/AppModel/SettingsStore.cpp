@@ -247,9 +247,14 @@ void SettingsStore::Load() {
   sqlite3_stmt* select = nullptr;
   int rc = sqlite3_prepare_v2(_db, "SELECT container, key, type, value FROM settings", -1, &select, nullptr);
   if (rc == SQLITE_OK) {
+    // Rows come in key order, so a container's rows come together: one lookup per container.
+    ContainerValues* container = nullptr;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-      if (auto value = ReadValue(select, 2, 3))
-        Container(ColumnText(select, 0)).values.insert_or_assign(std::string(ColumnText(select, 1)), std::move(*value));
+      auto value = ReadValue(select, 2, 3);
+      if (!value) continue;
+      const auto name = ColumnText(select, 0);
+      if (!container || container->name != name) container = &Container(name);
+      container->values.insert_or_assign(std::string(ColumnText(select, 1)), std::move(*value));
     }
   }
   sqlite3_finalize(select);

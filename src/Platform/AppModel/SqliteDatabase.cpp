@@ -56,6 +56,8 @@ SqliteDatabase::OpenResult SqliteDatabase::Open(const std::string& location, sql
   // The last connection to close empties the log (or removes it): one with frames in it was not closed.
   std::error_code noLog;
   const bool closedCleanly = inMemory || std::filesystem::file_size(location + "-wal", noLog) == 0 || noLog;
+  std::error_code noFile;
+  const bool newFile = !inMemory && (std::filesystem::file_size(location, noFile) == 0 || noFile);
   if (!inMemory) MakePrivate(location);
   int rc = sqlite3_open_v2(location.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
@@ -75,9 +77,12 @@ SqliteDatabase::OpenResult SqliteDatabase::Open(const std::string& location, sql
   }
   // Another instance of the application may hold the write lock for a moment.
   sqlite3_busy_timeout(db, 5000);
-  // The sync level first: a new file is switched to WAL through a rollback journal, synced as it says.
-  for (const char* pragma :
-       {options.syncEveryCommit ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", "PRAGMA journal_mode=WAL"})
+  // A new file is switched to WAL through a rollback journal, synced as the level says. Where a
+  // power cut may roll back the last commits anyway, a file that holds nothing yet is switched
+  // unsynced: the worst a power cut can leave is a damaged empty file, replaced at the next open.
+  const char* level = options.syncEveryCommit ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
+  const bool switchUnsynced = newFile && !options.syncEveryCommit;
+  for (const char* pragma : {switchUnsynced ? "PRAGMA synchronous=OFF" : level, "PRAGMA journal_mode=WAL", level})
     if ((rc = sqlite3_exec(db, pragma, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
   if (options.keepLogFiles && !inMemory) {
     // Emptied, not removed, at the last close: the next open creates no file.
