@@ -85,13 +85,14 @@ protected:
   EditorPage* Editor() { return qobject_cast<EditorPage*>(Frame().Content()); }
   EditorPage* Kept() { return qobject_cast<EditorPage*>(Frame().CachedPage(App::kEditorPage)); }
 
-  // The design on screen is loaded in the model editor.
+  // The design on screen is loaded in the model editor, which has answered ready: later answers
+  // of the component would change the page's state under the test.
   bool Loaded() {
     auto* page = Editor();
     if (!page) return false;
     auto vm = page->GetEditorPageViewModel();
     return vm->ActiveEditor() == ModelCore::EditorType::Model && !vm->ProgressTracker()->IsLoadingWorkspace() &&
-           !page->IsNavigatingToForTesting();
+           !vm->IsActivatingEditor() && !page->IsNavigatingToForTesting();
   }
   bool OnDashboard() { return Frame().CurrentSourcePageType() == App::kDashboardPage; }
   // Back through the page, as its back button does.
@@ -355,7 +356,7 @@ TEST_F(EditorPageTest, AFileHandedWhileADesignLoadsIsImportedOnceTheEditorHasIt)
   EXPECT_TRUE(page->exportMenuItem->isEnabled());
   Choose("Import.Location.current");
   ASSERT_TRUE(ProcessEventsUntil([&] { return handled.IsCompleted() && imports > 0; }));
-  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded() && !vm->IsActivatingEditor() && vm->IsImportEnabled(); }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded() && vm->IsImportEnabled(); }));
   ProcessEventsUntil([] { return false; }, 300);
   EXPECT_EQ(imports, 1);
   EXPECT_FALSE(App::DialogManager::IsDialogOpen());
@@ -366,7 +367,7 @@ TEST_F(EditorPageTest, AFileHandedWhileADesignLoadsIsImportedOnceTheEditorHasIt)
 TEST_F(EditorPageTest, ImportAndExportFollowTheEnabling) {
   Start();
   Frame().Navigate(App::kEditorPage, Analytics::DesignCreated::Reason::Toolbar);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded() && !Editor()->GetEditorPageViewModel()->IsActivatingEditor(); }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(); }));
   EditorPage* page = Editor();
   auto vm = page->GetEditorPageViewModel();
   auto overlay = vm->OverlayVM();
@@ -409,7 +410,7 @@ TEST_F(EditorPageTest, ImportAndExportFollowTheEnabling) {
 TEST_F(EditorPageTest, ASlidingSidebarMakesTheControlsUnavailableUntilItStops) {
   Start();
   Frame().Navigate(App::kEditorPage, Analytics::DesignCreated::Reason::Toolbar);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded() && !Editor()->GetEditorPageViewModel()->IsActivatingEditor(); }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(); }));
   EditorPage* page = Editor();
   auto vm = page->GetEditorPageViewModel();
   FrozenAnimationClock clock;
