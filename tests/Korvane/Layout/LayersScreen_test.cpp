@@ -81,6 +81,7 @@ TEST_F(LayersScreenTest, SidebarPanelAndPopoverInAWindow) {
     EXPECT_TRUE(pixmap.save(QString::fromStdString((shots / name).string()), "PNG"));
     popup.Close();
   }
+  Platform::UI::ApplicationStyle::SetRequestedTheme(App::ApplicationTheme::Light);  // process-wide: light for the tests after
 }
 
 }  // namespace
