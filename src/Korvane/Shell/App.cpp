@@ -1,6 +1,7 @@
 #include "Korvane/Shell/App.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
@@ -149,6 +150,13 @@ void ApplyStoredTheme() {
 
 App::App() {
   g_current = this;
+  // Fontconfig's set-up, the font database and its fallback lists are shared by every thread:
+  // made here on a worker, the first page's layout finds them ready.
+  _fontWarmUp = std::jthread([font = QApplication::font()] {
+    QFontMetrics metrics(font);
+    metrics.boundingRect(QStringLiteral("Korvane"));
+    metrics.leading();
+  });
   _dispatcher = std::make_shared<Platform::UI::QtDispatcher>();
   Dispatcher::SetCurrent(_dispatcher);
   // The platform services this layer provides with Qt.
@@ -183,6 +191,7 @@ App::App() {
 }
 
 App::~App() {
+  if (_fontWarmUp.joinable()) _fontWarmUp.join();
   UnhookLifeCycle();
   _subscriptions.clear();
   UI::Controls::TitleBarControl::SetThemeManager({});

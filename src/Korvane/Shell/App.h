@@ -1,5 +1,6 @@
 #pragma once
 
+#include <thread>
 #include <any>
 #include <cstdint>
 #include <deque>
@@ -171,6 +172,7 @@ private:
   std::shared_ptr<Platform::UI::QtDispatcher> _dispatcher;
   std::shared_ptr<Analytics::KorvaAnalytics> _analytics;
   Korvane::App::DisplayInformationCollector _displayInfoCollector;
+  std::jthread _fontWarmUp;  // joins however the object ends, a throwing constructor included
   bool _isRemoteConfigurationEnabled = true;
   std::shared_ptr<Platform::UI::Window> _window;
   std::shared_ptr<Korvane::App::ThemeManager> _themeManager;
