@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -585,33 +587,53 @@ TEST_F(EditorControllerTest, AFailedSaveKeepsTheGoodDocumentAndTheDesignAsItWas)
   EXPECT_TRUE(Leftovers(ProjectFolder("never")).empty());
 }
 
-TEST_F(EditorControllerTest, PublicSamplesImportAsOpenCascadeReadsThem) {
-  Korvane::Testing::TemporaryFolder unpacked;
+// occt-misc's STEP and IGES samples and gmsh-doc's gzipped STEP samples.
+std::vector<fs::path> PublicCadSamples() {
   std::vector<fs::path> samples = Korvane::Testing::PackageFiles("occt-misc", {".step", ".stp", ".iges", ".igs"});
-  const auto gzipped = Korvane::Testing::PackageFiles("gmsh-doc", {".stp.gz", ".step.gz"});
-  EXPECT_GE(samples.size(), 4u) << "occt-misc's STEP and IGES samples";
-  ASSERT_FALSE(gzipped.empty()) << "gmsh-doc's STEP samples";
-  for (const fs::path& file : gzipped) {
-    const fs::path target = Korvane::Testing::Gunzip(file, unpacked.Path());
-    ASSERT_FALSE(target.empty()) << file;
-    samples.push_back(target);
-  }
-  int index = 0;
-  for (const fs::path& sample : samples) {
-    const std::string ext = sample.extension().string();
-    const bool isStep = ext == ".step" || ext == ".stp";
-    const auto direct = isStep ? CadFixtures::ReadStep(sample) : CadFixtures::ReadIges(sample);
-    const Contents expected{CadFixtures::CountSolids(direct), CadFixtures::Structure(direct)};
-    CadFixtures::Close(direct);
-    const std::string id = "sample" + std::to_string(index++);
-    const Untouched before(sample);
-    EXPECT_EQ(ImportIntoNew(id, sample).status, ProgressIndicatorStatus::Completed) << sample;
-    const Contents contents = ReadBack(ProjectFolder(id) / "workspace");
-    EXPECT_EQ(contents.solids, expected.solids) << sample;
-    EXPECT_EQ(contents.structure, expected.structure) << sample;
-    before.Check(sample.string());
-  }
+  for (auto& file : Korvane::Testing::PackageFiles("gmsh-doc", {".stp.gz", ".step.gz"})) samples.push_back(std::move(file));
+  return samples;
 }
+
+TEST_F(EditorControllerTest, PublicSamplesAreThere) {
+  const auto samples = PublicCadSamples();
+  EXPECT_GE(std::count_if(samples.begin(), samples.end(), [](const fs::path& f) { return f.extension() != ".gz"; }), 4)
+      << "occt-misc's STEP and IGES samples";
+  EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](const fs::path& f) { return f.extension() == ".gz"; }))
+      << "gmsh-doc's STEP samples";
+}
+
+// One test a sample: each import runs the converter's process, so they run side by side.
+class PublicSampleImportTest : public EditorControllerTest, public ::testing::WithParamInterface<fs::path> {};
+
+TEST_P(PublicSampleImportTest, ImportsAsOpenCascadeReadsIt) {
+  Korvane::Testing::TemporaryFolder unpacked;
+  fs::path sample = GetParam();
+  if (sample.extension() == ".gz") {
+    sample = Korvane::Testing::Gunzip(sample, unpacked.Path());
+    ASSERT_FALSE(sample.empty()) << GetParam();
+  }
+  const std::string ext = sample.extension().string();
+  const bool isStep = ext == ".step" || ext == ".stp";
+  const auto direct = isStep ? CadFixtures::ReadStep(sample) : CadFixtures::ReadIges(sample);
+  const Contents expected{CadFixtures::CountSolids(direct), CadFixtures::Structure(direct)};
+  CadFixtures::Close(direct);
+  const Untouched before(sample);
+  EXPECT_EQ(ImportIntoNew("sample", sample).status, ProgressIndicatorStatus::Completed) << sample;
+  const Contents contents = ReadBack(ProjectFolder("sample") / "workspace");
+  EXPECT_EQ(contents.solids, expected.solids) << sample;
+  EXPECT_EQ(contents.structure, expected.structure) << sample;
+  before.Check(sample.string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, PublicSampleImportTest, ::testing::ValuesIn(PublicCadSamples()),
+                         [](const ::testing::TestParamInfo<fs::path>& info) {
+                           std::string name = std::to_string(info.index) + "_" + info.param.filename().string();
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+// Missing packages leave the list empty; PublicSamplesAreThere fails for them.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PublicSampleImportTest);
 
 // OpenCASCADE's STEP transfer dereferences a null entity on this file (a shape whose definition
 // lost its label): the converter's process dies of it, the application does not.

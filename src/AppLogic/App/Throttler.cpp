@@ -1,7 +1,5 @@
 #include "AppLogic/App/Throttler.h"
 
-#include <stdexcept>
-
 namespace Korvane::App {
 
 Throttler::Throttler(int periodMillisec, std::function<void()> action)
@@ -20,7 +18,8 @@ void Throttler::Trigger(const std::shared_ptr<State>& state) {
     return;
   }
   state->_dispatcher = Dispatcher::Current();
-  if (!state->_dispatcher) throw std::logic_error("Throttler needs a UI dispatcher");
+  // No UI dispatcher any more: the application is ending, and there is nothing left to refresh.
+  if (!state->_dispatcher) return;
   std::weak_ptr<State> weak = state;
   state->_timer = state->_dispatcher->PostDelayed(state->_periodMillisec, [weak] {
     auto alive = weak.lock();

@@ -59,6 +59,16 @@ TEST_F(ThrottlerTest, DisposeDropsTheTrailingRun) {
   EXPECT_EQ(runs, 1);
 }
 
+TEST_F(ThrottlerTest, ATriggerOnceTheDispatcherHasGoneRunsNothing) {
+  // A storage change arriving as the application ends: nothing to refresh, nothing thrown.
+  Dispatcher::SetCurrent(nullptr);
+  EXPECT_NO_THROW(throttler.Trigger());
+  EXPECT_EQ(runs, 0);
+  Dispatcher::SetCurrent(dispatcher);
+  throttler.Trigger();
+  EXPECT_EQ(runs, 1);
+}
+
 TEST(HashSetExtensionsTest, SetsOfEnumerationsAsText) {
   using ModelCore::Unit;
   EXPECT_EQ(HashSetExtensions::SerializeToString(std::set<Unit>{Unit::Inch, Unit::Millimeter}), "millimeter,inch");
