@@ -18,7 +18,7 @@
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "AppLogic/Workspace/WorkspaceStorageService.h"
-#include "AppTestFixture.h"
+#include "EditorPageTestFixture.h"
 #include "Korvane/Dashboard/DashboardPage.h"
 #include "Korvane/Dashboard/DesignsTab.h"
 #include "Korvane/Dashboard/RecentsTab.h"
@@ -48,39 +48,8 @@ using Dashboard::DashboardPage;
 using Editor::EditorPage;
 using Workspace::WorkspaceStorage;
 
-class EditorPageTest : public AppTest {
+class EditorPageTest : public EditorPageAppTest {
 protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    ResetStorage();
-    DashboardPage::RegisterPageTypes();
-    EditorPage::RegisterPageType();
-    App::StartupServices::Current().WorkspaceStorage = std::make_shared<Workspace::WorkspaceStorageService>();
-  }
-  void TearDown() override {
-    App::DialogManager::DismissDialogs();
-    app.reset();
-    FlushDeferredDeletes();
-    for (const char* page : {Dashboard::RecentsTab::kPageType, Dashboard::DesignsTab::kPageType})
-      Platform::UI::Frame::UnregisterPageType(page);
-    DashboardPage::ResetRememberedStateForTesting();
-    EditorPage::ResetForTesting();
-    ResetStorage();
-    AppTest::TearDown();
-  }
-  static void ResetStorage() {
-    WorkspaceStorage::ResetForTesting();
-    Workspace::WorkspaceKernelInterop::ResetForTesting();
-    ModelCore::MTProjectStorage::Reset();
-    Sync::SyncController::SetInstance(nullptr);
-  }
-
-  void Start() {
-    MakeApp();
-    ASSERT_TRUE(Launch("-localLoginUser u1"));
-    ASSERT_TRUE(ProcessEventsUntil([] { return WorkspaceStorage::IsInitialized(); }));
-    app->MainWindow()->resize(1300, 860);
-  }
   Platform::UI::Frame& Frame() { return *app->RootFrame(); }
   EditorPage* Editor() { return qobject_cast<EditorPage*>(Frame().Content()); }
   EditorPage* Kept() { return qobject_cast<EditorPage*>(Frame().CachedPage(App::kEditorPage)); }

@@ -16,7 +16,7 @@
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "AppLogic/Workspace/WorkspaceStorageService.h"
-#include "Korvane/AppTestFixture.h"
+#include "Korvane/EditorPageTestFixture.h"
 #include "Korvane/Dashboard/DashboardPage.h"
 #include "Korvane/Dashboard/DesignsTab.h"
 #include "Korvane/Dashboard/RecentsTab.h"
@@ -40,45 +40,18 @@ using Editor::KeyboardCaptureScope;
 using OpenedFrom = Analytics::Schema::CommandSearchUsed::OpenedFrom;
 using Workspace::WorkspaceStorage;
 
-class EditorPageKeyboardTest : public AppTest {
+class EditorPageKeyboardTest : public EditorPageAppTest {
 protected:
   void SetUp() override {
-    AppTest::SetUp();
-    ResetStorage();
-    DashboardPage::RegisterPageTypes();
-    EditorPage::RegisterPageType();
-    App::StartupServices::Current().WorkspaceStorage = std::make_shared<Workspace::WorkspaceStorageService>();
-    MakeApp();
-    ASSERT_TRUE(Launch("-localLoginUser u1"));
-    ASSERT_TRUE(ProcessEventsUntil([] { return WorkspaceStorage::IsInitialized(); }));
-    app->MainWindow()->resize(1300, 860);
+    EditorPageAppTest::SetUp();
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
     app->MainWindow()->show();
-    app->RootFrame()->Navigate(App::kEditorPage);
-    page = qobject_cast<EditorPage*>(app->RootFrame()->Content());
-    ASSERT_NE(page, nullptr);
-    vm = page->GetEditorPageViewModel();
+    OpenEditorPage();
+    ASSERT_FALSE(HasFatalFailure());
     store = ModelCore::MTKorvaAppConfig::GetInstance()->GetCommandStore();
     ProcessEventsUntil([this] { return vm->CanShowCommandSearchOrProjectSidebar(); }, 5000);
     ASSERT_TRUE(vm->CanShowCommandSearchOrProjectSidebar());
-  }
-  void TearDown() override {
-    App::DialogManager::DismissDialogs();
-    page = nullptr;
-    vm.reset();
-    app.reset();
-    FlushDeferredDeletes();
-    for (const char* type : {Dashboard::RecentsTab::kPageType, Dashboard::DesignsTab::kPageType})
-      Platform::UI::Frame::UnregisterPageType(type);
-    DashboardPage::ResetRememberedStateForTesting();
-    EditorPage::ResetForTesting();
-    ResetStorage();
-    AppTest::TearDown();
-  }
-  static void ResetStorage() {
-    WorkspaceStorage::ResetForTesting();
-    Workspace::WorkspaceKernelInterop::ResetForTesting();
-    ModelCore::MTProjectStorage::Reset();
-    Sync::SyncController::SetInstance(nullptr);
   }
   QWindow* Window() const { return app->MainWindow()->windowHandle(); }
   // As the platform delivers a key: to the window.
@@ -96,8 +69,6 @@ protected:
   void ForgetSearch() { const_cast<std::optional<EditorPage::CommandSearchRequestForTesting>&>(page->LastCommandSearchForTesting()).reset(); }
   void PointerOverRenderPanel(QPoint at) { QCursor::setPos(page->RenderPanel->mapToGlobal(at)); }
 
-  EditorPage* page = nullptr;
-  std::shared_ptr<Editor::EditorPageViewModel> vm;
   std::shared_ptr<ModelCore::IMTCommandStore> store;
 };
 

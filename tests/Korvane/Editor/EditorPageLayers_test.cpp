@@ -16,7 +16,7 @@
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "AppLogic/Workspace/WorkspaceStorageService.h"
-#include "Korvane/AppTestFixture.h"
+#include "Korvane/EditorPageTestFixture.h"
 #include "Korvane/Dashboard/DashboardPage.h"
 #include "Korvane/Dashboard/DesignsTab.h"
 #include "Korvane/Dashboard/RecentsTab.h"
@@ -43,45 +43,20 @@ struct UnknownPopoverViewModel : Overlay::IPopoverViewModelWithPopoverDone {};
 struct UnknownPanelViewModel : Layout::INonModalViewModel {};
 struct UnknownDialogViewModel : Dialogs::IDialogViewModel {};
 
-class EditorPageLayersTest : public AppTest {
+class EditorPageLayersTest : public EditorPageAppTest {
 protected:
   void SetUp() override {
-    AppTest::SetUp();
     App::DialogManager::ResetForTesting();
-    ResetStorage();
-    Dashboard::DashboardPage::RegisterPageTypes();
-    EditorPage::RegisterPageType();
-    App::StartupServices::Current().WorkspaceStorage = std::make_shared<Workspace::WorkspaceStorageService>();
+    EditorPageAppTest::SetUp();
     crumbs = std::make_shared<PopupBreadCrumbs>();
-    MakeApp();
-    ASSERT_TRUE(Launch("-localLoginUser u1"));
-    ASSERT_TRUE(ProcessEventsUntil([] { return WorkspaceStorage::IsInitialized(); }));
-    app->MainWindow()->resize(1300, 860);
-    app->RootFrame()->Navigate(App::kEditorPage);
-    page = qobject_cast<EditorPage*>(app->RootFrame()->Content());
-    ASSERT_NE(page, nullptr);
-    vm = page->GetEditorPageViewModel();
+    StartOnTheEditorPage();
+    ASSERT_FALSE(HasFatalFailure());
     FlushDeferredDeletes();
     Diagnostics::BreadCrumbCollector::SetInstance(crumbs);
   }
   void TearDown() override {
     Diagnostics::BreadCrumbCollector::SetInstance(nullptr);
-    App::DialogManager::DismissDialogs();
-    vm.reset();
-    app.reset();
-    FlushDeferredDeletes();
-    for (const char* type : {Dashboard::RecentsTab::kPageType, Dashboard::DesignsTab::kPageType})
-      Platform::UI::Frame::UnregisterPageType(type);
-    Dashboard::DashboardPage::ResetRememberedStateForTesting();
-    EditorPage::ResetForTesting();
-    ResetStorage();
-    AppTest::TearDown();
-  }
-  static void ResetStorage() {
-    WorkspaceStorage::ResetForTesting();
-    Workspace::WorkspaceKernelInterop::ResetForTesting();
-    ModelCore::MTProjectStorage::Reset();
-    Sync::SyncController::SetInstance(nullptr);
+    EditorPageAppTest::TearDown();
   }
 
   std::shared_ptr<TestPopoverViewModel> ShowTestPopover(Placement placement, QSize size = {240, 0}, QPointF at = {400, 300}) {
@@ -108,8 +83,6 @@ protected:
   }
 
   std::shared_ptr<PopupBreadCrumbs> crumbs;
-  EditorPage* page = nullptr;
-  std::shared_ptr<Editor::EditorPageViewModel> vm;
   int doneActions = 0;
 };
 

@@ -7,7 +7,7 @@
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "AppLogic/Workspace/WorkspaceStorageService.h"
-#include "Korvane/AppTestFixture.h"
+#include "Korvane/EditorPageTestFixture.h"
 #include "Korvane/Dashboard/DashboardPage.h"
 #include "Korvane/Dashboard/DesignsTab.h"
 #include "Korvane/Dashboard/RecentsTab.h"
@@ -47,41 +47,17 @@ struct ModelTreeStandIn : Layout::ISidebarContentViewGenerator {
   int made = 0;
 };
 
-class EditorPageSidebarsTest : public AppTest {
+class EditorPageSidebarsTest : public EditorPageAppTest {
 protected:
   void SetUp() override {
-    AppTest::SetUp();
-    ResetStorage();
-    Dashboard::DashboardPage::RegisterPageTypes();
-    EditorPage::RegisterPageType();
-    App::StartupServices::Current().WorkspaceStorage = std::make_shared<Workspace::WorkspaceStorageService>();
-    MakeApp();
-    ASSERT_TRUE(Launch("-localLoginUser u1"));
-    ASSERT_TRUE(ProcessEventsUntil([] { return WorkspaceStorage::IsInitialized(); }));
-    app->MainWindow()->resize(1300, 860);
-    app->RootFrame()->Navigate(App::kEditorPage);
-    page = qobject_cast<EditorPage*>(app->RootFrame()->Content());
-    ASSERT_NE(page, nullptr);
-    vm = page->GetEditorPageViewModel();
+    EditorPageAppTest::SetUp();
+    StartOnTheEditorPage();
+    ASSERT_FALSE(HasFatalFailure());
     FlushDeferredDeletes();
   }
   void TearDown() override {
     EditorPage::SetSidebarContentViewGeneratorForTesting(typeid(Overlay::Items::ModelingSidebarViewModel), nullptr);
-    vm.reset();
-    app.reset();
-    FlushDeferredDeletes();
-    for (const char* type : {Dashboard::RecentsTab::kPageType, Dashboard::DesignsTab::kPageType})
-      Platform::UI::Frame::UnregisterPageType(type);
-    Dashboard::DashboardPage::ResetRememberedStateForTesting();
-    EditorPage::ResetForTesting();
-    ResetStorage();
-    AppTest::TearDown();
-  }
-  static void ResetStorage() {
-    WorkspaceStorage::ResetForTesting();
-    Workspace::WorkspaceKernelInterop::ResetForTesting();
-    ModelCore::MTProjectStorage::Reset();
-    Sync::SyncController::SetInstance(nullptr);
+    EditorPageAppTest::TearDown();
   }
   // The component switches to the model editor; the overlay is not set up, so its sidebar stays ours.
   void EnterModelEditor() { vm->OnActiveEditorStateChanged(ModelCore::EditorType::Model, ModelCore::LoadingState::ProgressLoading); }
@@ -91,9 +67,6 @@ protected:
       return sidebar->CurrentState() == state;
     }, 5000);
   }
-
-  EditorPage* page = nullptr;
-  std::shared_ptr<Editor::EditorPageViewModel> vm;
 };
 
 TEST_F(EditorPageSidebarsTest, ThePropertiesSidebarShowsANewViewOfEachViewModelAndOpensWithIt) {
