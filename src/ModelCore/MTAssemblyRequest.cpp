@@ -1,8 +1,10 @@
 #include "ModelCore/MTAssemblyRequest.h"
 
 #include <fstream>
+#include <cstdint>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -47,23 +49,22 @@ MTXRef ReferenceFromJson(const json& value) {
 
 }  // namespace
 
-std::string MTAssemblyRequest::ToJson(const MTAssemblyImport& record) {
+namespace {
+
+json ToValue(const MTAssemblyImport& record) {
   json references;
   if (record.XRefs) {
     references = json::array();
     for (const auto& reference : *record.XRefs)
       if (reference) references.push_back(ReferenceToJson(*reference));
   }
-  const json value = {{"OriginalPath", record.OriginalPath},
-                      {"LocalPath", record.LocalPath},
-                      {"UserPath", record.UserPath},
-                      {"XRefs", references}};
-  // Reference texts are the file's own bytes, not always UTF-8: replaced, never refused.
-  return value.dump(-1, ' ', false, json::error_handler_t::replace);
+  return {{"OriginalPath", record.OriginalPath},
+          {"LocalPath", record.LocalPath},
+          {"UserPath", record.UserPath},
+          {"XRefs", references}};
 }
 
-std::optional<MTAssemblyImport> MTAssemblyRequest::FromJson(const std::string& text) {
-  const json value = json::parse(text, nullptr, /*allow_exceptions=*/false);
+std::optional<MTAssemblyImport> FromValue(const json& value) {
   if (!value.is_object()) return std::nullopt;
   try {
     MTAssemblyImport record;
@@ -81,9 +82,23 @@ std::optional<MTAssemblyImport> MTAssemblyRequest::FromJson(const std::string& t
   }
 }
 
+}  // namespace
+
+std::string MTAssemblyRequest::ToJson(const MTAssemblyImport& record) {
+  // Reference texts are the file's own bytes, not always UTF-8: replaced, never refused.
+  return ToValue(record).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::optional<MTAssemblyImport> MTAssemblyRequest::FromJson(const std::string& text) {
+  return FromValue(json::parse(text, nullptr, /*allow_exceptions=*/false));
+}
+
+// The files are CBOR: it carries a path's bytes as they are, where JSON text would replace those
+// that are no UTF-8 and the reader would look for another file.
 bool MTAssemblyRequest::WriteFile(const std::filesystem::path& file, const MTAssemblyImport& record) {
+  const std::vector<std::uint8_t> bytes = json::to_cbor(ToValue(record));
   std::ofstream stream(file, std::ios::binary | std::ios::trunc);
-  stream << ToJson(record);
+  stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   stream.close();
   return static_cast<bool>(stream);
 }
@@ -91,8 +106,8 @@ bool MTAssemblyRequest::WriteFile(const std::filesystem::path& file, const MTAss
 std::optional<MTAssemblyImport> MTAssemblyRequest::ReadFile(const std::filesystem::path& file) {
   std::ifstream stream(file, std::ios::binary);
   if (!stream) return std::nullopt;
-  const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-  return FromJson(text);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+  return FromValue(json::from_cbor(bytes, /*strict=*/true, /*allow_exceptions=*/false));
 }
 
 }  // namespace ModelCore

@@ -1,5 +1,6 @@
 #pragma once
-// The assembly reader's request and its prepared answer, as files: an MTAssemblyImport as JSON.
+// The assembly reader's request and its prepared answer: an MTAssemblyImport as JSON text, and
+// as files (CBOR, which keeps paths byte for byte).
 
 #include <filesystem>
 #include <optional>

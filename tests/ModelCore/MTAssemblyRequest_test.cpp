@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include "TestSupport/TemporaryFolder.h"
 
 using ModelCore::MTAssemblyImport;
 using ModelCore::MTAssemblyRequest;
@@ -65,6 +69,32 @@ TEST(AssemblyRequest, ReferenceTextThatIsNoUtf8IsKeptAsFarAsItGoes) {
   const auto back = MTAssemblyRequest::FromJson(MTAssemblyRequest::ToJson(record));
   ASSERT_TRUE(back);
   EXPECT_EQ(back->XRefs->at(0)->OriginalPath, "part\xEF\xBF\xBD.stp");
+}
+
+TEST(AssemblyRequest, TheFileKeepsPathsByteForByteAndADamagedOneReadsAsNone) {
+  // A file name that is no UTF-8 must reach the reader as it is, or it looks for another file.
+  Korvane::Testing::TemporaryFolder folder;
+  MTAssemblyImport record;
+  record.LocalPath = "/import/assembl\xe9.stp";
+  record.XRefs.emplace();
+  auto reference = std::make_shared<MTXRef>();
+  reference->OriginalPath = "part\xff.stp";
+  reference->Link = std::make_shared<MTXRefLink>();
+  reference->Link->LocalPath = "/granted/p\xe4rt.stp";
+  record.XRefs->push_back(reference);
+  const auto file = folder.Path() / "request";
+  ASSERT_TRUE(MTAssemblyRequest::WriteFile(file, record));
+  const auto back = MTAssemblyRequest::ReadFile(file);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->LocalPath, record.LocalPath);
+  EXPECT_EQ(back->XRefs->at(0)->OriginalPath, "part\xff.stp");
+  EXPECT_EQ(back->XRefs->at(0)->Link->LocalPath, "/granted/p\xe4rt.stp");
+
+  std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+  EXPECT_FALSE(MTAssemblyRequest::ReadFile(file));
+  std::ofstream(file, std::ios::trunc) << R"({"OriginalPath": "", "LocalPath": "", "UserPath": "", "XRefs": null})";
+  EXPECT_FALSE(MTAssemblyRequest::ReadFile(file)) << "JSON text is no request file";
+  EXPECT_FALSE(MTAssemblyRequest::ReadFile(folder.Path() / "missing"));
 }
 
 TEST(AssemblyRequest, TextThatIsNoRecordReadsAsNone) {
