@@ -1,13 +1,16 @@
 #include "ServiceHost.h"
 
+#include <fcntl.h>
 #include <httplib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -15,6 +18,7 @@
 
 #include "AccountPages.h"
 #include "AppPropertiesRecord.h"
+#include "BoundedServer.h"
 #include "CrashReportStore.h"
 #include "FormFields.h"
 #include "Crypto.h"
@@ -198,18 +202,51 @@ std::string EnvelopeKey(const Request& request) {
   return request.get_param_value("sentry_key");
 }
 
+// The data folder, made if missing: the service's own, so neither a link (whose target another
+// user may have chosen) nor a folder of someone else; only it is made owner-only.
+void PrepareDataFolder(const fs::path& folder) {
+  std::error_code error;
+  if (!fs::is_symlink(folder, error) && !fs::exists(folder, error)) {
+    fs::create_directories(folder.parent_path(), error);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+      throw std::runtime_error("Cannot make the data folder " + folder.string() + ": " + std::strerror(errno));
+  }
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    const bool link = errno == ELOOP || errno == ENOTDIR;
+    throw std::runtime_error("The data folder " + folder.string() +
+                             (link ? " is a symbolic link or no folder" : std::string(": ") + std::strerror(errno)));
+  }
+  struct stat status {};
+  const bool own = ::fstat(fd, &status) == 0 && status.st_uid == ::geteuid();
+  const bool moded = own && ::fchmod(fd, S_IRWXU) == 0;
+  ::close(fd);
+  if (!own) throw std::runtime_error("The data folder " + folder.string() + " belongs to another user");
+  if (!moded) throw std::runtime_error("Cannot make the data folder " + folder.string() + " owner-only");
+}
+
+// The largest body each route takes; methods without a body take none.
+std::size_t BodyLimit(std::string_view method, std::string_view path) {
+  if (method != "POST" && method != "PUT") return 0;
+  if (path.starts_with("/api/")) return ServiceHost::kMaxEnvelope;
+  if (path == "/auth/app/login" || path == "/auth/app/signup" || path == "/login/app" || path == "/account/sign-out")
+    return ServiceHost::kMaxFormBody;
+  return ServiceHost::kMaxJsonBody;
+}
+
 }  // namespace
 
 ServiceHost::ServiceHost(ServiceOptions options) : _options(std::move(options)) {
   if (!_options.Clock) _options.Clock = SystemSeconds;
   if (_options.DataDir.empty()) throw std::runtime_error("No data folder given");
-  fs::create_directories(_options.DataDir);
-  fs::permissions(_options.DataDir, fs::perms::owner_all, fs::perm_options::replace);
+  PrepareDataFolder(_options.DataDir);
   _store = std::make_unique<ServiceStore>(_options.DataDir / "local-services.db", _options.Clock);
   _crashReports = std::make_unique<CrashReportStore>(_options.DataDir / "crash-reports", _options.MaxCrashReports);
   _crashReportKey = _store->CrashReportKey();
   _dummyPasswordHash = HashPassword(RandomToken(), _options.PasswordHashIterations);
-  _server = std::make_unique<httplib::Server>();
+  RequestLimits limits = _options.Limits;
+  limits.BodyLimit = BodyLimit;
+  _server = std::make_unique<BoundedServer>(std::move(limits));
   Route();
 }
 

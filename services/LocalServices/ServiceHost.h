@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "RequestLimits.h"
+
 namespace httplib {
 class Server;
 struct Request;
@@ -29,6 +31,8 @@ struct ServiceOptions {
   bool Verbose = false;
   std::size_t MaxCrashReports = 200;
   int PasswordHashIterations = kDefaultPasswordIterations;
+  // Bounds of each connection and request; the bodies' limits are the host's own.
+  RequestLimits Limits;
 };
 
 // The user service, the account pages and the crash-report endpoint on 127.0.0.1, never on a
@@ -42,7 +46,8 @@ public:
   static constexpr std::size_t kMaxEnvelope = 1024 * 1024;
   static constexpr const char* kCrashReportProject = "1";
 
-  // Opens the state in `options.DataDir` (created owner-only). Throws std::runtime_error.
+  // Opens the state in `options.DataDir`, made owner-only. A folder that is a symbolic link or
+  // belongs to another user is refused. Throws std::runtime_error.
   explicit ServiceHost(ServiceOptions options);
   ~ServiceHost();
   ServiceHost(const ServiceHost&) = delete;

@@ -82,7 +82,7 @@ CREATE TABLE IF NOT EXISTS access_tokens(
   expires_at INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS handoff_tokens(
   token_hash TEXT PRIMARY KEY,
-  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  sign_in_id INTEGER NOT NULL REFERENCES sign_ins(id) ON DELETE CASCADE,
   expires_at INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS browser_sessions(
   token_hash TEXT PRIMARY KEY,
@@ -113,6 +113,13 @@ ServiceStore::ServiceStore(const std::filesystem::path& file, Clock clock) : _cl
   try {
     Execute("PRAGMA journal_mode=WAL");
     Execute("PRAGMA foreign_keys=ON");
+    // Hand-off tokens used to belong to the user, not the sign-in; they live two minutes.
+    bool userBoundHandoffs = false;
+    {
+      Statement columns(_db, "SELECT 1 FROM pragma_table_info('handoff_tokens') WHERE name = 'user_id'");
+      userBoundHandoffs = columns.Step();
+    }
+    if (userBoundHandoffs) Execute("DROP TABLE handoff_tokens");
     Execute(kSchema);
   } catch (...) {
     sqlite3_close(_db);
@@ -179,7 +186,12 @@ TokenPair ServiceStore::IssueTokens(std::int64_t signInId, const std::string& au
       .Bind(2, signInId)
       .Bind(3, now + kRefreshTokenLifetime)
       .Run();
-  Statement(_db, "DELETE FROM access_tokens WHERE expires_at <= ?").Bind(1, now).Run();
+  // One live access token per sign-in and audience: a rotation ends the one it replaces.
+  Statement(_db, "DELETE FROM access_tokens WHERE expires_at <= ? OR (sign_in_id = ? AND audience = ?)")
+      .Bind(1, now)
+      .Bind(2, signInId)
+      .Bind(3, audience)
+      .Run();
   Statement(_db, "INSERT INTO access_tokens(token_hash, sign_in_id, audience, expires_at) VALUES(?, ?, ?, ?)")
       .Bind(1, TokenHash(tokens.AccessToken))
       .Bind(2, signInId)
@@ -261,14 +273,13 @@ bool ServiceStore::LogOut(const std::string& refreshToken) {
 std::optional<std::string> ServiceStore::IssueHandoff(const std::string& refreshToken) {
   std::lock_guard lock(_mutex);
   const std::int64_t now = _clock();
-  Statement select(_db,
-                   "SELECT s.user_id FROM refresh_tokens r JOIN sign_ins s ON s.id = r.sign_in_id "
-                   "WHERE r.token_hash = ? AND r.expires_at > ?");
+  Statement select(_db, "SELECT sign_in_id FROM refresh_tokens WHERE token_hash = ? AND expires_at > ?");
   select.Bind(1, TokenHash(refreshToken)).Bind(2, now);
   if (!select.Step()) return std::nullopt;
   Statement(_db, "DELETE FROM handoff_tokens WHERE expires_at <= ?").Bind(1, now).Run();
   std::string token = RandomToken();
-  Statement(_db, "INSERT INTO handoff_tokens(token_hash, user_id, expires_at) VALUES(?, ?, ?)")
+  // Bound to the sign-in: signing out ends it with the other tokens.
+  Statement(_db, "INSERT INTO handoff_tokens(token_hash, sign_in_id, expires_at) VALUES(?, ?, ?)")
       .Bind(1, TokenHash(token))
       .Bind(2, select.Int(0))
       .Bind(3, now + kHandoffLifetime)
@@ -279,7 +290,9 @@ std::optional<std::string> ServiceStore::IssueHandoff(const std::string& refresh
 std::optional<std::int64_t> ServiceStore::RedeemHandoff(const std::string& token) {
   std::lock_guard lock(_mutex);
   const std::string hash = TokenHash(token);
-  Statement select(_db, "SELECT user_id, expires_at FROM handoff_tokens WHERE token_hash = ?");
+  Statement select(_db,
+                   "SELECT s.user_id, h.expires_at FROM handoff_tokens h JOIN sign_ins s ON s.id = h.sign_in_id "
+                   "WHERE h.token_hash = ?");
   select.Bind(1, hash);
   if (!select.Step()) return std::nullopt;
   const std::int64_t userId = select.Int(0);

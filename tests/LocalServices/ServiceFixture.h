@@ -52,6 +52,7 @@ public:
     options.Clock = [this] { return now.load(); };
     options.MaxCrashReports = maxCrashReports;
     options.PasswordHashIterations = 1000;  // the slow hash's cost is not what these tests look at
+    options.Limits = limits;
     host = std::make_unique<ServiceHost>(options);
     ASSERT_TRUE(host->Bind());
     serving = std::thread([this] { host->Run(); });
@@ -113,6 +114,7 @@ public:
   static httplib::Headers Bearer(const std::string& token) { return {{"Authorization", "Bearer " + token}}; }
 
   std::filesystem::path dataDir;
+  RequestLimits limits;
   std::atomic<std::int64_t> now{1'800'000'000};
   std::unique_ptr<ServiceHost> host;
   std::thread serving;

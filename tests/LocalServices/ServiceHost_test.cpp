@@ -56,6 +56,35 @@ TEST_F(ServiceHostTest, SignInRotatesRefreshesAndLogsOut) {
   EXPECT_EQ(client->Post("/auth/logout", Bearer(syncTokens["refreshToken"]), "", "text/plain")->status, 401);
 }
 
+// What a sign-in handed out ends with it: a hand-off token not yet redeemed, and an access token
+// that a refresh has replaced.
+TEST_F(ServiceHostTest, TokensEndWithTheSignInAndTheirReplacement) {
+  SignedIn ann = SignUp("ann@example.test");
+  auto redeem = [&](const std::string& token) {
+    auto page = client->Get("/login/app");
+    return client->Post("/login/app", httplib::Params{{"form_token", FormToken(page->body)}, {"token", token}});
+  };
+  auto handoff = [&](const std::string& refresh) {
+    auto answer = client->Post("/auth/handoff", Bearer(refresh), "", "text/plain");
+    EXPECT_EQ(answer->status, 200);
+    return json::parse(answer->body)["token"].get<std::string>();
+  };
+  EXPECT_EQ(redeem(handoff(ann.RefreshToken))->status, 303);  // it works while signed in
+
+  // A refresh ends the access token it replaces (of its audience only).
+  auto sync = json::parse(RefreshWith(ann.RefreshToken, "sync")->body);
+  EXPECT_EQ(client->Get("/profile-with-device", Bearer(ann.AccessToken))->status, 200);
+  auto app = json::parse(RefreshWith(sync["refreshToken"])->body);
+  EXPECT_EQ(client->Get("/profile-with-device", Bearer(ann.AccessToken))->status, 401);
+  EXPECT_EQ(client->Get("/profile-with-device", Bearer(app["accessToken"]))->status, 200);
+
+  // Signing out ends the hand-off token handed out before.
+  const std::string unused = handoff(app["refreshToken"]);
+  ASSERT_EQ(client->Post("/auth/logout", Bearer(app["refreshToken"]), "", "text/plain")->status, 204);
+  EXPECT_EQ(redeem(unused)->status, 401);
+  EXPECT_EQ(client->Get("/profile-with-device", Bearer(app["accessToken"]))->status, 401);
+}
+
 TEST_F(ServiceHostTest, AppPropertiesBelongToTheirUserAndSurviveARestart) {
   SignedIn ann = SignUp("ann@example.test");
   SignedIn bob = SignUp("bob@example.test");
