@@ -9,13 +9,16 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
-#include <XCAFDoc_ColorTool.hxx>
-#include <XCAFDoc_DocumentTool.hxx>
+#include <NCollection_DataMap.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
+#include <XCAFPrs.hxx>
+#include <XCAFPrs_IndexedDataMapOfShapeStyle.hxx>
 
+#include <algorithm>
 #include <map>
-#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "ModelCore/MTDesignBodies.h"
 
@@ -30,16 +33,55 @@ bool HasTriangulation(const TopoDS_Shape& shape) {
   return true;
 }
 
-std::optional<Quantity_Color> ColorOf(const Handle(XCAFDoc_ColorTool)& colors, const TDF_Label& label) {
-  Quantity_Color color;
-  if (colors->GetColor(label, XCAFDoc_ColorSurf, color) || colors->GetColor(label, XCAFDoc_ColorGen, color)) return color;
-  return std::nullopt;
+struct Rgb {
+  double red, green, blue;
+};
+
+Rgb RgbOf(const Quantity_Color& color) {
+  Rgb rgb{};
+  color.Values(rgb.red, rgb.green, rgb.blue, Quantity_TOC_sRGB);
+  return rgb;
 }
 
-std::optional<Quantity_Color> ColorOf(const Handle(XCAFDoc_ColorTool)& colors, const TopoDS_Shape& shape) {
-  Quantity_Color color;
-  if (colors->GetColor(shape, XCAFDoc_ColorSurf, color) || colors->GetColor(shape, XCAFDoc_ColorGen, color)) return color;
-  return std::nullopt;
+// The surface colours a free shape's labels give its bodies and faces, placed as exploring the
+// free shape places them. A colour may be set on a part, a component, a solid or a face (XCAFPrs
+// collects them all with their placements); the most specific one holds.
+struct ShapeColors {
+  NCollection_DataMap<TopoDS_Shape, Rgb, TopTools_ShapeMapHasher> bodies, faces;
+};
+
+// The bodies within `shape`, as ForEachDesignBody finds them.
+std::vector<TopoDS_Shape> BodiesWithin(const TopoDS_Shape& shape) {
+  std::vector<TopoDS_Shape> bodies;
+  for (TopExp_Explorer solid(shape, TopAbs_SOLID); solid.More(); solid.Next()) bodies.push_back(solid.Current());
+  for (TopExp_Explorer shell(shape, TopAbs_SHELL, TopAbs_SOLID); shell.More(); shell.Next()) bodies.push_back(shell.Current());
+  for (TopExp_Explorer face(shape, TopAbs_FACE, TopAbs_SHELL); face.More(); face.Next()) bodies.push_back(face.Current());
+  return bodies;
+}
+
+ShapeColors ColorsOf(const TDF_Label& freeShape) {
+  XCAFPrs_IndexedDataMapOfShapeStyle styles;
+  XCAFPrs::CollectStyleSettings(freeShape, TopLoc_Location(), styles);
+  ShapeColors colors;
+  struct Coloured {
+    std::vector<TopoDS_Shape> bodies;
+    TopAbs_ShapeEnum type;
+    Rgb rgb;
+  };
+  std::vector<Coloured> wholes;
+  for (XCAFPrs_IndexedDataMapOfShapeStyle::Iterator it(styles); it.More(); it.Next()) {
+    if (!it.Value().IsSetColorSurf()) continue;
+    const Rgb rgb = RgbOf(it.Value().GetColorSurf());
+    if (it.Key().ShapeType() == TopAbs_FACE) colors.faces.Bind(it.Key(), rgb);
+    wholes.push_back({BodiesWithin(it.Key()), it.Key().ShapeType(), rgb});
+  }
+  // Wider shapes first, so that what a narrower one sets is what stays.
+  std::stable_sort(wholes.begin(), wholes.end(), [](const Coloured& a, const Coloured& b) {
+    return a.bodies.size() != b.bodies.size() ? a.bodies.size() > b.bodies.size() : a.type < b.type;
+  });
+  for (const Coloured& whole : wholes)
+    for (const TopoDS_Shape& body : whole.bodies) colors.bodies.Bind(body, whole.rgb);
+  return colors;
 }
 
 }  // namespace
@@ -47,26 +89,32 @@ std::optional<Quantity_Color> ColorOf(const Handle(XCAFDoc_ColorTool)& colors, c
 std::vector<RenderBody> BodiesOfDocument(const Handle(TDocStd_Document)& document, double deflection) {
   std::vector<RenderBody> bodies;
   if (document.IsNull()) return bodies;
-  Handle(XCAFDoc_ColorTool) colors = XCAFDoc_DocumentTool::ColorTool(document->Main());
 
   TopoDS_Compound unmeshed;
   BRep_Builder builder;
   builder.MakeCompound(unmeshed);
   bool anyUnmeshed = false;
   std::map<std::string, int> indexOfLabel;  // bodies so far per free shape
+  std::map<std::string, ShapeColors> colorsOfLabel;
+  // Per body, the faces that have a colour of their own, by their place in the body's faces.
+  std::vector<std::vector<std::pair<std::size_t, Rgb>>> faceColors;
   ForEachDesignBody(document, [&](const TDF_Label& label, const TopoDS_Shape& shape) {
     TCollection_AsciiString entry;
     TDF_Tool::Entry(label, entry);
+    auto [found, fresh] = colorsOfLabel.try_emplace(entry.ToCString());
+    if (fresh) found->second = ColorsOf(label);
+    const ShapeColors& colors = found->second;
     RenderBody body;
     body.Id = std::string(entry.ToCString()) + "/" + std::to_string(indexOfLabel[entry.ToCString()]++);
     body.Shape = shape;
-    std::optional<Quantity_Color> color = ColorOf(colors, shape);
-    if (!color) color = ColorOf(colors, label);
-    if (color) {
-      double r, g, b;
-      color->Values(r, g, b, Quantity_TOC_sRGB);
-      body.Red = r, body.Green = g, body.Blue = b;
+    if (const Rgb* color = colors.bodies.Seek(shape)) body.Red = color->red, body.Green = color->green, body.Blue = color->blue;
+    std::vector<std::pair<std::size_t, Rgb>> own;
+    if (!colors.faces.IsEmpty()) {
+      std::size_t index = 0;
+      for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next(), ++index)
+        if (const Rgb* color = colors.faces.Seek(face.Current())) own.emplace_back(index, *color);
     }
+    faceColors.push_back(std::move(own));
     if (!HasTriangulation(body.Shape)) {
       builder.Add(unmeshed, body.Shape);
       anyUnmeshed = true;
@@ -79,11 +127,21 @@ std::vector<RenderBody> BodiesOfDocument(const Handle(TDocStd_Document)& documen
   // The bodies leave for the UI thread while the document stays with its worker: they get their
   // own topology, geometry and mesh, one copy per part however often the design places it.
   std::unordered_map<const TopoDS_TShape*, TopoDS_Shape> copies;
-  for (RenderBody& body : bodies) {
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    RenderBody& body = bodies[i];
     auto [found, fresh] = copies.try_emplace(body.Shape.TShape().get());
     if (fresh)
       found->second = BRepBuilderAPI_Copy(body.Shape.Located(TopLoc_Location()).Oriented(TopAbs_FORWARD), true, true).Shape();
     body.Shape = found->second.Located(body.Shape.Location()).Oriented(body.Shape.Orientation());
+    // A copy's faces come in the original's order.
+    if (faceColors[i].empty()) continue;
+    std::size_t index = 0;
+    auto next = faceColors[i].begin();
+    for (TopExp_Explorer face(body.Shape, TopAbs_FACE); face.More() && next != faceColors[i].end(); face.Next(), ++index) {
+      if (next->first != index) continue;
+      body.FaceColors.push_back({face.Current(), next->second.red, next->second.green, next->second.blue});
+      ++next;
+    }
   }
   return bodies;
 }

@@ -17,6 +17,7 @@
 #include <OpenGl_GraphicDriver.hxx>
 #include <OpenGl_View.hxx>
 #include <OpenGl_Window.hxx>
+#include <AIS_ColoredShape.hxx>
 #include <Prs3d_Drawer.hxx>
 #include <Quantity_Color.hxx>
 #include <Standard_Failure.hxx>
@@ -582,9 +583,11 @@ void RenderSurface::SyncBodies() {
   if (_source) {
     for (const RenderBody& body : _source->Bodies()) {
       if (body.Shape.IsNull()) continue;
-      Handle(AIS_Shape) shape = new AIS_Shape(body.Shape);
+      Handle(AIS_ColoredShape) shape = new AIS_ColoredShape(body.Shape);
       shape->SetMaterial(Graphic3d_MaterialAspect(Graphic3d_NameOfMaterial_Plastified));
       shape->SetColor(Quantity_Color(body.Red, body.Green, body.Blue, Quantity_TOC_sRGB));
+      for (const RenderBody::FaceColor& face : body.FaceColors)
+        shape->SetCustomColor(face.Face, Quantity_Color(face.Red, face.Green, face.Blue, Quantity_TOC_sRGB));
       shape->Attributes()->SetFaceBoundaryDraw(true);
       _context->Display(shape, AIS_Shaded, 0, false);
       _shapes.emplace_back(shape, body.Id);

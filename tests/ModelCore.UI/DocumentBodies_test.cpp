@@ -15,6 +15,7 @@
 #include <gp_Pln.hxx>
 #include <gp_Trsf.hxx>
 
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -60,6 +61,47 @@ TEST(DocumentBodies, EverySolidPlacedColouredAndMeshed) {
   EXPECT_FALSE(bodies[1].Shape.Location().IsEqual(bodies[2].Shape.Location()));
 
   EXPECT_TRUE(BodiesOfDocument(Handle(TDocStd_Document)()).empty());
+  XCAFApp_Application::GetApplication()->Close(document);
+}
+
+// Colours set on a part, on one placement of it and on single faces reach the bodies, each face
+// of the body's own copy carrying its colour: the most specific setting holds.
+TEST(DocumentBodies, FaceAndPlacementColoursReachTheBodies) {
+  Handle(TDocStd_Document) document;
+  XCAFApp_Application::GetApplication()->NewDocument("BinXCAF", document);
+  Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
+  Handle(XCAFDoc_ColorTool) colors = XCAFDoc_DocumentTool::ColorTool(document->Main());
+  const Quantity_Color blue(0, 0, 1, Quantity_TOC_sRGB), red(1, 0, 0, Quantity_TOC_sRGB), green(0, 1, 0, Quantity_TOC_sRGB);
+
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(10, 10, 10).Shape();
+  const TDF_Label part = shapes->AddShape(box, false);
+  colors->SetColor(part, blue, XCAFDoc_ColorSurf);
+  const TopoDS_Shape top = TopExp_Explorer(box, TopAbs_FACE).Current();
+  colors->SetColor(shapes->AddSubShape(part, top), red, XCAFDoc_ColorSurf);
+  const TDF_Label assembly = shapes->NewShape();
+  TDF_Label second;
+  for (double x : {0.0, 20.0}) {
+    gp_Trsf place;
+    place.SetTranslation(gp_Vec(x, 0, 0));
+    second = shapes->AddComponent(assembly, part, TopLoc_Location(place));
+  }
+  colors->SetColor(second, green, XCAFDoc_ColorSurf);
+  shapes->UpdateAssemblies();
+
+  const auto bodies = BodiesOfDocument(document);
+  ASSERT_EQ(bodies.size(), 2u);
+  // Rounded: the colour went through OpenCASCADE's linear RGB and back.
+  const auto rgb = [](const auto& c) {
+    return std::vector<long>{std::lround(c.Red * 100), std::lround(c.Green * 100), std::lround(c.Blue * 100)};
+  };
+  EXPECT_EQ(rgb(bodies[0]), (std::vector<long>{0, 0, 100})) << "the part's colour";
+  EXPECT_EQ(rgb(bodies[1]), (std::vector<long>{0, 100, 0})) << "the placement's colour";
+  for (const auto& body : bodies) {
+    ASSERT_EQ(body.FaceColors.size(), 1u) << body.Id;
+    EXPECT_EQ(rgb(body.FaceColors[0]), (std::vector<long>{100, 0, 0})) << body.Id;
+    // The face is the body's first, as the panel finds it exploring the body's own shape.
+    EXPECT_TRUE(body.FaceColors[0].Face.IsEqual(TopExp_Explorer(body.Shape, TopAbs_FACE).Current())) << body.Id;
+  }
   XCAFApp_Application::GetApplication()->Close(document);
 }
 

@@ -52,7 +52,7 @@ using ModelCore::RenderPanelContextMenuArgs;
 RenderBody MeshedBox(double size, double red, double green, double blue, std::string id = "box") {
   TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(-size / 2, -size / 2, -size / 2), size, size, size).Shape();
   BRepMesh_IncrementalMesh(box, 0.1);
-  return RenderBody{std::move(id), box, red, green, blue};
+  return RenderBody{std::move(id), box, red, green, blue, {}};
 }
 
 std::shared_ptr<RenderBodies> OneRedBox() {
@@ -528,7 +528,7 @@ TEST_F(RenderPanelGl, StepFileRoundTripDrawsItsBodies) {
   auto bodies = std::make_shared<RenderBodies>();
   std::vector<RenderBody> read;
   for (const TopoDS_Shape& solid : Korvane::Tests::ReadStepSolids(file))
-    read.push_back(RenderBody{"solid" + std::to_string(read.size()), solid, 0.85, 0.2, 0.15});
+    read.push_back(RenderBody{"solid" + std::to_string(read.size()), solid, 0.85, 0.2, 0.15, {}});
   ASSERT_EQ(read.size(), 2u);  // plate and rib
   bodies->SetBodies(read);
   panel->SetBodySource(bodies);
@@ -590,6 +590,42 @@ TEST_F(RenderPanelGl, StepFileOpenedInTheEditorIsDrawnAndFollowsItsView) {
     return std::abs(now.eye[0] - fitted.eye[0]) + std::abs(now.eye[1] - fitted.eye[1]) +
                std::abs(now.eye[2] - fitted.eye[2]) < 1e-6;
   }));
+
+  panel->BindToEditor(nullptr);
+  controller.reset();
+  Korvane::Dispatcher::SetCurrent(nullptr);
+}
+
+// Colours a STEP file gives its faces come through the converter, the design document and the
+// feed: the box is drawn in its faces' red, not in its solid's blue nor in the panel's grey.
+TEST_F(RenderPanelGl, StepFileWithFaceColoursIsDrawnInThem) {
+  Korvane::Testing::TemporaryFolder folder("korvane-render-colours");
+  auto dispatcher = std::make_shared<Korvane::Platform::UI::QtDispatcher>();
+  Korvane::Dispatcher::SetCurrent(dispatcher);
+  ModelCore::MTAsyncQueue::InitUIDispatcher();
+  auto controller = std::make_shared<ModelCore::MTEditorController>(dispatcher);
+  auto app = std::make_shared<KorvaAppInterface>();
+  app->SetEditorController(controller);
+  panel->BindToEditor(app);
+
+  const std::filesystem::path file = KORVANE_TESTS_SOURCE_DIR "/ModelCore.UI/fixtures/coloured-faces.step";
+  controller->CreateProjectByImportingFile(folder.Path() / "project", file, "coloured-faces.step",
+                                           ModelCore::ProjectMode::Stable);
+  ASSERT_TRUE(ProcessEventsUntil([&] { Frame(); return panel->DisplayedBodyCountForTesting() == 1; }));
+  const QImage drawn = Frame();
+  const QRgb centre = drawn.pixel(drawn.width() / 2, drawn.height() / 2);
+  EXPECT_TRUE(IsRed(centre)) << std::hex << centre;
+
+  // Opened again from the saved design, the colours are still there.
+  panel->BindToEditor(nullptr);
+  controller = std::make_shared<ModelCore::MTEditorController>(dispatcher);
+  app->SetEditorController(controller);
+  panel->BindToEditor(app);
+  controller->OpenProject(folder.Path() / "project", ModelCore::ProjectMode::Stable);
+  ASSERT_TRUE(ProcessEventsUntil([&] { Frame(); return panel->DisplayedBodyCountForTesting() == 1; }));
+  const QImage reopened = Frame();
+  EXPECT_TRUE(IsRed(reopened.pixel(reopened.width() / 2, reopened.height() / 2)))
+      << std::hex << reopened.pixel(reopened.width() / 2, reopened.height() / 2);
 
   panel->BindToEditor(nullptr);
   controller.reset();

@@ -135,12 +135,18 @@ protected:
   // Solids and free-shape names of a design file, read back independently of the controller.
   struct Contents {
     int solids = -1;
+    int faces = -1;
+    int colouredFaces = -1;
     std::string structure;
   };
+  static Contents ContentsOf(const Handle(TDocStd_Document)& doc) {
+    return {CadFixtures::CountSolids(doc), CadFixtures::CountFaces(doc), CadFixtures::CountColouredFaces(doc),
+            CadFixtures::Structure(doc)};
+  }
   Contents ReadBack(const fs::path& documentFile) {
     const auto read = ModelCore::MTDesignDocument::Read(documentFile, nullptr);
     if (read.status != ModelCore::DesignReadStatus::Done) return {};
-    Contents contents{CadFixtures::CountSolids(read.document), CadFixtures::Structure(read.document)};
+    const Contents contents = ContentsOf(read.document);
     CadReading::CloseDocument(read.document);
     return contents;
   }
@@ -372,13 +378,13 @@ TEST_F(EditorControllerTest, ModelFilesIntoANewDesignAsOpenCascadeReadsThem) {
   }
   const auto direct = [](const fs::path& file, bool isStep) {
     const auto doc = isStep ? CadFixtures::ReadStep(file) : CadFixtures::ReadIges(file);
-    Contents contents{CadFixtures::CountSolids(doc), CadFixtures::Structure(doc)};
+    const Contents contents = ContentsOf(doc);
     CadFixtures::Close(doc);
     return contents;
   };
   const auto transmitted = [](const fs::path& file) {
     const auto doc = CadFixtures::ReadTransmit(file);
-    Contents contents{CadFixtures::CountSolids(doc), CadFixtures::Structure(doc)};
+    const Contents contents = ContentsOf(doc);
     CadFixtures::Close(doc);
     return contents;
   };
@@ -405,6 +411,8 @@ TEST_F(EditorControllerTest, ModelFilesIntoANewDesignAsOpenCascadeReadsThem) {
     EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Completed) << c.id;
     const auto contents = ReadBack(ProjectFolder(c.id) / "workspace");
     EXPECT_EQ(contents.solids, c.expected.solids) << c.id;
+    EXPECT_EQ(contents.faces, c.expected.faces) << c.id;
+    EXPECT_EQ(contents.colouredFaces, c.expected.colouredFaces) << c.id;
     EXPECT_EQ(contents.structure, c.expected.structure) << c.id;
     EXPECT_GT(c.expected.solids, 0) << c.id;
     before.Check(c.id);
@@ -615,12 +623,15 @@ TEST_P(PublicSampleImportTest, ImportsAsOpenCascadeReadsIt) {
   const std::string ext = sample.extension().string();
   const bool isStep = ext == ".step" || ext == ".stp";
   const auto direct = isStep ? CadFixtures::ReadStep(sample) : CadFixtures::ReadIges(sample);
-  const Contents expected{CadFixtures::CountSolids(direct), CadFixtures::Structure(direct)};
+  const Contents expected = ContentsOf(direct);
   CadFixtures::Close(direct);
   const Untouched before(sample);
   EXPECT_EQ(ImportIntoNew("sample", sample).status, ProgressIndicatorStatus::Completed) << sample;
   const Contents contents = ReadBack(ProjectFolder("sample") / "workspace");
   EXPECT_EQ(contents.solids, expected.solids) << sample;
+  EXPECT_GT(expected.faces, 0) << sample;
+  EXPECT_EQ(contents.faces, expected.faces) << sample;
+  EXPECT_EQ(contents.colouredFaces, expected.colouredFaces) << sample;
   EXPECT_EQ(contents.structure, expected.structure) << sample;
   before.Check(sample.string());
 }
@@ -634,6 +645,22 @@ INSTANTIATE_TEST_SUITE_P(Samples, PublicSampleImportTest, ::testing::ValuesIn(Pu
                          });
 // Missing packages leave the list empty; PublicSamplesAreThere fails for them.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PublicSampleImportTest);
+
+// Face colours of a STEP file stay in the design, imported into a new design or into an open one.
+TEST_F(EditorControllerTest, FaceColoursOfAStepFileStayInTheDesign) {
+  const fs::path coloured = KORVANE_TESTS_SOURCE_DIR "/ModelCore.UI/fixtures/coloured-faces.step";
+  const auto direct = CadFixtures::ReadStep(coloured);
+  const Contents expected = ContentsOf(direct);
+  CadFixtures::Close(direct);
+  ASSERT_EQ(expected.colouredFaces, 6) << "the fixture: a box, each face red";
+
+  ASSERT_EQ(ImportIntoNew("new", coloured).status, ProgressIndicatorStatus::Completed);
+  EXPECT_EQ(ReadBack(ProjectFolder("new") / "workspace").colouredFaces, 6);
+  CreateEmpty("open");
+  _controller->ImportIntoCurrentProject(coloured, "coloured-faces.step");
+  ASSERT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Completed);
+  EXPECT_EQ(ReadBack(ProjectFolder("open") / "workspace").colouredFaces, 6);
+}
 
 // OpenCASCADE's STEP transfer dereferences a null entity on this file (a shape whose definition
 // lost its label): the converter's process dies of it, the application does not.

@@ -35,6 +35,8 @@
 #include <XCAFApp_Application.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
+#include <XCAFPrs.hxx>
+#include <XCAFPrs_IndexedDataMapOfShapeStyle.hxx>
 #include <XmlXCAFDrivers.hxx>
 #include <gp_Trsf.hxx>
 
@@ -252,6 +254,28 @@ int CountSolids(const Handle(TDocStd_Document)& doc) {
   int count = 0;
   for (const TDF_Label& root : roots)
     for (TopExp_Explorer it(XCAFDoc_ShapeTool::GetShape(root), TopAbs_SOLID); it.More(); it.Next()) ++count;
+  return count;
+}
+
+int CountFaces(const Handle(TDocStd_Document)& doc) {
+  TDF_LabelSequence roots;
+  Shapes(doc)->GetFreeShapes(roots);
+  int count = 0;
+  for (const TDF_Label& root : roots)
+    for (TopExp_Explorer it(XCAFDoc_ShapeTool::GetShape(root), TopAbs_FACE); it.More(); it.Next()) ++count;
+  return count;
+}
+
+int CountColouredFaces(const Handle(TDocStd_Document)& doc) {
+  TDF_LabelSequence roots;
+  Shapes(doc)->GetFreeShapes(roots);
+  int count = 0;
+  for (const TDF_Label& root : roots) {
+    XCAFPrs_IndexedDataMapOfShapeStyle styles;
+    XCAFPrs::CollectStyleSettings(root, TopLoc_Location(), styles);
+    for (XCAFPrs_IndexedDataMapOfShapeStyle::Iterator it(styles); it.More(); it.Next())
+      if (it.Key().ShapeType() == TopAbs_FACE && it.Value().IsSetColorSurf()) ++count;
+  }
   return count;
 }
 

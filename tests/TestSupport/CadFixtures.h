@@ -46,6 +46,10 @@ std::optional<std::string> NameOf(const TDF_Label& label);
 std::optional<std::string> StringAttribute(const TDF_Label& label, const std::string& key);
 
 int CountSolids(const Handle(TDocStd_Document)& doc);
+// Faces of the free shapes, each placement of a part counted.
+int CountFaces(const Handle(TDocStd_Document)& doc);
+// Of those, the faces with a surface colour of their own, as OpenCASCADE's presentation finds them.
+int CountColouredFaces(const Handle(TDocStd_Document)& doc);
 
 // The assembly as text: each free shape, then its components indented, each as
 // "component name -> definition name", parts with their solid count: "Assembly{Bolt-1->Bolt[1] ...}".
