@@ -1,12 +1,17 @@
 #include "ModelCore/MTImportTools.h"
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include <BRep_Builder.hxx>
 #include <Poly_Triangulation.hxx>
-#include <RWStl.hxx>
+#include <Message_ProgressRange.hxx>
+#include <RWStl_Reader.hxx>
+#include <Standard_ReadLineBuffer.hxx>
 #include <TColStd_HArray1OfByte.hxx>
 #include <TDataStd_ByteArray.hxx>
 #include <TDataStd_Integer.hxx>
@@ -37,6 +42,67 @@ double MillimetresPer(Unit unit) {
     case Unit::Foot: return 304.8;
     default: return 1.0;
   }
+}
+
+// Past this far from the origin (in millimetres, ten kilometres) a mesh is no design's: such
+// coordinates are a damaged file's, and would make the grid and camera useless.
+constexpr double kMaxMeshCoordinateMm = 1e7;
+
+// OpenCASCADE's STL reader keeps what it read before a fault (a binary file cut short, a line
+// it cannot parse) and takes infinite coordinates as they are: a mesh is taken only when the
+// whole file read and every node is a finite point.
+class StlMesh : public RWStl_Reader {
+public:
+  static Handle(Poly_Triangulation) Read(const std::string& path) {
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) return {};
+    stream.seekg(0, std::ios::end);
+    const std::streamoff size = stream.tellg();
+    stream.seekg(0);
+    if (size <= 0 || !stream) return {};
+    Handle(StlMesh) reader = new StlMesh();
+    bool read = false;
+    if (reader->IsAscii(stream, true)) {
+      Standard_ReadLineBuffer buffer(64 * 1024);
+      read = reader->ReadAscii(stream, buffer, size, Message_ProgressRange());
+    } else {
+      read = reader->ReadBinary(stream, Message_ProgressRange());
+    }
+    if (!read || !reader->_finite || reader->_triangles.empty()) return {};
+    Handle(Poly_Triangulation) mesh = new Poly_Triangulation(static_cast<Standard_Integer>(reader->_nodes.size()),
+                                                             static_cast<Standard_Integer>(reader->_triangles.size()),
+                                                             Standard_False);
+    for (std::size_t i = 0; i < reader->_nodes.size(); ++i)
+      mesh->SetNode(static_cast<Standard_Integer>(i + 1), reader->_nodes[i]);
+    for (std::size_t i = 0; i < reader->_triangles.size(); ++i)
+      mesh->SetTriangle(static_cast<Standard_Integer>(i + 1), reader->_triangles[i]);
+    return mesh;
+  }
+
+  Standard_Integer AddNode(const gp_XYZ& point) override {
+    _finite = _finite && std::isfinite(point.X()) && std::isfinite(point.Y()) && std::isfinite(point.Z());
+    _nodes.emplace_back(point);
+    return static_cast<Standard_Integer>(_nodes.size());
+  }
+
+  void AddTriangle(Standard_Integer n1, Standard_Integer n2, Standard_Integer n3) override {
+    _triangles.emplace_back(n1, n2, n3);
+  }
+
+private:
+  std::vector<gp_Pnt> _nodes;
+  std::vector<Poly_Triangle> _triangles;
+  bool _finite = true;
+};
+
+bool WithinDesignBounds(const Handle(Poly_Triangulation)& mesh) {
+  for (Standard_Integer i = 1; i <= mesh->NbNodes(); ++i) {
+    const gp_Pnt node = mesh->Node(i);
+    if (std::abs(node.X()) > kMaxMeshCoordinateMm || std::abs(node.Y()) > kMaxMeshCoordinateMm ||
+        std::abs(node.Z()) > kMaxMeshCoordinateMm)
+      return false;
+  }
+  return true;
 }
 
 class DrawingImportTool : public IMTDrawingImportToolController {
@@ -76,11 +142,12 @@ private:
   // Worker thread: the mesh as one face carrying the triangulation, scaled to millimetres.
   static bool Import(MTEditorSession& session, const std::string& path, Unit unit) {
     if (!session.design) return false;
-    Handle(Poly_Triangulation) mesh = RWStl::ReadFile(path.c_str());
-    if (mesh.IsNull() || mesh->NbTriangles() == 0) return false;
+    Handle(Poly_Triangulation) mesh = StlMesh::Read(path);
+    if (mesh.IsNull()) return false;
     const double scale = MillimetresPer(unit);
     if (scale != 1.0)
       for (Standard_Integer i = 1; i <= mesh->NbNodes(); ++i) mesh->SetNode(i, mesh->Node(i).XYZ() * scale);
+    if (!WithinDesignBounds(mesh)) return false;
     return session.ChangeAndSave([&](const Handle(TDocStd_Document)& document) {
       TopoDS_Face face;
       BRep_Builder().MakeFace(face, mesh);

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -816,6 +821,123 @@ TEST_F(ImportToolsTest, StlGoesThroughUnitSelectionThenImports) {
   }
   EXPECT_FALSE(WorkspaceEmpty());
   EXPECT_TRUE(Ends().empty()) << "the tools report through their own state";
+}
+
+// STL files as an exporter writes them, and damaged the ways found in the wild.
+namespace StlText {
+
+using Triangle = std::array<std::array<float, 3>, 3>;
+const std::vector<Triangle> kSquare = {Triangle{{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}},
+                                       Triangle{{{10, 0, 0}, {10, 10, 0}, {0, 10, 0}}}};
+
+std::string Ascii(const std::vector<std::array<std::string, 9>>& triangles) {
+  std::string text = "solid part\n";
+  for (const auto& t : triangles) {
+    text += " facet normal 0 0 1\n  outer loop\n";
+    for (int v = 0; v < 3; ++v) text += "   vertex " + t[3 * v] + " " + t[3 * v + 1] + " " + t[3 * v + 2] + "\n";
+    text += "  endloop\n endfacet\n";
+  }
+  return text + "endsolid part\n";
+}
+
+std::array<std::string, 9> Text(const Triangle& t) {
+  std::array<std::string, 9> text;
+  for (int i = 0; i < 9; ++i) {
+    std::ostringstream number;
+    number << t[i / 3][i % 3];
+    text[i] = number.str();
+  }
+  return text;
+}
+
+std::string Binary(const std::vector<Triangle>& triangles, std::string header = std::string(80, ' ')) {
+  header.resize(80, ' ');
+  std::string bytes = header;
+  const auto put = [&bytes](const void* data, std::size_t size) { bytes.append(static_cast<const char*>(data), size); };
+  const std::uint32_t count = static_cast<std::uint32_t>(triangles.size());
+  put(&count, 4);
+  for (const Triangle& t : triangles) {
+    const float normal[3] = {0, 0, 1};
+    put(normal, sizeof normal);
+    for (const auto& vertex : t) put(vertex.data(), 12);
+    bytes += std::string(2, '\0');
+  }
+  return bytes;
+}
+
+}  // namespace StlText
+
+// A file the reader can only partly read, or whose points are not finite or lie absurdly far off,
+// fails the import and leaves the design as it was.
+TEST_F(ImportToolsTest, StlThatIsDamagedIsRefusedAndTheDesignStays) {
+  using StlText::kSquare;
+  using StlText::Triangle;
+  CreateEmpty("stl");
+  const fs::path document = ProjectFolder("stl") / "workspace";
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const auto with = [](Triangle odd) {
+    std::vector<Triangle> triangles = kSquare;
+    triangles.push_back(odd);
+    return triangles;
+  };
+  auto asciiRows = [](std::array<std::string, 9> odd) {
+    std::vector<std::array<std::string, 9>> rows{StlText::Text(kSquare[0]), StlText::Text(kSquare[1])};
+    rows.push_back(odd);
+    return rows;
+  };
+  std::mt19937 random(53);
+  std::string noise = "solid ";
+  for (int i = 0; i < 4000; ++i) noise += static_cast<char>(random() & 0xff);
+  const std::string ascii = StlText::Ascii(asciiRows(StlText::Text(kSquare[0])));
+  const std::string binary = StlText::Binary(kSquare);
+  std::string countTooLarge = binary;
+  countTooLarge[80] = 100;
+
+  struct Case {
+    std::string name;
+    std::string bytes;
+    ModelCore::STLImportToolPhase end;
+  };
+  const Case cases[] = {
+      {"ascii", ascii, ModelCore::STLImportToolPhase::Imported},
+      {"binary", binary, ModelCore::STLImportToolPhase::Imported},
+      {"binary whose header starts with solid", StlText::Binary(kSquare, "solid made by an exporter"),
+       ModelCore::STLImportToolPhase::Imported},
+      {"random bytes after solid", noise, ModelCore::STLImportToolPhase::ImportFailed},
+      {"ascii cut short", ascii.substr(0, ascii.size() / 2), ModelCore::STLImportToolPhase::ImportFailed},
+      {"ascii with a word for a number", StlText::Ascii(asciiRows({"1", "2", "three", "0", "0", "0", "1", "1", "1"})),
+       ModelCore::STLImportToolPhase::ImportFailed},
+      {"ascii nan", StlText::Ascii(asciiRows({"nan", "0", "0", "1", "0", "0", "0", "1", "0"})),
+       ModelCore::STLImportToolPhase::ImportFailed},
+      {"ascii past double", StlText::Ascii(asciiRows({"1e400", "0", "0", "1", "0", "0", "0", "1", "0"})),
+       ModelCore::STLImportToolPhase::ImportFailed},
+      {"ascii absurd extent", StlText::Ascii(asciiRows({"1e35", "0", "0", "1", "0", "0", "0", "1", "0"})),
+       ModelCore::STLImportToolPhase::ImportFailed},
+      {"binary nan", StlText::Binary(with(Triangle{{{nan, 0, 0}, {1, 0, 0}, {0, 1, 0}}})),
+       ModelCore::STLImportToolPhase::ImportFailed},
+      {"binary inf", StlText::Binary(with(Triangle{{{0, 0, 0}, {1, -inf, 0}, {0, 1, 0}}})),
+       ModelCore::STLImportToolPhase::ImportFailed},
+      {"binary absurd extent", StlText::Binary(with(Triangle{{{0, 0, 0}, {1e35f, 0, 0}, {0, 1, 0}}})),
+       ModelCore::STLImportToolPhase::ImportFailed},
+      {"binary cut short", binary.substr(0, binary.size() - 20), ModelCore::STLImportToolPhase::ImportFailed},
+      {"binary counting more than it holds", countTooLarge, ModelCore::STLImportToolPhase::ImportFailed},
+      {"binary of no triangles", StlText::Binary({}), ModelCore::STLImportToolPhase::ImportFailed},
+  };
+  for (const Case& c : cases) {
+    const std::string saved = ReadBytes(document);
+    const auto tool = BeginStl(WriteFile("mesh.stl", c.bytes));
+    ASSERT_NE(tool, nullptr) << c.name;
+    // Metres: a point within bounds in millimetres need not be in metres.
+    tool->SetUnit(ModelCore::Unit::Meter);
+    tool->AdvanceTool();
+    Settle();
+    EXPECT_EQ(_delegate->StlPhases, (std::vector{ModelCore::STLImportToolPhase::Importing, c.end})) << c.name;
+    Tools()->FinishToolBasedOnModality(ModelCore::ToolModality::Modal);
+    if (c.end == ModelCore::STLImportToolPhase::ImportFailed)
+      EXPECT_EQ(ReadBytes(document), saved) << c.name << ": the design is as it was";
+    else
+      EXPECT_NE(ReadBytes(document), saved) << c.name << ": the mesh is saved";
+  }
 }
 
 TEST_F(ImportToolsTest, StlWithNoDesignOpenFails) {
