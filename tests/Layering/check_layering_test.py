@@ -100,6 +100,8 @@ class LayeringTest(unittest.TestCase):
             "other condition": ("#if KORVANE_DEBUG\nvoid ResetForTesting();\n#endif\n", 1),
             "comment and text": ('// ResetForTesting() is internal\nconst char* k = "ResetForTesting";\n/* ResetForTesting */\n', 0),
             "call": ("void F() { App::ResetProcessStateForTesting(); }\n", 1),
+            "test-only name": ("void ForceLocalLoginUser(User u);\n", 1),
+            "test-only name inside": ("#if KORVANE_INTERNAL_BUILD\nvoid ForceLocalLoginUser(User u);\n#endif\n", 0),
             "other spelling": ("#if KORVANE_INTERNAL_BUILD\nvoid ResetForTests();\n#endif\n", 1),
             "launch flag outside": ('if (token == "-isUITesting") wipe();\n', 1),
             "launch flag inside": ('#if KORVANE_INTERNAL_BUILD\nif (token == "-isUITesting") wipe();\n#endif\n', 0),

@@ -232,6 +232,7 @@ Task<std::optional<std::string>> AccountManager::GetProgressiveProfilingSurvey(b
                      "&beta=" + "true" + "&inapp=false&theme=" + (isDarkTheme ? "dark" : "light"));
 }
 
+#if KORVANE_INTERNAL_BUILD
 void AccountManager::ForceLocalLoginUser(std::shared_ptr<const LoginUser> user) {
   auto remembered = CurrentUser();
   if (user)
@@ -241,5 +242,6 @@ void AccountManager::ForceLocalLoginUser(std::shared_ptr<const LoginUser> user) 
   if (auto remote = UserPreferences::RemoteProperties()) remote->Load();
   WriteUserRecord(remembered.get());
 }
+#endif
 
 }  // namespace Korvane::Account

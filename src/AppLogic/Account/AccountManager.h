@@ -65,8 +65,10 @@ public:
   Task<std::optional<std::string>> GetCreateSupportTicketPage();
   Task<std::optional<std::string>> GetProgressiveProfilingSurvey(bool isDarkTheme, std::optional<std::string> languageTag = std::nullopt);
 
+#if KORVANE_INTERNAL_BUILD
   // Automated tests: sign in (or out) in memory only; the stored user stays the one before.
   void ForceLocalLoginUser(std::shared_ptr<const LoginUser> user);
+#endif
 
   std::shared_ptr<UMSClient> Client() const { return _client; }
 
