@@ -159,7 +159,6 @@ WelcomePage::WelcomePage(QWidget* parent) : Page(parent), _viewModel(std::make_s
 
   GetStartedButton = new QPushButton(ContentPanel);
   GetStartedButton->setObjectName("WelcomePage_GetStartedButton");
-  GetStartedButton->setAccessibleName("WelcomePage_GetStartedButton");
   GetStartedButton->setProperty("accent", true);
   GetStartedButton->setMinimumWidth(220);
   content->addWidget(GetStartedButton, 0, Qt::AlignHCenter);

@@ -24,7 +24,6 @@ LoadingOverlayControl::LoadingOverlayControl(QWidget* parent)
       _cancelButton(new QPushButton(this)) {
   setObjectName("ProgressBarOverlay");
   ProgressBar->setObjectName("ProgressBar");
-  ProgressBar->setAccessibleName("ProgressBar");
   ProgressBar->setFixedSize(56, 56);
   ProgressLabel->setObjectName("ProgressLabel");
   DetailsPanel->setObjectName("DetailsPanel");

@@ -5,6 +5,7 @@
 
 #include "Platform/AppModel/Package.h"
 #include "Platform/UI/InputAdaptor.h"
+#include "Platform/UI/Texts.h"
 #include "Platform/UI/VisualStateManager.h"
 
 namespace Korvane::UI::Controls {
@@ -42,8 +43,9 @@ TitleBarControl::TitleBarControl(QWidget* parent)
       _slide(new QPropertyAnimation(BackButton, "maximumWidth", this)) {
   setObjectName("TitleBarControl");
   Root->setObjectName("Root");
-  BackButton->setObjectName("BackButton");
-  BackButton->setAccessibleName("MainBackButton");
+  BackButton->setObjectName("MainBackButton");
+  BackButton->setAccessibleName(Platform::UI::Tr("General.back"));
+  BackButton->setAccessibleDescription(Platform::UI::Tr("TitleBar.BackButton.description"));
   DraggableGrid->setObjectName("DraggableGrid");
   _title->setObjectName("AppTitle");
   _title->setTextFormat(Qt::PlainText);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "Platform/AppModel/Package.h"
+#include "Platform/UI/Texts.h"
 #include "Platform/UI/VisualStateManager.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "UI.Controls/TitleBarControl.h"
@@ -52,7 +53,8 @@ TEST_F(TitleBarControlTest, TryGoBackTable) {
   }
   EXPECT_EQ(bar->AppName(), Platform::AppModel::Package::DisplayName());
   EXPECT_EQ(bar->DraggableElement()->objectName(), "DraggableGrid");
-  EXPECT_EQ(bar->BackButton->accessibleName(), "MainBackButton");
+  EXPECT_EQ(bar->BackButton->objectName(), "MainBackButton");
+  EXPECT_EQ(bar->BackButton->accessibleName(), Platform::UI::Tr("General.back"));
 }
 
 TEST_F(TitleBarControlTest, WindowBackRequestsAreTakenOnlyWhileShown) {

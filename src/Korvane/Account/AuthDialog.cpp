@@ -64,7 +64,6 @@ AuthDialog::AuthDialog(AuthSource authSource, AuthState state, bool isClosable)
   auth->addWidget(TryAgainButton, 0, Qt::AlignLeft);
   PrimaryActionButton = new QPushButton(QString::fromStdString(PrimaryActionButtonText()), authPanel);
   PrimaryActionButton->setObjectName("AuthDialog_PrimaryButton");
-  PrimaryActionButton->setAccessibleName("AuthDialog_PrimaryButton");
   PrimaryActionButton->setProperty("accent", true);
   auth->addWidget(PrimaryActionButton);
   layout->addWidget(authPanel);
@@ -92,7 +91,6 @@ AuthDialog::AuthDialog(AuthSource authSource, AuthState state, bool isClosable)
   secondary->addWidget(new QLabel(QString::fromStdString(SecondaryActionQuestion()), secondaryActionBlock));
   SecondaryActionButton = new QPushButton(QString::fromStdString(SecondaryActionButtonText()), secondaryActionBlock);
   SecondaryActionButton->setObjectName("AuthDialog_SecondaryButton");
-  SecondaryActionButton->setAccessibleName("AuthDialog_SecondaryButton");
   SecondaryActionButton->setFlat(true);
   secondary->addWidget(SecondaryActionButton);
   secondary->addStretch(1);

@@ -87,7 +87,6 @@ QPixmap ArtPixmap(bool folder, bool dark, QSize size, double ratio) {
 
 DashboardItem::DashboardItem(QWidget* parent) : QWidget(parent), _renameBox(new QLineEdit(this)) {
   setObjectName("DesignsTab_Thumbnail");
-  setAccessibleName("DesignsTab_Thumbnail");
   VisualStateManager::DefineGroup(this, "ThumbnailStates", {"ProjectPlaceholder", "Folder", "ProjectThumbnail"});
   VisualStateManager::DefineGroup(this, "BannerStates", {"BannerHidden", "BannerError", "BannerInfo", "BannerInfoRotating"});
   VisualStateManager::DefineGroup(this, "RenamingStates", {"RenamingDisabled", "RenamingEnabled"});
@@ -101,6 +100,7 @@ DashboardItem::DashboardItem(QWidget* parent) : QWidget(parent), _renameBox(new 
 void DashboardItem::ApplyCard(const DashboardItemViewModel& card, const QPixmap& thumbnail) {
   SetTitle(QString::fromStdString(card.Title()));
   SetTitlePlaceholder(Platform::UI::Tr("Dashboard.Designs.defaultTitle"));
+  setAccessibleName(_title.isEmpty() ? _titlePlaceholder : _title);  // what the card shows
   auto banner = card.Banner();
   SetBanner(banner.State, QString::fromStdString(banner.IconKey.value_or("")), QString::fromStdString(banner.Text.value_or("")));
   SetIsDimmed(!card.IsEnabled());

@@ -233,6 +233,8 @@ void DashboardPage::BuildPane() {
   LearnHeaderChevronButton = new QToolButton(LearnHeader);
   LearnHeaderChevronButton->setObjectName("LearnHeaderChevronButton");
   LearnHeaderChevronButton->setAutoRaise(true);
+  LearnHeaderChevronButton->setAccessibleName(Tr("Dashboard.Learn.Sidebar.Sections.Learn"));
+  LearnHeaderChevronButton->setAccessibleDescription(Tr("Dashboard.Learn.Sidebar.chevronDescription"));
   header->addWidget(learnTitle, 1);
   header->addWidget(LearnHeaderChevronButton);
   LearnHeader->setVisible(Account::UserPreferences::IsProjectFoldersEnabled());
@@ -247,7 +249,6 @@ void DashboardPage::BuildPane() {
   footer->setContentsMargins(0, 0, 0, 0);
   SettingsNavMenu = new NavigationList(marks, PaneFooter);
   SettingsNavMenu->setObjectName("SettingsNavMenu");
-  SettingsNavMenu->setAccessibleName("DashboardPage_Settings");
   footer->addWidget(SettingsNavMenu);
   lists->addWidget(PaneFooter);
   row->addWidget(column, 1);
@@ -295,6 +296,9 @@ void DashboardPage::BuildContent() {
   SplitViewHamburger->setObjectName("SplitViewHamburger");
   SplitViewHamburger->setText(QStringLiteral("\u2630"));
   SplitViewHamburger->setAutoRaise(true);
+  // The label is a glyph: the reader says what it is.
+  SplitViewHamburger->setAccessibleName(Tr("Dashboard.NavigationPane.name"));
+  SplitViewHamburger->setAccessibleDescription(Tr("Dashboard.NavigationPane.hamburgerDescription"));
   SplitViewHamburger->setFixedSize(40, 36);
   barLayout->addWidget(SplitViewHamburger);
   connect(SplitViewHamburger, &QToolButton::clicked, this, [this] { OnHamburgerClick(); });
@@ -325,8 +329,8 @@ void DashboardPage::BuildContent() {
   ImportCommand = MakeCommand(this, "Dashboard.Designs.Buttons.importButton.Win", "DashboardPage_Import");
   NewFolderCommand = MakeCommand(this, "Dashboard.Designs.Buttons.newFolder");
   MultiSelectCommand = MakeCommand(this, "Dashboard.Designs.Buttons.selectButton");
-  CommandBar->AddCommand(NewDesignCommand)->setAccessibleName("DashboardPage_NewDesign");
-  CommandBar->AddCommand(ImportCommand)->setAccessibleName("DashboardPage_Import");
+  CommandBar->AddCommand(NewDesignCommand)->setObjectName("DashboardPage_NewDesign");
+  CommandBar->AddCommand(ImportCommand)->setObjectName("DashboardPage_Import");
   CommandBar->AddSeparator(true);
   NewFolderButton = nullptr;
   if (folders) {

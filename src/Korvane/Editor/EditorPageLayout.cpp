@@ -214,7 +214,9 @@ void EditorPage::BuildTitleBar(QWidget* menuBar) {
   auto* moreCommand = MakeCommand(this, "moreCommand", nullptr, "TitleBar.Actions.Common.MoreButton.ToolTip.Win");
   moreCommand->setText(QStringLiteral("\u22EF"));
   moreButton = Named(rightMenuCommandBar->AddCommand(moreCommand), "EditorPage_MoreButton");
-  moreButton->setAccessibleName("EditorPage_MoreButton");
+  // The label is a glyph: the reader says what it is.
+  moreButton->setAccessibleName(Tr("TitleBar.Actions.Common.MoreButton.ToolTip.Win"));
+  moreButton->setAccessibleDescription(Tr("TitleBar.Actions.Common.MoreButton.description"));
   moreButton->setMenu(toolbarMenuFlyout);
   moreButton->setPopupMode(QToolButton::InstantPopup);
 
@@ -239,6 +241,8 @@ void EditorPage::BuildTitleBar(QWidget* menuBar) {
       Named(middleMenuCommandBar->AddCommand(CaptureVisualizationCommand), "captureVisualizationSnapshotButton");
   togglePropertiesSidebarButton =
       Named(middleMenuCommandBar->AddCommand(TogglePropertiesSidebarCommand), "togglePropertiesSidebarButton");
+  togglePropertiesSidebarButton->setAccessibleName(Tr("Visualization.Common.Properties.title"));
+  togglePropertiesSidebarButton->setAccessibleDescription(Tr("TitleBar.Actions.Modeling.TogglePropertiesSidebarVisibilityShow.Menu.Win"));
   unitsButton = Named(middleMenuCommandBar->AddCommand(UnitsMenuCommand), "unitsButton");
   drawingsExportButton = Named(middleMenuCommandBar->AddCommand(DrawingsExportCommand), "drawingsExportButton");
   unitsAndDrawingsSeparator = Named(middleMenuCommandBar->AddSeparator(), "unitsAndDrawingsSeparator");
@@ -253,7 +257,6 @@ void EditorPage::BuildTitleBar(QWidget* menuBar) {
                                    "TitleBar.Actions.Modeling.ToggleItemsMenu.ToolTip.Win");
   connect(itemsCommand, &QAction::triggered, this, [this] { _editorPageVM->ToggleItemsMenu(); });
   itemsButton = Named(leftMenuCommandBar->AddCommand(itemsCommand), "ItemsButton");
-  itemsButton->setAccessibleName("ItemsButton");
   auto* undoCommand = MakeCommand(this, "undoCommand", "General.undo", "General.undo");
   connect(undoCommand, &QAction::triggered, this, [this] { _editorPageVM->Undo(); });
   undoButton = Named(leftMenuCommandBar->AddCommand(undoCommand), "undoButton");
@@ -263,6 +266,9 @@ void EditorPage::BuildTitleBar(QWidget* menuBar) {
   auto* syncCommand = MakeCommand(this, "syncCommand", nullptr, nullptr);
   connect(syncCommand, &QAction::triggered, this, [this] { OnSyncButtonClick(); });
   SyncButton = Named(leftMenuCommandBar->AddCommand(syncCommand), "SyncButton");
+  // Icons only: the reader says what they are for.
+  SyncButton->setAccessibleName(Tr("TitleBar.Actions.Common.SyncButton.name"));
+  SyncButton->setAccessibleDescription(Tr("TitleBar.Actions.Common.SyncButton.description"));
   syncIcon = Named(new UI::Controls::RotatingIcon(), "syncIcon");
   leftMenuCommandBar->AddContent(syncIcon);
   SyncMenuFlyout = Named(new Platform::UI::Popup(this), "SyncMenuFlyout");

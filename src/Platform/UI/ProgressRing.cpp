@@ -10,7 +10,7 @@
 namespace Korvane::Platform::UI {
 
 ProgressRing::ProgressRing(QWidget* parent) : QWidget(parent) {
-  setAccessibleName("ProgressRing");
+  setObjectName("ProgressRing");
   _timer.setInterval(16);
   connect(&_timer, &QTimer::timeout, this, [this] {
     _angle = (_angle + 6) % 360;

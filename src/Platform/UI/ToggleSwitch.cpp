@@ -10,7 +10,7 @@ ToggleSwitch::ToggleSwitch(QWidget* parent) : QAbstractButton(parent) {
   setCheckable(true);
   setFocusPolicy(Qt::TabFocus);
   setCursor(Qt::PointingHandCursor);
-  setAccessibleName("ToggleSwitch");
+  setObjectName("ToggleSwitch");
   connect(this, &QAbstractButton::toggled, this, [this](bool on) { Toggled(on); });
 }
 

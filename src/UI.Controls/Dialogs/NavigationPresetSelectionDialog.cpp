@@ -63,7 +63,6 @@ NavigationPresetSelectionDialog::NavigationPresetSelectionDialog(
   CancelButton->setMinimumWidth(140);
   ApplyButton = new QPushButton(Tr("ViewNavigation.Presets.Apply.Win"), content);
   ApplyButton->setObjectName("ApplyButton");
-  ApplyButton->setAccessibleName("NavigationPresetSelectionDialog_ApplyButton");
   ApplyButton->setProperty("automationId", "NavigationPresetSelectionDialog_ApplyButton");
   ApplyButton->setProperty("accent", true);
   ApplyButton->setMinimumWidth(140);
@@ -132,7 +131,7 @@ QWidget* NavigationPresetSelectionDialog::MakeEntry(const Dialogs::NavigationPre
   row->setSpacing(10);
   auto* logo = new BitmapIcon(entry);
   logo->setObjectName(GetPresetImageAutomationId(info.Preset));
-  logo->setAccessibleName(GetPresetImageAutomationId(info.Preset));
+  logo->setAccessibleName(GetPresetName(info.Preset));
   logo->setFixedSize(36, 36);
   logo->SetUriSource(GetPresetImage(info.Preset));
   row->addWidget(logo);

@@ -145,7 +145,6 @@ void VideoPlayerControls::ApplyTemplate() {
   CloseButtonGrid->setVisible(_canClose);  // read once, here
   connect(CloseButton, &QPushButton::clicked, this, [this] { CloseRequested(this); });
   RootGrid->installEventFilter(this);
-  MaximizeButton->setAccessibleName("VideoPlayerControls_MaximizeButton");
   MaximizeButton->setProperty("automationId", "VideoPlayerControls_MaximizeButton");
   if (_maximizeModeBehavior == EnumMaximizedModeBehavior::FullWindow) {
     connect(MaximizeButton, &QPushButton::clicked, this, [this] { MaximizeClicked(this); });

@@ -147,7 +147,8 @@ TEST_F(NavigationPresetDialogTest, StaticHelpers) {
   EXPECT_EQ(image.ImageKey(), "view-navigation-RightVertical");
   EXPECT_EQ(image.ImageType(), App::EnumImageType::DarkLight);
   auto dialog = Make(P::KorvaDefault, Opened::Settings);
-  EXPECT_EQ(dialog->ApplyButton->accessibleName(), "NavigationPresetSelectionDialog_ApplyButton");
+  EXPECT_EQ(dialog->ApplyButton->property("automationId").toString(), "NavigationPresetSelectionDialog_ApplyButton");
+  EXPECT_EQ(dialog->ApplyButton->accessibleName(), "");  // the screen reader says its text
   auto* entry = dialog->PresetList->itemWidget(dialog->PresetList->item(dialog->RowOfPresetIndex(9)));
   EXPECT_NE(entry->findChild<QWidget*>("NavigationPresetSelectionDialog_RhinoButton"), nullptr);
 }

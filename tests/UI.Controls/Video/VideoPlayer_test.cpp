@@ -4,6 +4,7 @@
 #include <QEnterEvent>
 #include <QPushButton>
 
+#include "Platform/UI/Texts.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "UI.Controls/SubtitleControl.h"
 #include "UI.Controls/Video/VideoPlayerControls.h"
@@ -126,7 +127,8 @@ TEST_F(VideoPlayerTest, TransportControls) {
   EXPECT_FALSE(controls->CloseButtonGrid->isVisibleTo(controls)) << "CanClose was false when built";
   controls->SetCanClose(true);
   EXPECT_FALSE(controls->CloseButtonGrid->isVisibleTo(controls)) << "read once";
-  EXPECT_EQ(controls->MaximizeButton->accessibleName(), "VideoPlayerControls_MaximizeButton");
+  EXPECT_EQ(controls->MaximizeButton->property("automationId").toString(), "VideoPlayerControls_MaximizeButton");
+  EXPECT_EQ(controls->MaximizeButton->accessibleName(), Platform::UI::Tr("VideoPlayer.maximize"));
   EXPECT_FALSE(controls->FullWindowButton->isVisibleTo(controls));
   int maximized = 0;
   controls->MaximizeClicked.Add([&](VideoPlayerControls*) { ++maximized; });
