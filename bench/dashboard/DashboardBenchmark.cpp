@@ -31,9 +31,9 @@
 #include "Korvane/Shell/App.h"
 #include "Korvane/WelcomePage.h"
 #include "ModelCore/MTProjectStorage.h"
-#include "Platform/UI/Frame.h"
-#include "Platform/UI/Page.h"
-#include "Platform/UI/Window.h"
+#include "Platform.UI/Frame.h"
+#include "Platform.UI/Page.h"
+#include "Platform.UI/Window.h"
 #include "TestSupport/TemporaryHome.h"
 
 namespace {

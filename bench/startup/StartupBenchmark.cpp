@@ -17,8 +17,8 @@
 #include "Korvane/Shell/App.h"
 #include "Korvane/WelcomePage.h"
 #include "Platform/AppModel/ApplicationData.h"
-#include "Platform/UI/Frame.h"
-#include "Platform/UI/Window.h"
+#include "Platform.UI/Frame.h"
+#include "Platform.UI/Window.h"
 #include "TestSupport/TemporaryHome.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "Core/Dispatcher.h"
-#include "Platform/UI/QtDispatcher.h"
+#include "Platform.UI/QtDispatcher.h"
 #include "UI.Controls/TreeView/KorvaTreeView.h"
 
 namespace {

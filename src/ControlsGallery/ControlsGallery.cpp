@@ -7,8 +7,8 @@
 
 #include "ControlsGallery/AssemblySamples.h"
 #include "ControlsGallery/GalleryDialogs.h"
-#include "Platform/UI/ProgressRing.h"
-#include "Platform/UI/Slider.h"
+#include "Platform.UI/ProgressRing.h"
+#include "Platform.UI/Slider.h"
 #include "UI.Controls/BackButton.h"
 #include "UI.Controls/ImportExport/ImportAssemblyComponentSelector.h"
 #include "UI.Controls/KorvaButton.h"

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "Platform/UI/ContentDialog.h"
+#include "Platform.UI/ContentDialog.h"
 
 namespace Korvane::ControlsGallery {
 

@@ -11,8 +11,8 @@
 
 #include "ControlsGallery/ControlsGallery.h"
 #include "ControlsGallery/GalleryDialogs.h"
-#include "Platform/UI/ApplicationStyle.h"
-#include "Platform/UI/ToggleSwitch.h"
+#include "Platform.UI/ApplicationStyle.h"
+#include "Platform.UI/ToggleSwitch.h"
 #include "UI.Controls/DimOverlayControl.h"
 #include "UI.Controls/FlipViewWithoutUserControls.h"
 #include "UI.Controls/ImageButton.h"

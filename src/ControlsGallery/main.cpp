@@ -21,7 +21,7 @@
 #include "ControlsGallery/ControlsGallery.h"
 #include "ControlsGallery/GalleryDialogs.h"
 #include "ModelCore/Localization.h"
-#include "Platform/UI/ApplicationStyle.h"
+#include "Platform.UI/ApplicationStyle.h"
 
 using Korvane::App::ApplicationTheme;
 

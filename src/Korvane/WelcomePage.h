@@ -11,8 +11,8 @@
 #include "AppLogic/App/WelcomePageViewModel.h"
 #include "Core/Event.h"
 #include "Core/Task.h"
-#include "Platform/UI/Bindings.h"
-#include "Platform/UI/Page.h"
+#include "Platform.UI/Bindings.h"
+#include "Platform.UI/Page.h"
 
 class QComboBox;
 class QGridLayout;

@@ -12,8 +12,8 @@
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Shell/App.h"
 #include "Korvane/WelcomePage.h"
-#include "Platform/UI/Frame.h"
-#include "Platform/UI/SingleInstance.h"
+#include "Platform.UI/Frame.h"
+#include "Platform.UI/SingleInstance.h"
 
 namespace {
 

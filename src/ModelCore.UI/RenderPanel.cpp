@@ -12,7 +12,7 @@
 
 #include "ModelCore.UI/MTSnapshot.h"
 #include "ModelCore.UI/RenderSurface.h"
-#include "Platform/UI/InputAdaptor.h"
+#include "Platform.UI/InputAdaptor.h"
 
 namespace ModelCore {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QGridLayout>
 
-#include "Platform/UI/ProgressRing.h"
+#include "Platform.UI/ProgressRing.h"
 
 namespace Korvane::UI::Controls {
 

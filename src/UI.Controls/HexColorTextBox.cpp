@@ -6,7 +6,7 @@
 #include <QValidator>
 
 #include "AppLogic/App/ColorHelper.h"
-#include "Platform/UI/InputAdaptor.h"
+#include "Platform.UI/InputAdaptor.h"
 
 namespace Korvane::UI::Controls {
 

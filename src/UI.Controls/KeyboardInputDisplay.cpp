@@ -10,8 +10,8 @@
 #include <QVariantAnimation>
 
 #include "Core/Assert.h"
-#include "Platform/UI/ApplicationStyle.h"
-#include "Platform/UI/InputAdaptor.h"
+#include "Platform.UI/ApplicationStyle.h"
+#include "Platform.UI/InputAdaptor.h"
 
 namespace Korvane::UI::Controls {
 

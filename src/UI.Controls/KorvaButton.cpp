@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
-#include "Platform/UI/ApplicationStyle.h"
+#include "Platform.UI/ApplicationStyle.h"
 #include "ModelCore/Assets.h"
-#include "Platform/UI/VisualStateManager.h"
+#include "Platform.UI/VisualStateManager.h"
 
 namespace Korvane::UI::Controls {
 

@@ -3,7 +3,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 
-#include "Platform/UI/ToggleSwitch.h"
+#include "Platform.UI/ToggleSwitch.h"
 #include "UI.Controls/KorvaButton.h"
 
 namespace Korvane::UI::Controls {

@@ -3,7 +3,7 @@
 #include <QGridLayout>
 
 #include "AppLogic/App/ColorHelper.h"
-#include "Platform/UI/Texts.h"
+#include "Platform.UI/Texts.h"
 
 namespace Korvane::UI::Controls {
 

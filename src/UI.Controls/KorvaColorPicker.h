@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "Core/Event.h"
-#include "Platform/UI/ColorPicker.h"
+#include "Platform.UI/ColorPicker.h"
 #include "UI.Controls/HexColorTextBox.h"
 
 namespace Korvane::UI::Controls {

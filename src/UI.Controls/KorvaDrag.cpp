@@ -12,7 +12,7 @@
 #include <QtDebug>
 
 #include "AppLogic/Input/KorvaDragSequence.h"
-#include "Platform/UI/InputAdaptor.h"
+#include "Platform.UI/InputAdaptor.h"
 
 namespace Korvane::UI::Controls {
 

@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <QValidator>
 
-#include "Platform/UI/InputAdaptor.h"
+#include "Platform.UI/InputAdaptor.h"
 
 namespace Korvane::UI::Controls {
 

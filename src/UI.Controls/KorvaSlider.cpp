@@ -4,7 +4,7 @@
 
 #include <QHBoxLayout>
 
-#include "Platform/UI/Texts.h"
+#include "Platform.UI/Texts.h"
 
 namespace Korvane::UI::Controls {
 

@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "Core/Event.h"
-#include "Platform/UI/Slider.h"
+#include "Platform.UI/Slider.h"
 #include "UI.Controls/KorvaNumberTextBox.h"
 
 namespace Korvane::UI::Controls {

@@ -6,8 +6,8 @@
 
 #include "AppLogic/UI.Controls/LoadingProgressText.h"
 #include "ModelCore/Assets.h"
-#include "Platform/UI/Texts.h"
-#include "Platform/UI/VisualStateManager.h"
+#include "Platform.UI/Texts.h"
+#include "Platform.UI/VisualStateManager.h"
 
 namespace Korvane::UI::Controls {
 

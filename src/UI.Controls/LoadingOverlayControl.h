@@ -10,7 +10,7 @@
 #include "ModelCore/ProgressIndicatorState.h"
 #include "AppLogic/ImportExport/LoadingWorkspaceInfo.h"
 #include "Core/Event.h"
-#include "Platform/UI/ProgressRing.h"
+#include "Platform.UI/ProgressRing.h"
 
 namespace Korvane::UI::Controls {
 

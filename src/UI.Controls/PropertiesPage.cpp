@@ -7,7 +7,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "Platform/UI/Texts.h"
+#include "Platform.UI/Texts.h"
 #include "UI.Controls/BackButton.h"
 
 namespace Korvane::UI::Controls {

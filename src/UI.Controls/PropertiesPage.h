@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "Core/Event.h"
-#include "Platform/UI/Page.h"
+#include "Platform.UI/Page.h"
 
 class QFrame;
 class QVBoxLayout;

@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <QPainter>
 
-#include "Platform/UI/VisualStateManager.h"
+#include "Platform.UI/VisualStateManager.h"
 #include "UI.Controls/ThemedImage.h"
 
 namespace Korvane::UI::Controls {

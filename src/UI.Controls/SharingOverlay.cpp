@@ -6,7 +6,7 @@
 
 #include "AppLogic/App/DialogManager.h"
 #include "AppLogic/Sync/SyncController.h"
-#include "Platform/UI/Texts.h"
+#include "Platform.UI/Texts.h"
 #include "UI.Controls/Dialogs/EnableSyncDialog.h"
 
 namespace Korvane::UI::Controls {

@@ -6,7 +6,7 @@
 
 #include "AppLogic/Sharing/SharingViewModel.h"
 #include "Core/Task.h"
-#include "Platform/UI/Bindings.h"
+#include "Platform.UI/Bindings.h"
 
 class QLabel;
 

@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "AppLogic/UI.Controls/SymbolSpans.h"
-#include "Platform/UI/ApplicationStyle.h"
+#include "Platform.UI/ApplicationStyle.h"
 
 namespace Korvane::UI::Controls {
 

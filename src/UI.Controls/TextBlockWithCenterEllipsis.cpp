@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QResizeEvent>
 
-#include "Platform/UI/VisualStateManager.h"
+#include "Platform.UI/VisualStateManager.h"
 
 namespace Korvane::UI::Controls {
 

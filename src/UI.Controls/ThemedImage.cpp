@@ -5,9 +5,9 @@
 #include <QPainter>
 
 #include "AppLogic/App/AssetsHelper.h"
-#include "Platform/UI/ApplicationStyle.h"
-#include "Platform/UI/PackagedAssets.h"
-#include "Platform/UI/VisualStateManager.h"
+#include "Platform.UI/ApplicationStyle.h"
+#include "Platform.UI/PackagedAssets.h"
+#include "Platform.UI/VisualStateManager.h"
 
 namespace Korvane::UI::Controls {
 

@@ -4,9 +4,9 @@
 #include <QHBoxLayout>
 
 #include "Platform/AppModel/Package.h"
-#include "Platform/UI/InputAdaptor.h"
-#include "Platform/UI/Texts.h"
-#include "Platform/UI/VisualStateManager.h"
+#include "Platform.UI/InputAdaptor.h"
+#include "Platform.UI/Texts.h"
+#include "Platform.UI/VisualStateManager.h"
 
 namespace Korvane::UI::Controls {
 

@@ -10,9 +10,9 @@
 
 #include "AppLogic/App/AssetsHelper.h"
 #include "ModelCore.UI/RenderPanel.h"
-#include "Platform/UI/InputAdaptor.h"
-#include "Platform/UI/PackagedAssets.h"
-#include "Platform/UI/UIHelper.h"
+#include "Platform.UI/InputAdaptor.h"
+#include "Platform.UI/PackagedAssets.h"
+#include "Platform.UI/UIHelper.h"
 #include "UI.Controls/KeyboardInputDisplay.h"
 
 namespace Korvane::UI::Controls {

@@ -6,7 +6,7 @@
 #include <QUrl>
 
 #include "AppLogic/App/ApplicationLanguages.h"
-#include "Platform/UI/PackagedAssets.h"
+#include "Platform.UI/PackagedAssets.h"
 #include "UI.Controls/SubtitleControl.h"
 
 namespace Korvane::UI::Controls {

@@ -9,7 +9,7 @@
 #include "EditorPageTestFixture.h"
 #include "Korvane/Account/AuthDialog.h"
 #include "Korvane/WelcomePage.h"
-#include "Platform/UI/ContentDialog.h"
+#include "Platform.UI/ContentDialog.h"
 #include "UI.Controls/TitleBarControl.h"
 
 namespace Korvane::Tests {

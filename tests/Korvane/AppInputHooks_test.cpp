@@ -12,7 +12,7 @@
 #include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
 #include "Korvane/Shell/AppInputHooks.h"
-#include "Platform/UI/GlobalInputHooks.h"
+#include "Platform.UI/GlobalInputHooks.h"
 #include "TestSupport/QtTestEnvironment.h"
 
 namespace Korvane::Shell {

@@ -27,9 +27,9 @@
 #include "ModelCore/MTRemoteConfigurationHandler.h"
 #include "Platform/AppModel/ApplicationData.h"
 #include "Platform/AppModel/Package.h"
-#include "Platform/UI/ContentDialog.h"
-#include "Platform/UI/Frame.h"
-#include "Platform/UI/Window.h"
+#include "Platform.UI/ContentDialog.h"
+#include "Platform.UI/Frame.h"
+#include "Platform.UI/Window.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "TestSupport/TemporaryHome.h"
 

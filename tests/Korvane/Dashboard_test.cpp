@@ -13,7 +13,7 @@
 
 #include "AppLogic/App/NavigationHelper.h"
 #include "AppLogic/ImportExport/ImportFilePicker.h"
-#include "Platform/UI/Texts.h"
+#include "Platform.UI/Texts.h"
 #include "TestSupport/FakePickers.h"
 #include "AppLogic/Sync/SyncController.h"
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
@@ -33,11 +33,11 @@
 #include "Korvane/Dashboard/NavigationPane.h"
 #include "Korvane/Dashboard/RecentsTab.h"
 #include "ModelCore/MTProjectStorage.h"
-#include "Platform/UI/ApplicationStyle.h"
-#include "Platform/UI/BreadcrumbBar.h"
-#include "Platform/UI/CommandBar.h"
-#include "Platform/UI/Frame.h"
-#include "Platform/UI/SplitView.h"
+#include "Platform.UI/ApplicationStyle.h"
+#include "Platform.UI/BreadcrumbBar.h"
+#include "Platform.UI/CommandBar.h"
+#include "Platform.UI/Frame.h"
+#include "Platform.UI/SplitView.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
 
 namespace Korvane::Tests {

@@ -14,8 +14,8 @@
 #include "Korvane/Dashboard/RecentsTab.h"
 #include "Korvane/Editor/EditorPage.h"
 #include "ModelCore/MTProjectStorage.h"
-#include "Platform/UI/Frame.h"
-#include "Platform/UI/Window.h"
+#include "Platform.UI/Frame.h"
+#include "Platform.UI/Window.h"
 
 namespace Korvane::Tests {
 

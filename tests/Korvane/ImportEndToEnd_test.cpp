@@ -22,8 +22,8 @@
 #include "ModelCore/MTEditorController.h"
 #include "Platform/AppModel/BitmapCodec.h"
 #include "Platform/AppModel/PdfDocument.h"
-#include "Platform/UI/QtBitmapCodec.h"
-#include "Platform/UI/QtPdfRenderer.h"
+#include "Platform.UI/QtBitmapCodec.h"
+#include "Platform.UI/QtPdfRenderer.h"
 #include "TestSupport/CadFixtures.h"
 #include "TestSupport/QtTestEnvironment.h"
 

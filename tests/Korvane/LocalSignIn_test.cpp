@@ -15,7 +15,7 @@
 #include "AppLogic/Account/UMSClient.h"
 #include "AppTestFixture.h"
 #include "Korvane/Account/AuthDialog.h"
-#include "Platform/UI/SingleInstance.h"
+#include "Platform.UI/SingleInstance.h"
 #include "TestSupport/FakeLauncher.h"
 
 namespace Korvane::Tests {

@@ -18,7 +18,7 @@
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTTelemetryLogger.h"
 #include "ModelCore/NativeCallLog.h"
-#include "Platform/UI/ApplicationStyle.h"
+#include "Platform.UI/ApplicationStyle.h"
 
 namespace Korvane::Tests {
 namespace {

@@ -39,12 +39,12 @@ CLEAN = {
     "Platform/AppModel/ApplicationData.h": '#include "Core/Event.h"\n',
     "ModelCore/Localization.cpp": '#include "Platform/AppModel/ApplicationData.h"\n#include "Localization.h"\n',
     "AppLogic/App/Navigation.cpp": '#include "ModelCore/Localization.h"\n#include "Core/Event.h"\n',
-    "Platform/UI/Frame.cpp": '#include <QWidget>\n#include "AppLogic/App/Navigation.h"\n',
-    "ModelCore.UI/RenderPanel.cpp": '#include <QOpenGLWidget>\n#include "Platform/UI/Frame.h"\n',
+    "Platform.UI/Frame.cpp": '#include <QWidget>\n#include "AppLogic/App/Navigation.h"\n',
+    "ModelCore.UI/RenderPanel.cpp": '#include <QOpenGLWidget>\n#include "Platform.UI/Frame.h"\n',
     "UI.Controls/KorvaButton.cpp": '#include "ModelCore.UI/RenderPanel.h"\n',
     "Korvane/main.cpp": '#include "UI.Controls/KorvaButton.h"\n#include "ModelCore.UI/RenderPanel.h"\n',
     "AppLogic/CMakeLists.txt": 'korvane_library(korvane_applogic DEPS korvane_core)  # no Qt6:: here\n',
-    "Platform/UI/CMakeLists.txt": 'find_package(Qt6 REQUIRED COMPONENTS Widgets)\n',
+    "Platform.UI/CMakeLists.txt": 'find_package(Qt6 REQUIRED COMPONENTS Widgets)\n',
     "CadConverterProcess/main.cpp": '#include "Kernel/FileFormats/Converter.h"\n#include "BaseLib/Logging.h"\n',
     "BaseLib/Logging.cpp": '#include "BaseLib/Logging.h"\n',
 }
@@ -66,7 +66,7 @@ class LayeringTest(unittest.TestCase):
             ("ModelCore/Planted.cpp", '#include "Core/Event.h"\n#include "AppLogic/App/Navigation.h"\n',
              'ModelCore/Planted.cpp:2: ModelCore includes "AppLogic/App/Navigation.h" of the higher layer AppLogic'),
             ("Core/Planted.h", '#include "Platform/AppModel/ApplicationData.h"\n', "higher layer Platform/AppModel"),
-            ("Platform/AppModel/Planted.h", '#include "Platform/UI/Frame.h"\n', "higher layer Platform/UI"),
+            ("Platform/AppModel/Planted.h", '#include "Platform.UI/Frame.h"\n', "higher layer Platform.UI"),
             ("ModelCore/Planted.h", '#include "ModelCore.UI/RenderPanel.h"\n', "higher layer ModelCore.UI"),
             ("AppLogic/Planted.h", '#include "UI.Controls/KorvaButton.h"\n', "higher layer UI.Controls"),
             ("UI.Controls/Planted.h", '#include "Korvane/Shell/App.h"\n', "higher layer Korvane"),
@@ -83,7 +83,7 @@ class LayeringTest(unittest.TestCase):
         self.assertFinds({"AppLogic/Planted.cpp": '#include <QString>\n#include <string>\n'}, "Qt header <QString> below")
         self.assertFinds({"Core/Planted.h": '#include <QtCore/QObject>\n'}, "Qt header <QtCore/QObject> below")
         self.assertFinds({"ModelCore/CMakeLists.txt": 'korvane_library(m DEPS Qt6::Core)\n'},
-                         "ModelCore/CMakeLists.txt:1: Qt is linked below Platform/UI")
+                         "ModelCore/CMakeLists.txt:1: Qt is linked below Platform.UI")
         self.assertFinds({"UI.Controls/Planted.cpp": '#include <QLabel>\n'})
 
     def test_test_hooks_live_only_in_internal_builds(self):

@@ -22,7 +22,7 @@
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTModelEditor.h"
 #include "PanelInput.h"
-#include "Platform/UI/QtDispatcher.h"
+#include "Platform.UI/QtDispatcher.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "TestSupport/SampleParts.h"
 #include "TestSupport/TemporaryFolder.h"

@@ -19,7 +19,7 @@
 
 #include "Core/Dispatcher.h"
 #include "Core/Task.h"
-#include "Platform/UI/QtDispatcher.h"
+#include "Platform.UI/QtDispatcher.h"
 #include "TestSupport/TemporaryHome.h"
 
 namespace Korvane::Tests {

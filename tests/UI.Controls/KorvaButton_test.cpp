@@ -9,7 +9,7 @@
 
 #include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
 #include "TestSupport/QtTestEnvironment.h"
-#include "Platform/UI/VisualStateManager.h"
+#include "Platform.UI/VisualStateManager.h"
 #include "TestSupport/TemporaryHome.h"
 #include "UI.Controls/KorvaButton.h"
 

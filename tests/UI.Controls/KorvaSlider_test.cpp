@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "TestSupport/QtTestEnvironment.h"
-#include "Platform/UI/Texts.h"
+#include "Platform.UI/Texts.h"
 #include "UI.Controls/KorvaSlider.h"
 
 namespace Korvane::UI::Controls {

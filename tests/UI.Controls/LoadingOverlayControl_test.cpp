@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "Platform/UI/VisualStateManager.h"
+#include "Platform.UI/VisualStateManager.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "TestSupport/TemporaryHome.h"
 #include "UI.Controls/LoadingOverlayControl.h"

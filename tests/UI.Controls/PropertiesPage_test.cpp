@@ -3,7 +3,7 @@
 #include <QFrame>
 #include <QLabel>
 
-#include "Platform/UI/Texts.h"
+#include "Platform.UI/Texts.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "UI.Controls/BackButton.h"
 #include "UI.Controls/PropertiesPage.h"

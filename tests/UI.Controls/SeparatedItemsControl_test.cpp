@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "Platform/UI/VisualStateManager.h"
+#include "Platform.UI/VisualStateManager.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "UI.Controls/SeparatedItemsControl.h"
 

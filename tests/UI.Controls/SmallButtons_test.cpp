@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-#include "Platform/UI/ToggleSwitch.h"
+#include "Platform.UI/ToggleSwitch.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "UI.Controls/ImageButton.h"
 #include "UI.Controls/KorvaButton.h"

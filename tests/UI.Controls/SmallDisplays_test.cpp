@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Platform/UI/ApplicationStyle.h"
-#include "Platform/UI/ProgressRing.h"
-#include "Platform/UI/VisualStateManager.h"
+#include "Platform.UI/ApplicationStyle.h"
+#include "Platform.UI/ProgressRing.h"
+#include "Platform.UI/VisualStateManager.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "UI.Controls/DimOverlayControl.h"
 #include "UI.Controls/PromotionBadge.h"

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "TestSupport/QtTestEnvironment.h"
-#include "Platform/UI/VisualStateManager.h"
+#include "Platform.UI/VisualStateManager.h"
 
 namespace Korvane::UI::Controls {
 namespace {

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "Platform/AppModel/Package.h"
-#include "Platform/UI/Texts.h"
-#include "Platform/UI/VisualStateManager.h"
+#include "Platform.UI/Texts.h"
+#include "Platform.UI/VisualStateManager.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "UI.Controls/TitleBarControl.h"
 

@@ -17,7 +17,7 @@
 #include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "Korvane/Shell/App.h"
 #include "ModelCore/Localization.h"
-#include "Platform/UI/Texts.h"
+#include "Platform.UI/Texts.h"
 
 namespace Korvane::Account {
 

@@ -5,7 +5,7 @@
 #include <QScrollBar>
 
 #include "Korvane/Dashboard/ThumbnailCache.h"
-#include "Platform/UI/ApplicationStyle.h"
+#include "Platform.UI/ApplicationStyle.h"
 
 namespace Korvane::Dashboard {
 

@@ -10,9 +10,9 @@
 #include <QPixmapCache>
 
 #include "AppLogic/Dashboard/DesignCardHelper.h"
-#include "Platform/UI/ApplicationStyle.h"
-#include "Platform/UI/Texts.h"
-#include "Platform/UI/VisualStateManager.h"
+#include "Platform.UI/ApplicationStyle.h"
+#include "Platform.UI/Texts.h"
+#include "Platform.UI/VisualStateManager.h"
 
 namespace Korvane::Dashboard {
 

@@ -12,8 +12,8 @@
 #include "AppLogic/Dashboard/DashboardTab.h"
 #include "AppLogic/ImportExport/IFileImportHandler.h"
 #include "Core/Task.h"
-#include "Platform/UI/Bindings.h"
-#include "Platform/UI/Page.h"
+#include "Platform.UI/Bindings.h"
+#include "Platform.UI/Page.h"
 #include "UI.Controls/ITutorialModePage.h"
 
 class QAction;

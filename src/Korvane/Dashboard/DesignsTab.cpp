@@ -18,7 +18,7 @@
 #include "AppLogic/App/DialogManager.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "ModelCore/Localization.h"
-#include "Platform/UI/Texts.h"
+#include "Platform.UI/Texts.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
 
 namespace Korvane::Dashboard {

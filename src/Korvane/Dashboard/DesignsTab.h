@@ -10,9 +10,9 @@
 #include "Core/Dispatcher.h"
 #include "Core/Task.h"
 #include "Korvane/Dashboard/CardGrid.h"
-#include "Platform/UI/Bindings.h"
-#include "Platform/UI/ObservableVectorListModel.h"
-#include "Platform/UI/Page.h"
+#include "Platform.UI/Bindings.h"
+#include "Platform.UI/ObservableVectorListModel.h"
+#include "Platform.UI/Page.h"
 
 class QAction;
 class QLabel;

@@ -7,8 +7,8 @@
 #include <QPainterPath>
 
 #include "AppLogic/App/AssetsHelper.h"
-#include "Platform/UI/ApplicationStyle.h"
-#include "Platform/UI/PackagedAssets.h"
+#include "Platform.UI/ApplicationStyle.h"
+#include "Platform.UI/PackagedAssets.h"
 
 namespace Korvane::Dashboard {
 

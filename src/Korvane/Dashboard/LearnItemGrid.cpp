@@ -6,7 +6,7 @@
 #include <QResizeEvent>
 
 #include "Korvane/Dashboard/CardGrid.h"
-#include "Platform/UI/ApplicationStyle.h"
+#include "Platform.UI/ApplicationStyle.h"
 
 namespace Korvane::Dashboard {
 

@@ -6,7 +6,7 @@
 #include "AppLogic/App/ThemeManager.h"
 #include "AppLogic/Dashboard/DashboardContentStore.h"
 #include "Korvane/Dashboard/LearnItemCard.h"
-#include "Platform/UI/ObservableVectorListModel.h"
+#include "Platform.UI/ObservableVectorListModel.h"
 
 namespace Korvane::Dashboard {
 

@@ -7,8 +7,8 @@
 #include "AppLogic/App/INavigationFrame.h"
 #include "AppLogic/Dashboard/LearnTabViewModel.h"
 #include "Core/Task.h"
-#include "Platform/UI/Bindings.h"
-#include "Platform/UI/Page.h"
+#include "Platform.UI/Bindings.h"
+#include "Platform.UI/Page.h"
 
 class QLabel;
 

@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "Platform/UI/ApplicationStyle.h"
-#include "Platform/UI/Texts.h"
+#include "Platform.UI/ApplicationStyle.h"
+#include "Platform.UI/Texts.h"
 
 namespace Korvane::Dashboard {
 

@@ -8,7 +8,7 @@
 
 #include "AppLogic/Dashboard/DashboardNavigationItemViewModel.h"
 #include "AppLogic/Dashboard/NavigationItem.h"
-#include "Platform/UI/ObservableVectorListModel.h"
+#include "Platform.UI/ObservableVectorListModel.h"
 
 namespace Korvane::Dashboard {
 

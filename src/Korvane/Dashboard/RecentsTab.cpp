@@ -21,8 +21,8 @@
 #include "Korvane/Dashboard/LearnItemGrid.h"
 #include "Korvane/Dashboard/LearnTab.h"
 #include "ModelCore/Localization.h"
-#include "Platform/UI/ApplicationStyle.h"
-#include "Platform/UI/Texts.h"
+#include "Platform.UI/ApplicationStyle.h"
+#include "Platform.UI/Texts.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
 
 namespace Korvane::Dashboard {

@@ -5,9 +5,9 @@
 #include "AppLogic/Dashboard/RecentsTabViewModel.h"
 #include "Core/Task.h"
 #include "Korvane/Dashboard/CardGrid.h"
-#include "Platform/UI/Bindings.h"
-#include "Platform/UI/ObservableVectorListModel.h"
-#include "Platform/UI/Page.h"
+#include "Platform.UI/Bindings.h"
+#include "Platform.UI/ObservableVectorListModel.h"
+#include "Platform.UI/Page.h"
 
 class QAction;
 class QLabel;

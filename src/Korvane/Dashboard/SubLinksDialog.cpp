@@ -12,8 +12,8 @@
 
 #include "AppLogic/Dashboard/DashboardActionExtension.h"
 #include "Korvane/Dashboard/LearnItemCard.h"
-#include "Platform/UI/ApplicationStyle.h"
-#include "Platform/UI/Texts.h"
+#include "Platform.UI/ApplicationStyle.h"
+#include "Platform.UI/Texts.h"
 
 namespace Korvane::Dashboard {
 

@@ -18,8 +18,8 @@
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTSync.h"
-#include "Platform/UI/Frame.h"
-#include "Platform/UI/QtPickers.h"
+#include "Platform.UI/Frame.h"
+#include "Platform.UI/QtPickers.h"
 
 namespace Korvane::Editor {
 

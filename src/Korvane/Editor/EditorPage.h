@@ -40,8 +40,8 @@
 #include "ModelCore/EditorType.h"
 #include "ModelCore/IKorvaAppInterface.h"
 #include "Platform/AppModel/InputEvents.h"
-#include "Platform/UI/Bindings.h"
-#include "Platform/UI/Page.h"
+#include "Platform.UI/Bindings.h"
+#include "Platform.UI/Page.h"
 #include "UI.Controls/ITutorialModePage.h"
 
 class QAction;

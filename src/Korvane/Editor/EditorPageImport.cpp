@@ -5,7 +5,7 @@
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "Korvane/Editor/EditorPage.h"
 #include "ModelCore/CommandType.h"
-#include "Platform/UI/Frame.h"
+#include "Platform.UI/Frame.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
 #include "UI.Controls/Dialogs/WorkspaceAlertDialogs.h"
 

@@ -12,7 +12,7 @@
 #include "Korvane/ProjectSidebar/ProjectNavigationView.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/MTDebugLogger.h"
-#include "Platform/UI/GlobalInputHooks.h"
+#include "Platform.UI/GlobalInputHooks.h"
 
 namespace Korvane::Editor {
 

@@ -18,10 +18,10 @@
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/MTDebugLogger.h"
 #include "ModelCore/MTKorvaAppConfig.h"
-#include "Platform/UI/CommandBar.h"
-#include "Platform/UI/ContentDialog.h"
-#include "Platform/UI/FlyoutPlacement.h"
-#include "Platform/UI/Popup.h"
+#include "Platform.UI/CommandBar.h"
+#include "Platform.UI/ContentDialog.h"
+#include "Platform.UI/FlyoutPlacement.h"
+#include "Platform.UI/Popup.h"
 #include "UI.Controls/Dialogs/NavigationPresetSelectionDialog.h"
 
 namespace Korvane::Editor {

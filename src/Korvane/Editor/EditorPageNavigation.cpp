@@ -21,8 +21,8 @@
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTDebugLogger.h"
 #include "ModelCore/MTKorvaAppConfig.h"
-#include "Platform/UI/ContentDialog.h"
-#include "Platform/UI/Frame.h"
+#include "Platform.UI/ContentDialog.h"
+#include "Platform.UI/Frame.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
 #include "UI.Controls/TitleBarControl.h"
 

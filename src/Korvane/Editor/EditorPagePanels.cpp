@@ -12,7 +12,7 @@
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Editor/EditorPageTestContent.h"
 #include "ModelCore/Localization.h"
-#include "Platform/UI/Popup.h"
+#include "Platform.UI/Popup.h"
 #include "UI.Controls/Dialogs/DialogForViewModel.h"
 #include "UI.Controls/Dialogs/SyncAlertDialogs.h"
 #include "UI.Controls/Dialogs/WorkspaceAlertDialogs.h"

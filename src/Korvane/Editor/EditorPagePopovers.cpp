@@ -17,8 +17,8 @@
 #include "Korvane/Overlay/IPopoverUI.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/Localization.h"
-#include "Platform/UI/Popup.h"
-#include "Platform/UI/ThemeShadow.h"
+#include "Platform.UI/Popup.h"
+#include "Platform.UI/ThemeShadow.h"
 
 namespace Korvane::Editor {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "AppLogic/Overlay/IPopoverViewModel.h"
-#include "Platform/UI/FlyoutPlacement.h"
+#include "Platform.UI/FlyoutPlacement.h"
 
 class QObject;
 class QWidget;

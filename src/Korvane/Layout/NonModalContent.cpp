@@ -1,6 +1,6 @@
 #include "Korvane/Layout/NonModalContent.h"
 
-#include "Platform/UI/ThemeShadow.h"
+#include "Platform.UI/ThemeShadow.h"
 
 namespace Korvane::Layout {
 

@@ -10,8 +10,8 @@
 
 #include "AppLogic/App/TypeName.h"
 #include "AppLogic/Diagnostics/BreadCrumbCollector.h"
-#include "Platform/UI/InputAdaptor.h"
-#include "Platform/UI/UIHelper.h"
+#include "Platform.UI/InputAdaptor.h"
+#include "Platform.UI/UIHelper.h"
 
 namespace Korvane::Layout {
 

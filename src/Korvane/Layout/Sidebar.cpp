@@ -9,8 +9,8 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
-#include "Platform/UI/InputAdaptor.h"
-#include "Platform/UI/UIHelper.h"
+#include "Platform.UI/InputAdaptor.h"
+#include "Platform.UI/UIHelper.h"
 
 namespace Korvane::Layout {
 

@@ -5,7 +5,7 @@
 
 #include <QVBoxLayout>
 
-#include "Platform/UI/ThemeShadow.h"
+#include "Platform.UI/ThemeShadow.h"
 
 namespace Korvane::Layout {
 

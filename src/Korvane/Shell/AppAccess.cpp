@@ -16,7 +16,7 @@
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "ModelCore/Assets.h"
 #include "Platform/AppModel/ApplicationData.h"
-#include "Platform/UI/Frame.h"
+#include "Platform.UI/Frame.h"
 
 namespace Korvane::Shell {
 

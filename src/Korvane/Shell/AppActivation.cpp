@@ -17,9 +17,9 @@
 #include "Korvane/Account/AuthDialog.h"
 #include "Korvane/Dashboard/DashboardPage.h"
 #include "Korvane/Shell/App.h"
-#include "Platform/UI/ContentDialog.h"
-#include "Platform/UI/Frame.h"
-#include "Platform/UI/Window.h"
+#include "Platform.UI/ContentDialog.h"
+#include "Platform.UI/Frame.h"
+#include "Platform.UI/Window.h"
 
 namespace Korvane::Shell {
 

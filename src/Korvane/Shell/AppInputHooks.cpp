@@ -3,7 +3,7 @@
 #include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
 #include "AppLogic/UI.Controls/KeyboardHelper.h"
-#include "Platform/UI/GlobalInputHooks.h"
+#include "Platform.UI/GlobalInputHooks.h"
 
 namespace Korvane::Shell {
 

@@ -20,9 +20,9 @@
 #include "Korvane/Shell/App.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "Platform/AppModel/Package.h"
-#include "Platform/UI/ContentDialog.h"
-#include "Platform/UI/Frame.h"
-#include "Platform/UI/Window.h"
+#include "Platform.UI/ContentDialog.h"
+#include "Platform.UI/Frame.h"
+#include "Platform.UI/Window.h"
 
 namespace Korvane::Shell {
 

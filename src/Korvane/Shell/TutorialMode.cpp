@@ -1,7 +1,7 @@
 #include "AppLogic/Account/UserPreferences.h"
 #include "Korvane/Shell/App.h"
-#include "Platform/UI/Frame.h"
-#include "Platform/UI/Window.h"
+#include "Platform.UI/Frame.h"
+#include "Platform.UI/Window.h"
 #include "UI.Controls/ITutorialModePage.h"
 #include "UI.Controls/TutorialModeHandler.h"
 

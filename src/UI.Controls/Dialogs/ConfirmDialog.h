@@ -9,7 +9,7 @@
 
 #include "AppLogic/App/DialogManager.h"
 #include "AppLogic/Dialogs/ConfirmationDialogViewModel.h"
-#include "Platform/UI/ContentDialog.h"
+#include "Platform.UI/ContentDialog.h"
 
 class QLabel;
 class QPushButton;

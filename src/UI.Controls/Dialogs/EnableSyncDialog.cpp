@@ -5,8 +5,8 @@
 
 #include "AppLogic/Dialogs/HelpCenter.h"
 #include "AppLogic/Sync/SyncController.h"
-#include "Platform/UI/Texts.h"
-#include "Platform/UI/UIHelper.h"
+#include "Platform.UI/Texts.h"
+#include "Platform.UI/UIHelper.h"
 
 namespace Korvane::UI::Controls {
 

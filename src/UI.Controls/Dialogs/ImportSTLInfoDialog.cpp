@@ -4,8 +4,8 @@
 #include <QVBoxLayout>
 
 #include "AppLogic/Dialogs/HelpCenter.h"
-#include "Platform/UI/Texts.h"
-#include "Platform/UI/UIHelper.h"
+#include "Platform.UI/Texts.h"
+#include "Platform.UI/UIHelper.h"
 #include "UI.Controls/ThemedImage.h"
 
 namespace Korvane::UI::Controls {

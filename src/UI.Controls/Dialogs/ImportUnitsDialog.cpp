@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "AppLogic/Dialogs/HelpCenter.h"
-#include "Platform/UI/Texts.h"
-#include "Platform/UI/UIHelper.h"
+#include "Platform.UI/Texts.h"
+#include "Platform.UI/UIHelper.h"
 
 namespace Korvane::UI::Controls {
 

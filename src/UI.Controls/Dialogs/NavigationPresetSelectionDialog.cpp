@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Platform/UI/Texts.h"
+#include "Platform.UI/Texts.h"
 #include "UI.Controls/Dialogs/NavigationPresetView.h"
 #include "UI.Controls/ThemedImage.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "AppLogic/Dialogs/NavigationPresetDialogViewModel.h"
-#include "Platform/UI/Bindings.h"
+#include "Platform.UI/Bindings.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
 
 class QLabel;

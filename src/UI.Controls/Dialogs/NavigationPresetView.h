@@ -8,7 +8,7 @@
 
 #include "AppLogic/App/ThemedImageConfiguration.h"
 #include "AppLogic/Dialogs/NavigationPresetDialogViewModel.h"
-#include "Platform/UI/Bindings.h"
+#include "Platform.UI/Bindings.h"
 
 class QFrame;
 class QLabel;

@@ -3,7 +3,7 @@
 #include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Sync/SyncController.h"
 #include "ModelCore/Localization.h"
-#include "Platform/UI/ContentDialog.h"
+#include "Platform.UI/ContentDialog.h"
 #include "UI.Controls/Dialogs/WorkspaceAlertDialogs.h"
 
 namespace Korvane::UI::Controls {

@@ -7,7 +7,7 @@
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "ModelCore/Localization.h"
 #include "Platform/AppModel/Launcher.h"
-#include "Platform/UI/ContentDialog.h"
+#include "Platform.UI/ContentDialog.h"
 
 namespace Korvane::UI::Controls {
 

@@ -12,7 +12,7 @@
 #include "AppLogic/App/ThemedImageConfiguration.h"
 #include "AppLogic/ImportExport/ImportAssemblyViewModel.h"
 #include "Core/Event.h"
-#include "Platform/UI/Bindings.h"
+#include "Platform.UI/Bindings.h"
 
 class QLabel;
 class QToolButton;

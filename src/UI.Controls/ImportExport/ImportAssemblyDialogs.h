@@ -6,7 +6,7 @@
 #include "AppLogic/App/ThemedImageConfiguration.h"
 #include "AppLogic/ImportExport/ImportAssemblyViewModel.h"
 #include "Core/Task.h"
-#include "Platform/UI/Bindings.h"
+#include "Platform.UI/Bindings.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
 #include "UI.Controls/ImportExport/ImportAssemblyComponentSelector.h"
 

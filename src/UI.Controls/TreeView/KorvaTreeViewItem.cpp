@@ -14,8 +14,8 @@
 #include "AppLogic/UI.Controls/KeyboardHelper.h"
 #include "AppLogic/UI.Controls/TreeViewSelectionRules.h"
 #include "Core/Assert.h"
-#include "Platform/UI/ApplicationStyle.h"
-#include "Platform/UI/VisualStateManager.h"
+#include "Platform.UI/ApplicationStyle.h"
+#include "Platform.UI/VisualStateManager.h"
 #include "UI.Controls/TreeView/KorvaTreeView.h"
 #include "UI.Controls/TreeView/KorvaTreeViewList.h"
 

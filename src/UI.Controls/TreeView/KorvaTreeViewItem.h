@@ -13,7 +13,7 @@
 #include "Core/Dispatcher.h"
 #include "Core/Event.h"
 #include "Platform/AppModel/InputEvents.h"
-#include "Platform/UI/UIHelper.h"
+#include "Platform.UI/UIHelper.h"
 
 class QFrame;
 class QGraphicsOpacityEffect;

@@ -16,8 +16,8 @@
 #include <QStaticText>
 
 #include "AppLogic/UI.Controls/KeyboardHelper.h"
-#include "Platform/UI/InputAdaptor.h"
-#include "Platform/UI/VisualStateManager.h"
+#include "Platform.UI/InputAdaptor.h"
+#include "Platform.UI/VisualStateManager.h"
 
 namespace Korvane::UI::Controls {
 

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "Platform/UI/Texts.h"
+#include "Platform.UI/Texts.h"
 
 namespace Korvane::UI::Controls::Video {
 

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QVideoFrame>
 
-#include "Platform/UI/ThemeShadow.h"
+#include "Platform.UI/ThemeShadow.h"
 #include "UI.Controls/SubtitleControl.h"
 #include "UI.Controls/Video/VideoPlayerControls.h"
 

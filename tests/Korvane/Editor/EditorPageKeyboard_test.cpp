@@ -26,9 +26,9 @@
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTProjectStorage.h"
-#include "Platform/UI/ApplicationStyle.h"
-#include "Platform/UI/CommandBar.h"
-#include "Platform/UI/Frame.h"
+#include "Platform.UI/ApplicationStyle.h"
+#include "Platform.UI/CommandBar.h"
+#include "Platform.UI/Frame.h"
 #include "UI.Controls/TitleBarControl.h"
 
 namespace Korvane::Tests {

@@ -25,11 +25,11 @@
 #include "Korvane/Layout/LayoutTestSupport.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/MTProjectStorage.h"
-#include "Platform/UI/ApplicationStyle.h"
-#include "Platform/UI/ContentDialog.h"
-#include "Platform/UI/Frame.h"
-#include "Platform/UI/Popup.h"
-#include "Platform/UI/Window.h"
+#include "Platform.UI/ApplicationStyle.h"
+#include "Platform.UI/ContentDialog.h"
+#include "Platform.UI/Frame.h"
+#include "Platform.UI/Popup.h"
+#include "Platform.UI/Window.h"
 
 namespace Korvane::Tests {
 namespace {

@@ -14,7 +14,7 @@
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Editor/EditorPageTestContent.h"
 #include "ModelCore/MTProjectStorage.h"
-#include "Platform/UI/Frame.h"
+#include "Platform.UI/Frame.h"
 
 namespace Korvane::Tests {
 namespace {

@@ -12,8 +12,8 @@
 #include "Korvane/Layout/LayoutTestSupport.h"
 #include "Korvane/Layout/NonModalPanel.h"
 #include "Korvane/Layout/Sidebar.h"
-#include "Platform/UI/ApplicationStyle.h"
-#include "Platform/UI/Popup.h"
+#include "Platform.UI/ApplicationStyle.h"
+#include "Platform.UI/Popup.h"
 #include "TestSupport/QtTestEnvironment.h"
 
 namespace Korvane::Tests {

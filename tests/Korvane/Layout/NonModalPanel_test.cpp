@@ -6,7 +6,7 @@
 #include <QPropertyAnimation>
 
 #include "Korvane/Layout/LayoutTestSupport.h"
-#include "Platform/UI/UIHelper.h"
+#include "Platform.UI/UIHelper.h"
 #include "TestSupport/QtTestEnvironment.h"
 
 namespace Korvane::Tests {

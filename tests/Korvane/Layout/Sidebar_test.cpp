@@ -9,7 +9,7 @@
 #include "AppLogic/Layout/SimpleSidebarViewModel.h"
 #include "Korvane/Layout/SidebarHelper.h"
 #include "Korvane/Layout/LayoutTestSupport.h"
-#include "Platform/UI/UIHelper.h"
+#include "Platform.UI/UIHelper.h"
 #include "TestSupport/QtTestEnvironment.h"
 
 namespace Korvane::Tests {

@@ -11,9 +11,9 @@
 
 #include "AppLogic/App/DialogManager.h"
 #include "ModelCore/Localization.h"
-#include "Platform/UI/ContentDialog.h"
+#include "Platform.UI/ContentDialog.h"
 #include "TestSupport/QtTestEnvironment.h"
-#include "Platform/UI/Window.h"
+#include "Platform.UI/Window.h"
 
 namespace Korvane::UI::Controls::Testing {
 

@@ -17,7 +17,7 @@
 #include "AppLogic/UI.Controls/KeyboardHelper.h"
 #include "Core/ManualDispatcher.h"
 #include "TestSupport/QtTestEnvironment.h"
-#include "Platform/UI/VisualStateManager.h"
+#include "Platform.UI/VisualStateManager.h"
 
 namespace Korvane::UI::Controls {
 namespace {

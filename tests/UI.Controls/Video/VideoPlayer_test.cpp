@@ -4,7 +4,7 @@
 #include <QEnterEvent>
 #include <QPushButton>
 
-#include "Platform/UI/Texts.h"
+#include "Platform.UI/Texts.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "UI.Controls/SubtitleControl.h"
 #include "UI.Controls/Video/VideoPlayerControls.h"

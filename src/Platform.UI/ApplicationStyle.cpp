@@ -1,0 +1,126 @@
+#include "Platform.UI/ApplicationStyle.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPalette>
+#include <QProxyStyle>
+#include <QStyleFactory>
+
+#include <optional>
+
+namespace Korvane::Platform::UI {
+
+namespace {
+
+std::optional<App::ApplicationTheme> g_requested;
+
+// Fusion with flat disabled text: its etched look (a light copy under the text) shows as an emboss
+// on dark menus and combo lists.
+class FlatDisabledTextStyle : public QProxyStyle {
+public:
+  FlatDisabledTextStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_EtchDisabledText) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+QPalette PaletteFor(App::ApplicationTheme theme) {
+  const bool dark = theme == App::ApplicationTheme::Dark;
+  QPalette palette;
+  const QColor window = ApplicationStyle::Background(theme);
+  const QColor text = ApplicationStyle::Foreground(theme);
+  const QColor base = dark ? QColor(0x2B, 0x2B, 0x2B) : QColor(0xFF, 0xFF, 0xFF);
+  const QColor button = dark ? QColor(0x3A, 0x3A, 0x3A) : QColor(0xF3, 0xF3, 0xF3);
+  palette.setColor(QPalette::Window, window);
+  palette.setColor(QPalette::WindowText, text);
+  palette.setColor(QPalette::Base, base);
+  palette.setColor(QPalette::AlternateBase, button);
+  palette.setColor(QPalette::Text, text);
+  palette.setColor(QPalette::Button, button);
+  palette.setColor(QPalette::ButtonText, text);
+  palette.setColor(QPalette::ToolTipBase, base);
+  palette.setColor(QPalette::ToolTipText, text);
+  palette.setColor(QPalette::PlaceholderText, dark ? QColor(0x9A, 0x9A, 0x9A) : QColor(0x70, 0x70, 0x70));
+  palette.setColor(QPalette::Highlight, ApplicationStyle::Accent());
+  palette.setColor(QPalette::HighlightedText, Qt::white);
+  palette.setColor(QPalette::Link, ApplicationStyle::Accent());
+  palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+  palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+  palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+  return palette;
+}
+
+QString StyleSheetFor(App::ApplicationTheme theme) {
+  const bool dark = theme == App::ApplicationTheme::Dark;
+  const QString accent = ApplicationStyle::Accent().name();
+  const QString border = dark ? "#4A4A4A" : "#D0D0D0";
+  const QString panel = dark ? "#2B2B2B" : "#FFFFFF";
+  return QString(R"(
+    QPushButton { border: 1px solid %2; border-radius: 4px; padding: 6px 16px; min-height: 20px; }
+    QPushButton:hover { border-color: %1; }
+    QPushButton[accent="true"] { background: %1; color: white; border-color: %1; }
+    QPushButton[accent="true"]:disabled { background: #808080; border-color: #808080; }
+    QPushButton:flat { border: none; background: transparent; color: %1; padding: 2px 0px; min-height: 0px; }
+    QPushButton:flat:hover { text-decoration: underline; }
+    QComboBox { border: 1px solid %2; border-radius: 4px; padding: 4px 8px; min-height: 20px; }
+    QWidget#ContentDialogPanel { background: %3; border: 1px solid %2; border-radius: 8px; }
+    QWidget#ContentDialogBackdrop { background: rgba(0, 0, 0, 110); }
+    QWidget#FlyoutPresenter { background: %3; border: 1px solid %2; border-radius: 6px; }
+    QWidget#FloatingSurface { background: %3; border: 1px solid %2; border-radius: 8px; }
+    QLabel[textRole="title"] { font-size: 20pt; font-weight: 600; }
+    QLabel[textRole="dialogTitle"] { font-size: 14pt; font-weight: 600; }
+    QLabel[textRole="sectionTitle"] { font-weight: 600; }
+    QLabel[textRole="badge"] { background: white; color: %1; border: 1px solid %1; border-radius: 7px; padding: 0px 6px; font-size: 8pt; font-weight: 600; }
+    QLabel[textRole="tag"] { font-size: 8pt; font-weight: 600; }
+    QLabel[textRole="caption"] { font-size: 8pt; }
+    QLabel[textRole="accentMark"] { font-weight: 600; }
+    QLabel[textRole="error"] { color: %4; }
+    QWidget#Expander { border: 1px solid %2; border-radius: 6px; }
+    QWidget#SharingOverlayScrim { background: rgba(0, 0, 0, 110); }
+    QWidget#sharingOverlay { background: %3; border: 1px solid %2; border-radius: 8px; }
+  )")
+      .arg(accent, border, panel, dark ? "#FF99A4" : "#C42B1C");
+}
+
+}  // namespace
+
+Event<> ApplicationStyle::RequestedThemeChanged;
+
+App::ApplicationTheme ApplicationStyle::SystemTheme() {
+  const QColor window = QGuiApplication::palette().color(QPalette::Window);
+  return window.lightness() < 128 ? App::ApplicationTheme::Dark : App::ApplicationTheme::Light;
+}
+
+App::ApplicationTheme ApplicationStyle::RequestedTheme() { return g_requested.value_or(SystemTheme()); }
+
+void ApplicationStyle::SetRequestedTheme(App::ApplicationTheme theme) {
+  if (!g_requested) {
+    // Fusion draws the palette faithfully in both themes on every desktop.
+    QApplication::setStyle(new FlatDisabledTextStyle());
+  }
+  const bool changed = RequestedTheme() != theme;
+  g_requested = theme;
+  QApplication::setPalette(PaletteFor(theme));
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->setStyleSheet(StyleSheetFor(theme));
+  if (changed) RequestedThemeChanged.Raise();
+}
+
+QColor ApplicationStyle::Accent() { return QColor::fromRgba(kAccent); }
+
+QColor ApplicationStyle::Foreground(App::ApplicationTheme theme) {
+  return theme == App::ApplicationTheme::Dark ? QColor(0xF2, 0xF2, 0xF2) : QColor(0x1A, 0x1A, 0x1A);
+}
+
+QColor ApplicationStyle::Background(App::ApplicationTheme theme) {
+  return theme == App::ApplicationTheme::Dark ? QColor(0x20, 0x20, 0x20) : QColor(0xF7, 0xF7, 0xF7);
+}
+
+QString ApplicationStyle::SymbolThemeFontFamily() {
+  for (const char* family : {"DejaVu Sans", "Noto Sans Symbols", "Noto Sans Symbols 2"})
+    if (QFontDatabase::hasFamily(family)) return family;
+  return {};
+}
+
+}  // namespace Korvane::Platform::UI

@@ -1,0 +1,64 @@
+#include "Platform.UI/ApplicationStyle.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QImage>
+#include <QListView>
+#include <QMenu>
+#include <QStandardItemModel>
+
+#include "TestSupport/QtTestEnvironment.h"
+
+namespace Korvane::Platform::UI {
+namespace {
+
+using App::ApplicationTheme;
+
+class ApplicationStyleTest : public Tests::QtTest {
+protected:
+  void TearDown() override {
+    ApplicationStyle::SetRequestedTheme(ApplicationTheme::Light);
+    QtTest::TearDown();
+  }
+};
+
+// The lightest pixel of a widget's picture.
+int LightestPixel(QWidget& widget) {
+  const QImage image = widget.grab().toImage();
+  int lightest = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) lightest = std::max(lightest, QColor(image.pixel(x, y)).lightness());
+  return lightest;
+}
+
+// Disabled text is drawn flat in its own grey: no light copy under it, which on a dark menu is the
+// lightest thing drawn.
+TEST_F(ApplicationStyleTest, DisabledMenuAndComboItemsAreDrawnWithoutAnEtchedCopy) {
+  for (ApplicationTheme theme : {ApplicationTheme::Light, ApplicationTheme::Dark}) {
+    SCOPED_TRACE(theme == ApplicationTheme::Dark ? "dark" : "light");
+    ApplicationStyle::SetRequestedTheme(theme);
+    QMenu menu;
+    EXPECT_EQ(menu.style()->styleHint(QStyle::SH_EtchDisabledText, nullptr, &menu), 0);
+    menu.addAction("Import")->setEnabled(false);
+    menu.addAction("Export")->setEnabled(false);
+    menu.ensurePolished();
+    menu.resize(menu.sizeHint());
+    if (theme == ApplicationTheme::Dark) {
+      EXPECT_LT(LightestPixel(menu), 0x90);
+    }
+
+    QComboBox combo;
+    auto* model = new QStandardItemModel(&combo);
+    auto* item = new QStandardItem("Millimetres");
+    item->setEnabled(false);
+    model->appendRow(item);
+    combo.setModel(model);
+    auto* view = combo.view();
+    EXPECT_EQ(view->style()->styleHint(QStyle::SH_EtchDisabledText, nullptr, view), 0);
+  }
+}
+
+}  // namespace
+}  // namespace Korvane::Platform::UI
