@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <nlohmann/json.hpp>
@@ -33,14 +34,15 @@ std::string_view TrimSpace(std::string_view text) {
 }
 
 // Waits for `events` on `sock` until `until`; false on time-out or error, and once `until` has
-// passed, however much is ready (a client trickling bytes stays late).
-bool WaitFor(socket_t sock, short events, Clock::time_point until) {
+// passed, however much is ready (a client trickling bytes stays late). With `listening`, also
+// false soon after the server has stopped.
+bool WaitFor(socket_t sock, short events, Clock::time_point until, const std::atomic<socket_t>* listening = nullptr) {
   for (;;) {
-    if (Clock::now() >= until) return false;
+    if (Clock::now() >= until || (listening && *listening == INVALID_SOCKET)) return false;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count() + 1;
     if (left < 0) left = 0;
     pollfd entry{sock, events, 0};
-    int ready = ::poll(&entry, 1, static_cast<int>(std::min<long long>(left, 60'000)));
+    int ready = ::poll(&entry, 1, static_cast<int>(std::min<long long>(left, listening ? 100 : 60'000)));
     if (ready > 0) return true;
     if (ready < 0 && errno != EINTR) return false;
   }
@@ -70,13 +72,16 @@ std::pair<std::string, int> Address(socket_t sock, bool peer) {
 // library first. Every read waits at most until the current request's deadline.
 class ConnectionStream final : public httplib::Stream {
 public:
-  ConnectionStream(socket_t sock, std::chrono::microseconds readTimeout, std::chrono::microseconds writeTimeout)
-      : _sock(sock), _readTimeout(readTimeout), _writeTimeout(writeTimeout) {}
+  ConnectionStream(socket_t sock, const std::atomic<socket_t>& listening, std::chrono::microseconds readTimeout,
+                   std::chrono::microseconds writeTimeout)
+      : _sock(sock), _listening(listening), _readTimeout(readTimeout), _writeTimeout(writeTimeout) {}
 
   void SetDeadline(Clock::time_point deadline) { _deadline = deadline; }
   Clock::time_point Deadline() const { return _deadline; }
 
-  bool is_readable() const override { return _offset < _pending.size() || WaitFor(_sock, POLLIN, ReadUntil()); }
+  bool is_readable() const override {
+    return _offset < _pending.size() || WaitFor(_sock, POLLIN, ReadUntil(), &_listening);
+  }
   bool is_writable() const override { return WaitFor(_sock, POLLOUT, Clock::now() + _writeTimeout); }
 
   ssize_t read(char* ptr, size_t size) override {
@@ -86,7 +91,7 @@ public:
       _offset += n;
       return static_cast<ssize_t>(n);
     }
-    if (!WaitFor(_sock, POLLIN, ReadUntil())) return -1;
+    if (!WaitFor(_sock, POLLIN, ReadUntil(), &_listening)) return -1;
     for (;;) {
       ssize_t n = ::recv(_sock, ptr, size, 0);
       if (n >= 0 || errno != EINTR) return n;
@@ -130,7 +135,8 @@ public:
         if (!TrimSpace(line).empty() && ++lines > limits.MaxHeaderLines) return Head::TooLarge;
       }
       if (_pending.size() > limits.MaxHeaderBytes) return Head::TooLarge;
-      if (!WaitFor(_sock, POLLIN, _deadline)) return Head::Late;
+      if (!WaitFor(_sock, POLLIN, _deadline, &_listening))
+        return _listening == INVALID_SOCKET ? Head::Closed : Head::Late;
       char chunk[4096];
       ssize_t n = ::recv(_sock, chunk, sizeof(chunk), 0);
       if (n < 0 && errno == EINTR) continue;
@@ -145,6 +151,7 @@ private:
   Clock::time_point ReadUntil() const { return std::min(_deadline, Clock::now() + _readTimeout); }
 
   socket_t _sock;
+  const std::atomic<socket_t>& _listening;  // the server's socket, invalid once it stops
   std::chrono::microseconds _readTimeout;
   std::chrono::microseconds _writeTimeout;
   Clock::time_point _deadline = Clock::time_point::max();
@@ -254,7 +261,7 @@ void BoundedServer::Release(const std::string& client) {
 bool BoundedServer::process_and_close_socket(socket_t sock) {
   using std::chrono::microseconds;
   using std::chrono::seconds;
-  ConnectionStream stream(sock, seconds(read_timeout_sec_) + microseconds(read_timeout_usec_),
+  ConnectionStream stream(sock, svr_sock_, seconds(read_timeout_sec_) + microseconds(read_timeout_usec_),
                           seconds(write_timeout_sec_) + microseconds(write_timeout_usec_));
   const std::string client = Address(sock, true).first;
   bool served = false;
@@ -266,7 +273,8 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
       // The first request may take the whole deadline; later ones first wait idle for keep-alive.
       const auto start = Clock::now();
       if (left != keep_alive_max_count_ && !stream.HasPending() &&
-          !WaitFor(sock, POLLIN, std::min(start + seconds(keep_alive_timeout_sec_), start + _limits.RequestDeadline)))
+          !WaitFor(sock, POLLIN, std::min(start + seconds(keep_alive_timeout_sec_), start + _limits.RequestDeadline),
+                   &svr_sock_))
         break;
       stream.SetDeadline(start + _limits.RequestDeadline);
       std::string_view head;

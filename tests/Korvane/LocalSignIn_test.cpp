@@ -64,7 +64,8 @@ protected:
   void StartService() {
     service = std::make_unique<QProcess>();
     service->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // The suite's slow, exact malloc stacks make the sanitized service take well over ten seconds to start;
+    // The suite's slow, exact malloc stacks make the sanitized service take well over ten seconds to start
+    // (more on a loaded machine, hence the wait's room);
     // its leaks are still checked with the same suppressions.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LSAN_OPTIONS", environment.value("LSAN_OPTIONS").remove(":fast_unwind_on_malloc=0"));
@@ -73,7 +74,7 @@ protected:
                    {"--port", "0", "--data-dir", QString::fromStdString((home / "services").string()), "--print-addresses"});
     ASSERT_TRUE(service->waitForStarted());
     std::string addresses;
-    while (addresses.find("CRASH_REPORT_DSN=") == std::string::npos && service->waitForReadyRead(10'000))
+    while (addresses.find("CRASH_REPORT_DSN=") == std::string::npos && service->waitForReadyRead(60'000))
       addresses += service->readAll().toStdString();
     std::smatch match;
     ASSERT_TRUE(std::regex_search(addresses, match, std::regex(R"(UMS_API_URL=(http://127\.0\.0\.1:(\d+)))"))) << addresses;

@@ -304,3 +304,23 @@ TEST_F(HostileRequestTest, TheDataFolderMustBeTheUsersOwnAndNoLink) {
 
 }  // namespace
 }  // namespace Korvane::LocalServices::Testing
+
+namespace Korvane::LocalServices::Testing {
+namespace {
+
+// A connection that sends nothing does not keep the service from ending.
+TEST_F(HostileRequestTest, StoppingDoesNotWaitForSilentConnections) {
+  limits.RequestDeadline = std::chrono::seconds(120);
+  Restart();
+  std::vector<int> silent;
+  for (int i = 0; i < 3; ++i) silent.push_back(Connect(host->Port(), "127.0.0.2"));
+  // Taken up by workers: a request from elsewhere still goes through after them.
+  ASSERT_EQ(client->Get("/account")->status, 200);
+  const auto start = Clock::now();
+  Stop();
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(60));
+  for (int sock : silent) ::close(sock);
+}
+
+}  // namespace
+}  // namespace Korvane::LocalServices::Testing
