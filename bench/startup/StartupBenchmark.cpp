@@ -1,5 +1,6 @@
 // From QApplication construction to the first page on screen (offscreen), for the application
-// and, in the same run, for a bare QMainWindow shown the same way.
+// and, in the same run, for a bare QMainWindow shown the same way; and the private memory of the
+// pages a new user goes through (MemoryProbes.cpp).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "Korvane/Shell/App.h"
+#include "MemoryProbes.h"
 #include "Korvane/WelcomePage.h"
 #include "Platform/AppModel/ApplicationData.h"
 #include "Platform.UI/Frame.h"
@@ -113,8 +115,48 @@ void BM_BareMainWindow(benchmark::State& state) {
   }
 }
 
+// Private memory: one process per figure, the application's and its baseline's side by side.
+void PrivateMemory(benchmark::State& state, const char* page, const char* baseline) {
+  Testing::TemporaryFolder folder("korvane-memory-bench");
+  const std::filesystem::path design = folder / "blocks.step";
+  Bench::WriteEditorDesign(design);
+  std::optional<std::int64_t> figure, base;
+  for (auto _ : state) {
+    figure = Bench::MeasureInChildProcess(page, design);
+    base = Bench::MeasureInChildProcess(baseline, design);
+  }
+  if (!figure || !base) {
+    state.SkipWithError("a probe process failed");
+    return;
+  }
+  state.counters["private_bytes"] = double(*figure);
+  state.counters["baseline_private_bytes"] = double(*base);
+  state.counters["ratio"] = double(*figure) / double(*base);
+  state.SetLabel("figure=private_bytes baseline=baseline_private_bytes");
+}
+
+void BM_PrivateMemoryWelcomePage(benchmark::State& state) { PrivateMemory(state, "welcome", "video"); }
+void BM_PrivateMemoryDashboard1000Designs(benchmark::State& state) { PrivateMemory(state, "dashboard", "video"); }
+void BM_PrivateMemoryEditor3500Faces(benchmark::State& state) { PrivateMemory(state, "editor", "video-and-viewer"); }
+
 }  // namespace
 
+BENCHMARK(BM_PrivateMemoryWelcomePage)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrivateMemoryDashboard1000Designs)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrivateMemoryEditor3500Faces)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareMainWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StartupFreshLocalFolder)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StartupRealisticSettings)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+int main(int argc, char** argv) {
+  if (argc >= 3 && std::string(argv[1]) == "--memory-probe") {
+    setenv("QT_MEDIA_BACKEND", "ffmpeg", 0);
+    setenv("KORVANE_ASSETS", KORVANE_SOURCE_ASSETS_DIR, 0);
+    return Korvane::Bench::RunMemoryProbe(argv[2], argc >= 4 ? argv[3] : "");
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
