@@ -110,6 +110,7 @@ protected:
     EXPECT_EQ(address.rfind(baseUrl, 0), 0u) << address;
     Page page{address.substr(baseUrl.size()), {}};
     httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(std::chrono::seconds(60));
     auto result = client.Get(page.path);
     EXPECT_TRUE(result && result->status == 200) << page.path;
     if (result) page.body = result->body;
@@ -125,6 +126,8 @@ protected:
     form.emplace("form_token", token[1]);
     form.emplace("code_challenge", challenge[1]);
     httplib::Client client("127.0.0.1", port);
+    // The sanitized service's slow password hash takes its time on a loaded machine.
+    client.set_read_timeout(std::chrono::seconds(60));
     auto result = client.Post(action[1].str(), form);
     EXPECT_TRUE(result && result->status == 303) << (result ? result->body : "no answer");
     return result ? result->get_header_value("Location") : std::string();
