@@ -1,6 +1,7 @@
 // Entry points of the stand-in toolkit. Every one of them answers a status; no OpenCASCADE
 // exception or C++ exception leaves this library.
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <APIHeaderSection_MakeHeader.hxx>
@@ -136,6 +138,9 @@ A3DStatus LoadFromFile(const char* path, const A3DLoadParameters* parameters, A3
       !SizeIs(&parameters->Specific) || !SizeIs(&parameters->Incremental))
     return A3D_LOAD_INVALID_PARAMETERS;
   if (const auto status = StatusKnob("KORVANE_A3D_LOAD_STATUS")) return *status;
+  // A reader that takes its time, for the time bounds of whoever runs it.
+  if (const auto delay = StatusKnob("KORVANE_A3D_LOAD_DELAY_MS"); delay && *delay > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(*delay));
 
   namespace fs = std::filesystem;
   std::error_code error;
@@ -311,7 +316,11 @@ static A3DStatus A3DDllInitialize(int32_t major, int32_t minor) {
     if (major != kInterfaceMajor || minor < 0) return static_cast<A3DStatus>(A3D_INITIALIZE_BAD_VERSION);
     // The program's only outputs are its file, its own messages and its exit code.
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    // Every reader and writer set up now: a program started ahead of its request (the converter's
+    // -standby) has them ready when the request comes.
     Application();
+    STEPCAFControl_Controller::Init();
+    IGESControl_Controller::Init();
     g_initialized = true;
     return static_cast<A3DStatus>(A3D_SUCCESS);
   });

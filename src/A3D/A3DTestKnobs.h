@@ -6,6 +6,7 @@
 //   KORVANE_A3D_HIDE_ENTRY_POINTS  comma-separated names A3DGetProcAddress answers with null
 //   KORVANE_A3D_INIT_STATUS        status of A3DDllInitialize
 //   KORVANE_A3D_LOAD_STATUS        status of A3DAsmModelFileLoadFromFile (nothing is read)
+//   KORVANE_A3D_LOAD_DELAY_MS      milliseconds A3DAsmModelFileLoadFromFile waits before it reads
 //   KORVANE_A3D_WRITE_STATUS       status of every export (nothing is written)
 //   KORVANE_A3D_DELETE_STATUS      status of A3DAsmModelFileDelete (the model is still freed)
 //   KORVANE_A3D_MODELLER_TYPE      modeller type of every loaded model

@@ -3,17 +3,22 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <poll.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 
 #include <filesystem>
@@ -263,7 +268,39 @@ KernelErrorCode CrashCodeFor(ConversionPhase phase) {
   }
 }
 
-int RunSupervised(const std::function<int()>& work) {
+KernelErrorCode TimeLimitCodeFor(ConversionPhase phase) {
+  return phase == ConversionPhase::Writing ? KernelErrorCode::ExportFailedToWriteFile
+                                           : KernelErrorCode::Import_UnknownProblem;
+}
+
+bool EndWithTheParent() {
+  const char* named = std::getenv("KORVANE_HELPER_PARENT");
+  if (!named) return true;
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // A parent that ended before the signal was asked for left us to another process.
+  return std::to_string(::getppid()) == named;
+}
+
+namespace {
+
+// Waits up to `timeLimitMs` for `child` to end (without reaping it); false when it still runs.
+bool EndsWithin(pid_t child, int timeLimitMs) {
+  const int process = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+  if (process < 0) return true;  // no way to wait with a bound: the caller waits as long as it takes
+  pollfd ended{process, POLLIN, 0};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs);
+  int ready;
+  do {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    ready = ::poll(&ended, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+  } while (ready < 0 && errno == EINTR);
+  ::close(process);
+  return ready != 0;
+}
+
+}  // namespace
+
+int RunSupervised(const std::function<int()>& work, int timeLimitMs) {
   void* shared = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (shared == MAP_FAILED) return work();
   auto* phase = new (shared) std::atomic<int>(static_cast<int>(ConversionPhase::Starting));
@@ -280,6 +317,8 @@ int RunSupervised(const std::function<int()>& work) {
     g_phase = phase;
     std::exit(work());
   }
+  const bool timedOut = !EndsWithin(child, timeLimitMs);
+  if (timedOut) ::kill(child, SIGKILL);
   int status = 0;
   pid_t waited;
   do {
@@ -288,11 +327,60 @@ int RunSupervised(const std::function<int()>& work) {
   const auto reached = static_cast<ConversionPhase>(phase->load(std::memory_order_relaxed));
   ::munmap(shared, sizeof(std::atomic<int>));
   if (waited < 0) return ExitStatusFor(KernelErrorCode::UnknownProblem);
+  if (timedOut) {
+    std::fprintf(stderr, "ERROR: the conversion took longer than %d s%s and was stopped\n", (timeLimitMs + 999) / 1000,
+                 DuringPhase(reached));
+    return ExitStatusFor(TimeLimitCodeFor(reached));
+  }
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   const int number = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   std::fprintf(stderr, "ERROR: the conversion crashed%s (signal %d: %s)\n", DuringPhase(reached), number,
                ::strsignal(number));
   return ExitStatusFor(CrashCodeFor(reached));
+}
+
+bool IsStandby(int argc, const char* const* argv) { return argc == 2 && std::string_view(argv[1]) == "-standby"; }
+
+std::optional<std::vector<std::string>> ReadRequest(int fd) {
+  std::string bytes;
+  char buffer[4096];
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > kMaxRequestBytes) return std::nullopt;
+  }
+  if (bytes.empty() || bytes.back() != '\0') return std::nullopt;
+  std::vector<std::string> arguments;
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::size_t end = bytes.find('\0', start);
+    arguments.emplace_back(bytes, start, end - start);
+    start = end + 1;
+  }
+  return arguments;
+}
+
+int RunStandby(int timeLimitMs) {
+  // The toolkit is started before the request, in this process: the conversion's child inherits it.
+  if (!HOOPS::Converter::Initialize()) return ExitStatusFor(KernelErrorCode::UnknownProblem);
+  const std::optional<std::vector<std::string>> request = ReadRequest(STDIN_FILENO);
+  if (!request) return ExitStatusFor(KernelErrorCode::UnknownProblem);
+  std::vector<const char*> argv{"CadConverterProcess"};
+  for (const std::string& argument : *request) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(argv.size()) - 1;
+  return RunSupervised([&] {
+    return RunWithStack(kConversionStackBytes, [&] {
+      try {
+        return ExitStatusFor(RunConversion(argc, argv.data()));
+      } catch (const std::exception&) {
+        KORVA_ASSERT_FAILED();
+        return ExitStatusFor(KernelErrorCode::UnknownProblem);
+      }
+    });
+  }, timeLimitMs);
 }
 
 KernelErrorCode RunConversion(int argc, const char* const* argv) {

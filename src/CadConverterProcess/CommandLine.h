@@ -4,6 +4,8 @@
 #include <functional>
 #include <iosfwd>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "Kernel/FileFormats/HOOPSExchangeConverter/ConversionRequest.h"
 #include "Kernel/FileFormats/HOOPSExchangeConverter/KernelErrorCode.h"
@@ -41,13 +43,40 @@ void EnterPhase(ConversionPhase phase);
 // What a conversion that ended by a signal in `phase` ends with: reading 325, writing 205, else 32.
 KernelErrorCode CrashCodeFor(ConversionPhase phase);
 
+// How long a conversion may take. Files within the input bounds convert in well under it (the
+// largest measured, 20,000 instances to IGES, in about 90 s); past it the reader is stopped.
+inline constexpr int kConversionTimeLimitSeconds = 600;
+
+// What a conversion stopped at the time limit ends with, after one line on standard error: 205
+// while writing, else 325.
+KernelErrorCode TimeLimitCodeFor(ConversionPhase phase);
+
 // Runs `work` in a child process and answers the child's exit status. OpenCASCADE's readers crash
 // on some malformed files: a child that ends by a signal is answered, after one line on standard
 // error, with the status of CrashCodeFor its phase, so the program never ends by a signal itself.
+// A child still running after `timeLimitMs` is killed and answered with TimeLimitCodeFor its phase.
 // The child dies with this process. Runs `work` here when no child can be made.
-int RunSupervised(const std::function<int()>& work);
+int RunSupervised(const std::function<int()>& work, int timeLimitMs = kConversionTimeLimitSeconds * 1000);
+
+// Started by a program that asked to be outlived by none of its helpers (it names itself in
+// KORVANE_HELPER_PARENT): this process ends with its parent. False when the parent is gone
+// already, so that the run ends at once.
+bool EndWithTheParent();
 
 // The whole run: parse, start the toolkit, load, prepare names and attributes, write, free.
 KernelErrorCode RunConversion(int argc, const char* const* argv);
+
+// Whether the program was started ahead of its request: its only argument is "-standby".
+bool IsStandby(int argc, const char* const* argv);
+
+// The arguments of one run as a program started ahead receives them: each ends with a NUL byte,
+// the list ends with the input (at most kMaxRequestBytes). None when the input ended with no
+// argument, past the bound, or in the middle of one.
+inline constexpr std::size_t kMaxRequestBytes = 64 * 1024;
+std::optional<std::vector<std::string>> ReadRequest(int fd);
+
+// -standby: starts the toolkit, waits for the request on standard input, then converts as a run
+// started with those arguments would, supervised, the time limit counted from the request.
+int RunStandby(int timeLimitMs);
 
 }  // namespace Korva

@@ -1,9 +1,12 @@
 #include "CadReading/InputLimits.h"
 
+#include <algorithm>
 #include <fstream>
 #include <unordered_map>
 #include <vector>
 
+#include <IGESBasic_SingularSubfigure.hxx>
+#include <IGESBasic_SubfigureDef.hxx>
 #include <StepBasic_ProductDefinition.hxx>
 #include <StepRepr_NextAssemblyUsageOccurrence.hxx>
 
@@ -56,35 +59,26 @@ bool StepNestingWithin(const std::string& path, int limit) {
   return !stream.bad();
 }
 
-std::optional<int> StepAssemblyDepth(const Handle(StepData_StepModel)& model) {
-  if (model.IsNull()) return 0;
-  // Product definitions as nodes, assembly usages as edges from the assembly to its component.
-  std::unordered_map<const Standard_Transient*, int> nodes;
-  std::vector<std::vector<int>> children;
-  const auto node = [&](const Handle(StepBasic_ProductDefinition)& definition) {
-    const auto [it, added] = nodes.emplace(definition.get(), static_cast<int>(children.size()));
-    if (added) children.emplace_back();
-    return it->second;
-  };
-  for (Standard_Integer i = 1; i <= model->NbEntities(); ++i) {
-    const auto usage = Handle(StepRepr_NextAssemblyUsageOccurrence)::DownCast(model->Value(i));
-    if (usage.IsNull()) continue;
-    const Handle(StepBasic_ProductDefinition) parent = usage->RelatingProductDefinition();
-    const Handle(StepBasic_ProductDefinition) child = usage->RelatedProductDefinition();
-    if (parent.IsNull() || child.IsNull()) continue;
-    const int from = node(parent);
-    const int to = node(child);
-    children[from].push_back(to);
-  }
+namespace {
 
-  // Longest path by a depth-first walk on the heap; a node met again while open closes a cycle.
+// Nodes with their children, one entry per usage (a child used twice is listed twice).
+using UsageGraph = std::vector<std::vector<int>>;
+
+constexpr std::uint64_t kSaturated = ~std::uint64_t{0};
+
+std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) { return a > kSaturated - b ? kSaturated : a + b; }
+
+// Depth and instances by a depth-first walk on the heap, each node measured once; a node met again
+// while open closes a cycle. A node's instances are its usages and the instances below each.
+std::optional<AssemblyMeasure> Measure(const UsageGraph& children, const std::vector<bool>& used) {
   enum : char { kNew, kOpen, kDone };
-  std::vector<char> state(children.size(), kNew);
-  std::vector<int> depth(children.size(), 0);
-  int deepest = 0;
-  for (int start = 0; start < static_cast<int>(children.size()); ++start) {
+  const std::size_t count = children.size();
+  std::vector<char> state(count, kNew);
+  std::vector<AssemblyMeasure> below(count);
+  AssemblyMeasure whole;
+  for (std::size_t start = 0; start < count; ++start) {
     if (state[start] != kNew) continue;
-    std::vector<std::pair<int, std::size_t>> path{{start, 0}};
+    std::vector<std::pair<int, std::size_t>> path{{static_cast<int>(start), 0}};
     state[start] = kOpen;
     while (!path.empty()) {
       auto& [current, next] = path.back();
@@ -97,15 +91,96 @@ std::optional<int> StepAssemblyDepth(const Handle(StepData_StepModel)& model) {
         }
         continue;
       }
-      int below = 0;
-      for (const int child : children[current]) below = std::max(below, depth[child] + 1);
-      depth[current] = below;
+      AssemblyMeasure measure;
+      for (const int child : children[current]) {
+        measure.depth = std::max(measure.depth, below[child].depth + 1);
+        measure.instances = SaturatingAdd(measure.instances, SaturatingAdd(1, below[child].instances));
+      }
+      below[current] = measure;
       state[current] = kDone;
-      deepest = std::max(deepest, below);
       path.pop_back();
     }
   }
-  return deepest;
+  // The tops are the nodes nothing uses.
+  for (std::size_t node = 0; node < count; ++node) {
+    whole.depth = std::max(whole.depth, below[node].depth);
+    if (!used[node]) whole.instances = SaturatingAdd(whole.instances, below[node].instances);
+  }
+  return whole;
+}
+
+}  // namespace
+
+std::optional<AssemblyMeasure> MeasureStepAssembly(const Handle(StepData_StepModel)& model) {
+  if (model.IsNull()) return AssemblyMeasure{};
+  // Product definitions as nodes, assembly usages as edges from the assembly to its component.
+  std::unordered_map<const Standard_Transient*, int> nodes;
+  UsageGraph children;
+  std::vector<bool> used;
+  const auto node = [&](const Handle(StepBasic_ProductDefinition)& definition) {
+    const auto [it, added] = nodes.emplace(definition.get(), static_cast<int>(children.size()));
+    if (added) {
+      children.emplace_back();
+      used.push_back(false);
+    }
+    return it->second;
+  };
+  for (Standard_Integer i = 1; i <= model->NbEntities(); ++i) {
+    const auto usage = Handle(StepRepr_NextAssemblyUsageOccurrence)::DownCast(model->Value(i));
+    if (usage.IsNull()) continue;
+    const Handle(StepBasic_ProductDefinition) parent = usage->RelatingProductDefinition();
+    const Handle(StepBasic_ProductDefinition) child = usage->RelatedProductDefinition();
+    if (parent.IsNull() || child.IsNull()) continue;
+    const int from = node(parent);
+    const int to = node(child);
+    children[from].push_back(to);
+    used[to] = true;
+  }
+  return Measure(children, used);
+}
+
+std::optional<int> StepAssemblyDepth(const Handle(StepData_StepModel)& model) {
+  const std::optional<AssemblyMeasure> measure = MeasureStepAssembly(model);
+  if (!measure) return std::nullopt;
+  return measure->depth;
+}
+
+std::optional<AssemblyMeasure> MeasureIgesSubfigures(const Handle(IGESData_IGESModel)& model) {
+  if (model.IsNull()) return AssemblyMeasure{};
+  // Subfigure definitions as nodes; an instance among a definition's members is a usage of the
+  // definition it places.
+  std::unordered_map<const Standard_Transient*, int> nodes;
+  UsageGraph children;
+  std::vector<bool> used;
+  const auto node = [&](const Handle(Standard_Transient)& definition) {
+    const auto [it, added] = nodes.emplace(definition.get(), static_cast<int>(children.size()));
+    if (added) {
+      children.emplace_back();
+      used.push_back(false);
+    }
+    return it->second;
+  };
+  const auto placed = [](const Handle(Standard_Transient)& member) -> Handle(Standard_Transient) {
+    const auto instance = Handle(IGESBasic_SingularSubfigure)::DownCast(member);
+    return instance.IsNull() ? Handle(Standard_Transient)() : Handle(Standard_Transient)(instance->Subfigure());
+  };
+  for (Standard_Integer i = 1; i <= model->NbEntities(); ++i) {
+    const auto definition = Handle(IGESBasic_SubfigureDef)::DownCast(model->Value(i));
+    if (definition.IsNull()) continue;
+    const int from = node(definition);
+    for (Standard_Integer m = 1; m <= definition->NbEntities(); ++m) {
+      const Handle(Standard_Transient) target = placed(definition->AssociatedEntity(m));
+      if (target.IsNull()) continue;
+      const int to = node(target);
+      children[from].push_back(to);
+      used[to] = true;
+    }
+  }
+  return Measure(children, used);
+}
+
+bool WithinAssemblyBounds(const std::optional<AssemblyMeasure>& measure, int maxDepth) {
+  return measure && measure->depth <= maxDepth && measure->instances <= kMaxAssemblyInstances;
 }
 
 }  // namespace CadReading

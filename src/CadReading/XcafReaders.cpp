@@ -73,8 +73,7 @@ ReadOutcome ReadStep(const std::string& path, const ReadOptions& options, const 
   const IFSelect_ReturnStatus read = reader.ReadFile(path.c_str());
   if (read == IFSelect_RetVoid) return ReadOutcome::NoData;
   if (read != IFSelect_RetDone) return ReadOutcome::Failed;
-  const std::optional<int> depth = StepAssemblyDepth(reader.Reader().StepModel());
-  if (!depth || *depth > kMaxAssemblyDepth) return ReadOutcome::Failed;
+  if (!WithinAssemblyBounds(MeasureStepAssembly(reader.Reader().StepModel()))) return ReadOutcome::Failed;
   if (options.refuseExternalReferences) {
     STEPConstruct_ExternRefs references(reader.Reader().WS());
     references.LoadExternRefs();
@@ -96,6 +95,9 @@ ReadOutcome ReadIges(const std::string& path, const ReadOptions& options, const 
   const IFSelect_ReturnStatus read = reader.ReadFile(path.c_str());
   if (read == IFSelect_RetVoid) return ReadOutcome::NoData;
   if (read != IFSelect_RetDone) return ReadOutcome::Failed;
+  if (!WithinAssemblyBounds(MeasureIgesSubfigures(Handle(IGESData_IGESModel)::DownCast(reader.Model())),
+                            kMaxIgesSubfigureDepth))
+    return ReadOutcome::Failed;
   if (reader.NbRootsForTransfer() == 0) return ReadOutcome::NoData;
   Handle(TDocStd_Document) target = doc;
   if (!reader.Transfer(target, progress)) return ReadOutcome::Failed;

@@ -1,8 +1,14 @@
 // The program run on real files made by OpenCASCADE, and its outputs read back by OpenCASCADE.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include <IFSelect_ReturnStatus.hxx>
 #include <STEPCAFControl_Controller.hxx>
@@ -10,6 +16,7 @@
 
 #include "TestSupport/CadFixtures.h"
 #include "ProcessRunner.h"
+#include "TestSupport/StepText.h"
 
 using CadFixtures::TempFolder;
 
@@ -181,6 +188,8 @@ TEST_F(Conversion, BadInputFilesGiveTheirCodesAndNoOutput) {
   CadFixtures::WriteDeepChainStep(folder / "deep-assembly.stp", 5000);
   CadFixtures::WriteNestedParenthesesStep(folder / "deep-parentheses.stp", 200000);
   CadFixtures::WriteDeepChainStep(folder / "cyclic-assembly.stp", 3, true);
+  std::ofstream(folder / "shared-levels.stp") << CadFixtures::SharedLevelsStep(25);
+  std::ofstream(folder / "nested-subfigures.igs") << CadFixtures::NestedSubfiguresIges(400);
 
   struct Case {
     const char* name;
@@ -199,6 +208,9 @@ TEST_F(Conversion, BadInputFilesGiveTheirCodesAndNoOutput) {
       {"an assembly 5,000 levels deep: 325", folder / "deep-assembly.stp", 69},
       {"200,000 nested parentheses on one line: 325", folder / "deep-parentheses.stp", 69},
       {"an assembly that contains itself: 325", folder / "cyclic-assembly.stp", 69},
+      // Work without bound: refused before the transfer, in moments.
+      {"25 levels each used twice (2^25 paths): 325", folder / "shared-levels.stp", 69},
+      {"IGES subfigures nested 400 deep: 325", folder / "nested-subfigures.igs", 69},
   };
   for (const Case& c : cases) {
     for (const std::vector<std::string>& mode :
@@ -348,4 +360,69 @@ TEST_F(Conversion, AStepFileWhosePartsLiveInOtherFilesIsRefusedWith323) {
     EXPECT_EQ(result.exitStatus, 67) << mode[0] << " " << mode[1] << result.standardError;
     EXPECT_EQ(FolderEntries(out.Path()), std::vector<std::string>{}) << mode[0] << " " << mode[1];
   }
+}
+
+TEST_F(Conversion, AConversionPastTheTimeLimitIsStoppedWith325AndWritesNothing) {
+  const auto output = folder / "never-written.xbf";
+  const auto result = Convert(folder / "assembly.stp", output, {"-import", "-format", "Binary"},
+                              {{"KORVANE_A3D_LOAD_DELAY_MS", "600000"}, {"KORVANE_CONVERTER_TIME_LIMIT_MS", "300"}});
+  EXPECT_EQ(result.exitStatus, 69);
+  EXPECT_EQ(result.standardError, "ERROR: the conversion took longer than 1 s while reading the input and was stopped\n");
+  EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+TEST_F(Conversion, AHelperEndsWithTheParentThatNamedItself) {
+  // Named by its parent: runs as always; named by another process, the parent is gone already.
+  const auto output = folder / "out.xbf";
+  EXPECT_EQ(Convert(folder / "assembly.stp", output, {"-import", "-format", "Binary"},
+                    {{"KORVANE_HELPER_PARENT", std::to_string(::getpid())}})
+                .exitStatus,
+            0);
+  EXPECT_EQ(Convert(folder / "assembly.stp", folder / "other.xbf", {"-import", "-format", "Binary"},
+                    {{"KORVANE_HELPER_PARENT", "1"}})
+                .exitStatus,
+            32);
+  EXPECT_FALSE(std::filesystem::exists(folder / "other.xbf"));
+
+  // A parent killed mid-conversion takes the converter with it. Everything the middle process
+  // needs is made before it forks.
+  std::vector<std::string> texts{CADCONVERTER_PATH, "-input", (folder / "assembly.stp").string(), "-output",
+                                 (folder / "slow.xbf").string(), "-import", "-format", "Binary"};
+  std::vector<char*> argv;
+  for (auto& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  const pid_t middle = ::fork();
+  ASSERT_GE(middle, 0);
+  if (middle == 0) {
+    std::string parent = "KORVANE_HELPER_PARENT=" + std::to_string(::getpid());
+    std::string delay = "KORVANE_A3D_LOAD_DELAY_MS=600000";
+    std::string leaks = "ASAN_OPTIONS=detect_leaks=0";
+    char* environment[] = {parent.data(), delay.data(), leaks.data(), nullptr};
+    const pid_t converter = ::fork();
+    if (converter == 0) {
+      ::execve(argv[0], argv.data(), environment);
+      ::_exit(127);
+    }
+    (void)!::write(pipe[1], &converter, sizeof converter);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(pipe[1]);
+  pid_t converter = 0;
+  ASSERT_EQ(::read(pipe[0], &converter, sizeof converter), static_cast<ssize_t>(sizeof converter));
+  ::close(pipe[0]);
+  // Whether it is under way or still starting, it ends: by the signal, or by finding its parent gone.
+  ::kill(middle, SIGKILL);
+  ::waitpid(middle, nullptr, 0);
+  const auto running = [converter] {
+    std::ifstream stat("/proc/" + std::to_string(converter) + "/stat");
+    std::string pid, name, state;
+    return stat >> pid >> name >> state && state != "Z" && state != "X";
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(running());
+  EXPECT_FALSE(std::filesystem::exists(folder / "slow.xbf"));
 }
