@@ -41,5 +41,5 @@ function(korvane_test name label)
   target_compile_definitions(${name} PRIVATE KORVANE_TESTS_SOURCE_DIR="${PROJECT_SOURCE_DIR}/tests")
   gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
   # The component's helper programs, which its imports run.
-  add_dependencies(${name} korvane-assembly-reader)
+  add_dependencies(${name} korvane-assembly-reader korvane-design-reader)
 endfunction()

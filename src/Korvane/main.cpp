@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QThread>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -12,10 +13,13 @@
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Shell/App.h"
 #include "Korvane/WelcomePage.h"
+#include "ModelCore/MTKorvaAppConfig.h"
 #include "Platform.UI/Frame.h"
 #include "Platform.UI/SingleInstance.h"
 
 namespace {
+
+constexpr std::chrono::seconds kShutdownPatience{5};
 
 int Run(int argc, char** argv) {
   // Qt 6.4's GStreamer media backend crashes where GStreamer's plugins are missing; ffmpeg works.
@@ -67,7 +71,16 @@ int Run(int argc, char** argv) {
   std::vector<std::string> tokens;
   for (int i = 1; i < argc; ++i) tokens.emplace_back(argv[i]);
   app.StartFromCommandLine(tokens);
-  return application.exec();
+  const int exitCode = application.exec();
+  // The component's worker and helpers end while everything they report to still lives. A job
+  // that will not end (a huge design being meshed) does not hold the quit: the process ends
+  // without the destructors that job could still reach; what is saved is on disk already.
+  if (!ModelCore::MTKorvaAppEntryPoint::Shutdown(kShutdownPatience)) {
+    std::fputs("korvane: a design job was still running at quit\n", stderr);
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+  }
+  return exitCode;
 }
 
 }  // namespace

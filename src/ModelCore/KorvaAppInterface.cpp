@@ -30,6 +30,15 @@ void KorvaAppInterface::SetEditorController(std::shared_ptr<IMTEditorController>
   _editorController = std::move(controller);
 }
 
+bool KorvaAppInterface::ShutdownEditorController(std::chrono::milliseconds patience) {
+  std::shared_ptr<MTEditorController> controller;
+  {
+    std::lock_guard lock(_mutex);
+    controller = std::dynamic_pointer_cast<MTEditorController>(_editorController);
+  }
+  return !controller || controller->Shutdown(patience);
+}
+
 void KorvaAppInterface::SendWorkspaceComplexityStatistics(WorkspaceComplexityTrigger trigger) {
   std::shared_ptr<MTEditorController> controller;
   {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -50,6 +51,8 @@ public:
   std::vector<std::string> SentStatistics() const;
   // The editor controller the application is given; the first call makes the stand-in's own.
   void SetEditorController(std::shared_ptr<IMTEditorController> controller);
+  // The stand-in's editor controller, if made, ends (MTEditorController::Shutdown).
+  bool ShutdownEditorController(std::chrono::milliseconds patience);
 
   // What the render panel follows: the rendering theme (dark) and the view cube's offset.
   Korvane::Event<bool> ThemeChanged;

@@ -9,8 +9,10 @@
 // Exit status: 0 done, 1 the assembly did not prepare or import, 2 bad command line or request.
 
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -51,8 +53,11 @@ int Import(const ModelCore::MTAssemblyImport& record, const std::string& output)
 
 int main(int argc, char** argv) {
   // Its answer is of no use once the thread that started it is gone: it ends with it, even when
-  // the application ends without stopping it.
+  // the application ends without stopping it; a parent gone before the signal was asked for left
+  // it to another process (the application names itself in KORVANE_HELPER_PARENT).
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (const char* parent = std::getenv("KORVANE_HELPER_PARENT"); parent && std::to_string(::getppid()) != parent)
+    return kFailed;
   std::optional<std::string_view> mode;
   std::optional<std::string> input, output;
   // An option's value is always the argument after it.

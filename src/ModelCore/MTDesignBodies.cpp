@@ -1,33 +1,108 @@
 #include "ModelCore/MTDesignBodies.h"
 
+#include <cstdlib>
+#include <vector>
+
+#include <TDF_ChildIterator.hxx>
 #include <TDF_LabelSequence.hxx>
-#include <TopExp_Explorer.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 
 namespace ModelCore {
 
-void ForEachDesignBody(const Handle(TDocStd_Document)& document,
+namespace {
+
+// Walks `shape` and what it holds, placed, depth first in the order OpenCASCADE's explorer takes
+// them, on the heap; `take` answers for each shape met whether the walk stops there instead of
+// going into it. Every shape met counts against `budget`. False once the budget is spent or the
+// nesting goes past kMaxDesignDepth.
+bool Walk(const TopoDS_Shape& shape, std::int64_t& budget, const std::function<bool(const TopoDS_Shape&)>& take) {
+  std::vector<std::pair<TopoDS_Shape, int>> pending{{shape, 0}};
+  std::vector<TopoDS_Shape> children;
+  while (!pending.empty()) {
+    const auto [current, depth] = std::move(pending.back());
+    pending.pop_back();
+    if (--budget < 0 || depth > kMaxDesignDepth) return false;
+    if (take(current)) continue;
+    children.clear();
+    for (TopoDS_Iterator child(current); child.More(); child.Next()) children.push_back(child.Value());
+    for (auto it = children.rbegin(); it != children.rend(); ++it) pending.emplace_back(*it, depth + 1);
+  }
+  return true;
+}
+
+// The bodies in `shape`: solids, then shells outside solids, then faces outside shells.
+bool WalkBodies(const TopoDS_Shape& shape, std::int64_t& budget,
+                const std::function<void(const TopoDS_Shape& body)>& visit) {
+  for (const TopAbs_ShapeEnum kind : {TopAbs_SOLID, TopAbs_SHELL, TopAbs_FACE}) {
+    const bool walked = Walk(shape, budget, [&](const TopoDS_Shape& current) {
+      const TopAbs_ShapeEnum type = current.ShapeType();
+      if (type == kind) {
+        visit(current);
+        return true;
+      }
+      // What cannot hold a body of this kind, and what an earlier kind took whole.
+      return type > kind || (kind != TopAbs_SOLID && type == TopAbs_SOLID) || (kind == TopAbs_FACE && type == TopAbs_SHELL);
+    });
+    if (!walked) return false;
+  }
+  return true;
+}
+
+bool CountFaces(const TopoDS_Shape& shape, std::int64_t& budget, std::int64_t& faces) {
+  return Walk(shape, budget, [&](const TopoDS_Shape& current) {
+    if (current.ShapeType() == TopAbs_FACE) ++faces;
+    return current.ShapeType() >= TopAbs_FACE;
+  });
+}
+
+// kMaxDesignInstances; internal builds take KORVANE_DESIGN_WALK_LIMIT instead when it is set, so
+// that tests (and the design reader they run) reach the bound in moments.
+std::int64_t WalkLimit() {
+#if KORVANE_INTERNAL_BUILD
+  if (const char* limit = std::getenv("KORVANE_DESIGN_WALK_LIMIT")) return std::atoll(limit);
+#endif
+  return kMaxDesignInstances;
+}
+
+}  // namespace
+
+bool ForEachDesignBody(const Handle(TDocStd_Document)& document,
                        const std::function<void(const TDF_Label& freeShape, const TopoDS_Shape& body)>& visit) {
-  if (document.IsNull()) return;
+  if (document.IsNull()) return true;
   TDF_LabelSequence free;
   XCAFDoc_DocumentTool::ShapeTool(document->Main())->GetFreeShapes(free);
+  std::int64_t budget = WalkLimit();
   for (const TDF_Label& label : free) {
     const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(label);
     if (shape.IsNull()) continue;
-    for (TopExp_Explorer solid(shape, TopAbs_SOLID); solid.More(); solid.Next()) visit(label, solid.Current());
-    for (TopExp_Explorer shell(shape, TopAbs_SHELL, TopAbs_SOLID); shell.More(); shell.Next()) visit(label, shell.Current());
-    for (TopExp_Explorer face(shape, TopAbs_FACE, TopAbs_SHELL); face.More(); face.Next()) visit(label, face.Current());
+    if (!WalkBodies(shape, budget, [&](const TopoDS_Shape& body) { visit(label, body); })) return false;
   }
+  return true;
 }
 
 MTDesignComplexity CountDesign(const Handle(TDocStd_Document)& document) {
   MTDesignComplexity counts;
+  std::int64_t budget = WalkLimit();
   ForEachDesignBody(document, [&](const TDF_Label&, const TopoDS_Shape& body) {
     ++counts.bodyCount;
-    for (TopExp_Explorer face(body, TopAbs_FACE); face.More(); face.Next()) ++counts.faceCount;
+    CountFaces(body, budget, counts.faceCount);
   });
   return counts;
+}
+
+bool DesignWithinBounds(const Handle(TDocStd_Document)& document) {
+  if (document.IsNull()) return true;
+  // The labels' own nesting: OpenCASCADE's document readers and writers recurse once per level.
+  for (TDF_ChildIterator label(document->Main().Root(), Standard_True); label.More(); label.Next())
+    if (label.Value().Depth() > kMaxDesignDepth) return false;
+  std::int64_t budget = WalkLimit(), faces = 0;
+  bool within = true;
+  const bool walked = ForEachDesignBody(document, [&](const TDF_Label&, const TopoDS_Shape& body) {
+    if (within && !CountFaces(body, budget, faces)) within = false;
+  });
+  return walked && within;
 }
 
 }  // namespace ModelCore

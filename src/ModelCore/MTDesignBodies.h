@@ -9,9 +9,17 @@
 
 namespace ModelCore {
 
+// How many placed shapes a walk over a design meets before it stops, and how deeply shapes or
+// labels may nest. A design stores each shared level once, so a few kilobytes can place 2^40
+// instances; a walk over every instance would never end.
+inline constexpr std::int64_t kMaxDesignInstances = std::int64_t{1} << 22;
+inline constexpr int kMaxDesignDepth = 1000;
+
 // A design's bodies: every solid of its free shapes, placed as the assembly places it, then the
-// shells and faces that belong to no solid (an STL import is one face). Worker thread only.
-void ForEachDesignBody(const Handle(TDocStd_Document)& document,
+// shells and faces that belong to no solid (an STL import is one face). Worker thread only. False
+// when the walk stopped at kMaxDesignInstances shapes met or kMaxDesignDepth levels; the bodies
+// visited until then were visited.
+bool ForEachDesignBody(const Handle(TDocStd_Document)& document,
                        const std::function<void(const TDF_Label& freeShape, const TopoDS_Shape& body)>& visit);
 
 // Runs on the worker with the open design (null when none) and answers what to run on the UI
@@ -26,7 +34,11 @@ struct MTDesignComplexity {
   bool operator==(const MTDesignComplexity&) const = default;
 };
 
-// A null document counts nothing.
+// A null document counts nothing; one past the bounds counts what the walks met before them.
 MTDesignComplexity CountDesign(const Handle(TDocStd_Document)& document);
+
+// Whether every walk over the design ends within the bounds: its bodies, each body's faces, and
+// its labels' nesting. A design past them is refused as one that does not load.
+bool DesignWithinBounds(const Handle(TDocStd_Document)& document);
 
 }  // namespace ModelCore

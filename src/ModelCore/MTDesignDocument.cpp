@@ -12,6 +12,8 @@
 #include <PCDM_StoreStatus.hxx>
 
 #include "CadReading/XcafReaders.h"
+#include "ModelCore/MTDesignBodies.h"
+#include "ModelCore/MTHelperProcess.h"
 #include "ModelCore/MTProjectVersion.h"
 
 namespace ModelCore {
@@ -128,6 +130,72 @@ bool MTDesignDocument::Write(const std::filesystem::path& file, const Handle(TDo
   }
   SyncFolder(file.parent_path());
   return true;
+}
+
+namespace {
+
+// The file's first line, up to the longest header; nothing when it cannot be read.
+std::optional<std::string> ReadHead(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+  std::ifstream stream(file, std::ios::binary);
+  if (!stream) return std::nullopt;
+  std::string head(kMaxHeaderLength + 1, '\0');
+  stream.read(head.data(), static_cast<std::streamsize>(head.size()));
+  if (stream.bad()) return std::nullopt;
+  head.resize(static_cast<std::size_t>(stream.gcount()));
+  return head;
+}
+
+// `file` through the design reader; its checked document read back here, null when anything failed.
+Handle(TDocStd_Document) ReadThroughTheReader(MTHelperProcess& helpers, const std::filesystem::path& file,
+                                              const Message_ProgressRange& progress) {
+  const MTHelperFolder folder;
+  if (folder.Path().empty()) return {};
+  const std::filesystem::path checked = folder.Path() / "checked.xbf";
+  if (!helpers.ReadDesign(file, checked).Succeeded()) return {};
+  return MTDesignDocument::ReadXcafFile(checked, progress);
+}
+
+}  // namespace
+
+DesignReadResult MTDesignDocument::ReadChecked(MTHelperProcess& helpers, const std::filesystem::path& file,
+                                               const std::function<bool(std::int64_t)>& accept,
+                                               const Message_ProgressRange& progress) {
+  DesignReadResult result;
+  const std::optional<std::string> head = ReadHead(file);
+  if (!head) return result;
+  result.status = DesignReadStatus::Damaged;
+  const std::size_t end = head->find('\n');
+  if (end == std::string::npos) return result;
+  result.rawVersion = MTProjectVersion::ParseHeaderLine(std::string_view(*head).substr(0, end));
+  if (!result.rawVersion) return result;
+  if (accept && !accept(*result.rawVersion)) return result;
+  result.document = ReadThroughTheReader(helpers, file, progress);
+  if (!result.document.IsNull()) result.status = DesignReadStatus::Done;
+  return result;
+}
+
+Handle(TDocStd_Document) MTDesignDocument::ReadXcafFileChecked(MTHelperProcess& helpers,
+                                                              const std::filesystem::path& file,
+                                                              const Message_ProgressRange& progress) {
+  return ReadThroughTheReader(helpers, file, progress);
+}
+
+MTDesignDocument::CheckOutcome MTDesignDocument::ReadForChecking(std::istream& stream,
+                                                                 Handle(TDocStd_Document)& document) {
+  // A design file's header line is skipped; anything else is read from its start.
+  std::string head(kMaxHeaderLength + 1, '\0');
+  stream.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(stream.gcount()));
+  stream.clear();
+  stream.seekg(HasDesignHeader(head) ? static_cast<std::streamoff>(head.find('\n') + 1) : 0);
+  if (!stream || CadReading::XcafApplication()->Open(stream, document) != PCDM_RS_OK || document.IsNull()) {
+    CadReading::CloseDocument(document);
+    document.Nullify();
+    return CheckOutcome::Damaged;
+  }
+  return DesignWithinBounds(document) ? CheckOutcome::Done : CheckOutcome::PastBounds;
 }
 
 Handle(TDocStd_Document) MTDesignDocument::ReadXcafFile(const std::filesystem::path& file,

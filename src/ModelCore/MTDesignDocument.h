@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <istream>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include <TDocStd_Document.hxx>
 
 namespace ModelCore {
+
+class MTHelperProcess;
 
 enum class DesignReadStatus {
   Done,
@@ -35,17 +38,36 @@ public:
   // Whether `head` (a file's first bytes) opens with a design header line.
   static bool HasDesignHeader(std::string_view head);
 
-  // Reads the header, then, when `accept` answers true for its version, the document.
+  // Reads the header, then, when `accept` answers true for its version, the document, in this
+  // process: for documents this build wrote and checks (the tests). A design file from disk is
+  // outside input: read it with ReadChecked.
   static DesignReadResult Read(const std::filesystem::path& file, const std::function<bool(std::int64_t)>& accept,
                                const Message_ProgressRange& progress = Message_ProgressRange());
+
+  // As Read, but OpenCASCADE's document readers, which are not hardened against damaged input,
+  // read the file in the design reader's process (MTHelperProcess::ReadDesign): a reader that
+  // crashes, a document past the bounds of DesignWithinBounds or a helper that cannot start leaves
+  // it Damaged, and the file as it was. This process reads back only the reader's checked output.
+  static DesignReadResult ReadChecked(MTHelperProcess& helpers, const std::filesystem::path& file,
+                                      const std::function<bool(std::int64_t)>& accept,
+                                      const Message_ProgressRange& progress = Message_ProgressRange());
+  // An XCAF document handed in (no header line), read as ReadChecked reads a design; null when it
+  // does not read.
+  static Handle(TDocStd_Document) ReadXcafFileChecked(MTHelperProcess& helpers, const std::filesystem::path& file,
+                                                      const Message_ProgressRange& progress = Message_ProgressRange());
+
+  // The design reader's work, in its own process: `stream` (a design file, or an XCAF document in
+  // binary or XML form) into an XCAF document, checked against DesignWithinBounds.
+  enum class CheckOutcome { Done, Damaged, PastBounds };
+  static CheckOutcome ReadForChecking(std::istream& stream, Handle(TDocStd_Document)& document);
 
   // Writes `document` under `rawVersion`: into a new file beside `file`, flushed to disk, then
   // renamed over it, so a failed write (a full disk) leaves the earlier document in place.
   static bool Write(const std::filesystem::path& file, const Handle(TDocStd_Document)& document,
                     std::int64_t rawVersion, const Message_ProgressRange& progress = Message_ProgressRange());
 
-  // An XCAF document in OpenCASCADE's own binary or XML form, as the converter writes it for
-  // transmit files; no header line.
+  // An XCAF document in OpenCASCADE's own binary or XML form, as our helpers write it (the
+  // converter's transmit files, the design reader's output); no header line.
   static Handle(TDocStd_Document) ReadXcafFile(const std::filesystem::path& file,
                                                const Message_ProgressRange& progress = Message_ProgressRange());
 

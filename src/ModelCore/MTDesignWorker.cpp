@@ -51,6 +51,25 @@ void MTDesignWorker::Stop() {
   if (_thread.joinable() && !OnWorkerThread()) _thread.join();
 }
 
+bool MTDesignWorker::StopWithin(std::chrono::milliseconds patience) {
+  {
+    std::unique_lock lock(_mutex);
+    _stopping = true;
+    *_alive = false;
+    _jobs.clear();
+    _wake.notify_one();
+    if (!_thread.joinable() || OnWorkerThread()) return true;
+    if (!_idle.wait_for(lock, patience, [this] { return !_busy; })) {
+      // The thread keeps the worker it runs in until its job has ended.
+      _self = shared_from_this();
+      _thread.detach();
+      return false;
+    }
+  }
+  _thread.join();
+  return true;
+}
+
 void MTDesignWorker::Run() {
   std::unique_lock lock(_mutex);
   while (true) {
@@ -68,6 +87,10 @@ void MTDesignWorker::Run() {
   }
   _busy = false;
   _idle.notify_all();
+  // Left to run on by StopWithin: the worker goes with this thread's end (here, when the last
+  // other holder is gone already); nothing of it is touched after.
+  std::shared_ptr<MTDesignWorker> self = std::move(_self);
+  lock.unlock();
 }
 
 #if KORVANE_INTERNAL_BUILD

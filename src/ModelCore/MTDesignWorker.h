@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -27,6 +28,10 @@ public:
   void Reply(std::function<void()> reply);
   // UI thread: waits for the running job, drops the rest; replies not yet run are dropped too.
   void Stop();
+  // As Stop, but waits for the running job no longer than `patience`: false when it still runs
+  // then. The thread is left to its job (detached, keeping this worker until it ends); the
+  // process must end without running the destructors of what the job may touch (std::_Exit).
+  bool StopWithin(std::chrono::milliseconds patience);
 
   bool OnWorkerThread() const { return std::this_thread::get_id() == _thread.get_id(); }
 
@@ -47,6 +52,8 @@ private:
   std::deque<std::function<void()>> _jobs;
   bool _busy = false;
   bool _stopping = false;
+  // Set while the thread runs on after StopWithin gave up on it.
+  std::shared_ptr<MTDesignWorker> _self;
   // Shared with the replies in flight, which check it on the UI thread.
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 #if KORVANE_INTERNAL_BUILD

@@ -87,12 +87,13 @@ struct ReadModel {
   std::optional<CompatibilityError> compatibility;
 };
 
-// Reads a design file under the compatibility of `mode`.
-ReadModel ReadDesign(const fs::path& file, ProjectMode mode, const Message_ProgressRange& progress) {
+// Reads a design file under the compatibility of `mode`, through the design reader.
+ReadModel ReadDesign(MTHelperProcess& helpers, const fs::path& file, ProjectMode mode,
+                     const Message_ProgressRange& progress) {
   ReadModel model;
   ProjectCompatibility compatibility = ProjectCompatibility::Compatible;
-  const DesignReadResult read = MTDesignDocument::Read(
-      file,
+  const DesignReadResult read = MTDesignDocument::ReadChecked(
+      helpers, file,
       [&](std::int64_t rawVersion) {
         compatibility = MTProjectVersion::GetCompatibilityWithRawProjectVersion(rawVersion, mode);
         return compatibility == ProjectCompatibility::Compatible;
@@ -155,32 +156,10 @@ void TakeBridgedAttributes(const Handle(TDocStd_Document)& doc) {
   }
 }
 
-// A folder of one helper run's own (mkdtemp: the owner's only) in the temporary folder, removed
-// with what it holds.
-class HelperFolder {
-public:
-  HelperFolder() {
-    std::string pattern =
-        (Korvane::Platform::AppModel::ApplicationData::Current()->TemporaryFolder() / "helper-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) _path = pattern;
-  }
-  ~HelperFolder() {
-    std::error_code error;
-    if (!_path.empty()) fs::remove_all(_path, error);
-  }
-  HelperFolder(const HelperFolder&) = delete;
-  HelperFolder& operator=(const HelperFolder&) = delete;
-
-  const fs::path& Path() const { return _path; }
-
-private:
-  fs::path _path;
-};
-
 // The assembly reader's prepared record for `record`; none when it fails, crashes or cannot be
 // started. The link texts are ours to give.
 std::optional<MTAssemblyImport> PrepareApart(MTHelperProcess& helpers, const MTAssemblyImport& record) {
-  const HelperFolder folder;
+  const MTHelperFolder folder;
   if (folder.Path().empty()) return std::nullopt;
   const fs::path request = folder.Path() / "request.json";
   const fs::path answer = folder.Path() / "prepared.json";
@@ -196,7 +175,7 @@ std::optional<MTAssemblyImport> PrepareApart(MTHelperProcess& helpers, const MTA
 // The assembly with its chosen parts as the assembly reader reads it; null when it fails, crashes
 // or cannot be started.
 Handle(TDocStd_Document) ImportApart(MTHelperProcess& helpers, const MTAssemblyImport& record) {
-  const HelperFolder folder;
+  const MTHelperFolder folder;
   if (folder.Path().empty()) return {};
   const fs::path request = folder.Path() / "request.json";
   const fs::path answer = folder.Path() / "assembly.xbf";
@@ -218,7 +197,7 @@ public:
   ProgressIndicatorState Open(const fs::path& projectFolder, ProjectMode mode) {
     _session.CloseDesign();
     _report(Working(ProgressIndicatorPhase::Load_ReadingWorkspaceObjects));
-    ReadModel read = ReadDesign(projectFolder / MTProjectVersion::kDocumentFileName, mode,
+    ReadModel read = ReadDesign(_helpers, projectFolder / MTProjectVersion::kDocumentFileName, mode,
                                 Counted(ProgressIndicatorPhase::Load_ReadingWorkspaceObjects));
     if (read.document.IsNull()) return Failed(read.compatibility);
     _session.OpenDesign(MTOpenDesign{read.document, projectFolder, mode});
@@ -228,7 +207,7 @@ public:
   ProgressIndicatorState Convert(const fs::path& projectFolder, const fs::path& workspaceFile, ProjectMode mode) {
     _session.CloseDesign();
     _report(Working(ProgressIndicatorPhase::Load_ConvertingWorkspaceObjects));
-    ReadModel read = ReadDesign(workspaceFile, mode, Counted(ProgressIndicatorPhase::Load_ConvertingWorkspaceObjects));
+    ReadModel read = ReadDesign(_helpers, workspaceFile, mode, Counted(ProgressIndicatorPhase::Load_ConvertingWorkspaceObjects));
     if (read.document.IsNull()) return Failed(read.compatibility);
     std::error_code error;
     fs::create_directories(projectFolder, error);
@@ -303,9 +282,10 @@ private:
     if (CadReading::DetectFormat(head) != CadReading::CadFormat::Unknown) {
       read.document = Convert(file);
     } else if (MTDesignDocument::HasDesignHeader(head)) {
-      read = ReadDesign(file, mode, Message_ProgressRange());
+      read = ReadDesign(_helpers, file, mode, Message_ProgressRange());
     } else if (head.starts_with("BINFILE") || head.starts_with("<?xml")) {
-      read.document = ReadConverted(file, Message_ProgressRange());
+      read.document = MTDesignDocument::ReadXcafFileChecked(_helpers, file);
+      if (!read.document.IsNull()) TakeBridgedAttributes(read.document);
     }
     if (!read.document.IsNull() && !HasFreeShapes(read.document)) {
       CadReading::CloseDocument(read.document);
@@ -329,7 +309,7 @@ private:
   // the converter fails, crashes or writes nothing. Reading the converter's document counts as
   // the transfer into the kernel.
   Handle(TDocStd_Document) Convert(const fs::path& file) {
-    const HelperFolder folder;
+    const MTHelperFolder folder;
     if (folder.Path().empty()) return {};
     const fs::path converted = folder.Path() / "model.x_b";
     const MTKernelErrorCode error = _helpers.Convert(file, converted).ConverterError();
@@ -370,7 +350,7 @@ private:
 
 MTEditorController::MTEditorController(std::shared_ptr<Korvane::IDispatcher> ui)
     : _session(std::make_shared<MTEditorSession>(std::move(ui))),
-      _helpers(std::make_shared<MTHelperProcess>()),
+      _helpers(_session->helpers),
       _tools(std::make_shared<MTToolsController>(_session)),
       _drawings(std::make_shared<MTDrawingsEditor>(_session)) {
   InitEditorSide();
@@ -381,6 +361,13 @@ MTEditorController::~MTEditorController() {
   _helpers->Cancel();
   _session->worker->Stop();
 }
+
+bool MTEditorController::Shutdown(std::chrono::milliseconds patience) {
+  _helpers->Cancel();
+  return _session->worker->StopWithin(patience);
+}
+
+void MTEditorController::CancelLoading() { _helpers->CancelRunning(); }
 
 void MTEditorController::Report(const ProgressIndicatorState& state) {
   _session->worker->Reply([this, state] { ProjectLoadingProgressChanged.Raise(state); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -40,6 +41,14 @@ public:
   ~MTEditorController() override;
   MTEditorController(const MTEditorController&) = delete;
   MTEditorController& operator=(const MTEditorController&) = delete;
+
+  // UI thread, as the application quits: kills the helper under way, drops what is queued and
+  // waits for the running job up to `patience`. Nothing is raised or run after it. False when the
+  // job still runs (the process must then end without static destruction, std::_Exit).
+  bool Shutdown(std::chrono::milliseconds patience);
+  // Any thread: the import or open under way ends Failed at once, its helper killed and nothing of
+  // it kept; the design open before it stays as it was.
+  void CancelLoading();
 
   void OpenProject(std::filesystem::path projectFolder, ProjectMode mode) override;
   void CreateProjectFromWorkspaceFile(std::filesystem::path projectFolder, std::filesystem::path workspaceFile,

@@ -3,13 +3,15 @@
 #include "CadReading/Guarded.h"
 #include "CadReading/XcafReaders.h"
 #include "ModelCore/MTDesignDocument.h"
+#include "ModelCore/MTHelperProcess.h"
 
 namespace ModelCore {
 
 MTEditorSession::MTEditorSession(std::shared_ptr<Korvane::IDispatcher> ui)
-    : worker(std::make_shared<MTDesignWorker>(std::move(ui))) {}
+    : worker(std::make_shared<MTDesignWorker>(std::move(ui))), helpers(std::make_shared<MTHelperProcess>(true)) {}
 
 MTEditorSession::~MTEditorSession() {
+  helpers->Cancel();
   worker->Stop();
   CloseDesign();
 }
@@ -34,8 +36,8 @@ bool MTEditorSession::ChangeAndSave(const std::function<bool(const Handle(TDocSt
   // The document on disk is the design as it was: read it again in place of the changed one.
   const MTOpenDesign previous = *design;
   CloseDesign();
-  const DesignReadResult read = MTDesignDocument::Read(previous.projectFolder / MTProjectVersion::kDocumentFileName,
-                                                       nullptr);
+  const DesignReadResult read =
+      MTDesignDocument::ReadChecked(*helpers, previous.projectFolder / MTProjectVersion::kDocumentFileName, nullptr);
   if (read.status == DesignReadStatus::Done) OpenDesign(MTOpenDesign{read.document, previous.projectFolder, previous.mode});
   return false;
 }

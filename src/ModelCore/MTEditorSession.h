@@ -18,6 +18,8 @@
 
 namespace ModelCore {
 
+class MTHelperProcess;
+
 struct MTOpenDesign {
   Handle(TDocStd_Document) document;
   std::filesystem::path projectFolder;
@@ -52,6 +54,9 @@ public:
   std::filesystem::path DocumentPath() const;
 
   const std::shared_ptr<MTDesignWorker> worker;
+  // The helper programs that read outside input for the worker's jobs, each started ahead of its
+  // next run once it has run.
+  const std::shared_ptr<MTHelperProcess> helpers;
   std::optional<MTOpenDesign> design;
 
 private:

@@ -1,18 +1,25 @@
 #include "ModelCore/MTHelperProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <system_error>
 
 #include "ModelCore/MTDebugLogger.h"
+#include "Platform/AppModel/ApplicationData.h"
 
 extern char** environ;
 
@@ -25,19 +32,54 @@ namespace {
 #if KORVANE_INTERNAL_BUILD
 std::mutex g_pathMutex;
 std::map<std::string, fs::path, std::less<>> g_pathsForTesting;
+std::atomic<std::int64_t> g_timeLimitMsForTesting{-1};
 #endif
+
+std::chrono::milliseconds TimeLimit() {
+#if KORVANE_INTERNAL_BUILD
+  if (const std::int64_t limit = g_timeLimitMsForTesting.load(); limit >= 0) return std::chrono::milliseconds(limit);
+#endif
+  return MTHelperProcess::kTimeLimit;
+}
+
+// Waits up to `limit` for `child` to end, without reaping it; false when it still runs.
+bool EndsWithin(pid_t child, std::chrono::milliseconds limit) {
+  const int process = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+  if (process < 0) return true;  // no bounded wait here: the caller waits as long as it takes
+  pollfd ended{process, POLLIN, 0};
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int ready;
+  do {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    ready = ::poll(&ended, 1, static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, INT32_MAX)));
+  } while (ready < 0 && errno == EINTR);
+  ::close(process);
+  return ready != 0;
+}
 
 bool IsExecutableFile(const fs::path& file) {
   std::error_code error;
   return fs::is_regular_file(file, error) && ::access(file.c_str(), X_OK) == 0;
 }
 
-// The helper's environment: ours. In a sanitizer build run without the tests' leak suppressions,
-// the leak check is off: OpenCASCADE's translator tables outlive every run, and the check would
-// fail each one.
+// The helper's environment: ours, and who started it, to end with us (KORVANE_HELPER_PARENT). In
+// a sanitizer build run without the tests' leak suppressions, the leak check is off: OpenCASCADE's
+// translator tables outlive every run, and the check would fail each one; with them, the helper
+// takes allocation stacks the fast way (the slow way the tests ask for makes a helper's walk over
+// millions of shapes take many minutes).
 std::vector<std::string> HelperEnvironment() {
+  constexpr std::string_view kParent = "KORVANE_HELPER_PARENT=";
   std::vector<std::string> environment;
-  for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
+  for (char** entry = environ; *entry; ++entry)
+    if (!std::string_view(*entry).starts_with(kParent)) environment.emplace_back(*entry);
+  environment.push_back(std::string(kParent) + std::to_string(::getpid()));
+#if defined(__SANITIZE_ADDRESS__)
+  for (std::string& entry : environment) {
+    constexpr std::string_view kSlow = "fast_unwind_on_malloc=0";
+    if (!entry.starts_with("LSAN_OPTIONS=")) continue;
+    if (const auto at = entry.find(kSlow); at != std::string::npos) entry.replace(at, kSlow.size(), "fast_unwind_on_malloc=1");
+  }
+#endif
 #if defined(__SANITIZE_ADDRESS__)
   if (!std::getenv("LSAN_OPTIONS") && !std::getenv("ASAN_OPTIONS")) environment.emplace_back("ASAN_OPTIONS=detect_leaks=0");
 #endif
@@ -52,6 +94,17 @@ fs::path Absolute(const fs::path& path) {
 }
 
 }  // namespace
+
+MTHelperFolder::MTHelperFolder() {
+  std::string pattern =
+      (Korvane::Platform::AppModel::ApplicationData::Current()->TemporaryFolder() / "helper-XXXXXX").string();
+  if (::mkdtemp(pattern.data())) _path = pattern;
+}
+
+MTHelperFolder::~MTHelperFolder() {
+  std::error_code error;
+  if (!_path.empty()) fs::remove_all(_path, error);
+}
 
 fs::path MTHelperProcess::Locate(std::string_view program) {
 #if KORVANE_INTERNAL_BUILD
@@ -88,22 +141,39 @@ MTKernelErrorCode MTHelperResult::ConverterError() const {
 }
 
 MTHelperResult MTHelperProcess::Convert(const fs::path& input, const fs::path& output) {
-  return Run(Locate(kConverter), {"-input", Absolute(input).string(), "-output", Absolute(output).string(), "-import",
+  return Run(kConverter, {"-input", Absolute(input).string(), "-output", Absolute(output).string(), "-import",
                                   "-format", "Binary"});
 }
 
 MTHelperResult MTHelperProcess::ReadAssembly(std::string_view mode, const fs::path& request, const fs::path& output) {
-  return Run(Locate(kAssemblyReader),
+  return Run(kAssemblyReader,
              {std::string(mode), "-input", Absolute(request).string(), "-output", Absolute(output).string()});
+}
+
+MTHelperResult MTHelperProcess::ReadDesign(const fs::path& input, const fs::path& output) {
+  return Run(kDesignReader, {"-input", Absolute(input).string(), "-output", Absolute(output).string()});
 }
 
 void MTHelperProcess::Cancel() {
   const std::lock_guard lock(_mutex);
   _cancelled = true;
   if (_running > 0) ::kill(_running, SIGKILL);
+  EndAhead();
 }
 
-MTHelperResult MTHelperProcess::Run(const fs::path& program, const std::vector<std::string>& arguments) {
+void MTHelperProcess::CancelRunning() {
+  const std::lock_guard lock(_mutex);
+  if (_running <= 0) return;
+  _runCancelled = true;
+  ::kill(_running, SIGKILL);
+}
+
+namespace {
+
+// Starts `program` with `arguments`, its standard input `input` (-1: /dev/null); errno's number
+// when it cannot be started. Nothing of ours reaches the helper but its arguments, the environment
+// and that input: no other descriptor, no blocked or ignored signal it did not choose.
+int Spawn(const fs::path& program, const std::vector<std::string>& arguments, int input, pid_t& child) {
   std::vector<std::string> texts{program.string()};
   texts.insert(texts.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -114,11 +184,13 @@ MTHelperResult MTHelperProcess::Run(const fs::path& program, const std::vector<s
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  // Nothing of ours reaches the converter but its arguments and the environment: no standard
-  // streams, no other descriptor, no blocked or ignored signal it did not choose.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (input >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  }
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
@@ -130,28 +202,128 @@ MTHelperResult MTHelperProcess::Run(const fs::path& program, const std::vector<s
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-  pid_t child = 0;
-  int failed = 0;
-  {
-    const std::lock_guard lock(_mutex);
-    if (_cancelled) {
-      failed = ECANCELED;
-    } else {
-      failed = ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), envp.data());
-      if (failed == 0) _running = child;
-    }
-  }
+  const int failed = ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (failed == ECANCELED) return {MTHelperEnd::Cancelled};
-  if (failed != 0) {
-    MTDebugLogger::Logger()->warn("the helper {} cannot be started: {}", program.string(), std::strerror(failed));
-    return {MTHelperEnd::NotStarted};
-  }
+  return failed;
+}
 
+void KillAndReap(pid_t child) {
+  ::kill(child, SIGKILL);
+  while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// The arguments as a helper started ahead reads them: each ends with a NUL byte.
+std::string RequestOf(const std::vector<std::string>& arguments) {
+  std::string request;
+  for (const std::string& argument : arguments) request.append(argument).push_back('\0');
+  return request;
+}
+
+bool SendAll(int socket, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+MTHelperProcess::~MTHelperProcess() {
+  const std::lock_guard lock(_mutex);
+  EndAhead();
+}
+
+void MTHelperProcess::EndAhead() {
+  for (auto& [name, ahead] : _ahead) {
+    ::close(ahead.request);
+    KillAndReap(ahead.pid);
+  }
+  _ahead.clear();
+}
+
+void MTHelperProcess::StartAhead(std::string_view program) {
+  const fs::path path = Locate(program);
+  const std::lock_guard lock(_mutex);
+  if (_cancelled || _ahead.contains(program)) return;
+  int sockets[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) return;
+  pid_t child = 0;
+  const int failed = Spawn(path, {"-standby"}, sockets[1], child);
+  ::close(sockets[1]);
+  if (failed != 0) {
+    ::close(sockets[0]);
+    return;
+  }
+  _ahead.emplace(std::string(program), Ahead{child, sockets[0], path, HelperEnvironment()});
+}
+
+MTHelperResult MTHelperProcess::Run(std::string_view name, const std::vector<std::string>& arguments) {
+  const fs::path program = Locate(name);
+  std::optional<Ahead> ahead;
+  bool keepAhead = false;
+  {
+    const std::lock_guard lock(_mutex);
+    if (_cancelled) return {MTHelperEnd::Cancelled};
+    keepAhead = _startAhead && (name == kConverter || name == kDesignReader);
+    if (const auto found = _ahead.find(name); found != _ahead.end()) {
+      ahead = found->second;
+      _ahead.erase(found);
+    }
+  }
+  pid_t child = 0;
+  // One started ahead as a run started now would be (the program found at its name, our
+  // environment) takes the request; one that has died meanwhile, or differs, goes, and a new
+  // process runs.
+  if (ahead && ahead->program == program && ahead->environment == HelperEnvironment() &&
+      SendAll(ahead->request, RequestOf(arguments))) {
+    ::close(ahead->request);
+    child = ahead->pid;
+    const std::lock_guard lock(_mutex);
+    _running = child;
+    _runCancelled = false;
+    if (_cancelled) ::kill(child, SIGKILL);
+  } else {
+    if (ahead) {
+      ::close(ahead->request);
+      KillAndReap(ahead->pid);
+    }
+    int failed = 0;
+    {
+      const std::lock_guard lock(_mutex);
+      if (_cancelled) {
+        failed = ECANCELED;
+      } else {
+        failed = Spawn(program, arguments, -1, child);
+        if (failed == 0) _running = child;
+        _runCancelled = false;
+      }
+    }
+    if (failed == ECANCELED) return {MTHelperEnd::Cancelled};
+    if (failed != 0) {
+      MTDebugLogger::Logger()->warn("the helper {} cannot be started: {}", program.string(), std::strerror(failed));
+      return {MTHelperEnd::NotStarted};
+    }
+  }
+  const MTHelperResult result = Wait(program, child);
+  // The next run finds one ready.
+  if (keepAhead) StartAhead(name);
+  return result;
+}
+
+MTHelperResult MTHelperProcess::Wait(const fs::path& program, pid_t child) {
   // Waited for without reaping first, so that a Cancel meanwhile signals our child and never a
   // process that took its number.
+  bool timedOut = false;
+  if (!EndsWithin(child, TimeLimit())) {
+    const std::lock_guard lock(_mutex);
+    timedOut = true;
+    ::kill(child, SIGKILL);
+  }
   siginfo_t info{};
   int waited;
   do {
@@ -162,7 +334,7 @@ MTHelperResult MTHelperProcess::Run(const fs::path& program, const std::vector<s
   {
     const std::lock_guard lock(_mutex);
     _running = 0;
-    cancelled = _cancelled;
+    cancelled = _cancelled || _runCancelled;
     if (waited == 0) {
       while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
       }
@@ -171,6 +343,10 @@ MTHelperResult MTHelperProcess::Run(const fs::path& program, const std::vector<s
   if (waited != 0) return {MTHelperEnd::Crashed};
   if (WIFEXITED(status)) return {MTHelperEnd::Exited, WEXITSTATUS(status)};
   if (cancelled) return {MTHelperEnd::Cancelled};
+  if (timedOut) {
+    MTDebugLogger::Logger()->warn("the helper {} ran past its time limit and was stopped", program.filename().string());
+    return {MTHelperEnd::TimedOut};
+  }
   MTDebugLogger::Logger()->warn("the helper {} ended by signal {}", program.filename().string(),
                                 WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   return {MTHelperEnd::Crashed};
@@ -184,6 +360,10 @@ void MTHelperProcess::SetPathForTesting(std::string_view program, std::optional<
   } else if (const auto found = g_pathsForTesting.find(program); found != g_pathsForTesting.end()) {
     g_pathsForTesting.erase(found);
   }
+}
+
+void MTHelperProcess::SetTimeLimitForTesting(std::optional<std::chrono::milliseconds> limit) {
+  g_timeLimitMsForTesting = limit ? limit->count() : -1;
 }
 #endif
 

@@ -198,6 +198,15 @@ bool MTKorvaAppEntryPoint::IsRunning() {
   return gRunning;
 }
 
+bool MTKorvaAppEntryPoint::Shutdown(std::chrono::milliseconds patience) {
+  std::shared_ptr<KorvaAppInterface> app;
+  {
+    std::lock_guard lock(gMutex);
+    app = gAppInterface;
+  }
+  return !app || app->ShutdownEditorController(patience);
+}
+
 void MTKorvaAppEntryPoint::Reset() {
   std::lock_guard lock(gMutex);
   gRunning = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include <mutex>
@@ -89,6 +90,11 @@ public:
   // The application interface raises Initialized once, after the first Run.
   static void Run();
   static bool IsRunning();
+  // The application quits: the component's editor controller ends now (its helper killed, its
+  // worker stopped, nothing raised after), before the application's objects go, never in static
+  // destruction. Waits for a job under way up to `patience`; false when it still runs, and the
+  // process must then end without static destruction (std::_Exit).
+  static bool Shutdown(std::chrono::milliseconds patience);
   static void Reset();  // tests
 };
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
@@ -12,11 +16,15 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CadReading/XcafReaders.h"
 #include "ModelCore/MTAssemblyImport.h"
+#include "Core/ManualDispatcher.h"
+#include "ModelCore/MTDesignBodies.h"
 #include "ModelCore/MTDesignDocument.h"
+#include "ModelCore/MTDesignWorker.h"
 #include "ModelCore/MTHelperProcess.h"
 #include "ModelCore/IMTImportToolControllers.h"
 #include "ModelCore/IMTToolsController.h"
@@ -110,6 +118,8 @@ protected:
   void TearDown() override {
     _controller.reset();
     ModelCore::MTHelperProcess::SetPathForTesting(ModelCore::MTHelperProcess::kConverter, std::nullopt);
+    ModelCore::MTHelperProcess::SetPathForTesting(ModelCore::MTHelperProcess::kDesignReader, std::nullopt);
+    ModelCore::MTHelperProcess::SetTimeLimitForTesting(std::nullopt);
     ModelCoreTest::TearDown();
   }
 
@@ -694,6 +704,211 @@ TEST_F(EditorControllerTest, AFileThatCrashesTheReaderFailsItsImportAndTheOpenDe
   for (const auto& entry : fs::directory_iterator(Korvane::Platform::AppModel::ApplicationData::Current()->TemporaryFolder()))
     left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{}) << "every conversion's folder is gone";
+}
+
+// Designs a hostile probe made: each is read in the design reader's process, so the reader that
+// dies (or the walk that would never end) fails that open alone; the file stays as it was and the
+// controller goes on.
+TEST_F(EditorControllerTest, HostileDesignsFailToOpenAndStayOnDiskAndTheControllerGoesOn) {
+  using T = ModelCore::MTProjectVersionTable;
+  // The walk's bound, lowered so that a sanitizer build reaches it in moments (2^16 shapes met,
+  // of 2^40).
+  ::setenv("KORVANE_DESIGN_WALK_LIMIT", "65536", 1);
+  const std::string header = MTProjectVersion::HeaderLine(T::kStableCurrentSchema);
+  {
+    // Nested XML, 60,000 levels: OpenCASCADE's XML reader recurses once per level.
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n<document format=\"XmlXCAF\">";
+    for (int i = 0; i < 60000; ++i) xml += "<a>";
+    for (int i = 0; i < 60000; ++i) xml += "</a>";
+    WriteFile("workspaces/deep-xml/project/workspace", header + xml + "</document>\n");
+  }
+  {
+    // A design of its own, one byte changed: a type name's length in the binary table, 18 to 112.
+    const auto part = CadFixtures::MakeSinglePart();
+    WriteDesign(ProjectFolder("damaged-table") / "workspace", part, T::kStableCurrentSchema);
+    CadFixtures::Close(part);
+    std::string bytes = ReadBytes(ProjectFolder("damaged-table") / "workspace");
+    const std::size_t name = bytes.find("TNaming_NamedShape");
+    ASSERT_NE(name, std::string::npos);
+    ASSERT_GE(name, 4u);
+    const std::size_t length = bytes[name - 1] == 18 ? name - 1 : name - 4;
+    ASSERT_EQ(bytes[length], 18);
+    bytes[length] = 112;
+    std::ofstream(ProjectFolder("damaged-table") / "workspace", std::ios::binary | std::ios::trunc) << bytes;
+  }
+  {
+    // Two placed copies of each level, 40 levels over one box: 2^40 instances, each level stored once.
+    const auto tree = CadFixtures::MakeSharedTree(40, 2);
+    WriteDesign(ProjectFolder("shared-levels") / "workspace", tree, T::kStableCurrentSchema);
+    CadFixtures::Close(tree);
+    EXPECT_LT(fs::file_size(ProjectFolder("shared-levels") / "workspace"), 64u * 1024u);
+  }
+  const auto part = CadFixtures::MakeSinglePart();
+  WriteDesign(ProjectFolder("good") / "workspace", part, T::kStableCurrentSchema);
+  CadFixtures::Close(part);
+
+  for (const char* id : {"deep-xml", "damaged-table", "shared-levels"}) {
+    const fs::path document = ProjectFolder(id) / "workspace";
+    const Untouched before(document);
+    _controller->OpenProject(ProjectFolder(id), ProjectMode::Stable);
+    EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Failed) << id;
+    before.Check(id);
+    EXPECT_TRUE(WorkspaceEmpty()) << id;
+
+    // Handed in as an import, into a new design and into the open one.
+    const fs::path copy = _home->Path() / (std::string(id) + ".korva");
+    fs::copy_file(document, copy, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(ImportIntoNew(std::string("imported-") + id, copy).status, ProgressIndicatorStatus::Failed) << id;
+    EXPECT_FALSE(fs::exists(ProjectFolder(std::string("imported-") + id) / "workspace")) << id;
+    _controller->OpenProject(ProjectFolder("good"), ProjectMode::Stable);
+    ASSERT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Completed) << id << ": the controller goes on";
+    const std::string good = ReadBytes(ProjectFolder("good") / "workspace");
+    _controller->ImportIntoCurrentProject(copy, copy.filename().string());
+    EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Failed) << id;
+    EXPECT_EQ(ReadBytes(ProjectFolder("good") / "workspace"), good) << id;
+    EXPECT_FALSE(WorkspaceEmpty()) << id << ": the open design stays";
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(Korvane::Platform::AppModel::ApplicationData::Current()->TemporaryFolder()))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{}) << "every reader's folder is gone";
+  ::unsetenv("KORVANE_DESIGN_WALK_LIMIT");
+}
+
+TEST(DesignBodies, AWalkOverSharedLevelsStopsAtItsBound) {
+  ::setenv("KORVANE_DESIGN_WALK_LIMIT", "65536", 1);
+  // 2^40 placed boxes: the walk gives up; a small tree is walked whole, as OpenCASCADE's explorer
+  // would walk it.
+  const auto huge = CadFixtures::MakeSharedTree(40, 2);
+  std::int64_t visited = 0;
+  EXPECT_FALSE(ModelCore::ForEachDesignBody(huge, [&](const TDF_Label&, const TopoDS_Shape&) { ++visited; }));
+  EXPECT_LT(visited, 65536);
+  EXPECT_FALSE(ModelCore::DesignWithinBounds(huge));
+  CadFixtures::Close(huge);
+  const auto small = CadFixtures::MakeSharedTree(3, 2);
+  EXPECT_TRUE(ModelCore::ForEachDesignBody(small, [](const TDF_Label&, const TopoDS_Shape&) {}));
+  EXPECT_TRUE(ModelCore::DesignWithinBounds(small));
+  EXPECT_EQ(ModelCore::CountDesign(small), (ModelCore::MTDesignComplexity{8, 48}));
+  CadFixtures::Close(small);
+  ::unsetenv("KORVANE_DESIGN_WALK_LIMIT");
+}
+
+TEST_F(EditorControllerTest, WithoutADesignReaderToRunNoDesignOpens) {
+  using T = ModelCore::MTProjectVersionTable;
+  const auto part = CadFixtures::MakeSinglePart();
+  WriteDesign(ProjectFolder("good") / "workspace", part, T::kStableCurrentSchema);
+  CadFixtures::Close(part);
+  ModelCore::MTHelperProcess::SetPathForTesting(ModelCore::MTHelperProcess::kDesignReader, _home->Path() / "none");
+  _controller->OpenProject(ProjectFolder("good"), ProjectMode::Stable);
+  EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Failed);
+  ModelCore::MTHelperProcess::SetPathForTesting(ModelCore::MTHelperProcess::kDesignReader, std::nullopt);
+  _controller->OpenProject(ProjectFolder("good"), ProjectMode::Stable);
+  EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Completed);
+}
+
+// A converter that takes its time (the toolkit stand-in waits before it reads) while set.
+class SlowConverter {
+public:
+  SlowConverter() { ::setenv("KORVANE_A3D_LOAD_DELAY_MS", "600000", 1); }
+  ~SlowConverter() { ::unsetenv("KORVANE_A3D_LOAD_DELAY_MS"); }
+};
+
+TEST_F(EditorControllerTest, ACancelledImportEndsFailedKeepsNothingAndLaterImportsGoAhead) {
+  const fs::path step = WriteStepFixture("assembly.stp");
+  CreateEmpty("open");
+  const fs::path document = ProjectFolder("open") / "workspace";
+  const std::string saved = ReadBytes(document);
+  {
+    const SlowConverter slow;
+    _controller->ImportIntoCurrentProject(step, "assembly.stp");
+    _controller->CreateProjectByImportingFile(ProjectFolder("new"), step, "assembly.stp", ProjectMode::Stable);
+    // The user cancels each as it runs (a cancel between helpers cancels nothing).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (Ends().size() < 2 && std::chrono::steady_clock::now() < deadline) {
+      _controller->CancelLoading();
+      _dispatcher->RunUntilIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    Settle();
+  }
+  const auto ends = Ends();
+  ASSERT_EQ(ends.size(), 2u);
+  EXPECT_EQ(ends[0].status, ProgressIndicatorStatus::Failed);
+  EXPECT_EQ(ends[1].status, ProgressIndicatorStatus::Failed);
+  States.clear();
+  EXPECT_EQ(ReadBytes(document), saved);
+  EXPECT_FALSE(fs::exists(ProjectFolder("new") / "workspace"));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(Korvane::Platform::AppModel::ApplicationData::Current()->TemporaryFolder()))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{}) << "the conversions' folders are gone";
+  EXPECT_EQ(ImportIntoNew("later", step).status, ProgressIndicatorStatus::Completed);
+}
+
+TEST_F(EditorControllerTest, AnImportPastTheTimeLimitFailsAndTheOpenDesignStays) {
+  const fs::path step = WriteStepFixture("assembly.stp");
+  CreateEmpty("open");
+  const std::string saved = ReadBytes(ProjectFolder("open") / "workspace");
+  // Far below the slow converter's wait, far above what reading the open design again takes.
+  ModelCore::MTHelperProcess::SetTimeLimitForTesting(std::chrono::seconds(30));
+  {
+    const SlowConverter slow;
+    _controller->ImportIntoCurrentProject(step, "assembly.stp");
+    EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Failed);
+  }
+  ModelCore::MTHelperProcess::SetTimeLimitForTesting(std::nullopt);
+  EXPECT_EQ(ReadBytes(ProjectFolder("open") / "workspace"), saved);
+  _controller->ImportIntoCurrentProject(step, "assembly.stp");
+  EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Completed) << "the design is still open";
+}
+
+// As the application quits: the conversion under way is killed, the worker stopped, and nothing
+// reaches the UI thread after; the controller is then destroyed whenever its last holder goes.
+TEST_F(EditorControllerTest, ShutdownEndsTheConversionUnderWayAndNothingIsRaisedAfter) {
+  const fs::path step = WriteStepFixture("assembly.stp");
+  {
+    const SlowConverter slow;
+    _controller->CreateProjectByImportingFile(ProjectFolder("new"), step, "assembly.stp", ProjectMode::Stable);
+    // Under way: its helper folder exists.
+    const fs::path temporary = Korvane::Platform::AppModel::ApplicationData::Current()->TemporaryFolder();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (fs::is_empty(temporary) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(fs::is_empty(temporary));
+    EXPECT_TRUE(_controller->Shutdown(std::chrono::seconds(60)));
+    EXPECT_TRUE(fs::is_empty(temporary)) << "the conversion's folder went with it";
+  }
+  _dispatcher->RunUntilIdle();
+  EXPECT_EQ(Ends().size(), 0u) << "nothing raised after the shutdown";
+  EXPECT_FALSE(fs::exists(ProjectFolder("new") / "workspace"));
+}
+
+TEST(DesignWorker, StopWithinLeavesAJobThatWillNotEndToItself) {
+  auto dispatcher = std::make_shared<Korvane::ManualDispatcher>();
+  auto worker = std::make_shared<ModelCore::MTDesignWorker>(dispatcher);
+  ModelCore::MTDesignWorker* const running = worker.get();
+  std::atomic<bool> started{false}, release{false}, replied{false};
+  worker->Post([&, running] {
+    started = true;
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    running->Reply([&] { replied = true; });
+  });
+  worker->Post([&] { FAIL() << "a job queued behind is dropped"; });
+  while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_FALSE(worker->StopWithin(std::chrono::milliseconds(50)));
+  std::weak_ptr<ModelCore::MTDesignWorker> left = worker;
+  worker.reset();
+  EXPECT_FALSE(left.expired()) << "the running thread keeps its worker";
+  release = true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!left.expired() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(left.expired()) << "and lets it go when the job has ended";
+  dispatcher->RunUntilIdle();
+  EXPECT_FALSE(replied) << "no reply after the stop";
+
+  auto idle = std::make_shared<ModelCore::MTDesignWorker>(dispatcher);
+  EXPECT_TRUE(idle->StopWithin(std::chrono::milliseconds(50)));
 }
 
 TEST_F(EditorControllerTest, WithoutAConverterToRunStepAndIgesImportsFail) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -28,7 +29,10 @@ std::string ReadAll(const fs::path& file) {
 // Stands in for the converter: a shell script at the converter's place.
 class HelperProcessTest : public ::testing::Test {
 protected:
-  void TearDown() override { MTHelperProcess::SetPathForTesting(MTHelperProcess::kConverter, std::nullopt); }
+  void TearDown() override {
+    MTHelperProcess::SetPathForTesting(MTHelperProcess::kConverter, std::nullopt);
+    MTHelperProcess::SetTimeLimitForTesting(std::nullopt);
+  }
 
   fs::path Program(const std::string& body, fs::perms mode = fs::perms(0700)) {
     const fs::path program = _folder / ("converter-" + std::to_string(_programs++));
@@ -117,8 +121,43 @@ TEST_F(HelperProcessTest, CancelKillsTheRunningConverterAndEveryLaterRun) {
   EXPECT_EQ(helpers.Convert(_folder / "in.stp", _folder / "out.x_b").end, MTHelperEnd::Cancelled);
 }
 
+TEST_F(HelperProcessTest, CancelRunningKillsTheRunningConverterOnlyAndLaterRunsGoAhead) {
+  const fs::path started = _folder / "started";
+  Program("touch '" + started.string() + "'; exec sleep 600");
+  MTHelperProcess helpers;
+  helpers.CancelRunning();  // nothing running: nothing to cancel, later runs are not affected
+  ModelCore::MTHelperResult result;
+  std::thread worker([&] { result = helpers.Convert(_folder / "in.stp", _folder / "out.x_b"); });
+  while (!fs::exists(started)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  helpers.CancelRunning();
+  worker.join();
+  EXPECT_EQ(result.end, MTHelperEnd::Cancelled);
+  Program("exit 0");
+  EXPECT_TRUE(helpers.Convert(_folder / "in.stp", _folder / "out.x_b").Succeeded());
+}
+
+TEST_F(HelperProcessTest, AHelperPastTheTimeLimitIsKilled) {
+  Program("exec sleep 600");
+  MTHelperProcess::SetTimeLimitForTesting(std::chrono::milliseconds(200));
+  MTHelperProcess helpers;
+  const auto result = helpers.Convert(_folder / "in.stp", _folder / "out.x_b");
+  EXPECT_EQ(result.end, MTHelperEnd::TimedOut);
+  EXPECT_EQ(result.ConverterError(), MTKernelErrorCode::UnknownProblem);
+  Program("exit 0");
+  EXPECT_TRUE(helpers.Convert(_folder / "in.stp", _folder / "out.x_b").Succeeded()) << "within the limit";
+}
+
+TEST_F(HelperProcessTest, TheHelperIsToldItsParentToEndWith) {
+  const fs::path told = _folder / "told";
+  Program("printf '%s' \"$KORVANE_HELPER_PARENT\" > '" + told.string() + "'");
+  MTHelperProcess helpers;
+  ASSERT_TRUE(helpers.Convert(_folder / "in.stp", _folder / "out.x_b").Succeeded());
+  EXPECT_EQ(ReadAll(told), std::to_string(::getpid()));
+}
+
 TEST(HelperProcess, TheBuildTreesHelpersAreFoundFromATestExecutable) {
-  for (const std::string_view program : {MTHelperProcess::kConverter, MTHelperProcess::kAssemblyReader}) {
+  for (const std::string_view program :
+       {MTHelperProcess::kConverter, MTHelperProcess::kAssemblyReader, MTHelperProcess::kDesignReader}) {
     const fs::path found = MTHelperProcess::Locate(program);
     EXPECT_EQ(found.filename(), program);
     EXPECT_TRUE(fs::is_regular_file(found)) << found;

@@ -1,0 +1,126 @@
+// The design reader as a program of its own: the editor controller runs it for every design
+// document it opens and every document handed in as an import. OpenCASCADE's document readers
+// are not hardened against damaged input (deep XML overflows the stack, a damaged binary table
+// writes past a buffer), so a document is read here, where a reader that dies ends this process,
+// and handed back only when it loaded and stays within the design's bounds (DesignWithinBounds),
+// written again by OpenCASCADE's own writer.
+//
+// Usage: korvane-design-reader -input <document> -output <checked document>
+//   The input is a design file (its header line is skipped) or an XCAF document in binary or XML
+//   form; the output is the document in binary form.
+//        korvane-design-reader -standby
+//   Started ahead of its request: sets OpenCASCADE's document application up, then takes those
+//   arguments from standard input, each ending with a NUL byte, until the input ends.
+// Exit status: 0 written, 1 the document does not load or cannot be written, 2 bad command line,
+// 3 past the bounds.
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <PCDM_StoreStatus.hxx>
+
+#include "CadReading/Guarded.h"
+#include "CadReading/XcafReaders.h"
+#include "ModelCore/MTDesignDocument.h"
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kBadRequest = 2;
+constexpr int kPastBounds = 3;
+// Nothing real comes near it; the application refuses larger designs too.
+constexpr std::uintmax_t kMaxDocumentBytes = std::uintmax_t{4} << 30;
+
+// Started by the application (which names itself), this process ends with it.
+bool EndWithTheParent() {
+  const char* named = std::getenv("KORVANE_HELPER_PARENT");
+  if (!named) return true;
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  return std::to_string(::getppid()) == named;
+}
+
+int Check(const std::string& input, const std::string& output) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(input, error) || std::filesystem::file_size(input, error) > kMaxDocumentBytes ||
+      error)
+    return kFailed;
+  std::ifstream stream(input, std::ios::binary);
+  if (!stream) return kFailed;
+  Handle(TDocStd_Document) document;
+  const auto outcome = ModelCore::MTDesignDocument::ReadForChecking(stream, document);
+  if (outcome != ModelCore::MTDesignDocument::CheckOutcome::Done) {
+    CadReading::CloseDocument(document);
+    return outcome == ModelCore::MTDesignDocument::CheckOutcome::PastBounds ? kPastBounds : kFailed;
+  }
+  document->ChangeStorageFormat("BinXCAF");
+  int status = kFailed;
+  {
+    std::ofstream stream(output, std::ios::binary | std::ios::trunc);
+    if (stream && CadReading::XcafApplication()->SaveAs(document, stream) == PCDM_SS_OK) {
+      stream.close();
+      if (stream) status = kDone;
+    }
+  }
+  CadReading::CloseDocument(document);
+  return status;
+}
+
+// The arguments a program started ahead receives on `fd`; none past 64 KiB or cut short.
+std::optional<std::vector<std::string>> ReadRequest(int fd) {
+  std::string bytes;
+  char buffer[4096];
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > 64 * 1024) return std::nullopt;
+  }
+  if (bytes.empty() || bytes.back() != '\0') return std::nullopt;
+  std::vector<std::string> arguments;
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::size_t end = bytes.find('\0', start);
+    arguments.emplace_back(bytes, start, end - start);
+    start = end + 1;
+  }
+  return arguments;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!EndWithTheParent()) return kFailed;
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (arguments == std::vector<std::string>{"-standby"}) {
+    CadReading::Guarded(0, [] {
+      CadReading::XcafApplication();
+      return 0;
+    });
+    std::optional<std::vector<std::string>> request = ReadRequest(STDIN_FILENO);
+    if (!request) return kBadRequest;
+    arguments = std::move(*request);
+  }
+  std::optional<std::string> input, output;
+  // An option's value is always the argument after it.
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if ((argument == "-input" || argument == "-output") && i + 1 < arguments.size()) {
+      (argument == "-input" ? input : output) = arguments[++i];
+    } else {
+      return kBadRequest;
+    }
+  }
+  if (!input || !output) return kBadRequest;
+  return CadReading::Guarded(kFailed, [&] { return Check(*input, *output); });
+}
