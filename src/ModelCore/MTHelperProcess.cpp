@@ -64,22 +64,13 @@ bool IsExecutableFile(const fs::path& file) {
 
 // The helper's environment: ours, and who started it, to end with us (KORVANE_HELPER_PARENT). In
 // a sanitizer build run without the tests' leak suppressions, the leak check is off: OpenCASCADE's
-// translator tables outlive every run, and the check would fail each one; with them, the helper
-// takes allocation stacks the fast way (the slow way the tests ask for makes a helper's walk over
-// millions of shapes take many minutes).
+// translator tables outlive every run, and the check would fail each one.
 std::vector<std::string> HelperEnvironment() {
   constexpr std::string_view kParent = "KORVANE_HELPER_PARENT=";
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry)
     if (!std::string_view(*entry).starts_with(kParent)) environment.emplace_back(*entry);
   environment.push_back(std::string(kParent) + std::to_string(::getpid()));
-#if defined(__SANITIZE_ADDRESS__)
-  for (std::string& entry : environment) {
-    constexpr std::string_view kSlow = "fast_unwind_on_malloc=0";
-    if (!entry.starts_with("LSAN_OPTIONS=")) continue;
-    if (const auto at = entry.find(kSlow); at != std::string::npos) entry.replace(at, kSlow.size(), "fast_unwind_on_malloc=1");
-  }
-#endif
 #if defined(__SANITIZE_ADDRESS__)
   if (!std::getenv("LSAN_OPTIONS") && !std::getenv("ASAN_OPTIONS")) environment.emplace_back("ASAN_OPTIONS=detect_leaks=0");
 #endif

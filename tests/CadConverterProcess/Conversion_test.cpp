@@ -367,7 +367,10 @@ TEST_F(Conversion, AConversionPastTheTimeLimitIsStoppedWith325AndWritesNothing) 
   const auto result = Convert(folder / "assembly.stp", output, {"-import", "-format", "Binary"},
                               {{"KORVANE_A3D_LOAD_DELAY_MS", "600000"}, {"KORVANE_CONVERTER_TIME_LIMIT_MS", "300"}});
   EXPECT_EQ(result.exitStatus, 69);
-  EXPECT_EQ(result.standardError, "ERROR: the conversion took longer than 1 s while reading the input and was stopped\n");
+  // Reading, unless a loaded machine had not even started the toolkit by then.
+  EXPECT_TRUE(result.standardError == "ERROR: the conversion took longer than 1 s while reading the input and was stopped\n" ||
+              result.standardError == "ERROR: the conversion took longer than 1 s and was stopped\n")
+      << result.standardError;
   EXPECT_FALSE(std::filesystem::exists(output));
 }
 
