@@ -76,7 +76,7 @@ void ImportThroughTheEditorController(benchmark::State& state, const fs::path& s
   import();
   for (auto _ : state) {
     state.PauseTiming();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     state.ResumeTiming();
     import();
   }
@@ -139,7 +139,7 @@ void BM_DesignOpenThroughTheEditorController(benchmark::State& state) {
   open();
   for (auto _ : state) {
     state.PauseTiming();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     state.ResumeTiming();
     open();
   }
