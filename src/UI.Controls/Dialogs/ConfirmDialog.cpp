@@ -71,15 +71,12 @@ void AddActionButton(ContentDialogBase* dialog, QWidget* buttonsPanel, const std
   button->setProperty("accent", isPrimaryButton);
   button->setDefault(isPrimaryButton);
   buttonsPanel->layout()->addWidget(button);
-  // Queued: the action may show another dialog or end the application, and closing may delete
-  // the dialog; neither should happen inside the button's own signal.
-  QObject::connect(
-      button, &QPushButton::clicked, dialog,
-      [dialog, action = std::move(action)] {
-        if (action) action();
-        dialog->Hide();
-      },
-      Qt::QueuedConnection);
+  QObject::connect(button, &QPushButton::clicked, dialog, [dialog, action = std::move(action)] {
+    dialog->QueueChoice([dialog, action] {
+      if (action) action();
+      dialog->Hide();
+    });
+  });
 }
 
 // At the first show: with more than one button the content grows no wider than the button row,
@@ -102,6 +99,20 @@ ContentDialogBase::ContentDialogBase(QWidget* parent) : Platform::UI::ContentDia
 
 Task<App::ContentDialogResult> ContentDialogBase::ShowAsync(App::DialogMode mode) {
   return App::DialogManager::ShowAsync(shared_from_this(), mode);
+}
+
+void ContentDialogBase::QueueChoice(std::function<void()> choice) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, choice = std::move(choice)] {
+        if (!IsOpen() || _choosing) return;
+        _choosing = true;
+        choice();
+        // Deleted only later by the event loop, so still here; a choice whose close was cancelled
+        // leaves the dialog open for another one.
+        _choosing = false;
+      },
+      Qt::QueuedConnection);
 }
 
 ConfirmDialog::ConfirmDialog(const std::string& title, const std::string& message) {

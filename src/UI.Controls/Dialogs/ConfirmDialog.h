@@ -26,6 +26,15 @@ public:
   using Platform::UI::ContentDialog::ShowAsync;
   // Through DialogManager::ShowAsync: None when `Skip` found another dialog open.
   Task<App::ContentDialogResult> ShowAsync(App::DialogMode mode);
+
+  // Runs a button's choice once the click's own signal has returned (the choice may show another
+  // dialog or end the application, and closing may delete this one). It runs only while the dialog
+  // is open and no other choice is running: a second click in the same turn, or one queued behind
+  // the close, does nothing.
+  void QueueChoice(std::function<void()> choice);
+
+private:
+  bool _choosing = false;
 };
 
 // One piece of a formatted message: a run of text (normal or semi-bold) or a line break. Runs are

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "Platform.UI/Texts.h"
@@ -18,6 +19,28 @@ using Dialogs::ViewNavigationPreset;
 using Platform::UI::Tr;
 
 namespace {
+// Group headers stand off the list's frame, and a little apart from the group above.
+const QMargins kGroupHeaderMargins(8, 10, 8, 4);
+
+class PresetListDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (!IsHeader(index)) return QStyledItemDelegate::paint(painter, option, index);
+    QStyleOptionViewItem inner = option;
+    inner.rect = option.rect.marginsRemoved(kGroupHeaderMargins);
+    QStyledItemDelegate::paint(painter, inner, index);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QSize size = QStyledItemDelegate::sizeHint(option, index);
+    return IsHeader(index) ? size.grownBy(kGroupHeaderMargins) : size;
+  }
+
+private:
+  static bool IsHeader(const QModelIndex& index) { return index.data(Qt::UserRole).toString() == "header"; }
+};
+
 QLabel* Text(QWidget* parent, const QString& text, const char* name, const char* role) {
   auto* label = new QLabel(text, parent);
   if (name) label->setObjectName(name);
@@ -47,6 +70,7 @@ NavigationPresetSelectionDialog::NavigationPresetSelectionDialog(
   PresetList = new QListWidget(content);
   PresetList->setObjectName("PresetList");
   PresetList->setSelectionMode(QAbstractItemView::SingleSelection);
+  PresetList->setItemDelegate(new PresetListDelegate(PresetList));
   PresetList->setFixedWidth(300);
   PresetList->setMinimumHeight(420);
   body->addWidget(PresetList);
@@ -110,14 +134,14 @@ NavigationPresetSelectionDialog::NavigationPresetSelectionDialog(
     if (index >= 0) _viewModel->SetSelectedPresetIndex(index);
   });
 
-  connect(ApplyButton, &QPushButton::clicked, this,
-          [this] {
-            _hasResult = true;
-            _viewModel->ApplyPreset();
-            Hide();
-          },
-          Qt::QueuedConnection);
-  connect(CancelButton, &QPushButton::clicked, this, [this] { Hide(); }, Qt::QueuedConnection);
+  connect(ApplyButton, &QPushButton::clicked, this, [this] {
+    QueueChoice([this] {
+      _hasResult = true;
+      _viewModel->ApplyPreset();
+      Hide();
+    });
+  });
+  connect(CancelButton, &QPushButton::clicked, this, [this] { QueueChoice([this] { Hide(); }); });
   _closing = Closing.Subscribe([this](Platform::UI::ContentDialogClosingEventArgs& args) {
     if (OpenedFromOnboarding() && !_hasResult) args.Cancel = true;
   });

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QLabel>
 #include <QTextDocument>
 
@@ -81,6 +83,38 @@ TEST_F(ConfirmDialogTest, ActionRunsThenTheDialogHidesThenOnClosed) {
   ASSERT_TRUE(ProcessEventsUntil([&] { return result.IsCompleted(); }));
   EXPECT_EQ(result.Result(), ContentDialogResult::None);  // the choice travels through the actions
   EXPECT_EQ(sequence, (std::vector<std::string>{"second while open", "closed"}));
+}
+
+TEST_F(ConfirmDialogTest, AnActionRunsAtMostOnceAndNeverAfterTheDialogClosed) {
+  struct Case {
+    const char* name;
+    std::function<void(ConfirmDialog&, QPushButton*)> inOneTurn;
+    int runs;
+  };
+  const std::vector<Case> cases{
+      {"two clicks on one button", [](ConfirmDialog&, QPushButton* b) { b->click(), b->click(); }, 1},
+      {"a click on each button",
+       [](ConfirmDialog& d, QPushButton*) {
+         for (auto* b : ButtonsOf(d.ButtonsPanel)) b->click();
+       },
+       1},
+      {"a click, then the dialog closes", [](ConfirmDialog& d, QPushButton* b) { b->click(), d.Hide(); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int runs = 0, runsAfterClose = 0;
+    auto dialog = Platform::UI::MakeDialog<ConfirmDialog>("Delete", "");
+    auto action = [&, d = dialog.get()] { ++(d->IsOpen() ? runs : runsAfterClose); };
+    dialog->AddAction("Delete", action, true);
+    dialog->AddAction("Delete too", action, false);
+    auto shown = dialog->ShowAsync(DialogMode::Replace);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return OpenDialog() == dialog.get(); }));
+    c.inOneTurn(*dialog, ButtonsOf(dialog->ButtonsPanel)[0]);
+    Tests::FlushDeferredDeletes();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted(); }));
+    EXPECT_EQ(runs, c.runs);
+    EXPECT_EQ(runsAfterClose, 0);
+  }
 }
 
 TEST_F(ConfirmDialogTest, SkippedRunsNothingAndReplacedRunsOnClosedOnce) {

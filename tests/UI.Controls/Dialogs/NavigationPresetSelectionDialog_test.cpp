@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -132,6 +134,30 @@ TEST_F(NavigationPresetDialogTest, OnboardingRefusesToCloseBeforeApply) {
   ASSERT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted(); }));
   EXPECT_EQ(navigation->current, P::Rhino_MouseTrackpad);
   EXPECT_EQ(navigation->sets, 1);
+}
+
+TEST_F(NavigationPresetDialogTest, ApplyRunsOnceAndNeverAfterTheDialogClosed) {
+  struct Case {
+    const char* name;
+    std::function<void(NavigationPresetSelectionDialog&)> inOneTurn;
+    int sets;
+  };
+  const std::vector<Case> cases{
+      {"two clicks on Apply", [](auto& d) { d.ApplyButton->click(), d.ApplyButton->click(); }, 1},
+      {"Cancel, then Apply", [](auto& d) { d.CancelButton->click(), d.ApplyButton->click(); }, 0},
+      {"Apply, then the dialog closes", [](auto& d) { d.ApplyButton->click(), d.Hide(); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto dialog = Make(P::KorvaDefault, Opened::Settings);
+    auto shown = dialog->ShowAsync(DialogMode::Replace);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return OpenDialog() == dialog.get(); }));
+    dialog->PresetList->setCurrentRow(dialog->RowOfPresetIndex(3));
+    c.inOneTurn(*dialog);
+    Tests::FlushDeferredDeletes();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted(); }));
+    EXPECT_EQ(navigation->sets, c.sets);
+  }
 }
 
 TEST_F(NavigationPresetDialogTest, StaticHelpers) {
