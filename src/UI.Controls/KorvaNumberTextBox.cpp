@@ -170,8 +170,18 @@ void KorvaNumberTextBox::mousePressEvent(QMouseEvent* event) {
 
 void KorvaNumberTextBox::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
-  // Only keyboard focus shows the bare number selected; mouse and code focus leave text and selection.
-  if (event->reason() != Qt::TabFocusReason && event->reason() != Qt::BacktabFocusReason) return;
+  // A user's focus (keyboard, a pointer press, the window coming back) shows the bare number
+  // selected for editing; focus the code moves, or a return from the box's own menu, leaves text and
+  // selection as they were.
+  switch (event->reason()) {
+    case Qt::OtherFocusReason:
+    case Qt::PopupFocusReason:
+    case Qt::MenuBarFocusReason:
+    case Qt::NoFocusReason:
+      return;
+    default:
+      break;
+  }
   _settingValue = true;
   setText(std::isnan(_value) ? QString() : QString::fromStdString(FormatNumber(_value)));
   _settingValue = false;

@@ -201,7 +201,7 @@ TEST_F(KorvaNumberTextBoxTest, CommaCultureFormatsAndTakesItsSeparator) {
   EXPECT_EQ(box->text(), "1,52");
 }
 
-TEST_F(KorvaNumberTextBoxTest, TouchAsksForTheNumpadAndMouseFocusesWithoutSelecting) {
+TEST_F(KorvaNumberTextBoxTest, TouchAsksForTheNumpadAndAMouseClickFocusesForEditing) {
   std::vector<QPointF> requests;
   box->NumPadRequested.Add([&](QWidget* sender, QPointF at) {
     EXPECT_EQ(sender, box);
@@ -217,13 +217,52 @@ TEST_F(KorvaNumberTextBoxTest, TouchAsksForTheNumpadAndMouseFocusesWithoutSelect
   EXPECT_EQ(requests[0], QPointF(box->mapTo(&window, QPoint(0, 0))));
   EXPECT_FALSE(box->hasFocus());
 
-  QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)),
+  // The click's focus is the user's: the unit goes, and what is typed is taken.
+  QMouseEvent click(QEvent::MouseButtonPress, QPointF(2, 5), QPointF(2, 5), box->mapToGlobal(QPointF(2, 5)),
                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(box, &click);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 5), QPointF(2, 5), box->mapToGlobal(QPointF(2, 5)),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(box, &release);
   EXPECT_TRUE(box->hasFocus());
-  EXPECT_EQ(box->text(), "4 mm");  // programmatic focus: no reformat, no select-all
-  EXPECT_FALSE(box->hasSelectedText());
+  EXPECT_EQ(box->text(), "4");
+  Type(box, "1");
+  Key(box, Qt::Key_Return);
+  EXPECT_EQ(committed, std::vector<double>{14});
+  Leave();
+  EXPECT_EQ(box->text(), "14 mm");
   EXPECT_EQ(requests.size(), 1u);
+}
+
+TEST_F(KorvaNumberTextBoxTest, OnlyFocusTheCodeMovesKeepsTheUnit) {
+  struct Case {
+    const char* name;
+    Qt::FocusReason reason;
+    QString text;
+    bool allSelected;
+  };
+  const std::vector<Case> cases{
+      {"Tab", Qt::TabFocusReason, "12.5", true},
+      {"Shift+Tab", Qt::BacktabFocusReason, "12.5", true},
+      {"a shortcut", Qt::ShortcutFocusReason, "12.5", true},
+      {"a pointer press", Qt::MouseFocusReason, "12.5", true},
+      {"the window coming back", Qt::ActiveWindowFocusReason, "12.5", true},
+      {"the code", Qt::OtherFocusReason, "12.5 mm", false},
+      {"back from the box's menu", Qt::PopupFocusReason, "12.5 mm", false},
+  };
+  box->SetPostFix(" mm");
+  box->SetValue(12.5);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Leave();
+    ASSERT_EQ(box->text(), "12.5 mm");
+    box->setFocus(c.reason);
+    ASSERT_TRUE(box->hasFocus());
+    EXPECT_EQ(box->text(), c.text);
+    EXPECT_EQ(box->selectedText() == box->text(), c.allSelected);
+  }
+  Leave();
+  EXPECT_TRUE(committed.empty());
 }
 
 }  // namespace
