@@ -7,20 +7,18 @@
 
 namespace Korvane::UI::Controls {
 
-KorvaTreeViewListViewModel::KorvaTreeViewListViewModel()
-    : _rows([this](NodePtr& node, CountedList<NodePtr>::Handle row) { Unfollow(*node, row); }) {
+KorvaTreeViewListViewModel::KorvaTreeViewListViewModel() {
   _selectedNodes.UpdateSelection = [this](const NodePtr& node, State state) { UpdateSelectionAction(node, state); };
 }
 
 // Nodes outlive the rows: they stop reporting here.
 KorvaTreeViewListViewModel::~KorvaTreeViewListViewModel() {
   _rows.RemoveRange(0, Count(), [this](NodePtr&& node, CountedList<NodePtr>::Handle row) { Unfollow(*node, row); });
-  _rows.DropRetired();
   if (_originNode && Follows(*_originNode)) _originNode->SetObserver(nullptr);
 }
 
 bool KorvaTreeViewListViewModel::RowOf(const KorvaTreeViewNode& node, std::uint32_t& row) const {
-  // A followed node's handle names an item holding it, in the rows or waiting to be dropped.
+  // A followed node's handle names the item that holds it in the rows.
   return Follows(node) && node.RowHandle() && _rows.IndexIfLive(node.RowHandle(), row);
 }
 
@@ -61,14 +59,12 @@ void KorvaTreeViewListViewModel::InsertRows(std::uint32_t index, const std::vect
   RaiseChanges(CollectionChange::ItemInserted, index, static_cast<std::uint32_t>(nodes.size()), false);
 }
 
-void KorvaTreeViewListViewModel::RemoveRows(std::uint32_t first, std::uint32_t end, bool later) {
+void KorvaTreeViewListViewModel::RemoveRows(std::uint32_t first, std::uint32_t end) {
   if (end <= first) return;
   ClearCacheFrom(first);
-  if (later)
-    _rows.RemoveRangeLater(first, end - first);
-  else
-    _rows.RemoveRange(first, end - first,
-                      [this](NodePtr&& node, CountedList<NodePtr>::Handle row) { Unfollow(*node, row); });
+  // Each node is let go as its row leaves: the owner's tree alone decides how long it lives.
+  _rows.RemoveRange(first, end - first,
+                    [this](NodePtr&& node, CountedList<NodePtr>::Handle row) { Unfollow(*node, row); });
   RaiseChanges(CollectionChange::ItemRemoved, first, end - first, true);
 }
 
@@ -98,7 +94,6 @@ void KorvaTreeViewListViewModel::SetAt(std::uint32_t index, const NodePtr& node)
 void KorvaTreeViewListViewModel::Clear() {
   ClearLastFoundIndex();
   _rows.RemoveRange(0, Count(), [this](NodePtr&& node, CountedList<NodePtr>::Handle row) { Unfollow(*node, row); });
-  _rows.DropRetired();
   RaiseChange(CollectionChange::Reset, 0);
 }
 
@@ -164,8 +159,6 @@ void KorvaTreeViewListViewModel::PrepareView(const NodePtr& root) {
     throw std::logic_error("The node is shown by another list");
   if (_originNode) {
     RemoveRows(0, EndOfVisibleDescendants(*_originNode, 0, _originNode->IsExpanded()));
-    // Rows an earlier collapse took out belong to the old tree too: it is let go whole.
-    _rows.DropRetired();
     if (Follows(*_originNode)) _originNode->SetObserver(nullptr);
   }
   _originNode = root;
@@ -190,7 +183,7 @@ void KorvaTreeViewListViewModel::OnNodePropertyChanged(KorvaTreeViewNode& sender
       InsertRows(first, rows);
       NodeExpanding.Raise(node);
     } else {
-      RemoveRows(first, EndOfVisibleDescendants(*node, first, true), true);
+      RemoveRows(first, EndOfVisibleDescendants(*node, first, true));
       NodeCollapsed.Raise(node);
     }
   } else if (args.Property == KorvaTreeViewNodeProperty::HasChildren) {
@@ -270,7 +263,7 @@ void KorvaTreeViewListViewModel::RemoveNodesAndDescendentsWithFlatIndexRange(std
 }
 
 void KorvaTreeViewListViewModel::OnNodeChildrenChanged(KorvaTreeViewNode& sender, const VectorChangedEventArgs& args) {
-  if (!IsShowing(sender)) return;  // a node a collapse took out, still followed for a while
+  if (!IsShowing(sender)) return;
   NodePtr node = sender.shared_from_this();
   const auto& children = node->Children();
   switch (args.GetCollectionChange()) {

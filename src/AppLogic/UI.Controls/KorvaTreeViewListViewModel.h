@@ -35,9 +35,8 @@ public:
 // ancestors are all expanded, in pre-order. Every row change is one VectorChanged; insertion,
 // removal and IndexOfNode take O(log n). A subtree that comes or goes (an expansion, a collapse,
 // an inserted or removed child) changes the rows at once, then raises one VectorChanged per row.
-// The rows follow their nodes (and the root) as each node's one observer. The rows a collapse
-// takes out are dropped bit by bit as later rows come in, so a collapse costs no visit of every
-// row; until then they are kept (a node removed from the tree meanwhile lives on until then).
+// The rows follow their nodes (and the root) as each node's one observer, and hold each node
+// only while it is a row.
 class KorvaTreeViewListViewModel : private IKorvaTreeViewNodeObserver {
 public:
   using Node = KorvaTreeViewNode;
@@ -144,8 +143,7 @@ private:
   // Puts the nodes in as rows from `index` on, then raises their ItemInserted in order.
   void InsertRows(std::uint32_t index, const std::vector<NodePtr>& nodes);
   // Takes out the rows [first, end), then raises their ItemRemoved from the last to the first.
-  // `later`: for nodes that stay in the tree, they are dropped as new rows need room.
-  void RemoveRows(std::uint32_t first, std::uint32_t end, bool later = false);
+  void RemoveRows(std::uint32_t first, std::uint32_t end);
   void Unfollow(KorvaTreeViewNode& node, CountedList<NodePtr>::Handle row) {
     if (Follows(node) && node.RowHandle() == row) node.SetObserver(nullptr);
   }

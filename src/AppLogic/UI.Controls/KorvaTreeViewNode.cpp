@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace Korvane::UI::Controls {
 
@@ -81,6 +82,7 @@ void KorvaTreeViewNodeVector::InsertAt(std::uint32_t index, std::shared_ptr<Korv
   if (!_parent) throw std::logic_error("Parent node must be set");
   if (index > Count()) throw std::out_of_range("Index out of range for Insert");
   if (!node) throw std::invalid_argument("node");
+  if (node->Parent()) throw std::logic_error("The node has a parent already");
   node->SetParent(_parent);
   Items().insert(Items().begin() + index, std::move(node));
   RaiseChange(CollectionChange::ItemInserted, index);
@@ -95,6 +97,9 @@ void KorvaTreeViewNodeVector::RaiseChange(CollectionChange change, std::uint32_t
 void KorvaTreeViewNodeVector::SetAt(std::uint32_t index, std::shared_ptr<KorvaTreeViewNode> node) {
   if (index >= Count()) throw std::out_of_range("index");
   if (!node) throw std::invalid_argument("node");
+  // The node in its own place is put back; any other node with a parent is refused before the
+  // old one goes.
+  if (node->Parent() && Items()[index] != node) throw std::logic_error("The node has a parent already");
   RemoveAtCore(index, false);
   InsertAt(index, std::move(node));
 }
@@ -108,6 +113,19 @@ void KorvaTreeViewNodeVector::RemoveAtCore(std::uint32_t index, bool updateParen
   Items().erase(Items().begin() + index);
   RaiseChange(CollectionChange::ItemRemoved, index);
   if (updateParent && Count() == 0 && _parent && _parent->Parent()) _parent->SetIsExpanded(false);
+}
+
+void KorvaTreeViewNodeVector::ResetTo(std::vector<std::shared_ptr<KorvaTreeViewNode>> nodes) {
+  if (!_parent) throw std::logic_error("Parent node must be set");
+  std::unordered_set<const KorvaTreeViewNode*> given;
+  for (const auto& node : nodes) {
+    if (!node) throw std::invalid_argument("node");
+    // This vector's own children are free once it is cleared.
+    if ((node->Parent() && node->Parent().get() != _parent) || !given.insert(node.get()).second)
+      throw std::logic_error("The node has a parent already");
+  }
+  Clear();
+  for (auto& node : nodes) Append(std::move(node));
 }
 
 void KorvaTreeViewNodeVector::Clear() {

@@ -29,8 +29,7 @@ class KorvaTreeViewNode;
 
 // The flattened rows that show a node (as a row, or as their invisible root) hear of its changes
 // through this one plain pointer, ahead of the node's events: following a large tree then costs
-// no subscription per row. They may go on following a node for a while after it stopped being a
-// row, and ignore what it reports then.
+// no subscription per row.
 class IKorvaTreeViewNodeObserver {
 public:
   virtual void OnNodeChildrenChanged(KorvaTreeViewNode& node, const VectorChangedEventArgs& args) = 0;

@@ -37,6 +37,20 @@ std::function<Qt::DropAction(QDrag&)>& DragOperation() {
   return operation;
 }
 
+constexpr int kDragImageOffset = 12;
+constexpr qreal kDragImageOpacity = 0.7;
+
+// The dragged row, see-through, so what lies under it still shows.
+QPixmap DragImage(const QPixmap& row) {
+  QPixmap image(row.size());
+  image.setDevicePixelRatio(row.devicePixelRatio());
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setOpacity(kDragImageOpacity);
+  painter.drawPixmap(0, 0, row);
+  return image;
+}
+
 // The default row content. Its text is plain (a node's name is never markup) and laid out once per
 // text rather than on every paint: rows repaint far more often than they are re-bound.
 class RowLabel : public QLabel {
@@ -550,8 +564,7 @@ void KorvaTreeViewList::OnDragItemsStarting(const NodePtr& node, QPointF positio
   _lastDragOverAccepted = false;
   PrepareNodeForDrag(row, node);
   // The drag shows the row in its prepared look: the count and the dragged names.
-  const QPixmap image = row->grab();
-  const QPoint hotSpot = row->mapFrom(this, position.toPoint());
+  const QPixmap image = DragImage(row->grab());
   row->UpdateCellForDragging(false);
   _press.reset();
 
@@ -568,7 +581,8 @@ void KorvaTreeViewList::OnDragItemsStarting(const NodePtr& node, QPointF positio
   data->setData(kDragMimeType, QByteArray::number(reinterpret_cast<quintptr>(this)));
   drag->setMimeData(data);
   drag->setPixmap(image);
-  drag->setHotSpot(hotSpot);
+  // Beside and below the pointer by more than a row: the row it is over and the drop line stay in sight.
+  drag->setHotSpot(QPoint(-kDragImageOffset, -(kRowHeight + kDragImageOffset)));
   QPointer<KorvaTreeViewList> self(this);
   const Qt::DropAction result = DragOperation() ? DragOperation()(*drag) : drag->exec(Qt::MoveAction);
   if (!self) return;

@@ -144,6 +144,38 @@ TEST(KorvaTreeViewListViewModelTest, ClearingTheRootRaisesOneRemovalPerRow) {
   EXPECT_TRUE(root->IsExpanded());
 }
 
+// The rows hold a node only while it is a row: once a collapse took its row out, the owner's tree
+// alone keeps it (and its content) alive.
+TEST(KorvaTreeViewListViewModelTest, RowsACollapseTakesOutLetTheirNodesGo) {
+  struct Case {
+    const char* name;
+    std::function<void(const NodePtr& root)> letGo;
+  };
+  const Case cases[] = {
+      {"the owner clears the tree", [](const NodePtr& root) { root->Children().Clear(); }},
+      {"the owner clears the collapsed node", [](const NodePtr& root) { Find(root, "a")->Children().Clear(); }},
+      {"the owner removes the collapsed node", [](const NodePtr& root) { root->Children().RemoveAt(0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto root = Root({E("a", {E("a0", {N("x")}), N("a1")}), N("b")});
+    KorvaTreeViewListViewModel rows;
+    rows.PrepareView(root);
+    auto content = std::make_shared<int>(7);
+    Find(root, "x")->SetContent(content);
+    std::weak_ptr<KorvaTreeViewNode> x = Find(root, "x"), a1 = Find(root, "a1");
+    std::weak_ptr<int> xContent = content;
+    content.reset();
+
+    Find(root, "a")->SetIsExpanded(false);
+    EXPECT_EQ(Rows(rows), "a b");
+    c.letGo(root);
+    EXPECT_TRUE(x.expired());
+    EXPECT_TRUE(a1.expired());
+    EXPECT_TRUE(xContent.expired());
+  }
+}
+
 TEST(KorvaTreeViewListViewModelTest, BadRangeFailsAndChangesNothing) {
   auto root = Root({N("a"), N("b")});
   KorvaTreeViewListViewModel rows;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 #include "AppLogic/UI.Controls/ObservableVector.h"
 #include "AppLogic/UI.Controls/TreeFixtures.h"
 
@@ -165,6 +168,58 @@ TEST(KorvaTreeViewNodeTest, BadInsertionsFailAndChangeNothing) {
   EXPECT_EQ(changes, 0);
   EXPECT_EQ(node->Parent(), nullptr);
   EXPECT_EQ(root->Children().Count(), 1u);
+}
+
+// A node is in at most one child vector: putting one that has a parent anywhere is refused before
+// either vector, the node or the rows that show them change.
+TEST(KorvaTreeViewNodeTest, ANodeWithAParentIsRefusedBeforeAnythingChanges) {
+  struct Case {
+    const char* name;
+    std::function<void(const NodePtr& root)> insert;
+  };
+  const Case cases[] = {
+      {"into another node", [](const NodePtr& root) { Find(root, "b")->Children().InsertAt(0, Find(root, "a0")); }},
+      {"again into its own parent", [](const NodePtr& root) { Find(root, "a")->Children().Append(Find(root, "a0")); }},
+      {"in place of another node", [](const NodePtr& root) { Find(root, "b")->Children().SetAt(0, Find(root, "a0")); }},
+      {"among the children of a reset",
+       [](const NodePtr& root) { Find(root, "b")->Children().ResetTo({N("fresh"), Find(root, "a0")}); }},
+      {"twice in one reset",
+       [](const NodePtr& root) {
+         auto fresh = N("fresh");
+         Find(root, "b")->Children().ResetTo({fresh, fresh});
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto root = Root({E("a", {N("a0"), N("a1")}), E("b", {N("b0")})});
+    KorvaTreeViewListViewModel rows;
+    rows.PrepareView(root);
+    RowRecorder recorder(rows);
+    int childChanges = 0;
+    std::vector<Subscription> subscriptions;
+    for (const char* name : {"a", "b"})
+      subscriptions.push_back(Find(root, name)->ChildrenChanged.Subscribe([&](auto&, auto&) { ++childChanges; }));
+    try {
+      c.insert(root);
+      ADD_FAILURE() << "not refused";
+    } catch (const std::logic_error& e) {
+      EXPECT_STREQ(e.what(), "The node has a parent already");
+    }
+    EXPECT_EQ(childChanges, 0);
+    EXPECT_EQ(Rows(rows), "a a0 a1 b b0");
+    EXPECT_EQ(recorder.changes.size(), 0u);
+    EXPECT_EQ(Find(root, "a0")->Parent(), Find(root, "a"));
+    EXPECT_EQ(Find(root, "a")->Children().Count(), 2u);
+    EXPECT_EQ(Find(root, "b")->Children().Count(), 1u);
+  }
+  // Its own node put back in its place is no second parent.
+  auto root = Root({N("a"), N("b")});
+  auto b = Find(root, "b");
+  root->Children().SetAt(1, b);
+  EXPECT_EQ(b->Parent(), root);
+  root->Children().ResetTo({b, Find(root, "a")});
+  EXPECT_EQ(Name(root->Children()[0]), "b");
+  EXPECT_EQ(root->Children().Count(), 2u);
 }
 
 TEST(KorvaTreeViewNodeTest, ContentAsString) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDrag>
 #include <QDropEvent>
 #include <QFrame>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -326,8 +329,14 @@ TEST_F(KorvaTreeViewTest, DraggingAnUnselectedRowWithTheMouseDragsItAlone) {
   subscriptions.push_back(tree->DropItemsCompleted.Subscribe(
       [&](auto&, const KorvaTreeViewDropItemsCompletedEventArgs& a) { drops.push_back(a); }));
   std::string draggingLook;
+  int mostOpaque = -1;
+  QPoint hotSpot;
   KorvaTreeViewList::SetDragOperationForTesting([&](QDrag& drag) {
     draggingLook = tree->ContainerFromNode(Node("D"))->IsDragging() ? "dimmed" : "normal";
+    const QImage image = drag.pixmap().toImage();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) mostOpaque = std::max(mostOpaque, qAlpha(image.pixel(x, y)));
+    hotSpot = drag.hotSpot();
     const QPointF over = RowPoint("A0");  // the middle of A0: into it
     QDragEnterEvent enter(over.toPoint(), Qt::MoveAction, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(list->viewport(), &enter);
@@ -342,6 +351,12 @@ TEST_F(KorvaTreeViewTest, DraggingAnUnselectedRowWithTheMouseDragsItAlone) {
   Mouse(QEvent::MouseButtonPress, RowPoint("D"), Qt::LeftButton);
   Mouse(QEvent::MouseMove, RowPoint("D") + QPointF(0, -20), Qt::LeftButton);
   EXPECT_EQ(draggingLook, "dimmed");
+  // The image is see-through and starts beside the pointer and below any row it can be over, so
+  // the target row and its drop line stay in sight.
+  EXPECT_GT(mostOpaque, 0);
+  EXPECT_LT(mostOpaque, 255);
+  EXPECT_LT(hotSpot.x(), 0);
+  EXPECT_LT(hotSpot.y(), -KorvaTreeViewList::kRowHeight);
   ASSERT_EQ(drops.size(), 1u);
   EXPECT_EQ(Names(drops[0].SelectedNodes), "D");
   EXPECT_EQ(Name(drops[0].InsertationReferenceNode), "A0");
