@@ -1,6 +1,7 @@
 #include "UI.Controls/LoadingOverlayControl.h"
 
 #include <QHBoxLayout>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -123,6 +124,7 @@ void LoadingOverlayControl::SetProgressPresentation(ImportExport::ProgressPresen
 
 void LoadingOverlayControl::LoadBackground() {
   _backgroundBitmapImage = QPixmap();
+  _composedBackground = QPixmap();
   auto path = ModelCore::ResolveApplicationUri(_backgroundImage);
   if (!path.empty()) _backgroundBitmapImage.load(QString::fromStdString(path.string()));
   update();
@@ -135,17 +137,36 @@ void LoadingOverlayControl::showEvent(QShowEvent* event) {
 
 void LoadingOverlayControl::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
-  _backgroundBitmapImage = QPixmap();  // a hidden overlay holds no decoded picture
+  // A hidden overlay holds no decoded picture.
+  _backgroundBitmapImage = QPixmap();
+  _composedBackground = QPixmap();
 }
 
-void LoadingOverlayControl::paintEvent(QPaintEvent*) {
+void LoadingOverlayControl::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.fillRect(rect(), palette().color(QPalette::Window));
-  if (!_backgroundBitmapImage.isNull()) {
-    QPixmap scaled = _backgroundBitmapImage.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    painter.setOpacity(0.25);  // the picture stays behind readable text
-    painter.drawPixmap((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled);
+  if (_backgroundBitmapImage.isNull()) {
+    painter.fillRect(event->rect(), palette().color(QPalette::Window));
+    return;
   }
+  // Progress repaints the overlay many times a second: the picture is scaled and faded onto the
+  // window colour once per size (and colour), each paint only copies it.
+  const QColor window = palette().color(QPalette::Window);
+  const qreal ratio = devicePixelRatioF();
+  if (_composedBackground.isNull() || _composedBackground.deviceIndependentSize().toSize() != size() ||
+      _composedBackground.devicePixelRatio() != ratio || _composedBackgroundColor != window) {
+    _composedBackground = QPixmap(size() * ratio);
+    _composedBackground.setDevicePixelRatio(ratio);
+    _composedBackground.fill(window);
+    QPixmap scaled =
+        _backgroundBitmapImage.scaled(size() * ratio, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    const QSizeF scaledSize = scaled.deviceIndependentSize();
+    QPainter composer(&_composedBackground);
+    composer.setOpacity(0.25);  // the picture stays behind readable text
+    composer.drawPixmap(QPointF((width() - scaledSize.width()) / 2, (height() - scaledSize.height()) / 2), scaled);
+    _composedBackgroundColor = window;
+  }
+  painter.drawPixmap(0, 0, _composedBackground);  // clipped to what needs painting
 }
 
 }  // namespace Korvane::UI::Controls

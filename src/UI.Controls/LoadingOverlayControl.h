@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include <QColor>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -55,6 +56,8 @@ public:
   QLabel* DescriptionText() const { return _descriptionText; }
   // The decoded background picture; none while the overlay is hidden.
   const QPixmap& BackgroundBitmapImage() const { return _backgroundBitmapImage; }
+  // The picture as painted, made at the first paint of each size; none before.
+  const QPixmap& ComposedBackground() const { return _composedBackground; }
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -75,6 +78,8 @@ private:
   std::string _backgroundImage;
   ImportExport::ProgressPresentation _progressPresentation = ImportExport::ProgressPresentation::Detailed;
   QPixmap _backgroundBitmapImage;
+  QPixmap _composedBackground;
+  QColor _composedBackgroundColor;
   QLabel* _titleText;
   QLabel* _descriptionText;
   QPushButton* _primaryButton;

@@ -36,6 +36,41 @@ TEST(LoadingOverlayControlTest, BackgroundIsHeldOnlyWhileShownAndOnlyFromApplica
   }
 }
 
+// Progress repaints the overlay often: the picture is scaled once per size, not at every paint.
+TEST(LoadingOverlayControlTest, BackgroundIsScaledOncePerSize) {
+  Testing::TemporaryHome home;
+  QImage picture(8, 4, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(QString::fromStdString((home / "thumb.png").string())));
+
+  LoadingOverlayControl overlay;
+  overlay.SetBackgroundImage("ms-appdata:///local/thumb.png");
+  overlay.resize(300, 200);
+  overlay.show();
+  EXPECT_TRUE(overlay.ComposedBackground().isNull());  // nothing before the first paint
+  (void)overlay.grab();  // one paint
+  const qint64 first = overlay.ComposedBackground().cacheKey();
+  ASSERT_FALSE(overlay.ComposedBackground().isNull());
+  EXPECT_EQ(overlay.ComposedBackground().deviceIndependentSize().toSize(), QSize(300, 200));
+  // The picture fills the overlay, faded onto the window colour.
+  const QColor middle = overlay.ComposedBackground().toImage().pixelColor(150, 100);
+  EXPECT_GT(middle.red(), middle.green());
+  EXPECT_NE(middle, QColor(Qt::red));
+
+  for (int step = 0; step < 5; ++step) {
+    overlay.SetProgressState({ProgressIndicatorStatus::Working, ProgressIndicatorPhase::Unknown, 10, step, std::nullopt});
+    (void)overlay.grab();  // one paint
+  }
+  EXPECT_EQ(overlay.ComposedBackground().cacheKey(), first);
+
+  overlay.resize(400, 250);
+  (void)overlay.grab();  // one paint
+  EXPECT_NE(overlay.ComposedBackground().cacheKey(), first);
+  EXPECT_EQ(overlay.ComposedBackground().deviceIndependentSize().toSize(), QSize(400, 250));
+  overlay.hide();
+  EXPECT_TRUE(overlay.ComposedBackground().isNull());
+}
+
 TEST(LoadingOverlayControlTest, ProgressDrivesRingAndLabelAndButtonsRaiseTheirEvents) {
   LoadingOverlayControl overlay;
   overlay.SetIsPercentage(true);
