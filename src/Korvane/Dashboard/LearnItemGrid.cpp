@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QResizeEvent>
+#include <QStyle>
 
 #include "Korvane/Dashboard/CardGrid.h"
 #include "Platform.UI/ApplicationStyle.h"
@@ -78,8 +79,22 @@ void LearnItemGrid::SetFitsContent(bool fits) {
   UpdateFittedHeight();
 }
 
+void LearnItemGrid::SetIsSingleRow(bool value) {
+  _isSingleRow = value;
+  setWrapping(!value);
+  setHorizontalScrollBarPolicy(value ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  UpdateFittedHeight();
+}
+
 void LearnItemGrid::UpdateFittedHeight() {
   if (!_fitsContent) return;
+  if (_isSingleRow) {
+    // The bar's room is kept whether it shows or not, so that it never moves what lies below.
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    setFixedHeight(ItemHeight() + scrollBar + frameWidth() * 2);
+    return;
+  }
   const int count = _model->rowCount();
   const int columns = std::max(1, static_cast<int>(viewport()->width() / std::max(1.0, _itemWidth)));
   const int rows = (count + columns - 1) / columns;

@@ -30,9 +30,9 @@ private:
   mutable App::ApplicationTheme _lastTheme = App::ApplicationTheme::Light;
 };
 
-// A wrapping grid of learn cards over a list of catalogue items. Each slot is ItemWidth wide and
-// holds a 16:9 card with the slot spacing around it. With FitsContent the grid takes the height
-// of its rows and leaves scrolling to the page.
+// A wrapping grid of learn cards over a list of catalogue items, or one row of them. Each slot is
+// ItemWidth wide and holds a 16:9 card with the slot spacing around it. With FitsContent the grid
+// takes the height of its rows and leaves vertical scrolling to the page.
 class LearnItemGrid : public QListView {
   Q_OBJECT
 public:
@@ -50,6 +50,8 @@ public:
   void SetItemWidth(double width);
   int ItemHeight() const;
   void SetFitsContent(bool fits);
+  // One row of cards that scrolls sideways, as high as a card and the scroll bar's room.
+  void SetIsSingleRow(bool value);
 
   // A clicked item.
   Event<DashboardContentItemPtr> ItemClick;
@@ -66,6 +68,7 @@ private:
   LearnItemDelegate* _delegate;
   double _itemWidth = 0;
   bool _fitsContent = false;
+  bool _isSingleRow = false;
 };
 
 }  // namespace Korvane::Dashboard

@@ -80,6 +80,7 @@ RecentsTab::RecentsTab(QWidget* parent) : Page(parent) {
   WhatsNewGrid->setObjectName("WhatsNewGrid");
   WhatsNewGrid->SetShouldDisplayCardType(true);
   WhatsNewGrid->SetFitsContent(true);
+  WhatsNewGrid->SetIsSingleRow(true);
   // The cards' outer edges line up with the design cards below.
   WhatsNewGrid->setContentsMargins(0, 0, 0, 0);
   content->addWidget(WhatsNewGrid);
