@@ -147,6 +147,8 @@ ControlsGallery::ControlsGallery(QWidget* parent) : QWidget(parent) {
   tree->RootNodes().Append(node("Bracket"));
   tree->RootNodes().Append(node("Cover plate"));
   assembly->SetIsExpanded(true);
+  // Ctrl- and Shift-click add to the selection; a touch hold drags a row.
+  tree->SetSelectionMode(TreeViewSelectionMode::Multiple);
   tree->setMinimumHeight(160);
   grid->addWidget(Captioned("Tree view", Add("KorvaTreeView", tree, true)), 3, 2, 2, 1);
 

@@ -1,6 +1,7 @@
 #include "ControlsGallery/GalleryDialogs.h"
 
 #include "ControlsGallery/AssemblySamples.h"
+#include "ModelCore/Localization.h"
 #include "ModelCore/ViewNavigation.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
 #include "UI.Controls/Dialogs/EnableSyncDialog.h"
@@ -24,7 +25,14 @@ const std::vector<GalleryDialog>& GalleryDialogs() {
              "Delete this design?", "Bracket v2 and its drawings are removed from this device.", nullptr, 1,
              std::vector<Dialogs::ConfirmationDialogViewModel::LabelledAction>{{"Cancel", nullptr}, {"Delete", nullptr}}));
        }},
-      {"RelaunchDialog", [] { return MakeDialog<RelaunchDialog>(); }},
+      {"RelaunchDialog",
+       [] {
+         auto dialog = MakeDialog<RelaunchDialog>();
+         dialog->AddAction(ModelCore::Localization::LocalizedString("LanguageChange.RelaunchDialog.confirm"), nullptr, true);
+         dialog->AddAction(ModelCore::Localization::LocalizedString("LanguageChange.RelaunchDialog.later.Win"), nullptr,
+                           false);
+         return dialog;
+       }},
       {"EnableSyncDialog", [] { return MakeDialog<EnableSyncDialog>(); }},
       {"ImportSTLInfoDialog",
        [] { return MakeDialog<ImportSTLInfoDialog>(std::make_shared<Dialogs::ImportSTLInfoDialogViewModel>(nullptr)); }},

@@ -106,14 +106,15 @@ QWidget* ControlsGallery::MoreControls() {
   buttonsLayout->addStretch(1);
   auto* dim = new QWidget;
   auto* dimLabel = new QLabel("Saving the design", dim);
-  // The dimmed content sits in a corner so the overlay's ring does not cover its text.
+  // The dimmed content sits in a corner, above the overlay's ring in the middle: tall enough that
+  // the ring leaves its text readable.
   dimLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  dimLabel->setMargin(6);
+  dimLabel->setMargin(4);
   auto* dimLayout = new QGridLayout(dim);
   dimLayout->setContentsMargins(0, 0, 0, 0);
   dimLayout->addWidget(dimLabel, 0, 0);
   dimLayout->addWidget(new DimOverlayControl, 0, 0);
-  dim->setMinimumHeight(64);
+  dim->setMinimumHeight(104);
   grid->addWidget(Column({Caption("Menu rows"), Add("KorvaButtonWithToggleSwitch", toggleRow, true),
                           Add("KorvaButtonSeparator", separator, false), Add("MoreButton", more, true),
                           Add("MoreButtonDisabled", moreDisabled, false), buttonsRow, Caption("Dim overlay"),

@@ -20,6 +20,7 @@
 
 #include "ControlsGallery/ControlsGallery.h"
 #include "ControlsGallery/GalleryDialogs.h"
+#include "ControlsGallery/GalleryServices.h"
 #include "ModelCore/Localization.h"
 #include "Platform.UI/ApplicationStyle.h"
 
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   ModelCore::Localization::LoadLocalizedStrings(ModelCore::LocalizationAdminOption::None);
   Korvane::Platform::UI::ApplicationStyle::SetRequestedTheme(themeName == "dark" ? ApplicationTheme::Dark
                                                                                   : ApplicationTheme::Light);
+  Korvane::ControlsGallery::GalleryServices services;
   Korvane::ControlsGallery::ControlsGallery gallery;
   gallery.show();
   QWidget* dialog = nullptr;

@@ -39,6 +39,10 @@ QPalette PaletteFor(App::ApplicationTheme theme) {
   palette.setColor(QPalette::AlternateBase, button);
   palette.setColor(QPalette::Text, text);
   palette.setColor(QPalette::Button, button);
+  // Fusion's bevels (a combo box's drop-down button) take these; the default ones are a light
+  // theme's, a white edge on dark.
+  palette.setColor(QPalette::Light, dark ? button.lighter(130) : QColor(Qt::white));
+  palette.setColor(QPalette::Midlight, dark ? button.lighter(115) : QColor(0xE3, 0xE3, 0xE3));
   palette.setColor(QPalette::ButtonText, text);
   palette.setColor(QPalette::ToolTipBase, base);
   palette.setColor(QPalette::ToolTipText, text);
@@ -64,7 +68,13 @@ QString StyleSheetFor(App::ApplicationTheme theme) {
     QPushButton[accent="true"]:disabled { background: #808080; border-color: #808080; }
     QPushButton:flat { border: none; background: transparent; color: %1; padding: 2px 0px; min-height: 0px; }
     QPushButton:flat:hover { text-decoration: underline; }
-    QComboBox { border: 1px solid %2; border-radius: 4px; padding: 4px 8px; min-height: 20px; }
+    QComboBox { border: 1px solid %2; border-radius: 4px; padding: 4px 8px; min-height: 20px; background: %3; }
+    QComboBox:hover { border-color: %1; }
+    QComboBox QAbstractItemView { background: %3; color: %5; border: 1px solid %2; selection-background-color: %1; selection-color: white; outline: none; }
+    QRadioButton[style="RadioButtonStyle"] { spacing: 8px; }
+    QRadioButton[style="RadioButtonStyle"]::indicator { width: 14px; height: 14px; border: 1px solid %6; border-radius: 8px; background: transparent; }
+    QRadioButton[style="RadioButtonStyle"]::indicator:hover { border-color: %1; }
+    QRadioButton[style="RadioButtonStyle"]::indicator:checked { width: 6px; height: 6px; border: 5px solid %1; background: %7; }
     QWidget#ContentDialogPanel { background: %3; border: 1px solid %2; border-radius: 8px; }
     QWidget#ContentDialogBackdrop { background: rgba(0, 0, 0, 110); }
     QWidget#FlyoutPresenter { background: %3; border: 1px solid %2; border-radius: 6px; }
@@ -81,7 +91,8 @@ QString StyleSheetFor(App::ApplicationTheme theme) {
     QWidget#SharingOverlayScrim { background: rgba(0, 0, 0, 110); }
     QWidget#sharingOverlay { background: %3; border: 1px solid %2; border-radius: 8px; }
   )")
-      .arg(accent, border, panel, dark ? "#FF99A4" : "#C42B1C");
+      .arg(accent, border, panel, dark ? "#FF99A4" : "#C42B1C", ApplicationStyle::Foreground(theme).name(),
+           dark ? "#C8C8C8" : "#5C5C5C", dark ? "#1A1A1A" : "#FFFFFF");
 }
 
 }  // namespace
