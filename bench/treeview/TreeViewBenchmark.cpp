@@ -1,6 +1,8 @@
 // Our tree view against QTreeView over QStandardItemModel (uniform row heights) on one tree of
 // 10 × 10 × 10 × 50 nodes (51,110), in the same 400 × 800 offscreen viewport. Every operation ends
-// with the events processed and the viewport painted, for both.
+// with the events processed and the viewport painted, for both. Opening the whole tree is measured
+// in both orders against QTreeView::expandAll, the quickest way QTreeView has: top-down, one node at
+// a time, is how an owner opens it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Core/Dispatcher.h"
 #include "Platform.UI/QtDispatcher.h"
@@ -44,6 +47,7 @@ struct OurTree {
           for (int i = 0; i < kFanOut[level]; ++i) {
             auto node = std::make_shared<KorvaTreeViewNode>();
             node->SetContent((prefix + QString::number(i)).toStdString());
+            preOrder.push_back(node);
             if (level + 1 < 4) fill(node->Children(), level + 1, prefix + QString::number(i) + ".");
             children.Append(node);
             all.push_back(node);
@@ -59,14 +63,21 @@ struct OurTree {
         });
     Settle(*view.ListControl());
   }
+  // Bottom-up: each subtree is laid out while hidden, and comes in whole with its top node.
   void ExpandAll() {
     for (const auto& node : all)
+      if (node->Children().Count() != 0) node->SetIsExpanded(true);
+  }
+  // Top-down, as an owner opens a tree: each node's children come in as rows below it.
+  void ExpandTopDown() {
+    for (const auto& node : preOrder)
       if (node->Children().Count() != 0) node->SetIsExpanded(true);
   }
   void ResetCounts() { inserted = removed = other = 0; }
 
   KorvaTreeView view;
-  std::vector<NodePtr> all;  // pre-order
+  std::vector<NodePtr> all;  // post-order
+  std::vector<NodePtr> preOrder;
   std::vector<NodePtr> top;
   Korvane::Subscription changes;
   std::int64_t inserted = 0, removed = 0, other = 0;
@@ -87,6 +98,21 @@ void BM_KorvaTreeView_ExpandAll(benchmark::State& state) {
     tree->ResetCounts();
     state.ResumeTiming();
     tree->ExpandAll();
+    Settle(*tree->view.ListControl());
+    state.PauseTiming();
+    Report(state, *tree, "BM_QTreeView_ExpandAll");
+    tree.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_KorvaTreeView_ExpandTopDown(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto tree = std::make_unique<OurTree>();
+    tree->ResetCounts();
+    state.ResumeTiming();
+    tree->ExpandTopDown();
     Settle(*tree->view.ListControl());
     state.PauseTiming();
     Report(state, *tree, "BM_QTreeView_ExpandAll");
@@ -191,6 +217,29 @@ void BM_QTreeView_ExpandAll(benchmark::State& state) {
   }
 }
 
+// Top-down one node at a time, the owner's order (a baseline of none of ours: for comparison).
+void BM_QTreeView_ExpandTopDown(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto tree = std::make_unique<QtTree>();
+    std::vector<QModelIndex> preOrder;
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+      for (int row = 0; row < tree->model.rowCount(parent); ++row) {
+        const QModelIndex index = tree->model.index(row, 0, parent);
+        if (tree->model.hasChildren(index)) preOrder.push_back(index);
+        walk(index);
+      }
+    };
+    walk(QModelIndex());
+    state.ResumeTiming();
+    for (const auto& index : preOrder) tree->view.expand(index);
+    Settle(tree->view);
+    state.PauseTiming();
+    tree.reset();
+    state.ResumeTiming();
+  }
+}
+
 void BM_QTreeView_CollapseTopLevel(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -245,7 +294,9 @@ void BM_QTreeView_ScrollPages(benchmark::State& state) {
 }
 
 BENCHMARK(BM_KorvaTreeView_ExpandAll)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_KorvaTreeView_ExpandTopDown)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_QTreeView_ExpandAll)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_QTreeView_ExpandTopDown)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_KorvaTreeView_CollapseTopLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_QTreeView_CollapseTopLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_KorvaTreeView_CollapseExpandSubtree)->Unit(benchmark::kMillisecond)->Iterations(5);
