@@ -39,10 +39,12 @@ QPalette PaletteFor(App::ApplicationTheme theme) {
   palette.setColor(QPalette::AlternateBase, button);
   palette.setColor(QPalette::Text, text);
   palette.setColor(QPalette::Button, button);
-  // Fusion's bevels (a combo box's drop-down button) take these; the default ones are a light
-  // theme's, a white edge on dark.
-  palette.setColor(QPalette::Light, dark ? button.lighter(130) : QColor(Qt::white));
-  palette.setColor(QPalette::Midlight, dark ? button.lighter(115) : QColor(0xE3, 0xE3, 0xE3));
+  // Fusion's bevels (a combo box's drop-down button) and hover fills take these. The start-up
+  // palette's are a light theme's (a white edge on dark), and a palette made later starts from the
+  // one set last, so both themes set them.
+  static const QPalette startup = QGuiApplication::palette();
+  palette.setColor(QPalette::Light, dark ? button.lighter(130) : startup.color(QPalette::Light));
+  palette.setColor(QPalette::Midlight, dark ? button.lighter(115) : startup.color(QPalette::Midlight));
   palette.setColor(QPalette::ButtonText, text);
   palette.setColor(QPalette::ToolTipBase, base);
   palette.setColor(QPalette::ToolTipText, text);
