@@ -21,27 +21,45 @@ namespace ModelCore {
 namespace {
 
 constexpr std::size_t kMaxHeaderLength = 4096;
-// A design file is read whole into memory; nothing real comes near this.
+// Nothing real comes near this.
 constexpr std::uintmax_t kMaxDesignBytes = std::uintmax_t{4} << 30;
 
 #if KORVANE_INTERNAL_BUILD
 std::atomic<std::int64_t> gWriteLimit{-1};
 #endif
 
-std::optional<std::string> ReadWhole(const std::filesystem::path& file) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  if (error || size > kMaxDesignBytes) return std::nullopt;
-  std::ifstream stream(file, std::ios::binary);
-  if (!stream) return std::nullopt;
-  std::string bytes;
-  bytes.resize(static_cast<std::size_t>(size));
-  stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (stream.bad()) return std::nullopt;
-  bytes.resize(static_cast<std::size_t>(stream.gcount()));
-  return bytes;
-}
+// A document file read through the file buffer, not into memory first. The document starts at
+// `start` (after a design's header line) and reads as a stream of its own from there: the
+// binary reader seeks to positions counted from the document's first byte.
+class DocumentFileBuffer : public std::filebuf {
+public:
+  // False for no regular file, or one past the size a design may have.
+  bool Open(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return false;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    return !error && size <= kMaxDesignBytes && open(file, std::ios::in | std::ios::binary);
+  }
+  // The document starts at the current position.
+  void StartHere() { _start = std::filebuf::seekoff(0, std::ios::cur, std::ios::in); }
+
+protected:
+  pos_type seekoff(off_type offset, std::ios::seekdir direction, std::ios::openmode which) override {
+    if (direction == std::ios::beg) return seekpos(pos_type(offset), which);
+    return Relative(std::filebuf::seekoff(offset, direction, which));
+  }
+  pos_type seekpos(pos_type position, std::ios::openmode which) override {
+    if (off_type(position) < 0) return pos_type(off_type(-1));
+    return Relative(std::filebuf::seekpos(pos_type(off_type(position) + off_type(_start)), which));
+  }
+
+private:
+  pos_type Relative(pos_type position) const {
+    return off_type(position) < 0 ? position : pos_type(off_type(position) - off_type(_start));
+  }
+
+  pos_type _start = 0;
+};
 
 bool WriteAll(int fd, std::string_view bytes, std::size_t& written) {
   while (!bytes.empty()) {
@@ -86,16 +104,19 @@ DesignReadResult MTDesignDocument::Read(const std::filesystem::path& file,
                                         const std::function<bool(std::int64_t)>& accept,
                                         const Message_ProgressRange& progress) {
   DesignReadResult result;
-  const std::optional<std::string> bytes = ReadWhole(file);
-  if (!bytes) return result;
+  DocumentFileBuffer buffer;
+  if (!buffer.Open(file)) return result;
   result.status = DesignReadStatus::Damaged;
-  const std::size_t end = bytes->find('\n');
-  if (end == std::string::npos || end > kMaxHeaderLength) return result;
-  result.rawVersion = MTProjectVersion::ParseHeaderLine(std::string_view(*bytes).substr(0, end));
+  std::istream body(&buffer);
+  std::string header;
+  for (char c; header.size() <= kMaxHeaderLength && body.get(c) && c != '\n';) header += c;
+  if (!body || header.size() > kMaxHeaderLength) return result;
+  result.rawVersion = MTProjectVersion::ParseHeaderLine(header);
   if (!result.rawVersion) return result;
   if (accept && !accept(*result.rawVersion)) return result;
 
-  std::istringstream body(bytes->substr(end + 1));
+  buffer.StartHere();
+  body.clear();
   Handle(TDocStd_Document) document;
   const PCDM_ReaderStatus read = CadReading::XcafApplication()->Open(body, document, progress);
   if (read != PCDM_RS_OK || document.IsNull()) {
@@ -200,9 +221,9 @@ MTDesignDocument::CheckOutcome MTDesignDocument::ReadForChecking(std::istream& s
 
 Handle(TDocStd_Document) MTDesignDocument::ReadXcafFile(const std::filesystem::path& file,
                                                        const Message_ProgressRange& progress) {
-  const std::optional<std::string> bytes = ReadWhole(file);
-  if (!bytes) return {};
-  std::istringstream stream(*bytes);
+  DocumentFileBuffer buffer;
+  if (!buffer.Open(file)) return {};
+  std::istream stream(&buffer);
   Handle(TDocStd_Document) document;
   if (CadReading::XcafApplication()->Open(stream, document, progress) != PCDM_RS_OK || document.IsNull()) {
     CadReading::CloseDocument(document);
