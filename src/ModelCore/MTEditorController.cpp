@@ -354,6 +354,10 @@ MTEditorController::MTEditorController(std::shared_ptr<Korvane::IDispatcher> ui)
       _tools(std::make_shared<MTToolsController>(_session)),
       _drawings(std::make_shared<MTDrawingsEditor>(_session)) {
   InitEditorSide();
+  // What helpers of a killed run left in the temporary folder goes at the next start.
+  _session->worker->Post([temporary = Korvane::Platform::AppModel::ApplicationData::Current()->TemporaryFolder()] {
+    MTHelperProcess::RemoveFoldersOfEndedProcesses(temporary);
+  });
 }
 
 MTEditorController::~MTEditorController() {

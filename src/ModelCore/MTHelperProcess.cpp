@@ -15,7 +15,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <charconv>
 #include <map>
+#include <string>
 #include <system_error>
 
 #include "ModelCore/MTDebugLogger.h"
@@ -87,8 +89,7 @@ fs::path Absolute(const fs::path& path) {
 }  // namespace
 
 MTHelperFolder::MTHelperFolder() {
-  std::string pattern =
-      (Korvane::Platform::AppModel::ApplicationData::Current()->TemporaryFolder() / "helper-XXXXXX").string();
+  std::string pattern = MTHelperProcess::FolderPattern(Korvane::Platform::AppModel::ApplicationData::Current()->TemporaryFolder()).string();
   if (::mkdtemp(pattern.data())) _path = pattern;
 }
 
@@ -129,6 +130,31 @@ MTKernelErrorCode MTHelperProcess::FromExitStatus(int status) {
 
 MTKernelErrorCode MTHelperResult::ConverterError() const {
   return end == MTHelperEnd::Exited ? MTHelperProcess::FromExitStatus(status) : MTKernelErrorCode::UnknownProblem;
+}
+
+namespace {
+constexpr std::string_view kFolderPrefix = "helper-";
+}  // namespace
+
+fs::path MTHelperProcess::FolderPattern(const fs::path& temporaryFolder) {
+  return temporaryFolder / (std::string(kFolderPrefix) + std::to_string(::getpid()) + "-XXXXXX");
+}
+
+void MTHelperProcess::RemoveFoldersOfEndedProcesses(const fs::path& temporaryFolder) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(temporaryFolder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(kFolderPrefix)) continue;
+    // "helper-<pid>-XXXXXX"
+    const char* first = name.data() + kFolderPrefix.size();
+    const char* last = name.data() + name.size();
+    pid_t pid = 0;
+    const auto [end, parsed] = std::from_chars(first, last, pid);
+    if (parsed != std::errc() || end == first || end == last || *end != '-' || pid <= 0) continue;
+    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;  // still running, or not ours to tell
+    std::error_code ignored;
+    if (fs::is_directory(fs::symlink_status(entry.path(), ignored))) fs::remove_all(entry.path(), ignored);
+  }
 }
 
 MTHelperResult MTHelperProcess::Convert(const fs::path& input, const fs::path& output) {

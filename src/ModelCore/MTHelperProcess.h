@@ -107,6 +107,13 @@ public:
   // Any thread: kills the helper running now, if any (it ends Cancelled); later runs go ahead.
   void CancelRunning();
 
+  // The mkdtemp pattern of a folder in `temporaryFolder` that a run's request and answer go
+  // through. It names this process, so that a later start can tell the folders of a process
+  // that was killed meanwhile.
+  static std::filesystem::path FolderPattern(const std::filesystem::path& temporaryFolder);
+  // Removes the helper folders in `temporaryFolder` whose process no longer runs.
+  static void RemoveFoldersOfEndedProcesses(const std::filesystem::path& temporaryFolder);
+
 #if KORVANE_INTERNAL_BUILD
   // The path Locate answers for `program`; none: the usual search.
   static void SetPathForTesting(std::string_view program, std::optional<std::filesystem::path> path);
