@@ -1,5 +1,6 @@
-// Reads served from the cache, durable writes, and a raw SQLite insert with the same durability
-// (WAL, synchronous=FULL, one transaction per write) as the yardstick for the write.
+// Reads served from the cache, writes, and a raw SQLite insert at the durability the settings
+// store gives (WAL, synchronous=NORMAL, one transaction per write: a write survives a crash of
+// the process, a power cut may roll back the last ones) as the yardstick for the write.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -33,22 +34,22 @@ void BM_TypedReadCached(benchmark::State& state) {
 }
 BENCHMARK(BM_TypedReadCached);
 
-void BM_TypedWriteDurable(benchmark::State& state) {
+void BM_TypedWrite(benchmark::State& state) {
   ScratchFolder folder;
   ApplicationData data(folder.path, folder.path / "temp");
   auto settings = data.LocalSettings()->CreateContainer("userPreferences");
   std::int32_t i = 0;
   for (auto _ : state) settings->Insert("appstate.numberOfAppStarts", PropertyValue(++i));
-  state.SetLabel("baseline=BM_RawSqliteInsertDurable");
+  state.SetLabel("baseline=BM_RawSqliteInsertSameDurability");
 }
-BENCHMARK(BM_TypedWriteDurable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypedWrite)->Unit(benchmark::kMicrosecond);
 
-void BM_RawSqliteInsertDurable(benchmark::State& state) {
+void BM_RawSqliteInsertSameDurability(benchmark::State& state) {
   ScratchFolder folder;
   sqlite3* db = nullptr;
   sqlite3_open((folder.path / "raw.db").c_str(), &db);
   sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   sqlite3_exec(db,
                "CREATE TABLE settings(container TEXT NOT NULL, key TEXT NOT NULL, type INTEGER NOT NULL, value,"
                " PRIMARY KEY (container, key)) WITHOUT ROWID",
@@ -68,6 +69,6 @@ void BM_RawSqliteInsertDurable(benchmark::State& state) {
   sqlite3_finalize(insert);
   sqlite3_close(db);
 }
-BENCHMARK(BM_RawSqliteInsertDurable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawSqliteInsertSameDurability)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
