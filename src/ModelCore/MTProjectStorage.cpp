@@ -1,6 +1,13 @@
 #include "ModelCore/MTProjectStorage.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <map>
 #include <mutex>
@@ -13,6 +20,7 @@
 #include "Core/ThreadPool.h"
 #include "ModelCore/MTAsyncQueue.h"
 #include "ModelCore/MTProjectVersion.h"
+#include "ModelCore/ProjectFolderRecord.h"
 #include "ModelCore/ProjectIndexDatabase.h"
 
 namespace ModelCore {
@@ -42,16 +50,93 @@ bool IsDirectory(const fs::path& path) {
   return fs::is_directory(path, ignored);
 }
 
+// Removes `path` and, when it is a real folder, what it holds; a link is removed, never followed.
 void RemoveQuietly(const fs::path& path) {
   std::error_code ignored;
   fs::remove_all(path, ignored);
 }
 
-// A design id names one folder directly below the projects root.
-bool IsPlainFolderName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-         name.find('\0') == std::string::npos;
+// A folder, not a link to one.
+bool IsRealFolder(const fs::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
+
+bool Exists(const fs::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+// One of the storage's working folders, whose entries it removes: a link in its place is
+// removed (what it points to stays) and a real folder made.
+bool MakeWorkingFolder(const fs::path& path) {
+  std::error_code error;
+  if (fs::is_symlink(fs::symlink_status(path, error))) fs::remove(path, error);
+  fs::create_directories(path, error);
+  return IsRealFolder(path);
+}
+
+// Whether the disk that holds `path` (or its nearest existing parent) has no space left to speak of.
+bool IsOutOfSpace(fs::path path) {
+  constexpr unsigned long long kLowSpaceBytes = 256 * 1024;
+  struct statvfs info {};
+  while (::statvfs(path.c_str(), &info) != 0) {
+    if (!path.has_relative_path()) return false;
+    path = path.parent_path();
+  }
+  return static_cast<unsigned long long>(info.f_bavail) * info.f_frsize < kLowSpaceBytes;
+}
+
+// The document of a design folder in either layout.
+bool HasDocument(const fs::path& folder) {
+  std::error_code error;
+  return fs::is_regular_file(folder / kProjectFolderName / MTProjectVersion::kDocumentFileName, error) ||
+         fs::is_regular_file(folder / MTProjectVersion::kDocumentFileName, error);
+}
+
+// The storage's lock file, held through an open file description: exclusively by an instance
+// while it clears what crashes left, shared from then on, so that no instance clears copies,
+// thumbnails or new designs another running one is making.
+class StorageLock {
+public:
+  StorageLock() = default;
+  StorageLock(const StorageLock&) = delete;
+  StorageLock& operator=(const StorageLock&) = delete;
+  ~StorageLock() { Release(); }
+
+  // Takes the lock; answers whether this instance is alone (holds it exclusively). Waits while
+  // another instance holds it exclusively.
+  bool Take(const fs::path& file) {
+    Release();
+    _fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (_fd < 0) return false;
+    if (Set(F_WRLCK, false)) return true;
+    if (errno != EAGAIN && errno != EACCES) return true;  // a file system without such locks
+    Set(F_RDLCK, true);
+    return false;
+  }
+  // Exclusive to shared, in one step.
+  void Share() {
+    if (_fd >= 0) Set(F_RDLCK, false);
+  }
+  void Release() {
+    if (_fd >= 0) ::close(_fd);
+    _fd = -1;
+  }
+
+private:
+  bool Set(short type, bool wait) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    int rc;
+    do rc = ::fcntl(_fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock);
+    while (rc != 0 && errno == EINTR);
+    return rc == 0;
+  }
+
+  int _fd = -1;
+};
 
 // Copies `source` to `target` (a new name in the same folder as the final one) and renames it
 // into place, so a file of the final name is always whole.
@@ -85,8 +170,10 @@ std::unordered_set<std::string> FolderNames(const fs::path& folder) {
 class ProjectMetadata final : public IMTProjectMetadata {
 public:
   ProjectMetadata(ProjectRecord record, const fs::path& thumbnailsFolder) : _record(std::move(record)) {
-    if (!_record.lightThumbnail.empty()) _thumbnails.LightPath = (thumbnailsFolder / _record.lightThumbnail).string();
-    if (!_record.darkThumbnail.empty()) _thumbnails.DarkPath = (thumbnailsFolder / _record.darkThumbnail).string();
+    if (MTProjectStorage::IsPlainFileName(_record.lightThumbnail))
+      _thumbnails.LightPath = (thumbnailsFolder / _record.lightThumbnail).string();
+    if (MTProjectStorage::IsPlainFileName(_record.darkThumbnail))
+      _thumbnails.DarkPath = (thumbnailsFolder / _record.darkThumbnail).string();
   }
 
   const MTProjectID& ProjectID() const override { return _record.id; }
@@ -166,14 +253,19 @@ private:
   bool Change(const MTProjectID& id, const std::function<void(ProjectRecord&)>& change);
   std::optional<MTProjectID> Create(std::optional<std::string> owner, bool isTemporary);
   void RemoveThumbnailFiles(const ProjectRecord& record);
+  void RemoveThumbnailFile(const std::string& name);
+  // Writes the design folder's own record; the index has the row already.
+  void WriteFolderRecord(const fs::path& folder, const ProjectRecord& record);
   void InvalidateTokens(const MTProjectID& id);
   void FinishDuplicate(const MTProjectID& source, const MTProjectID& copy, const std::string& title,
                        DuplicateResult result, const DuplicateProjectCallback& callback);
+  void Rebuild(std::vector<ProjectRecord>& records);
   void Recover(std::vector<ProjectRecord>& records);
   void Post(std::function<void(ProjectStorage&)> raise);
 
   fs::path _root, _support, _thumbnails, _staging, _trash;
   ProjectIndexDatabase _database;
+  StorageLock _lock;
   bool _open = false;
   std::map<std::int64_t, std::shared_ptr<const ProjectMetadata>> _byOrder;
   std::unordered_map<MTProjectID, std::int64_t> _orderOf;
@@ -188,19 +280,37 @@ void ProjectStorage::Post(std::function<void(ProjectStorage&)> raise) {
 }
 
 ProjectStorageInitializeResult ProjectStorage::Open() {
-  for (const auto& folder : {_root, _support, _thumbnails, _staging, _trash}) {
+  // Whatever fails on a disk with no space left fails for that reason, and says so.
+  auto failure = [&](ProjectStorageInitializeResult result) {
+    return IsOutOfSpace(_support) ? ProjectStorageInitializeResult::DiskFull : result;
+  };
+  for (const auto& folder : {_root, _support}) {
     std::error_code error;
     fs::create_directories(folder, error);
-    if (!IsDirectory(folder)) return ProjectStorageInitializeResult::FilesystemError;
+    if (!IsDirectory(folder)) return failure(ProjectStorageInitializeResult::FilesystemError);
   }
+  for (const auto& folder : {_thumbnails, _staging, _trash})
+    if (!MakeWorkingFolder(folder)) return failure(ProjectStorageInitializeResult::FilesystemError);
+  const bool alone = _lock.Take(_support / MTProjectStorage::kLockFileName);
   auto status = _database.Open(_support / MTProjectStorage::kDatabaseFileName);
-  if (status == ProjectIndexDatabase::OpenStatus::Failed) return ProjectStorageInitializeResult::DatabaseError;
+  if (status == ProjectIndexDatabase::OpenStatus::Failed) {
+    _lock.Release();
+    return failure(ProjectStorageInitializeResult::DatabaseError);
+  }
   auto records = _database.LoadAll();
   if (!records) {
     _database.Close();
-    return ProjectStorageInitializeResult::DatabaseError;
+    _lock.Release();
+    return failure(ProjectStorageInitializeResult::DatabaseError);
   }
-  Recover(*records);
+  for (auto& record : *records)
+    for (auto* name : {&record.lightThumbnail, &record.darkThumbnail})
+      if (!MTProjectStorage::IsPlainFileName(*name)) name->clear();
+  if (alone) {
+    if (status == ProjectIndexDatabase::OpenStatus::OpenedAfterReset) Rebuild(*records);
+    Recover(*records);
+  }
+  _lock.Share();
   for (auto& record : *records) Store(std::move(record));
   _open = true;
   return status == ProjectIndexDatabase::OpenStatus::OpenedAfterReset
@@ -208,8 +318,30 @@ ProjectStorageInitializeResult ProjectStorage::Open() {
              : ProjectStorageInitializeResult::Success;
 }
 
+// A fresh index (the old one was damaged) takes back every design folder that keeps its record;
+// the others are left to the legacy migration, as folders the index does not know.
+void ProjectStorage::Rebuild(std::vector<ProjectRecord>& records) {
+  std::unordered_set<std::string> known;
+  for (const auto& record : records) known.insert(record.id.Value);
+  std::vector<ProjectRecord> found;
+  for (const auto& name : FolderNames(_root)) {
+    if (known.contains(name) || !MTProjectStorage::IsPlainFileName(name)) continue;
+    auto record = ProjectFolderRecord::Read(_root / name);
+    if (!record) continue;
+    record->documentPending = true;  // checked below, as a design made but maybe never written
+    found.push_back(std::move(*record));
+  }
+  std::sort(found.begin(), found.end(), [](const ProjectRecord& a, const ProjectRecord& b) {
+    return a.touched.UtcTime != b.touched.UtcTime ? a.touched.UtcTime < b.touched.UtcTime : a.id.Value < b.id.Value;
+  });
+  if (found.empty() || !_database.InsertAll(found)) return;
+  for (auto& record : found) records.push_back(std::move(record));
+}
+
 // What a crash can leave: a copy in "staging" (its row committed or not), a deleted design's
-// folder in "trash", a row whose folder was never made, thumbnail files no row names.
+// folder in "trash", a row whose folder was never made, a design whose document was never
+// written, thumbnail files no row names. Only entries of the storage's own folders are removed,
+// and no link is followed: a link found there is removed itself.
 void ProjectStorage::Recover(std::vector<ProjectRecord>& records) {
   std::unordered_set<std::string> known;
   for (const auto& record : records) known.insert(record.id.Value);
@@ -218,20 +350,43 @@ void ProjectStorage::Recover(std::vector<ProjectRecord>& records) {
     const auto name = entry.path().filename().string();
     auto target = _root / name;
     std::error_code renameError;
-    if (known.contains(name) && !fs::exists(target, renameError)) fs::rename(entry.path(), target, renameError);
+    if (known.contains(name) && IsRealFolder(entry.path()) && !Exists(target)) fs::rename(entry.path(), target, renameError);
     RemoveQuietly(entry.path());  // a copy whose row never committed, or one that cannot move
   }
   for (const auto& entry : fs::directory_iterator(_trash, error)) RemoveQuietly(entry.path());
 
   // One listing of the root rather than a lookup per row: start-up reads thousands of rows.
+  // Only designs still marked pending are looked into.
   std::unordered_set<std::string> folders = FolderNames(_root);
-  std::vector<MTProjectID> orphans;
-  std::erase_if(records, [&](const ProjectRecord& record) {
-    if (folders.contains(record.id.Value)) return false;
-    orphans.push_back(record.id);
+  std::vector<MTProjectID> dropped;
+  std::vector<fs::path> unwritten;
+  std::vector<ProjectRecord> written;
+  std::erase_if(records, [&](ProjectRecord& record) {
+    if (!folders.contains(record.id.Value)) {
+      dropped.push_back(record.id);
+      return true;
+    }
+    if (!record.documentPending) return false;
+    if (HasDocument(FolderOf(record.id))) {
+      record.documentPending = false;
+      written.push_back(record);
+      return false;
+    }
+    dropped.push_back(record.id);
+    unwritten.push_back(FolderOf(record.id));
     return true;
   });
-  if (!orphans.empty()) _database.DeleteAll(orphans);
+  // The folders leave before their rows, as in a delete: never a folder without row.
+  std::vector<fs::path> trashed;
+  for (const auto& folder : unwritten) {
+    auto to = _trash / (folder.filename().string() + "." + Korvane::NewGuidString());
+    std::error_code renameError;
+    fs::rename(folder, to, renameError);
+    if (!renameError) trashed.push_back(to);
+  }
+  if (!dropped.empty()) _database.DeleteAll(dropped);
+  for (const auto& folder : trashed) RemoveQuietly(folder);
+  if (!written.empty()) _database.UpdateAll(written);
 
   std::unordered_set<std::string> thumbnails;
   for (const auto& record : records) {
@@ -249,6 +404,7 @@ void ProjectStorage::Close() {
       if (auto token = weak.lock()) token->Invalidate();
   _tokens.clear();
   _database.Close();
+  _lock.Release();
 }
 
 const ProjectMetadata* ProjectStorage::Find(const MTProjectID& id) const {
@@ -275,6 +431,7 @@ bool ProjectStorage::Change(const MTProjectID& id, const std::function<void(Proj
   ProjectRecord record = current->Record();
   change(record);
   if (!_database.Update(record)) return false;
+  WriteFolderRecord(FolderOf(id), record);
   Store(std::move(record));
   Post([id](ProjectStorage& self) { self.ProjectMetadataChanged.Raise(id); });
   return true;
@@ -300,6 +457,7 @@ bool ProjectStorage::AssignUnlinkedProjects(const std::string& userID) {
   for (auto& record : changed) {
     record.owner = userID;
     auto id = record.id;
+    WriteFolderRecord(FolderOf(id), record);
     Store(std::move(record));
     Post([id](ProjectStorage& self) { self.ProjectMetadataChanged.Raise(id); });
   }
@@ -337,6 +495,9 @@ std::optional<MTProjectID> ProjectStorage::Create(std::optional<std::string> own
   record.owner = std::move(owner);
   record.touched = DateTimeOffset::Now();
   record.temporary = isTemporary;
+  // Pending until a start finds its document: a design whose maker was killed before it wrote
+  // one is dropped then, not kept as a card that never opens.
+  record.documentPending = true;
   // The row first: a crash before the folder exists leaves a row that the next start drops,
   // never a folder that looks like a legacy design.
   auto order = _database.Insert(record);
@@ -347,6 +508,7 @@ std::optional<MTProjectID> ProjectStorage::Create(std::optional<std::string> own
     _database.Delete(record.id);
     return std::nullopt;
   }
+  WriteFolderRecord(FolderOf(record.id), record);
   auto id = record.id;
   Store(std::move(record));
   Post([id](ProjectStorage& self) { self.StorageChanged.Raise(ProjectStorageChangeKind::ProjectCreated, id); });
@@ -375,9 +537,17 @@ void ProjectStorage::SetProjectVersion(const MTProjectID& id, std::optional<std:
   Change(id, [&](ProjectRecord& record) { record.version = version; });
 }
 
+void ProjectStorage::RemoveThumbnailFile(const std::string& name) {
+  if (MTProjectStorage::IsPlainFileName(name)) RemoveQuietly(_thumbnails / name);
+}
+
 void ProjectStorage::RemoveThumbnailFiles(const ProjectRecord& record) {
-  for (const auto* name : {&record.lightThumbnail, &record.darkThumbnail})
-    if (!name->empty()) RemoveQuietly(_thumbnails / *name);
+  RemoveThumbnailFile(record.lightThumbnail);
+  RemoveThumbnailFile(record.darkThumbnail);
+}
+
+void ProjectStorage::WriteFolderRecord(const fs::path& folder, const ProjectRecord& record) {
+  if (IsRealFolder(folder)) ProjectFolderRecord::Write(folder, record);
 }
 
 void ProjectStorage::InvalidateTokens(const MTProjectID& id) {
@@ -392,23 +562,21 @@ void ProjectStorage::DeleteProject(const MTProjectID& id) {
   const auto* current = _open ? Find(id) : nullptr;
   if (!current) return;
   ProjectRecord record = current->Record();
-  // The folder leaves first, into "trash": a crash then leaves a row without folder, which the
-  // next start drops, never a folder without row.
+  // The folder leaves first, into "trash", and its files go before the row: on a disk with no
+  // space left they free what the index needs to delete the row. A crash, or an index that
+  // refuses, then leaves a row without folder, which the next start drops, never a folder
+  // without row.
   auto folder = FolderOf(id);
-  fs::path trashed;
-  std::error_code error;
-  if (fs::exists(folder, error)) {
-    trashed = _trash / (id.Value + "." + Korvane::NewGuidString());
+  if (Exists(folder)) {
+    auto trashed = _trash / (id.Value + "." + Korvane::NewGuidString());
+    std::error_code error;
     fs::rename(folder, trashed, error);
     if (error) return;
+    RemoveQuietly(trashed);
   }
-  if (!_database.Delete(id)) {
-    if (!trashed.empty()) fs::rename(trashed, folder, error);
-    return;
-  }
+  _database.Delete(id);
   Forget(id);
   InvalidateTokens(id);
-  if (!trashed.empty()) RemoveQuietly(trashed);
   RemoveThumbnailFiles(record);
   Post([id](ProjectStorage& self) { self.StorageChanged.Raise(ProjectStorageChangeKind::ProjectDeleted, id); });
 }
@@ -433,10 +601,9 @@ bool ProjectStorage::SetThumbnails(const MTProjectID& id, const std::string& lig
     for (const auto& file : written) RemoveQuietly(file);
     return false;
   }
-  if (record.lightThumbnail != replaced.lightThumbnail && !replaced.lightThumbnail.empty())
-    RemoveQuietly(_thumbnails / replaced.lightThumbnail);
-  if (record.darkThumbnail != replaced.darkThumbnail && !replaced.darkThumbnail.empty())
-    RemoveQuietly(_thumbnails / replaced.darkThumbnail);
+  if (record.lightThumbnail != replaced.lightThumbnail) RemoveThumbnailFile(replaced.lightThumbnail);
+  if (record.darkThumbnail != replaced.darkThumbnail) RemoveThumbnailFile(replaced.darkThumbnail);
+  WriteFolderRecord(FolderOf(id), record);
   Store(std::move(record));
   Post([id](ProjectStorage& self) { self.ProjectMetadataChanged.Raise(id); });
   return true;
@@ -505,6 +672,7 @@ void ProjectStorage::FinishDuplicate(const MTProjectID& source, const MTProjectI
   if (result.copied && original) {
     record.owner = original->OwnerID();
     record.version = original->ProjectVersion();
+    WriteFolderRecord(staged, record);  // in place of the source's, which the copy took along
     order = _database.Insert(record);
   }
   std::error_code error;
@@ -532,7 +700,7 @@ bool ProjectStorage::AdoptProjectAtPath(const fs::path& folderPath, const MTProj
                                         const std::optional<std::string>& ownerID, DateTimeOffset lastModifiedAt,
                                         std::optional<std::int64_t> version, bool keepFolderInPlace) {
   (void)keepFolderInPlace;  // designs are always taken over where they lie
-  if (!_open || !IsPlainFolderName(id.Value) || Find(id)) return false;
+  if (!_open || !MTProjectStorage::IsPlainFileName(id.Value) || Find(id)) return false;
   auto folder = FolderOf(id);
   std::error_code error;
   if (!IsDirectory(folder) || !fs::equivalent(folderPath, folder, error) || error) return false;
@@ -547,6 +715,7 @@ bool ProjectStorage::AdoptProjectAtPath(const fs::path& folderPath, const MTProj
   auto order = _database.Insert(record);
   if (!order) return false;
   record.order = *order;
+  WriteFolderRecord(folder, record);
   Store(std::move(record));
   Post([id](ProjectStorage& self) { self.StorageChanged.Raise(ProjectStorageChangeKind::ProjectCreated, id); });
   return true;
@@ -595,6 +764,11 @@ std::mutex gInstanceMutex;
 std::shared_ptr<ProjectStorage> gInstance;
 
 }  // namespace
+
+bool MTProjectStorage::IsPlainFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
 
 ProjectStorageInitializeResult MTProjectStorage::Configure(const fs::path& projectsRoot, const fs::path& supportFolder) {
   std::lock_guard lock(gInstanceMutex);

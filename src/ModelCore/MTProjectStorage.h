@@ -21,6 +21,7 @@ enum class ProjectStorageInitializeResult : std::int32_t {
   AlreadyInitialized = 2,
   FilesystemError = 3,
   DatabaseError = 4,
+  DiskFull = 5,  // not usable: the disk that holds it has no space left
 };
 
 enum class ProjectStorageChangeKind : std::int32_t {
@@ -122,8 +123,16 @@ public:
   static constexpr const char* kThumbnailsFolderName = "thumbnails";
   static constexpr const char* kStagingFolderName = "staging";
   static constexpr const char* kTrashFolderName = "trash";
+  // Held by every running instance; the one that starts alone clears what crashes left.
+  static constexpr const char* kLockFileName = "lock";
 
-  // Once, before any other call. Finishes or drops what a crash left half done.
+  // A name the storage joins to one of its folders: one plain file or folder name, nothing that
+  // climbs out ("..") or goes down.
+  static bool IsPlainFileName(std::string_view name);
+
+  // Once, before any other call. Finishes or drops what a crash left half done (unless another
+  // instance has the storage open): copies, deleted folders, stray thumbnails, and designs whose
+  // document was never written. An index made afresh takes back the designs from their records.
   static ProjectStorageInitializeResult Configure(const std::filesystem::path& projectsRoot,
                                                   const std::filesystem::path& supportFolder);
   // The configured storage, or null.

@@ -19,13 +19,14 @@ constexpr const char* kSchema =
     " id TEXT NOT NULL UNIQUE, title TEXT NOT NULL, owner TEXT,"
     " touched_ms INTEGER NOT NULL, touched_offset_min INTEGER NOT NULL,"
     " version INTEGER, temporary INTEGER NOT NULL,"
-    " light_thumbnail TEXT NOT NULL, dark_thumbnail TEXT NOT NULL)";
+    " light_thumbnail TEXT NOT NULL, dark_thumbnail TEXT NOT NULL,"
+    " document_pending INTEGER NOT NULL DEFAULT 0)";
 
 void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
   sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-// Binds ?2 … ?9: every column but the id.
+// Binds ?2 … ?10: every column but the id.
 void BindFields(sqlite3_stmt* statement, const ProjectRecord& record) {
   BindText(statement, 2, record.title);
   if (record.owner)
@@ -41,6 +42,7 @@ void BindFields(sqlite3_stmt* statement, const ProjectRecord& record) {
   sqlite3_bind_int(statement, 7, record.temporary ? 1 : 0);
   BindText(statement, 8, record.lightThumbnail);
   BindText(statement, 9, record.darkThumbnail);
+  sqlite3_bind_int(statement, 10, record.documentPending ? 1 : 0);
 }
 
 // Runs a prepared statement once; answers whether it finished.
@@ -68,12 +70,23 @@ bool ProjectIndexDatabase::Prepare() {
   auto prepare = [&](const char* sql, sqlite3_stmt*& statement) {
     return sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) == SQLITE_OK;
   };
+  // An index written before designs were marked pending has every column but that one.
+  auto hasPendingColumn = [&] {
+    sqlite3_stmt* probe = nullptr;
+    const bool has = sqlite3_prepare_v2(_db, "SELECT document_pending FROM projects LIMIT 0", -1, &probe, nullptr) == SQLITE_OK;
+    sqlite3_finalize(probe);
+    return has;
+  };
   return Exec(kSchema) &&
+         (hasPendingColumn() ||
+          Exec("ALTER TABLE projects ADD COLUMN document_pending INTEGER NOT NULL DEFAULT 0")) &&
          prepare("INSERT INTO projects (id, title, owner, touched_ms, touched_offset_min, version, temporary,"
-                 " light_thumbnail, dark_thumbnail) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+                 " light_thumbnail, dark_thumbnail, document_pending)"
+                 " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
                  _insert) &&
          prepare("UPDATE projects SET title = ?2, owner = ?3, touched_ms = ?4, touched_offset_min = ?5,"
-                 " version = ?6, temporary = ?7, light_thumbnail = ?8, dark_thumbnail = ?9 WHERE id = ?1",
+                 " version = ?6, temporary = ?7, light_thumbnail = ?8, dark_thumbnail = ?9,"
+                 " document_pending = ?10 WHERE id = ?1",
                  _update) &&
          prepare("DELETE FROM projects WHERE id = ?1", _delete) &&
          prepare("UPDATE projects SET owner = ?1 WHERE owner IS NULL AND temporary = 0", _assign);
@@ -83,7 +96,10 @@ ProjectIndexDatabase::OpenStatus ProjectIndexDatabase::Open(const std::filesyste
   Close();
   _path = path;
   std::string error;
-  auto result = SqliteDatabase::Open(path.string(), _db, error);
+  // The log files stay between runs, so that the index opens, and a design can be deleted, on
+  // a disk with no space left.
+  const SqliteDatabase::OpenOptions options{.keepLogFiles = true};
+  auto result = SqliteDatabase::Open(path.string(), _db, error, options);
   if (result == SqliteDatabase::OpenResult::Opened) {
     if (Prepare()) return OpenStatus::Opened;
     int rc = sqlite3_errcode(_db);
@@ -98,7 +114,8 @@ ProjectIndexDatabase::OpenStatus ProjectIndexDatabase::Open(const std::filesyste
                                      "The project index was damaged (" + error + "); " +
                                          (aside ? "it was kept as " + aside->filename().string()
                                                 : "it could not be moved aside: " + moveError.message()));
-    if (aside && SqliteDatabase::Open(path.string(), _db, error) == SqliteDatabase::OpenResult::Opened && Prepare())
+    if (aside && SqliteDatabase::Open(path.string(), _db, error, options) == SqliteDatabase::OpenResult::Opened &&
+        Prepare())
       return OpenStatus::OpenedAfterReset;
     Close();
   }
@@ -112,7 +129,7 @@ std::optional<std::vector<ProjectRecord>> ProjectIndexDatabase::LoadAll() {
   sqlite3_stmt* select = nullptr;
   int rc = sqlite3_prepare_v2(_db,
                               "SELECT rowid, id, title, owner, touched_ms, touched_offset_min, version, temporary,"
-                              " light_thumbnail, dark_thumbnail FROM projects ORDER BY rowid",
+                              " light_thumbnail, dark_thumbnail, document_pending FROM projects ORDER BY rowid",
                               -1, &select, nullptr);
   std::vector<ProjectRecord> records;
   if (rc == SQLITE_OK) {
@@ -128,6 +145,7 @@ std::optional<std::vector<ProjectRecord>> ProjectIndexDatabase::LoadAll() {
       record.temporary = sqlite3_column_int(select, 7) != 0;
       record.lightThumbnail = std::string(SqliteDatabase::ColumnText(select, 8));
       record.darkThumbnail = std::string(SqliteDatabase::ColumnText(select, 9));
+      record.documentPending = sqlite3_column_int(select, 10) != 0;
       records.push_back(std::move(record));
     }
   }
@@ -157,30 +175,51 @@ bool ProjectIndexDatabase::Delete(const MTProjectID& id) {
   return StepOnce(_delete);
 }
 
-bool ProjectIndexDatabase::InsertAll(std::vector<ProjectRecord>& records) {
-  if (!_insert || !Exec("BEGIN IMMEDIATE")) return false;
-  for (auto& record : records) {
-    BindText(_insert, 1, record.id.Value);
-    BindFields(_insert, record);
-    if (!StepOnce(_insert)) {
-      Exec("ROLLBACK");
-      return false;
-    }
-    record.order = sqlite3_last_insert_rowid(_db);
+bool ProjectIndexDatabase::InTransaction(const std::function<bool()>& steps) {
+  if (!_db || !Exec("BEGIN IMMEDIATE")) return false;
+  if (!steps()) {
+    Exec("ROLLBACK");
+    return false;
   }
-  return Exec("COMMIT");
+  if (Exec("COMMIT")) return true;
+  Exec("ROLLBACK");
+  return false;
+}
+
+bool ProjectIndexDatabase::InsertAll(std::vector<ProjectRecord>& records) {
+  if (!_insert) return false;
+  return InTransaction([&] {
+    for (auto& record : records) {
+      BindText(_insert, 1, record.id.Value);
+      BindFields(_insert, record);
+      if (!StepOnce(_insert)) return false;
+      record.order = sqlite3_last_insert_rowid(_db);
+    }
+    return true;
+  });
+}
+
+bool ProjectIndexDatabase::UpdateAll(const std::vector<ProjectRecord>& records) {
+  if (!_update) return false;
+  return InTransaction([&] {
+    for (const auto& record : records) {
+      BindText(_update, 1, record.id.Value);
+      BindFields(_update, record);
+      if (!StepOnce(_update)) return false;
+    }
+    return true;
+  });
 }
 
 bool ProjectIndexDatabase::DeleteAll(const std::vector<MTProjectID>& ids) {
-  if (!_delete || !Exec("BEGIN IMMEDIATE")) return false;
-  for (const auto& id : ids) {
-    BindText(_delete, 1, id.Value);
-    if (!StepOnce(_delete)) {
-      Exec("ROLLBACK");
-      return false;
+  if (!_delete) return false;
+  return InTransaction([&] {
+    for (const auto& id : ids) {
+      BindText(_delete, 1, id.Value);
+      if (!StepOnce(_delete)) return false;
     }
-  }
-  return Exec("COMMIT");
+    return true;
+  });
 }
 
 bool ProjectIndexDatabase::AssignOwnerToUnlinked(const std::string& ownerID) {

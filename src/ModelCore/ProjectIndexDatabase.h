@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ struct ProjectRecord {
   bool temporary = false;
   std::string lightThumbnail;  // file names in the thumbnails folder, empty for none
   std::string darkThumbnail;
+  // Made, but its document may not be written yet: the next start drops it if it has none.
+  bool documentPending = false;
 };
 
 // The project storage's index: one SQLite row per design. Every write is its own transaction
@@ -52,12 +55,15 @@ public:
   // Several rows in one transaction; sets each record's order.
   bool InsertAll(std::vector<ProjectRecord>& records);
   // Several rows in one transaction.
+  bool UpdateAll(const std::vector<ProjectRecord>& records);
+  // Several rows in one transaction.
   bool DeleteAll(const std::vector<MTProjectID>& ids);
   bool AssignOwnerToUnlinked(const std::string& ownerID);
 
 private:
   bool Prepare();
   bool Exec(const char* sql);
+  bool InTransaction(const std::function<bool()>& steps);
 
   std::filesystem::path _path;
   sqlite3* _db = nullptr;

@@ -2,11 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "ModelCore/MTAsyncQueue.h"
+#include "ModelCore/MTHelperProcess.h"
 #include "ModelCore/MTProjectVersion.h"
 #include "ModelCoreTestEnvironment.h"
 
@@ -63,6 +75,14 @@ protected:
     std::ofstream(file) << MTProjectVersion::HeaderLine(version) << body;
   }
 
+  // A design made as the application makes it: the storage's row and folder, then its document.
+  MTProjectID Made(std::optional<MTProjectID> id, const fs::path& projectsRoot = {}) {
+    EXPECT_TRUE(id);
+    if (!id) return {};
+    WriteDesignFile((projectsRoot.empty() ? root : projectsRoot) / id->Value / "project" / "workspace", 5);
+    return *id;
+  }
+
 public:
   fs::path root, support;
 
@@ -73,10 +93,10 @@ protected:
 
 TEST_F(ProjectStorageTest, OperationsKeepRowsFoldersAndEventsInOrder) {
   auto storage = Open();
-  auto owned = storage->CreateProject("user-a");
-  auto unlinked = storage->CreateUnlinkedProject(false);
+  std::optional<MTProjectID> owned = Made(storage->CreateProject("user-a"));
+  std::optional<MTProjectID> unlinked = Made(storage->CreateUnlinkedProject(false));
   auto temporary = storage->CreateUnlinkedProject(true);
-  ASSERT_TRUE(owned && unlinked && temporary);
+  ASSERT_TRUE(temporary);
   EXPECT_TRUE(events.empty());  // events follow the call, never inside it
   EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"created " + owned->Value, "created " + unlinked->Value,
                                                     "created " + temporary->Value}));
@@ -162,9 +182,23 @@ TEST_F(ProjectStorageTest, ConfigureResults) {
   }
 }
 
-TEST_F(ProjectStorageTest, DamagedDatabaseIsKeptAsideAndDesignFoldersStay) {
+// Titles, owners, dates, versions and thumbnails live in the index and in each design's folder:
+// an index made afresh takes them back from the folders.
+TEST_F(ProjectStorageTest, DamagedDatabaseIsKeptAsideAndItsDesignsComeBackFromTheirFolders) {
   auto storage = Open();
-  auto id = storage->CreateProject("user-a");
+  auto bracket = Made(storage->CreateProject("user-a"));
+  auto unlinked = Made(storage->CreateUnlinkedProject(false));
+  auto temporary = Made(storage->CreateUnlinkedProject(true));
+  auto neverWritten = *storage->CreateProject("user-a");  // killed before its document was written
+  auto when = Korvane::DateTimeOffset::FromUnixMilliseconds(1700000000123, std::chrono::minutes(-300));
+  ASSERT_TRUE(storage->RenameProject(bracket, "Bracket \"v2\""));
+  storage->SetLastModifiedAt(bracket, when);
+  storage->SetProjectVersion(bracket, 5);
+  auto light = _home->Path() / "l.png";
+  std::ofstream(light) << "L";
+  ASSERT_TRUE(storage->SetThumbnails(bracket, light.string(), ""));
+  const auto thumbnail = storage->GetProject(bracket)->Thumbnails().LightPath;
+  ASSERT_TRUE(storage->AssignUnlinkedProjects("user-b"));
   MTProjectStorage::Reset();
   {
     std::fstream file(support / MTProjectStorage::kDatabaseFileName, std::ios::in | std::ios::out | std::ios::binary);
@@ -172,18 +206,251 @@ TEST_F(ProjectStorageTest, DamagedDatabaseIsKeptAsideAndDesignFoldersStay) {
     file << std::string(100, 'X');  // the header is gone
   }
   fs::remove(support / (std::string(MTProjectStorage::kDatabaseFileName) + "-wal"));
+  fs::create_directories(root / "legacy" / "project");  // no record: left for the legacy migration
+
   EXPECT_EQ(MTProjectStorage::Configure(root, support), ProjectStorageInitializeResult::SuccessAfterDatabaseReset);
-  EXPECT_TRUE(MTProjectStorage::Instance()->GetAllProjectIDs()->empty());
-  EXPECT_TRUE(fs::is_directory(root / id->Value));  // left for the legacy migration to adopt
+  storage = MTProjectStorage::Instance();
+  auto ids = *storage->GetAllProjectIDs();
+  EXPECT_EQ(std::set<MTProjectID>(ids.begin(), ids.end()), (std::set<MTProjectID>{bracket, unlinked, temporary}));
+  auto metadata = storage->GetProject(bracket);
+  ASSERT_TRUE(metadata);
+  EXPECT_EQ(metadata->Title(), "Bracket \"v2\"");
+  EXPECT_EQ(metadata->OwnerID(), "user-a");
+  EXPECT_EQ(metadata->LastTouchedAt(), when);
+  EXPECT_EQ(metadata->LastTouchedAt().Offset, std::chrono::minutes(-300));
+  EXPECT_EQ(metadata->ProjectVersion(), 5);
+  EXPECT_EQ(metadata->Thumbnails().LightPath, thumbnail);
+  EXPECT_TRUE(fs::is_regular_file(thumbnail));
+  EXPECT_EQ(storage->GetProject(unlinked)->OwnerID(), "user-b");
+  EXPECT_TRUE(storage->GetProject(temporary)->IsTemporary());
+  EXPECT_FALSE(fs::exists(root / neverWritten.Value));
+  EXPECT_TRUE(fs::is_directory(root / "legacy"));
   int kept = 0;
-  for (const auto& entry : fs::directory_iterator(support))
-    kept += entry.path().filename().string().starts_with(std::string(MTProjectStorage::kDatabaseFileName) + ".damaged-");
+  for (const auto& entry : fs::directory_iterator(support)) {
+    const auto name = entry.path().filename().string();
+    kept += name.starts_with(std::string(MTProjectStorage::kDatabaseFileName) + ".damaged-") && !name.ends_with("-shm") &&
+            !name.ends_with("-wal");
+  }
   EXPECT_EQ(kept, 1);
+  // The rebuilt rows are the index's own from now on.
+  storage = Reopen();
+  EXPECT_EQ(storage->GetAllProjectIDs()->size(), 3u);
+  EXPECT_EQ(storage->GetProject(bracket)->Title(), "Bracket \"v2\"");
+}
+
+// New designs are marked until a start finds their document: a kill between the row and the
+// document leaves no design that never opens.
+TEST_F(ProjectStorageTest, DesignWithoutItsDocumentIsDroppedAtTheNextStart) {
+  auto storage = Open();
+  auto empty = *storage->CreateProject("u");
+  auto written = Made(storage->CreateProject("u"));
+  auto singleFile = *storage->CreateProject("u");
+  WriteDesignFile(root / singleFile.Value / "workspace", 4);  // the older layout's document
+  auto halfMade = *storage->CreateProject("u");
+  fs::create_directories(root / halfMade.Value / "project");
+  fs::create_directories(root / halfMade.Value / "project" / "workspace.saving-abc");
+
+  storage = Reopen();
+  EXPECT_EQ(*storage->GetAllProjectIDs(), (std::vector<MTProjectID>{written, singleFile}));
+  EXPECT_FALSE(fs::exists(root / empty.Value));
+  EXPECT_FALSE(fs::exists(root / halfMade.Value));
+  EXPECT_TRUE(fs::is_empty(support / MTProjectStorage::kTrashFolderName));
+
+  // Once found written a design is no longer looked into: one that loses its document later
+  // stays, for the user to see and delete.
+  fs::remove(root / written.Value / "project" / "workspace");
+  storage = Reopen();
+  EXPECT_TRUE(storage->GetProject(written));
+}
+
+// Every folder the clean-up at start empties is the storage's own, and every name it joins is a
+// plain file name: a link planted in or for one of them, or a row naming "../..", touches nothing
+// outside.
+TEST_F(ProjectStorageTest, CleanUpNeverFollowsLinksOutOfTheStorage) {
+  enum class Plant { TrashIsLink, StagingIsLink, ThumbnailsIsLink, LinkInTrash, LinkInStagingForADesign,
+                     LinkInThumbnails, RowLightThumbnailClimbsOut, RowDarkThumbnailReplaced, RowIdClimbsOut };
+  const std::vector<std::pair<const char*, Plant>> cases = {
+      {"trash is a link", Plant::TrashIsLink},
+      {"staging is a link", Plant::StagingIsLink},
+      {"thumbnails is a link", Plant::ThumbnailsIsLink},
+      {"a link in trash", Plant::LinkInTrash},
+      {"a link in staging named as a design", Plant::LinkInStagingForADesign},
+      {"a link in thumbnails", Plant::LinkInThumbnails},
+      {"a row's thumbnail climbs out", Plant::RowLightThumbnailClimbsOut},
+      {"a row's thumbnail that a new one replaces climbs out", Plant::RowDarkThumbnailReplaced},
+      {"a row's id climbs out", Plant::RowIdClimbsOut},
+  };
+  int number = 0;
+  for (const auto& [name, plant] : cases) {
+    SCOPED_TRACE(name);
+    const fs::path base = _home->Path() / ("case-" + std::to_string(++number));
+    const fs::path caseRoot = base / "local" / "workspaces", caseSupport = base / "local" / "storage";
+    const fs::path victim = base / "victim";
+    fs::create_directories(victim / "inner");
+    std::ofstream(victim / "keep.txt") << "mine";
+    std::ofstream(victim / "inner" / "keep.txt") << "mine";
+
+    ASSERT_EQ(MTProjectStorage::Configure(caseRoot, caseSupport), ProjectStorageInitializeResult::Success);
+    auto storage = MTProjectStorage::Instance();
+    auto design = Made(storage->CreateProject("u"), caseRoot);
+    auto copied = Made(storage->CreateProject("u"), caseRoot);
+    MTProjectStorage::Reset();
+
+    auto replaceByLink = [&](const char* folder) {
+      fs::remove_all(caseSupport / folder);
+      fs::create_directory_symlink(victim, caseSupport / folder);
+    };
+    auto setColumn = [&](const char* column, const std::string& value, const std::string& id) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open((caseSupport / MTProjectStorage::kDatabaseFileName).c_str(), &db), SQLITE_OK);
+      std::string sql = std::string("UPDATE projects SET ") + column + " = ?1 WHERE id = ?2";
+      sqlite3_stmt* update = nullptr;
+      ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &update, nullptr), SQLITE_OK);
+      sqlite3_bind_text(update, 1, value.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(update, 2, id.c_str(), -1, SQLITE_TRANSIENT);
+      EXPECT_EQ(sqlite3_step(update), SQLITE_DONE);
+      sqlite3_finalize(update);
+      sqlite3_close(db);
+    };
+    switch (plant) {
+      case Plant::TrashIsLink: replaceByLink("trash"); break;
+      case Plant::StagingIsLink: replaceByLink("staging"); break;
+      case Plant::ThumbnailsIsLink: replaceByLink("thumbnails"); break;
+      case Plant::LinkInTrash: fs::create_directory_symlink(victim, caseSupport / "trash" / "entry"); break;
+      case Plant::LinkInStagingForADesign:
+        // As a copy whose row committed, for a design whose folder is missing.
+        fs::remove_all(caseRoot / copied.Value);
+        fs::create_directory_symlink(victim, caseSupport / "staging" / copied.Value);
+        break;
+      case Plant::LinkInThumbnails: fs::create_directory_symlink(victim, caseSupport / "thumbnails" / "stray"); break;
+      case Plant::RowLightThumbnailClimbsOut: setColumn("light_thumbnail", "../../../victim", design.Value); break;
+      case Plant::RowDarkThumbnailReplaced: setColumn("dark_thumbnail", "../../../victim", design.Value); break;
+      case Plant::RowIdClimbsOut: setColumn("id", "../../victim", copied.Value); break;
+    }
+
+    ASSERT_EQ(MTProjectStorage::Configure(caseRoot, caseSupport), ProjectStorageInitializeResult::Success);
+    storage = MTProjectStorage::Instance();
+    EXPECT_TRUE(storage->GetProject(design));
+    if (plant == Plant::LinkInStagingForADesign) {
+      EXPECT_FALSE(storage->GetProject(copied));  // not a design
+    }
+    EXPECT_TRUE(storage->GetProject(design)->Thumbnails().LightPath.empty());
+    EXPECT_TRUE(storage->GetProject(design)->Thumbnails().DarkPath.empty());
+    if (plant == Plant::RowDarkThumbnailReplaced) {
+      auto dark = base / "d.png";
+      std::ofstream(dark) << "D";
+      EXPECT_TRUE(storage->SetThumbnails(design, "", dark.string()));
+    }
+    const auto all = *storage->GetAllProjectIDs();
+    for (const auto& id : all) storage->DeleteProject(id);
+    storage->DeleteProject(MTProjectID{"../../victim"});
+    MTProjectStorage::Reset();
+    EXPECT_EQ(MTProjectStorage::Configure(caseRoot, caseSupport), ProjectStorageInitializeResult::Success);
+    MTProjectStorage::Reset();
+
+    EXPECT_TRUE(fs::is_regular_file(victim / "keep.txt"));
+    EXPECT_TRUE(fs::is_regular_file(victim / "inner" / "keep.txt"));
+    for (const char* folder : {"trash", "staging", "thumbnails"}) {
+      EXPECT_FALSE(fs::is_symlink(caseSupport / folder)) << folder;
+      EXPECT_TRUE(fs::is_directory(caseSupport / folder)) << folder;
+    }
+    EXPECT_FALSE(fs::is_symlink(caseRoot / copied.Value));
+  }
+}
+
+// Fills the file system that holds `folder` to its last byte.
+void FillDisk(const fs::path& folder) {
+  const int fd = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  const std::string block(4096, 'f');
+  for (std::size_t size = block.size(); size > 0; size /= 2)
+    while (::write(fd, block.data(), size) == static_cast<ssize_t>(size)) {
+    }
+  ::close(fd);
+  struct statvfs info {};
+  ASSERT_EQ(::statvfs(folder.c_str(), &info), 0);
+  ASSERT_EQ(info.f_bavail, 0u);
+}
+
+// A disk with no space left: a storage that cannot open there says why; one whose files are
+// there opens, and deletes designs, which is how the user makes room.
+TEST_F(ProjectStorageTest, FullDiskIsNamedAndDesignsCanStillBeDeleted) {
+  const fs::path disk = _home->Path() / "disk";
+  fs::create_directories(disk);
+  // A small file system of its own, in a mount namespace of this test process only.
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
+    GTEST_SKIP() << "no small file system can be mounted here: " << std::strerror(errno);
+  struct Unmount {
+    fs::path path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+  } unmount{disk};
+  const fs::path diskRoot = disk / "workspaces", diskSupport = disk / "storage";
+
+  ASSERT_EQ(MTProjectStorage::Configure(diskRoot, diskSupport), ProjectStorageInitializeResult::Success);
+  auto storage = MTProjectStorage::Instance();
+  std::vector<MTProjectID> designs;
+  for (int i = 0; i < 3; ++i) {
+    auto id = *storage->CreateProject("u");
+    WriteDesignFile(diskRoot / id.Value / "project" / "workspace", 5, std::string(100 * 1024, 'g'));
+    designs.push_back(id);
+  }
+  MTProjectStorage::Reset();
+  FillDisk(disk);
+
+  ASSERT_EQ(MTProjectStorage::Configure(diskRoot, diskSupport), ProjectStorageInitializeResult::Success);
+  storage = MTProjectStorage::Instance();
+  storage->DeleteProject(designs[0]);
+  EXPECT_FALSE(storage->GetProject(designs[0]));
+  EXPECT_FALSE(fs::exists(diskRoot / designs[0].Value));
+  FillDisk(disk);  // what the delete freed is taken again
+  MTProjectStorage::Reset();
+  ASSERT_EQ(MTProjectStorage::Configure(diskRoot, diskSupport), ProjectStorageInitializeResult::Success);
+  EXPECT_EQ(*MTProjectStorage::Instance()->GetAllProjectIDs(), (std::vector<MTProjectID>{designs[1], designs[2]}));
+  MTProjectStorage::Reset();
+
+  EXPECT_EQ(MTProjectStorage::Configure(diskRoot, disk / "new-storage"), ProjectStorageInitializeResult::DiskFull);
+  EXPECT_FALSE(MTProjectStorage::Instance());
+}
+
+// Two instances on one local folder (each with its runtime folder): the one that starts while
+// another runs leaves that one's copies, thumbnails and new designs alone.
+TEST_F(ProjectStorageTest, SecondInstanceLeavesTheFirstOnesWorkAlone) {
+  auto storage = Open();
+  auto design = Made(storage->CreateProject("u"));
+  MTProjectStorage::Reset();
+  // The first instance: it holds the lock, and is copying a design, writing a thumbnail and
+  // making a new design.
+  const int first = ::open((support / MTProjectStorage::kLockFileName).c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(first, 0);
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(first, F_OFD_SETLK, &lock), 0);
+  fs::create_directories(support / "staging" / "copy-in-progress" / "project");
+  std::ofstream(support / "thumbnails" / "fresh.png") << "x";
+
+  storage = Open();
+  auto made = *storage->CreateProject("u");
+  MTProjectStorage::Reset();
+  storage = Open();  // the second instance, again
+  EXPECT_TRUE(fs::is_directory(support / "staging" / "copy-in-progress"));
+  EXPECT_TRUE(fs::is_regular_file(support / "thumbnails" / "fresh.png"));
+  EXPECT_TRUE(storage->GetProject(made));
+  EXPECT_TRUE(storage->GetProject(design));
+  MTProjectStorage::Reset();
+
+  ::close(first);  // the first instance ended
+  storage = Open();
+  EXPECT_FALSE(fs::exists(support / "staging" / "copy-in-progress"));
+  EXPECT_FALSE(fs::exists(support / "thumbnails" / "fresh.png"));
+  EXPECT_FALSE(storage->GetProject(made));
+  EXPECT_TRUE(storage->GetProject(design));
 }
 
 TEST_F(ProjectStorageTest, AccessTokens) {
   auto storage = Open();
-  auto a = *storage->CreateProject("u");
+  auto a = Made(storage->CreateProject("u"));
   auto b = *storage->CreateProject("u");
 
   auto writer = storage->BeginAccessingProject(a, false);
@@ -367,9 +634,9 @@ TEST_F(ProjectStorageTest, AdoptionNeedsAPlainIdAndADesignFolder) {
 
 TEST_F(ProjectStorageTest, ConfigureFinishesOrDropsWhatACrashLeft) {
   auto storage = Open();
-  auto committedCopy = *storage->CreateProject("u");
+  auto committedCopy = Made(storage->CreateProject("u"));
   auto rowWithoutFolder = *storage->CreateProject("u");
-  auto kept = *storage->CreateProject("u");
+  auto kept = Made(storage->CreateProject("u"));
   MTProjectStorage::Reset();
   // A copy whose row committed before the rename, one whose row never did, a deleted design's
   // folder in the trash, a create that never made its folder, a thumbnail no row names.
@@ -387,6 +654,32 @@ TEST_F(ProjectStorageTest, ConfigureFinishesOrDropsWhatACrashLeft) {
   for (const char* folder : {"staging", "trash", "thumbnails"}) EXPECT_TRUE(fs::is_empty(support / folder)) << folder;
   storage = Reopen();
   EXPECT_EQ(*storage->GetAllProjectIDs(), ids);  // the dropped row is gone from disk too
+}
+
+// Helpers of a run that was killed leave their folders in the temporary folder; a start removes
+// those whose process no longer runs, and only those.
+TEST_F(ProjectStorageTest, HelperFoldersOfEndedProcessesAreRemoved) {
+  const fs::path temporary = _home->Path() / "temp-helpers";
+  fs::create_directories(temporary);
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_GT(ended, 0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const std::string endedFolder = "helper-" + std::to_string(ended) + "-aB3xYz";
+  const std::string ownFolder = MTHelperProcess::FolderPattern(temporary).filename().string();
+  const std::vector<std::string> kept = {ownFolder, "helper-1-aB3xYz", "helper-aB3xYz", "helper--x", "import", "other"};
+  for (const auto& name : kept) fs::create_directories(temporary / name);
+  fs::create_directories(temporary / endedFolder / "inner");
+  std::ofstream(temporary / endedFolder / "inner" / "assembly.xbf") << "x";
+  fs::create_directories(_home->Path() / "victim");
+  std::ofstream(_home->Path() / "victim" / "keep.txt") << "x";
+  const std::string endedLink = "helper-" + std::to_string(ended) + "-link00";
+  fs::create_directory_symlink(_home->Path() / "victim", temporary / endedLink);
+
+  MTHelperProcess::RemoveFoldersOfEndedProcesses(temporary);
+  EXPECT_FALSE(fs::exists(temporary / endedFolder));
+  for (const auto& name : kept) EXPECT_TRUE(fs::is_directory(temporary / name)) << name;
+  EXPECT_TRUE(fs::is_regular_file(_home->Path() / "victim" / "keep.txt"));
 }
 
 TEST_F(ProjectStorageTest, CompatibilityOfRawVersions) {

@@ -35,7 +35,9 @@ struct Expectations {
     std::string mark, operation, id, extra;
     words >> mark >> operation >> id >> extra;
     bool done = mark == "!";
-    if (operation == "create" && done) {
+    if (operation == "create" && mark == "~") {
+      allowedTitles[id] = {""};  // made, its document maybe not yet written: kept only with one
+    } else if (operation == "create" && done) {
       mustExist.insert(id);
       allowedTitles[id] = {""};
     } else if (operation == "duplicate" && done) {
@@ -83,7 +85,8 @@ pid_t StartChild(const fs::path& root, const fs::path& support, unsigned seed, F
 using StorageCrashTest = ModelCoreTest;
 
 // The child is killed after a random number of acknowledged operations, so the kill lands in
-// the middle of whichever step of the next operation it has reached.
+// the middle of whichever step of the next operation it has reached, or as a new design's row
+// and folder exist and its document is being written.
 TEST_F(StorageCrashTest, EveryAcknowledgedOperationSurvivesSigkill) {
   auto root = _home->Path() / "workspaces", support = _home->Path() / "storage";
   std::mt19937 random(20261219);
@@ -98,13 +101,16 @@ TEST_F(StorageCrashTest, EveryAcknowledgedOperationSurvivesSigkill) {
     std::size_t capacity = 0;
     int acknowledged = 0;
     bool killed = false;
+    const bool killWhileWriting = round % 2 == 1;
     while (getline(&line, &capacity, output) > 0) {
       std::string text(line);
       if (!text.empty() && text.back() == '\n') text.pop_back();
       expected.Read(text);
-      if (text.starts_with("!") && ++acknowledged == killAfter && !killed) {
+      if (killed) continue;  // the lines already written are still read
+      if (text.starts_with("!")) ++acknowledged;
+      if (acknowledged >= killAfter && (!killWhileWriting || text.starts_with("~"))) {
         kill(child, SIGKILL);
-        killed = true;  // the lines already written are still read
+        killed = true;
       }
     }
     free(line);
@@ -122,6 +128,8 @@ TEST_F(StorageCrashTest, EveryAcknowledgedOperationSurvivesSigkill) {
   for (const auto& id : storedIDs) {
     rows.insert(id.Value);
     EXPECT_TRUE(fs::is_directory(root / id.Value)) << "row without folder: " << id.Value;
+    // A design the dashboard lists opens: none without its document.
+    EXPECT_TRUE(fs::is_regular_file(root / id.Value / "project" / "workspace")) << "design without document: " << id.Value;
   }
   for (const auto& id : expected.mustExist) {
     auto metadata = storage->GetProject(MTProjectID{id});
