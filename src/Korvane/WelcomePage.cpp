@@ -215,14 +215,15 @@ WelcomePage::~WelcomePage() {
 }
 
 void WelcomePage::OnNavigatedTo(const Platform::UI::NavigationEventArgs& args) {
-  if (std::any_cast<StorageInitError>(&args.Parameter)) ShowStorageInitError();
+  if (const auto* error = std::any_cast<StorageInitError>(&args.Parameter)) ShowStorageInitError(error->isDiskFull);
 }
 
-FireAndForget WelcomePage::ShowStorageInitError() {
+FireAndForget WelcomePage::ShowStorageInitError(bool isDiskFull) {
   _viewModel->SetIsContentVisible(false);
   auto dialog = Platform::UI::MakeDialog<UI::Controls::ConfirmDialog>(
-      Localization::LocalizedString("WorkspaceStorage.InitAlert.title"),
-      Localization::LocalizedString("WorkspaceStorage.InitAlert.message"));
+      Localization::LocalizedString(isDiskFull ? "WorkspaceStorage.DiskFullAlert.title" : "WorkspaceStorage.InitAlert.title"),
+      Localization::LocalizedString(isDiskFull ? "WorkspaceStorage.DiskFullAlert.message"
+                                               : "WorkspaceStorage.InitAlert.message"));
   dialog->AddAction(Localization::LocalizedString("General.ok"), nullptr, false);
   Task<bool> shown = App::DialogManager::TryShowAsync(dialog, App::DialogMode::Replace);
   co_await shown;

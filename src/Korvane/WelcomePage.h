@@ -36,8 +36,10 @@ public:
   static constexpr const char* kVideoPath = "ms-appx:///Assets/Videos/Korvane_welcome.mp4";
   static constexpr const char* kMediaFeaturePackArticleUrl = "https://help.korvane.example/media-playback-support";
 
-  // Navigation parameter: design storage could not be initialised.
-  struct StorageInitError {};
+  // Navigation parameter: design storage could not be initialised (for want of disk space).
+  struct StorageInitError {
+    bool isDiskFull = false;
+  };
 
   explicit WelcomePage(QWidget* parent = nullptr);
   ~WelcomePage() override;
@@ -72,7 +74,7 @@ private:
   FireAndForget OnLoginClicked();
   void OnLanguageComboBoxSelectionChanged(int index);
   void ChangeLanguageSetting(ModelCore::LanguageID chosen);
-  FireAndForget ShowStorageInitError();
+  FireAndForget ShowStorageInitError(bool isDiskFull);
   FireAndForget ShowMediaMissingDialog();
   FireAndForget ShowRelaunchDialog(std::shared_ptr<App::IContentDialog> dialog);
 

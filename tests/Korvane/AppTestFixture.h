@@ -145,6 +145,8 @@ struct FakeStorage : App::IWorkspaceStorageService {
     return Task<void>::CompletedTask();
   }
   bool IsInitialized() const override { return initialized; }
+  bool diskFull = false;
+  bool IsDiskFull() const override { return diskFull; }
   void StartObservingSyncNotifications() override {}
 };
 

@@ -19,6 +19,8 @@
 #include "ModelCore/MTTelemetryLogger.h"
 #include "ModelCore/NativeCallLog.h"
 #include "Platform.UI/ApplicationStyle.h"
+#include "Platform.UI/ContentDialog.h"
+#include "UI.Controls/Dialogs/ConfirmDialog.h"
 
 namespace Korvane::Tests {
 namespace {
@@ -292,6 +294,7 @@ TEST_F(StartupTest, FirstPageChoice) {
     std::optional<OnboardingFlowStep> welcome, overlay;
     bool storageInitialized;
     const char* page;
+    bool diskFull = false;
   };
   const Case cases[] = {
       {"welcome step", OnboardingFlowStep::Tutorial, std::nullopt, true, App::kWelcomePage},
@@ -300,6 +303,7 @@ TEST_F(StartupTest, FirstPageChoice) {
       {"other editor step opens the designs", std::nullopt, OnboardingFlowStep::Tutorial, true, App::kDashboardPage},
       {"nothing left", std::nullopt, std::nullopt, true, App::kDashboardPage},
       {"storage failed", std::nullopt, std::nullopt, false, App::kWelcomePage},
+      {"storage failed on a full disk", std::nullopt, std::nullopt, false, App::kWelcomePage, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -308,6 +312,7 @@ TEST_F(StartupTest, FirstPageChoice) {
     onboarding->overlay = c.overlay;
     auto storage = std::make_shared<FakeStorage>();
     storage->initialized = c.storageInitialized;
+    storage->diskFull = c.diskFull;
     App::StartupServices::Current().OnboardingFlow = onboarding;
     App::StartupServices::Current().WorkspaceStorage = storage;
     MakeApp();
@@ -322,6 +327,16 @@ TEST_F(StartupTest, FirstPageChoice) {
       auto* welcome = qobject_cast<WelcomePage*>(app->RootFrame()->Content());
       ASSERT_NE(welcome, nullptr);
       EXPECT_FALSE(welcome->ViewModel()->IsContentVisible());
+      // The alert says why: a full disk is named, anything else asks for a restart.
+      ASSERT_TRUE(ProcessEventsUntil([&] { return Platform::UI::ContentDialog::OpenDialogIn(app->MainWindow()); }));
+      auto* alert = qobject_cast<UI::Controls::ConfirmDialog*>(Platform::UI::ContentDialog::OpenDialogIn(app->MainWindow()));
+      ASSERT_NE(alert, nullptr);
+      EXPECT_EQ(alert->TitleBlock->text().toStdString(),
+                ModelCore::Localization::LocalizedString(c.diskFull ? "WorkspaceStorage.DiskFullAlert.title"
+                                                                    : "WorkspaceStorage.InitAlert.title"));
+      EXPECT_EQ(alert->MessageBlock->text().toStdString(),
+                ModelCore::Localization::LocalizedString(c.diskFull ? "WorkspaceStorage.DiskFullAlert.message"
+                                                                    : "WorkspaceStorage.InitAlert.message"));
     }
     App::DialogManager::DismissDialogs();
     FlushDeferredDeletes();

@@ -25,6 +25,8 @@ public:
   virtual ~IWorkspaceStorageService() = default;
   virtual Task<void> Init(bool awaitMigration) = 0;
   virtual bool IsInitialized() const = 0;
+  // Not initialised because the disk has no space left.
+  virtual bool IsDiskFull() const { return false; }
   virtual void StartObservingSyncNotifications() = 0;
 };
 

@@ -145,6 +145,8 @@ const ProjectCards& WorkspaceStorage::AllProjects() { return State().allProjects
 
 bool WorkspaceStorage::IsInitialized() { return State().isInitialized; }
 
+bool WorkspaceStorage::IsDiskFull() { return State().isDiskFull; }
+
 std::vector<std::shared_ptr<DashboardItemProjectViewModel>> WorkspaceStorage::OrderedProjects() {
   return detail::OrderedCards();
 }
@@ -182,6 +184,7 @@ Task<void> WorkspaceStorage::Init(bool awaitMigration) {
   auto localFolder = Platform::AppModel::ApplicationData::Current()->LocalFolder();
   auto result = MTProjectStorage::Configure(LegacyWorkspaceHandling::WorkspacesRootFolderPath(),
                                             localFolder / kStorageSupportFolderName);
+  state.isDiskFull = result == ProjectStorageInitializeResult::DiskFull;
   if (result != ProjectStorageInitializeResult::Success &&
       result != ProjectStorageInitializeResult::SuccessAfterDatabaseReset) {
     UnregisterFromAccount();  // an unusable storage hears nothing

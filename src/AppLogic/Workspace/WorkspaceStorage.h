@@ -41,6 +41,8 @@ public:
   static std::vector<std::shared_ptr<Dashboard::DashboardItemViewModel>> CurrentFoldersAndProjects();
   static std::optional<std::string> CurrentProjectTitle();
   static bool IsInitialized();
+  // The storage could not be opened because its disk has no space left.
+  static bool IsDiskFull();
 
   static Event<> WorkspaceSetChanged;
   static Event<> FolderSetChanged;

@@ -10,6 +10,7 @@ class WorkspaceStorageService : public App::IWorkspaceStorageService {
 public:
   Task<void> Init(bool awaitMigration) override { return WorkspaceStorage::Init(awaitMigration); }
   bool IsInitialized() const override { return WorkspaceStorage::IsInitialized(); }
+  bool IsDiskFull() const override { return WorkspaceStorage::IsDiskFull(); }
   void StartObservingSyncNotifications() override { WorkspaceStorage::StartObservingSyncNotifications(); }
 };
 

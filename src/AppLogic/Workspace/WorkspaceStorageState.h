@@ -34,6 +34,8 @@ struct WorkspaceStorageState {
   ProjectCards allProjects;
   OrderedCards ordered;
   bool isInitialized = false;
+  // The last start of the storage failed for want of disk space.
+  bool isDiskFull = false;
   Dashboard::FolderPath currentFolder = Dashboard::FolderPath::Root();
   std::shared_ptr<Dashboard::DashboardNavigationItemViewModel> rootNavItemVM;
   std::shared_ptr<Dashboard::DashboardNavigationItemViewModel> currentNavItemVM;

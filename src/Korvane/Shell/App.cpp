@@ -107,6 +107,11 @@ bool IsStorageInitialized() {
   return !storage || storage->IsInitialized();
 }
 
+bool IsStorageDiskFull() {
+  auto storage = StartupServices::Current().WorkspaceStorage;
+  return storage && storage->IsDiskFull();
+}
+
 bool IsDebuggerAttached() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
@@ -577,7 +582,7 @@ void App::NavigateToNextPage(Frame& rootFrame, std::any arguments) {
   const char* target = welcomeStep ? Korvane::App::kWelcomePage : editorStep ? Korvane::App::kEditorPage : Korvane::App::kDashboardPage;
 
   if (!IsStorageInitialized()) {
-    rootFrame.Navigate(Korvane::App::kWelcomePage, Korvane::WelcomePage::StorageInitError{});
+    rootFrame.Navigate(Korvane::App::kWelcomePage, Korvane::WelcomePage::StorageInitError{IsStorageDiskFull()});
   } else if (target == Korvane::App::kEditorPage) {
     if (rootFrame.CurrentSourcePageType() == Korvane::App::kEditorPage) {
       // The editor performs its next onboarding step itself once it exists.
