@@ -75,8 +75,12 @@ protected:
       if (folder.dark) WriteFile(path / "dark_thumbnail.png", "dark");
     }
     WriteFile(Root() / "stray-file", "not a design");
+    // Taken before adoption, which writes each folder's record into it.
+    for (std::size_t row = 0; row < Table().size(); ++row) folderTimes.push_back(fs::last_write_time(Root() / IdOf(row)));
     CountEvents();
   }
+
+  std::vector<fs::file_time_type> folderTimes;
 
   std::size_t Adopted() { return NativeStorage()->GetAllProjectIDs()->size() - 2; }
   void RunUntilStarted() {
@@ -127,7 +131,7 @@ TEST_F(WorkspaceMigrationTest, AdoptsInBatchesWithFallbacks) {
     EXPECT_EQ(!metadata->Thumbnails().DarkPath.empty(), folder.dark);
     if (!folder.metadata) {
       // The folder's last write time, when nothing says otherwise.
-      auto written = std::chrono::file_clock::to_sys(fs::last_write_time(Root() / IdOf(row)));
+      auto written = std::chrono::file_clock::to_sys(folderTimes[row]);
       EXPECT_EQ(metadata->LastTouchedAt().UtcTime, std::chrono::floor<std::chrono::milliseconds>(written));
     }
   }

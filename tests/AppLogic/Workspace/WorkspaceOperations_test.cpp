@@ -112,8 +112,8 @@ TEST_F(WorkspaceOperationsTest, ResetMarkerDropsTheIndexAndTheMigrationAdoptsThe
   Await(WorkspaceStorage::Init(true));  // the same user is still signed in
   EXPECT_FALSE(fs::exists(Home() / "reset-storage"));
   auto adopted = NativeStorage()->GetProject(id);
-  ASSERT_TRUE(adopted);  // found again as a folder of the old layout
-  EXPECT_EQ(adopted->Title(), "");
+  ASSERT_TRUE(adopted);  // found again as a folder of the old layout, with the record it kept
+  EXPECT_EQ(adopted->Title(), "Kept on disk");
   EXPECT_EQ(adopted->OwnerID(), "user-a");
   EXPECT_EQ(adopted->ProjectVersion(), 5);
 }
@@ -153,6 +153,7 @@ TEST_F(WorkspaceOperationsTest, SizesOfBothForms) {
   auto newer = MakeDesign("user-a", "newer", 1000);
   auto older = MakeDesign("user-a", "older", 1000);
   auto empty = MakeDesign("user-a", "empty", 1000);
+  for (const auto& id : {older, empty}) fs::remove_all(LegacyWorkspaceHandling::GetProjectFolderPath(id));
   WriteFile(LegacyWorkspaceHandling::GetProjectFolderPath(newer) / "workspace", std::string(100, 'x'));
   WriteFile(LegacyWorkspaceHandling::GetProjectFolderPath(newer) / "parts" / "a", std::string(20, 'x'));
   WriteFile(LegacyWorkspaceHandling::GetLegacyWorkspaceFilePath(older), std::string(70, 'x'));
@@ -168,7 +169,11 @@ TEST_F(WorkspaceOperationsTest, SizeSurveyNamesOnlyTheSignedInUser) {
   auto a1 = MakeDesign("user-a", "a1", 1000);
   auto b1 = MakeDesign("user-b", "b1", 1000);
   auto b2 = MakeDesign("user-b", "b2", 1000);
-  MakeDesign("user-a", "no size", 1000);
+  auto noSize = MakeDesign("user-a", "no size", 1000);
+  // A design whose document went after a start had found it: listed, with no size.
+  ModelCore::MTProjectStorage::Reset();
+  NativeStorage();
+  fs::remove_all(LegacyWorkspaceHandling::GetProjectFolderPath(noSize));
   WriteFile(LegacyWorkspaceHandling::GetLegacyWorkspaceFilePath(a1), std::string(10, 'x'));
   WriteFile(LegacyWorkspaceHandling::GetLegacyWorkspaceFilePath(b1), std::string(20, 'x'));
   WriteFile(LegacyWorkspaceHandling::GetLegacyWorkspaceFilePath(b2), std::string(30, 'x'));

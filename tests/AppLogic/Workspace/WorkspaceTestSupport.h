@@ -77,6 +77,9 @@ protected:
                                     bool temporary = false) {
     auto storage = NativeStorage();
     auto id = owner ? storage->CreateProject(*owner) : storage->CreateUnlinkedProject(temporary);
+    // Written as the editor writes a new design's document: a later start keeps only designs with one.
+    std::filesystem::create_directories(Root() / id->Value / "project");
+    std::ofstream(Root() / id->Value / "project" / "workspace") << ModelCore::MTProjectVersion::HeaderLine(5);
     storage->RenameProject(*id, title);
     storage->SetLastModifiedAt(*id, DateTimeOffset::FromUnixMilliseconds(touchedMs));
     dispatcher->RunUntilIdle();  // its events reach whoever listens now
