@@ -1,3 +1,4 @@
+#include <fstream>
 #include <QAbstractButton>
 #include <QFontMetricsF>
 #include <QAction>
@@ -20,6 +21,8 @@
 #include "AppLogic/Sync/SyncController.h"
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
+#include "ModelCore/MTProjectVersion.h"
+#include "AppLogic/Workspace/LegacyWorkspaceHandling.h"
 #include "AppLogic/Workspace/WorkspaceStorageService.h"
 #include "AppTestFixture.h"
 #include "Core/ManualDispatcher.h"
@@ -95,6 +98,9 @@ protected:
   ModelCore::MTProjectID Create(const std::string& title) {
     auto id = Await(WorkspaceStorage::CreateWorkspace(true));
     EXPECT_TRUE(id);
+    // Its document, as the editor writes it once the design is made: a restart keeps it.
+    std::ofstream(Workspace::LegacyWorkspaceHandling::GetProjectFolderPath(*id) / "workspace")
+        << ModelCore::MTProjectVersion::HeaderLine(5);
     WorkspaceStorage::RenameWorkspace(*id, title);
     auto listed = [&] {
       const auto& all = WorkspaceStorage::AllProjects();
