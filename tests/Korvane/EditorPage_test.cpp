@@ -32,14 +32,20 @@
 #include "ModelCore/MTProjectStorage.h"
 #include "Platform.UI/ApplicationStyle.h"
 #include "Platform.UI/ContentDialog.h"
-#include "Platform.UI/Window.h"
 #include "Platform.UI/Frame.h"
+#include "Platform.UI/HitTest.h"
 #include "Platform.UI/Texts.h"
+#include "Platform.UI/Window.h"
 #include "TestSupport/CadFixtures.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
 #include "UI.Controls/TitleBarControl.h"
 
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTabletEvent>
+#include <QTest>
+#include <QWindow>
 
 namespace Korvane::Tests {
 namespace {
@@ -383,7 +389,11 @@ TEST_F(EditorPageTest, ASlidingSidebarMakesTheControlsUnavailableUntilItStops) {
   EditorPage* page = Editor();
   auto vm = page->GetEditorPageViewModel();
   FrozenAnimationClock clock;
-  auto takesInput = [&] { return !page->SideMenuContainer->testAttribute(Qt::WA_TransparentForMouseEvents); };
+  // The layers' availability; the empty side menu container lets the pointer through all the while.
+  auto takesInput = [&] {
+    EXPECT_FALSE(Platform::UI::HitTest::TakesPointer(page->SideMenuContainer));
+    return Platform::UI::HitTest::IsHitTestVisible(page->SideMenuContainer);
+  };
   auto available = [&] { return page->CanGoBack() && page->IsNavigationBarEnabled() && vm->IsImportEnabled() && takesInput(); };
   ASSERT_TRUE(available());
   for (auto* sidebar : {page->ItemsMenuSidebar, page->PropertiesSidebar}) {
@@ -393,18 +403,18 @@ TEST_F(EditorPageTest, ASlidingSidebarMakesTheControlsUnavailableUntilItStops) {
       SCOPED_TRACE(open ? "sliding in" : "sliding out");
       sidebar->SetIsOpen(open);
       const auto sliding = open ? Layout::Sidebar::State::Opening : Layout::Sidebar::State::Closing;
-      ASSERT_TRUE(ProcessEventsUntil([&] { return sidebar->CurrentState() == sliding; }, 5000));
+      ASSERT_TRUE(ProcessEventsUntil([&] { return sidebar->CurrentState() == sliding; }));
       EXPECT_FALSE(page->CanGoBack());
       EXPECT_FALSE(page->IsNavigationBarEnabled());
       EXPECT_FALSE(vm->IsImportEnabled());
       EXPECT_FALSE(takesInput());
-      EXPECT_FALSE(page->GetRenderPanel()->testAttribute(Qt::WA_TransparentForMouseEvents));
+      EXPECT_TRUE(Platform::UI::HitTest::TakesPointer(page->GetRenderPanel()));
       std::optional<Task<void>> handled;
       if (open) handled = page->HandleImportFileAsync(home / "slid.step", true);
       ProcessEventsUntil([] { return false; }, 100);
       EXPECT_FALSE(App::DialogManager::IsDialogOpen());
       FinishAnimations(sidebar);
-      ASSERT_TRUE(ProcessEventsUntil([&] { return !sidebar->IsInTransientState(); }, 5000));
+      ASSERT_TRUE(ProcessEventsUntil([&] { return !sidebar->IsInTransientState(); }));
       EXPECT_TRUE(available());
       if (handled) {
         ASSERT_TRUE(ProcessEventsUntil([&] { return App::DialogManager::IsDialogOpen(); }));
@@ -415,10 +425,10 @@ TEST_F(EditorPageTest, ASlidingSidebarMakesTheControlsUnavailableUntilItStops) {
   }
   // A slide that ends while the component still reports the editor unavailable leaves it so.
   page->ItemsMenuSidebar->SetIsOpen(true);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return page->ItemsMenuSidebar->CurrentState() == Layout::Sidebar::State::Opening; }, 5000));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return page->ItemsMenuSidebar->CurrentState() == Layout::Sidebar::State::Opening; }));
   vm->UIInteractionsAvailabilityChanged.Raise(false);
   FinishAnimations(page->ItemsMenuSidebar);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->ItemsMenuSidebar->IsInTransientState(); }, 5000));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->ItemsMenuSidebar->IsInTransientState(); }));
   EXPECT_FALSE(page->CanGoBack());
   vm->UIInteractionsAvailabilityChanged.Raise(true);
   EXPECT_TRUE(available());
@@ -443,6 +453,149 @@ TEST_F(EditorPageTest, AnOnboardingThatCannotStartAlertsThenGoesToTheDashboard) 
   ASSERT_TRUE(ProcessEventsUntil([&] { return OnDashboard() && !Kept()->IsNavigatingToForTesting(); }));
   EXPECT_FALSE(Editor::KeyboardCaptureScope::IsKeyboardCaptured());
   EXPECT_FALSE(App::DialogManager::IsDialogOpen());
+}
+
+// With the new side menu (the default) the menu bar leaves to it what it offers; undo and redo are
+// enabled only as the active overlay offers them (none has a design history yet); More → Import
+// opens the page's file picker, and the picked file goes into the open design.
+TEST_F(EditorPageTest, TheMenuBarBesideTheNewSideMenuAndItsImport) {
+  Start();
+  app->MainWindow()->show();
+  Frame().Navigate(App::kEditorPage, Analytics::DesignCreated::Reason::Toolbar);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded() && Editor()->IsUIAvailable(); }));
+  EditorPage* page = Editor();
+  auto vm = page->GetEditorPageViewModel();
+  const std::vector<QWidget*> removed{page->toggleSectionViewButton, page->snapButton,   page->snapViewsSeparator,
+                                      page->viewsButton,             page->viewsSeparator, page->unitsButton,
+                                      page->unitsAndDrawingsSeparator, page->searchButton};
+  for (QWidget* element : removed) {
+    SCOPED_TRACE(element->objectName().toStdString());
+    EXPECT_FALSE(page->menuGrid->isAncestorOf(element));
+    EXPECT_FALSE(element->isVisible());
+  }
+  const QList<QAction*> more = page->toolbarMenuFlyout->actions();
+  for (QAction* item : {page->toggleSectionViewMenuItem, page->sectionViewMenuItemSeparatorTop, page->snapButtonMenuItem,
+                        page->viewsButtonMenuItem, page->unitsButtonMenuItem})
+    EXPECT_FALSE(more.contains(item)) << item->objectName().toStdString();
+  EXPECT_TRUE(more.contains(page->importMenuItem));
+  EXPECT_TRUE(page->helpButton->isVisible());
+  EXPECT_TRUE(page->sharingButton->isVisible());
+
+  ASSERT_NE(vm->ActiveOverlayVM(), nullptr);
+  EXPECT_FALSE(vm->ActiveOverlayVM()->CanUndo());
+  EXPECT_FALSE(page->undoButton->isEnabled());
+  EXPECT_FALSE(page->redoButton->isEnabled());
+
+  auto tracker = vm->ProgressTracker();
+  int imports = 0;
+  auto counted = tracker->PropertyChanged.Subscribe([&](const std::string& name) {
+    if (name == "LoadingWorkspaceInfo" && tracker->LoadingWorkspaceInfo() &&
+        tracker->LoadingWorkspaceInfo()->Description == std::optional<std::string>("picked.step"))
+      ++imports;
+  });
+  const auto file = StepFile("picked.step");
+  ASSERT_TRUE(page->importMenuItem->isEnabled());
+  page->importMenuItem->trigger();
+  QFileDialog* picker = nullptr;
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    for (auto* widget : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) picker = dialog;
+    return picker != nullptr;
+  }));
+  // Typed into its name field and opened, as a user does.
+  auto* name = picker->findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(name, nullptr);
+  name->setText(QString::fromStdString(file.string()));
+  QMetaObject::invokeMethod(picker, "accept");
+  ASSERT_TRUE(ProcessEventsUntil([&] { return imports > 0; }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded() && !tracker->IsLoadingWorkspace(); }));
+  EXPECT_EQ(WorkspaceStorage::AllProjects().size(), 1u) << "into the open design";
+  LeaveWithAnEmptyDesign();
+}
+
+// Pointer input as a user gives it, through the window to whatever lies under the pointer.
+const QPointingDevice& WindowPen() {
+  static auto* device =
+      new QPointingDevice("pen", 31, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
+                          QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 2);
+  return *device;
+}
+
+void PenThroughWindow(QWindow* window, QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+  QTabletEvent event(type, &WindowPen(), at, window->mapToGlobal(at), held ? 0.6 : 0.0, 0.f, 0.f, 0.f, 0.0, 0.f,
+                     Qt::NoModifier, Qt::LeftButton, held);
+  QCoreApplication::sendEvent(window, &event);
+}
+
+// Once a design has loaded, the layers over the viewport let the pointer through to the render
+// panel: mouse, pen and touch at the viewport's centre reach it and move the camera, and a right
+// click opens the context menu. Offscreen the panel is headless and keeps no camera; there the
+// pointer's arrival is what shows.
+TEST_F(EditorPageTest, PointerInputAtTheViewportsCentreReachesTheRenderPanel) {
+  using Platform::AppModel::PointerDeviceType;
+  Start();
+  app->MainWindow()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(app->MainWindow()));
+  Frame().Navigate(App::kEditorPage, Workspace::ImportedFileInfo{StepFile("part.step"), false});
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded() && Editor()->IsUIAvailable(); }));
+  EditorPage* page = Editor();
+  ModelCore::RenderPanel* panel = page->GetRenderPanel();
+  QWindow* window = app->MainWindow()->windowHandle();
+  const QPoint centre = panel->mapTo(app->MainWindow(), panel->rect().center());
+  QWidget* underPointer = app->MainWindow()->childAt(centre);
+  EXPECT_TRUE(underPointer == panel || panel->isAncestorOf(underPointer))
+      << "under the pointer: " << (underPointer ? underPointer->objectName().toStdString() : "nothing");
+
+  std::vector<PointerDeviceType> pressed;
+  auto presses = panel->RenderPanelPointerPressed.Subscribe(
+      [&](const Platform::AppModel::PointerEvent& pointer) { pressed.push_back(pointer.device); });
+  auto camera = [&] {
+    const auto state = panel->CameraStateForTesting();
+    return std::vector<double>{state.eye[0], state.eye[1], state.eye[2], state.up[0], state.up[1], state.up[2]};
+  };
+  const auto along = [&](QPoint offset, int step) { return centre + offset * step / 6; };
+  static QPointingDevice* const touchScreen = QTest::createTouchDevice();
+  struct Gesture {
+    const char* name;
+    PointerDeviceType device;
+    std::function<void()> drag;
+  };
+  const Gesture gestures[] = {
+      {"a mouse drag", PointerDeviceType::Mouse,
+       [&] {
+         QTest::mousePress(window, Qt::LeftButton, {}, centre);
+         for (int step = 1; step <= 6; ++step) QTest::mouseMove(window, along({90, 30}, step));
+         QTest::mouseRelease(window, Qt::LeftButton, {}, along({90, 30}, 6));
+       }},
+      {"a pen stroke", PointerDeviceType::Pen,
+       [&] {
+         PenThroughWindow(window, QEvent::TabletPress, centre, Qt::LeftButton);
+         for (int step = 1; step <= 6; ++step) PenThroughWindow(window, QEvent::TabletMove, along({0, -80}, step), Qt::LeftButton);
+         PenThroughWindow(window, QEvent::TabletRelease, along({0, -80}, 6), Qt::NoButton);
+       }},
+      {"a touch drag", PointerDeviceType::Touch,
+       [&] {
+         QTest::touchEvent(window, touchScreen).press(0, centre, window);
+         for (int step = 1; step <= 6; ++step) QTest::touchEvent(window, touchScreen).move(0, along({-80, 40}, step), window);
+         QTest::touchEvent(window, touchScreen).release(0, along({-80, 40}, 6), window);
+       }},
+  };
+  for (const Gesture& gesture : gestures) {
+    SCOPED_TRACE(gesture.name);
+    const auto before = camera();
+    const std::size_t pressesBefore = pressed.size();
+    gesture.drag();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return pressed.size() > pressesBefore; })) << "the panel got no press";
+    EXPECT_EQ(pressed.back(), gesture.device);
+    if (!panel->IsHeadless()) {
+      EXPECT_TRUE(ProcessEventsUntil([&] { return camera() != before; })) << "the camera stayed";
+    }
+  }
+
+  QTest::mouseClick(window, Qt::RightButton, {}, centre);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContextMenuForTesting() && page->ContextMenuForTesting()->isVisible(); }));
+  page->ContextMenuForTesting()->close();
+  LeaveWithAnEmptyDesign();
 }
 
 // The real window under Xvfb (also offscreen): a design imported from a STEP file opens from the

@@ -138,6 +138,9 @@ EditorPage::EditorPage(QWidget* parent) : Page(parent) {
   // adds every one (adding them here too would show each twice).
   FillNonModalAndDialogGenerators();
 
+  // 22. The new side menu's own commands leave the menu bar.
+  if (newSideMenu) RemoveMenuBarItemsOfTheNewSideMenu();
+
   InitializeBindings();
 
   // Quitting while a design is open stops its observation, which hands on its pending changes.

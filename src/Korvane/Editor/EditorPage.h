@@ -140,6 +140,8 @@ public:
   Task<void> ImportToCurrentWorkspaceAsync(std::filesystem::path file);
   Task<void> ImportToNewWorkspaceAsync(std::filesystem::path file);
   void OnImportButtonClick();
+  // The component's import command: the page's file picker, into the open design.
+  FireAndForget OnImportRequested(bool importImagesOnly);
   Task<void> GoBackToDashboardPage();
   // The importer's completion: back to the dashboard on Cancel or Fail, after deleting the design
   // made for the import when `shouldDeleteWorkspaceIfImportFails`.
@@ -450,6 +452,8 @@ private:
   void BuildTitleBar(QWidget* menuBar);
   void BuildMoreMenu();
   void BuildHelpMenu();
+  // What the new side menu offers itself leaves the menu bar.
+  void RemoveMenuBarItemsOfTheNewSideMenu();
   void InitializeBindings();
   void BindSidebars();
   void UpdateLoadingOverlay();
@@ -526,6 +530,7 @@ private:
   QPointer<QWidget> _watchedWindow;
   // Each sidebar's open state follows its current view model.
   Subscription _itemsSidebarIsOpen;
+  Subscription _activeOverlayUndoRedo;
   Subscription _propertiesSidebarIsOpen;
   Platform::UI::Bindings _bindings;
 

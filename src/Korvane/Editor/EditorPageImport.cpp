@@ -90,4 +90,12 @@ void EditorPage::OnImportButtonClick() {
   if (auto commands = _editorPageVM->CommandStore()) commands->PerformActionOfCommand(ModelCore::CommandType::CommandType_ImportFile);
 }
 
+FireAndForget EditorPage::OnImportRequested(bool importImagesOnly) {
+  if (!IsFrameContent() || !_editorPageVM->IsImportEnabled()) co_return;
+  auto importer = _editorPageVM->Importer();
+  std::vector<ImportExport::KnownFileTypes> types = ImportExport::Importer::AllImportableFileTypes;
+  if (importImagesOnly) types.assign(1, ImportExport::KnownFileTypes::image);
+  co_await importer->ImportByPickingFile(std::move(types), nullptr, nullptr, nullptr);
+}
+
 }  // namespace Korvane::Editor

@@ -14,6 +14,7 @@
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/Localization.h"
 #include "Platform.UI/CommandBar.h"
+#include "Platform.UI/HitTest.h"
 #include "Platform.UI/KeyPreview.h"
 #include "Platform.UI/Popup.h"
 #include "Platform.UI/Texts.h"
@@ -39,7 +40,7 @@ T* Named(T* element, const char* name) {
 // A layer over the render panel that lets the pointer through until it has content of its own.
 QWidget* MakeLayer(QWidget* parent, const char* name) {
   auto* layer = Named(new QWidget(parent), name);
-  layer->setAttribute(Qt::WA_TransparentForMouseEvents);
+  Platform::UI::HitTest::SetHasContent(layer, false);
   return layer;
 }
 
@@ -321,6 +322,19 @@ void EditorPage::BuildHelpMenu() {
   item(contactSupportMenuItem, "contactSupportMenuItem", "Overlay.HelpMenu.Buttons.prioritySupport", &EditorPage::OnContactSupportClicked);
 }
 
+void EditorPage::RemoveMenuBarItemsOfTheNewSideMenu() {
+  for (QAction* item : {toggleSectionViewMenuItem, sectionViewMenuItemSeparatorTop, snapButtonMenuItem, viewsButtonMenuItem,
+                        unitsButtonMenuItem})
+    toolbarMenuFlyout->removeAction(item);
+  // The elements stay the page's (the bindings still set them), in a holder that is never shown.
+  auto* removed = Named(new QWidget(this), "removedFromMenuBar");
+  removed->hide();
+  for (QWidget* element : {static_cast<QWidget*>(toggleSectionViewButton), static_cast<QWidget*>(snapButton), snapViewsSeparator,
+                           static_cast<QWidget*>(viewsButton), viewsSeparator, static_cast<QWidget*>(unitsButton),
+                           unitsAndDrawingsSeparator, static_cast<QWidget*>(searchButton)})
+    element->setParent(removed);
+}
+
 void EditorPage::InitializeBindings() {
   auto& vm = *_editorPageVM;
   auto& page = *_properties;
@@ -383,6 +397,22 @@ void EditorPage::InitializeBindings() {
   _bindings.Bind(vm, "ShouldShowSyncButton", [this, &vm] {
     SyncButton->defaultAction()->setVisible(vm.ShouldShowSyncButton());
     syncIcon->setVisible(vm.ShouldShowSyncButton());
+  });
+  // Undo and redo as the active editor's overlay offers them, followed again when it changes.
+  _bindings.Bind(vm, "ActiveOverlayVM", [this, &vm] {
+    auto overlay = vm.ActiveOverlayVM();
+    auto apply = [this](const Korvane::Overlay::IOverlayBase* active) {
+      undoButton->defaultAction()->setEnabled(active && active->CanUndo());
+      redoButton->defaultAction()->setEnabled(active && active->CanRedo());
+    };
+    apply(overlay.get());
+    _activeOverlayUndoRedo = {};
+    if (!overlay) return;
+    std::weak_ptr<Korvane::Overlay::IOverlayBase> weak = overlay;
+    _activeOverlayUndoRedo = overlay->PropertyChanged.Subscribe([weak, apply](const std::string& name) {
+      if (name != "CanUndo" && name != "CanRedo") return;
+      if (auto active = weak.lock()) apply(active.get());
+    });
   });
   _bindings.Bind(vm, "IsImportEnabled", [this, &vm] { importMenuItem->setEnabled(vm.IsImportEnabled()); });
   _bindings.Bind(vm, "IsExportEnabled", [this, &vm] { exportMenuItem->setEnabled(vm.IsExportEnabled()); });

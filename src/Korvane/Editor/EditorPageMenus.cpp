@@ -21,6 +21,7 @@
 #include "Platform.UI/CommandBar.h"
 #include "Platform.UI/ContentDialog.h"
 #include "Platform.UI/FlyoutPlacement.h"
+#include "Platform.UI/HitTest.h"
 #include "Platform.UI/Popup.h"
 #include "UI.Controls/Dialogs/NavigationPresetSelectionDialog.h"
 
@@ -73,7 +74,8 @@ void EditorPage::OnOpenMenuBarPopoverRequested(std::shared_ptr<Korvane::Overlay:
   QWidget* content = found->second.first->CreateContent(viewModel);
   if (!content) return;
   QToolButton* anchor = found->second.second;
-  if (!anchor || (IsMiddleMenuAreaHidden() && middleMenuCommandBar->isAncestorOf(anchor))) anchor = moreButton;
+  if (!anchor || !anchor->isVisibleTo(window()) || (IsMiddleMenuAreaHidden() && middleMenuCommandBar->isAncestorOf(anchor)))
+    anchor = moreButton;
   MenuBarFlyout->Close();
   MenuBarFlyout->SetChild(content);
   MenuBarFlyout->adjustSize();
@@ -155,11 +157,12 @@ void EditorPage::OnUserInteractivityChanged() { UpdateUIAvailability(false); }
 
 void EditorPage::UpdateUIAvailability(bool temporaryOverrideDecides) {
   const bool available = _uiAvailability.IsHitTestVisible(temporaryOverrideDecides, _editorPageVM->IsUserInteracting());
-  // The render panel always keeps its input; the busy dimming and the fake pointer take none anyway.
+  // The render panel always keeps its input; the fake pointer takes none anyway. A layer made
+  // available still lets the pointer through wherever it shows nothing.
   for (QObject* child : MainGrid->children()) {
     auto* widget = qobject_cast<QWidget*>(child);
     if (!widget || widget == RenderPanel || widget == FakePointerCanvas) continue;
-    widget->setAttribute(Qt::WA_TransparentForMouseEvents, !available);
+    Platform::UI::HitTest::SetIsHitTestVisible(widget, available);
   }
   UpdateNavigationBarEnabledState();
 }

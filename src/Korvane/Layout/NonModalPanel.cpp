@@ -10,6 +10,7 @@
 
 #include "AppLogic/App/TypeName.h"
 #include "AppLogic/Diagnostics/BreadCrumbCollector.h"
+#include "Platform.UI/HitTest.h"
 #include "Platform.UI/InputAdaptor.h"
 #include "Platform.UI/UIHelper.h"
 
@@ -382,7 +383,7 @@ void NonModalPanel::UpdateInputRegion() {
     if (entry.container && entry.container->isVisibleTo(this))
       region += entry.container->geometry().adjusted(-kShadowRoom, -kShadowRoom, kShadowRoom, kShadowRoom);
   // An empty mask means none; with no panel, the whole layer lets input through.
-  setAttribute(Qt::WA_TransparentForMouseEvents, region.isEmpty());
+  Platform::UI::HitTest::SetHasContent(this, !region.isEmpty());
   if (region.isEmpty())
     clearMask();
   else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Korvane/Overlay/OverlayBase.h"
+#include "Platform.UI/HitTest.h"
 
 namespace Korvane::Overlay {
 
@@ -9,7 +10,7 @@ class EmptyOverlay : public OverlayBase {
   Q_OBJECT
 public:
   explicit EmptyOverlay(QWidget* parent = nullptr) : OverlayBase(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    Platform::UI::HitTest::SetHasContent(this, false);
   }
   std::shared_ptr<PopoverUIProperties> GetPopoverProperties(const std::shared_ptr<IPopoverViewModel>&) override {
     return nullptr;

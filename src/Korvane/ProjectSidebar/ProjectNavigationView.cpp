@@ -3,6 +3,7 @@
 #include <QResizeEvent>
 
 #include "AppLogic/ProjectSidebar/DrawingsSidebarViewModel.h"
+#include "Platform.UI/HitTest.h"
 
 namespace Korvane::ProjectSidebar {
 
@@ -16,7 +17,7 @@ ProjectNavigationView::ProjectNavigationView(QWidget* parent) : QWidget(parent),
   _pane->setAutoFillBackground(true);
   _pane->hide();
   // Only the open pane takes input; the rest of the view lets it through to the editor.
-  setAttribute(Qt::WA_TransparentForMouseEvents, true);
+  Platform::UI::HitTest::SetHasContent(this, false);
 }
 
 void ProjectNavigationView::Initialize(std::shared_ptr<DrawingsSidebarViewModel> drawingsSidebarViewModel) {
@@ -27,7 +28,7 @@ void ProjectNavigationView::SetIsPaneOpen(bool open) {
   if (_isPaneOpen == open) return;
   _isPaneOpen = open;
   _pane->setVisible(open);
-  setAttribute(Qt::WA_TransparentForMouseEvents, !open);
+  Platform::UI::HitTest::SetHasContent(this, open);
   if (open) {
     _pane->raise();
     PaneOpened.Raise();

@@ -29,6 +29,7 @@
 #include "Platform.UI/ApplicationStyle.h"
 #include "Platform.UI/CommandBar.h"
 #include "Platform.UI/Frame.h"
+#include "Platform.UI/HitTest.h"
 #include "UI.Controls/TitleBarControl.h"
 
 namespace Korvane::Tests {
@@ -137,8 +138,8 @@ TEST_F(EditorPageKeyboardTest, KeysOnThePageAreThePanelsUnlessAScopeHoldsTheKeyb
   const std::vector<Row> rows = {
       {"Panel", page->RenderPanel, false},
       {"Overlay", page->Overlay, false},  // where a click on the panel leaves the focus
-      {"Button", page->searchButton, false},
-      {"ButtonUnderScope", page->searchButton, true},
+      {"Button", page->helpButton, false},
+      {"ButtonUnderScope", page->helpButton, true},
   };
   for (const Row& r : rows) {
     panelKeys.clear();
@@ -241,13 +242,16 @@ TEST_F(EditorPageKeyboardTest, NavigationStaysDisabledWhileTheComponentReportsTh
   page->SetUIInteractionsAvailability(true);
   EXPECT_TRUE(page->CanGoBack());
   EXPECT_TRUE(page->IsNavigationBarEnabled());
-  // An area selection keeps the content hit-testable whatever the rest says.
+  // An area selection keeps the content hit-testable whatever the rest says; the overlay shows
+  // nothing yet, so the pointer goes through it either way.
   page->SetUIInteractionsAvailability(false);
   page->SetUIInteractionsAvailabilityTemporarily(true);
-  EXPECT_FALSE(page->Overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_TRUE(Platform::UI::HitTest::IsHitTestVisible(page->Overlay));
+  EXPECT_FALSE(Platform::UI::HitTest::TakesPointer(page->Overlay));
   page->SetUIInteractionsAvailabilityTemporarily(false);
-  EXPECT_TRUE(page->Overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
-  EXPECT_FALSE(page->RenderPanel->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_FALSE(Platform::UI::HitTest::IsHitTestVisible(page->Overlay));
+  EXPECT_FALSE(Platform::UI::HitTest::TakesPointer(page->Overlay));
+  EXPECT_TRUE(Platform::UI::HitTest::TakesPointer(page->RenderPanel));
 }
 
 TEST_F(EditorPageKeyboardTest, TitleRowHidesTheMiddleBarAtEqualWidthAndHelpSearchFollowsTheScopes) {
