@@ -11,6 +11,7 @@
 #include <Bnd_Box.hxx>
 #include <Graphic3d_Camera.hxx>
 #include <Graphic3d_TransformPers.hxx>
+#include <Graphic3d_ZLayerSettings.hxx>
 #include <Image_AlienPixMap.hxx>
 #include <OpenGl_Context.hxx>
 #include <OpenGl_FrameBuffer.hxx>
@@ -178,6 +179,14 @@ bool RenderSurface::CreateViewer() {
     _viewer = new V3d_Viewer(driver);
     _viewer->SetDefaultLights();
     _viewer->SetLightOn();
+    // The grid lies behind the bodies: drawn first and leaving the depth alone, so a body below
+    // the ground is not covered with its lines.
+    Graphic3d_ZLayerSettings gridLayer;
+    gridLayer.SetName("Grid");
+    gridLayer.SetEnableDepthTest(true);
+    gridLayer.SetEnableDepthWrite(false);
+    gridLayer.SetClearDepth(true);
+    if (!_viewer->InsertLayerBefore(_gridLayer, gridLayer, Graphic3d_ZLayerId_Default)) _gridLayer = Graphic3d_ZLayerId_Default;
 
     _context = new AIS_InteractiveContext(_viewer);
     // Bodies come with their triangulation; the panel never meshes.
@@ -554,7 +563,8 @@ void RenderSurface::UpdateGridStep() {
 }
 
 void RenderSurface::RebuildGrid() {
-  // Lines on the ground plane, drawn with the bodies (OpenCASCADE's own grid is drawn over them).
+  // Lines on the ground plane, in their own layer behind the bodies (OpenCASCADE's own grid is
+  // drawn over them).
   constexpr int kHalfLines = 40;
   const double extent = kHalfLines * _gridStep;
   TopoDS_Compound lines;
@@ -570,6 +580,7 @@ void RenderSurface::RebuildGrid() {
   _grid = new AIS_Shape(lines);
   _grid->SetInfiniteState(true);  // FitAll frames the bodies, not the grid
   _grid->SetColor((_darkMode ? kDark : kLight).grid);
+  _grid->SetZLayer(_gridLayer);
   if (shown || _gridWanted) _context->Display(_grid, AIS_WireFrame, -1, false);
   _gridWanted = false;
   _view->Invalidate();

@@ -114,6 +114,7 @@ private:
   Handle(AIS_ViewCube) _viewCube;
   Handle(Graphic3d_ClipPlane) _sectionPlane;
   Handle(AIS_Shape) _grid;
+  Graphic3d_ZLayerId _gridLayer = Graphic3d_ZLayerId_Default;
   bool _gridWanted = true;  // shown from the first build on
   std::vector<std::pair<Handle(AIS_Shape), std::string>> _shapes;
 };

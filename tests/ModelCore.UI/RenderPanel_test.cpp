@@ -522,6 +522,35 @@ TEST_F(RenderPanelGl, GridStepFollowsTheZoomAndShiftMovesTheScene) {
   EXPECT_NEAR(RedMiddle(Frame()), middle, 4);
 }
 
+// The ground grid lies behind the bodies: one below the ground (z < 0) seen from above is not
+// covered with grid lines. Inside the red box's outline, row by row, no light grid pixel shows
+// (left of the view cube, which stands in the top-right corner).
+TEST_F(RenderPanelGl, TheGridIsDrawnBehindABodyBelowTheGround) {
+  auto bodies = std::make_shared<RenderBodies>();
+  TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(-20, -20, -32), 40, 40, 30).Shape();
+  BRepMesh_IncrementalMesh(box, 0.1);
+  bodies->SetBodies({RenderBody{"below", box, 1.0, 0.0, 0.0}});
+  panel->SetBodySource(bodies);
+  Frame();
+  const QImage frame = Frame();
+  const auto light = [](QRgb pixel) { return qRed(pixel) > 150 && qGreen(pixel) > 150 && qBlue(pixel) > 150; };
+  int redPixels = 0, gridPixelsOverTheBox = 0;
+  const int leftOfTheCube = frame.width() - 150;
+  for (int y = 0; y < frame.height(); ++y) {
+    int first = -1, last = -1;
+    for (int x = 0; x < leftOfTheCube; ++x)
+      if (IsRed(frame.pixel(x, y))) {
+        if (first < 0) first = x;
+        last = x;
+        ++redPixels;
+      }
+    for (int x = first + 1; first >= 0 && x < last; ++x) gridPixelsOverTheBox += light(frame.pixel(x, y));
+  }
+  EXPECT_GT(redPixels, 2000) << "the box is in view";
+  EXPECT_GT(panel->GridStep(), 0);
+  EXPECT_EQ(gridPixelsOverTheBox, 0);
+}
+
 TEST_F(RenderPanelGl, StepFileRoundTripDrawsItsBodies) {
   // Tests::MakeBracket(), as OpenCASCADE wrote it (its writer keeps tables LeakSanitizer reports).
   const std::filesystem::path file = KORVANE_TESTS_SOURCE_DIR "/ModelCore.UI/fixtures/bracket.step";
