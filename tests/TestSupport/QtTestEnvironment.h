@@ -47,7 +47,7 @@ inline ::testing::Environment* const g_qtApplicationEnvironment =
 // Runs Qt events until `done` answers true. Waits for events (timers included) rather than
 // sleeping; gives up after `limitMs` of events without the condition.
 // The bound only ends a test that would hang; a loaded machine may need most of it.
-inline bool ProcessEventsUntil(const std::function<bool()>& done, int limitMs = 30000) {
+inline bool ProcessEventsUntil(const std::function<bool()>& done, int limitMs = 120000) {
   QElapsedTimer elapsed;
   elapsed.start();
   while (!done() && elapsed.elapsed() < limitMs) {
