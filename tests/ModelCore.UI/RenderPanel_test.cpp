@@ -529,7 +529,7 @@ TEST_F(RenderPanelGl, TheGridIsDrawnBehindABodyBelowTheGround) {
   auto bodies = std::make_shared<RenderBodies>();
   TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(-20, -20, -32), 40, 40, 30).Shape();
   BRepMesh_IncrementalMesh(box, 0.1);
-  bodies->SetBodies({RenderBody{"below", box, 1.0, 0.0, 0.0}});
+  bodies->SetBodies({RenderBody{"below", box, 1.0, 0.0, 0.0, {}}});
   panel->SetBodySource(bodies);
   Frame();
   const QImage frame = Frame();
