@@ -62,7 +62,12 @@ public:
     if (size <= 0 || !stream) return {};
     Handle(StlMesh) reader = new StlMesh();
     bool read = false;
-    if (reader->IsAscii(stream, true)) {
+    const bool ascii = reader->IsAscii(stream, true);
+    // The sniff reads up to 512 bytes: on a shorter file it hits the end, and the stream refuses
+    // the seek back until it is cleared.
+    stream.clear();
+    stream.seekg(0);
+    if (ascii) {
       Standard_ReadLineBuffer buffer(64 * 1024);
       read = reader->ReadAscii(stream, buffer, size, Message_ProgressRange());
     } else {
