@@ -18,10 +18,10 @@
 #include <string>
 #include <thread>
 
-#include "AppLogic/Account/LocalApplicationSettings.h"
 #include "AppLogic/Account/Pkce.h"
 #include "AppLogic/Account/UMSClient.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
+#include "AppLogic/Preferences/LocalApplicationSettings.h"
 #include "Core/Async.h"
 #include "Core/ManualDispatcher.h"
 #include "Platform/AppModel/ApplicationData.h"
@@ -70,7 +70,7 @@ Observed Run(ManualDispatcher& dispatcher, Task<T> task) {
     observed.outcome = Outcome::ErrorStatus;
     observed.status = e.StatusCode();
     observed.message = e.what();
-  } catch (const App::JsonException&) {
+  } catch (const Foundation::JsonException&) {
     observed.outcome = Outcome::Json;
   } catch (const OperationCanceledException&) {
     observed.outcome = Outcome::Canceled;
@@ -144,7 +144,7 @@ bool RunAgainstLocalServices(const std::string& program, int repetitions, Manual
     return false;
   }
   auto config = std::make_shared<FakeUserManagementConfig>(service.BaseUrl(), service.BaseUrl(), ModelCore::ServiceEnvironment::Local);
-  auto settings = std::make_shared<LocalApplicationSettings>("localServicesMatrix");
+  auto settings = std::make_shared<Preferences::LocalApplicationSettings>("localServicesMatrix");
 
   // One sign-up through the account page, then the client's own code exchange.
   const std::string verifier = Pkce::CreateCodeVerifier();
@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
   Dispatcher::SetCurrent(dispatcher);
   auto tool = std::make_shared<RecordingAnalyticsTool>();
   Analytics::AnalyticsHelper::SetAnalyticsDelegate(tool);
-  auto settings = std::make_shared<LocalApplicationSettings>("userPreferences");
+  auto settings = std::make_shared<Preferences::LocalApplicationSettings>("userPreferences");
 
   // Warm up the shared pool so that its workers are not counted as leaks.
   {

@@ -19,12 +19,12 @@
 #include <filesystem>
 #include <mutex>
 
-#include "AppLogic/App/ApplicationLanguages.h"
 #include "AppLogic/App/BrowserHandler.h"
 #include "AppLogic/App/DialogManager.h"
-#include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "AppLogic/App/NavigationHelper.h"
 #include "AppLogic/App/StartupServices.h"
+#include "AppLogic/Diagnostics/ErrorReporter.h"
+#include "AppLogic/Foundation/ApplicationLanguages.h"
 #include "AppLogic/Onboarding/OnboardingData.h"
 #include "Core/Assert.h"
 #include "Korvane/Shell/App.h"
@@ -331,7 +331,7 @@ FireAndForget WelcomePage::OnLoginClicked() {
 void WelcomePage::OnLanguageComboBoxSelectionChanged(int index) {
   if (index < 0) return;
   auto chosen = static_cast<ModelCore::LanguageID>(LanguageComboBox->itemData(index).toInt());
-  auto current = MTLocalizationOption::FromLanguageTag(App::ApplicationLanguages::PrimaryLanguageOverride());
+  auto current = MTLocalizationOption::FromLanguageTag(Foundation::ApplicationLanguages::PrimaryLanguageOverride());
   if (chosen == current) return;
 
   auto dialog = Platform::UI::MakeDialog<UI::Controls::RelaunchDialog>();
@@ -353,10 +353,10 @@ FireAndForget WelcomePage::ShowRelaunchDialog(std::shared_ptr<App::IContentDialo
 }
 
 void WelcomePage::ChangeLanguageSetting(ModelCore::LanguageID chosen) {
-  const std::string from = App::ApplicationLanguages::PrimaryLanguageOverride();
+  const std::string from = Foundation::ApplicationLanguages::PrimaryLanguageOverride();
   const std::string to = MTLocalizationOption::ToLanguageTag(chosen);
   App::WelcomePageViewModel::TrackTelemetryLanguageChangeEvent(from, to);
-  App::ApplicationLanguages::SetPrimaryLanguageOverride(to);
+  Foundation::ApplicationLanguages::SetPrimaryLanguageOverride(to);
 }
 
 }  // namespace Korvane

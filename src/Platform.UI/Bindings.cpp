@@ -12,11 +12,11 @@ void ShowIf(QWidget* widget, bool shown) {
   widget->setVisible(shown);
 }
 
-void Bindings::Bind(App::BindableBase& source, std::string propertyName, std::function<void()> apply) {
+void Bindings::Bind(Foundation::BindableBase& source, std::string propertyName, std::function<void()> apply) {
   Add(source, std::move(propertyName), std::move(apply));
 }
 
-Bindings::Entry& Bindings::Add(App::BindableBase& source, std::string propertyName, std::function<void()> apply) {
+Bindings::Entry& Bindings::Add(Foundation::BindableBase& source, std::string propertyName, std::function<void()> apply) {
   auto entry = std::make_shared<Entry>();
   entry->propertyName = std::move(propertyName);
   entry->apply = std::move(apply);

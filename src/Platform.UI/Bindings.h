@@ -14,7 +14,7 @@
 #include <QPointer>
 #include <QSpinBox>
 
-#include "AppLogic/App/BindableBase.h"
+#include "AppLogic/Foundation/BindableBase.h"
 #include "Core/Event.h"
 
 namespace Korvane::Platform::UI {
@@ -90,10 +90,10 @@ public:
 
   // Runs `apply` now, and again after each change of `propertyName` (or of every property, which
   // an empty name announces). A change raised on another thread is applied on the UI dispatcher.
-  void Bind(App::BindableBase& source, std::string propertyName, std::function<void()> apply);
+  void Bind(Foundation::BindableBase& source, std::string propertyName, std::function<void()> apply);
   template <typename ViewModel>
   void Bind(const std::shared_ptr<ViewModel>& source, std::string propertyName, std::function<void()> apply) {
-    Bind(static_cast<App::BindableBase&>(*source), std::move(propertyName), std::move(apply));
+    Bind(static_cast<Foundation::BindableBase&>(*source), std::move(propertyName), std::move(apply));
   }
 
   // Two-way: `widget` shows `get(viewModel)` now and after each change of `propertyName`; a change
@@ -114,7 +114,7 @@ private:
     Subscription subscription;
     QMetaObject::Connection edits;
   };
-  Entry& Add(App::BindableBase& source, std::string propertyName, std::function<void()> apply);
+  Entry& Add(Foundation::BindableBase& source, std::string propertyName, std::function<void()> apply);
 
   std::vector<std::shared_ptr<Entry>> _entries;
 };
@@ -142,7 +142,7 @@ void Bindings::BindTwoWay(const std::shared_ptr<ViewModel>& source, std::string 
     Editable::Set(*target, value);
     direction->showing = false;
   };
-  Entry& entry = Add(static_cast<App::BindableBase&>(*source), std::move(propertyName), show);
+  Entry& entry = Add(static_cast<Foundation::BindableBase&>(*source), std::move(propertyName), show);
   entry.edits = QObject::connect(target.data(), Editable::Changed, target.data(), [direction, weakSource, target, set] {
     auto viewModel = weakSource.lock();
     if (direction->showing || !viewModel || !target) return;

@@ -164,8 +164,8 @@ void ContentDialog::UpdateButtons() {
   _secondaryButton->setDefault(_defaultButton == App::ContentDialogResult::Secondary);
 }
 
-std::string ContentDialog::QualifiedName() const { return App::QualifiedTypeName(typeid(*this)); }
-std::string ContentDialog::SimpleName() const { return App::SimpleTypeName(typeid(*this)); }
+std::string ContentDialog::QualifiedName() const { return Foundation::QualifiedTypeName(typeid(*this)); }
+std::string ContentDialog::SimpleName() const { return Foundation::SimpleTypeName(typeid(*this)); }
 
 ContentDialog* ContentDialog::OpenDialogIn(QWidget* window) {
   if (!window) return nullptr;

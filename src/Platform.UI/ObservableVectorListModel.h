@@ -7,7 +7,7 @@
 
 #include <QAbstractListModel>
 
-#include "AppLogic/App/BindableBase.h"
+#include "AppLogic/Foundation/BindableBase.h"
 #include "AppLogic/UI.Controls/ObservableVector.h"
 #include "Core/Event.h"
 
@@ -113,7 +113,7 @@ private:
 
   std::shared_ptr<Subscription> Watch(const T& item) {
     if constexpr (detail::IsSharedPointer<T>::value) {
-      auto* raw = dynamic_cast<App::BindableBase*>(item.get());
+      auto* raw = dynamic_cast<Foundation::BindableBase*>(item.get());
       if (!raw) return nullptr;
       // Rows are found by their element's address: a cast per row would make one card's change
       // cost a visit of every row's type.

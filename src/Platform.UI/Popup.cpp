@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "AppLogic/App/DialogManager.h"
-#include "AppLogic/App/TypeName.h"
+#include "AppLogic/Foundation/TypeName.h"
 #include "Platform.UI/ContentDialog.h"
 #include "Platform.UI/Window.h"
 
@@ -113,7 +113,7 @@ void VisualTreeHelper::InstallOpenPopupsProvider() {
       if (auto* dialog = qobject_cast<ContentDialog*>(child))
         names.push_back(dialog->SimpleName());
       else
-        names.push_back(App::SimpleTypeName(typeid(*child)));
+        names.push_back(Foundation::SimpleTypeName(typeid(*child)));
     }
     return names;
   });

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QValidator>
 
-#include "AppLogic/App/ColorHelper.h"
+#include "AppLogic/Foundation/ColorHelper.h"
 #include "Platform.UI/InputAdaptor.h"
 
 namespace Korvane::UI::Controls {
@@ -55,7 +55,7 @@ void HexColorTextBox::OnTextChanged(const QString& text) {
   // Only text the filter passed gets here at full length, so the parse cannot fail; a text set from
   // code is checked all the same.
   if (text.size() != kMaxTextBoxLength || !IsValidText(text)) return;
-  auto parsed = App::ColorHelper::FromHexString(text.toUpper().toStdString());
+  auto parsed = Foundation::ColorHelper::FromHexString(text.toUpper().toStdString());
   parsed.A = _color.A;
   _color = parsed;
 }

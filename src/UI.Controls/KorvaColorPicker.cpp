@@ -2,7 +2,7 @@
 
 #include <QGridLayout>
 
-#include "AppLogic/App/ColorHelper.h"
+#include "AppLogic/Foundation/ColorHelper.h"
 #include "Platform.UI/Texts.h"
 
 namespace Korvane::UI::Controls {
@@ -48,7 +48,7 @@ void KorvaColorPicker::SetColor(ModelCore::Color color) {
 
 void KorvaColorPicker::ColorPropertyChanged() {
   _hexTextBox->SetColor(_color);
-  _hexTextBox->setText(QString::fromStdString("#" + App::ColorHelper::ToRGBHexString(_color)));
+  _hexTextBox->setText(QString::fromStdString("#" + Foundation::ColorHelper::ToRGBHexString(_color)));
   // The platform picker shows the control's colour; its change is not a user's drag.
   bool pressed = _isPointerPressed;
   _isPointerPressed = false;

@@ -4,14 +4,14 @@
 #include <QGridLayout>
 #include <QPainter>
 
-#include "AppLogic/App/AssetsHelper.h"
+#include "AppLogic/Foundation/AssetsHelper.h"
 #include "Platform.UI/ApplicationStyle.h"
 #include "Platform.UI/PackagedAssets.h"
 #include "Platform.UI/VisualStateManager.h"
 
 namespace Korvane::UI::Controls {
 
-using App::EnumImageType;
+using Foundation::EnumImageType;
 using Platform::UI::VisualStateManager;
 
 BitmapIcon::BitmapIcon(QWidget* parent) : QWidget(parent) {
@@ -117,7 +117,7 @@ void ThemedImage::UpdateImageConfiguration() {
       baseBitmapIcon->SetUriSource(_shownDark ? configuration.DarkUri() : configuration.LightUri());
       break;
     case EnumImageType::NoTheming:
-      baseBitmapIcon->SetUriSource(configuration.ImageKey() ? App::AssetsHelper::ToUri(*configuration.ImageKey())
+      baseBitmapIcon->SetUriSource(configuration.ImageKey() ? Foundation::AssetsHelper::ToUri(*configuration.ImageKey())
                                                             : configuration.LightUri());
       break;
   }

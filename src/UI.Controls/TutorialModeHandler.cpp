@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QWindow>
 
-#include "AppLogic/App/AssetsHelper.h"
+#include "AppLogic/Foundation/AssetsHelper.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "Platform.UI/InputAdaptor.h"
 #include "Platform.UI/PackagedAssets.h"
@@ -174,7 +174,7 @@ QWidget* TutorialModeHandler::CreatePointerVisual(const Point& point, QPointF po
     auto* pen = new QLabel(_grid);
     pen->setFixedSize(kPenSize, kPenSize);
     pen->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Platform::UI::ControlHelper::SetUriSource(pen, App::AssetsHelper::ToUri("SurfacePen"));
+    Platform::UI::ControlHelper::SetUriSource(pen, Foundation::AssetsHelper::ToUri("SurfacePen"));
     pen->setScaledContents(true);
     visual = pen;
   } else {

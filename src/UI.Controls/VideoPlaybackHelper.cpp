@@ -5,7 +5,7 @@
 #include <QMediaPlayer>
 #include <QUrl>
 
-#include "AppLogic/App/ApplicationLanguages.h"
+#include "AppLogic/Foundation/ApplicationLanguages.h"
 #include "Platform.UI/PackagedAssets.h"
 #include "UI.Controls/SubtitleControl.h"
 
@@ -87,7 +87,7 @@ void VideoPlaybackHelper::SetSubtitleVisibility(bool visible) {
 
 void VideoPlaybackHelper::SetAudioAndSubtitleTrack() {
   if (!_videoPlayer) return;
-  const std::string language = App::ApplicationLanguages::PrimaryLanguageOverride();
+  const std::string language = Foundation::ApplicationLanguages::PrimaryLanguageOverride();
 
   std::vector<std::string> audioLanguages;
   for (const QMediaMetaData& track : _videoPlayer->audioTracks()) audioLanguages.push_back(LanguageOf(track));

@@ -12,11 +12,11 @@
 #include "AppLogic/Account/AuthHelper.h"
 #include "AppLogic/Account/UMSClient.h"
 #include "AppLogic/Diagnostics/BreadCrumbCollector.h"
-#include "AppLogic/App/FeatureFlags.h"
+#include "AppLogic/Foundation/FeatureFlags.h"
 #include "AppLogic/ImportExport/IFileImportHandler.h"
 #include "AppTestFixture.h"
-#include "ModelCore/NativeCallLog.h"
 #include "Korvane/Account/AuthDialog.h"
+#include "ModelCore/NativeCallLog.h"
 #include "Platform/AppModel/DataProtectionProvider.h"
 #include "Platform/AppModel/Launcher.h"
 #include "TestSupport/FakeLauncher.h"
@@ -523,7 +523,7 @@ TEST_F(ActivationTest, AdminMenuGestureOpensTheRegisteredMenuOnlyWhenTheFlagAllo
   app->InputHooks()->AdminMenuRequested.Raise();
   app->InputHooks()->AdminMenuRequested.Raise();  // a dialog is open now: ignored
   FlushDeferredDeletes();
-  if (App::FeatureFlags::IsEnabled(App::FeatureFlags::designHistoryEarlyAccess)) {
+  if (Foundation::FeatureFlags::IsEnabled(Foundation::FeatureFlags::designHistoryEarlyAccess)) {
     EXPECT_TRUE(menu->created.empty());
     EXPECT_FALSE(App::DialogManager::IsDialogOpen());
   } else {

@@ -6,18 +6,18 @@
 #include <vector>
 
 #include "AppLogic/Sync/SyncController.h"
-#include "CadReading/XcafReaders.h"
 #include "AppLogic/Workspace/LegacyWorkspaceHandling.h"
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "AppLogic/Workspace/WorkspaceStorageService.h"
 #include "AppTestFixture.h"
+#include "CadReading/XcafReaders.h"
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Shell/AppAccess.h"
+#include "ModelCore/KorvaAppInterface.h"
 #include "ModelCore/MTDesignBodies.h"
 #include "ModelCore/MTDesignDocument.h"
 #include "ModelCore/MTEditorController.h"
-#include "ModelCore/KorvaAppInterface.h"
 #include "ModelCore/MTInAppTests.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTProjectStorage.h"
@@ -28,7 +28,7 @@
 namespace Korvane::Tests {
 namespace {
 
-using Account::UserPreferences;
+using Preferences::UserPreferences;
 using AppAccess = Shell::App::AppAccess;
 using DummyFilePicker = Shell::App::DummyFilePicker;
 

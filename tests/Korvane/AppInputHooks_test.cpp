@@ -8,9 +8,9 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "AppLogic/Account/MockLocalApplicationSettings.h"
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
+#include "AppLogic/Preferences/MockLocalApplicationSettings.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "Korvane/Shell/AppInputHooks.h"
 #include "Platform.UI/GlobalInputHooks.h"
 #include "TestSupport/QtTestEnvironment.h"
@@ -24,7 +24,7 @@ using ModelCore::InputType;
 class AppInputHooksTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Account::UserPreferences::Initialize(std::make_shared<Account::MockLocalApplicationSettings>());
+    Preferences::UserPreferences::Initialize(std::make_shared<Preferences::MockLocalApplicationSettings>());
     KeyboardAndPointerInputDetector::ResetForTesting();
     child = new QWidget(&window);
     child->setAttribute(Qt::WA_AcceptTouchEvents);
@@ -35,7 +35,7 @@ protected:
   }
   void TearDown() override {
     KeyboardAndPointerInputDetector::ResetForTesting();
-    Account::UserPreferences::Initialize(std::make_shared<Account::MockLocalApplicationSettings>());
+    Preferences::UserPreferences::Initialize(std::make_shared<Preferences::MockLocalApplicationSettings>());
   }
 
   void Mouse(Qt::MouseEventSource source) {
@@ -71,7 +71,7 @@ TEST_F(AppInputHooksTest, MouseFromTouchCountsAsTouch) {
   EXPECT_EQ(detector.LastUsedInputType(), InputType::Mouse);
   Mouse(Qt::MouseEventSynthesizedBySystem);
   EXPECT_EQ(detector.LastUsedInputType(), InputType::Touch);
-  EXPECT_EQ(Account::UserPreferences::UsedPointerTypes(),
+  EXPECT_EQ(Preferences::UserPreferences::UsedPointerTypes(),
             (std::set{Platform::AppModel::PointerDeviceType::Mouse, Platform::AppModel::PointerDeviceType::Touch}));
 }
 
@@ -111,7 +111,7 @@ TEST_F(AppInputHooksTest, ATouchAndItsMouseCopyCountOnce) {
   tapWithCopies(10'900);
   tapWithCopies(11'800);
   EXPECT_EQ(adminMenuRequests, 1);
-  EXPECT_EQ(Account::UserPreferences::UsedPointerTypes(), std::set{Platform::AppModel::PointerDeviceType::Touch});
+  EXPECT_EQ(Preferences::UserPreferences::UsedPointerTypes(), std::set{Platform::AppModel::PointerDeviceType::Touch});
   EXPECT_EQ(KeyboardAndPointerInputDetector::Instance().LastUsedInputType(), InputType::Touch);
 }
 

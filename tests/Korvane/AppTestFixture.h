@@ -10,26 +10,26 @@
 #include <optional>
 
 #include "AppLogic/Account/AccountManager.h"
-#include "AppLogic/Account/AppVersionHandler.h"
-#include "AppLogic/Account/KernelPreferences.h"
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/App/DialogManager.h"
-#include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "AppLogic/App/FocusManager.h"
-#include "AppLogic/App/NetworkReachabilityChecker.h"
 #include "AppLogic/App/StartupServices.h"
+#include "AppLogic/Diagnostics/ErrorReporter.h"
+#include "AppLogic/Foundation/NetworkReachabilityChecker.h"
+#include "AppLogic/Preferences/AppVersionHandler.h"
+#include "AppLogic/Preferences/KernelPreferences.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "Korvane/Shell/App.h"
 #include "Korvane/WelcomePage.h"
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTAsyncQueue.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTRemoteConfigurationHandler.h"
-#include "Platform/AppModel/ApplicationData.h"
-#include "Platform/AppModel/Package.h"
 #include "Platform.UI/ContentDialog.h"
 #include "Platform.UI/Frame.h"
 #include "Platform.UI/Window.h"
+#include "Platform/AppModel/ApplicationData.h"
+#include "Platform/AppModel/Package.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "TestSupport/TemporaryHome.h"
 
@@ -90,7 +90,7 @@ protected:
       ++exits;
       exitStatus = status;
     });
-    Account::UserPreferences::SetShouldUploadCrashes(false);
+    Preferences::UserPreferences::SetShouldUploadCrashes(false);
     return *app;
   }
 
@@ -137,7 +137,7 @@ struct FakeOnboarding : App::IOnboardingFlowService {
   }
 };
 
-struct FakeStorage : App::IWorkspaceStorageService {
+struct FakeStorage : Workspace::IWorkspaceStorageService {
   bool initialized = true;
   int inits = 0;
   Task<void> Init(bool) override {

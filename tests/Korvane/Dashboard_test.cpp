@@ -15,9 +15,8 @@
 #include <QToolButton>
 
 #include "AppLogic/App/NavigationHelper.h"
+#include "AppLogic/Dashboard/DashboardContentStore.h"
 #include "AppLogic/ImportExport/ImportFilePicker.h"
-#include "Platform.UI/Texts.h"
-#include "TestSupport/FakePickers.h"
 #include "AppLogic/Sync/SyncController.h"
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
@@ -31,18 +30,19 @@
 #include "Korvane/Dashboard/LearnItemCard.h"
 #include "Korvane/Dashboard/LearnItemGrid.h"
 #include "Korvane/Dashboard/LearnTab.h"
-#include "Korvane/Dashboard/SubLinksDialog.h"
-#include "AppLogic/Dashboard/DashboardContentStore.h"
-#include "TestSupport/FakeLauncher.h"
-#include "TestSupport/RecordingAnalyticsTool.h"
 #include "Korvane/Dashboard/NavigationPane.h"
 #include "Korvane/Dashboard/RecentsTab.h"
+#include "Korvane/Dashboard/SubLinksDialog.h"
 #include "ModelCore/MTProjectStorage.h"
 #include "Platform.UI/ApplicationStyle.h"
 #include "Platform.UI/BreadcrumbBar.h"
 #include "Platform.UI/CommandBar.h"
 #include "Platform.UI/Frame.h"
 #include "Platform.UI/SplitView.h"
+#include "Platform.UI/Texts.h"
+#include "TestSupport/FakeLauncher.h"
+#include "TestSupport/FakePickers.h"
+#include "TestSupport/RecordingAnalyticsTool.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
 
 namespace Korvane::Tests {
@@ -51,7 +51,7 @@ namespace {
 using Dashboard::DashboardPage;
 using Dashboard::DashboardTab;
 using Dashboard::DesignsTab;
-using Dashboard::FolderPath;
+using Workspace::FolderPath;
 using Dashboard::RecentsTab;
 using Workspace::WorkspaceStorage;
 
@@ -72,7 +72,7 @@ protected:
     for (const char* page : {RecentsTab::kPageType, DesignsTab::kPageType, Dashboard::LearnTab::kPageType})
       Platform::UI::Frame::UnregisterPageType(page);
     DashboardPage::ResetRememberedStateForTesting();
-    Account::UserPreferences::SetIsProjectFoldersEnabledForTesting(false);
+    Preferences::UserPreferences::SetIsProjectFoldersEnabledForTesting(false);
     ResetStorage();
     AppTest::TearDown();
   }
@@ -269,7 +269,7 @@ TEST_F(DashboardTest, CommandBarsPerTabAndProjectFolders) {
   EXPECT_EQ(DashboardPage::MultiSelectLabel(0), "Cancel");
   EXPECT_EQ(DashboardPage::MultiSelectLabel(3), "3 selected");
 
-  Account::UserPreferences::SetIsProjectFoldersEnabledForTesting(true);
+  Preferences::UserPreferences::SetIsProjectFoldersEnabledForTesting(true);
   auto folder = WorkspaceStorage::AddLeafFolder("A");
   WorkspaceStorage::AddLeafFolder("A/B");
   app->RootFrame()->Navigate(App::kDashboardPage, DashboardTab::Designs);
@@ -389,7 +389,7 @@ TEST_F(DashboardTest, CardMenuSelectionAndPluralDelete) {
 
 TEST_F(DashboardTest, SimulatedDrags) {
   Start(2);
-  Account::UserPreferences::SetIsProjectFoldersEnabledForTesting(true);
+  Preferences::UserPreferences::SetIsProjectFoldersEnabledForTesting(true);
   WorkspaceStorage::AddLeafFolder("A");
   WorkspaceStorage::AddLeafFolder("A/B");
   app->RootFrame()->Navigate(App::kDashboardPage, DashboardTab::Designs);
@@ -843,7 +843,7 @@ TEST_F(DashboardTest, DashboardScreenShowsTheDesignsAndARestartKeepsThem) {
   EXPECT_TRUE(std::filesystem::file_size(shots / "dashboard-designs.png") > 1000);
 
   // With project folders: the folder tree, the breadcrumb and folder cards; both themes.
-  Account::UserPreferences::SetIsProjectFoldersEnabledForTesting(true);
+  Preferences::UserPreferences::SetIsProjectFoldersEnabledForTesting(true);
   WorkspaceStorage::AddLeafFolder("Brackets");
   WorkspaceStorage::AddLeafFolder("Brackets/Archive");
   WorkspaceStorage::AddLeafFolder("Housings");
@@ -871,7 +871,7 @@ TEST_F(DashboardTest, DashboardScreenShowsTheDesignsAndARestartKeepsThem) {
   Await(page->HandleNavMenuItemClick(DashboardTab::Recents));
   Settle();
   grab("dashboard-recents-dark.png");
-  Account::UserPreferences::SetIsProjectFoldersEnabledForTesting(false);
+  Preferences::UserPreferences::SetIsProjectFoldersEnabledForTesting(false);
 
   // The what's-new row, the learn tabs and a sub-links dialog, in both themes.
   const auto courses = Dashboard::DashboardContentStore::CourseItems();

@@ -228,7 +228,7 @@ TEST_F(EditorPageTest, BackWithTheProjectSidebarOpenWaitsForItToClose) {
   Start();
   for (bool newSideMenu : {true, false}) {
     SCOPED_TRACE(newSideMenu ? "new side menu" : "classic menu");
-    Account::UserPreferences::SetNewSideMenuEnabled(newSideMenu);
+    Preferences::UserPreferences::SetNewSideMenuEnabled(newSideMenu);
     Frame().Navigate(App::kEditorPage, Analytics::DesignCreated::Reason::Toolbar);
     ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(); }));
     EditorPage* page = Editor();

@@ -20,10 +20,10 @@
 #include "CadReading/XcafReaders.h"
 #include "ModelCore/MTDesignDocument.h"
 #include "ModelCore/MTEditorController.h"
-#include "Platform/AppModel/BitmapCodec.h"
-#include "Platform/AppModel/PdfDocument.h"
 #include "Platform.UI/QtBitmapCodec.h"
 #include "Platform.UI/QtPdfRenderer.h"
+#include "Platform/AppModel/BitmapCodec.h"
+#include "Platform/AppModel/PdfDocument.h"
 #include "TestSupport/CadFixtures.h"
 #include "TestSupport/QtTestEnvironment.h"
 
@@ -32,8 +32,8 @@ namespace {
 
 using ModelCore::ProgressIndicatorStatus;
 using ModelCore::ProjectMode;
-using R = ImportResult;
-using Reason = FileImportFailureReason;
+using R = Foundation::ImportResult;
+using Reason = Foundation::FileImportFailureReason;
 
 // The stand-in, with the calls it got written down by name.
 class RecordingEditorController : public ModelCore::MTEditorController {
@@ -350,7 +350,7 @@ std::vector<Row> ImportEndToEndTest::Rows() {
        R::Success, {"BeginSTLImportTool", "Finish"}, kImported},
       {"StlNotAMesh",
        [](T& t) {
-         Account::UserPreferences::SetHasSeenSTLInfoDialog(true);
+         Preferences::UserPreferences::SetHasSeenSTLInfoDialog(true);
          WriteFile(t.Outside("noise.stl"), "solid nothing here\n");
          t.ImportIntoOpen(t.Outside("noise.stl"));
          t.Settle([&t] { return !t.page->Dialogs.empty(); });

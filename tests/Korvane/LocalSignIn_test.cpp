@@ -206,7 +206,7 @@ TEST_F(LocalSignInTest, ANewUserSignsUpKeepsAppPropertiesAcrossRestartsAndLogsOu
   EXPECT_EQ(OpenAuthDialog(), nullptr);
 
   // A finished tutorial goes to the service with the user's properties.
-  Account::UserPreferences::RemoteProperties()->OnboardingData()->SetDidCompleteWinWacomTutorial(true);
+  Account::RemoteProperties::Current()->OnboardingData()->SetDidCompleteWinWacomTutorial(true);
   auto synced = Await(manager->SyncAppProperties());
   ASSERT_TRUE(synced);
   EXPECT_TRUE(synced->OnboardingWinWacomCompleted);
@@ -231,10 +231,10 @@ TEST_F(LocalSignInTest, ANewUserSignsUpKeepsAppPropertiesAcrossRestartsAndLogsOu
   EXPECT_EQ(CurrentPage(), App::kDashboardPage);
   auto profile = Await(manager->GetProfile());
   EXPECT_EQ(profile, Account::AuthState::LoggedIn);
-  Account::UserPreferences::RemoteProperties()->Clear();
-  ASSERT_FALSE(Account::UserPreferences::RemoteProperties()->OnboardingData()->DidCompleteWinWacomTutorial());
+  Account::RemoteProperties::Current()->Clear();
+  ASSERT_FALSE(Account::RemoteProperties::Current()->OnboardingData()->DidCompleteWinWacomTutorial());
   ASSERT_TRUE(Await(manager->SyncAppProperties()));
-  EXPECT_TRUE(Account::UserPreferences::RemoteProperties()->OnboardingData()->DidCompleteWinWacomTutorial());
+  EXPECT_TRUE(Account::RemoteProperties::Current()->OnboardingData()->DidCompleteWinWacomTutorial());
   EXPECT_EQ(SignInsOfUser(1), 1);
 
   // Logout ends the sign-in at the service too.

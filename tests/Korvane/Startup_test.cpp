@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "AppLogic/Dashboard/DashboardContentStore.h"
 #include "AppLogic/Account/RemoteProperties.h"
+#include "AppLogic/Dashboard/DashboardContentStore.h"
+#include "AppLogic/Foundation/PackageInfo.h"
 #include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
-#include "AppLogic/App/PackageInfo.h"
 #include "AppTestFixture.h"
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTKorvaAppConfig.h"
@@ -25,7 +25,7 @@
 namespace Korvane::Tests {
 namespace {
 
-using Account::UserPreferences;
+using Preferences::UserPreferences;
 
 bool Contains(const std::vector<std::string>& steps, const std::string& step) {
   return std::find(steps.begin(), steps.end(), step) != steps.end();
@@ -163,9 +163,9 @@ TEST_F(StartupTest, APrelaunchPreparesEverythingButShowsNothing) {
 TEST_F(StartupTest, FirstStartBesideAnotherEditionShowsOnlyTheConflictDialog) {
   // This copy came from the store; the side-loaded copy of the same channel is installed too.
   Platform::AppModel::Package::SetCurrent(Platform::AppModel::Package(
-      {{1, 0, 0, 0}, App::PackageInfo::kStoreBetaPackageID}, Platform::AppModel::PackageSignatureKind::Store, false));
+      {{1, 0, 0, 0}, Foundation::PackageInfo::kStoreBetaPackageID}, Platform::AppModel::PackageSignatureKind::Store, false));
   std::filesystem::create_directories(home / "xdg" / "applications");
-  std::ofstream(home / "xdg" / "applications" / (std::string(App::PackageInfo::kSideloadedBetaPackageID) + ".desktop"))
+  std::ofstream(home / "xdg" / "applications" / (std::string(Foundation::PackageInfo::kSideloadedBetaPackageID) + ".desktop"))
       << "[Desktop Entry]\n";
 
   MakeApp();
@@ -189,7 +189,7 @@ TEST_F(StartupTest, FirstStartBesideAnotherEditionShowsOnlyTheConflictDialog) {
 }
 
 TEST_F(StartupTest, RadiusDiameterMigrationRunsOncePerInstall) {
-  using Account::KernelPreferences;
+  using Preferences::KernelPreferences;
   using ModelCore::Preference;
   struct Case {
     const char* name;
@@ -221,11 +221,11 @@ TEST_F(StartupTest, RadiusDiameterMigrationRunsOncePerInstall) {
     MakeApp();
     // A user who opened an earlier version before is no new user.
     if (c.updatedUser)
-      UserPreferences::LocalSettings()->SetItem(Account::AppVersionHandler::kFirstOpenedVersionKey,
+      UserPreferences::LocalSettings()->SetItem(Preferences::AppVersionHandler::kFirstOpenedVersionKey,
                                                 Platform::AppModel::PropertyValue(std::string("0.0.1.0")));
     if (c.storedRadiusOnly) KernelPreferences::SetPreference(Preference::ShowRadiusOnly, *c.storedRadiusOnly);
     ASSERT_TRUE(Launch());
-    ASSERT_EQ(Account::AppVersionHandler::Instance()->IsNewUser(), !c.updatedUser);
+    ASSERT_EQ(Preferences::AppVersionHandler::Instance()->IsNewUser(), !c.updatedUser);
     EXPECT_EQ(KernelPreferences::IsPreferenceEnabled(Preference::ShowRadiusOnly), c.expectedRadiusOnly);
     EXPECT_TRUE(UserPreferences::HasSetRadiusDiameterPreference());
     EXPECT_EQ(migrationEvents(), c.migrated ? 1 : 0);
@@ -252,7 +252,7 @@ TEST_F(StartupTest, AUITestLaunchThenANormalLaunchWipesOnceAndClearsTheFlag) {
   EXPECT_TRUE(ModelCore::MTRemoteConfigurationHandler::UsesFakeEndpoint());
   EXPECT_EQ(CurrentPage(), App::kDashboardPage);  // onboarding is skipped
   // Marked done in the user's onboarding data.
-  EXPECT_TRUE(UserPreferences::RemoteProperties()->OnboardingData()->DidCompleteWinPencilTutorial());
+  EXPECT_TRUE(Account::RemoteProperties::Current()->OnboardingData()->DidCompleteWinPencilTutorial());
   std::ofstream(home / "left-by-the-test-run") << "x";
 
   MakeApp();
@@ -392,11 +392,11 @@ INSTANTIATE_TEST_SUITE_P(
 namespace Korvane::Tests {
 namespace {
 
-using Account::UserPreferences;
+using Preferences::UserPreferences;
 
 // Dashboard content whose initialisation fails: the start-up sequence ends there, before the
 // window is shown.
-struct FailingDashboardContent : App::IDashboardContentService {
+struct FailingDashboardContent : Dashboard::IDashboardContentService {
   Task<void> Initialize() override { throw std::runtime_error("the dashboard content is damaged"); }
   void Setup(bool) override {}
 };
@@ -554,10 +554,10 @@ TEST_F(CaptionTest, TheWindowTakesAnOpaqueCaptionBackground) {
 namespace Korvane::Tests {
 namespace {
 
-using Account::UserPreferences;
+using Preferences::UserPreferences;
 
 // Design storage whose initialisation waits for the test, and which notes what stood when it began.
-struct PendingStorage : App::IWorkspaceStorageService {
+struct PendingStorage : Workspace::IWorkspaceStorageService {
   TaskCompletionSource<void> init;
   bool called = false;
   std::size_t loginStateHandlers = 0;

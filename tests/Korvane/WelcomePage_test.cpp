@@ -9,7 +9,7 @@
 #endif
 
 #include "AppLogic/Analytics/IAnalyticsTool.h"
-#include "AppLogic/App/ApplicationLanguages.h"
+#include "AppLogic/Foundation/ApplicationLanguages.h"
 #include "AppTestFixture.h"
 #include "ModelCore/MTLocalizationOption.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
@@ -79,7 +79,7 @@ TEST_F(WelcomePageTest, ShowsItsNamedElementsWithTheirTexts) {
 }
 
 TEST_F(WelcomePageTest, ChoosingTheLanguageInForceDoesNothing) {
-  auto current = ModelCore::MTLocalizationOption::FromLanguageTag(App::ApplicationLanguages::PrimaryLanguageOverride());
+  auto current = ModelCore::MTLocalizationOption::FromLanguageTag(Foundation::ApplicationLanguages::PrimaryLanguageOverride());
   page->LanguageComboBox->setCurrentIndex(IndexOf(current == ModelCore::LanguageID::German ? ModelCore::LanguageID::French
                                                                                              : ModelCore::LanguageID::German));
   FlushDeferredDeletes();
@@ -88,7 +88,7 @@ TEST_F(WelcomePageTest, ChoosingTheLanguageInForceDoesNothing) {
   FlushDeferredDeletes();
   tool->events.clear();
 
-  const std::string before = App::ApplicationLanguages::PrimaryLanguageOverride();
+  const std::string before = Foundation::ApplicationLanguages::PrimaryLanguageOverride();
   page->LanguageComboBox->blockSignals(true);
   page->LanguageComboBox->setCurrentIndex(IndexOf(ModelCore::LanguageID::Korean));
   page->LanguageComboBox->blockSignals(false);
@@ -96,23 +96,23 @@ TEST_F(WelcomePageTest, ChoosingTheLanguageInForceDoesNothing) {
   FlushDeferredDeletes();
   EXPECT_EQ(OpenDialog(), nullptr);
   EXPECT_TRUE(tool->events.empty());
-  EXPECT_EQ(App::ApplicationLanguages::PrimaryLanguageOverride(), before);
+  EXPECT_EQ(Foundation::ApplicationLanguages::PrimaryLanguageOverride(), before);
 }
 
 TEST_F(WelcomePageTest, LaterChangesTheLanguageAtOnceAndRestartsNothing) {
-  const std::string before = App::ApplicationLanguages::PrimaryLanguageOverride();
+  const std::string before = Foundation::ApplicationLanguages::PrimaryLanguageOverride();
   page->LanguageComboBox->setCurrentIndex(IndexOf(ModelCore::LanguageID::Japanese));
   ASSERT_TRUE(ProcessEventsUntil([&] { return OpenDialog() != nullptr; }));
   auto buttons = ActionButtons();
   ASSERT_EQ(buttons.size(), 2u);
   EXPECT_EQ(buttons[1]->text(), "Later");
   Click(buttons[1]);
-  EXPECT_EQ(App::ApplicationLanguages::PrimaryLanguageOverride(),
+  EXPECT_EQ(Foundation::ApplicationLanguages::PrimaryLanguageOverride(),
             ModelCore::MTLocalizationOption::ToLanguageTag(ModelCore::LanguageID::Japanese));
   EXPECT_EQ(tool->events, std::vector<std::string>{"app_change_language"});
   EXPECT_TRUE(restarts.empty());
   EXPECT_EQ(exits, 0);
-  EXPECT_NE(before, App::ApplicationLanguages::PrimaryLanguageOverride());
+  EXPECT_NE(before, Foundation::ApplicationLanguages::PrimaryLanguageOverride());
 }
 
 TEST_F(WelcomePageTest, ConfirmingRequestsARestartWithFastInit) {
@@ -121,7 +121,7 @@ TEST_F(WelcomePageTest, ConfirmingRequestsARestartWithFastInit) {
   Click(ActionButtons()[0]);
   EXPECT_EQ(restarts, std::vector<std::string>{"-fastInit"});
   EXPECT_EQ(exits, 1);
-  EXPECT_EQ(App::ApplicationLanguages::PrimaryLanguageOverride(),
+  EXPECT_EQ(Foundation::ApplicationLanguages::PrimaryLanguageOverride(),
             ModelCore::MTLocalizationOption::ToLanguageTag(ModelCore::LanguageID::Italian));
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 using Platform::UI::Bindings;
 
-class SampleViewModel : public App::BindableBase {
+class SampleViewModel : public Foundation::BindableBase {
 public:
   const std::string& Name() const { return _name; }
   void SetName(std::string value) {

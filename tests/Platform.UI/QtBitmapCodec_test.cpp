@@ -9,7 +9,7 @@
 
 #include <fstream>
 
-#include "AppLogic/Helpers/StorageHelper.h"
+#include "AppLogic/Foundation/StorageHelper.h"
 #include "Platform/AppModel/CryptographicBuffer.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "TestSupport/TemporaryHome.h"
@@ -17,7 +17,7 @@
 namespace Korvane::Tests {
 namespace {
 
-using Helpers::StorageHelper;
+using Foundation::StorageHelper;
 namespace fs = std::filesystem;
 
 // Left strip green, the rest blue: after a quarter turn clockwise the top row is the strip.

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "AppLogic/App/CoreDispatcherTrampoline.h"
+#include "AppLogic/Foundation/CoreDispatcherTrampoline.h"
 #include "Core/Async.h"
 #include "TestSupport/QtTestEnvironment.h"
 
@@ -68,7 +68,7 @@ TEST_F(QtDispatcherTest, DelayAndThreadPoolWorkComeBackThroughTheEventLoop) {
 }
 
 TEST_F(QtDispatcherTest, TrampolineRunsActionsFromWorkersOnTheUIThread) {
-  App::CoreDispatcherTrampoline trampoline(dispatcher);
+  Foundation::CoreDispatcherTrampoline trampoline(dispatcher);
   std::vector<bool> onUIThread;
   Task<void> first, second;
   std::thread worker([&] {

@@ -55,7 +55,7 @@ TEST_F(SmallDisplaysTest, RotatingIcon) {
   icon.SetImageConfigurationKey("Sync");
   ASSERT_TRUE(icon.Icon->ImageConfiguration());
   EXPECT_EQ(icon.Icon->ImageConfiguration()->ImageKey(), "Sync");
-  EXPECT_EQ(icon.Icon->ImageConfiguration()->ImageType(), App::EnumImageType::BaseOnly);
+  EXPECT_EQ(icon.Icon->ImageConfiguration()->ImageType(), Foundation::EnumImageType::BaseOnly);
   for (std::optional<std::string> empty : {std::optional<std::string>(""), std::optional<std::string>()}) {
     icon.SetImageConfigurationKey(empty);
     EXPECT_EQ(icon.Icon->ImageConfiguration()->ImageKey(), "Sync") << "an empty key keeps the picture";

@@ -4,13 +4,13 @@
 
 #include <QVBoxLayout>
 
-#include "TestSupport/QtTestEnvironment.h"
 #include "Platform.UI/VisualStateManager.h"
+#include "TestSupport/QtTestEnvironment.h"
 
 namespace Korvane::UI::Controls {
 namespace {
 
-using App::EnumImageType;
+using Foundation::EnumImageType;
 using App::ThemedImageConfiguration;
 using Platform::UI::VisualStateManager;
 

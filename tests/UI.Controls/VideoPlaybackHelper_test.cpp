@@ -7,7 +7,7 @@
 #include <fstream>
 #include <optional>
 
-#include "AppLogic/App/ApplicationLanguages.h"
+#include "AppLogic/Foundation/ApplicationLanguages.h"
 #include "Platform/AppModel/ApplicationData.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "UI.Controls/SubtitleControl.h"
@@ -98,7 +98,7 @@ TEST_F(VideoPlaybackHelperTest, SubtitlesFollowTheInterfaceLanguageWithEnglishOt
   };
   for (const auto& c : {Case{"de-DE", "Zeichne eine Linie und schliesse sie"}, Case{"it-IT", "Draw a line then close it"},
                         Case{"", "Draw a line then close it"}}) {
-    App::ApplicationLanguages::SetPrimaryLanguageOverride(c.language);
+    Foundation::ApplicationLanguages::SetPrimaryLanguageOverride(c.language);
     helper->SetMediaPlayerSource(App::VideoInfo((tutorial / "video.wav").string(), Folder()));
     ASSERT_EQ(helper->SubtitleTracks().size(), 3u);
     ASSERT_TRUE(WaitForStatus({QMediaPlayer::LoadedMedia})) << c.language;

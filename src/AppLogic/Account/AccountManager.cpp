@@ -4,16 +4,16 @@
 #include <cstdlib>
 
 #include "AppLogic/Account/AccountTasks.h"
-#include "AppLogic/Account/AppVersionHandler.h"
-#include "AppLogic/Account/ContainerNames.h"
-#include "AppLogic/Account/LocalApplicationSettings.h"
 #include "AppLogic/Account/RemoteProperties.h"
-#include "AppLogic/Account/SettingsValues.h"
 #include "AppLogic/Account/UMSClient.h"
-#include "AppLogic/App/UriEscaping.h"
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/Analytics/AppEvents.h"
+#include "AppLogic/Foundation/UriEscaping.h"
+#include "AppLogic/Preferences/AppVersionHandler.h"
+#include "AppLogic/Preferences/ContainerNames.h"
+#include "AppLogic/Preferences/LocalApplicationSettings.h"
+#include "AppLogic/Preferences/SettingsValues.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 
 namespace Korvane::Account {
 
@@ -68,7 +68,7 @@ std::string PreferredLanguageTag() {
 }  // namespace
 
 AccountManager::AccountManager(std::shared_ptr<UMSClient> client, std::shared_ptr<IUserManagementConfig> config,
-                               std::shared_ptr<ILocalApplicationSettings> settings)
+                               std::shared_ptr<Preferences::ILocalApplicationSettings> settings)
     : _client(std::move(client)),
       _settings(std::move(settings)),
       _config(std::move(config)),
@@ -77,15 +77,15 @@ AccountManager::AccountManager(std::shared_ptr<UMSClient> client, std::shared_pt
       }) {}
 
 Task<void> AccountManager::Initialize() {
-  auto settings = UserPreferences::LocalSettings();
+  auto settings = Preferences::UserPreferences::LocalSettings();
   auto config = UserManagementConfig::Instance();
-  auto creating = UMSClient::CreateUMSClient(settings, config, UserPreferences::ShouldAllowRequestMocking());
+  auto creating = UMSClient::CreateUMSClient(settings, config, Preferences::UserPreferences::ShouldAllowRequestMocking());
   auto client = co_await creating;
   Initialize(std::move(client), std::move(config));
 }
 
 void AccountManager::Initialize(std::shared_ptr<UMSClient> client, std::shared_ptr<IUserManagementConfig> config) {
-  InstanceSlot().store(std::make_shared<AccountManager>(std::move(client), std::move(config), UserPreferences::LocalSettings()));
+  InstanceSlot().store(std::make_shared<AccountManager>(std::move(client), std::move(config), Preferences::UserPreferences::LocalSettings()));
 }
 
 std::shared_ptr<AccountManager> AccountManager::Instance() { return InstanceSlot().load(); }
@@ -95,32 +95,43 @@ void AccountManager::ResetForTesting() { InstanceSlot().store(nullptr); }
 #endif
 
 void AccountManager::Start() {
-  auto version = AppVersionHandler::Instance();
+  auto version = Preferences::AppVersionHandler::Instance();
   Start(version ? version->CurrentVersion().ToString() : std::string(),
         Analytics::AnalyticsHelper::DeviceID().value_or(std::string()));
 }
 
 void AccountManager::Start(const std::string& appVersion, const std::string& deviceID) {
   _client->SetDefaultHeaders("windows", appVersion, deviceID);
-  auto refreshToken = GetValue<std::string>(*_settings, UMSClientKeys::kUserRefreshTokenKey);
-  auto userId = GetValue<std::string>(*_settings, kUserIdKey);
+  auto refreshToken = Preferences::GetValue<std::string>(*_settings, UMSClientKeys::kUserRefreshTokenKey);
+  auto userId = Preferences::GetValue<std::string>(*_settings, kUserIdKey);
   if (!refreshToken || refreshToken->empty() || !userId || userId->empty()) {
     _accountStateHandler.SetCurrentState(std::make_shared<LoggedOutState>());
     return;
   }
-  auto user = std::make_shared<LoginUser>(*userId, GetValueOrDefault<std::string>(*_settings, kUserEmailKey, ""));
-  if (auto permissions = GetValue<ApplicationDataCompositeValue>(*_settings, kUserSyncPermissionsKey)) {
+  auto user = std::make_shared<LoginUser>(*userId, Preferences::GetValueOrDefault<std::string>(*_settings, kUserEmailKey, ""));
+  if (auto permissions = Preferences::GetValue<ApplicationDataCompositeValue>(*_settings, kUserSyncPermissionsKey)) {
     user->SyncPermissions.emplace();
     if (auto entry = permissions->find(kUserSyncPermissionsIsAllowedKey); entry != permissions->end())
       user->SyncPermissions->ProjectSyncAllowed = Platform::AppModel::ValueAs<bool>(entry->second);
   }
-  user->IterativeSnapshotFeatureFlag = GetValueOrDefault<bool>(*_settings, kUserIterativeSnapshotFeatureFlagKey, false);
+  user->IterativeSnapshotFeatureFlag = Preferences::GetValueOrDefault<bool>(*_settings, kUserIterativeSnapshotFeatureFlagKey, false);
   _accountStateHandler.SetCurrentState(std::make_shared<LoggedInState>(std::move(user)));
 }
 
 std::shared_ptr<const LoginUser> AccountManager::CurrentUser() const {
   if (auto* loggedIn = dynamic_cast<const LoggedInState*>(CurrentState().get())) return loggedIn->LoginUser;
   return nullptr;
+}
+
+std::optional<std::string> AccountManager::SignedInUserID() const {
+  auto user = CurrentUser();
+  return user ? std::optional(user->UserID) : std::nullopt;
+}
+
+Subscription AccountManager::SubscribeSignedInUserChanged(std::function<void(std::optional<std::string>)> changed) {
+  return LoginUserChanged.Subscribe([changed = std::move(changed)](std::shared_ptr<const LoginUser> user) {
+    changed(user ? std::optional(user->UserID) : std::nullopt);
+  });
 }
 
 std::shared_ptr<const LoginUser> AccountManager::RegisterForLoggedInUserChanges(
@@ -131,25 +142,25 @@ std::shared_ptr<const LoginUser> AccountManager::RegisterForLoggedInUserChanges(
 
 void AccountManager::HandleUserChange(std::shared_ptr<const LoginUser> previous, std::shared_ptr<const LoginUser> next) {
   if (!previous && next) {
-    UserPreferences::SetLocalUserSettings(
-        std::make_shared<LocalApplicationSettings>(ContainerNames::UserContainer(next->UserID)));
+    Preferences::UserPreferences::SetLocalUserSettings(
+        std::make_shared<Preferences::LocalApplicationSettings>(Preferences::ContainerNames::UserContainer(next->UserID)));
   } else if (previous && !next) {
-    if (auto remote = UserPreferences::RemoteProperties()) remote->Clear();
-    UserPreferences::SetLocalUserSettings(nullptr);
+    if (auto remote = RemoteProperties::Current()) remote->Clear();
+    Preferences::UserPreferences::SetLocalUserSettings(nullptr);
   }
   WriteUserRecord(next.get());
   LoginUserChanged.Raise(next);
 }
 
 void AccountManager::WriteUserRecord(const LoginUser* user) {
-  SetValue<std::string>(*_settings, kUserIdKey, user ? std::optional(user->UserID) : std::nullopt);
-  SetValue<std::string>(*_settings, kUserEmailKey, user ? std::optional(user->UserEmail) : std::nullopt);
+  Preferences::SetValue<std::string>(*_settings, kUserIdKey, user ? std::optional(user->UserID) : std::nullopt);
+  Preferences::SetValue<std::string>(*_settings, kUserEmailKey, user ? std::optional(user->UserEmail) : std::nullopt);
   std::optional<ApplicationDataCompositeValue> permissions;
   if (user && user->SyncPermissions)
     permissions = ApplicationDataCompositeValue{
         {kUserSyncPermissionsIsAllowedKey, user->SyncPermissions->ProjectSyncAllowed.value_or(false)}};
-  SetValue<ApplicationDataCompositeValue>(*_settings, kUserSyncPermissionsKey, permissions);
-  SetValue<bool>(*_settings, kUserIterativeSnapshotFeatureFlagKey,
+  Preferences::SetValue<ApplicationDataCompositeValue>(*_settings, kUserSyncPermissionsKey, permissions);
+  Preferences::SetValue<bool>(*_settings, kUserIterativeSnapshotFeatureFlagKey,
                  user ? std::optional(user->IterativeSnapshotFeatureFlag) : std::nullopt);
 }
 
@@ -228,7 +239,7 @@ Task<std::optional<std::string>> AccountManager::GetProgressiveProfilingSurvey(b
   Analytics::AnalyticsHelper::TrackEvent(Analytics::OnlineSurveyOpened(Analytics::OnlineSurveyOpened::Placement::Dashboard,
                                                                        Analytics::OnlineSurveyOpened::SurveyType::ProgressiveProfiling));
   std::string language = languageTag.value_or(PreferredLanguageTag());
-  return AuthHandoff(_config->AccountPageUrl() + "/progressive_profiling_survey?lang=" + App::EscapeDataString(language) +
+  return AuthHandoff(_config->AccountPageUrl() + "/progressive_profiling_survey?lang=" + Foundation::EscapeDataString(language) +
                      "&beta=" + "true" + "&inapp=false&theme=" + (isDarkTheme ? "dark" : "light"));
 }
 
@@ -239,7 +250,7 @@ void AccountManager::ForceLocalLoginUser(std::shared_ptr<const LoginUser> user) 
     _accountStateHandler.SetCurrentState(std::make_shared<LoggedInState>(std::move(user)));
   else
     _accountStateHandler.SetCurrentState(std::make_shared<LoggedOutState>());
-  if (auto remote = UserPreferences::RemoteProperties()) remote->Load();
+  if (auto remote = RemoteProperties::Current()) remote->Load();
   WriteUserRecord(remembered.get());
 }
 #endif

@@ -5,12 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "AppLogic/Analytics/ISignedInUser.h"
 #include "AppLogic/Account/AccountStateHandler.h"
 #include "AppLogic/Account/AppProperties.h"
 #include "AppLogic/Account/AuthState.h"
-#include "AppLogic/Account/ILocalApplicationSettings.h"
 #include "AppLogic/Account/LoginUser.h"
 #include "AppLogic/Account/UserManagementConfig.h"
+#include "AppLogic/Preferences/ILocalApplicationSettings.h"
 #include "Core/Event.h"
 #include "Core/Task.h"
 
@@ -21,7 +22,7 @@ class UMSClient;
 // The application's account: the signed-in user restored at start-up, sign-in and sign-out, and
 // the account operations, each run through the serial task queue. UI thread only; an operation
 // called in the wrong state answers an empty result.
-class AccountManager : public std::enable_shared_from_this<AccountManager> {
+class AccountManager : public Analytics::ISignedInUser, public std::enable_shared_from_this<AccountManager> {
 public:
   static constexpr const char* kUserIdKey = "user.id";
   static constexpr const char* kUserEmailKey = "user.email";
@@ -32,7 +33,7 @@ public:
   static constexpr const char* kSupportNewRequestUrlVariable = "KORVANE_SUPPORT_NEW_REQUEST_URL";
 
   AccountManager(std::shared_ptr<UMSClient> client, std::shared_ptr<IUserManagementConfig> config,
-                 std::shared_ptr<ILocalApplicationSettings> settings);
+                 std::shared_ptr<Preferences::ILocalApplicationSettings> settings);
 
   // Builds the client over the stored tokens and publishes the manager.
   static Task<void> Initialize();
@@ -51,6 +52,8 @@ public:
 
   std::shared_ptr<const AccountState> CurrentState() const { return _accountStateHandler.CurrentState(); }
   std::shared_ptr<const LoginUser> CurrentUser() const;
+  std::optional<std::string> SignedInUserID() const override;
+  Subscription SubscribeSignedInUserChanged(std::function<void(std::optional<std::string>)> changed) override;
   std::shared_ptr<const LoginUser> RegisterForLoggedInUserChanges(EventToken& token,
                                                                   std::function<void(std::shared_ptr<const LoginUser>)> handler);
   void RemoveRegistrationForLoggedInUser(EventToken token) { LoginUserChanged.Remove(token); }
@@ -77,7 +80,7 @@ private:
   void WriteUserRecord(const LoginUser* user);
 
   std::shared_ptr<UMSClient> _client;
-  std::shared_ptr<ILocalApplicationSettings> _settings;
+  std::shared_ptr<Preferences::ILocalApplicationSettings> _settings;
   std::shared_ptr<IUserManagementConfig> _config;
   AccountStateHandler _accountStateHandler;
 };

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "AppLogic/Account/LoginUser.h"
-#include "AppLogic/App/EnumExtensions.h"
+#include "AppLogic/Foundation/EnumExtensions.h"
 
 namespace Korvane::Account {
 
@@ -70,15 +70,15 @@ public:
 class AccountStateMismatchException : public std::logic_error {
 public:
   AccountStateMismatchException(StateType oldState, StateType newState)
-      : std::logic_error("Unexpected state transition (old: " + App::EnumExtensions::GetEnumDescription(oldState) +
-                         ", new: " + App::EnumExtensions::GetEnumDescription(newState) + ")") {}
+      : std::logic_error("Unexpected state transition (old: " + Foundation::EnumExtensions::GetEnumDescription(oldState) +
+                         ", new: " + Foundation::EnumExtensions::GetEnumDescription(newState) + ")") {}
 };
 
 class AccountUnexpectedStateException : public std::logic_error {
 public:
   AccountUnexpectedStateException(TaskType task, StateType state)
-      : std::logic_error("Unexpected state: " + App::EnumExtensions::GetEnumDescription(state) +
-                         " while processing task: " + App::EnumExtensions::GetEnumDescription(task)) {}
+      : std::logic_error("Unexpected state: " + Foundation::EnumExtensions::GetEnumDescription(state) +
+                         " while processing task: " + Foundation::EnumExtensions::GetEnumDescription(task)) {}
 };
 
 }  // namespace Korvane::Account

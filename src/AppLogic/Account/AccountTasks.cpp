@@ -2,10 +2,10 @@
 
 #include "AppLogic/Account/RemoteProperties.h"
 #include "AppLogic/Account/UMSClient.h"
-#include "AppLogic/App/UriEscaping.h"
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/Analytics/AppEvents.h"
+#include "AppLogic/Foundation/UriEscaping.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 
 namespace Korvane::Account {
 
@@ -28,7 +28,7 @@ Task<std::optional<std::string>> AuthHandoff::Run(std::shared_ptr<UMSClient> cli
   }
   // A transport failure, or an answer without a token, opens nothing rather than a page with a dead token.
   if (!response || !response->Token || response->Token->empty()) co_return std::nullopt;
-  std::string query = _redirectURL.empty() ? std::string() : "?redirect_url=" + App::UrlEncode(_redirectURL);
+  std::string query = _redirectURL.empty() ? std::string() : "?redirect_url=" + Foundation::UrlEncode(_redirectURL);
   co_return _accountPageUrl + "/login/app" + query + "#" + "token=" + *response->Token;
 }
 
@@ -70,14 +70,14 @@ Task<std::optional<std::string>> GetSyncAccessToken::Run(std::shared_ptr<UMSClie
 }
 
 Task<std::optional<AuthState>> LoginWithOAuth::Run(std::shared_ptr<UMSClient> client, AccountStateHandler& handler) {
-  auto lookup = UserPreferences::GetAuthorizationCodeVerifier(_codeChallenge);
+  auto lookup = Preferences::UserPreferences::GetAuthorizationCodeVerifier(_codeChallenge);
   std::optional<std::string> verifier = co_await lookup;
   if (!verifier) co_return std::nullopt;
 
   std::optional<AuthorizationTokenResponse> response;
   try {
 #if KORVANE_INTERNAL_BUILD
-    auto request = UserPreferences::ShouldAllowRequestMocking()
+    auto request = Preferences::UserPreferences::ShouldAllowRequestMocking()
                        ? client->LoginWithOAuth(0, UMSClient::kTestLoginCode, UMSClient::kTestLoginCodeVerifier)
                        : client->LoginWithOAuth(_id, _code, *verifier);
 #else
@@ -92,14 +92,14 @@ Task<std::optional<AuthState>> LoginWithOAuth::Run(std::shared_ptr<UMSClient> cl
   }
   if (!response) co_return AuthState::NetworkError;
 
-  UserPreferences::RemoveAllAuthorizationCodeVerifiers();
+  Preferences::UserPreferences::RemoveAllAuthorizationCodeVerifiers();
   handler.SetCurrentState(
       std::make_shared<LoggedInState>(std::make_shared<LoginUser>(response->UserId.value_or(""), response->Email.value_or(""))));
   if (_source == AuthSource::Login)
     Analytics::AnalyticsHelper::TrackEvent(Analytics::UserLoggedIn());
   else
     Analytics::AnalyticsHelper::TrackEvent(Analytics::UserSignedUp(Analytics::UserSignedUp::Type::Email));
-  if (auto remote = UserPreferences::RemoteProperties()) remote->Load();
+  if (auto remote = RemoteProperties::Current()) remote->Load();
   co_return AuthState::LoggedIn;
 }
 
@@ -121,15 +121,15 @@ Task<std::monostate> Logout::Run(std::shared_ptr<UMSClient> client, AccountState
 
 Task<std::optional<AppProperties>> SyncAppProperties::Run(std::shared_ptr<UMSClient> client,
                                                           AccountStateHandler& handler) {
-  auto mode = UserPreferences::AdminUMSSyncAppProperties();
-  auto remote = UserPreferences::RemoteProperties();
+  auto mode = Preferences::UserPreferences::AdminUMSSyncAppProperties();
+  auto remote = RemoteProperties::Current();
   auto user = CurrentUser(handler);
-  if (mode == AdminUMSAppPropertiesSyncState::No || !remote || !user) co_return std::nullopt;
+  if (mode == Preferences::AdminUMSAppPropertiesSyncState::No || !remote || !user) co_return std::nullopt;
 
   std::optional<AppProperties> answer;
   try {
     auto request = client->PutAppProperties(user->UserID, remote->AsAppProperties(),
-                                            mode == AdminUMSAppPropertiesSyncState::Override);
+                                            mode == Preferences::AdminUMSAppPropertiesSyncState::Override);
     answer = co_await request;
   } catch (const OperationCanceledException&) {
     co_return std::nullopt;

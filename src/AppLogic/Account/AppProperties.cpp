@@ -6,8 +6,8 @@ namespace {
 
 // The description converter reads an unknown text as the first member; here it must mean "no answer".
 template <typename E>
-void DropUnknownAnswer(const App::Json& object, const char* member, std::optional<E>& answer) {
-  const App::Json* token = App::detail::FindMember(object, member);
+void DropUnknownAnswer(const Foundation::Json& object, const char* member, std::optional<E>& answer) {
+  const Foundation::Json* token = Foundation::detail::FindMember(object, member);
   if (!token || token->is_null()) return;
   if (!token->is_string()) {
     answer.reset();
@@ -20,16 +20,16 @@ void DropUnknownAnswer(const App::Json& object, const char* member, std::optiona
 
 }  // namespace
 
-std::string AppProperties::ToJsonText() const { return App::JsonSerializer::Serialize(*this, SerializerOptions()); }
+std::string AppProperties::ToJsonText() const { return Foundation::JsonSerializer::Serialize(*this, SerializerOptions()); }
 
 AppProperties AppProperties::FromJsonText(std::string_view text) {
-  App::Json token;
+  Foundation::Json token;
   try {
-    token = App::Json::parse(text);
+    token = Foundation::Json::parse(text);
   } catch (const nlohmann::json::exception& e) {
-    throw App::JsonException(e.what());
+    throw Foundation::JsonException(e.what());
   }
-  auto properties = App::FromJson<AppProperties>(token, SerializerOptions());
+  auto properties = Foundation::FromJson<AppProperties>(token, SerializerOptions());
   DropUnknownAnswer(token, "segmentation_v2_download_intent", properties.SegmentationV2DownloadIntent);
   DropUnknownAnswer(token, "segmentation_v2_use_at_work", properties.SegmentationV2UseAtWork);
   DropUnknownAnswer(token, "segmentation_v2_company_design", properties.SegmentationV2CompanyDesign);

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <tuple>
 
-#include "AppLogic/App/Json.h"
-#include "AppLogic/Onboarding/SurveyAnswers.h"
+#include "AppLogic/Foundation/Json.h"
+#include "AppLogic/Account/SurveyAnswers.h"
 #include "Core/DateTimeOffset.h"
 
 namespace Korvane::Account {
@@ -33,24 +33,24 @@ struct AppProperties {
   bool GetStartedPromptSeenWin = false;
   std::optional<bool> IsSyncEnabled;
   std::optional<std::int64_t> IsSyncEnabled_Version;
-  std::optional<Onboarding::SurveyAppUsageAnswers> SegmentationV2DownloadIntent;
-  std::optional<Onboarding::SurveyWork3DUsageAnswers> SegmentationV2UseAtWork;
-  std::optional<Onboarding::SurveyCompanyScopeAnswers> SegmentationV2CompanyDesign;
+  std::optional<Account::SurveyAppUsageAnswers> SegmentationV2DownloadIntent;
+  std::optional<Account::SurveyWork3DUsageAnswers> SegmentationV2UseAtWork;
+  std::optional<Account::SurveyCompanyScopeAnswers> SegmentationV2CompanyDesign;
   std::optional<DateTimeOffset> SegmentationV2FinishedAt;
   std::optional<DateTimeOffset> SegmentationV2ProgressiveProfilingFinishedAt;
 
   // The record's own member names, enumerations as description texts, the fixed UTC date-time form.
-  static App::JsonSerializerOptions SerializerOptions() { return App::JsonSerializerOptions{false, true, true}; }
+  static Foundation::JsonSerializerOptions SerializerOptions() { return Foundation::JsonSerializerOptions{false, true, true}; }
 
   std::string ToJsonText() const;
-  // A survey answer this build does not know reads as no answer. Throws App::JsonException.
+  // A survey answer this build does not know reads as no answer. Throws Foundation::JsonException.
   static AppProperties FromJsonText(std::string_view text);
 };
 
 }  // namespace Korvane::Account
 
 template <>
-struct Korvane::App::JsonRecord<Korvane::Account::AppProperties> {
+struct Korvane::Foundation::JsonRecord<Korvane::Account::AppProperties> {
   using T = Korvane::Account::AppProperties;
   static constexpr auto Members = std::make_tuple(
       JsonMember{"onboarding_ios_pencil_completed", &T::OnboardingIOSPencilCompleted, true},

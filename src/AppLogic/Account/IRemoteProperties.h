@@ -4,7 +4,7 @@
 
 #include "AppLogic/Account/AppProperties.h"
 #include "AppLogic/Account/SyncData.h"
-#include "AppLogic/Onboarding/OnboardingFlowData.h"
+#include "AppLogic/Account/OnboardingFlowData.h"
 #include "Core/Event.h"
 
 namespace Korvane::Account {
@@ -18,7 +18,7 @@ public:
   Event<bool> IsSyncEnabledChanged;
 
   virtual AppProperties AsAppProperties() const = 0;
-  virtual std::shared_ptr<Onboarding::OnboardingFlowData> OnboardingData() const = 0;
+  virtual std::shared_ptr<Account::OnboardingFlowData> OnboardingData() const = 0;
   virtual std::shared_ptr<Account::SyncData> SyncData() const = 0;
   virtual bool IsSyncEnabled() const = 0;
   virtual void SetIsSyncEnabled(bool value) = 0;

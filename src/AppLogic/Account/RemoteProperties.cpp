@@ -4,15 +4,16 @@
 #include <type_traits>
 
 #include "AppLogic/Account/AccountManager.h"
-#include "AppLogic/Account/SettingsValues.h"
 #include "AppLogic/Diagnostics/ErrorReporter.h"
+#include "AppLogic/Preferences/SettingsValues.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 
 namespace Korvane::Account {
 
 namespace {
 
-using Data = Onboarding::OnboardingFlowData;
-using Settings = ILocalApplicationSettings;
+using Data = Account::OnboardingFlowData;
+using Settings = Preferences::ILocalApplicationSettings;
 
 template <typename T>
 struct IsOptional : std::false_type {};
@@ -22,26 +23,26 @@ struct IsOptional<std::optional<T>> : std::true_type {};
 template <typename T>
 T ReadKey(const Settings& settings, const char* key) {
   if constexpr (std::is_same_v<T, bool>) {
-    return GetValueOrDefault<bool>(settings, key, false);
+    return Preferences::GetValueOrDefault<bool>(settings, key, false);
   } else {
     using V = typename T::value_type;
     if constexpr (std::is_enum_v<V>)
-      return GetEnumByDescription<V>(settings, key);
+      return Preferences::GetEnumByDescription<V>(settings, key);
     else
-      return GetValue<V>(settings, key);
+      return Preferences::GetValue<V>(settings, key);
   }
 }
 
 template <typename T>
 void WriteKey(Settings& settings, const char* key, const T& value) {
   if constexpr (std::is_same_v<T, bool>) {
-    SetValue<bool>(settings, key, value);
+    Preferences::SetValue<bool>(settings, key, value);
   } else {
     using V = typename T::value_type;
     if constexpr (std::is_enum_v<V>)
-      SetEnum<V>(settings, key, value, EnumTextForm::Description);
+      Preferences::SetEnum<V>(settings, key, value, Preferences::EnumTextForm::Description);
     else
-      SetValue<V>(settings, key, value);
+      Preferences::SetValue<V>(settings, key, value);
   }
 }
 
@@ -109,6 +110,24 @@ Task<void> SyncAndForget(std::shared_ptr<AccountManager> manager) {
   co_await syncing;
 }
 
+// The current properties and the store they were made over.
+struct CurrentProperties {
+  std::shared_ptr<RemoteProperties> properties;
+  std::shared_ptr<Preferences::ILocalApplicationSettings> store;
+  Subscription userSettingsChanged = Preferences::UserPreferences::LocalUserSettingsChanged().Subscribe(
+      [this](std::shared_ptr<Preferences::ILocalApplicationSettings> settings) {
+        if (properties) properties->SetLocalUserSettings(std::move(settings));
+      });
+  Subscription clearing = Preferences::UserPreferences::Clearing().Subscribe([this] {
+    if (properties) properties->Clear();
+  });
+};
+
+CurrentProperties& CurrentSlot() {
+  static CurrentProperties current;
+  return current;
+}
+
 template <typename T>
 std::optional<T> ServerOr(const std::optional<T>& server, const std::optional<T>& local) {
   return server ? server : local;
@@ -116,11 +135,31 @@ std::optional<T> ServerOr(const std::optional<T>& server, const std::optional<T>
 
 }  // namespace
 
-RemoteProperties::RemoteProperties(std::shared_ptr<ILocalApplicationSettings> localSettings,
+RemoteProperties::RemoteProperties(std::shared_ptr<Preferences::ILocalApplicationSettings> localSettings,
                                    SyncAppPropertiesRequest syncAppProperties)
     : _localSettings(std::move(localSettings)), _syncAppProperties(std::move(syncAppProperties)) {
   Load();
 }
+
+std::shared_ptr<RemoteProperties> RemoteProperties::Current() {
+  using Preferences::UserPreferences;
+  if (!UserPreferences::IsInitialized()) return nullptr;
+  auto& current = CurrentSlot();
+  if (auto store = UserPreferences::LocalSettings(); store != current.store) {
+    current.store = store;
+    current.properties = std::make_shared<RemoteProperties>(store);
+    current.properties->SetLocalUserSettings(UserPreferences::LocalUserSettings());
+  }
+  return current.properties;
+}
+
+#if KORVANE_INTERNAL_BUILD
+void RemoteProperties::SetCurrentForTesting(std::shared_ptr<RemoteProperties> remoteProperties) {
+  auto& current = CurrentSlot();
+  current.store = Preferences::UserPreferences::LocalSettings();
+  current.properties = std::move(remoteProperties);
+}
+#endif
 
 void RemoteProperties::SetOnboardingData(std::shared_ptr<Data> data) {
   _latestOnboardingData = std::move(data);
@@ -144,21 +183,21 @@ void RemoteProperties::WriteOnboardingData(const Data& data) {
   for (const auto& entry : kOnboardingKeys) entry.write(*_localSettings, entry.key, data);
 }
 
-VersionedValue<bool> RemoteProperties::SyncEnabledVersionedValue() const {
+Preferences::VersionedValue<bool> RemoteProperties::SyncEnabledVersionedValue() const {
   if (!_localUserSettings) return {};
-  return {GetValueOrDefault<bool>(*_localUserSettings, kSyncIsEnabledKey, false),
-          GetValueOrDefault<std::int64_t>(*_localUserSettings, kSyncIsEnabledVersionKey, 0)};
+  return {Preferences::GetValueOrDefault<bool>(*_localUserSettings, kSyncIsEnabledKey, false),
+          Preferences::GetValueOrDefault<std::int64_t>(*_localUserSettings, kSyncIsEnabledVersionKey, 0)};
 }
 
-void RemoteProperties::StoreSyncEnabledVersionedValue(VersionedValue<bool> value) {
+void RemoteProperties::StoreSyncEnabledVersionedValue(Preferences::VersionedValue<bool> value) {
   if (!_localUserSettings) return;
   bool old = SyncEnabledVersionedValue().Value;
-  SetValue<bool>(*_localUserSettings, kSyncIsEnabledKey, value.Value);
-  SetValue<std::int64_t>(*_localUserSettings, kSyncIsEnabledVersionKey, value.Version);
+  Preferences::SetValue<bool>(*_localUserSettings, kSyncIsEnabledKey, value.Value);
+  Preferences::SetValue<std::int64_t>(*_localUserSettings, kSyncIsEnabledVersionKey, value.Version);
   if (old != value.Value) IsSyncEnabledChanged.Raise(value.Value);
 }
 
-void RemoteProperties::SetLocalUserSettings(std::shared_ptr<ILocalApplicationSettings> localUserSettings) {
+void RemoteProperties::SetLocalUserSettings(std::shared_ptr<Preferences::ILocalApplicationSettings> localUserSettings) {
   bool old = SyncEnabledVersionedValue().Value;
   _localUserSettings = std::move(localUserSettings);
   Load();

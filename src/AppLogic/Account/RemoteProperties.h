@@ -3,9 +3,9 @@
 #include <functional>
 #include <memory>
 
-#include "AppLogic/Account/ILocalApplicationSettings.h"
 #include "AppLogic/Account/IRemoteProperties.h"
-#include "AppLogic/Account/VersionedValue.h"
+#include "AppLogic/Preferences/ILocalApplicationSettings.h"
+#include "AppLogic/Preferences/VersionedValue.h"
 #include "Core/Event.h"
 #include "Core/Task.h"
 
@@ -22,11 +22,20 @@ public:
   static constexpr const char* kSyncIsEnabledKey = "sync.isEnabled";
   static constexpr const char* kSyncIsEnabledVersionKey = "sync.isEnabledVersion";
 
-  explicit RemoteProperties(std::shared_ptr<ILocalApplicationSettings> localSettings,
+  explicit RemoteProperties(std::shared_ptr<Preferences::ILocalApplicationSettings> localSettings,
                             SyncAppPropertiesRequest syncAppProperties = {});
 
+  // The signed-in user's app properties over UserPreferences' store: none before Initialize, made
+  // anew once the preferences have another store; they follow the user's container and are cleared
+  // with the preferences.
+  static std::shared_ptr<RemoteProperties> Current();
+#if KORVANE_INTERNAL_BUILD
+  // Stands in for the current ones until the preferences have another store.
+  static void SetCurrentForTesting(std::shared_ptr<RemoteProperties> remoteProperties);
+#endif
+
   AppProperties AsAppProperties() const override;
-  std::shared_ptr<Onboarding::OnboardingFlowData> OnboardingData() const override { return _latestOnboardingData; }
+  std::shared_ptr<Account::OnboardingFlowData> OnboardingData() const override { return _latestOnboardingData; }
   std::shared_ptr<Account::SyncData> SyncData() const override { return _latestSyncData; }
   bool IsSyncEnabled() const override { return _latestSyncData->IsEnabled().Value; }
   void SetIsSyncEnabled(bool value) override;
@@ -36,24 +45,24 @@ public:
   void UpdateFromAppProperties(const AppProperties& appProperties) override;
 
   // The signed-in user's container (none while signed out).
-  void SetLocalUserSettings(std::shared_ptr<ILocalApplicationSettings> localUserSettings);
+  void SetLocalUserSettings(std::shared_ptr<Preferences::ILocalApplicationSettings> localUserSettings);
 
 private:
-  void SetOnboardingData(std::shared_ptr<Onboarding::OnboardingFlowData> data);
+  void SetOnboardingData(std::shared_ptr<Account::OnboardingFlowData> data);
   void SetSyncData(std::shared_ptr<Account::SyncData> data);
-  std::shared_ptr<Onboarding::OnboardingFlowData> ReadOnboardingData() const;
-  void WriteOnboardingData(const Onboarding::OnboardingFlowData& data);
-  VersionedValue<bool> SyncEnabledVersionedValue() const;
+  std::shared_ptr<Account::OnboardingFlowData> ReadOnboardingData() const;
+  void WriteOnboardingData(const Account::OnboardingFlowData& data);
+  Preferences::VersionedValue<bool> SyncEnabledVersionedValue() const;
   // Stores the pair in the user's container; raises the event when the value changed.
-  void StoreSyncEnabledVersionedValue(VersionedValue<bool> value);
+  void StoreSyncEnabledVersionedValue(Preferences::VersionedValue<bool> value);
   FireAndForget OnOnboardingPropertyChanged(std::string propertyName);
   FireAndForget OnSyncPropertyChanged(std::string propertyName);
   Task<void> PushAppProperties();
 
-  std::shared_ptr<ILocalApplicationSettings> _localSettings;
-  std::shared_ptr<Onboarding::OnboardingFlowData> _latestOnboardingData;
+  std::shared_ptr<Preferences::ILocalApplicationSettings> _localSettings;
+  std::shared_ptr<Account::OnboardingFlowData> _latestOnboardingData;
   std::shared_ptr<Account::SyncData> _latestSyncData;
-  std::shared_ptr<ILocalApplicationSettings> _localUserSettings;
+  std::shared_ptr<Preferences::ILocalApplicationSettings> _localUserSettings;
   SyncAppPropertiesRequest _syncAppProperties;
   Subscription _onboardingSubscription;
   Subscription _syncSubscription;

@@ -3,12 +3,12 @@
 #include <stdexcept>
 #include <thread>
 
-#include "AppLogic/Account/SettingsValues.h"
-#include "AppLogic/App/UriEscaping.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/Analytics/AppEvents.h"
-#include "AppLogic/App/EnumExtensions.h"
-#include "AppLogic/Helpers/EncryptionHelper.h"
+#include "AppLogic/Foundation/EncryptionHelper.h"
+#include "AppLogic/Foundation/EnumExtensions.h"
+#include "AppLogic/Foundation/UriEscaping.h"
+#include "AppLogic/Preferences/SettingsValues.h"
 #include "Core/Async.h"
 #include "Platform/AppModel/Http/CurlHttpMessageHandler.h"
 #include "Platform/AppModel/Http/HttpUrl.h"
@@ -74,9 +74,9 @@ Analytics::HTTPRequestFailed::RequestMethod ToEventMethod(HttpMethod method) {
 }
 
 template <typename T>
-std::optional<T> ParseRecord(const std::optional<std::string>& body, const App::JsonSerializerOptions& options) {
+std::optional<T> ParseRecord(const std::optional<std::string>& body, const Foundation::JsonSerializerOptions& options) {
   // A JSON null is no record; an empty body is no JSON at all.
-  return App::JsonSerializer::Deserialize<std::optional<T>>(body.value_or(std::string()), options);
+  return Foundation::JsonSerializer::Deserialize<std::optional<T>>(body.value_or(std::string()), options);
 }
 
 HttpResponseMessage JsonResponse(int status, std::optional<std::string> body) {
@@ -99,12 +99,12 @@ UMSClient::Endpoints::Endpoints(std::string umsApiUrl) : _umsApiUrl(std::move(um
 }
 
 std::string UMSClient::Endpoints::App(std::int64_t id, const std::string& code, const std::string& codeVerifier) const {
-  return _umsApiUrl + "/auth/app/" + std::to_string(id) + "?code=" + App::EscapeDataString(code) +
-         "&code_verifier=" + App::EscapeDataString(codeVerifier);
+  return _umsApiUrl + "/auth/app/" + std::to_string(id) + "?code=" + Foundation::EscapeDataString(code) +
+         "&code_verifier=" + Foundation::EscapeDataString(codeVerifier);
 }
 
 std::string UMSClient::Endpoints::AppProperties(const std::string& userId, bool overrideStored) const {
-  return _umsApiUrl + "/users/" + App::EscapeDataString(userId) + "/app-properties" + (overrideStored ? "?override" : "");
+  return _umsApiUrl + "/users/" + Foundation::EscapeDataString(userId) + "/app-properties" + (overrideStored ? "?override" : "");
 }
 
 // --- Requests and the message handler ---
@@ -122,7 +122,7 @@ HttpRequestMessage UMSClient::UMSRequest::Build() const {
 }
 
 std::optional<std::string> UMSClient::MessageHandler::TrackingID() const {
-  return GetValue<std::string>(*_settings, UMSClientKeys::kTrackingIdKey);
+  return Preferences::GetValue<std::string>(*_settings, UMSClientKeys::kTrackingIdKey);
 }
 
 HttpResponseMessage UMSClient::MessageHandler::Send(HttpRequestMessage& request, const CancellationToken& cancellation) {
@@ -133,11 +133,11 @@ HttpResponseMessage UMSClient::MessageHandler::Send(HttpRequestMessage& request,
 
 // --- Creation ---
 
-Task<std::shared_ptr<UMSClient>> UMSClient::CreateUMSClient(std::shared_ptr<ILocalApplicationSettings> settings,
+Task<std::shared_ptr<UMSClient>> UMSClient::CreateUMSClient(std::shared_ptr<Preferences::ILocalApplicationSettings> settings,
                                                             std::shared_ptr<IUserManagementConfig> config,
                                                             bool isRunningInTestMode, UMSTransportOptions transport) {
-  auto stored = GetValue<std::string>(*settings, UMSClientKeys::kUserRefreshTokenKey);
-  std::optional<std::string> refreshToken = co_await Helpers::EncryptionHelper::DecryptAsync(stored);
+  auto stored = Preferences::GetValue<std::string>(*settings, UMSClientKeys::kUserRefreshTokenKey);
+  std::optional<std::string> refreshToken = co_await Foundation::EncryptionHelper::DecryptAsync(stored);
   auto client = std::make_shared<UMSClient>(settings, config, std::move(refreshToken), isRunningInTestMode,
                                             std::move(transport));
 #if KORVANE_INTERNAL_BUILD
@@ -147,7 +147,7 @@ Task<std::shared_ptr<UMSClient>> UMSClient::CreateUMSClient(std::shared_ptr<ILoc
     client->AddTestHandler(endpoints.LogOut(), JsonResponse(200, std::nullopt), std::nullopt);
 
     ProfileResponse profile{"user.id", "user.email", true, true, true, SyncPermissions{false}, false};
-    client->AddTestHandler(endpoints.ProfileWithDevice(), JsonResponse(200, App::JsonSerializer::Serialize(profile, options)),
+    client->AddTestHandler(endpoints.ProfileWithDevice(), JsonResponse(200, Foundation::JsonSerializer::Serialize(profile, options)),
                            std::nullopt);
 
     auto properties = JsonResponse(200, AppProperties().ToJsonText());
@@ -155,18 +155,18 @@ Task<std::shared_ptr<UMSClient>> UMSClient::CreateUMSClient(std::shared_ptr<ILoc
     client->AddTestHandler(endpoints.AppProperties("user.id", false), properties, std::nullopt);
 
     AuthHandoffTokenResponse handoff{kTestHandoffToken};
-    client->AddTestHandler(endpoints.Handoff(), JsonResponse(200, App::JsonSerializer::Serialize(handoff, options)),
+    client->AddTestHandler(endpoints.Handoff(), JsonResponse(200, Foundation::JsonSerializer::Serialize(handoff, options)),
                            std::nullopt);
 
     AuthorizationTokenResponse tokens{"user.id", kTestRefreshToken, kTestAccessToken, "user.email"};
     client->AddTestHandler(endpoints.App(0, kTestLoginCode, kTestLoginCodeVerifier),
-                           JsonResponse(200, App::JsonSerializer::Serialize(tokens, options)), std::nullopt);
+                           JsonResponse(200, Foundation::JsonSerializer::Serialize(tokens, options)), std::nullopt);
   }
 #endif
   co_return client;
 }
 
-UMSClient::UMSClient(std::shared_ptr<ILocalApplicationSettings> settings, std::shared_ptr<IUserManagementConfig> config,
+UMSClient::UMSClient(std::shared_ptr<Preferences::ILocalApplicationSettings> settings, std::shared_ptr<IUserManagementConfig> config,
                      std::optional<std::string> initialRefreshToken, bool isRunningInTestMode,
                      UMSTransportOptions transport)
     : _settings(std::move(settings)),
@@ -200,7 +200,7 @@ void UMSClient::SetDefaultHeaders(const std::string& platform, const std::string
   _httpClient->AddDefaultHeader(CommonHeaders::kDeviceIdHeader, deviceID);
 }
 
-App::JsonSerializerOptions UMSClient::SharedOptions() { return App::CommonJsonSerializerOptions::JsonSerializerOptions(); }
+Foundation::JsonSerializerOptions UMSClient::SharedOptions() { return Foundation::CommonJsonSerializerOptions::JsonSerializerOptions(); }
 
 // --- Tokens ---
 
@@ -226,8 +226,8 @@ void UMSClient::SetTokensSync(std::optional<std::string> refreshToken, std::opti
     _refreshToken = refreshToken;
     _appAccessToken = std::move(accessToken);
   }
-  auto protectedToken = WaitSync(Helpers::EncryptionHelper::EncryptAsync(std::move(refreshToken)));
-  SetValue(*_settings, UMSClientKeys::kUserRefreshTokenKey, protectedToken);
+  auto protectedToken = WaitSync(Foundation::EncryptionHelper::EncryptAsync(std::move(refreshToken)));
+  Preferences::SetValue(*_settings, UMSClientKeys::kUserRefreshTokenKey, protectedToken);
 }
 
 void UMSClient::StoreRefreshTokenSync(std::optional<std::string> refreshToken) {
@@ -236,8 +236,8 @@ void UMSClient::StoreRefreshTokenSync(std::optional<std::string> refreshToken) {
     std::lock_guard lock(_mutex);
     _refreshToken = refreshToken;
   }
-  auto protectedToken = WaitSync(Helpers::EncryptionHelper::EncryptAsync(std::move(refreshToken)));
-  SetValue(*_settings, UMSClientKeys::kUserRefreshTokenKey, protectedToken);
+  auto protectedToken = WaitSync(Foundation::EncryptionHelper::EncryptAsync(std::move(refreshToken)));
+  Preferences::SetValue(*_settings, UMSClientKeys::kUserRefreshTokenKey, protectedToken);
 }
 
 // --- Sending (worker threads) ---
@@ -314,7 +314,7 @@ HttpResponseMessage UMSClient::SendWithTokenRefresh(UMSRequest& request) {
 void UMSClient::ParseAnswer(const Parser& parse, const HttpResponseMessage& response) {
   try {
     parse(response.Content);
-  } catch (const App::JsonException&) {
+  } catch (const Foundation::JsonException&) {
     throw UnexpectedResponseException(response.StatusCode);
   }
 }
@@ -362,8 +362,8 @@ UMSClient::RefreshOutcome UMSClient::RefreshTokens(Audience audience) {
 UMSClient::RefreshOutcome UMSClient::RefreshTokenImpl(Audience audience) {
   UMSRequest request(HttpMethod::Post, _endpoints.RefreshToken());
   request.WithToken(CurrentRefreshToken())
-      .WithRequestBody(App::JsonSerializer::Serialize(
-          TokenRefreshRequest{App::EnumExtensions::GetEnumDescription(audience)}, SharedOptions()));
+      .WithRequestBody(Foundation::JsonSerializer::Serialize(
+          TokenRefreshRequest{Foundation::EnumExtensions::GetEnumDescription(audience)}, SharedOptions()));
   try {
     std::optional<TokenRefreshResponse> reply;
     SendSync(request, [&](const std::optional<std::string>& body) {
@@ -386,8 +386,8 @@ void UMSClient::CheckForFailure(const std::string& sessionName, HttpMethod metho
   std::string body = response.Content.value_or(std::string());
   std::optional<ErrorResponse> error;
   try {
-    error = App::JsonSerializer::Deserialize<ErrorResponse>(body, SharedOptions());
-  } catch (const App::JsonException&) {
+    error = Foundation::JsonSerializer::Deserialize<ErrorResponse>(body, SharedOptions());
+  } catch (const Foundation::JsonException&) {
   }
   Analytics::AnalyticsHelper::TrackEvent(Analytics::HTTPRequestFailed(
       sessionName, Capped(body, kMaxTrackedErrorLength), ToEventMethod(method), WithoutQuery(requestUri),
@@ -468,7 +468,7 @@ Task<std::optional<AuthHandoffTokenResponse>> UMSClient::RequestAuthHandoffToken
     try {
       AuthHandoffTokenResponse reply;
       self->SendSync(request, [&](const std::optional<std::string>& body) {
-        if (body && *body != "null") reply = App::JsonSerializer::Deserialize<AuthHandoffTokenResponse>(*body, SharedOptions());
+        if (body && *body != "null") reply = Foundation::JsonSerializer::Deserialize<AuthHandoffTokenResponse>(*body, SharedOptions());
       });
       return reply;
     } catch (const HttpRequestException&) {

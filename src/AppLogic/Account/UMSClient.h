@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "AppLogic/Account/AppProperties.h"
-#include "AppLogic/Account/ILocalApplicationSettings.h"
 #include "AppLogic/Account/KorvaErrorResponseException.h"
 #include "AppLogic/Account/RetryBackoff.h"
 #include "AppLogic/Account/UMSRecords.h"
 #include "AppLogic/Account/UserManagementConfig.h"
+#include "AppLogic/Preferences/ILocalApplicationSettings.h"
 #include "Core/EnumInfo.h"
 #include "Core/Task.h"
 #include "Platform/AppModel/Http/HttpClient.h"
@@ -140,22 +140,22 @@ public:
   // Adds the tracking header and the JSON content type to every request.
   class MessageHandler : public IHttpMessageHandler {
   public:
-    MessageHandler(std::shared_ptr<ILocalApplicationSettings> settings, std::shared_ptr<IHttpMessageHandler> inner)
+    MessageHandler(std::shared_ptr<Preferences::ILocalApplicationSettings> settings, std::shared_ptr<IHttpMessageHandler> inner)
         : _settings(std::move(settings)), _inner(std::move(inner)) {}
     std::optional<std::string> TrackingID() const;
     HttpResponseMessage Send(HttpRequestMessage& request, const CancellationToken& cancellation) override;
 
   private:
-    std::shared_ptr<ILocalApplicationSettings> _settings;
+    std::shared_ptr<Preferences::ILocalApplicationSettings> _settings;
     std::shared_ptr<IHttpMessageHandler> _inner;
   };
 
-  static Task<std::shared_ptr<UMSClient>> CreateUMSClient(std::shared_ptr<ILocalApplicationSettings> settings,
+  static Task<std::shared_ptr<UMSClient>> CreateUMSClient(std::shared_ptr<Preferences::ILocalApplicationSettings> settings,
                                                           std::shared_ptr<IUserManagementConfig> config,
                                                           bool isRunningInTestMode,
                                                           UMSTransportOptions transport = {});
 
-  UMSClient(std::shared_ptr<ILocalApplicationSettings> settings, std::shared_ptr<IUserManagementConfig> config,
+  UMSClient(std::shared_ptr<Preferences::ILocalApplicationSettings> settings, std::shared_ptr<IUserManagementConfig> config,
             std::optional<std::string> initialRefreshToken, bool isRunningInTestMode, UMSTransportOptions transport = {});
 
   void SetDefaultHeaders(const std::string& platform, const std::string& currentVersion, const std::string& deviceID);
@@ -220,9 +220,9 @@ private:
   std::optional<std::string> AppAccessToken() const;
   std::optional<std::string> CurrentRefreshToken() const;
 
-  static App::JsonSerializerOptions SharedOptions();
+  static Foundation::JsonSerializerOptions SharedOptions();
 
-  std::shared_ptr<ILocalApplicationSettings> _settings;
+  std::shared_ptr<Preferences::ILocalApplicationSettings> _settings;
   std::unique_ptr<HttpClient> _httpClient;
   bool _isServiceAvailable;
   Endpoints _endpoints;

@@ -4,7 +4,7 @@
 #include <string>
 #include <tuple>
 
-#include "AppLogic/App/Json.h"
+#include "AppLogic/Foundation/Json.h"
 
 // The JSON records of the user-management service, read and written with the shared options
 // (camel-case names, matched ignoring case, unknown members ignored).
@@ -55,7 +55,7 @@ struct ErrorResponse {
 
 }  // namespace Korvane::Account
 
-namespace Korvane::App {
+namespace Korvane::Foundation {
 
 template <>
 struct JsonRecord<Account::TokenRefreshRequest> {
@@ -102,4 +102,4 @@ struct JsonRecord<Account::ErrorResponse> {
                       JsonMember{"Message", &T::Message}, JsonMember{"RequestId", &T::RequestId});
 };
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Foundation

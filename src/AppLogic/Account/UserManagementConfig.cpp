@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "AppLogic/Account/SettingsValues.h"
-#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/Preferences/SettingsValues.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "Platform/AppModel/Http/HttpUrl.h"
 
 namespace Korvane::Account {
@@ -23,7 +23,7 @@ bool IsSignInAvailable(const IUserManagementConfig& config) {
   return IsUserServiceAvailable(config) && Platform::AppModel::Http::HttpUrl::Parse(config.AccountPageUrl());
 }
 
-UserManagementConfig::UserManagementConfig(std::shared_ptr<ILocalApplicationSettings> settings)
+UserManagementConfig::UserManagementConfig(std::shared_ptr<Preferences::ILocalApplicationSettings> settings)
     : _settings(std::move(settings)) {
   _serviceEnvironment = ServiceEnvironmentOverride().value_or(ModelCore::ServiceEnvironment::Beta);
   _implementation = ModelCore::MTUserManagement::Config(_serviceEnvironment);
@@ -32,7 +32,7 @@ UserManagementConfig::UserManagementConfig(std::shared_ptr<ILocalApplicationSett
 std::shared_ptr<IUserManagementConfig> UserManagementConfig::Instance() { return InstanceSlot().load(); }
 
 void UserManagementConfig::Initialize() {
-  Initialize(std::make_shared<UserManagementConfig>(UserPreferences::LocalSettings()));
+  Initialize(std::make_shared<UserManagementConfig>(Preferences::UserPreferences::LocalSettings()));
 }
 
 void UserManagementConfig::Initialize(std::shared_ptr<IUserManagementConfig> instance) {
@@ -40,11 +40,11 @@ void UserManagementConfig::Initialize(std::shared_ptr<IUserManagementConfig> ins
 }
 
 std::optional<ModelCore::ServiceEnvironment> UserManagementConfig::ServiceEnvironmentOverride() const {
-  return GetEnumByName<ModelCore::ServiceEnvironment>(*_settings, kServiceEnvironmentOverride);
+  return Preferences::GetEnumByName<ModelCore::ServiceEnvironment>(*_settings, kServiceEnvironmentOverride);
 }
 
 void UserManagementConfig::SetServiceEnvironmentOverride(std::optional<ModelCore::ServiceEnvironment> value) {
-  SetEnum(*_settings, kServiceEnvironmentOverride, value);
+  Preferences::SetEnum(*_settings, kServiceEnvironmentOverride, value);
 }
 
 }  // namespace Korvane::Account

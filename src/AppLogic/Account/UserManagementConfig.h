@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "AppLogic/Account/ILocalApplicationSettings.h"
+#include "AppLogic/Preferences/ILocalApplicationSettings.h"
 #include "ModelCore/MTUserManagement.h"
 #include "ModelCore/ServiceEnvironment.h"
 
@@ -34,7 +34,7 @@ class UserManagementConfig : public IUserManagementConfig {
 public:
   static constexpr const char* kServiceEnvironmentOverride = "adminSettings.serviceEnvironmentOverride";
 
-  explicit UserManagementConfig(std::shared_ptr<ILocalApplicationSettings> settings);
+  explicit UserManagementConfig(std::shared_ptr<Preferences::ILocalApplicationSettings> settings);
 
   static std::shared_ptr<IUserManagementConfig> Instance();
   // Publishes the configuration over the app-wide local settings.
@@ -50,7 +50,7 @@ public:
   void SetServiceEnvironmentOverride(std::optional<ModelCore::ServiceEnvironment> value) override;
 
 private:
-  std::shared_ptr<ILocalApplicationSettings> _settings;
+  std::shared_ptr<Preferences::ILocalApplicationSettings> _settings;
   ModelCore::ServiceEnvironment _serviceEnvironment;
   ModelCore::MTUserManagementConfig _implementation;
 };

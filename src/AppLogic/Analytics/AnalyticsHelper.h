@@ -10,8 +10,8 @@
 
 #include "AppLogic/Analytics/EventCatalogue.h"
 #include "AppLogic/Analytics/IAnalyticsTool.h"
-#include "AppLogic/ImportExport/KnownFileTypes.h"
-#include "AppLogic/Overlay/Visualization/MaterialDefinitionFilter.h"
+#include "AppLogic/Foundation/KnownFileTypes.h"
+#include "AppLogic/Foundation/MaterialDefinitionFilter.h"
 #include "ModelCore/ItemTypeFilter.h"
 #include "ModelCore/ItemTypes.h"
 #include "ModelCore/MTExportOptions.h"
@@ -117,9 +117,9 @@ public:
 
   // --- Visualization ---
 
-  static void TrackVisualizationMaterialsFiltered(Overlay::Visualization::MaterialDefinitionFilter filter);
+  static void TrackVisualizationMaterialsFiltered(Foundation::MaterialDefinitionFilter filter);
   static VisualizationMaterialsFiltered::MaterialType ToMaterialType(
-      Overlay::Visualization::MaterialDefinitionFilter filter);
+      Foundation::MaterialDefinitionFilter filter);
   static void TrackVisualizationSliderUsed(ModelCore::MaterialInstanceProperty property,
                                            VisualizationSliderValueChanged::InputDevice inputDevice, double value);
   static void TrackVisualizationSliderUsed(ModelCore::VisualEnvironmentProperty property,
@@ -147,7 +147,7 @@ public:
   static void TrackExportParametersUsedDXF(const ModelCore::MTExportOptions& exportOptions);
   static void TrackExportParametersUsedSVG(const ModelCore::MTExportOptions& exportOptions);
   static std::optional<WorkspaceExportSavingInitiated::FileType> ToExportSavingInitiatedFileType(
-      ImportExport::KnownFileTypes fileType);
+      Foundation::KnownFileTypes fileType);
   // The format to report when the export ends; none when the format has no telemetry name.
   static void GetTelemetryFileFormats(const ModelCore::MTExportOptions& exportOptions, std::string_view fileType,
                                       std::optional<FileExported::FileFormat>& exportSuccessFileFormat,
@@ -155,13 +155,13 @@ public:
 
   // --- Import ---
 
-  static void TrackImportStarted(std::optional<ImportExport::KnownFileTypes> fileType,
+  static void TrackImportStarted(std::optional<Foundation::KnownFileTypes> fileType,
                                  ImportFileImportStarted::Source source,
                                  ImportFileImportStarted::TargetWorkspace targetWorkspace);
-  static void TrackImportFailed(std::string error, std::optional<ImportExport::KnownFileTypes> fileType,
+  static void TrackImportFailed(std::string error, std::optional<Foundation::KnownFileTypes> fileType,
                                 std::int64_t size);
   static void TrackImportCanceled();
-  static std::optional<ResourceImported::FileType> ToImportedFileType(ImportExport::KnownFileTypes fileType);
+  static std::optional<ResourceImported::FileType> ToImportedFileType(Foundation::KnownFileTypes fileType);
 
   // --- Model tree and isolation ---
 

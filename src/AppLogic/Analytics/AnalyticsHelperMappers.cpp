@@ -8,11 +8,11 @@
 
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/Analytics/AnalyticsHelperState.h"
-#include "AppLogic/App/EnumExtensions.h"
+#include "AppLogic/Foundation/EnumExtensions.h"
 
 namespace Korvane::Analytics {
 
-using ImportExport::KnownFileTypes;
+using Foundation::KnownFileTypes;
 using ModelCore::MTExportOptions;
 using Schema::ExportFileFormat;
 using Schema::ImportFileFormat;
@@ -51,29 +51,29 @@ std::optional<Resolution> ToResolution(ModelCore::ExportTessellationResolutionPr
 
 // The member name in lower case ("millimeter"); the number for a value that is no member.
 std::string UnitName(ModelCore::Unit unit) {
-  std::string name(App::EnumExtensions::NameOf(unit));
+  std::string name(Foundation::EnumExtensions::NameOf(unit));
   if (name.empty()) return NumberOf(unit);
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
   return name;
 }
 
-std::optional<ImportFileFormat> ToImportFileFormat(std::optional<KnownFileTypes> fileType) {
+std::optional<ImportFileFormat> ToImportFileFormat(std::optional<Foundation::KnownFileTypes> fileType) {
   if (!fileType) return std::nullopt;
   using F = ImportFileFormat;
   switch (*fileType) {
-    case KnownFileTypes::dwg: return F::DWG;
-    case KnownFileTypes::dxf: return F::DXF;
-    case KnownFileTypes::iges: return F::IGES;
-    case KnownFileTypes::image: return F::Image;
-    case KnownFileTypes::obj: return F::OBJ;
-    case KnownFileTypes::pdf: return F::Image;
-    case KnownFileTypes::korva: return F::Korva;
-    case KnownFileTypes::sldasm: return F::Sldasm;
-    case KnownFileTypes::sldprt: return F::Sldprt;
-    case KnownFileTypes::step: return F::Step;
-    case KnownFileTypes::stl: return F::STL;
-    case KnownFileTypes::xb: return F::XT;  // both Parasolid forms import as "x_t"
-    case KnownFileTypes::xt: return F::XT;
+    case Foundation::KnownFileTypes::dwg: return F::DWG;
+    case Foundation::KnownFileTypes::dxf: return F::DXF;
+    case Foundation::KnownFileTypes::iges: return F::IGES;
+    case Foundation::KnownFileTypes::image: return F::Image;
+    case Foundation::KnownFileTypes::obj: return F::OBJ;
+    case Foundation::KnownFileTypes::pdf: return F::Image;
+    case Foundation::KnownFileTypes::korva: return F::Korva;
+    case Foundation::KnownFileTypes::sldasm: return F::Sldasm;
+    case Foundation::KnownFileTypes::sldprt: return F::Sldprt;
+    case Foundation::KnownFileTypes::step: return F::Step;
+    case Foundation::KnownFileTypes::stl: return F::STL;
+    case Foundation::KnownFileTypes::xb: return F::XT;  // both Parasolid forms import as "x_t"
+    case Foundation::KnownFileTypes::xt: return F::XT;
     default: return std::nullopt;
   }
 }
@@ -279,13 +279,13 @@ void AnalyticsHelper::TrackDesignStorageMigrationFinished(std::int32_t designCou
 
 // --- Visualization ---
 
-void AnalyticsHelper::TrackVisualizationMaterialsFiltered(Overlay::Visualization::MaterialDefinitionFilter filter) {
+void AnalyticsHelper::TrackVisualizationMaterialsFiltered(Foundation::MaterialDefinitionFilter filter) {
   TrackEvent(VisualizationMaterialsFiltered(ToMaterialType(filter)));
 }
 
 VisualizationMaterialsFiltered::MaterialType AnalyticsHelper::ToMaterialType(
-    Overlay::Visualization::MaterialDefinitionFilter filter) {
-  using F = Overlay::Visualization::MaterialDefinitionFilter;
+    Foundation::MaterialDefinitionFilter filter) {
+  using F = Foundation::MaterialDefinitionFilter;
   using M = VisualizationMaterialsFiltered::MaterialType;
   switch (filter) {
     case F::Fabric: return M::Fabric;
@@ -458,24 +458,24 @@ void AnalyticsHelper::TrackExportParametersUsedSVG(const MTExportOptions& export
 }
 
 std::optional<WorkspaceExportSavingInitiated::FileType> AnalyticsHelper::ToExportSavingInitiatedFileType(
-    KnownFileTypes fileType) {
+    Foundation::KnownFileTypes fileType) {
   using F = WorkspaceExportSavingInitiated::FileType;
   switch (fileType) {
-    case KnownFileTypes::dwg: return F::DWG;
-    case KnownFileTypes::dxb: return F::DXB;
-    case KnownFileTypes::dxf: return F::DXF;
-    case KnownFileTypes::iges: return F::IGES;
-    case KnownFileTypes::obj: return F::OBJ;
-    case KnownFileTypes::korva: return F::Korva;
-    case KnownFileTypes::step: return F::Step;
-    case KnownFileTypes::stl: return F::STL;
-    case KnownFileTypes::svg: return F::SVG;
-    case KnownFileTypes::threemf: return F::_3MF;
-    case KnownFileTypes::usdz: return F::Usdz;
-    case KnownFileTypes::gltf: return F::Gltf;
-    case KnownFileTypes::xb: return F::XB;
-    case KnownFileTypes::xt: return F::XT;
-    case KnownFileTypes::zip: return F::Zip;
+    case Foundation::KnownFileTypes::dwg: return F::DWG;
+    case Foundation::KnownFileTypes::dxb: return F::DXB;
+    case Foundation::KnownFileTypes::dxf: return F::DXF;
+    case Foundation::KnownFileTypes::iges: return F::IGES;
+    case Foundation::KnownFileTypes::obj: return F::OBJ;
+    case Foundation::KnownFileTypes::korva: return F::Korva;
+    case Foundation::KnownFileTypes::step: return F::Step;
+    case Foundation::KnownFileTypes::stl: return F::STL;
+    case Foundation::KnownFileTypes::svg: return F::SVG;
+    case Foundation::KnownFileTypes::threemf: return F::_3MF;
+    case Foundation::KnownFileTypes::usdz: return F::Usdz;
+    case Foundation::KnownFileTypes::gltf: return F::Gltf;
+    case Foundation::KnownFileTypes::xb: return F::XB;
+    case Foundation::KnownFileTypes::xt: return F::XT;
+    case Foundation::KnownFileTypes::zip: return F::Zip;
     default: return std::nullopt;
   }
 }
@@ -514,34 +514,34 @@ void AnalyticsHelper::GetTelemetryFileFormats(const MTExportOptions& exportOptio
 
 // --- Import ---
 
-void AnalyticsHelper::TrackImportStarted(std::optional<KnownFileTypes> fileType,
+void AnalyticsHelper::TrackImportStarted(std::optional<Foundation::KnownFileTypes> fileType,
                                          ImportFileImportStarted::Source source,
                                          ImportFileImportStarted::TargetWorkspace targetWorkspace) {
   if (auto format = ToImportFileFormat(fileType)) TrackEvent(ImportFileImportStarted(*format, source, targetWorkspace));
 }
 
-void AnalyticsHelper::TrackImportFailed(std::string error, std::optional<KnownFileTypes> fileType, std::int64_t size) {
+void AnalyticsHelper::TrackImportFailed(std::string error, std::optional<Foundation::KnownFileTypes> fileType, std::int64_t size) {
   if (auto format = ToImportFileFormat(fileType)) TrackEvent(ImportFailed(std::move(error), *format, size));
 }
 
 void AnalyticsHelper::TrackImportCanceled() { TrackEvent(ImportCanceled()); }
 
-std::optional<ResourceImported::FileType> AnalyticsHelper::ToImportedFileType(KnownFileTypes fileType) {
+std::optional<ResourceImported::FileType> AnalyticsHelper::ToImportedFileType(Foundation::KnownFileTypes fileType) {
   using F = ResourceImported::FileType;
   switch (fileType) {
-    case KnownFileTypes::dwg: return F::DWG;
-    case KnownFileTypes::dxb: return F::DXB;
-    case KnownFileTypes::dxf: return F::DXF;
-    case KnownFileTypes::iges: return F::IGES;
-    case KnownFileTypes::image: return F::Image;
-    case KnownFileTypes::pdf: return F::Image;
-    case KnownFileTypes::korva: return F::Korva;
-    case KnownFileTypes::sldasm: return F::Sldasm;
-    case KnownFileTypes::sldprt: return F::Sldprt;
-    case KnownFileTypes::step: return F::Step;
-    case KnownFileTypes::stl: return F::STL;
-    case KnownFileTypes::xb: return F::XB;
-    case KnownFileTypes::xt: return F::XT;
+    case Foundation::KnownFileTypes::dwg: return F::DWG;
+    case Foundation::KnownFileTypes::dxb: return F::DXB;
+    case Foundation::KnownFileTypes::dxf: return F::DXF;
+    case Foundation::KnownFileTypes::iges: return F::IGES;
+    case Foundation::KnownFileTypes::image: return F::Image;
+    case Foundation::KnownFileTypes::pdf: return F::Image;
+    case Foundation::KnownFileTypes::korva: return F::Korva;
+    case Foundation::KnownFileTypes::sldasm: return F::Sldasm;
+    case Foundation::KnownFileTypes::sldprt: return F::Sldprt;
+    case Foundation::KnownFileTypes::step: return F::Step;
+    case Foundation::KnownFileTypes::stl: return F::STL;
+    case Foundation::KnownFileTypes::xb: return F::XB;
+    case Foundation::KnownFileTypes::xt: return F::XT;
     default: return std::nullopt;
   }
 }

@@ -2,21 +2,20 @@
 
 #include <cstdio>
 
-#include "AppLogic/Account/AccountManager.h"
-#include "AppLogic/Account/SettingsValues.h"
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/Analytics/AppEvents.h"
 #include "AppLogic/Analytics/TelemetryAnalytics.h"
 #include "AppLogic/Analytics/ToolEvents.h"
-#include "AppLogic/App/PackageInfo.h"
+#include "AppLogic/Foundation/PackageInfo.h"
+#include "AppLogic/Preferences/SettingsValues.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "ModelCore/MTRemoteConfigurationHandler.h"
 #include "Platform/AppModel/CryptographicBuffer.h"
 
 namespace Korvane::Analytics {
 
 namespace {
-Account::ILocalApplicationSettings& Settings() { return *Account::UserPreferences::LocalSettings(); }
+Preferences::ILocalApplicationSettings& Settings() { return *Preferences::UserPreferences::LocalSettings(); }
 }  // namespace
 
 std::string KorvaAnalytics::NewIdentifier() {
@@ -30,7 +29,6 @@ std::string KorvaAnalytics::NewIdentifier() {
   return text;
 }
 
-KorvaAnalytics::KorvaAnalytics() : KorvaAnalytics(std::make_shared<TelemetryAnalytics>()) {}
 
 KorvaAnalytics::KorvaAnalytics(std::shared_ptr<IAnalyticsTool> analyticsTool) : _telemetryTool(std::move(analyticsTool)) {
   AnalyticsHelper::SetDeviceID(DeviceID());
@@ -38,43 +36,41 @@ KorvaAnalytics::KorvaAnalytics(std::shared_ptr<IAnalyticsTool> analyticsTool) : 
 }
 
 std::string KorvaAnalytics::TrackingID() {
-  if (auto stored = Account::GetValue<std::string>(Settings(), Keys::kTrackingIdKey)) return *stored;
+  if (auto stored = Preferences::GetValue<std::string>(Settings(), Keys::kTrackingIdKey)) return *stored;
   SetTrackingID(NewIdentifier());
-  std::string trackingID = *Account::GetValue<std::string>(Settings(), Keys::kTrackingIdKey);
+  std::string trackingID = *Preferences::GetValue<std::string>(Settings(), Keys::kTrackingIdKey);
   ModelCore::MTRemoteConfigurationHandler::UpdateTrackingID(trackingID);
   AnalyticsHelper::UpdateUserID(_currentLoginUserId.value_or(""), trackingID);
   return trackingID;
 }
 
 void KorvaAnalytics::SetTrackingID(const std::string& value) {
-  Account::SetValue<std::string>(Settings(), Keys::kTrackingIdKey, value);
+  Preferences::SetValue<std::string>(Settings(), Keys::kTrackingIdKey, value);
 }
 
 std::string KorvaAnalytics::DeviceID() {
-  if (auto stored = Account::GetValue<std::string>(Settings(), Keys::kDeviceIdKey)) return *stored;
-  Account::SetValue<std::string>(Settings(), Keys::kDeviceIdKey, NewIdentifier());
-  return *Account::GetValue<std::string>(Settings(), Keys::kDeviceIdKey);
+  if (auto stored = Preferences::GetValue<std::string>(Settings(), Keys::kDeviceIdKey)) return *stored;
+  Preferences::SetValue<std::string>(Settings(), Keys::kDeviceIdKey, NewIdentifier());
+  return *Preferences::GetValue<std::string>(Settings(), Keys::kDeviceIdKey);
 }
 
-void KorvaAnalytics::Setup() {
-  auto manager = Account::AccountManager::Instance();
-  if (manager) {
-    _loginUserSubscription = manager->LoginUserChanged.Subscribe([this](std::shared_ptr<const Account::LoginUser> user) {
-      HandleUserChange(user ? std::optional(user->UserID) : std::nullopt);
-    });
-    if (auto user = manager->CurrentUser()) _currentLoginUserId = user->UserID;
+void KorvaAnalytics::Setup(ISignedInUser* signedInUser) {
+  if (signedInUser) {
+    _loginUserSubscription = signedInUser->SubscribeSignedInUserChanged(
+        [this](std::optional<std::string> userId) { HandleUserChange(userId); });
+    if (auto userId = signedInUser->SignedInUserID()) _currentLoginUserId = userId;
   }
   _telemetryTool->Setup(_currentLoginUserId.value_or(""), TrackingID());
   if (_currentLoginUserId) ModelCore::MTRemoteConfigurationHandler::UpdateUserID(*_currentLoginUserId);
   ModelCore::MTRemoteConfigurationHandler::UpdateTrackingID(TrackingID());
-  if (Account::UserPreferences::IsFirstAppLaunch()) {
+  if (Preferences::UserPreferences::IsFirstAppLaunch()) {
     AnalyticsHelper::TrackEvent(TrackingIDGenerated(TrackingIDGenerated::Reason::NewInstall));
     _telemetryTool->Flush();
   }
   std::optional<AppLaunched::InstallSource> source;
-  if (App::PackageInfo::IsInstalledFromStore())
+  if (Foundation::PackageInfo::IsInstalledFromStore())
     source = AppLaunched::InstallSource::MsStore;
-  else if (App::PackageInfo::IsInstalledWithAppInstaller())
+  else if (Foundation::PackageInfo::IsInstalledWithAppInstaller())
     source = AppLaunched::InstallSource::Website;
   AnalyticsHelper::TrackEvent(AppLaunched(source));
 }
@@ -100,7 +96,7 @@ void KorvaAnalytics::TrackAppActivated() { AnalyticsHelper::TrackActivated(); }
 void KorvaAnalytics::TrackAppDeactivated() { AnalyticsHelper::TrackDeactivated(); }
 void KorvaAnalytics::TrackAppCrashed() { AnalyticsHelper::TrackAppCrashed(); }
 
-void KorvaAnalytics::TrackInstallAttributionDataReceived(const App::UtmCampaignData& utmCampaignData) {
+void KorvaAnalytics::TrackInstallAttributionDataReceived(const Foundation::UtmCampaignData& utmCampaignData) {
   AnalyticsHelper::TrackEvent(InstallAttributionDataReceived(utmCampaignData.UtmAdgroup, utmCampaignData.UtmCampaign,
                                                              utmCampaignData.UtmSource));
   _telemetryTool->Flush();

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "AppLogic/Analytics/IAnalyticsTool.h"
-#include "AppLogic/App/StoreHelper.h"
+#include "AppLogic/Analytics/ISignedInUser.h"
+#include "AppLogic/Foundation/StoreHelper.h"
 #include "Core/Event.h"
 
 namespace Korvane::Analytics {
@@ -20,18 +21,18 @@ public:
     static constexpr const char* kUserIdKey = "user.id";
   };
 
-  KorvaAnalytics();
   explicit KorvaAnalytics(std::shared_ptr<IAnalyticsTool> analyticsTool);
 
-  // Once at start-up, after the account manager has started.
-  void Setup();
+  // Once at start-up, after the account manager has started; follows `signedInUser` (none: nobody
+  // signs in).
+  void Setup(ISignedInUser* signedInUser);
   void HandleUserChange(const std::optional<std::string>& loginUserId);
   void Suspend();
 
   void TrackAppActivated();
   void TrackAppDeactivated();
   void TrackAppCrashed();
-  void TrackInstallAttributionDataReceived(const App::UtmCampaignData& utmCampaignData);
+  void TrackInstallAttributionDataReceived(const Foundation::UtmCampaignData& utmCampaignData);
   void TrackDiameterDimensioningPreferenceMigrated();
   void ResetTrackingID();
 

@@ -1,10 +1,9 @@
 #include "AppLogic/Analytics/TelemetryAnalytics.h"
 
-#include "AppLogic/Account/AppVersionHandler.h"
-#include "AppLogic/Account/UserManagementConfig.h"
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
-#include "AppLogic/App/NetworkReachabilityChecker.h"
+#include "AppLogic/Foundation/NetworkReachabilityChecker.h"
+#include "AppLogic/Preferences/AppVersionHandler.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 
 namespace Korvane::Analytics {
 
@@ -22,25 +21,24 @@ ModelCore::MTTelemetryProperties ToTelemetryProperties(const PropertyMap& proper
 }  // namespace
 
 ModelCore::MTTelemetryLoggerReachability TelemetryAnalytics::CurrentReachability() {
-  auto checker = App::NetworkReachabilityChecker::Instance();
+  auto checker = Foundation::NetworkReachabilityChecker::Instance();
   if (!checker || !checker->IsReachable()) return ModelCore::MTTelemetryLoggerReachability::Offline;
   return checker->IsReachableViaWWAN() ? ModelCore::MTTelemetryLoggerReachability::Cellular
                                        : ModelCore::MTTelemetryLoggerReachability::WiFi;
 }
 
 void TelemetryAnalytics::Setup(const std::string& initialUserID, const std::string& initialTrackingID) {
-  if (auto checker = App::NetworkReachabilityChecker::Instance())
+  if (auto checker = Foundation::NetworkReachabilityChecker::Instance())
     _reachabilitySubscription = checker->ReachabilityChanged.Subscribe([this](bool reachable) { OnReachabilityChanged(reachable); });
-  auto config = Account::UserManagementConfig::Instance();
-  auto version = Account::AppVersionHandler::Instance();
+  auto version = Preferences::AppVersionHandler::Instance();
 #if KORVANE_INTERNAL_BUILD
   // Automated tests may send the events to an endpoint of their own; no other build can.
-  const std::string testApiUrl = Account::UserPreferences::TelemetryTestApiUrl().value_or("");
+  const std::string testApiUrl = Preferences::UserPreferences::TelemetryTestApiUrl().value_or("");
 #else
   const std::string testApiUrl;
 #endif
   auto logger = std::make_shared<ModelCore::MTTelemetryLogger>(
-      config ? config->ServiceEnvironment() : ModelCore::ServiceEnvironment::Beta, initialUserID, initialTrackingID,
+      _environment, initialUserID, initialTrackingID,
       testApiUrl, AnalyticsHelper::DeviceID().value_or(""),
       version ? version->CurrentVersion().ToString() : std::string());
   {

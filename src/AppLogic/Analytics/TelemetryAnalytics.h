@@ -15,6 +15,10 @@ namespace Korvane::Analytics {
 // change to the native telemetry logger. Drops everything before Setup.
 class TelemetryAnalytics : public IAnalyticsTool {
 public:
+  // The events go to the logger of the user service's `environment`.
+  explicit TelemetryAnalytics(ModelCore::ServiceEnvironment environment = ModelCore::ServiceEnvironment::Beta)
+      : _environment(environment) {}
+
   void Setup(const std::string& initialUserID, const std::string& initialTrackingID) override;
   void LogEvent(const Event& e) override;
   void UpdateUserID(const std::string& userID, const std::string& trackingID) override;
@@ -29,6 +33,7 @@ private:
   void OnReachabilityChanged(bool isReachable);
   void UpdateReachability();
 
+  ModelCore::ServiceEnvironment _environment;
   std::mutex _mutex;
   std::shared_ptr<ModelCore::MTTelemetryLogger> _telemetryLogger;
   Subscription _reachabilitySubscription;

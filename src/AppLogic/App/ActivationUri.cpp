@@ -1,13 +1,13 @@
 #include "AppLogic/App/ActivationUri.h"
 
-#include "AppLogic/App/UriEscaping.h"
+#include "AppLogic/Foundation/UriEscaping.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <vector>
 
-#include "AppLogic/App/EnumExtensions.h"
+#include "AppLogic/Foundation/EnumExtensions.h"
 
 namespace Korvane::App {
 
@@ -78,16 +78,16 @@ bool TryParseActivationUri(std::string_view uri, std::int64_t& userId, std::opti
   for (std::string_view piece : SplitAt(parts->query, '&')) {
     auto keyValue = SplitAt(piece, '=');
     if (keyValue.size() != 2) continue;
-    std::string key = UnescapeDataString(keyValue[0]);
+    std::string key = Foundation::UnescapeDataString(keyValue[0]);
     if (key == "code")
-      code = UnescapeDataString(keyValue[1]);
+      code = Foundation::UnescapeDataString(keyValue[1]);
     else if (key == "code_challenge")
-      codeChallenge = UnescapeDataString(keyValue[1]);
+      codeChallenge = Foundation::UnescapeDataString(keyValue[1]);
     else if (key == "source")
-      sourceText = UnescapeDataString(keyValue[1]);
+      sourceText = Foundation::UnescapeDataString(keyValue[1]);
   }
   if (sourceText)
-    source = EnumExtensions::TryParse<Account::AuthSource>(*sourceText, true).value_or(Account::AuthSource::Login);
+    source = Foundation::EnumExtensions::TryParse<Account::AuthSource>(*sourceText, true).value_or(Account::AuthSource::Login);
   userId = id;
   return code && !code->empty() && codeChallenge && !codeChallenge->empty();
 }
@@ -100,14 +100,14 @@ bool TryParseProgressiveProfilingSurveyCompletedUri(std::string_view uri, std::s
   if (pieces.size() != 1) return false;
   auto keyValue = SplitAt(pieces[0], '=');
   if (keyValue.size() != 2 || keyValue[0] != "user") return false;
-  userId = UnescapeDataString(keyValue[1]);
+  userId = Foundation::UnescapeDataString(keyValue[1]);
   return true;
 }
 
 ActivationArguments ClassifyActivationArguments(const std::vector<std::string>& arguments) {
   ActivationArguments result;
   auto startsWithIgnoreCase = [](std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() && Foundation::EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
   };
   for (const std::string& argument : arguments) {
     if (argument.empty() || argument[0] == '-') continue;
@@ -118,8 +118,8 @@ ActivationArguments ClassifyActivationArguments(const std::vector<std::string>& 
       std::size_t slash = rest.find('/');
       std::string_view host = rest.substr(0, slash);
       // Only files of this machine; a remote host is no file we can open.
-      if (slash == std::string_view::npos || !(host.empty() || EqualsIgnoreCase(host, "localhost"))) continue;
-      std::string path = UnescapeDataString(rest.substr(slash));
+      if (slash == std::string_view::npos || !(host.empty() || Foundation::EqualsIgnoreCase(host, "localhost"))) continue;
+      std::string path = Foundation::UnescapeDataString(rest.substr(slash));
       if (path.find('\0') == std::string::npos) result.files.push_back(std::move(path));
     } else {
       result.files.push_back(argument);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "AppLogic/App/TypeName.h"
+#include "AppLogic/Foundation/TypeName.h"
 #include "Core/Event.h"
 #include "Core/Task.h"
 
@@ -25,8 +25,8 @@ public:
   virtual void Hide() = 0;
 
   // Names of the dialog's class, for breadcrumbs and error texts.
-  virtual std::string QualifiedName() const { return QualifiedTypeName(typeid(*this)); }
-  virtual std::string SimpleName() const { return SimpleTypeName(typeid(*this)); }
+  virtual std::string QualifiedName() const { return Foundation::QualifiedTypeName(typeid(*this)); }
+  virtual std::string SimpleName() const { return Foundation::SimpleTypeName(typeid(*this)); }
 
   // Raised once the dialog has closed, with its result.
   Korvane::Event<ContentDialogResult> Closed;

@@ -7,7 +7,9 @@
 
 #include "AppLogic/Account/AuthState.h"
 #include "AppLogic/App/IContentDialog.h"
+#include "AppLogic/Dashboard/IDashboardContentService.h"
 #include "AppLogic/Onboarding/OnboardingFlowStep.h"
+#include "AppLogic/Workspace/IWorkspaceStorageService.h"
 #include "Core/Task.h"
 #include "ModelCore/MTSync.h"
 
@@ -17,30 +19,13 @@ class IExportFilePicker;
 
 namespace Korvane::App {
 
-// Services of areas built on top of the shell, as the start-up sequence and the first pages call
-// them. Each registers itself; while one is not registered, its steps are skipped.
-
-class IWorkspaceStorageService {
-public:
-  virtual ~IWorkspaceStorageService() = default;
-  virtual Task<void> Init(bool awaitMigration) = 0;
-  virtual bool IsInitialized() const = 0;
-  // Not initialised because the disk has no space left.
-  virtual bool IsDiskFull() const { return false; }
-  virtual void StartObservingSyncNotifications() = 0;
-};
+// Services of other areas, as the start-up sequence and the first pages call them. Each registers
+// itself; while one is not registered, its steps are skipped.
 
 class ISyncControllerService {
 public:
   virtual ~ISyncControllerService() = default;
   virtual void Init(std::shared_ptr<ModelCore::IMTSync> syncEngine) = 0;
-};
-
-class IDashboardContentService {
-public:
-  virtual ~IDashboardContentService() = default;
-  virtual Task<void> Initialize() = 0;
-  virtual void Setup(bool isUpdatedUser) = 0;
 };
 
 class IOnboardingFlowService {
@@ -91,9 +76,9 @@ public:
 };
 
 struct StartupServices {
-  std::shared_ptr<IWorkspaceStorageService> WorkspaceStorage;
+  std::shared_ptr<Workspace::IWorkspaceStorageService> WorkspaceStorage;
   std::shared_ptr<ISyncControllerService> SyncController;
-  std::shared_ptr<IDashboardContentService> DashboardContent;
+  std::shared_ptr<Dashboard::IDashboardContentService> DashboardContent;
   std::shared_ptr<IOnboardingFlowService> OnboardingFlow;
   std::shared_ptr<ILoginDialogService> LoginDialog;
   std::shared_ptr<IAdminMenuService> AdminMenu;

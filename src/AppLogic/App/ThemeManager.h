@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "AppLogic/Account/PreferenceEnums.h"
+#include "AppLogic/Preferences/PreferenceEnums.h"
 #include "Core/Event.h"
 #include "ModelCore/Color.h"
 #include "ModelCore/IKorvaAppInterface.h"
@@ -13,7 +13,7 @@ namespace Korvane::App {
 using Color = ModelCore::Color;
 
 // The theme an element asks for; Default follows the application.
-using ElementTheme = Account::ElementTheme;
+using ElementTheme = Preferences::ElementTheme;
 enum class ApplicationTheme : std::int32_t { Light = 0, Dark = 1 };
 
 namespace Colors {

@@ -4,33 +4,33 @@
 #include <stdexcept>
 #include <typeinfo>
 
-#include "AppLogic/App/AssetsHelper.h"
+#include "AppLogic/Foundation/AssetsHelper.h"
 #include "AppLogic/Overlay/NewSideMenu/NewMenuThemedImageMapping.h"
 
 namespace Korvane::App {
 
 using Overlay::NewSideMenu::NewMenuThemedImageMapping;
 
-ThemedImageConfiguration::ThemedImageConfiguration(const std::string& imageKey, EnumImageType imageType) {
+ThemedImageConfiguration::ThemedImageConfiguration(const std::string& imageKey, Foundation::EnumImageType imageType) {
   auto [key, type] = NewMenuThemedImageMapping::MapImages(imageKey, imageType);
   _imageKey = key;
   _imageType = type;
-  _lightUri = AssetsHelper::ToUri(key, "light");
-  _darkUri = AssetsHelper::ToUri(key, "dark");
+  _lightUri = Foundation::AssetsHelper::ToUri(key, "light");
+  _darkUri = Foundation::AssetsHelper::ToUri(key, "dark");
 }
 
 ThemedImageConfiguration::ThemedImageConfiguration(const ThemedImageConfiguration& imageConfiguration,
-                                                   EnumImageType imageType)
+                                                   Foundation::EnumImageType imageType)
     : ThemedImageConfiguration(imageConfiguration._imageKey.value_or(""), imageType) {}
 
 ThemedImageConfiguration::ThemedImageConfiguration(std::string lightResourcePath, std::string darkResourcePath)
-    : _imageType(EnumImageType::DarkLight),
+    : _imageType(Foundation::EnumImageType::DarkLight),
       _darkUri(std::move(darkResourcePath)),
       _lightUri(std::move(lightResourcePath)) {}
 
-std::string ThemedImageConfiguration::Uri() const { return AssetsHelper::ToUri(_imageKey.value_or("")); }
-std::string ThemedImageConfiguration::AccentUri() const { return AssetsHelper::ToUri(_imageKey.value_or(""), "accent"); }
-std::string ThemedImageConfiguration::BaseUri() const { return AssetsHelper::ToUri(_imageKey.value_or(""), "base"); }
+std::string ThemedImageConfiguration::Uri() const { return Foundation::AssetsHelper::ToUri(_imageKey.value_or("")); }
+std::string ThemedImageConfiguration::AccentUri() const { return Foundation::AssetsHelper::ToUri(_imageKey.value_or(""), "accent"); }
+std::string ThemedImageConfiguration::BaseUri() const { return Foundation::AssetsHelper::ToUri(_imageKey.value_or(""), "base"); }
 
 bool ThemedImageConfiguration::Equals(const ThemedImageConfiguration* other) const {
   if (!other) return false;
@@ -44,13 +44,13 @@ std::size_t ThemedImageConfiguration::GetHashCode() const {
   return keyHash * 31 + static_cast<std::size_t>(_imageType);
 }
 
-EnumImageType IconHelper::ToEnumImageType(std::optional<ModelCore::IconStyle> style) {
-  if (!style) return EnumImageType::NoTheming;
+Foundation::EnumImageType IconHelper::ToEnumImageType(std::optional<ModelCore::IconStyle> style) {
+  if (!style) return Foundation::EnumImageType::NoTheming;
   switch (*style) {
-    case ModelCore::IconStyle::None: return EnumImageType::NoTheming;
-    case ModelCore::IconStyle::BaseOnly: return EnumImageType::BaseOnly;
-    case ModelCore::IconStyle::BaseAndAccent: return EnumImageType::AccentBase;
-    case ModelCore::IconStyle::Custom: return EnumImageType::DarkLight;
+    case ModelCore::IconStyle::None: return Foundation::EnumImageType::NoTheming;
+    case ModelCore::IconStyle::BaseOnly: return Foundation::EnumImageType::BaseOnly;
+    case ModelCore::IconStyle::BaseAndAccent: return Foundation::EnumImageType::AccentBase;
+    case ModelCore::IconStyle::Custom: return Foundation::EnumImageType::DarkLight;
   }
   throw std::out_of_range("style");
 }

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "AppLogic/App/EnumImageType.h"
+#include "AppLogic/Foundation/EnumImageType.h"
 #include "ModelCore/MTTintedIcon.h"
 
 namespace Korvane::App {
@@ -12,13 +12,13 @@ namespace Korvane::App {
 // One icon: its asset key and how its files are composed. Immutable; shared freely.
 class ThemedImageConfiguration {
 public:
-  ThemedImageConfiguration(const std::string& imageKey, EnumImageType imageType);
-  ThemedImageConfiguration(const ThemedImageConfiguration& imageConfiguration, EnumImageType imageType);
+  ThemedImageConfiguration(const std::string& imageKey, Foundation::EnumImageType imageType);
+  ThemedImageConfiguration(const ThemedImageConfiguration& imageConfiguration, Foundation::EnumImageType imageType);
   // A picture that is not a packaged icon: no key, DarkLight, the two addresses as given.
   ThemedImageConfiguration(std::string lightResourcePath, std::string darkResourcePath);
   virtual ~ThemedImageConfiguration() = default;
 
-  EnumImageType ImageType() const { return _imageType; }
+  Foundation::EnumImageType ImageType() const { return _imageType; }
   const std::string& DarkUri() const { return _darkUri; }
   const std::string& LightUri() const { return _lightUri; }
   const std::optional<std::string>& ImageKey() const { return _imageKey; }
@@ -35,7 +35,7 @@ public:
 
 private:
   std::optional<std::string> _imageKey;
-  EnumImageType _imageType;
+  Foundation::EnumImageType _imageType;
   std::string _darkUri;
   std::string _lightUri;
 };
@@ -45,7 +45,7 @@ class IconHelper {
 public:
   // Absent or None → NoTheming, BaseOnly → BaseOnly, BaseAndAccent → AccentBase, Custom → DarkLight;
   // other values throw std::out_of_range.
-  static EnumImageType ToEnumImageType(std::optional<ModelCore::IconStyle> style);
+  static Foundation::EnumImageType ToEnumImageType(std::optional<ModelCore::IconStyle> style);
   static ThemedImageConfiguration ToImageConfiguration(const ModelCore::MTTintedIcon& icon);
 };
 

@@ -2,7 +2,7 @@
 
 #include "AppLogic/Account/AccountManager.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
-#include "AppLogic/App/ApplicationLanguages.h"
+#include "AppLogic/Foundation/ApplicationLanguages.h"
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTLocalizationOption.h"
 
@@ -25,7 +25,7 @@ WelcomePageViewModel::WelcomePageViewModel() {
 WelcomePageViewModel::~WelcomePageViewModel() { Dispose(); }
 
 LanguageID WelcomePageViewModel::SelectedLanguage() const {
-  return ModelCore::MTLocalizationOption::FromLanguageTag(ApplicationLanguages::PrimaryLanguageOverride());
+  return ModelCore::MTLocalizationOption::FromLanguageTag(Foundation::ApplicationLanguages::PrimaryLanguageOverride());
 }
 
 void WelcomePageViewModel::UpdateProperties(std::shared_ptr<const Account::LoginUser> user) {

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "AppLogic/Account/LoginUser.h"
-#include "AppLogic/App/BindableBase.h"
+#include "AppLogic/Foundation/BindableBase.h"
 #include "ModelCore/LanguageID.h"
 
 namespace Korvane::App {
 
 // The welcome page's state: the Get started caption, the log-in section while nobody is signed
 // in, the content (hidden when design storage failed) and the language chooser.
-class WelcomePageViewModel : public BindableBase {
+class WelcomePageViewModel : public Foundation::BindableBase {
 public:
   WelcomePageViewModel();
   ~WelcomePageViewModel() override;

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "AppLogic/Analytics/AnalyticsHelper.h"
-#include "AppLogic/App/ApplicationLanguages.h"
 #include "AppLogic/Dashboard/DashboardItemExtension.h"
+#include "AppLogic/Foundation/ApplicationLanguages.h"
 #include "Platform/AppModel/Launcher.h"
 
 namespace Korvane::Dashboard {
@@ -49,7 +49,7 @@ std::string DashboardActionExtension::GetTrackingName(const DashboardContentItem
 }
 
 Task<void> DashboardActionExtension::LaunchUri(std::string generalUrl, std::string chineseUrl) {
-  auto languages = App::ApplicationLanguages::PreferredLanguages();
+  auto languages = Foundation::ApplicationLanguages::PreferredLanguages();
   std::string address;
   if (!languages.empty() && languages.front() == "zh-CN" && !chineseUrl.empty())
     address = chineseUrl;

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "AppLogic/App/Json.h"
+#include "AppLogic/Foundation/Json.h"
 #include "Core/EnumInfo.h"
 
 namespace Korvane::Dashboard {
@@ -293,7 +293,7 @@ struct Korvane::EnumInfo<Korvane::Dashboard::RequestedUIAction> {
 static_assert(Korvane::TableCoversEnum<Korvane::Dashboard::DashboardContentItem::ItemId,
                                        Korvane::Dashboard::DashboardContentItem::ItemId::WorkflowWaterPurification>());
 
-namespace Korvane::App {
+namespace Korvane::Foundation {
 
 template <>
 struct JsonRecord<Dashboard::DashboardLocalizableString> {
@@ -353,4 +353,4 @@ struct JsonRecord<Dashboard::DashboardContentData> {
   static constexpr auto Members = std::make_tuple(JsonMember{"Items", &T::Items});
 };
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Foundation

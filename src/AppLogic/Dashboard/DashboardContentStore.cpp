@@ -5,9 +5,9 @@
 #include <iterator>
 #include <string>
 
-#include "AppLogic/App/EnumExtensions.h"
 #include "AppLogic/Diagnostics/BreadCrumbCollector.h"
-#include "AppLogic/Helpers/FileStreamReader.h"
+#include "AppLogic/Foundation/EnumExtensions.h"
+#include "AppLogic/Foundation/FileStreamReader.h"
 #include "ModelCore/MTDebugLogger.h"
 
 namespace Korvane::Dashboard {
@@ -50,12 +50,12 @@ std::string Describe(std::exception_ptr error) {
 }  // namespace
 
 Task<std::optional<DashboardContentData>> DashboardContentStore::ReadData() {
-  auto reader = co_await Helpers::FileStreamReader::FromUriAsync(kDashboardContentDataUri);
+  auto reader = co_await Foundation::FileStreamReader::FromUriAsync(kDashboardContentDataUri);
   // The reader is disposed by its owner on every path out of here.
   std::string text((std::istreambuf_iterator<char>(reader->Reader())), std::istreambuf_iterator<char>());
   reader->Dispose();
-  co_return App::JsonSerializer::Deserialize<std::optional<DashboardContentData>>(
-      text, App::CommonJsonSerializerOptions::JsonSerializerOptions());
+  co_return Foundation::JsonSerializer::Deserialize<std::optional<DashboardContentData>>(
+      text, Foundation::CommonJsonSerializerOptions::JsonSerializerOptions());
 }
 
 Task<void> DashboardContentStore::Initialize() {
@@ -73,12 +73,12 @@ std::vector<DashboardContentItemPtr> DashboardContentStore::FilterItemsByIdAndSe
     auto found = std::find_if(catalogue->begin(), catalogue->end(), matches);
     if (found == catalogue->end()) {
       ModelCore::MTDebugLogger::Logger()->warn("Learn content lacks the item {}; it is left out",
-                                               App::EnumExtensions::NameOf(id));
+                                               Foundation::EnumExtensions::NameOf(id));
       continue;
     }
     if (std::count_if(found, catalogue->end(), matches) > 1)
       ModelCore::MTDebugLogger::Logger()->warn("Learn content holds the item {} more than once; the first is used",
-                                               App::EnumExtensions::NameOf(id));
+                                               Foundation::EnumExtensions::NameOf(id));
     DashboardContentItemPtr entry = *found;
     if (entry->PresentedOn != ItemPresentedOn::Unknown) entry = std::make_shared<DashboardContentItem>(entry->Clone());
     entry->PresentedOn = presentedOn;

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "AppLogic/App/StartupServices.h"
 #include "AppLogic/Dashboard/DashboardContentItem.h"
+#include "AppLogic/Dashboard/IDashboardContentService.h"
 #include "Core/Event.h"
 #include "Core/Task.h"
 
@@ -63,7 +63,7 @@ public:
 
 // The store as the start-up sequence calls it: a broken catalogue is logged and leaves the lists
 // empty instead of ending start-up before the first page.
-class DashboardContentService : public App::IDashboardContentService {
+class DashboardContentService : public IDashboardContentService {
 public:
   Task<void> Initialize() override;
   void Setup(bool isUpdatedUser) override;

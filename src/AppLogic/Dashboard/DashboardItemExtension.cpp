@@ -4,8 +4,8 @@
 #include <string>
 #include <variant>
 
-#include "AppLogic/App/EnumExtensions.h"
 #include "AppLogic/Dashboard/DashboardActionExtension.h"
+#include "AppLogic/Foundation/EnumExtensions.h"
 
 namespace Korvane::Dashboard {
 
@@ -17,7 +17,7 @@ using ItemType = DashboardContentItem::ItemType;
 
 template <typename E>
 std::string NameOrNumber(E value) {
-  auto name = App::EnumExtensions::NameOf(value);
+  auto name = Foundation::EnumExtensions::NameOf(value);
   return name.empty() ? std::to_string(static_cast<std::int32_t>(value)) : std::string(name);
 }
 

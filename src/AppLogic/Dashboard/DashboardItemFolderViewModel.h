@@ -4,18 +4,18 @@
 #include <string>
 
 #include "AppLogic/Dashboard/DashboardItemViewModel.h"
-#include "AppLogic/Dashboard/FolderPath.h"
+#include "AppLogic/Workspace/FolderPath.h"
 
 namespace Korvane::Dashboard {
 
 // The card of one design folder; the design storage keeps one per folder.
 class DashboardItemFolderViewModel : public DashboardItemViewModel {
 public:
-  using RenameFolder = std::function<void(const FolderPath& folder, const std::string& newName)>;
+  using RenameFolder = std::function<void(const Workspace::FolderPath& folder, const std::string& newName)>;
 
-  explicit DashboardItemFolderViewModel(FolderPath folder) : Folder(std::move(folder)) {}
+  explicit DashboardItemFolderViewModel(Workspace::FolderPath folder) : Folder(std::move(folder)) {}
 
-  const FolderPath Folder;
+  const Workspace::FolderPath Folder;
 
   bool IsFolder() const override { return true; }
   std::string Title() const override { return Folder.Title(); }

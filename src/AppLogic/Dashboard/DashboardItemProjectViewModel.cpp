@@ -90,7 +90,7 @@ void DashboardItemProjectViewModel::SetIsCurrentlyAccessedBySync(bool value) {
 }
 
 void DashboardItemProjectViewModel::SetProgress(std::optional<double> value) {
-  if (App::PropertyValuesEqual(_progress, value)) return;
+  if (Foundation::PropertyValuesEqual(_progress, value)) return;
   _progress = value;
   OnPropertyChanged("ProgressBarValue");
   OnPropertyChanged("IsProgressBarVisible");

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "AppLogic/Dashboard/DashboardItemViewModel.h"
-#include "AppLogic/Dashboard/FolderPath.h"
+#include "AppLogic/Workspace/FolderPath.h"
 #include "Core/DateTimeOffset.h"
 #include "ModelCore/MTProjectID.h"
 #include "ModelCore/MTSync.h"
@@ -36,8 +36,8 @@ public:
   std::string Title() const override { return _title; }
   void SetTitle(const std::string& title) { SetProperty(_title, title, "Title"); }
 
-  const FolderPath& ParentFolder() const { return _parentFolder; }
-  void SetParentFolder(FolderPath folder) { _parentFolder = std::move(folder); }
+  const Workspace::FolderPath& ParentFolder() const { return _parentFolder; }
+  void SetParentFolder(Workspace::FolderPath folder) { _parentFolder = std::move(folder); }
 
   DateTimeOffset LastModifiedAt() const { return _lastModifiedAt; }
   void SetLastModifiedAt(DateTimeOffset value);
@@ -70,7 +70,7 @@ public:
 private:
   ModelCore::MTProjectID _projectID;
   std::string _title;
-  FolderPath _parentFolder = FolderPath::Root();
+  Workspace::FolderPath _parentFolder = Workspace::FolderPath::Root();
   DateTimeOffset _lastModifiedAt;
   ModelCore::ProjectCompatibility _projectCompatibility;
   std::optional<ModelCore::SyncUIState> _syncState;

@@ -34,7 +34,7 @@ DashboardItemViewModel::Step DashboardItemViewModel::Compare(const DashboardItem
     const auto& e = static_cast<const DashboardItemFolderViewModel&>(shown).Folder;
     const auto& n = static_cast<const DashboardItemFolderViewModel&>(incoming).Folder;
     if (&e == &n || e == n) return Step::Keep;
-    return FolderPath::ComponentwiseLess(n.Path(), e.Path()) ? Step::InsertIncoming : Step::RemoveShown;
+    return Workspace::FolderPath::ComponentwiseLess(n.Path(), e.Path()) ? Step::InsertIncoming : Step::RemoveShown;
   }
   const auto& e = static_cast<const DashboardItemProjectViewModel&>(shown);
   const auto& n = static_cast<const DashboardItemProjectViewModel&>(incoming);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "AppLogic/App/BindableBase.h"
+#include "AppLogic/Foundation/BindableBase.h"
 #include "AppLogic/UI.Controls/ObservableVector.h"
 
 namespace Korvane::Dashboard {
@@ -16,7 +16,7 @@ class DashboardItemFolderViewModel;
 class DashboardItemProjectViewModel;
 
 // The common model of the dashboard's design and folder cards.
-class DashboardItemViewModel : public App::BindableBase {
+class DashboardItemViewModel : public Foundation::BindableBase {
 public:
   enum class BannerState : std::int32_t {
     Hidden = 0,

@@ -37,7 +37,7 @@ void DashboardNavigationItemViewModel::UpdateCollection(
     }
     // The same order as the storage's folder list, component by component.
     if (!shown || &shown->Folder() == &row->Folder() ||
-        !FolderPath::ComponentwiseLess(shown->Folder().Path(), row->Folder().Path()))
+        !Workspace::FolderPath::ComponentwiseLess(shown->Folder().Path(), row->Folder().Path()))
       target.InsertAt(i, row);
     else
       target.RemoveAt(i);

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "AppLogic/App/BindableBase.h"
-#include "AppLogic/Dashboard/FolderPath.h"
+#include "AppLogic/Workspace/FolderPath.h"
 #include "AppLogic/Dashboard/NavigationItem.h"
+#include "AppLogic/Foundation/BindableBase.h"
 #include "AppLogic/UI.Controls/ObservableVector.h"
 
 namespace Korvane::Dashboard {
@@ -14,11 +14,11 @@ namespace Korvane::Dashboard {
 using NavigationRows = UI::Controls::ObservableVector<std::shared_ptr<NavigationRow>>;
 
 // One folder row of the dashboard's folder tree.
-class DashboardNavigationItemViewModel : public App::BindableBase, public NavigationRow {
+class DashboardNavigationItemViewModel : public Foundation::BindableBase, public NavigationRow {
 public:
-  explicit DashboardNavigationItemViewModel(FolderPath folder) : _folder(std::move(folder)) {}
+  explicit DashboardNavigationItemViewModel(Workspace::FolderPath folder) : _folder(std::move(folder)) {}
 
-  const FolderPath& Folder() const { return _folder; }
+  const Workspace::FolderPath& Folder() const { return _folder; }
   int Depth() const { return static_cast<int>(_folder.PathParts().size()); }
 
   bool IsExpanded() const { return _isExpanded; }
@@ -37,7 +37,7 @@ public:
                                NavigationRows& target, std::uint32_t targetOffset);
 
 private:
-  FolderPath _folder;
+  Workspace::FolderPath _folder;
   bool _isExpanded = false;
   bool _hasChildren = false;
 };

@@ -1,7 +1,7 @@
 #include "AppLogic/Dashboard/DashboardPageViewModel.h"
 
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 
@@ -25,7 +25,7 @@ std::optional<LearnSubtype> LearnSubtypeOf(DashboardTab tab) {
 DashboardPageViewModel::DashboardPageViewModel(std::shared_ptr<Sync::ISyncController> syncController,
                                                std::shared_ptr<NavigationRows> displayedNavItems)
     : _syncController(std::move(syncController)), _displayedNavItems(std::move(displayedNavItems)) {
-  _isLearnNavMenuExpanded = !Account::UserPreferences::IsProjectFoldersEnabled();
+  _isLearnNavMenuExpanded = !Preferences::UserPreferences::IsProjectFoldersEnabled();
   _designsTabVM = std::make_shared<DesignsTabViewModel>();
   _learnTabVM = std::make_shared<LearnTabViewModel>();
   _recentsTabVM = std::make_shared<RecentsTabViewModel>();

@@ -5,24 +5,24 @@
 #include <string>
 #include <vector>
 
-#include "AppLogic/App/BindableBase.h"
 #include "AppLogic/Dashboard/DashboardNavigationItemViewModel.h"
 #include "AppLogic/Dashboard/DashboardTab.h"
 #include "AppLogic/Dashboard/DesignsTabViewModel.h"
-#include "AppLogic/Dashboard/FolderPath.h"
+#include "AppLogic/Workspace/FolderPath.h"
 #include "AppLogic/Dashboard/LearnTabViewModel.h"
 #include "AppLogic/Dashboard/RecentsTabViewModel.h"
+#include "AppLogic/Foundation/BindableBase.h"
 #include "AppLogic/Sync/ISyncController.h"
 #include "AppLogic/UI.Controls/ObservableVector.h"
 #include "Core/Event.h"
 
 namespace Korvane::Dashboard {
 
-using BreadcrumbItems = UI::Controls::ObservableVector<FolderPath>;
+using BreadcrumbItems = UI::Controls::ObservableVector<Workspace::FolderPath>;
 
 // The dashboard page's state: the active tab, the pane's folder rows, the breadcrumb, the
 // command bar's collapse, the sync buttons, and what a tap on a design leads to. UI thread only.
-class DashboardPageViewModel : public App::BindableBase {
+class DashboardPageViewModel : public Foundation::BindableBase {
 public:
   enum class ProjectTapNavigation : std::int32_t {
     ShowIncompatibleAlert = 0,

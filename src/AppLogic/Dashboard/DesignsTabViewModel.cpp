@@ -10,7 +10,7 @@ namespace Korvane::Dashboard {
 using Workspace::WorkspaceStorage;
 
 DesignsTabViewModel::DesignsTabViewModel()
-    : _updateThrottler(std::make_unique<App::Throttler>(kRefreshPeriodMs, [this] { RefreshStep(); })) {
+    : _updateThrottler(std::make_unique<Foundation::Throttler>(kRefreshPeriodMs, [this] { RefreshStep(); })) {
   _subscriptions.push_back(WorkspaceStorage::WorkspaceSetChanged.Subscribe([this] { Refresh(); }));
   _subscriptions.push_back(WorkspaceStorage::CurrentFolderChanged.Subscribe([this] { OnCurrentFolderChanged(); }));
 }
@@ -127,7 +127,7 @@ Task<void> DesignsTabViewModel::DuplicateWorkspaces(std::vector<ModelCore::MTPro
 Task<void> DesignsTabViewModel::DeleteDashboardItems(std::vector<std::shared_ptr<DashboardItemViewModel>> items) {
   auto alive = _alive;
   std::vector<ModelCore::MTProjectID> designs;
-  std::vector<FolderPath> folders;
+  std::vector<Workspace::FolderPath> folders;
   for (const auto& item : items) {
     if (auto design = std::dynamic_pointer_cast<DashboardItemProjectViewModel>(item))
       designs.push_back(design->ProjectID());

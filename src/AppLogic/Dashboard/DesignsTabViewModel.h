@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "AppLogic/Analytics/DesignEvents.h"
-#include "AppLogic/App/BindableBase.h"
-#include "AppLogic/App/Throttler.h"
 #include "AppLogic/Dashboard/DashboardItemFolderViewModel.h"
 #include "AppLogic/Dashboard/DashboardItemProjectViewModel.h"
+#include "AppLogic/Foundation/BindableBase.h"
+#include "AppLogic/Foundation/Throttler.h"
 #include "AppLogic/UI.Controls/ObservableVector.h"
 #include "Core/Event.h"
 #include "Core/Task.h"
@@ -21,7 +21,7 @@ using DashboardItems = UI::Controls::ObservableVector<std::shared_ptr<DashboardI
 
 // The designs tab: the current folder's folders, then its designs, kept in step with the design
 // storage (throttled, only while shown), the tab's title and its selection state. UI thread only.
-class DesignsTabViewModel : public App::BindableBase {
+class DesignsTabViewModel : public Foundation::BindableBase {
 public:
   static constexpr int kRefreshPeriodMs = 1000;
 
@@ -74,7 +74,7 @@ private:
   bool _needsRefresh = true;
   bool _isActive = false;
   bool _shouldSuppressDesignUpdates = false;
-  std::unique_ptr<App::Throttler> _updateThrottler;
+  std::unique_ptr<Foundation::Throttler> _updateThrottler;
   std::shared_ptr<DashboardItems> _foldersAndProjects = std::make_shared<DashboardItems>();
   std::vector<Subscription> _subscriptions;
   // Guards the continuations of operations still running when the view model goes.

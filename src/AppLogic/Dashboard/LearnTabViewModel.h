@@ -4,16 +4,16 @@
 #include <memory>
 #include <optional>
 
-#include "AppLogic/App/BindableBase.h"
 #include "AppLogic/Dashboard/DashboardContentStore.h"
 #include "AppLogic/Dashboard/LearnSubtype.h"
+#include "AppLogic/Foundation/BindableBase.h"
 #include "AppLogic/UI.Controls/ObservableVector.h"
 #include "Core/Event.h"
 
 namespace Korvane::Dashboard {
 
 // The learn tabs' state: the shown list and how long the user stays on the stories. UI thread.
-class LearnTabViewModel : public App::BindableBase {
+class LearnTabViewModel : public Foundation::BindableBase {
 public:
   LearnTabViewModel();
   ~LearnTabViewModel() override;

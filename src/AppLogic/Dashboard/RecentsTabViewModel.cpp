@@ -14,7 +14,7 @@ RecentsTabViewModel::RecentsTabViewModel() {
   _subscriptions.push_back(_recentProjects->VectorChanged.Subscribe(
       [this](auto&, const auto&) { SetHasRecentProjects(_recentProjects->Count() > 0); }));
   _subscriptions.push_back(DashboardContentStore::ContentStoreChanged().Subscribe([this] { PopulateWhatsNewItems(); }));
-  _updateThrottler = std::make_unique<App::Throttler>(kRefreshPeriodMs, [this] { Update(); });
+  _updateThrottler = std::make_unique<Foundation::Throttler>(kRefreshPeriodMs, [this] { Update(); });
 }
 
 RecentsTabViewModel::~RecentsTabViewModel() { Dispose(); }

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "AppLogic/Analytics/DesignEvents.h"
-#include "AppLogic/App/BindableBase.h"
-#include "AppLogic/App/Throttler.h"
 #include "AppLogic/Dashboard/DashboardContentStore.h"
 #include "AppLogic/Dashboard/DashboardItemProjectViewModel.h"
+#include "AppLogic/Foundation/BindableBase.h"
+#include "AppLogic/Foundation/Throttler.h"
 #include "AppLogic/UI.Controls/ObservableVector.h"
 #include "Core/Event.h"
 #include "Core/Task.h"
@@ -20,7 +20,7 @@ using WhatsNewList = UI::Controls::ObservableVector<DashboardContentItemPtr>;
 
 // The recents tab: the what's-new learn items, the newest designs, kept in step with the design
 // storage (throttled, only while shown), and the survey banner. UI thread only.
-class RecentsTabViewModel : public App::BindableBase {
+class RecentsTabViewModel : public Foundation::BindableBase {
 public:
   static constexpr std::size_t kMaxRecentProjects = 15;
   static constexpr int kRefreshPeriodMs = 1000;
@@ -65,7 +65,7 @@ private:
   bool _shouldShowProgressiveProfilingSurveyBanner = false;
   std::shared_ptr<WhatsNewList> _whatsNewItems = std::make_shared<WhatsNewList>();
   std::shared_ptr<RecentDesigns> _recentProjects = std::make_shared<RecentDesigns>();
-  std::unique_ptr<App::Throttler> _updateThrottler;
+  std::unique_ptr<Foundation::Throttler> _updateThrottler;
   std::vector<Subscription> _subscriptions;
 };
 

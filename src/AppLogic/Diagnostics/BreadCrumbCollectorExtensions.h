@@ -3,11 +3,11 @@
 #include <optional>
 
 #include "AppLogic/Diagnostics/BreadCrumbCollector.h"
-#include "AppLogic/App/EnumExtensions.h"
+#include "AppLogic/Foundation/EnumExtensions.h"
 
 namespace Korvane::Diagnostics {
 
-using App::EnumExtensions;
+using Foundation::EnumExtensions;
 
 struct BreadCrumbCollectorExtensions {
   // A click breadcrumb named "{type}.{member}" for an enumeration value.

@@ -4,7 +4,7 @@
 
 namespace Korvane::Diagnostics {
 
-using App::Json;
+using Foundation::Json;
 
 Json CrashContext::ToJson() const {
   Json json = Json::object();

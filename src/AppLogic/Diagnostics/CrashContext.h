@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "AppLogic/App/Json.h"
+#include "AppLogic/Foundation/Json.h"
 
 namespace Korvane::Diagnostics {
 
-using App::Json;
+using Foundation::Json;
 
 // The UI state at the moment of a crash, attached to the report as "Exception details".
 struct CrashContext {

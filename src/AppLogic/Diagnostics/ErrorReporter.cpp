@@ -7,14 +7,14 @@
 #include <mutex>
 #include <typeinfo>
 
-#include "AppLogic/Account/AppVersionHandler.h"
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/Diagnostics/BreadCrumbCollector.h"
 #include "AppLogic/Diagnostics/FatalSignalReport.h"
 #include "AppLogic/Diagnostics/SentryBreadCrumbCollector.h"
 #include "AppLogic/Diagnostics/SentryClient.h"
 #include "AppLogic/Diagnostics/SentryDiagnosticLogger.h"
+#include "AppLogic/Preferences/AppVersionHandler.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "Core/Task.h"
 #include "ModelCore/MTSystemInfo.h"
 #include "ModelCore/Sentry.h"
@@ -100,9 +100,9 @@ std::filesystem::path ErrorReporter::PendingFolder() {
 
 void ErrorReporter::Init(const std::string& trackingId) {
   if (IsInitialized()) return;
-  if (!Account::UserPreferences::ShouldUploadCrashes()) return;
+  if (!Preferences::UserPreferences::ShouldUploadCrashes()) return;
 
-  auto version = Account::AppVersionHandler::Instance();
+  auto version = Preferences::AppVersionHandler::Instance();
   SentryOptions options;
   options.dsn = Dsn();
   options.release = "korvane@" + (version ? version->CurrentVersion().ToString() : std::string(KORVANE_VERSION));
@@ -127,7 +127,7 @@ void ErrorReporter::Init(const std::string& trackingId) {
   if (client) {
     BreadCrumbCollector::SetInstance(std::make_shared<SentryBreadCrumbCollector>(client));
     // A fatal signal of the last run left its report behind: that run crashed.
-    if (client->SendPendingEnvelopes() > 0) Account::UserPreferences::SetCrashedLastTime(true);
+    if (client->SendPendingEnvelopes() > 0) Preferences::UserPreferences::SetCrashedLastTime(true);
     FatalSignalReport::Install(*client, client->Options().pendingFolder);
   }
 
@@ -177,7 +177,7 @@ void ErrorReporter::OnCrash(std::exception_ptr exception, const CrashContext& co
     g_crashReported = true;
     client = _sentry;
   }
-  Account::UserPreferences::SetCrashedLastTime(true);
+  Preferences::UserPreferences::SetCrashedLastTime(true);
   // The abort that may follow must not report the same crash a second time.
   FatalSignalReport::Disarm();
 
@@ -191,7 +191,7 @@ void ErrorReporter::OnCrash(std::exception_ptr exception, const CrashContext& co
   }
 
   Analytics::AnalyticsHelper::TrackAppCrashed();
-  Account::UserPreferences::SetCrashedLastTime(false);
+  Preferences::UserPreferences::SetCrashedLastTime(false);
   if (client) client->Flush(kSentryFlushTimeout);
 
   BreadCrumbCollector::SetInstance(nullptr);

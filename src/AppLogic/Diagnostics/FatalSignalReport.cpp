@@ -18,7 +18,7 @@
 
 namespace Korvane::Diagnostics {
 
-using App::Json;
+using Foundation::Json;
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 namespace Korvane::Diagnostics {
 
-using App::Json;
+using Foundation::Json;
 
 namespace fs = std::filesystem;
 

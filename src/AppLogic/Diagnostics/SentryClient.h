@@ -16,13 +16,13 @@
 #include <thread>
 #include <vector>
 
-#include "AppLogic/App/Json.h"
+#include "AppLogic/Foundation/Json.h"
 #include "Core/CancellationToken.h"
 #include "Platform/AppModel/Http/HttpClient.h"
 
 namespace Korvane::Diagnostics {
 
-using App::Json;
+using Foundation::Json;
 
 // The parts of a crash-report project address: "https://<public key>@<host>[:port][/<path>]/<project>".
 struct SentryDsn {

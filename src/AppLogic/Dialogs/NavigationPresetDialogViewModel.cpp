@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "AppLogic/App/AssetsHelper.h"
+#include "AppLogic/Foundation/AssetsHelper.h"
 
 namespace Korvane::Dialogs {
 
@@ -111,7 +111,7 @@ NavigationPresetPresentation NavigationPresetExtensions::GetPresentation(ViewNav
 std::string NavigationPresetExtensions::GetLogoUri(ViewNavigationPreset preset) {
   auto suffix = GetPresentation(preset).LogoSuffix;
   if (suffix.empty()) return {};
-  return App::AssetsHelper::ToUri("ViewNavigation/Logos/view-navigation-" + suffix);
+  return Foundation::AssetsHelper::ToUri("ViewNavigation/Logos/view-navigation-" + suffix);
 }
 
 NavigationPresetDialogViewModel::NavigationPresetDialogViewModel(

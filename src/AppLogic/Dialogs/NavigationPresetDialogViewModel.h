@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "AppLogic/App/BindableBase.h"
+#include "AppLogic/Foundation/BindableBase.h"
 #include "ModelCore/ViewNavigation.h"
 
 namespace Korvane::Dialogs {
@@ -79,7 +79,7 @@ public:
 
 // The navigation preset chooser. The list offers twelve presets (Rhino_MagicMouse is not one);
 // a preset in force that the list does not offer leaves nothing selected until the user picks one.
-class NavigationPresetDialogViewModel : public App::BindableBase {
+class NavigationPresetDialogViewModel : public Foundation::BindableBase {
 public:
   using Configurations = std::optional<std::vector<NavigationConfiguration>>;
 

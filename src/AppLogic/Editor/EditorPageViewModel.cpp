@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Dialogs/ConfirmationDialogViewModel.h"
 #include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/ToolControllers/VisualizationToolController.h"
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "ModelCore/Localization.h"
@@ -31,7 +31,7 @@ std::shared_ptr<EditorPageViewModel> EditorPageViewModel::Create(
     std::shared_ptr<ImportExport::IImportFolderPicker> importFolderPicker,
     std::shared_ptr<ImportExport::IImportFilePicker> importFilePicker,
     std::shared_ptr<ImportExport::IExportFilePicker> exportFilePicker,
-    std::shared_ptr<App::ICoreDispatcherTrampoline> coreDispatcherTrampoline,
+    std::shared_ptr<Foundation::ICoreDispatcherTrampoline> coreDispatcherTrampoline,
     std::shared_ptr<Sync::ISyncController> syncController, std::shared_ptr<ModelCore::IMTSync> sync,
     SaveThumbnailOperation saveThumbnailAsync, std::shared_ptr<ModelCore::IMTSpaceMouseHandler> spaceMouseHandler) {
   std::shared_ptr<EditorPageViewModel> viewModel(new EditorPageViewModel(
@@ -66,7 +66,7 @@ void EditorPageViewModel::Construct(std::shared_ptr<ModelCore::IMTCommandStore> 
                                     std::shared_ptr<ImportExport::IImportFolderPicker> importFolderPicker,
                                     std::shared_ptr<ImportExport::IImportFilePicker> importFilePicker,
                                     std::shared_ptr<ImportExport::IExportFilePicker> exportFilePicker,
-                                    std::shared_ptr<App::ICoreDispatcherTrampoline> coreDispatcherTrampoline) {
+                                    std::shared_ptr<Foundation::ICoreDispatcherTrampoline> coreDispatcherTrampoline) {
   std::weak_ptr<EditorPageViewModel> weak = weak_from_this();
 
   // 3. The handler may report from its own thread; notifications go through the UI thread.
@@ -177,7 +177,7 @@ void EditorPageViewModel::Construct(std::shared_ptr<ModelCore::IMTCommandStore> 
 
   // 18.
   _subscriptions.push_back(_app->Initialized.Subscribe([weak] {
-    if (auto self = weak.lock()) Account::UserPreferences::MigrateColors(*self->_editorController->GetModelEditor());
+    if (auto self = weak.lock()) Preferences::UserPreferences::MigrateColors(*self->_editorController->GetModelEditor());
   }));
 
   // 19.
@@ -266,13 +266,13 @@ std::shared_ptr<Layout::ISidebarViewModel> EditorPageViewModel::ItemsSidebarVM()
   switch (_activeEditor) {
     case EditorType::Model: return _modelingSidebarMenuVM;
     case EditorType::Drawings:
-      if (Account::UserPreferences::NewSideMenuEnabled()) return nullptr;
+      if (Preferences::UserPreferences::NewSideMenuEnabled()) return nullptr;
       return _drawingsSidebarMenuVM;
     default: return nullptr;
   }
 }
 
-bool EditorPageViewModel::IsToggleItemsMenuButtonVisible() const { return !Account::UserPreferences::NewSideMenuEnabled(); }
+bool EditorPageViewModel::IsToggleItemsMenuButtonVisible() const { return !Preferences::UserPreferences::NewSideMenuEnabled(); }
 
 std::shared_ptr<Layout::ISidebarViewModel> EditorPageViewModel::PropertiesSidebarVM() const {
   auto overlay = ActiveOverlayVM();

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "AppLogic/App/BindableBase.h"
-#include "AppLogic/App/ICoreDispatcherTrampoline.h"
 #include "AppLogic/Dialogs/IDialogManager.h"
 #include "AppLogic/Drawings/DrawingsOverlayViewModel.h"
+#include "AppLogic/Foundation/BindableBase.h"
+#include "AppLogic/Foundation/ICoreDispatcherTrampoline.h"
 #include "AppLogic/ImportExport/Exporter.h"
 #include "AppLogic/ImportExport/IExportFilePicker.h"
 #include "AppLogic/ImportExport/IImportEditorPage.h"
-#include "AppLogic/ImportExport/Importer.h"
 #include "AppLogic/ImportExport/ImportFilePicker.h"
-#include "AppLogic/ImportExport/ImportResult.h"
+#include "AppLogic/Foundation/ImportResult.h"
+#include "AppLogic/ImportExport/Importer.h"
 #include "AppLogic/ImportExport/WorkspaceLoadingProgressTracker.h"
 #include "AppLogic/Layout/NonModalData.h"
 #include "AppLogic/NonModals/ICommandSearchAwareNonModalManager.h"
@@ -44,8 +44,8 @@
 #include "ModelCore/IMTEditorSettings.h"
 #include "ModelCore/IMTSpaceMouseHandler.h"
 #include "ModelCore/LoadingState.h"
-#include "ModelCore/ModelingSetupEnum.h"
 #include "ModelCore/MTSync.h"
+#include "ModelCore/ModelingSetupEnum.h"
 #include "ModelCore/ProjectChangeFlags.h"
 #include "Platform/AppModel/Point.h"
 
@@ -54,7 +54,7 @@ namespace Korvane::Editor {
 // The root view model of the editor page: the native editor objects of the open design, the
 // editor's child view models, the native editor events turned into page requests, and the
 // editor's popover, floating-panel, dialog and snapshot services. One for the process; UI thread only.
-class EditorPageViewModel : public App::BindableBase,
+class EditorPageViewModel : public Foundation::BindableBase,
                             public Overlay::IPopOverManager,
                             public Sync::IProjectSnapshotProvider,
                             public NonModals::ICommandSearchAwareNonModalManager,
@@ -78,7 +78,7 @@ public:
       std::shared_ptr<ImportExport::IImportFolderPicker> importFolderPicker,
       std::shared_ptr<ImportExport::IImportFilePicker> importFilePicker,
       std::shared_ptr<ImportExport::IExportFilePicker> exportFilePicker,
-      std::shared_ptr<App::ICoreDispatcherTrampoline> coreDispatcherTrampoline,
+      std::shared_ptr<Foundation::ICoreDispatcherTrampoline> coreDispatcherTrampoline,
       std::shared_ptr<Sync::ISyncController> syncController, std::shared_ptr<ModelCore::IMTSync> sync,
       SaveThumbnailOperation saveThumbnailAsync, std::shared_ptr<ModelCore::IMTSpaceMouseHandler> spaceMouseHandler);
   ~EditorPageViewModel() override;
@@ -246,7 +246,7 @@ private:
                  std::shared_ptr<ImportExport::IImportFolderPicker> importFolderPicker,
                  std::shared_ptr<ImportExport::IImportFilePicker> importFilePicker,
                  std::shared_ptr<ImportExport::IExportFilePicker> exportFilePicker,
-                 std::shared_ptr<App::ICoreDispatcherTrampoline> coreDispatcherTrampoline);
+                 std::shared_ptr<Foundation::ICoreDispatcherTrampoline> coreDispatcherTrampoline);
   void SubscribeNativeEvents();
 
   void SetActiveEditorValue(EditorType value);
@@ -305,7 +305,7 @@ private:
   std::optional<TimerId> _projectChangeCheckTimer;
   EditorType _activeEditor = EditorType::None;
   std::optional<ModelCore::MTProjectID> _observedProjectID;
-  std::shared_ptr<App::ICoreDispatcherTrampoline> _coreDispatcherTrampoline;
+  std::shared_ptr<Foundation::ICoreDispatcherTrampoline> _coreDispatcherTrampoline;
   std::optional<TimerId> _busyTimer;
   Overlay::PopoverData _popoverData;
   std::shared_ptr<Overlay::PostOnboardingVideoPlayerViewModel> _videoPlayerViewModel;

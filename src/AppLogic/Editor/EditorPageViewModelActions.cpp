@@ -2,8 +2,8 @@
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/Analytics/ItemsEvents.h"
 #include "AppLogic/DesignHistory/DesignHistorySidebarViewModel.h"
+#include "AppLogic/Editor/CommandContextHelper.h"
 #include "AppLogic/Editor/EditorPageViewModel.h"
-#include "AppLogic/Helpers/CommandContextHelper.h"
 
 namespace Korvane::Editor {
 
@@ -31,7 +31,7 @@ void EditorPageViewModel::OpenViewsMenu() {
 void EditorPageViewModel::OpenCommandSearchIfPossible(ModelCore::CommandOpenFrom openedFrom, Point position,
                                                       const std::string& initialText) {
   if (!CanShowCommandSearchOrProjectSidebar()) return;
-  auto context = Helpers::CommandContextHelper::CreateContext(position, std::nullopt, openedFrom, std::nullopt, initialText);
+  auto context = Editor::CommandContextHelper::CreateContext(position, std::nullopt, openedFrom, std::nullopt, initialText);
   _commandStore->PerformActionOfCommand(CommandType::CommandType_ShowCommandSearch, context);
 }
 

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "AppLogic/Account/LocalApplicationSettings.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/Analytics/AppEvents.h"
 #include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "AppLogic/Editor/EditorPageViewModel.h"
+#include "AppLogic/Preferences/LocalApplicationSettings.h"
 #include "AppLogic/Workspace/LegacyWorkspaceHandling.h"
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "ModelCore/Localization.h"
@@ -288,7 +288,7 @@ Task<bool> EditorPageViewModel::ShowOnboarding(std::function<void()> startCallba
     if (_progressTracker->LoadingWorkspaceInfo() == info) _progressTracker->SetLoadingWorkspaceInfo(nullptr);
     co_return false;
   }
-  ImportExport::Importer::ResultCallback started = [startCallback](ImportExport::ImportResult) {
+  ImportExport::Importer::ResultCallback started = [startCallback](Foundation::ImportResult) {
     if (startCallback) startCallback();
   };
   auto opened = _importer->OpenWorkspace(*id, started, info);

@@ -5,10 +5,10 @@
 namespace Korvane::ImportExport {
 
 void FilePickerExtensions::SetUpImportFilePicker(IImportFilePicker& picker,
-                                                 const std::vector<KnownFileTypes>& fileTypes) {
+                                                 const std::vector<Foundation::KnownFileTypes>& fileTypes) {
   std::vector<std::string> extensions;
   for (auto fileType : fileTypes)
-    for (auto& extension : KnownFileTypesExtensions::ToFileExtensions(fileType)) extensions.push_back(extension);
+    for (auto& extension : Foundation::KnownFileTypesExtensions::ToFileExtensions(fileType)) extensions.push_back(extension);
   SetUpImportFilePicker(picker, extensions);
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "AppLogic/ImportExport/ImportFilePicker.h"
-#include "AppLogic/ImportExport/KnownFileTypes.h"
+#include "AppLogic/Foundation/KnownFileTypes.h"
 #include "Core/Task.h"
 
 namespace Korvane::ImportExport {
@@ -13,7 +13,7 @@ namespace Korvane::ImportExport {
 class FilePickerExtensions {
 public:
   // Filters by the extensions of the types, in list order.
-  static void SetUpImportFilePicker(IImportFilePicker& picker, const std::vector<KnownFileTypes>& fileTypes);
+  static void SetUpImportFilePicker(IImportFilePicker& picker, const std::vector<Foundation::KnownFileTypes>& fileTypes);
   // Thumbnails from the documents folder, filtered by exactly these extensions.
   static void SetUpImportFilePicker(IImportFilePicker& picker, const std::vector<std::string>& extensions);
 

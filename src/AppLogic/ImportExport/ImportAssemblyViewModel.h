@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "AppLogic/App/BindableBase.h"
+#include "AppLogic/Foundation/BindableBase.h"
 #include "AppLogic/ImportExport/ImportAssemblyXRefViewModel.h"
 #include "AppLogic/ImportExport/ImportFilePicker.h"
 #include "AppLogic/ImportExport/ImportFolder.h"
@@ -20,7 +20,7 @@ namespace Korvane::ImportExport {
 // An assembly being imported, for its dialogs: the references grouped by link quality, the
 // folder the user granted, whether a re-prepare is running and whether the import may go on.
 // The importer supplies the callbacks that re-prepare, import or abandon. UI thread only.
-class ImportAssemblyViewModel : public App::BindableBase, public std::enable_shared_from_this<ImportAssemblyViewModel> {
+class ImportAssemblyViewModel : public Foundation::BindableBase, public std::enable_shared_from_this<ImportAssemblyViewModel> {
 public:
   using Row = std::shared_ptr<ImportAssemblyXRefViewModel>;
   using RowCollection = UI::Controls::ObservableVector<Row>;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "AppLogic/App/BindableBase.h"
+#include "AppLogic/Foundation/BindableBase.h"
 #include "AppLogic/ImportExport/AssemblyPartFolderIndex.h"
 #include "AppLogic/ImportExport/ImportFilePicker.h"
 #include "AppLogic/ImportExport/ImportFolder.h"
@@ -19,7 +19,7 @@ namespace Korvane::ImportExport {
 // One external reference of an assembly as a row of the import dialogs: its file, the folder
 // text, the link's error, whether a usable file stands for it and whether it is to be imported.
 // The choice and a supplied file are written into the native reference. UI thread only.
-class ImportAssemblyXRefViewModel : public App::BindableBase,
+class ImportAssemblyXRefViewModel : public Foundation::BindableBase,
                                     public std::enable_shared_from_this<ImportAssemblyXRefViewModel> {
 public:
   using Callback = std::function<void()>;

@@ -4,17 +4,17 @@
 #include <utility>
 
 #include "AppLogic/Analytics/AnalyticsHelper.h"
-#include "AppLogic/App/EnumExtensions.h"
-#include "AppLogic/Helpers/StorageHelper.h"
+#include "AppLogic/Foundation/EnumExtensions.h"
+#include "AppLogic/Foundation/StorageHelper.h"
 #include "AppLogic/ImportExport/FilePickerExtensions.h"
 #include "AppLogic/ToolControllers/ToolHandler.h"
-#include "Core/Async.h"
-#include "ModelCore/IMTDrawingsEditor.h"
-#include "Platform/AppModel/PdfDocument.h"
 #include "AppLogic/Workspace/LegacyWorkspaceHandling.h"
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
+#include "Core/Async.h"
+#include "ModelCore/IMTDrawingsEditor.h"
 #include "ModelCore/Localization.h"
+#include "Platform/AppModel/PdfDocument.h"
 
 namespace Korvane::ImportExport {
 
@@ -27,27 +27,27 @@ using Workspace::WorkspaceStorage;
 
 namespace {
 
-const char* ReasonName(FileImportFailureReason reason) {
+const char* ReasonName(Foundation::FileImportFailureReason reason) {
   switch (reason) {
-    case FileImportFailureReason::CreateFailure: return "CreateFailure";
-    case FileImportFailureReason::CorruptDesign: return "CorruptDesign";
-    case FileImportFailureReason::ImageImportFailure: return "ImageImportFailure";
-    case FileImportFailureReason::DrawingImportFailure: return "DrawingImportFailure";
-    case FileImportFailureReason::ModelImportFailure: return "ModelImportFailure";
-    case FileImportFailureReason::DesignNewerThanSupported: return "DesignNewerThanSupported";
-    case FileImportFailureReason::DesignOlderThanSupported: return "DesignOlderThanSupported";
-    case FileImportFailureReason::UnsupportedBetaDesign: return "UnsupportedBetaDesign";
+    case Foundation::FileImportFailureReason::CreateFailure: return "CreateFailure";
+    case Foundation::FileImportFailureReason::CorruptDesign: return "CorruptDesign";
+    case Foundation::FileImportFailureReason::ImageImportFailure: return "ImageImportFailure";
+    case Foundation::FileImportFailureReason::DrawingImportFailure: return "DrawingImportFailure";
+    case Foundation::FileImportFailureReason::ModelImportFailure: return "ModelImportFailure";
+    case Foundation::FileImportFailureReason::DesignNewerThanSupported: return "DesignNewerThanSupported";
+    case Foundation::FileImportFailureReason::DesignOlderThanSupported: return "DesignOlderThanSupported";
+    case Foundation::FileImportFailureReason::UnsupportedBetaDesign: return "UnsupportedBetaDesign";
   }
   return "";
 }
 
-FileImportFailureReason ToFailureReason(CompatibilityError error) {
+Foundation::FileImportFailureReason ToFailureReason(CompatibilityError error) {
   switch (error) {
-    case CompatibilityError::OlderThanSupported: return FileImportFailureReason::DesignOlderThanSupported;
-    case CompatibilityError::NewerThanSupported: return FileImportFailureReason::DesignNewerThanSupported;
-    case CompatibilityError::UnsupportedBeta: return FileImportFailureReason::UnsupportedBetaDesign;
+    case CompatibilityError::OlderThanSupported: return Foundation::FileImportFailureReason::DesignOlderThanSupported;
+    case CompatibilityError::NewerThanSupported: return Foundation::FileImportFailureReason::DesignNewerThanSupported;
+    case CompatibilityError::UnsupportedBeta: return Foundation::FileImportFailureReason::UnsupportedBetaDesign;
   }
-  return FileImportFailureReason::CorruptDesign;
+  return Foundation::FileImportFailureReason::CorruptDesign;
 }
 
 // The size of what the path names, without following a link; unknown when it is no regular file.
@@ -61,10 +61,10 @@ std::uint64_t FileSizeOf(const std::filesystem::path& file) {
 
 }  // namespace
 
-const std::vector<KnownFileTypes> Importer::AllImportableFileTypes = {
-    KnownFileTypes::dwg,    KnownFileTypes::dxb,    KnownFileTypes::dxf,    KnownFileTypes::iges, KnownFileTypes::image,
-    KnownFileTypes::pdf,    KnownFileTypes::korva,  KnownFileTypes::sldprt, KnownFileTypes::sldasm,
-    KnownFileTypes::step,   KnownFileTypes::stl,    KnownFileTypes::xb,     KnownFileTypes::xt,
+const std::vector<Foundation::KnownFileTypes> Importer::AllImportableFileTypes = {
+    Foundation::KnownFileTypes::dwg,    Foundation::KnownFileTypes::dxb,    Foundation::KnownFileTypes::dxf,    Foundation::KnownFileTypes::iges, Foundation::KnownFileTypes::image,
+    Foundation::KnownFileTypes::pdf,    Foundation::KnownFileTypes::korva,  Foundation::KnownFileTypes::sldprt, Foundation::KnownFileTypes::sldasm,
+    Foundation::KnownFileTypes::step,   Foundation::KnownFileTypes::stl,    Foundation::KnownFileTypes::xb,     Foundation::KnownFileTypes::xt,
 };
 
 Importer::Importer(std::weak_ptr<IImportEditorPage> editorPageVM,
@@ -80,24 +80,24 @@ Importer::Importer(std::weak_ptr<IImportEditorPage> editorPageVM,
       _filePicker(std::move(filePicker)) {
   _newWorkspaceSubscription = _editorController->NewWorkspaceCreated.Subscribe([this] { OnNewWorkspaceCreated(); });
   _importFinishedSubscription = _progressTracker->ImportFinished.Subscribe(
-      [this](ImportResult result, std::optional<CompatibilityError> error) { OnImportFinished(result, error); });
+      [this](Foundation::ImportResult result, std::optional<CompatibilityError> error) { OnImportFinished(result, error); });
   if (_filePicker) FilePickerExtensions::SetUpImportFilePicker(*_filePicker, AllImportableFileTypes);
 }
 
-bool Importer::CheckImportFileTypeSupported(KnownFileTypes type) {
+bool Importer::CheckImportFileTypeSupported(Foundation::KnownFileTypes type) {
   for (auto importable : AllImportableFileTypes)
     if (importable == type) return true;
   return false;
 }
 
-bool Importer::ImportRequiresNewWorkspace(KnownFileTypes type) {
+bool Importer::ImportRequiresNewWorkspace(Foundation::KnownFileTypes type) {
   switch (type) {
-    case KnownFileTypes::iges:
-    case KnownFileTypes::korva:
-    case KnownFileTypes::sldprt:
-    case KnownFileTypes::step:
-    case KnownFileTypes::xb:
-    case KnownFileTypes::xt:
+    case Foundation::KnownFileTypes::iges:
+    case Foundation::KnownFileTypes::korva:
+    case Foundation::KnownFileTypes::sldprt:
+    case Foundation::KnownFileTypes::step:
+    case Foundation::KnownFileTypes::xb:
+    case Foundation::KnownFileTypes::xt:
       return false;
     default:
       return true;
@@ -145,13 +145,13 @@ Task<void> Importer::OpenWorkspace(ModelCore::MTProjectID projectID, ResultCallb
     if (auto page = _editorPageVM.lock()) co_await page->BeforeClosingWorkspace();
 
   if (!WorkspaceKernelInterop::SetActiveProject(projectID)) {
-    if (callback) callback(ImportResult::Fail);
+    if (callback) callback(Foundation::ImportResult::Fail);
     co_return;
   }
   if (isAlreadyOpen) {
     if (auto page = _editorPageVM.lock()) page->SetActiveEditor(ModelCore::EditorType::Model);
     WorkspaceOpened.Raise();
-    if (callback) callback(ImportResult::Success);
+    if (callback) callback(Foundation::ImportResult::Success);
     co_return;
   }
 
@@ -169,7 +169,7 @@ Task<void> Importer::OpenWorkspace(ModelCore::MTProjectID projectID, ResultCallb
 
   auto info = std::make_shared<ImportInfo>();
   info->IsOpeningWorkspace = true;
-  info->ImportFailureInfo = {FileImportFailureReason::CorruptDesign, title.value_or("")};
+  info->ImportFailureInfo = {Foundation::FileImportFailureReason::CorruptDesign, title.value_or("")};
   StoreOperation(info);
 
   AddOperationHandler([this, projectID] {
@@ -177,16 +177,16 @@ Task<void> Importer::OpenWorkspace(ModelCore::MTProjectID projectID, ResultCallb
                                                            Analytics::WorkspaceOpened::Reason::Manual));
     _app->SendWorkspaceComplexityStatistics(WorkspaceComplexityTrigger::OpenManual);
   });
-  _importCompletedAction = [this, callback](ImportResult result) {
+  _importCompletedAction = [this, callback](Foundation::ImportResult result) {
     if (callback) callback(result);
-    if (result == ImportResult::Fail) WorkspaceKernelInterop::ClearActiveProject();
-    if (result == ImportResult::Success) WorkspaceKernelInterop::UpdateProjectVersionForCurrentWorkspace();
+    if (result == Foundation::ImportResult::Fail) WorkspaceKernelInterop::ClearActiveProject();
+    if (result == Foundation::ImportResult::Success) WorkspaceKernelInterop::UpdateProjectVersionForCurrentWorkspace();
     ClearLoadingDescription();
   };
 
   auto projectFolder = LegacyWorkspaceHandling::GetProjectFolderPath(projectID);
   auto legacyFile =
-      co_await Helpers::StorageHelper::FileFromPathAsync(LegacyWorkspaceHandling::GetLegacyWorkspaceFilePath(projectID));
+      co_await Foundation::StorageHelper::FileFromPathAsync(LegacyWorkspaceHandling::GetLegacyWorkspaceFilePath(projectID));
   if (legacyFile)
     _editorController->CreateProjectFromWorkspaceFile(projectFolder, *legacyFile, WorkspaceKernelInterop::ProjectMode());
   else
@@ -205,7 +205,7 @@ Task<void> Importer::CreateNewWorkspaceImpl(Analytics::DesignCreated::Reason cre
   BeginOperation();
   auto info = std::make_shared<ImportInfo>();
   info->IsOpeningWorkspace = true;
-  info->ImportFailureInfo = {FileImportFailureReason::CreateFailure, ""};
+  info->ImportFailureInfo = {Foundation::FileImportFailureReason::CreateFailure, ""};
   StoreOperation(info);
   _progressTracker->SetLoadingWorkspaceInfo(std::make_shared<LoadingWorkspaceInfo>());
 
@@ -216,8 +216,8 @@ Task<void> Importer::CreateNewWorkspaceImpl(Analytics::DesignCreated::Reason cre
     if (workspaceLoadingSucceededCallback) workspaceLoadingSucceededCallback();
   });
   // A creation that fails still ends: the overlay goes and the caller hears it.
-  _importCompletedAction = [this, failureCallback](ImportResult result) {
-    if (result == ImportResult::Success) return;
+  _importCompletedAction = [this, failureCallback](Foundation::ImportResult result) {
+    if (result == Foundation::ImportResult::Success) return;
     ClearLoadingDescription();
     if (failureCallback) failureCallback(result);
   };
@@ -231,7 +231,7 @@ Task<void> Importer::CreateNewProject(Analytics::DesignCreated::Reason reason) {
   auto id = co_await WorkspaceStorage::CreateWorkspace(false, reason);
   if (operation != _fileImportInfo) co_return;  // replaced meanwhile
   if (!id || !WorkspaceKernelInterop::SetActiveProject(*id)) {
-    OnImportFinished(ImportResult::Fail, std::nullopt);
+    OnImportFinished(Foundation::ImportResult::Fail, std::nullopt);
     co_return;
   }
   WorkspaceKernelInterop::UpdateProjectVersionForCurrentWorkspace();
@@ -247,7 +247,7 @@ Task<void> Importer::CreateNewProjectByImportingFile(std::filesystem::path impor
   auto id = co_await WorkspaceStorage::CreateWorkspace(true, Analytics::DesignCreated::Reason::Import);
   if (operation != _fileImportInfo) co_return;
   if (!id || !WorkspaceKernelInterop::SetActiveProject(*id)) {
-    OnImportFinished(ImportResult::Fail, std::nullopt);
+    OnImportFinished(Foundation::ImportResult::Fail, std::nullopt);
     co_return;
   }
   WorkspaceKernelInterop::UpdateProjectVersionForCurrentWorkspace();
@@ -267,14 +267,14 @@ Task<void> Importer::CreateOrOpenMostRecentWorkspaceAsync(ResultCallback workspa
     }
   }
   auto onSuccess = [workspaceResultHandler] {
-    if (workspaceResultHandler) workspaceResultHandler(ImportResult::Success);
+    if (workspaceResultHandler) workspaceResultHandler(Foundation::ImportResult::Success);
   };
   co_await CreateNewWorkspaceImpl(createOrOpenReason, onSuccess, workspaceResultHandler);
 }
 
 // ---- Importing ----
 
-Task<void> Importer::ImportByPickingFile(std::vector<KnownFileTypes> allowedFileTypes,
+Task<void> Importer::ImportByPickingFile(std::vector<Foundation::KnownFileTypes> allowedFileTypes,
                                          std::function<void()> postFileSelectionCallback,
                                          DeferringCallback importProgressRemovalDeferringCallback,
                                          ResultCallback completionCallback) {
@@ -319,7 +319,7 @@ Task<void> Importer::ImportFileIntoWorkspaceImpl(std::filesystem::path fileToImp
                                                  Destination destination, bool isFilePickedFromApp,
                                                  DeferringCallback deferring, ResultCallback completionCallback) {
   auto self = shared_from_this();
-  auto type = KnownFileTypesExtensions::ToKnownFileType(fileToImport.extension().string());
+  auto type = Foundation::KnownFileTypesExtensions::ToKnownFileType(fileToImport.extension().string());
   auto fileName = fileToImport.filename().string();
 
   BeginOperation();
@@ -327,19 +327,19 @@ Task<void> Importer::ImportFileIntoWorkspaceImpl(std::filesystem::path fileToImp
   info->WasImport = true;
   info->IsOpeningWorkspace = destination == Destination::NewDesign;
   info->FileType = type;
-  info->ImportFailureInfo = {type ? KnownFileTypesExtensions::ToFileImportFailureReason(*type) : std::nullopt,
+  info->ImportFailureInfo = {type ? Foundation::KnownFileTypesExtensions::ToFileImportFailureReason(*type) : std::nullopt,
                              fileName};
   info->ImportProgressRemovalDeferringCallback = std::move(deferring);
-  _importCompletedAction = [this, completionCallback](ImportResult result) {
+  _importCompletedAction = [this, completionCallback](Foundation::ImportResult result) {
     ClearLoadingDescription();
     if (completionCallback) completionCallback(result);
-    if (result == ImportResult::Success) WorkspaceKernelInterop::UpdateProjectVersionForCurrentWorkspace();
+    if (result == Foundation::ImportResult::Success) WorkspaceKernelInterop::UpdateProjectVersionForCurrentWorkspace();
   };
 
   // A file that cannot be imported fails before any loading description or native call.
   if (!type || !CheckImportFileTypeSupported(*type)) {
     StoreOperation(info);
-    OnImportFinished(ImportResult::Fail, std::nullopt);
+    OnImportFinished(Foundation::ImportResult::Fail, std::nullopt);
     co_return;
   }
 
@@ -362,7 +362,7 @@ Task<void> Importer::ImportFileIntoWorkspaceImpl(std::filesystem::path fileToImp
   }
   if (info != _fileImportInfo) co_return;  // replaced meanwhile; the folder goes with this frame
   if (!folder) {
-    OnImportFinished(ImportResult::Fail, std::nullopt);
+    OnImportFinished(Foundation::ImportResult::Fail, std::nullopt);
     co_return;
   }
   info->ImportFolder = folder;
@@ -384,7 +384,7 @@ Task<void> Importer::ImportFileIntoWorkspaceImpl(std::filesystem::path fileToImp
   auto [copied, copy] = co_await folder->TryCopyAsync(fileToImport);
   if (info != _fileImportInfo) co_return;
   if (!copied) {
-    OnImportFinished(ImportResult::Fail, std::nullopt);
+    OnImportFinished(Foundation::ImportResult::Fail, std::nullopt);
     co_return;
   }
   co_await CreateNewProjectByImportingFile(*copy, fileName);
@@ -396,34 +396,34 @@ void Importer::OnNewWorkspaceCreated() {
     action();
     return;
   }
-  OnImportFinished(ImportResult::Success, std::nullopt);
+  OnImportFinished(Foundation::ImportResult::Success, std::nullopt);
 }
 
 // ---- Outcome ----
 
-void Importer::OnImportFinished(ImportResult result, std::optional<CompatibilityError> compatibilityError) {
+void Importer::OnImportFinished(Foundation::ImportResult result, std::optional<CompatibilityError> compatibilityError) {
   auto info = _fileImportInfo;
   if (!info || info->Ended) return;
   info->Ended = true;
-  if (result == ImportResult::Fail && compatibilityError)
+  if (result == Foundation::ImportResult::Fail && compatibilityError)
     info->ImportFailureInfo.Reason = ToFailureReason(*compatibilityError);
   FinishOperation(result, info);
 }
 
-Task<void> Importer::FinishOperation(ImportResult result, std::shared_ptr<ImportInfo> info) {
+Task<void> Importer::FinishOperation(Foundation::ImportResult result, std::shared_ptr<ImportInfo> info) {
   auto self = shared_from_this();
   switch (result) {
-    case ImportResult::Cancel:
+    case Foundation::ImportResult::Cancel:
       AnalyticsHelper::TrackImportCanceled();
       break;
-    case ImportResult::Fail: {
+    case Foundation::ImportResult::Fail: {
       auto reason = info->ImportFailureInfo.Reason;
       AnalyticsHelper::TrackImportFailed(reason ? ReasonName(*reason) : "", info->FileType,
                                          static_cast<std::int64_t>(info->FileSize));
       ImportFailed.Raise(info->ImportFailureInfo);
       break;
     }
-    case ImportResult::Success: {
+    case Foundation::ImportResult::Success: {
       if (info->IsOpeningWorkspace) WorkspaceOpened.Raise();
       WorkspaceLoadingSucceeded.Raise();
       if (info->WasImport && info->FileType) {
@@ -466,58 +466,58 @@ Task<void> Importer::DeleteTemporaryResource() {
 
 // ---- Into the open design, by type ----
 
-Task<void> Importer::ImportFileIntoCurrentWorkspaceImpl(KnownFileTypes fileType,
+Task<void> Importer::ImportFileIntoCurrentWorkspaceImpl(Foundation::KnownFileTypes fileType,
                                                         std::shared_ptr<LoadingWorkspaceInfo> workspaceInfo,
                                                         std::filesystem::path fileToImport,
                                                         std::shared_ptr<ImportExport::ImportFolder> importFolder) {
   auto self = shared_from_this();
   auto operation = _fileImportInfo;
   if (!importFolder) {
-    OnImportFinished(ImportResult::Fail, std::nullopt);
+    OnImportFinished(Foundation::ImportResult::Fail, std::nullopt);
     co_return;
   }
   auto [copied, copy] = co_await importFolder->TryCopyAsync(fileToImport);
   if (operation != _fileImportInfo) co_return;
   if (!copied) {
-    OnImportFinished(ImportResult::Fail, std::nullopt);
+    OnImportFinished(Foundation::ImportResult::Fail, std::nullopt);
     co_return;
   }
   switch (fileType) {
-    case KnownFileTypes::dwg:
-    case KnownFileTypes::dxb:
-    case KnownFileTypes::dxf:
+    case Foundation::KnownFileTypes::dwg:
+    case Foundation::KnownFileTypes::dxb:
+    case Foundation::KnownFileTypes::dxf:
       LoadDrawingFile(*copy);
       break;
-    case KnownFileTypes::image:
+    case Foundation::KnownFileTypes::image:
       co_await LoadImageFile(*copy);
       break;
-    case KnownFileTypes::pdf:
+    case Foundation::KnownFileTypes::pdf:
       co_await LoadPdfFile(*copy, importFolder);
       break;
-    case KnownFileTypes::stl:
+    case Foundation::KnownFileTypes::stl:
       LoadSTLFile(*copy);
       break;
-    case KnownFileTypes::iges:
-    case KnownFileTypes::korva:
-    case KnownFileTypes::sldprt:
-    case KnownFileTypes::step:
-    case KnownFileTypes::xb:
-    case KnownFileTypes::xt:
+    case Foundation::KnownFileTypes::iges:
+    case Foundation::KnownFileTypes::korva:
+    case Foundation::KnownFileTypes::sldprt:
+    case Foundation::KnownFileTypes::step:
+    case Foundation::KnownFileTypes::xb:
+    case Foundation::KnownFileTypes::xt:
       LoadModelFileIntoCurrentWorkspace(*copy, workspaceInfo);
       break;
-    case KnownFileTypes::sldasm:
+    case Foundation::KnownFileTypes::sldasm:
       LoadAssemblyIntoCurrentWorkspace(*copy, fileToImport, importFolder, workspaceInfo);
       break;
     default:
       // No route: the operation still ends, once.
-      OnImportFinished(ImportResult::Fail, std::nullopt);
+      OnImportFinished(Foundation::ImportResult::Fail, std::nullopt);
       break;
   }
 }
 
 ToolControllers::ImportFinishedCallback Importer::ToolFinishedCallback() {
   // A tool reports into its own operation only; a late end after a newer operation began is dropped.
-  return [weak = weak_from_this(), operation = _fileImportInfo](ImportResult result,
+  return [weak = weak_from_this(), operation = _fileImportInfo](Foundation::ImportResult result,
                                                                 std::optional<CompatibilityError> error) {
     auto self = weak.lock();
     if (self && operation && operation == self->_fileImportInfo) self->OnImportFinished(result, error);
@@ -533,7 +533,7 @@ void Importer::LoadDrawingFile(const std::filesystem::path& file) {
   ClearLoadingDescription();
   auto handler = CurrentToolHandler();
   if (!handler) {
-    OnImportFinished(ImportResult::Fail, std::nullopt);
+    OnImportFinished(Foundation::ImportResult::Fail, std::nullopt);
     return;
   }
   handler->ChangeToDrawingImportTool(file.string(), file.filename().string(), ToolFinishedCallback());
@@ -543,7 +543,7 @@ void Importer::LoadSTLFile(const std::filesystem::path& file) {
   ClearLoadingDescription();
   auto handler = CurrentToolHandler();
   if (!handler) {
-    OnImportFinished(ImportResult::Fail, std::nullopt);
+    OnImportFinished(Foundation::ImportResult::Fail, std::nullopt);
     return;
   }
   handler->ChangeToSTLImportTool(file.string(), ToolFinishedCallback());
@@ -564,38 +564,38 @@ Task<void> Importer::LoadImageFile(std::filesystem::path file) {
   auto page = _editorPageVM.lock();
   auto editor = page ? page->ActiveEditor() : ModelCore::EditorType::None;
   if (editor == ModelCore::EditorType::Model) {
-    std::optional<Helpers::StorageHelper::PngImage> png;
+    std::optional<Foundation::StorageHelper::PngImage> png;
     try {
-      png = co_await Helpers::StorageHelper::LoadImageAsPNG(file);
+      png = co_await Foundation::StorageHelper::LoadImageAsPNG(file);
     } catch (...) {
     }
     if (operation != _fileImportInfo) co_return;
     auto handler = page->ToolHandler();
     if (!png || !handler) {
-      OnImportFinished(ImportResult::Fail, std::nullopt);
+      OnImportFinished(Foundation::ImportResult::Fail, std::nullopt);
     } else {
       handler->ChangeToImageTool(ToolFinishedCallback(), std::move(png->Base64),
                                  static_cast<std::int32_t>(png->PixelWidth), static_cast<std::int32_t>(png->PixelHeight));
     }
   } else if (editor == ModelCore::EditorType::Drawings) {
-    std::optional<Helpers::StorageHelper::PixelImage> bitmap;
+    std::optional<Foundation::StorageHelper::PixelImage> bitmap;
     try {
-      bitmap = co_await Helpers::StorageHelper::LoadImageBitmap(file);
+      bitmap = co_await Foundation::StorageHelper::LoadImageBitmap(file);
     } catch (...) {
     }
     if (operation != _fileImportInfo) co_return;
     auto drawings = page->DrawingsEditor();
     if (!bitmap || !drawings) {
-      OnImportFinished(ImportResult::Fail, std::nullopt);
+      OnImportFinished(Foundation::ImportResult::Fail, std::nullopt);
     } else {
       ClearLoadingDescription();
       drawings->AddImage(std::move(bitmap->Pixels), static_cast<std::int32_t>(bitmap->PixelWidth),
                          static_cast<std::int32_t>(bitmap->PixelHeight));
-      OnImportFinished(ImportResult::Success, std::nullopt);
+      OnImportFinished(Foundation::ImportResult::Success, std::nullopt);
     }
   } else {
     // No editor to take the picture: the import fails rather than stay pending.
-    OnImportFinished(ImportResult::Fail, std::nullopt);
+    OnImportFinished(Foundation::ImportResult::Fail, std::nullopt);
   }
   ClearLoadingDescription();
 }
@@ -606,7 +606,7 @@ Task<void> Importer::LoadPdfFile(std::filesystem::path file, std::shared_ptr<Imp
   std::optional<std::filesystem::path> page;
   // Any failure, while loading or after (no pages, rendering, writing the picture), fails the import.
   try {
-    auto imageFile = co_await importFolder->CreateFileAsync(KnownFileTypesExtensions::_kSupportedImageFileTypes.front());
+    auto imageFile = co_await importFolder->CreateFileAsync(Foundation::KnownFileTypesExtensions::_kSupportedImageFileTypes.front());
     auto renderer = Platform::AppModel::PdfRenderer::Current();
     // Named, not a temporary inside the co_await: the job owns its paths on the worker.
     auto job = RunOnThreadPool([renderer, file, imageFile]() -> std::optional<std::filesystem::path> {
@@ -622,7 +622,7 @@ Task<void> Importer::LoadPdfFile(std::filesystem::path file, std::shared_ptr<Imp
   }
   if (operation != _fileImportInfo) co_return;
   if (!page) {
-    OnImportFinished(ImportResult::Fail, std::nullopt);
+    OnImportFinished(Foundation::ImportResult::Fail, std::nullopt);
     co_return;
   }
   co_await LoadImageFile(*page);
@@ -673,7 +673,7 @@ void Importer::LoadAssemblyIntoCurrentWorkspace(const std::filesystem::path& cop
   };
   assembly->Cancel = [current] {
     auto [self, assembly] = current();
-    if (self) self->OnImportFinished(ImportResult::Cancel, std::nullopt);
+    if (self) self->OnImportFinished(Foundation::ImportResult::Cancel, std::nullopt);
   };
   assembly->FolderGranted = [current](std::shared_ptr<ImportAssemblyViewModel> vm,
                                       std::shared_ptr<ModelCore::MTAssemblyImport> record) {
@@ -751,7 +751,7 @@ void Importer::PrepareAssembly(std::shared_ptr<ModelCore::MTAssemblyImport> asse
           return;
         }
         auto name = result ? std::filesystem::path(result->UserPath).filename().string() : std::string();
-        self->OnImportFinished(ImportResult::Fail, std::nullopt);
+        self->OnImportFinished(Foundation::ImportResult::Fail, std::nullopt);
         self->ImportAssemblyFailed.Raise(name, error);
       });
 }

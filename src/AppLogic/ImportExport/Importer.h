@@ -14,8 +14,8 @@
 #include "AppLogic/ImportExport/ImportAssemblyViewModel.h"
 #include "AppLogic/ImportExport/ImportFilePicker.h"
 #include "AppLogic/ImportExport/ImportFolder.h"
-#include "AppLogic/ImportExport/ImportResult.h"
-#include "AppLogic/ImportExport/KnownFileTypes.h"
+#include "AppLogic/Foundation/ImportResult.h"
+#include "AppLogic/Foundation/KnownFileTypes.h"
 #include "AppLogic/ImportExport/LoadingWorkspaceInfo.h"
 #include "AppLogic/ImportExport/WorkspaceLoadingProgressTracker.h"
 #include "AppLogic/ToolControllers/ToolControllerBase.h"
@@ -36,21 +36,21 @@ namespace Korvane::ImportExport {
 class Importer : public std::enable_shared_from_this<Importer> {
 public:
   struct ImportFailureInfo {
-    std::optional<FileImportFailureReason> Reason;
+    std::optional<Foundation::FileImportFailureReason> Reason;
     std::string OriginalFileName;
   };
 
-  using ResultCallback = std::function<void(ImportResult)>;
+  using ResultCallback = std::function<void(Foundation::ImportResult)>;
   using Continuation = std::function<void()>;
   // Gets the outcome and a continuation to run once the caller is ready for the loading
   // description to go and the completion callback to run.
-  using DeferringCallback = std::function<void(ImportResult, Continuation)>;
+  using DeferringCallback = std::function<void(Foundation::ImportResult, Continuation)>;
 
   // Where an imported file goes; the values of the analytics target workspace.
   enum class Destination : std::int32_t { CurrentDesign = 0, NewDesign = 1 };
 
   static constexpr std::uint64_t kUnknownFileSize = std::numeric_limits<std::uint64_t>::max();
-  static const std::vector<KnownFileTypes> AllImportableFileTypes;
+  static const std::vector<Foundation::KnownFileTypes> AllImportableFileTypes;
 
   Importer(std::weak_ptr<IImportEditorPage> editorPageVM, std::shared_ptr<ModelCore::IMTEditorController> editorController,
            std::shared_ptr<WorkspaceLoadingProgressTracker> progressTracker,
@@ -77,7 +77,7 @@ public:
                         std::shared_ptr<LoadingWorkspaceInfo> workspaceInfo,
                         DeferringCallback importProgressRemovalDeferringCallback, ResultCallback completionCallback);
   // No file picked: none of the callbacks runs.
-  Task<void> ImportByPickingFile(std::vector<KnownFileTypes> allowedFileTypes,
+  Task<void> ImportByPickingFile(std::vector<Foundation::KnownFileTypes> allowedFileTypes,
                                  std::function<void()> postFileSelectionCallback,
                                  DeferringCallback importProgressRemovalDeferringCallback,
                                  ResultCallback completionCallback);
@@ -88,15 +88,15 @@ public:
   Task<void> DeleteTemporaryResource();
 
   // The one outcome of the pending operation; any later one, or one without an operation, is ignored.
-  void OnImportFinished(ImportResult result, std::optional<ModelCore::CompatibilityError> compatibilityError);
+  void OnImportFinished(Foundation::ImportResult result, std::optional<ModelCore::CompatibilityError> compatibilityError);
 
   // The component prepares the record; a prepared one goes to `callback`, an error fails the
   // pending operation and raises ImportAssemblyFailed.
   void PrepareAssembly(std::shared_ptr<ModelCore::MTAssemblyImport> assemblyImport,
                        std::function<void(std::shared_ptr<ModelCore::MTAssemblyImport>)> callback);
 
-  static bool CheckImportFileTypeSupported(KnownFileTypes type);
-  static bool ImportRequiresNewWorkspace(KnownFileTypes type);
+  static bool CheckImportFileTypeSupported(Foundation::KnownFileTypes type);
+  static bool ImportRequiresNewWorkspace(Foundation::KnownFileTypes type);
 
   Event<> WorkspaceLoadingSucceeded;
   Event<const ImportFailureInfo&> ImportFailed;
@@ -112,7 +112,7 @@ private:
     bool WasImport = false;
     bool IsOpeningWorkspace = false;
     // None for a file whose extension names no known type.
-    std::optional<KnownFileTypes> FileType = KnownFileTypes::korva;
+    std::optional<Foundation::KnownFileTypes> FileType = Foundation::KnownFileTypes::korva;
     FailureInfo ImportFailureInfo;
     std::uint64_t FileSize = kUnknownFileSize;
     DeferringCallback ImportProgressRemovalDeferringCallback;
@@ -131,7 +131,7 @@ private:
   void OnNewWorkspaceCreated();
 
   // The second half: bringing a file into the open design by its type.
-  Task<void> ImportFileIntoCurrentWorkspaceImpl(KnownFileTypes fileType,
+  Task<void> ImportFileIntoCurrentWorkspaceImpl(Foundation::KnownFileTypes fileType,
                                                 std::shared_ptr<LoadingWorkspaceInfo> workspaceInfo,
                                                 std::filesystem::path fileToImport,
                                                 std::shared_ptr<ImportExport::ImportFolder> importFolder);
@@ -159,7 +159,7 @@ private:
   void AddOperationHandler(std::function<void()> handler);
   void ClearLoadingDescription();
   void TrackWorkspaceOpened(Analytics::WorkspaceOpened::Reason reason);
-  Task<void> FinishOperation(ImportResult result, std::shared_ptr<ImportInfo> info);
+  Task<void> FinishOperation(Foundation::ImportResult result, std::shared_ptr<ImportInfo> info);
   ToolControllers::ImportFinishedCallback ToolFinishedCallback();
   std::shared_ptr<ToolControllers::ToolHandler> CurrentToolHandler() const;
 

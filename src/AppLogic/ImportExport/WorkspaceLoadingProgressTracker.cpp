@@ -37,9 +37,9 @@ void WorkspaceLoadingProgressTracker::SetWorkspaceLoadingProgress(ModelCore::Pro
 void WorkspaceLoadingProgressTracker::ProgressChanged(const ModelCore::ProgressIndicatorState& state) {
   SetWorkspaceLoadingProgress(state);
   if (state.status == ModelCore::ProgressIndicatorStatus::Completed)
-    ImportFinished.Raise(ImportResult::Success, state.compatibilityError);
+    ImportFinished.Raise(Foundation::ImportResult::Success, state.compatibilityError);
   else if (state.status == ModelCore::ProgressIndicatorStatus::Failed)
-    ImportFinished.Raise(ImportResult::Fail, state.compatibilityError);
+    ImportFinished.Raise(Foundation::ImportResult::Fail, state.compatibilityError);
 }
 
 }  // namespace Korvane::ImportExport

@@ -3,8 +3,8 @@
 #include <memory>
 #include <optional>
 
-#include "AppLogic/App/BindableBase.h"
-#include "AppLogic/ImportExport/ImportResult.h"
+#include "AppLogic/Foundation/BindableBase.h"
+#include "AppLogic/Foundation/ImportResult.h"
 #include "AppLogic/ImportExport/LoadingWorkspaceInfo.h"
 #include "Core/Event.h"
 #include "ModelCore/IMTEditorController.h"
@@ -14,7 +14,7 @@ namespace Korvane::ImportExport {
 
 // The editor's one record of whether a design is loading: the overlay's description (set and
 // cleared by the importer) and the component's last progress state. UI thread only.
-class WorkspaceLoadingProgressTracker : public App::BindableBase {
+class WorkspaceLoadingProgressTracker : public Foundation::BindableBase {
 public:
   explicit WorkspaceLoadingProgressTracker(std::shared_ptr<ModelCore::IMTEditorController> editorController);
 
@@ -30,7 +30,7 @@ public:
   void ProgressChanged(const ModelCore::ProgressIndicatorState& state);
 
   Event<bool> IsUIAvailableChanged;
-  Event<ImportResult, std::optional<ModelCore::CompatibilityError>> ImportFinished;
+  Event<Foundation::ImportResult, std::optional<ModelCore::CompatibilityError>> ImportFinished;
 
 private:
   std::shared_ptr<ModelCore::IMTEditorController> _editorController;

@@ -1,7 +1,7 @@
 #include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
 
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 
 namespace Korvane::Input {
 
@@ -26,7 +26,7 @@ void KeyboardAndPointerInputDetector::ResetForTesting() { Current().reset(); }
 #endif
 
 KeyboardAndPointerInputDetector::KeyboardAndPointerInputDetector()
-    : _lastUsedPointerType(Account::UserPreferences::WasLastInputDeviceMouse() ? InputType::Mouse : InputType::Pencil) {}
+    : _lastUsedPointerType(Preferences::UserPreferences::WasLastInputDeviceMouse() ? InputType::Mouse : InputType::Pencil) {}
 
 void KeyboardAndPointerInputDetector::SetKorvaApp(std::shared_ptr<ModelCore::IKorvaAppInterface> app) {
   _appInputTypeChanged.Reset();
@@ -48,7 +48,7 @@ void KeyboardAndPointerInputDetector::OnNewInputTypeReceived(InputType inputType
   if (_lastUsedInputType == inputType) return;
   SetLastUsedInputType(inputType);
   if ((inputType == InputType::Mouse || inputType == InputType::Pencil) && inputType != _lastUsedPointerType) {
-    Account::UserPreferences::SetWasLastInputDeviceMouse(inputType == InputType::Mouse);
+    Preferences::UserPreferences::SetWasLastInputDeviceMouse(inputType == InputType::Mouse);
     _lastUsedPointerType = inputType;
     PointerTypeChanged.Raise(inputType, fromCanvas);
   }

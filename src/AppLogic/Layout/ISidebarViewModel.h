@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "AppLogic/App/BindableBase.h"
+#include "AppLogic/Foundation/BindableBase.h"
 
 namespace Korvane::Layout {
 
@@ -12,7 +12,7 @@ enum class SidebarContentMode : std::int32_t {
 };
 
 // The view model behind a sidebar; notifies "IsOpen".
-class ISidebarViewModel : public App::BindableBase {
+class ISidebarViewModel : public Foundation::BindableBase {
 public:
   virtual bool IsOpen() const = 0;
   virtual void SetIsOpen(bool value) = 0;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "AppLogic/App/BindableBase.h"
+#include "AppLogic/Foundation/BindableBase.h"
 #include "ModelCore/OnboardingTypeEnum.h"
 
 namespace Korvane::Onboarding {
@@ -18,7 +18,7 @@ enum class OnboardingPageType : std::int32_t {
 
 // The first-run dialog's pages, starting at `initialPage`. The editor shows it when it is opened
 // with this as its navigation parameter.
-class OnboardingDialogViewModel : public App::BindableBase {
+class OnboardingDialogViewModel : public Foundation::BindableBase {
 public:
   OnboardingDialogViewModel(OnboardingPageType initialPage, ModelCore::OnboardingTypeEnum onboardingType)
       : _initialPage(initialPage), _onboardingType(onboardingType) {}

@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "AppLogic/App/BindableBase.h"
+#include "AppLogic/Foundation/BindableBase.h"
 #include "AppLogic/Onboarding/OnboardingData.h"
 #include "ModelCore/IMTOnboardingHandler.h"
 #include "ModelCore/IMTSketchStateHandler.h"
@@ -13,7 +13,7 @@ namespace Korvane::Onboarding {
 
 // The in-editor tutorial. This starting form records that a tutorial was started and with what;
 // driving the native onboarding handler, its side menu and its bubbles come with the in-editor onboarding.
-class OnboardingViewModel : public App::BindableBase {
+class OnboardingViewModel : public Foundation::BindableBase {
 public:
   OnboardingViewModel(std::shared_ptr<ModelCore::IMTOnboardingHandler> onboardingHandler,
                       std::shared_ptr<ModelCore::IMTSketchStateHandler> sketchStateHandler)

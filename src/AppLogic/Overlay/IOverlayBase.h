@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "AppLogic/App/BindableBase.h"
+#include "AppLogic/Foundation/BindableBase.h"
 #include "AppLogic/Layout/ISidebarViewModel.h"
 
 namespace Korvane::Overlay {
 
 // The overlay view model of the active editor as the editor sees it; notifies "PropertiesSidebarVM".
-class IOverlayBase : public App::BindableBase {
+class IOverlayBase : public Foundation::BindableBase {
 public:
   // Ends a period of activity.
   virtual void Reset() = 0;

@@ -1,7 +1,7 @@
 #include "AppLogic/Overlay/PostOnboardingVideoPlayerViewModel.h"
 
-#include "AppLogic/Account/LocalApplicationSettings.h"
 #include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
+#include "AppLogic/Preferences/LocalApplicationSettings.h"
 
 namespace Korvane::Overlay {
 
@@ -18,8 +18,8 @@ std::string PostOnboardingVideoPlayerViewModel::VideoToPlay() {
   }
 }
 
-std::shared_ptr<Account::ILocalApplicationSettings> PostOnboardingVideoPlayerViewModel::LocalSettings() {
-  return std::make_shared<Account::LocalApplicationSettings>(kSettingsContainerName);
+std::shared_ptr<Preferences::ILocalApplicationSettings> PostOnboardingVideoPlayerViewModel::LocalSettings() {
+  return std::make_shared<Preferences::LocalApplicationSettings>(kSettingsContainerName);
 }
 
 double PostOnboardingVideoPlayerViewModel::VideoWatchPercentage() const {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "AppLogic/Account/ILocalApplicationSettings.h"
 #include "AppLogic/Layout/INonModalViewModel.h"
+#include "AppLogic/Preferences/ILocalApplicationSettings.h"
 #include "Core/Event.h"
 
 namespace Korvane::Overlay {
@@ -21,7 +21,7 @@ public:
   // The video for the pointer kind last used: with the mouse or keyboard, the mouse version.
   static std::string VideoToPlay();
   // The "tutorialProgress" container of the local settings.
-  static std::shared_ptr<Account::ILocalApplicationSettings> LocalSettings();
+  static std::shared_ptr<Preferences::ILocalApplicationSettings> LocalSettings();
 
   const std::string& CurrentProgressKey() const { return _currentProgressKey; }
   const std::string& VideoBeingPlayed() const { return _videoBeingPlayed; }

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "AppLogic/App/BindableBase.h"
+#include "AppLogic/Foundation/BindableBase.h"
 #include "AppLogic/Overlay/IPopoverViewModel.h"
 #include "Core/Event.h"
 #include "ModelCore/MTProjectID.h"
@@ -12,7 +12,7 @@ namespace Korvane::Sharing {
 
 // View-link sharing of the open design, shown as the sharing popover. Until sharing is built
 // this is inert: nothing publishes and both states stay false unless set.
-class SharingViewModel : public App::BindableBase, public Overlay::IPopoverViewModel {
+class SharingViewModel : public Foundation::BindableBase, public Overlay::IPopoverViewModel {
 public:
   SharingViewModel() = default;
   // The design shared; its remote id once it has been synced.

@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "AppLogic/App/BindableBase.h"
+#include "AppLogic/Foundation/BindableBase.h"
 #include "AppLogic/Sync/ISyncController.h"
 #include "Core/Event.h"
 #include "ModelCore/MTProjectID.h"
@@ -13,7 +13,7 @@ namespace Korvane::Sync {
 
 // The sync menu. This starting form keeps the design it shows and its events; the menu's
 // entries, states and the observation of the design's sync state come with the sync menu itself.
-class SyncMenuViewModel : public App::BindableBase {
+class SyncMenuViewModel : public Foundation::BindableBase {
 public:
   enum class Placement : std::int32_t { Dashboard = 0, DashboardSettings = 1, Editor = 2, EditorSettings = 3 };
 

@@ -2,19 +2,19 @@
 
 #include <utility>
 
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Dialogs/ImportSTLInfoDialogViewModel.h"
 #include "AppLogic/Dialogs/UnitSelectionDialogViewModel.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 
 namespace Korvane::ToolControllers {
 
-using ImportExport::ImportResult;
+using Foundation::ImportResult;
 using ModelCore::ToolModality;
 
 void ImportToolController::OnEndTool() {
   _stateSubscription.Reset();
   if (auto callback = std::exchange(_importFinishedCallback, nullptr))
-    callback(_result.value_or(ImportResult::Fail), std::nullopt);
+    callback(_result.value_or(Foundation::ImportResult::Fail), std::nullopt);
 }
 
 // ---- Drawing import ----
@@ -52,14 +52,14 @@ void DrawingImportToolController::OnStateChanged(ModelCore::DrawingImportToolSta
               self->_toolController->SetUnit(*chosen);
               self->_toolController->Import();
             } else {
-              self->_result = ImportResult::Cancel;
+              self->_result = Foundation::ImportResult::Cancel;
               self->DismissToolBasedOnModality(ToolModality::Modal);
             }
           }));
       break;
     }
     case Phase::ImportFailed:
-      _result = ImportResult::Fail;
+      _result = Foundation::ImportResult::Fail;
       DismissToolBasedOnModality(ToolModality::Modal);
       break;
     case Phase::Started:
@@ -71,10 +71,10 @@ void DrawingImportToolController::OnStateChanged(ModelCore::DrawingImportToolSta
 
 void DrawingImportToolController::OnConfirmMenuButtonClicked(ModelCore::ModalToolActionFlags action) {
   if (action == ModelCore::ModalToolActionFlags::Done) {
-    _result = ImportResult::Success;
+    _result = Foundation::ImportResult::Success;
     FinishToolBasedOnModality(Modality());
   } else if (action == ModelCore::ModalToolActionFlags::Cancel) {
-    _result = ImportResult::Cancel;
+    _result = Foundation::ImportResult::Cancel;
     DismissToolBasedOnModality(ToolModality::Modal);
   }
 }
@@ -90,7 +90,7 @@ STLImportToolController::STLImportToolController(std::shared_ptr<ModelCore::IMTS
       _toolController(std::move(toolController)),
       _modelEditor(std::move(modelEditor)),
       _dialogManager(std::move(dialogManager)),
-      _hasSeenSTLInfoDialog(Account::UserPreferences::HasSeenSTLInfoDialog()) {}
+      _hasSeenSTLInfoDialog(Preferences::UserPreferences::HasSeenSTLInfoDialog()) {}
 
 void STLImportToolController::BeginTool() {
   if (_hasSeenSTLInfoDialog) {
@@ -99,13 +99,13 @@ void STLImportToolController::BeginTool() {
   }
   std::weak_ptr weak = std::static_pointer_cast<STLImportToolController>(shared_from_this());
   _dialogManager->OpenDialog(std::make_shared<Dialogs::ImportSTLInfoDialogViewModel>([weak](bool shouldContinue) {
-    Account::UserPreferences::SetHasSeenSTLInfoDialog(true);
+    Preferences::UserPreferences::SetHasSeenSTLInfoDialog(true);
     auto self = weak.lock();
     if (!self) return;
     if (shouldContinue) {
       self->Subscribe();
     } else {
-      self->_result = ImportResult::Cancel;
+      self->_result = Foundation::ImportResult::Cancel;
       self->DismissToolBasedOnModality(ToolModality::Modal);
     }
   }));
@@ -134,7 +134,7 @@ void STLImportToolController::OnStateChanged(ModelCore::STLImportToolPhase phase
               self->_toolController->SetUnit(*chosen);
               self->_toolController->AdvanceTool();
             } else {
-              self->_result = ImportResult::Cancel;
+              self->_result = Foundation::ImportResult::Cancel;
               self->DismissToolBasedOnModality(ToolModality::Modal);
             }
           }));
@@ -143,11 +143,11 @@ void STLImportToolController::OnStateChanged(ModelCore::STLImportToolPhase phase
     case Phase::Importing:
       break;
     case Phase::Imported:
-      _result = ImportResult::Success;
+      _result = Foundation::ImportResult::Success;
       FinishToolBasedOnModality(Modality());
       break;
     case Phase::ImportFailed:
-      _result = ImportResult::Fail;
+      _result = Foundation::ImportResult::Fail;
       DismissToolBasedOnModality(ToolModality::Modal);
       break;
   }
@@ -172,11 +172,11 @@ void ImageToolController::BeginTool() {
 void ImageToolController::OnStateChanged(ModelCore::ImageToolControllerPhase phase) {
   switch (phase) {
     case ModelCore::ImageToolControllerPhase::PresentInstructionsAndSlider:
-      _result = ImportResult::Success;
+      _result = Foundation::ImportResult::Success;
       FinishToolBasedOnModality(Modality());
       break;
     case ModelCore::ImageToolControllerPhase::Dismiss:
-      _result = ImportResult::Fail;
+      _result = Foundation::ImportResult::Fail;
       DismissToolBasedOnModality(ToolModality::Modal);
       break;
   }

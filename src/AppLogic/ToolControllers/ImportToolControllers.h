@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "AppLogic/Dialogs/IDialogManager.h"
-#include "AppLogic/ImportExport/ImportResult.h"
+#include "AppLogic/Foundation/ImportResult.h"
 #include "AppLogic/ToolControllers/ToolControllerBase.h"
 #include "Core/Event.h"
 #include "ModelCore/IMTImportToolControllers.h"
@@ -26,7 +26,7 @@ protected:
   void OnEndTool() override;
 
   ImportFinishedCallback _importFinishedCallback;
-  std::optional<ImportExport::ImportResult> _result;
+  std::optional<Foundation::ImportResult> _result;
   Subscription _stateSubscription;
 };
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "AppLogic/ImportExport/ImportResult.h"
+#include "AppLogic/Foundation/ImportResult.h"
 #include "ModelCore/IMTToolsController.h"
 #include "ModelCore/ProgressIndicatorState.h"
 
@@ -23,7 +23,7 @@ enum class ToolType : std::int32_t {
 
 // How an import tool ended; the compatibility error is for the importer's sake and none here.
 using ImportFinishedCallback =
-    std::function<void(ImportExport::ImportResult, std::optional<ModelCore::CompatibilityError>)>;
+    std::function<void(Foundation::ImportResult, std::optional<ModelCore::CompatibilityError>)>;
 
 // The application side of one native tool, installed by the tool handler from the tool's begin
 // until its end. EndTool runs once.

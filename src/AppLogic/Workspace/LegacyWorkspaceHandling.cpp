@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "AppLogic/Helpers/StorageHelper.h"
+#include "AppLogic/Foundation/StorageHelper.h"
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "ModelCore/Assets.h"
@@ -131,10 +131,10 @@ Task<std::optional<MTProjectID>> LegacyWorkspaceHandling::CopyOnboardingWorkspac
   if (!id) co_return std::nullopt;
   const auto sourcePath = ModelCore::AssetsFolder() / kOnboardingWorkspaceAssetPath;
   const auto destinationPath = GetWorkspaceFolderPath(*id);
-  auto source = co_await Helpers::StorageHelper::FolderFromPathAsync(sourcePath);
-  auto destination = co_await Helpers::StorageHelper::FolderFromPathAsync(destinationPath);
+  auto source = co_await Foundation::StorageHelper::FolderFromPathAsync(sourcePath);
+  auto destination = co_await Foundation::StorageHelper::FolderFromPathAsync(destinationPath);
   if (!source || !destination) throw std::runtime_error("the tutorial design cannot be copied");
-  co_await Helpers::StorageHelper::CopyAndReplaceFolderContentAsync(*source, *destination);
+  co_await Foundation::StorageHelper::CopyAndReplaceFolderContentAsync(*source, *destination);
   co_return id;
 }
 

@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/Workspace/LegacyWorkspaceHandling.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "Core/Dispatcher.h"
@@ -50,7 +50,7 @@ void WorkspaceKernelInterop::SetCurrentAccessToken(std::shared_ptr<IMTProjectAcc
 
 ModelCore::ProjectMode WorkspaceKernelInterop::ProjectMode() {
   auto& mode = S().projectMode;
-  if (!mode) mode = Account::UserPreferences::DesignHistoryEnabled() ? ModelCore::ProjectMode::Beta : ModelCore::ProjectMode::Stable;
+  if (!mode) mode = Preferences::UserPreferences::DesignHistoryEnabled() ? ModelCore::ProjectMode::Beta : ModelCore::ProjectMode::Stable;
   return *mode;
 }
 

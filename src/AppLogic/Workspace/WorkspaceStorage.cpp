@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "AppLogic/Account/AccountManager.h"
-#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/Sync/SyncController.h"
 #include "AppLogic/Workspace/LegacyWorkspaceHandling.h"
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
@@ -15,7 +15,6 @@ namespace Korvane::Workspace {
 
 using Dashboard::DashboardItemProjectViewModel;
 using Dashboard::DashboardNavigationItemViewModel;
-using Dashboard::FolderPath;
 using ModelCore::MTProjectID;
 using ModelCore::MTProjectStorage;
 using ModelCore::ProjectStorageChangeKind;
@@ -200,7 +199,7 @@ Task<void> WorkspaceStorage::Init(bool awaitMigration) {
     state.storageSubscriptions.push_back(storage->ProjectAccessChanged.Subscribe(&OnProjectAccessChanged));
   }
 
-  if (Account::UserPreferences::IsProjectFoldersEnabled()) {
+  if (Preferences::UserPreferences::IsProjectFoldersEnabled()) {
     for (const char* path : {"anything", "first", "first/second", "first/second/third", "first/second/third/fourth",
                              "first/second/third/fourth/mmmmmmmmmm", "first/second/third/fourth/mmmmmmmmmm/mmmmmmmmmm",
                              "first/second/third/fourth/mmmmmmmmmm/mmmmmmmmmm/mmmmmmmmmm", "hello", "hello/world",

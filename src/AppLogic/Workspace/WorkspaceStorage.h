@@ -12,7 +12,7 @@
 #include "AppLogic/Dashboard/DashboardItemFolderViewModel.h"
 #include "AppLogic/Dashboard/DashboardItemProjectViewModel.h"
 #include "AppLogic/Dashboard/DashboardNavigationItemViewModel.h"
-#include "AppLogic/Dashboard/FolderPath.h"
+#include "AppLogic/Workspace/FolderPath.h"
 #include "Core/Event.h"
 #include "Core/Task.h"
 #include "ModelCore/MTProjectID.h"
@@ -89,28 +89,28 @@ public:
 
   // ---- Folder tree ----
 
-  static const Dashboard::FolderPath& CurrentFolder();
+  static const Workspace::FolderPath& CurrentFolder();
   static std::shared_ptr<Dashboard::DashboardNavigationItemViewModel> CurrentNavItemVM();
   static const std::vector<std::shared_ptr<Dashboard::DashboardNavigationItemViewModel>>& CurrentNavItemVMsInPath();
   static std::vector<std::shared_ptr<Dashboard::DashboardNavigationItemViewModel>> AllNavItemVMs();
   // The folders in list order, the root first.
-  static std::vector<Dashboard::FolderPath> AllFolders();
+  static std::vector<Workspace::FolderPath> AllFolders();
 
-  static bool SetCurrentFolder(const Dashboard::FolderPath& folder);
-  static bool NavigateTo(const Dashboard::FolderPath& folder);
+  static bool SetCurrentFolder(const Workspace::FolderPath& folder);
+  static bool NavigateTo(const Workspace::FolderPath& folder);
   static std::vector<std::shared_ptr<Dashboard::DashboardNavigationItemViewModel>> NavItemVMsInPathFor(
       const std::shared_ptr<Dashboard::DashboardNavigationItemViewModel>& item);
-  static Dashboard::FolderPath AddLeafFolder(const std::string& path);
+  static Workspace::FolderPath AddLeafFolder(const std::string& path);
   static void RemoveLeafFolder(const std::string& path);
-  static Dashboard::FolderPath CreateFolder();
+  static Workspace::FolderPath CreateFolder();
   // Answers false (and changes nothing) for an empty name, one holding "/", or the old name.
-  static bool RenameFolder(const Dashboard::FolderPath& folder, const std::string& newName);
-  static void MoveProjects(const std::vector<ModelCore::MTProjectID>& ids, const Dashboard::FolderPath& target);
+  static bool RenameFolder(const Workspace::FolderPath& folder, const std::string& newName);
+  static void MoveProjects(const std::vector<ModelCore::MTProjectID>& ids, const Workspace::FolderPath& target);
   // Answers false (and changes nothing) unless all share one parent and the target lies outside them.
-  static bool MoveFolders(const std::vector<Dashboard::FolderPath>& selected, const Dashboard::FolderPath& target);
+  static bool MoveFolders(const std::vector<Workspace::FolderPath>& selected, const Workspace::FolderPath& target);
   static void MoveItemsToFolder(const std::vector<std::shared_ptr<Dashboard::DashboardItemViewModel>>& items,
-                                const Dashboard::FolderPath& target);
-  static Task<void> DeleteFolders(std::vector<Dashboard::FolderPath> folders);
+                                const Workspace::FolderPath& target);
+  static Task<void> DeleteFolders(std::vector<Workspace::FolderPath> folders);
 
 #if KORVANE_INTERNAL_BUILD
   static void ResetForTesting();

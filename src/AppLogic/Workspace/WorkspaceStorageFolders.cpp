@@ -12,7 +12,6 @@ namespace Korvane::Workspace {
 using Dashboard::DashboardItemFolderViewModel;
 using Dashboard::DashboardItemProjectViewModel;
 using Dashboard::DashboardNavigationItemViewModel;
-using Dashboard::FolderPath;
 using detail::State;
 using ModelCore::MTProjectID;
 

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "AppLogic/App/StartupServices.h"
+#include "AppLogic/Workspace/IWorkspaceStorageService.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 
 namespace Korvane::Workspace {
 
-// The design index as the start-up sequence calls it.
-class WorkspaceStorageService : public App::IWorkspaceStorageService {
+class WorkspaceStorageService : public IWorkspaceStorageService {
 public:
   Task<void> Init(bool awaitMigration) override { return WorkspaceStorage::Init(awaitMigration); }
   bool IsInitialized() const override { return WorkspaceStorage::IsInitialized(); }

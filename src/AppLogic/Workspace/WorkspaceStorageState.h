@@ -36,12 +36,12 @@ struct WorkspaceStorageState {
   bool isInitialized = false;
   // The last start of the storage failed for want of disk space.
   bool isDiskFull = false;
-  Dashboard::FolderPath currentFolder = Dashboard::FolderPath::Root();
+  Workspace::FolderPath currentFolder = Workspace::FolderPath::Root();
   std::shared_ptr<Dashboard::DashboardNavigationItemViewModel> rootNavItemVM;
   std::shared_ptr<Dashboard::DashboardNavigationItemViewModel> currentNavItemVM;
   std::vector<std::shared_ptr<Dashboard::DashboardNavigationItemViewModel>> currentNavItemVMsInPath;
   // Keyed by path, component by component, so each folder is followed by its subtree.
-  std::map<std::string, FolderEntry, Dashboard::FolderPath::ComponentwiseOrder> folderVMs;
+  std::map<std::string, FolderEntry, Workspace::FolderPath::ComponentwiseOrder> folderVMs;
   // The signed-in user's id at the last successful login handling; none when nobody was.
   std::optional<std::string> lastLoggedInUserID;
 

@@ -11,10 +11,10 @@
 
 #include "AppLogic/Account/AccountManager.h"
 #include "AppLogic/Account/AuthHelper.h"
-#include "AppLogic/Account/UserPreferences.h"
-#include "AppLogic/App/ApplicationLanguages.h"
 #include "AppLogic/App/BrowserHandler.h"
 #include "AppLogic/Diagnostics/ErrorReporter.h"
+#include "AppLogic/Foundation/ApplicationLanguages.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "Korvane/Shell/App.h"
 #include "ModelCore/Localization.h"
 #include "Platform.UI/Texts.h"
@@ -171,7 +171,7 @@ void AuthDialog::OnLoginUserChanged(std::shared_ptr<const LoginUser> user) {
 FireAndForget AuthDialog::StartBrowserAuth(AuthSource source) {
   // Held across the awaits: the dialog may close meanwhile, and is deleted only once released.
   auto self = std::static_pointer_cast<AuthDialog>(shared_from_this());
-  const std::string language = App::ApplicationLanguages::PrimaryLanguageOverride();
+  const std::string language = Foundation::ApplicationLanguages::PrimaryLanguageOverride();
   Task<std::string> initializing = source == AuthSource::Login ? AuthHelper::InitLogin(language) : AuthHelper::InitSignup(language);
   std::string address;
   try {
@@ -189,7 +189,7 @@ FireAndForget AuthDialog::StartBrowserAuth(AuthSource source) {
     co_return;
   }
   try {
-    if (UserPreferences::AutoLogin()) {
+    if (Preferences::UserPreferences::AutoLogin()) {
       if (auto* app = Shell::App::Current()) {
         Task<void> handling = app->HandleProtocolActivated(address);
         co_await handling;

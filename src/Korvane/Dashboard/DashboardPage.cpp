@@ -13,16 +13,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/Account/AuthState.h"
 #include "AppLogic/App/BrowserHandler.h"
 #include "AppLogic/App/DialogManager.h"
 #include "AppLogic/App/NavigationHelper.h"
 #include "AppLogic/App/StartupServices.h"
-#include "AppLogic/App/TypeName.h"
-#include "AppLogic/Account/AuthState.h"
 #include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "AppLogic/Dialogs/HelpCenter.h"
+#include "AppLogic/Foundation/TypeName.h"
 #include "AppLogic/ImportExport/FilePickerExtensions.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/Sync/SyncController.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "Core/Dispatcher.h"
@@ -237,7 +237,7 @@ void DashboardPage::BuildPane() {
   LearnHeaderChevronButton->setAccessibleDescription(Tr("Dashboard.Learn.Sidebar.chevronDescription"));
   header->addWidget(learnTitle, 1);
   header->addWidget(LearnHeaderChevronButton);
-  LearnHeader->setVisible(Account::UserPreferences::IsProjectFoldersEnabled());
+  LearnHeader->setVisible(Preferences::UserPreferences::IsProjectFoldersEnabled());
   lists->addWidget(LearnHeader);
   LearnNavMenu = new NavigationList(marks, column);
   LearnNavMenu->setObjectName("LearnNavMenu");
@@ -303,7 +303,7 @@ void DashboardPage::BuildContent() {
   barLayout->addWidget(SplitViewHamburger);
   connect(SplitViewHamburger, &QToolButton::clicked, this, [this] { OnHamburgerClick(); });
 
-  const bool folders = Account::UserPreferences::IsProjectFoldersEnabled();
+  const bool folders = Preferences::UserPreferences::IsProjectFoldersEnabled();
   BreadcrumbBar = nullptr;
   if (folders) {
     BreadcrumbBar = new Platform::UI::BreadcrumbBar(bar);
@@ -427,7 +427,7 @@ QString DashboardPage::MultiSelectLabel(int count) {
   return text.replace("{0}", QString::number(count));
 }
 
-QString DashboardPage::BreadcrumbBarItemText(const FolderPath& folder) {
+QString DashboardPage::BreadcrumbBarItemText(const Workspace::FolderPath& folder) {
   return folder.IsRoot() ? Tr("Dashboard.Tabs.designsTab") : QString::fromStdString(folder.Title());
 }
 
@@ -618,7 +618,7 @@ QMenu* DashboardPage::FolderContextMenuFor(const std::shared_ptr<DashboardNaviga
   return FolderContextMenu;
 }
 
-Task<void> DashboardPage::ConfirmFolderDelete(FolderPath folder) {
+Task<void> DashboardPage::ConfirmFolderDelete(Workspace::FolderPath folder) {
   auto dialog = Platform::UI::MakeDialog<UI::Controls::ConfirmDialog>(
       Localization::LocalizedPluralString("Dashboard.Designs.DeleteAlert.title.Win", 1),
       Localization::LocalizedPluralString("Dashboard.Designs.DeleteAlert.message.Win", 1));
@@ -627,19 +627,19 @@ Task<void> DashboardPage::ConfirmFolderDelete(FolderPath folder) {
   dialog->AddAction(Localization::LocalizedString("General.cancel"), nullptr, false);
   co_await App::DialogManager::ShowAsync(dialog, App::DialogMode::Replace);
   if (!*deleting) co_return;
-  std::vector<FolderPath> folders{folder};  // not a braced list inside co_await (GCC)
+  std::vector<Workspace::FolderPath> folders{folder};  // not a braced list inside co_await (GCC)
   co_await WorkspaceStorage::DeleteFolders(std::move(folders));
 }
 
-FireAndForget DashboardPage::RenameFolderInline(FolderPath folder) {
+FireAndForget DashboardPage::RenameFolderInline(Workspace::FolderPath folder) {
   // The parent folder opens on the designs tab, and the folder's card starts its inline rename.
-  const FolderPath parent = folder.ParentPath()->empty() ? FolderPath::Root() : FolderPath(*folder.ParentPath());
+  const Workspace::FolderPath parent = folder.ParentPath()->empty() ? Workspace::FolderPath::Root() : Workspace::FolderPath(*folder.ParentPath());
   WorkspaceStorage::NavigateTo(parent);
   co_await HandleNavMenuItemClick(DashboardTab::Designs);
   if (!*_alive) co_return;
   for (const auto& card : *_viewModel->DesignsTabVM().FoldersAndProjects())
     if (auto folderCard = std::dynamic_pointer_cast<DashboardItemFolderViewModel>(card); folderCard && folderCard->Folder == folder)
-      folderCard->StartRenaming([](const FolderPath& path, const std::string& name) { WorkspaceStorage::RenameFolder(path, name); });
+      folderCard->StartRenaming([](const Workspace::FolderPath& path, const std::string& name) { WorkspaceStorage::RenameFolder(path, name); });
 }
 
 // ---- Taps, dialogs, import ----

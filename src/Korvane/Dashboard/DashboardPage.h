@@ -75,7 +75,7 @@ public:
   static QString MultiSelectLabel(int multiSelectCount);
   static bool IsDesignsTabActive(DashboardTab tab) { return tab == DashboardTab::Designs; }
   static bool IsDesignsOrRecentsTabActive(DashboardTab tab) { return tab == DashboardTab::Recents || tab == DashboardTab::Designs; }
-  static QString BreadcrumbBarItemText(const FolderPath& folder);
+  static QString BreadcrumbBarItemText(const Workspace::FolderPath& folder);
 
   // Tab switching and the one-shot actions of the pane's rows.
   Task<void> HandleNavMenuItemClick(DashboardTab tab);
@@ -169,8 +169,8 @@ private:
   FireAndForget OnLegacyWorkspaceMigrationFailed();
   FireAndForget OnSyncAppUpdateRequired();
   FireAndForget DoNextOnboardingStep();
-  Task<void> ConfirmFolderDelete(FolderPath folder);
-  FireAndForget RenameFolderInline(FolderPath folder);
+  Task<void> ConfirmFolderDelete(Workspace::FolderPath folder);
+  FireAndForget RenameFolderInline(Workspace::FolderPath folder);
   Platform::UI::Frame* RootFrame() const;
 
   std::shared_ptr<NavigationRows> _navItems = std::make_shared<NavigationRows>();

@@ -14,8 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/App/DialogManager.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "ModelCore/Localization.h"
 #include "Platform.UI/Texts.h"
@@ -32,7 +32,7 @@ namespace {
 // The in-process drag package: the cards stay in the grid; the package names the drag.
 constexpr const char* kDragFormat = "application/x-korvane-dashboard-drag";
 
-QString MoveCaption(const FolderPath& target) {
+QString MoveCaption(const Workspace::FolderPath& target) {
   QString text = Tr("Dashboard.Designs.Folders.moveInto.Win");
   return text.replace("{0}", QString::fromStdString(target.Path()));
 }
@@ -270,7 +270,7 @@ DesignsTab::DesignsTab(QWidget* parent) : Page(parent) {
   SelectMenuItem = CardMenu->addAction(Tr("Dashboard.Designs.Buttons.selectButton"));
   ClearSelectionSelectMenuItem = CardMenu->addAction(Tr("Dashboard.Designs.Buttons.clearSelectionButton.Win"));
   DeleteMenuItem = CardMenu->addAction(Tr("Dashboard.Designs.Buttons.deleteButton"));
-  NewFolderWithSelectionMenuItem->setVisible(Account::UserPreferences::IsProjectFoldersEnabled());
+  NewFolderWithSelectionMenuItem->setVisible(Preferences::UserPreferences::IsProjectFoldersEnabled());
   connect(OpenMenuItem, &QAction::triggered, this, [this] { if (_viewModel && _menuCard) _viewModel->HandleDesignTapped(_menuCard); });
   connect(NewFolderWithSelectionMenuItem, &QAction::triggered, this, [this] { OnCreateFolderWithSelectionClick(); });
   connect(RenameMenuItem, &QAction::triggered, this, [this] { OnRenameClick(); });
@@ -354,7 +354,7 @@ void DesignsTab::UpdatePlaceholders() {
 
 void DesignsTab::OnNavigatedTo(const Platform::UI::NavigationEventArgs&) {
   _isShown = true;
-  _canDragItems = Account::UserPreferences::IsProjectFoldersEnabled();
+  _canDragItems = Preferences::UserPreferences::IsProjectFoldersEnabled();
   qApp->installEventFilter(this);
   if (_viewModel) _viewModel->Activate();
 }
@@ -426,7 +426,7 @@ void DesignsTab::OnRenameClick() {
   if (auto design = std::dynamic_pointer_cast<DashboardItemProjectViewModel>(selected.front()))
     design->StartRenaming([](const ModelCore::MTProjectID& id, const std::string& title) { WorkspaceStorage::RenameWorkspace(id, title); });
   else if (auto folder = std::dynamic_pointer_cast<DashboardItemFolderViewModel>(selected.front()))
-    folder->StartRenaming([](const FolderPath& path, const std::string& name) { WorkspaceStorage::RenameFolder(path, name); });
+    folder->StartRenaming([](const Workspace::FolderPath& path, const std::string& name) { WorkspaceStorage::RenameFolder(path, name); });
 }
 
 Task<void> DesignsTab::OnDuplicateClick() {

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "AppLogic/App/AssetsHelper.h"
+#include "AppLogic/Foundation/AssetsHelper.h"
 #include "Platform.UI/ApplicationStyle.h"
 #include "Platform.UI/PackagedAssets.h"
 
@@ -75,9 +75,9 @@ void LearnItemCard::Refresh() {
 
 std::string LearnItemCard::GetImageUri(const std::string& imageName) {
   const std::string suffix = IsLightTheme() ? "light" : "dark";
-  auto uri = App::AssetsHelper::ToUri(imageName);
+  auto uri = Foundation::AssetsHelper::ToUri(imageName);
   if (PackageHolds(uri)) return uri;
-  return App::AssetsHelper::ToUri(imageName + "-" + suffix);
+  return Foundation::AssetsHelper::ToUri(imageName + "-" + suffix);
 }
 
 QPixmap LearnItemCard::ImageFor(const std::string& imageName) {

@@ -4,12 +4,12 @@
 #include <QResizeEvent>
 #include <QTimer>
 
-#include "AppLogic/Account/KernelPreferences.h"
-#include "AppLogic/Account/UserPreferences.h"
-#include "AppLogic/App/CoreDispatcherTrampoline.h"
 #include "AppLogic/App/ThemeManager.h"
-#include "AppLogic/Helpers/ThumbnailUpdaterDelegate.h"
+#include "AppLogic/Editor/ThumbnailUpdaterDelegate.h"
+#include "AppLogic/Foundation/CoreDispatcherTrampoline.h"
 #include "AppLogic/ImportExport/ImportFilePicker.h"
+#include "AppLogic/Preferences/KernelPreferences.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/Sync/MTSyncStub.h"
 #include "AppLogic/Sync/SyncController.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
@@ -82,8 +82,8 @@ EditorPage::EditorPage(QWidget* parent) : Page(parent) {
   g_appInterfaceForTesting = _app;
 #endif
   if (auto controller = _app->GetEditorController()) {
-    Account::KernelPreferences::Init(controller->GetModelEditor());
-    Account::KernelPreferences::Apply();
+    Preferences::KernelPreferences::Init(controller->GetModelEditor());
+    Preferences::KernelPreferences::Apply();
   }
 
   // 8 to 11. The view model over the component's settings and command store.
@@ -97,7 +97,7 @@ EditorPage::EditorPage(QWidget* parent) : Page(parent) {
   std::weak_ptr<bool> alive = _alive;
   _editorPageVM = EditorPageViewModel::Create(
       _app, config->GetEditorSettings(), config->GetCommandStore(), folderPicker, filePicker, nullptr,
-      std::make_shared<App::CoreDispatcherTrampoline>(Dispatcher::Current()), Sync::SyncController::Instance(), syncEngine,
+      std::make_shared<Foundation::CoreDispatcherTrampoline>(Dispatcher::Current()), Sync::SyncController::Instance(), syncEngine,
       [this, alive]() -> Task<void> {
         if (alive.expired() || !_thumbnailGenerator) return Task<void>::CompletedTask();
         return _thumbnailGenerator->SaveThumbnail();
@@ -112,7 +112,7 @@ EditorPage::EditorPage(QWidget* parent) : Page(parent) {
   }));
 
   // 14. The new side menu, when the user has it.
-  const bool newSideMenu = Account::UserPreferences::NewSideMenuEnabled();
+  const bool newSideMenu = Preferences::UserPreferences::NewSideMenuEnabled();
   _editorPageVM->OverlayVM()->SetIsNewSideMenuVisible(newSideMenu);
 
   // 16. The render panel follows the component and the 3D mouse, and draws once shown.
@@ -127,9 +127,9 @@ EditorPage::EditorPage(QWidget* parent) : Page(parent) {
 
   // 19. The thumbnails are the render panel's pictures.
   QPointer<ModelCore::RenderPanel> panel = RenderPanel;
-  _thumbnailGenerator = Helpers::ThumbnailUpdaterDelegate::Create(
+  _thumbnailGenerator = Editor::ThumbnailUpdaterDelegate::Create(
       _editorPageVM, [panel](ModelCore::MTCanvasSnapshotConfiguration configuration,
-                             Helpers::ThumbnailUpdaterDelegate::SnapshotCreatedDelegate created) {
+                             Editor::ThumbnailUpdaterDelegate::SnapshotCreatedDelegate created) {
         if (!panel) return;
         panel->CreateSnapshot(configuration, std::move(created));
       });

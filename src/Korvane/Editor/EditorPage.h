@@ -17,17 +17,17 @@
 #include <QPointF>
 #include <QPointer>
 
-#include "AppLogic/App/BindableBase.h"
 #include "AppLogic/App/IContentDialog.h"
 #include "AppLogic/App/IKeyboardController.h"
 #include "AppLogic/App/NavigationHelper.h"
 #include "AppLogic/App/ThemedImageConfiguration.h"
+#include "AppLogic/Dialogs/IDialogViewModel.h"
 #include "AppLogic/Editor/EditorPageKeys.h"
 #include "AppLogic/Editor/EditorPageLayout.h"
 #include "AppLogic/Editor/EditorPageViewModel.h"
+#include "AppLogic/Foundation/BindableBase.h"
 #include "AppLogic/ImportExport/IFileImportHandler.h"
 #include "AppLogic/Layout/NonModalData.h"
-#include "AppLogic/Dialogs/IDialogViewModel.h"
 #include "Core/Dispatcher.h"
 #include "Core/Event.h"
 #include "Core/Task.h"
@@ -39,9 +39,9 @@
 #include "Korvane/Overlay/PopoverUIProperties.h"
 #include "ModelCore/EditorType.h"
 #include "ModelCore/IKorvaAppInterface.h"
-#include "Platform/AppModel/InputEvents.h"
 #include "Platform.UI/Bindings.h"
 #include "Platform.UI/Page.h"
+#include "Platform/AppModel/InputEvents.h"
 #include "UI.Controls/ITutorialModePage.h"
 
 class QAction;
@@ -59,7 +59,7 @@ namespace Korvane::App {
 class ThemeManager;
 }
 
-namespace Korvane::Helpers {
+namespace Korvane::Editor {
 class ThumbnailUpdaterDelegate;
 }
 
@@ -90,7 +90,7 @@ class ProjectNavigationView;
 namespace Korvane::Editor {
 
 // The editor page's own observable properties: the menu bar sets them, the bindings read them.
-class EditorPageProperties : public App::BindableBase {
+class EditorPageProperties : public Foundation::BindableBase {
 public:
   bool CanGoBack() const { return _canGoBack; }
   void SetCanGoBack(bool value) { SetProperty(_canGoBack, value, "CanGoBack"); }
@@ -145,7 +145,7 @@ public:
   Task<void> GoBackToDashboardPage();
   // The importer's completion: back to the dashboard on Cancel or Fail, after deleting the design
   // made for the import when `shouldDeleteWorkspaceIfImportFails`.
-  std::function<void(ImportExport::ImportResult)> GetOpenCallback(bool shouldDeleteWorkspaceIfImportFails);
+  std::function<void(Foundation::ImportResult)> GetOpenCallback(bool shouldDeleteWorkspaceIfImportFails);
   const std::shared_ptr<ModelCore::IKorvaAppInterface>& GetKorvaAppInterface() const { return _app; }
   const std::shared_ptr<EditorPageViewModel>& GetEditorPageViewModel() const { return _editorPageVM; }
   ModelCore::RenderPanel* GetRenderPanel() const { return RenderPanel; }
@@ -408,8 +408,8 @@ public:
   QAction* OpenSharingMenuCommand = nullptr;
   QAction* BackButtonCommand = nullptr;
 
-  App::ThemedImageConfiguration SectionViewBaseImageConfiguration{"overlay_sectionView", App::EnumImageType::BaseOnly};
-  App::ThemedImageConfiguration SectionViewActiveImageConfiguration{"overlay_sectionView_active", App::EnumImageType::DarkLight};
+  App::ThemedImageConfiguration SectionViewBaseImageConfiguration{"overlay_sectionView", Foundation::EnumImageType::BaseOnly};
+  App::ThemedImageConfiguration SectionViewActiveImageConfiguration{"overlay_sectionView_active", Foundation::EnumImageType::DarkLight};
 
 #if KORVANE_INTERNAL_BUILD
   // The application interface of the last page made.
@@ -472,7 +472,7 @@ private:
   FireAndForget RunNavigatedTo(std::any parameter);
   Task<void> OpenFromParameter(const std::any& parameter);
   FireAndForget OnOpenResult(bool shouldDelete, std::optional<ModelCore::MTProjectID> openBefore,
-                             ImportExport::ImportResult result);
+                             Foundation::ImportResult result);
   void SubscribeVisit();
   void UnsubscribeVisit();
   void OnOnboardingStart(std::shared_ptr<Onboarding::OnboardingData> onboardingData);
@@ -496,7 +496,7 @@ private:
   bool _isNavigatingTo = false;
   std::optional<DeferredNavigation> _navigatingFromArgs;
   std::shared_ptr<ModelCore::IKorvaAppInterface> _app;
-  std::shared_ptr<Helpers::ThumbnailUpdaterDelegate> _thumbnailGenerator;
+  std::shared_ptr<Editor::ThumbnailUpdaterDelegate> _thumbnailGenerator;
   bool _isResizingItemsSidebar = false;
   App::KeyboardCaptureScope _keyboardCaptureScope;
   double _itemsMenuSidebarWidth = 0;

@@ -5,8 +5,8 @@
 #include <QCursor>
 #include <QWindow>
 
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Editor/EditorPageKeys.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "Korvane/Editor/ContextMenuFlyout.h"
 #include "Korvane/Editor/KeyboardCaptureScope.h"
 #include "Korvane/ProjectSidebar/ProjectNavigationView.h"
@@ -43,7 +43,7 @@ void EditorPage::OnKeyDown(const KeyEvent& key, bool) {
   const auto& commandStore = _editorPageVM->CommandStore();
   const EditorKeyConditions conditions{
       .isKeyboardCaptured = KeyboardCaptureScope::IsKeyboardCaptured(),
-      .newSideMenuEnabled = Account::UserPreferences::NewSideMenuEnabled(),
+      .newSideMenuEnabled = Preferences::UserPreferences::NewSideMenuEnabled(),
       .canShowCommandSearchOrProjectSidebar = _editorPageVM->CanShowCommandSearchOrProjectSidebar(),
       .singleKeysTriggerHotkeys = commandStore && commandStore->GetShouldSingleKeysTriggerHotkeys()};
   switch (KeyDownAction(key.key, key.modifiers, conditions)) {

@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Overlay/EmptyOverlay.h"
 #include "Korvane/ProjectSidebar/ProjectNavigationView.h"
@@ -338,7 +338,7 @@ void EditorPage::RemoveMenuBarItemsOfTheNewSideMenu() {
 void EditorPage::InitializeBindings() {
   auto& vm = *_editorPageVM;
   auto& page = *_properties;
-  const bool newSideMenuDisabled = !Account::UserPreferences::NewSideMenuEnabled();
+  const bool newSideMenuDisabled = !Preferences::UserPreferences::NewSideMenuEnabled();
   auto show = [](QAction* action, bool visible) { action->setVisible(visible); };
 
   _bindings.Bind(page, "CanGoBack", [this] {

@@ -6,10 +6,10 @@
 #include <QToolButton>
 
 #include "AppLogic/Account/AccountManager.h"
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/App/DialogManager.h"
 #include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "AppLogic/Editor/EditorPageLayout.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "Korvane/Editor/HelpLinks.h"
 #include "Korvane/Editor/KeyboardCaptureScope.h"
 #include "Korvane/Layout/MenuBarPopover.h"
@@ -242,7 +242,7 @@ void EditorPage::UpdateRenderingPanel(bool animate) {
   auto modelEditor = controller ? controller->GetModelEditor() : nullptr;
   if (auto camera = modelEditor ? modelEditor->GetCameraController() : nullptr)
     camera->SetHorizontalShift(CameraShift(items, properties), animate);
-  if (auto x = OrientationCubeOffsetX(Account::UserPreferences::NewSideMenuEnabled(), properties))
+  if (auto x = OrientationCubeOffsetX(Preferences::UserPreferences::NewSideMenuEnabled(), properties))
     _app->SetOrientationCubeOffset(*x, 0);
 }
 
@@ -271,7 +271,7 @@ void EditorPage::UpdateInfoBubbleVisibility() {
 }
 
 void EditorPage::OnToggleProjectSidebarRequested() {
-  if (!Account::UserPreferences::NewSideMenuEnabled() || !_editorPageVM->CanShowCommandSearchOrProjectSidebar()) return;
+  if (!Preferences::UserPreferences::NewSideMenuEnabled() || !_editorPageVM->CanShowCommandSearchOrProjectSidebar()) return;
   projectSidebar->SetIsPaneOpen(!projectSidebar->IsPaneOpen());
 }
 
@@ -340,7 +340,7 @@ void EditorPage::OnContactSupportClicked() {
 // ---- Binding functions ----
 
 bool EditorPage::GetDrawingsVisibility(EditorType editor) {
-  return Editor::GetDrawingsVisibility(editor, Account::UserPreferences::NewSideMenuEnabled());
+  return Editor::GetDrawingsVisibility(editor, Preferences::UserPreferences::NewSideMenuEnabled());
 }
 
 std::string EditorPage::GetSnapButtonIconSource(bool isAnySnappingEnabled) {

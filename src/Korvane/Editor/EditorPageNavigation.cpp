@@ -2,15 +2,15 @@
 // what leaving tears down.
 #include <set>
 
-#include "AppLogic/Account/AppVersionHandler.h"
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/App/DialogManager.h"
 #include "AppLogic/App/FocusManager.h"
 #include "AppLogic/App/StartupServices.h"
 #include "AppLogic/Diagnostics/ErrorReporter.h"
-#include "AppLogic/Helpers/ThumbnailUpdaterDelegate.h"
+#include "AppLogic/Editor/ThumbnailUpdaterDelegate.h"
 #include "AppLogic/Onboarding/OnboardingDialogViewModel.h"
+#include "AppLogic/Preferences/AppVersionHandler.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/Sync/SyncController.h"
 #include "AppLogic/Workspace/ImportedFileInfo.h"
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
@@ -31,7 +31,7 @@
 namespace Korvane::Editor {
 
 using App::NavigationHelper;
-using ImportExport::ImportResult;
+using Foundation::ImportResult;
 using Workspace::WorkspaceKernelInterop;
 
 namespace {
@@ -120,7 +120,7 @@ Task<void> EditorPage::OpenFromParameter(const std::any& parameter) {
     if (alive.expired()) co_return;
     if (!started) co_await OnOnboardingFailed();
   } else if (std::any_cast<std::shared_ptr<Onboarding::OnboardingDialogViewModel>>(&parameter)) {
-    ResultCallback ignored = [](ImportResult) {};
+    ResultCallback ignored = [](Foundation::ImportResult) {};
     co_await importer->CreateOrOpenMostRecentWorkspaceAsync(std::move(ignored), Reason::PostOnboarding);
     if (alive.expired()) co_return;
     LogMissingView("the onboarding dialog");
@@ -137,7 +137,7 @@ Task<void> EditorPage::OpenFromParameter(const std::any& parameter) {
     using Source = NavigationHelper::OpenEditorSource;
     ResultCallback opened = GetOpenCallback(false);
     if (*source == Source::VisualizationFromGetStartedDialog) {
-      opened = [open = std::move(opened)](ImportResult result) {
+      opened = [open = std::move(opened)](Foundation::ImportResult result) {
         open(result);
         LogMissingView("the visualization tool");
       };
@@ -149,18 +149,18 @@ Task<void> EditorPage::OpenFromParameter(const std::any& parameter) {
   // Anything else: a plain visit, the open design stays.
 }
 
-std::function<void(ImportResult)> EditorPage::GetOpenCallback(bool shouldDeleteWorkspaceIfImportFails) {
+std::function<void(Foundation::ImportResult)> EditorPage::GetOpenCallback(bool shouldDeleteWorkspaceIfImportFails) {
   // The design open before the import began is never the one made for it.
   std::optional<ModelCore::MTProjectID> openBefore = WorkspaceKernelInterop::CurrentProjectID();
   std::weak_ptr<bool> alive = _alive;
-  return [this, alive, shouldDeleteWorkspaceIfImportFails, openBefore](ImportResult result) {
+  return [this, alive, shouldDeleteWorkspaceIfImportFails, openBefore](Foundation::ImportResult result) {
     if (!alive.expired()) OnOpenResult(shouldDeleteWorkspaceIfImportFails, openBefore, result);
   };
 }
 
-FireAndForget EditorPage::OnOpenResult(bool shouldDelete, std::optional<ModelCore::MTProjectID> openBefore, ImportResult result) {
+FireAndForget EditorPage::OnOpenResult(bool shouldDelete, std::optional<ModelCore::MTProjectID> openBefore, Foundation::ImportResult result) {
   std::weak_ptr<bool> alive = _alive;
-  if (result == ImportResult::Success) {
+  if (result == Foundation::ImportResult::Success) {
     titleBarControl->SetIsBackButtonVisible(true);
     DoNextOnboardingStep();
     co_await OpenNewUITourDialogIfNeeded();
@@ -253,8 +253,8 @@ FireAndForget EditorPage::RunDoNextOnboardingStep() {
 Task<void> EditorPage::OpenNewUITourDialogIfNeeded() {
   auto flow = OnboardingFlow();
   if (!flow || !flow->HasCompletedOnboarding()) co_return;
-  if (Account::UserPreferences::HasSeenNewUITour() || !Account::UserPreferences::NewSideMenuEnabled()) co_return;
-  if (!Account::AppVersionHandler::Instance()->IsFirstOpenedVersionBefore(Account::AppVersion(5, 440, 0, 0))) co_return;
+  if (Preferences::UserPreferences::HasSeenNewUITour() || !Preferences::UserPreferences::NewSideMenuEnabled()) co_return;
+  if (!Preferences::AppVersionHandler::Instance()->IsFirstOpenedVersionBefore(Preferences::AppVersion(5, 440, 0, 0))) co_return;
   LogMissingView("the new side menu tour dialog");
 }
 
@@ -291,7 +291,7 @@ void EditorPage::OnBackButtonExecuteRequested() { RunBackButton(); }
 
 FireAndForget EditorPage::RunBackButton() {
   if (!CanGoBack()) co_return;
-  if (projectSidebar->IsPaneOpen() && Account::UserPreferences::NewSideMenuEnabled()) {
+  if (projectSidebar->IsPaneOpen() && Preferences::UserPreferences::NewSideMenuEnabled()) {
     // The dashboard only once the pane has closed.
     auto once = std::make_shared<Subscription>();
     std::weak_ptr<bool> alive = _alive;

@@ -5,10 +5,10 @@
 #include <typeindex>
 
 #include "AppLogic/App/DialogManager.h"
-#include "AppLogic/App/TypeName.h"
 #include "AppLogic/Dialogs/ConfirmationDialogViewModel.h"
 #include "AppLogic/Dialogs/ImportSTLInfoDialogViewModel.h"
 #include "AppLogic/Dialogs/UnitSelectionDialogViewModel.h"
+#include "AppLogic/Foundation/TypeName.h"
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Editor/EditorPageTestContent.h"
 #include "ModelCore/Localization.h"
@@ -22,13 +22,13 @@ namespace Korvane::Editor {
 
 namespace {
 
-using ImportExport::FileImportFailureReason;
+using Foundation::FileImportFailureReason;
 using UI::Controls::CollectionChange;
 
 void ReportMissingViewOnce(const char* what, const std::type_info& type) {
   static std::set<std::pair<std::string, std::type_index>> reported;
   if (reported.insert({what, std::type_index(type)}).second)
-    qWarning("No %s view for %s; nothing is shown", what, App::QualifiedTypeName(type).c_str());
+    qWarning("No %s view for %s; nothing is shown", what, Foundation::QualifiedTypeName(type).c_str());
 }
 
 std::string WithFileName(const char* key, const std::string& fileName) {
@@ -141,15 +141,15 @@ FireAndForget EditorPage::ShowImportFailure(ImportExport::Importer::ImportFailur
   if (!info.Reason) co_return;
   using UI::Controls::WorkspaceAlertDialogs;
   switch (*info.Reason) {
-    case FileImportFailureReason::DesignNewerThanSupported:
+    case Foundation::FileImportFailureReason::DesignNewerThanSupported:
       co_await App::DialogManager::ShowAsync(WorkspaceAlertDialogs::CreateNewerThanSupportedWorkspaceDialogForImportedWorkspace(),
                                              App::DialogMode::Replace);
       co_return;
-    case FileImportFailureReason::DesignOlderThanSupported:
+    case Foundation::FileImportFailureReason::DesignOlderThanSupported:
       co_await App::DialogManager::ShowAsync(WorkspaceAlertDialogs::CreateOlderThanSupportedWorkspaceDialogForImportedWorkspace(),
                                              App::DialogMode::Replace);
       co_return;
-    case FileImportFailureReason::UnsupportedBetaDesign:
+    case Foundation::FileImportFailureReason::UnsupportedBetaDesign:
       co_await App::DialogManager::ShowAsync(WorkspaceAlertDialogs::CreateUnsupportedWorkspaceDialogForImportedWorkspace(),
                                              App::DialogMode::Replace);
       co_return;
@@ -157,16 +157,16 @@ FireAndForget EditorPage::ShowImportFailure(ImportExport::Importer::ImportFailur
   }
   std::string message;
   switch (*info.Reason) {
-    case FileImportFailureReason::CorruptDesign:
+    case Foundation::FileImportFailureReason::CorruptDesign:
       message = ModelCore::Localization::LocalizedString("ErrorMessages.importFailureCorruptedFile");
       break;
-    case FileImportFailureReason::ImageImportFailure:
+    case Foundation::FileImportFailureReason::ImageImportFailure:
       message = WithFileName("ErrorMessages.imageImportFailure.Win", info.OriginalFileName);
       break;
-    case FileImportFailureReason::DrawingImportFailure:
+    case Foundation::FileImportFailureReason::DrawingImportFailure:
       message = WithFileName("ErrorMessages.drawingImportFailure.Win", info.OriginalFileName);
       break;
-    case FileImportFailureReason::ModelImportFailure:
+    case Foundation::FileImportFailureReason::ModelImportFailure:
       message = WithFileName("ErrorMessages.modelImportFailure.Win", info.OriginalFileName);
       break;
     default: message = ModelCore::Localization::LocalizedString("ErrorMessages.failedToCreateNewWorkspace.Win"); break;

@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "AppLogic/App/TypeName.h"
 #include "AppLogic/Diagnostics/BreadCrumbCollector.h"
 #include "AppLogic/Dialogs/ConfirmationDialogViewModel.h"
+#include "AppLogic/Foundation/TypeName.h"
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Editor/EditorPageTestContent.h"
 #include "Korvane/Overlay/IPopoverUI.h"
@@ -34,10 +34,10 @@ constexpr const char* kCanvasTop = "Canvas.Top";
 void ReportUnpresentableOnce(const Korvane::Overlay::IPopoverViewModel& viewModel) {
   static std::set<std::type_index> reported;
   if (reported.insert(typeid(viewModel)).second)
-    qWarning("No popover view for %s; nothing is shown", App::QualifiedTypeName(typeid(viewModel)).c_str());
+    qWarning("No popover view for %s; nothing is shown", Foundation::QualifiedTypeName(typeid(viewModel)).c_str());
 }
 
-std::string TypeNameOf(const QWidget* view) { return App::QualifiedTypeName(typeid(*view)); }
+std::string TypeNameOf(const QWidget* view) { return Foundation::QualifiedTypeName(typeid(*view)); }
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "AppLogic/App/TypeName.h"
+#include "AppLogic/Foundation/TypeName.h"
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Editor/EditorPageTestContent.h"
 
@@ -31,7 +31,7 @@ GeneratorTable& Generators() {
 void ReportMissingViewOnce(const std::type_info& type) {
   static std::set<std::type_index> reported;
   if (reported.insert(std::type_index(type)).second)
-    qWarning("No sidebar view for %s; nothing is shown", App::QualifiedTypeName(type).c_str());
+    qWarning("No sidebar view for %s; nothing is shown", Foundation::QualifiedTypeName(type).c_str());
 }
 
 }  // namespace

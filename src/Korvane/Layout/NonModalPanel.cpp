@@ -8,8 +8,8 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include "AppLogic/App/TypeName.h"
 #include "AppLogic/Diagnostics/BreadCrumbCollector.h"
+#include "AppLogic/Foundation/TypeName.h"
 #include "Platform.UI/HitTest.h"
 #include "Platform.UI/InputAdaptor.h"
 #include "Platform.UI/UIHelper.h"
@@ -32,7 +32,7 @@ constexpr double kResizeBorderBand = 10;
 constexpr int kShadowRoom = 24;
 const QByteArray kTranslateXProperty = "translateX";
 
-std::string FullTypeName(const QWidget* content) { return App::QualifiedTypeName(typeid(*content)); }
+std::string FullTypeName(const QWidget* content) { return Foundation::QualifiedTypeName(typeid(*content)); }
 
 bool IsMaximizable(const QWidget* content) { return qobject_cast<const MaximizableNonModalContent*>(content); }
 

@@ -15,29 +15,30 @@
 #include <thread>
 
 #include "AppLogic/Account/AccountManager.h"
-#include "AppLogic/Account/AppVersionHandler.h"
-#include "AppLogic/Account/ApplicationPreferences.h"
-#include "AppLogic/Account/KernelPreferences.h"
 #include "AppLogic/Account/RemoteProperties.h"
 #include "AppLogic/Account/UserManagementConfig.h"
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/Analytics/KorvaAnalytics.h"
+#include "AppLogic/Analytics/TelemetryAnalytics.h"
 #include "AppLogic/App/ActivationUri.h"
-#include "AppLogic/App/ApplicationLanguages.h"
-#include "AppLogic/Diagnostics/BreadCrumbCollector.h"
 #include "AppLogic/App/BrowserHandler.h"
-#include "AppLogic/App/CoreDispatcherTrampoline.h"
 #include "AppLogic/App/DialogManager.h"
+#include "AppLogic/App/NavigationHelper.h"
+#include "AppLogic/App/StartupServices.h"
+#include "AppLogic/Diagnostics/BreadCrumbCollector.h"
 #include "AppLogic/Diagnostics/ErrorReporter.h"
+#include "AppLogic/Foundation/ApplicationLanguages.h"
+#include "AppLogic/Foundation/CoreDispatcherTrampoline.h"
+#include "AppLogic/Foundation/NetworkReachabilityChecker.h"
+#include "AppLogic/Foundation/PackageInfo.h"
 #include "AppLogic/ImportExport/FilePickerExtensions.h"
 #include "AppLogic/ImportExport/ImportFilePicker.h"
 #include "AppLogic/ImportExport/Importer.h"
-#include "AppLogic/App/NavigationHelper.h"
-#include "AppLogic/App/NetworkReachabilityChecker.h"
-#include "AppLogic/App/PackageInfo.h"
-#include "AppLogic/App/StartupServices.h"
 #include "AppLogic/Onboarding/OnboardingDialogViewModel.h"
+#include "AppLogic/Preferences/AppVersionHandler.h"
+#include "AppLogic/Preferences/ApplicationPreferences.h"
+#include "AppLogic/Preferences/KernelPreferences.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/Sync/MTSyncStub.h"
 #include "Core/Assert.h"
 #include "Korvane/WelcomePage.h"
@@ -52,29 +53,29 @@
 #include "Korvane/Shell/AppAccess.h"
 #include "ModelCore/MTInAppTests.h"
 #endif
-#include "Platform/AppModel/ApplicationData.h"
-#include "Platform/AppModel/DisplayInformation.h"
-#include "Platform/AppModel/Launcher.h"
-#include "Platform/AppModel/NetworkInformation.h"
-#include "Platform/AppModel/PdfDocument.h"
 #include "Platform.UI/ApplicationStyle.h"
 #include "Platform.UI/FocusTracker.h"
 #include "Platform.UI/Frame.h"
 #include "Platform.UI/Popup.h"
+#include "Platform.UI/QtBitmapCodec.h"
 #include "Platform.UI/QtDispatcher.h"
 #include "Platform.UI/QtDisplayInformation.h"
-#include "Platform.UI/QtBitmapCodec.h"
 #include "Platform.UI/QtLauncher.h"
 #include "Platform.UI/QtNetworkInformation.h"
 #include "Platform.UI/QtPdfRenderer.h"
 #include "Platform.UI/QtPickers.h"
 #include "Platform.UI/Window.h"
+#include "Platform/AppModel/ApplicationData.h"
+#include "Platform/AppModel/DisplayInformation.h"
+#include "Platform/AppModel/Launcher.h"
+#include "Platform/AppModel/NetworkInformation.h"
+#include "Platform/AppModel/PdfDocument.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
 #include "UI.Controls/TitleBarControl.h"
 
 namespace Korvane::Shell {
 
-using Account::UserPreferences;
+using Preferences::UserPreferences;
 using Korvane::App::StartupServices;
 using Onboarding::OnboardingFlowStep;
 using Onboarding::OnboardingFlowStepSource;
@@ -143,7 +144,7 @@ void CommitAfterFirstPaint(Platform::UI::Window& window, std::optional<Platform:
 }
 
 void ApplyStoredTheme() {
-  using Account::ElementTheme;
+  using Preferences::ElementTheme;
   switch (UserPreferences::RequestedTheme()) {
     case ElementTheme::Default: Platform::UI::ApplicationStyle::SetRequestedTheme(Platform::UI::ApplicationStyle::SystemTheme()); break;
     case ElementTheme::Light: Platform::UI::ApplicationStyle::SetRequestedTheme(Korvane::App::ApplicationTheme::Light); break;
@@ -348,13 +349,13 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
   holdSettingsWrites();
 
   if (UserPreferences::NumberOfAppStarts() == 0) {
-    Korvane::App::ApplicationLanguages::SetPrimaryLanguageOverride(Korvane::App::ApplicationLanguages::PreferredLanguages().front());
+    Korvane::Foundation::ApplicationLanguages::SetPrimaryLanguageOverride(Korvane::Foundation::ApplicationLanguages::PreferredLanguages().front());
   }
   SetThreadUILanguage(MTLocalizationOption::ToLanguageCode(
-      MTLocalizationOption::FromLanguageTag(Korvane::App::ApplicationLanguages::PrimaryLanguageOverride())));
+      MTLocalizationOption::FromLanguageTag(Korvane::Foundation::ApplicationLanguages::PrimaryLanguageOverride())));
 
   Account::UserManagementConfig::Initialize();
-  Account::AppVersionHandler::Initialize();
+  Preferences::AppVersionHandler::Initialize();
   Localization::LoadLocalizedStrings(UserPreferences::LocalizationAdminOption());
 
   Task<void> accountStarting = Account::AccountManager::Initialize();
@@ -362,9 +363,11 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
   co_await accountStarting;
   holdSettingsWrites();
 
-  Korvane::App::NetworkReachabilityChecker::Init(std::make_shared<Korvane::App::CoreDispatcherTrampoline>(_dispatcher));
+  Korvane::Foundation::NetworkReachabilityChecker::Init(std::make_shared<Korvane::Foundation::CoreDispatcherTrampoline>(_dispatcher));
 
-  _analytics = std::make_shared<Analytics::KorvaAnalytics>();
+  auto userService = Account::UserManagementConfig::Instance();
+  _analytics = std::make_shared<Analytics::KorvaAnalytics>(std::make_shared<Analytics::TelemetryAnalytics>(
+      userService ? userService->ServiceEnvironment() : ModelCore::ServiceEnvironment::Beta));
 
   if (UserPreferences::ShouldUploadCrashes()) {
     Korvane::Diagnostics::ErrorReporter::Init(_analytics->TrackingID());
@@ -377,13 +380,13 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
   if (auto user = Korvane::App::LaunchOptions::Parse(arguments, kInternalBuild).LocalLoginUser)
     Account::AccountManager::Instance()->ForceLocalLoginUser(std::make_shared<Account::LoginUser>(*user, *user + "@localhost"));
 #endif
-  _analytics->Setup();
+  _analytics->Setup(Account::AccountManager::Instance().get());
 
   MTDebugLogger::ConfigureLogger(UserPreferences::IsVerboseDebugLoggingEnabled());
   MTTelemetrySink::ConfigureSink(UserPreferences::IsVerboseDebugLoggingEnabled());
 
-  Account::ApplicationPreferences::SetInstallAttributionData(
-      [analytics = _analytics](const Korvane::App::UtmCampaignData& data) { analytics->TrackInstallAttributionDataReceived(data); },
+  Preferences::ApplicationPreferences::SetInstallAttributionData(
+      [analytics = _analytics](const Korvane::Foundation::UtmCampaignData& data) { analytics->TrackInstallAttributionDataReceived(data); },
       nullptr);
 
   if (services.OnboardingFlow) {
@@ -404,10 +407,10 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
     endSettingsWritesBefore(contentLoading);
     co_await contentLoading;
     holdSettingsWrites();
-    services.DashboardContent->Setup(Account::AppVersionHandler::Instance()->IsUpdatedUser());
+    services.DashboardContent->Setup(Preferences::AppVersionHandler::Instance()->IsUpdatedUser());
   }
 
-  if (Account::AppVersionHandler::Instance()->IsNewUser())
+  if (Preferences::AppVersionHandler::Instance()->IsNewUser())
     MTKorvaAppConfig::GetInstance()->GetCommandStore()->SetShouldSingleKeysTriggerHotkeys(true);
 
   auto* rootFrame = RootFrame();
@@ -437,7 +440,7 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
     }
 
     // Only the very first start looks for another edition; later starts never ask.
-    if (UserPreferences::NumberOfAppStarts() == 0 && Korvane::App::PackageInfo::DetectConflictingInstallations()) {
+    if (UserPreferences::NumberOfAppStarts() == 0 && Korvane::Foundation::PackageInfo::DetectConflictingInstallations()) {
       settingsWrites.reset();
       co_await ShowConflictDialog();
       co_return;
@@ -451,7 +454,7 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
 
   MTKorvaAppEntryPoint::Run();
 
-  const auto& versions = *Account::AppVersionHandler::Instance();
+  const auto& versions = *Preferences::AppVersionHandler::Instance();
   const std::string current = versions.CurrentVersion().ToString();
   const std::string first = versions.FirstOpenedVersion() ? versions.FirstOpenedVersion()->ToString() : std::string();
   if (_isRemoteConfigurationEnabled) {
@@ -484,10 +487,10 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
 }
 
 void App::RunDimensionPreferenceMigration() {
-  using Account::KernelPreferences;
+  using Preferences::KernelPreferences;
   using ModelCore::Preference;
   if (UserPreferences::HasSetRadiusDiameterPreference()) return;
-  const bool isNewUser = Account::AppVersionHandler::Instance()->IsNewUser();
+  const bool isNewUser = Preferences::AppVersionHandler::Instance()->IsNewUser();
   const bool radiusOnlyStored = KernelPreferences::HasBeenSerialized(Preference::ShowRadiusOnly);
   const bool radiusOnlyOn = radiusOnlyStored && KernelPreferences::IsPreferenceEnabled(Preference::ShowRadiusOnly);
   if ((!isNewUser && !radiusOnlyStored) || radiusOnlyOn) {
@@ -502,7 +505,7 @@ Task<void> App::ShowConflictDialog() {
   using ModelCore::Localization;
   const std::string store = Localization::LocalizedString("Installation.Conflict.Dialog.Source.MSStore.Win");
   const std::string standalone = Localization::LocalizedString("Installation.Conflict.Dialog.Source.Standalone.Win");
-  const bool fromStore = Korvane::App::PackageInfo::IsInstalledFromStore();
+  const bool fromStore = Korvane::Foundation::PackageInfo::IsInstalledFromStore();
   std::string message = Localization::LocalizedString("Installation.Conflict.Dialog.Message.Win");
   // {0} names the other edition's source, {1} this one's.
   auto replace = [&message](const std::string& placeholder, const std::string& text) {
@@ -564,7 +567,7 @@ void App::HandleNavigation(Frame& rootFrame, std::any arguments) {
   }
 
   if (UserPreferences::SkipOnboarding()) {
-    if (auto remote = UserPreferences::RemoteProperties(); remote && remote->OnboardingData())
+    if (auto remote = Account::RemoteProperties::Current(); remote && remote->OnboardingData())
       remote->OnboardingData()->SetDidCompleteWinPencilTutorial(true);
     if (services.OnboardingFlow) {
       if (UserPreferences::SkipSurvey()) services.OnboardingFlow->CompleteWorkSurvey();

@@ -7,20 +7,20 @@
 
 #include "AppLogic/Account/AccountManager.h"
 #include "AppLogic/Account/AuthHelper.h"
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/App/INavigationFrame.h"
 #include "AppLogic/App/NavigationHelper.h"
 #include "AppLogic/App/StartupServices.h"
-#include "AppLogic/Helpers/StorageHelper.h"
+#include "AppLogic/Foundation/StorageHelper.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/Workspace/LegacyWorkspaceHandling.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "ModelCore/Assets.h"
-#include "Platform/AppModel/ApplicationData.h"
 #include "Platform.UI/Frame.h"
+#include "Platform/AppModel/ApplicationData.h"
 
 namespace Korvane::Shell {
 
-using Account::UserPreferences;
+using Preferences::UserPreferences;
 using ModelCore::Completion;
 
 namespace {
@@ -94,7 +94,7 @@ FireAndForget App::AppAccess::OpenWorkspaceAsync(std::string path, Completion co
   if (!id) co_return;
   auto source = TestWorkspaceFolder(path);
   if (!source) co_return;  // the empty design stays, as any design created and left
-  co_await Helpers::StorageHelper::CopyAndReplaceFolderContentAsync(
+  co_await Foundation::StorageHelper::CopyAndReplaceFolderContentAsync(
       *source, Workspace::LegacyWorkspaceHandling::GetWorkspaceFolderPath(*id));
   auto* app = App::Current();
   auto* frame = app ? app->RootFrame() : nullptr;

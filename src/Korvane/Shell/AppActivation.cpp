@@ -3,17 +3,17 @@
 #include <filesystem>
 
 #include "AppLogic/Account/AccountManager.h"
-#include "AppLogic/Account/ApplicationPreferences.h"
-#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/Analytics/KorvaAnalytics.h"
 #include "AppLogic/App/ActivationUri.h"
-#include "AppLogic/Diagnostics/BreadCrumbCollector.h"
 #include "AppLogic/App/BrowserHandler.h"
 #include "AppLogic/App/DialogManager.h"
-#include "AppLogic/App/EnumExtensions.h"
-#include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "AppLogic/App/StartupServices.h"
-#include "AppLogic/Analytics/KorvaAnalytics.h"
+#include "AppLogic/Diagnostics/BreadCrumbCollector.h"
+#include "AppLogic/Diagnostics/ErrorReporter.h"
+#include "AppLogic/Foundation/EnumExtensions.h"
 #include "AppLogic/ImportExport/IFileImportHandler.h"
+#include "AppLogic/Preferences/ApplicationPreferences.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "Korvane/Account/AuthDialog.h"
 #include "Korvane/Dashboard/DashboardPage.h"
 #include "Korvane/Shell/App.h"
@@ -135,8 +135,8 @@ Task<void> App::HandleActivation(ActivatedEventArgs e) {
     args = std::make_shared<Platform::AppModel::ProtocolActivatedEventArgs>(e.Uri);
   else
     args = std::make_shared<Platform::AppModel::ActivatedEventArgs>(e.Kind);
-  Account::ApplicationPreferences::SetInstallAttributionData(
-      [analytics = _analytics](const Korvane::App::UtmCampaignData& data) {
+  Preferences::ApplicationPreferences::SetInstallAttributionData(
+      [analytics = _analytics](const Korvane::Foundation::UtmCampaignData& data) {
         if (analytics) analytics->TrackInstallAttributionDataReceived(data);
       },
       std::move(args));

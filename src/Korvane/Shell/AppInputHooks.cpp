@@ -1,7 +1,7 @@
 #include "Korvane/Shell/AppInputHooks.h"
 
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/UI.Controls/KeyboardHelper.h"
 #include "Platform.UI/GlobalInputHooks.h"
 
@@ -46,7 +46,7 @@ AppInputHooks::~AppInputHooks() { Korvane::UI::Controls::KeyboardHelper::SetKeyS
 
 void AppInputHooks::OnPointerPressed(const PointerEvent& e) {
   KeyboardAndPointerInputDetector::Instance().OnUIInputReceived(InputTypeOf(e.device));
-  Account::UserPreferences::AddUsedPointerDevice(e.device);
+  Preferences::UserPreferences::AddUsedPointerDevice(e.device);
 }
 
 void AppInputHooks::OnPointerMoved(const PointerEvent& e) {

@@ -5,31 +5,31 @@
 
 #include "AppLogic/Account/AccountManager.h"
 #include "AppLogic/Analytics/KorvaAnalytics.h"
+#include "AppLogic/App/DialogManager.h"
+#include "AppLogic/App/StartupServices.h"
+#include "AppLogic/Dashboard/DashboardContentStore.h"
 #include "AppLogic/Diagnostics/BreadCrumbCollector.h"
 #include "AppLogic/Diagnostics/CrashContext.h"
-#include "AppLogic/App/DialogManager.h"
-#include "AppLogic/App/EnumExtensions.h"
 #include "AppLogic/Diagnostics/ErrorReporter.h"
-#include "AppLogic/App/FeatureFlags.h"
+#include "AppLogic/Foundation/EnumExtensions.h"
+#include "AppLogic/Foundation/FeatureFlags.h"
+#include "AppLogic/Foundation/TypeName.h"
 #include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
-#include "AppLogic/App/StartupServices.h"
-#include "AppLogic/App/TypeName.h"
-#include "AppLogic/Dashboard/DashboardContentStore.h"
 #include "Korvane/Account/AuthDialog.h"
 #include "Korvane/Dashboard/DashboardPage.h"
 #include "Korvane/Shell/App.h"
 #include "ModelCore/MTKorvaAppConfig.h"
-#include "Platform/AppModel/Package.h"
 #include "Platform.UI/ContentDialog.h"
 #include "Platform.UI/Frame.h"
 #include "Platform.UI/Window.h"
+#include "Platform/AppModel/Package.h"
 
 namespace Korvane::Shell {
 
 using Account::AuthSource;
 using Account::AuthState;
 using Korvane::Diagnostics::BreadCrumbCollector;
-using Korvane::App::EnumExtensions;
+using Korvane::Foundation::EnumExtensions;
 
 namespace {
 
@@ -134,14 +134,14 @@ void App::InstallCrashReportingHooks() {
     // The dashboard names its tab; other pages their type.
     if (auto* dashboard = qobject_cast<Korvane::Dashboard::DashboardPage*>(RootFrame()->Content()))
       return dashboard->GetActiveTabDebugName();
-    return Korvane::App::QualifiedTypeName(typeid(*RootFrame()->Content()));
+    return Korvane::Foundation::QualifiedTypeName(typeid(*RootFrame()->Content()));
   };
   sources.showsEditorPage = [this] { return RootFrame()->CurrentSourcePageType() == Korvane::App::kEditorPage; };
   sources.popoverType = [this]() -> std::optional<std::string> {
     auto* presenter = RootFrame()->Content()->findChild<QWidget*>("PopoverContentPresenter");
     auto* content = presenter ? presenter->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (!content) return std::nullopt;
-    return Korvane::App::QualifiedTypeName(typeid(*content));
+    return Korvane::Foundation::QualifiedTypeName(typeid(*content));
   };
   sources.openDialogTypes = [this] {
     std::vector<std::string> types;
@@ -254,7 +254,7 @@ void App::OnLoginStateChanged(AuthState state) {
 
 FireAndForget App::ShowAdminMenu() {
   try {
-    using Korvane::App::FeatureFlags;
+    using Korvane::Foundation::FeatureFlags;
     if (FeatureFlags::IsEnabled(FeatureFlags::designHistoryEarlyAccess)) co_return;
     if (Korvane::App::DialogManager::IsDialogOpen()) co_return;
     BreadCrumbCollector::Instance()->AddAppLifeCycleBreadcrumb("ShowAdminMenu");

@@ -3,18 +3,19 @@
 #if KORVANE_INTERNAL_BUILD
 
 #include "AppLogic/Account/AccountManager.h"
-#include "AppLogic/Account/AppVersionHandler.h"
-#include "AppLogic/Account/ApplicationPreferences.h"
-#include "AppLogic/Account/KernelPreferences.h"
+#include "AppLogic/Account/RemoteProperties.h"
 #include "AppLogic/Account/UserManagementConfig.h"
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/App/DialogManager.h"
+#include "AppLogic/App/FocusManager.h"
+#include "AppLogic/App/StartupServices.h"
 #include "AppLogic/Dashboard/DashboardContentStore.h"
 #include "AppLogic/Diagnostics/ErrorReporter.h"
-#include "AppLogic/App/FocusManager.h"
-#include "AppLogic/App/NetworkReachabilityChecker.h"
-#include "AppLogic/App/StartupServices.h"
+#include "AppLogic/Foundation/NetworkReachabilityChecker.h"
+#include "AppLogic/Preferences/AppVersionHandler.h"
+#include "AppLogic/Preferences/ApplicationPreferences.h"
+#include "AppLogic/Preferences/KernelPreferences.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTAsyncQueue.h"
 #include "ModelCore/MTKorvaAppConfig.h"
@@ -31,17 +32,17 @@ void App::ResetProcessStateForTesting() {
   Korvane::Dashboard::DashboardContentStore::ResetForTesting();
   Korvane::App::FocusManager::ResetForTesting();
   Korvane::Diagnostics::ErrorReporter::ResetForTesting();
-  Korvane::App::NetworkReachabilityChecker::SetInstance(nullptr);
+  Korvane::Foundation::NetworkReachabilityChecker::SetInstance(nullptr);
   Account::AccountManager::ResetForTesting();
-  Account::AppVersionHandler::SetInstance(nullptr);
-  Account::KernelPreferences::ResetForTesting(nullptr);
+  Preferences::AppVersionHandler::SetInstance(nullptr);
+  Preferences::KernelPreferences::ResetForTesting(nullptr);
   // Whatever holds a settings container holds the settings database open.
   Account::UserManagementConfig::Initialize(nullptr);
-  Account::ApplicationPreferences::SetLocalSettings(nullptr);
-  Account::UserPreferences::SetRemoteProperties(nullptr);
-  Account::UserPreferences::SetLocalUserSettings(nullptr);
-  Account::UserPreferences::SetLocalSettings(nullptr);
-  Account::UserPreferences::ResetForTesting();
+  Preferences::ApplicationPreferences::SetLocalSettings(nullptr);
+  Account::RemoteProperties::SetCurrentForTesting(nullptr);
+  Preferences::UserPreferences::SetLocalUserSettings(nullptr);
+  Preferences::UserPreferences::SetLocalSettings(nullptr);
+  Preferences::UserPreferences::ResetForTesting();
   Analytics::AnalyticsHelper::ResetForTesting();
   ModelCore::MTKorvaAppEntryPoint::Reset();
   ModelCore::MTKorvaAppConfig::Reset();

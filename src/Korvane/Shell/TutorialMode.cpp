@@ -1,4 +1,4 @@
-#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "Korvane/Shell/App.h"
 #include "Platform.UI/Frame.h"
 #include "Platform.UI/Window.h"
@@ -7,7 +7,7 @@
 
 namespace Korvane::Shell {
 
-using Account::UserPreferences;
+using Preferences::UserPreferences;
 
 void App::UpdateTutorialMode() {
   auto* frame = RootFrame();

@@ -13,7 +13,7 @@ namespace Korvane::UI::Controls {
 using Platform::UI::Tr;
 
 ImportSTLInfoDialog::ImportSTLInfoDialog(std::shared_ptr<Dialogs::ImportSTLInfoDialogViewModel> viewModel)
-    : _imageConfiguration("Dialogs/ImportSTL/import_stl_info_dialog_image", App::EnumImageType::BaseOnly),
+    : _imageConfiguration("Dialogs/ImportSTL/import_stl_info_dialog_image", Foundation::EnumImageType::BaseOnly),
       _viewModel(std::move(viewModel)) {
   auto* content = new QWidget();
   auto* layout = new QVBoxLayout(content);

@@ -85,12 +85,12 @@ void NavigationPresetView::SetViewModel(std::shared_ptr<NavigationPresetDialogVi
 }
 
 App::ThemedImageConfiguration NavigationPresetView::GetButtonImage(NavigationButtonOption buttons) {
-  return {"view-navigation-" + NameOf(buttons), App::EnumImageType::DarkLight};
+  return {"view-navigation-" + NameOf(buttons), Foundation::EnumImageType::DarkLight};
 }
 
 std::optional<App::ThemedImageConfiguration> NavigationPresetView::GetModifierImage(NavigationModifierOption modifier) {
   if (modifier == NavigationModifierOption::None) return std::nullopt;
-  return App::ThemedImageConfiguration("view-navigation-" + NameOf(modifier), App::EnumImageType::DarkLight);
+  return App::ThemedImageConfiguration("view-navigation-" + NameOf(modifier), Foundation::EnumImageType::DarkLight);
 }
 
 void NavigationPresetView::ShowGestures() {

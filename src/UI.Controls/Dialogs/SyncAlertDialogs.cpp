@@ -1,6 +1,6 @@
 #include "UI.Controls/Dialogs/SyncAlertDialogs.h"
 
-#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/Sync/SyncController.h"
 #include "ModelCore/Localization.h"
 #include "Platform.UI/ContentDialog.h"
@@ -32,12 +32,12 @@ std::shared_ptr<ConfirmDialog> SyncAlertDialogs::CreateOptOutDialog(std::functio
   auto dialog = Make("Sync.OptOutAlert.title", "Sync.OptOutAlert.message");
   dialog->AddAction(L("Sync.OptOutAlert.disable"),
                     [disabledCallback = std::move(disabledCallback)] {
-                      Account::UserPreferences::CurrentUser::SetHasSeenOptOutAlert(true);
+                      Preferences::UserPreferences::CurrentUser::SetHasSeenOptOutAlert(true);
                       if (auto controller = Sync::SyncController::Instance()) controller->SetIsEnabled(false);
                       if (disabledCallback) disabledCallback();
                     },
                     false);
-  dialog->AddAction(L("General.cancel"), [] { Account::UserPreferences::CurrentUser::SetHasSeenOptOutAlert(true); },
+  dialog->AddAction(L("General.cancel"), [] { Preferences::UserPreferences::CurrentUser::SetHasSeenOptOutAlert(true); },
                     false);
   return dialog;
 }

@@ -2,12 +2,12 @@
 
 #include <QString>
 
-#include "AppLogic/App/StoreHelper.h"
 #include "AppLogic/Dialogs/HelpCenter.h"
+#include "AppLogic/Foundation/StoreHelper.h"
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "ModelCore/Localization.h"
-#include "Platform/AppModel/Launcher.h"
 #include "Platform.UI/ContentDialog.h"
+#include "Platform/AppModel/Launcher.h"
 
 namespace Korvane::UI::Controls {
 
@@ -36,7 +36,7 @@ std::string WorkspaceAlertDialogs::ShortenFileName(const std::string& fileName) 
   return QString::fromUcs4(reinterpret_cast<const char32_t*>(shortened.constData()), shortened.size()).toStdString();
 }
 
-void WorkspaceAlertDialogs::OpenUpdatePage() { Launch(App::StoreHelper::GetUpdateURI()); }
+void WorkspaceAlertDialogs::OpenUpdatePage() { Launch(Foundation::StoreHelper::GetUpdateURI()); }
 
 void WorkspaceAlertDialogs::OpenLearnMoreArticle() {
   Launch(Dialogs::HelpCenter::ArticleUri(Dialogs::HelpCenter::kIncompatibleDesignArticle));

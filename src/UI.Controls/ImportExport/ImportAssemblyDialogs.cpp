@@ -11,7 +11,7 @@
 
 namespace Korvane::UI::Controls {
 
-using App::EnumImageType;
+using Foundation::EnumImageType;
 using App::ThemedImageConfiguration;
 using ImportExport::ImportAssemblyViewModel;
 using ModelCore::XRefLinkQuality;

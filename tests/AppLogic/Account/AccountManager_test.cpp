@@ -4,10 +4,10 @@
 #include "AppLogic/Account/AccountTasks.h"
 #include "AppLogic/Account/AccountTestSupport.h"
 #include "AppLogic/Account/RemoteProperties.h"
-#include "AppLogic/Account/SettingsValues.h"
 #include "AppLogic/Account/UMSClient.h"
-#include "AppLogic/Account/UserPreferences.h"
-#include "AppLogic/Helpers/EncryptionHelper.h"
+#include "AppLogic/Foundation/EncryptionHelper.h"
+#include "AppLogic/Preferences/SettingsValues.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "TestSupport/LoopbackServer.h"
 
 namespace Korvane::Account {
@@ -42,23 +42,23 @@ class AccountManagerTest : public Testing::AccountTest {
 protected:
   void SetUp() override {
     AccountTest::SetUp();
-    UserPreferences::SetLocalUserSettings(nullptr);
-    UserPreferences::Initialize(settings);
-    UserPreferences::SetShouldAllowRequestMocking(false);
+    Preferences::UserPreferences::SetLocalUserSettings(nullptr);
+    Preferences::UserPreferences::Initialize(settings);
+    Preferences::UserPreferences::SetShouldAllowRequestMocking(false);
     config = std::make_shared<Testing::FakeUserManagementConfig>(kBase, "https://account.test");
   }
   void TearDown() override {
-    UserPreferences::SetLocalUserSettings(nullptr);
-    UserPreferences::SetShouldAllowRequestMocking(false);
+    Preferences::UserPreferences::SetLocalUserSettings(nullptr);
+    Preferences::UserPreferences::SetShouldAllowRequestMocking(false);
     AccountTest::TearDown();
   }
 
   // A signed-in manager over a mock-transport client.
   std::shared_ptr<AccountManager> SignedIn(std::optional<std::string> refreshToken = std::nullopt) {
     client = std::make_shared<UMSClient>(settings, config, refreshToken, true);
-    SetValue<std::string>(*settings, UMSClientKeys::kUserRefreshTokenKey,
-                          Helpers::EncryptionHelper::EncryptAsync(std::string("stored")).Result());
-    SetValue<std::string>(*settings, AccountManager::kUserIdKey, std::string("u1"));
+    Preferences::SetValue<std::string>(*settings, UMSClientKeys::kUserRefreshTokenKey,
+                          Foundation::EncryptionHelper::EncryptAsync(std::string("stored")).Result());
+    Preferences::SetValue<std::string>(*settings, AccountManager::kUserIdKey, std::string("u1"));
     auto manager = std::make_shared<AccountManager>(client, config, settings);
     Observe(*manager);
     manager->Start("5.3.1.0", "D1");
@@ -69,7 +69,7 @@ protected:
       log.push_back(user ? "user:" + user->UserID + (user->SyncPermissions ? "+permissions" : "") : "user:none");
     }));
     subscriptions.push_back(manager.LoginStateChanged.Subscribe(
-        [this](AuthState state) { log.push_back("state:" + App::EnumExtensions::SerializeToString(state)); }));
+        [this](AuthState state) { log.push_back("state:" + Foundation::EnumExtensions::SerializeToString(state)); }));
   }
 
   std::shared_ptr<Testing::FakeUserManagementConfig> config;
@@ -160,11 +160,11 @@ TEST_F(AccountManagerTest, StartRestoresTheStoredUserOrSignsOut) {
   };
   for (const auto& c : cases) {
     settings->Clear();
-    if (c.token) SetValue<std::string>(*settings, UMSClientKeys::kUserRefreshTokenKey, std::string("protected"));
-    SetValue<std::string>(*settings, AccountManager::kUserIdKey, std::string("u1"));
-    SetValue<std::string>(*settings, AccountManager::kUserEmailKey, c.email);
+    if (c.token) Preferences::SetValue<std::string>(*settings, UMSClientKeys::kUserRefreshTokenKey, std::string("protected"));
+    Preferences::SetValue<std::string>(*settings, AccountManager::kUserIdKey, std::string("u1"));
+    Preferences::SetValue<std::string>(*settings, AccountManager::kUserEmailKey, c.email);
     settings->SetItem(AccountManager::kUserIterativeSnapshotFeatureFlagKey, c.flag);
-    SetValue<ApplicationDataCompositeValue>(*settings, AccountManager::kUserSyncPermissionsKey, c.permissions);
+    Preferences::SetValue<ApplicationDataCompositeValue>(*settings, AccountManager::kUserSyncPermissionsKey, c.permissions);
     auto manager = std::make_shared<AccountManager>(std::make_shared<UMSClient>(settings, config, std::nullopt, true),
                                                     config, settings);
     std::vector<std::shared_ptr<const LoginUser>> announced;
@@ -178,13 +178,13 @@ TEST_F(AccountManagerTest, StartRestoresTheStoredUserOrSignsOut) {
       EXPECT_EQ(user->UserEmail, c.expectedEmail) << c.name;
       EXPECT_EQ(user->IterativeSnapshotFeatureFlag, c.expectedFlag) << c.name;
       EXPECT_EQ(user->SyncPermissions, c.expectedPermissions) << c.name;
-      EXPECT_TRUE(UserPreferences::LocalUserSettings()) << c.name;
+      EXPECT_TRUE(Preferences::UserPreferences::LocalUserSettings()) << c.name;
     } else {
       for (const char* key : {AccountManager::kUserIdKey, AccountManager::kUserEmailKey,
                               AccountManager::kUserSyncPermissionsKey, AccountManager::kUserIterativeSnapshotFeatureFlagKey})
         EXPECT_FALSE(settings->Item(key)) << c.name << " " << key;
     }
-    UserPreferences::SetLocalUserSettings(nullptr);
+    Preferences::UserPreferences::SetLocalUserSettings(nullptr);
   }
 }
 
@@ -214,10 +214,10 @@ TEST_F(AccountManagerTest, ProfileRefreshMapsEachAnswer) {
     EXPECT_EQ(log, c.events) << c.name;
     if (c.state == StateType::LoggedOut) {
       EXPECT_FALSE(settings->Item(UMSClientKeys::kUserRefreshTokenKey)) << c.name;
-      EXPECT_FALSE(UserPreferences::LocalUserSettings()) << c.name;
+      EXPECT_FALSE(Preferences::UserPreferences::LocalUserSettings()) << c.name;
     }
     subscriptions.clear();
-    UserPreferences::SetLocalUserSettings(nullptr);
+    Preferences::UserPreferences::SetLocalUserSettings(nullptr);
   }
 
   // Signed out: no value and nothing queued.
@@ -236,8 +236,8 @@ TEST_F(AccountManagerTest, ProfileRefreshThatTimesOutChangesNothing) {
   transport.Timeout = 200ms;
   client = std::make_shared<UMSClient>(settings, std::make_shared<Testing::FakeUserManagementConfig>(server.BaseUrl()),
                                        std::nullopt, false, transport);
-  SetValue<std::string>(*settings, UMSClientKeys::kUserRefreshTokenKey, std::string("protected"));
-  SetValue<std::string>(*settings, AccountManager::kUserIdKey, std::string("u1"));
+  Preferences::SetValue<std::string>(*settings, UMSClientKeys::kUserRefreshTokenKey, std::string("protected"));
+  Preferences::SetValue<std::string>(*settings, AccountManager::kUserIdKey, std::string("u1"));
   auto manager = std::make_shared<AccountManager>(client, config, settings);
   manager->Start("5.3.1.0", "D1");
   Observe(*manager);
@@ -268,19 +268,19 @@ TEST_F(AccountManagerTest, LogoutEndsSignedOutEvenWhenTheExchangeThrows) {
 }
 
 TEST_F(AccountManagerTest, MockSignInAnnouncesTheUserRefreshesTheProfileAndPushesProperties) {
-  UserPreferences::SetShouldAllowRequestMocking(true);
+  Preferences::UserPreferences::SetShouldAllowRequestMocking(true);
   auto created = Await(UMSClient::CreateUMSClient(settings, config, true));
   auto manager = std::make_shared<AccountManager>(created, config, settings);
   Observe(*manager);
   manager->Start("5.3.1.0", "D1");
-  Await(UserPreferences::AddAuthorizationCodeVerifier("challenge", "verifier"));
+  Await(Preferences::UserPreferences::AddAuthorizationCodeVerifier("challenge", "verifier"));
   log.clear();
 
   EXPECT_TRUE(Await(manager->LoginWithOAuth(17, "code", "challenge", AuthSource::Login)));
   EXPECT_EQ(log, (std::vector<std::string>{"user:user.id", "state:loggedIn", "user:user.id+permissions"}));
   EXPECT_EQ(EventsNamed("user_logged_in").size(), 1u);
-  EXPECT_EQ(GetValue<std::string>(*settings, AccountManager::kUserIdKey), "user.id");
-  EXPECT_EQ(Await(UserPreferences::GetAuthorizationCodeVerifier("challenge")), std::nullopt);
+  EXPECT_EQ(Preferences::GetValue<std::string>(*settings, AccountManager::kUserIdKey), "user.id");
+  EXPECT_EQ(Await(Preferences::UserPreferences::GetAuthorizationCodeVerifier("challenge")), std::nullopt);
 
   // A second sign-in while signed in answers false without an event.
   log.clear();
@@ -313,7 +313,7 @@ TEST_F(AccountManagerTest, FailedCodeExchangesMapToTheirSignInOutcome) {
     auto manager = std::make_shared<AccountManager>(client, config, settings);
     manager->Start("5.3.1.0", "D1");
     Observe(*manager);
-    Await(UserPreferences::AddAuthorizationCodeVerifier("ch", "v"));
+    Await(Preferences::UserPreferences::AddAuthorizationCodeVerifier("ch", "v"));
     log.clear();
     EXPECT_FALSE(Await(manager->LoginWithOAuth(3, "c", "ch", AuthSource::SignUp))) << c.name;
     EXPECT_EQ(log, c.events) << c.name;
@@ -347,7 +347,7 @@ TEST_F(AccountManagerTest, SuccessAnswersThatAreNotTheRecordFailEveryTaskOnce) {
   const std::pair<Body, const char*> bodies[] = {
       {Body::Garbage, "200 with garbage"}, {Body::WrongType, "200 with a wrong type"}, {Body::Empty, "200 with an empty body"}};
 
-  UserPreferences::SetRemoteProperties(std::make_shared<RemoteProperties>(settings));
+  RemoteProperties::SetCurrentForTesting(std::make_shared<RemoteProperties>(settings));
   for (const auto& task : tasks) {
     for (const auto& [body, bodyName] : bodies) {
       const std::string name = std::string(task.name) + ", " + bodyName;
@@ -369,12 +369,12 @@ TEST_F(AccountManagerTest, SuccessAnswersThatAreNotTheRecordFailEveryTaskOnce) {
           std::string("r1"), false, transport);
       settings->Clear();
       if (task.signedIn) {
-        SetValue<std::string>(*settings, UMSClientKeys::kUserRefreshTokenKey, std::string("protected"));
-        SetValue<std::string>(*settings, AccountManager::kUserIdKey, std::string("u1"));
+        Preferences::SetValue<std::string>(*settings, UMSClientKeys::kUserRefreshTokenKey, std::string("protected"));
+        Preferences::SetValue<std::string>(*settings, AccountManager::kUserIdKey, std::string("u1"));
       }
       auto manager = std::make_shared<AccountManager>(client, config, settings);
       manager->Start("5.3.1.0", "D1");
-      Await(UserPreferences::AddAuthorizationCodeVerifier("ch", "v"));
+      Await(Preferences::UserPreferences::AddAuthorizationCodeVerifier("ch", "v"));
 
       bool failed = false;
       if (std::string_view(task.name) == "sign-in") {
@@ -405,10 +405,10 @@ TEST_F(AccountManagerTest, SuccessAnswersThatAreNotTheRecordFailEveryTaskOnce) {
         EXPECT_EQ(Analytics::Testing::TextOf(failures[0], "error"), "The answer is not the expected record") << name;
         EXPECT_EQ(Analytics::Testing::TextOf(failures[0], "request_url"), server.BaseUrl() + task.path) << name;
       }
-      UserPreferences::SetLocalUserSettings(nullptr);
+      Preferences::UserPreferences::SetLocalUserSettings(nullptr);
     }
   }
-  UserPreferences::SetRemoteProperties(nullptr);
+  RemoteProperties::SetCurrentForTesting(nullptr);
 }
 
 // A hand-off answer that carries no token opens nothing (never a page with a made-up token).
@@ -419,7 +419,7 @@ TEST_F(AccountManagerTest, HandoffWithoutATokenOpensNothing) {
                            std::nullopt);
     EXPECT_EQ(Await(manager->GetAccountPage()), std::nullopt) << body;
     EXPECT_EQ(Await(manager->AuthHandoff("https://x.test/")), std::nullopt) << body;
-    UserPreferences::SetLocalUserSettings(nullptr);
+    Preferences::UserPreferences::SetLocalUserSettings(nullptr);
   }
 }
 
@@ -428,9 +428,9 @@ TEST_F(AccountManagerTest, ForcedUserLivesInMemoryOnlyAndARestartRestoresThePrev
   auto forced = std::make_shared<LoginUser>("forced", "f@x");
   manager->ForceLocalLoginUser(forced);
   EXPECT_EQ(manager->CurrentUser()->UserID, "forced");
-  EXPECT_EQ(GetValue<std::string>(*settings, AccountManager::kUserIdKey), "u1");
+  EXPECT_EQ(Preferences::GetValue<std::string>(*settings, AccountManager::kUserIdKey), "u1");
 
-  UserPreferences::SetLocalUserSettings(nullptr);
+  Preferences::UserPreferences::SetLocalUserSettings(nullptr);
   auto restarted = std::make_shared<AccountManager>(client, config, settings);
   restarted->Start("5.3.1.0", "D1");
   EXPECT_EQ(restarted->CurrentUser()->UserID, "u1");

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "AppLogic/Account/LocalApplicationSettings.h"
+#include "AppLogic/Preferences/LocalApplicationSettings.h"
 #include "Core/ManualDispatcher.h"
 #include "Core/Task.h"
 #include "Platform/AppModel/ApplicationData.h"
@@ -29,7 +29,7 @@ protected:
     Dispatcher::SetCurrent(dispatcher);
     Analytics::AnalyticsHelper::ResetForTesting();
     Analytics::AnalyticsHelper::SetAnalyticsDelegate(analytics);
-    settings = std::make_shared<LocalApplicationSettings>("userPreferences");
+    settings = std::make_shared<Preferences::LocalApplicationSettings>("userPreferences");
   }
   void TearDown() override {
     Analytics::AnalyticsHelper::ResetForTesting();
@@ -59,7 +59,7 @@ protected:
   std::shared_ptr<ManualDispatcher> dispatcher = std::make_shared<ManualDispatcher>();
   std::shared_ptr<Analytics::Testing::RecordingAnalyticsTool> analytics =
       std::make_shared<Analytics::Testing::RecordingAnalyticsTool>();
-  std::shared_ptr<LocalApplicationSettings> settings;
+  std::shared_ptr<Preferences::LocalApplicationSettings> settings;
 
 private:
   std::optional<Korvane::Testing::TemporaryHome> _home;

@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "AppLogic/Account/AuthHelper.h"
-#include "AppLogic/Account/MockLocalApplicationSettings.h"
 #include "AppLogic/Account/Pkce.h"
 #include "AppLogic/Account/UserManagementConfig.h"
-#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/Preferences/MockLocalApplicationSettings.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "Core/ManualDispatcher.h"
 #include "Platform/AppModel/ApplicationData.h"
 #include "TestSupport/Await.h"
@@ -28,16 +28,16 @@ protected:
     _home.emplace("korvane-auth");
     home = _home->Path();
     Dispatcher::SetCurrent(dispatcher);
-    UserPreferences::Initialize(std::make_shared<MockLocalApplicationSettings>());
+    Preferences::UserPreferences::Initialize(std::make_shared<Preferences::MockLocalApplicationSettings>());
     UserManagementConfig::Initialize(std::make_shared<Korvane::Testing::FakeUserManagementConfig>(
         "https://api.example", "https://account.example", ModelCore::ServiceEnvironment::Local));
     Analytics::AnalyticsHelper::UpdateUserID(std::nullopt, "track-1");
     Analytics::AnalyticsHelper::SetDeviceID("device-1");
   }
   void TearDown() override {
-    UserPreferences::SetAutoLogin(false);
+    Preferences::UserPreferences::SetAutoLogin(false);
     UserManagementConfig::Initialize(nullptr);
-    UserPreferences::Initialize(std::make_shared<MockLocalApplicationSettings>());
+    Preferences::UserPreferences::Initialize(std::make_shared<Preferences::MockLocalApplicationSettings>());
     Dispatcher::SetCurrent(nullptr);
     _home.reset();
     AnalyticsTest::TearDown();
@@ -92,19 +92,19 @@ TEST_F(AuthHelperTest, EveryBrowserStartKeepsItsOwnVerifier) {
   std::string second = ChallengeOf(Await(AuthHelper::InitLogin()));
   EXPECT_NE(first, second);
   // The first page's return still finds its verifier, and the verifier belongs to the challenge.
-  auto verifier = Await(UserPreferences::GetAuthorizationCodeVerifier(first));
+  auto verifier = Await(Preferences::UserPreferences::GetAuthorizationCodeVerifier(first));
   ASSERT_TRUE(verifier);
   EXPECT_EQ(Pkce::CreateCodeChallenge(*verifier), first);
-  EXPECT_TRUE(Await(UserPreferences::GetAuthorizationCodeVerifier(second)));
+  EXPECT_TRUE(Await(Preferences::UserPreferences::GetAuthorizationCodeVerifier(second)));
 }
 
 TEST_F(AuthHelperTest, AutomatedSignInReturnsToTheAppDirectly) {
-  UserPreferences::SetAutoLogin(true);
+  Preferences::UserPreferences::SetAutoLogin(true);
   std::string address = Await(AuthHelper::InitLogin());
   ASSERT_EQ(address.rfind(AuthHelper::kUITestingUriPrefix(), 0), 0u);
   std::string challenge = address.substr(AuthHelper::kUITestingUriPrefix().size());
   EXPECT_EQ(challenge.size(), 43u);
-  EXPECT_TRUE(Await(UserPreferences::GetAuthorizationCodeVerifier(challenge)));
+  EXPECT_TRUE(Await(Preferences::UserPreferences::GetAuthorizationCodeVerifier(challenge)));
   EXPECT_TRUE(tool->events.empty());
 }
 

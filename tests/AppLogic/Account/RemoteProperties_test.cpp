@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "AppLogic/Account/AccountTestSupport.h"
-#include "AppLogic/Account/MockLocalApplicationSettings.h"
 #include "AppLogic/Account/RemoteProperties.h"
-#include "AppLogic/Account/SettingsValues.h"
+#include "AppLogic/Preferences/MockLocalApplicationSettings.h"
+#include "AppLogic/Preferences/SettingsValues.h"
 
 namespace Korvane::Account {
 namespace {
 
-using Onboarding::SurveyAppUsageAnswers;
-using Onboarding::SurveyWork3DUsageAnswers;
+using Account::SurveyAppUsageAnswers;
+using Account::SurveyWork3DUsageAnswers;
 
 class RemotePropertiesTest : public ::testing::Test {
 protected:
@@ -30,8 +30,8 @@ protected:
   }
 
   std::shared_ptr<ManualDispatcher> dispatcher = std::make_shared<ManualDispatcher>();
-  std::shared_ptr<MockLocalApplicationSettings> app = std::make_shared<MockLocalApplicationSettings>();
-  std::shared_ptr<MockLocalApplicationSettings> user = std::make_shared<MockLocalApplicationSettings>();
+  std::shared_ptr<Preferences::MockLocalApplicationSettings> app = std::make_shared<Preferences::MockLocalApplicationSettings>();
+  std::shared_ptr<Preferences::MockLocalApplicationSettings> user = std::make_shared<Preferences::MockLocalApplicationSettings>();
   int pushes = 0;
   std::vector<bool> raised;
   Subscription changes;
@@ -77,13 +77,13 @@ TEST_F(RemotePropertiesTest, WireFormHasTheRecordsOwnNamesNullsDescriptionsAndTh
 }
 
 TEST_F(RemotePropertiesTest, MergeKeepsLocalTruthsAndTakesServerValuesWhenPresent) {
-  SetValue<bool>(*app, "onboarding.mouseFlowFinished", true);
-  SetValue<std::int32_t>(*app, "onboarding.gdprAcceptanceLevel", 1);
-  SetEnum(*app, "onboarding.segmentationV2DownloadIntent", std::optional(SurveyAppUsageAnswers::Personal),
-          EnumTextForm::Description);
+  Preferences::SetValue<bool>(*app, "onboarding.mouseFlowFinished", true);
+  Preferences::SetValue<std::int32_t>(*app, "onboarding.gdprAcceptanceLevel", 1);
+  Preferences::SetEnum(*app, "onboarding.segmentationV2DownloadIntent", std::optional(SurveyAppUsageAnswers::Personal),
+          Preferences::EnumTextForm::Description);
   auto remote = Make();
   remote->SetLocalUserSettings(user);
-  SetValue<bool>(*user, RemoteProperties::kSyncIsEnabledKey, false);
+  Preferences::SetValue<bool>(*user, RemoteProperties::kSyncIsEnabledKey, false);
 
   struct Case {
     const char* name;
@@ -112,26 +112,26 @@ TEST_F(RemotePropertiesTest, MergeKeepsLocalTruthsAndTakesServerValuesWhenPresen
     EXPECT_EQ(data->GDPRAcceptanceLevel(), c.gdpr) << c.name;
     EXPECT_EQ(data->DidCompleteWinMouseTutorial(), c.mouse) << c.name;
     EXPECT_EQ(data->DidCompleteWinPencilTutorial(), c.pencil) << c.name;
-    EXPECT_EQ(GetValueOrDefault<bool>(*app, "onboarding.pencilFlowFinished", false), c.pencil) << c.name;
+    EXPECT_EQ(Preferences::GetValueOrDefault<bool>(*app, "onboarding.pencilFlowFinished", false), c.pencil) << c.name;
     EXPECT_EQ(data->DidCompleteWebWorkSurvey, c.webSurvey) << c.name;
     EXPECT_EQ(data->SegmentationV2DownloadIntent(), c.intent) << c.name;
-    EXPECT_EQ(GetValue<std::string>(*app, "onboarding.segmentationV2DownloadIntent"), "personal") << c.name;
+    EXPECT_EQ(Preferences::GetValue<std::string>(*app, "onboarding.segmentationV2DownloadIntent"), "personal") << c.name;
     EXPECT_EQ(remote->IsSyncEnabled(), c.syncEnabled) << c.name;
   }
-  EXPECT_EQ(GetValue<std::int64_t>(*user, RemoteProperties::kSyncIsEnabledVersionKey), 7);
+  EXPECT_EQ(Preferences::GetValue<std::int64_t>(*user, RemoteProperties::kSyncIsEnabledVersionKey), 7);
   EXPECT_EQ(raised, std::vector<bool>{true});
   EXPECT_EQ(pushes, 1);  // the opt-in change only; the merge itself pushes nothing
 }
 
 TEST_F(RemotePropertiesTest, OptingInKeepsTheVersionStoresRaisesAndPushesOnce) {
-  SetValue<bool>(*user, RemoteProperties::kSyncIsEnabledKey, false);
-  SetValue<std::int64_t>(*user, RemoteProperties::kSyncIsEnabledVersionKey, 4);
+  Preferences::SetValue<bool>(*user, RemoteProperties::kSyncIsEnabledKey, false);
+  Preferences::SetValue<std::int64_t>(*user, RemoteProperties::kSyncIsEnabledVersionKey, 4);
   auto remote = Make();
   remote->SetLocalUserSettings(user);
   remote->SetIsSyncEnabled(true);
   dispatcher->RunUntilIdle();
-  EXPECT_EQ(remote->SyncData()->IsEnabled(), (VersionedValue<bool>{true, 4}));
-  EXPECT_EQ(GetValue<bool>(*user, RemoteProperties::kSyncIsEnabledKey), true);
+  EXPECT_EQ(remote->SyncData()->IsEnabled(), (Preferences::VersionedValue<bool>{true, 4}));
+  EXPECT_EQ(Preferences::GetValue<bool>(*user, RemoteProperties::kSyncIsEnabledKey), true);
   EXPECT_EQ(raised, std::vector<bool>{true});
   EXPECT_EQ(pushes, 1);
   EXPECT_FALSE(remote->IsSyncEnableForTheFirstTime());
@@ -147,18 +147,18 @@ TEST_F(RemotePropertiesTest, NotifyingFlagsAreStoredAndPushedOthersAreNot) {
   auto remote = Make();
   remote->OnboardingData()->SetDidCompleteWinWacomTutorial(true);
   dispatcher->RunUntilIdle();
-  EXPECT_EQ(GetValue<bool>(*app, "onboarding.wacomFlowFinished"), true);
+  EXPECT_EQ(Preferences::GetValue<bool>(*app, "onboarding.wacomFlowFinished"), true);
   EXPECT_EQ(pushes, 1);
   remote->OnboardingData()->SetSegmentationV2UseAtWork(SurveyWork3DUsageAnswers::Nobody);
-  EXPECT_EQ(GetValue<std::string>(*app, "onboarding.segmentationV2UseAtWork"), "nobody");
+  EXPECT_EQ(Preferences::GetValue<std::string>(*app, "onboarding.segmentationV2UseAtWork"), "nobody");
   EXPECT_EQ(pushes, 2);
   remote->OnboardingData()->DidCompleteIOSPencilTutorial = true;  // plain value: nothing starts
   EXPECT_EQ(pushes, 2);
 
   // Clear while signed out resets the keys and raises nothing.
   remote->Clear();
-  EXPECT_EQ(GetValue<bool>(*app, "onboarding.wacomFlowFinished"), false);
-  EXPECT_EQ(GetValue<std::string>(*app, "onboarding.segmentationV2UseAtWork"), std::nullopt);
+  EXPECT_EQ(Preferences::GetValue<bool>(*app, "onboarding.wacomFlowFinished"), false);
+  EXPECT_EQ(Preferences::GetValue<std::string>(*app, "onboarding.segmentationV2UseAtWork"), std::nullopt);
   EXPECT_FALSE(remote->OnboardingData()->DidCompleteWinWacomTutorial());
   EXPECT_TRUE(raised.empty());
   EXPECT_EQ(pushes, 2);
@@ -174,8 +174,8 @@ TEST_F(RemotePropertiesTest, APushThatFailsNeverEndsTheProcess) {
   dispatcher->RunUntilIdle();
   SetUnhandledExceptionHandler(previous);
   EXPECT_EQ(unhandled, 0);
-  EXPECT_EQ(GetValue<bool>(*user, RemoteProperties::kSyncIsEnabledKey), true);  // stored all the same
-  EXPECT_EQ(GetValue<bool>(*app, "onboarding.wacomFlowFinished"), true);
+  EXPECT_EQ(Preferences::GetValue<bool>(*user, RemoteProperties::kSyncIsEnabledKey), true);  // stored all the same
+  EXPECT_EQ(Preferences::GetValue<bool>(*app, "onboarding.wacomFlowFinished"), true);
 }
 
 }  // namespace

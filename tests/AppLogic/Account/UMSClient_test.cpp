@@ -5,9 +5,9 @@
 #include <semaphore>
 
 #include "AppLogic/Account/AccountTestSupport.h"
-#include "AppLogic/Account/SettingsValues.h"
 #include "AppLogic/Account/UMSClient.h"
-#include "AppLogic/Helpers/EncryptionHelper.h"
+#include "AppLogic/Foundation/EncryptionHelper.h"
+#include "AppLogic/Preferences/SettingsValues.h"
 #include "Platform/AppModel/Http/CurlHttpMessageHandler.h"
 #include "TestSupport/CountingHandler.h"
 #include "TestSupport/LoopbackServer.h"
@@ -41,8 +41,8 @@ protected:
   }
 
   std::optional<std::string> StoredRefreshToken() {
-    auto stored = GetValue<std::string>(*settings, UMSClientKeys::kUserRefreshTokenKey);
-    return Helpers::EncryptionHelper::DecryptAsync(stored).Result();
+    auto stored = Preferences::GetValue<std::string>(*settings, UMSClientKeys::kUserRefreshTokenKey);
+    return Foundation::EncryptionHelper::DecryptAsync(stored).Result();
   }
 
   std::shared_ptr<CountingHandler> counter = std::make_shared<CountingHandler>();
@@ -257,7 +257,7 @@ TEST_F(UMSClientTest, RefreshFailingInTransportEndsTheSendAsTransportFailure) {
 }
 
 TEST_F(UMSClientTest, EveryRequestCarriesTheCommonHeaders) {
-  SetValue<std::string>(*settings, UMSClientKeys::kTrackingIdKey, std::string("TRACK-1"));
+  Preferences::SetValue<std::string>(*settings, UMSClientKeys::kTrackingIdKey, std::string("TRACK-1"));
   LoopbackServer server([](const httplib::Request& request, httplib::Response& response) {
     if (request.path == "/auth/refresh-token")
       response.set_content(R"({"refreshToken":"r2","accessToken":"a2"})", "application/json");
@@ -371,7 +371,7 @@ TEST_F(UMSClientTest, RefreshTokenIsStoredProtectedRestoredByANewClientAndRemove
   ASSERT_TRUE(tokens);
   EXPECT_EQ(tokens->UserId, "u1");
 
-  auto stored = GetValue<std::string>(*settings, UMSClientKeys::kUserRefreshTokenKey);
+  auto stored = Preferences::GetValue<std::string>(*settings, UMSClientKeys::kUserRefreshTokenKey);
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->find("refresh-one"), std::string::npos);
   EXPECT_EQ(StoredRefreshToken(), "refresh-one");
@@ -496,9 +496,9 @@ TEST_F(MockTransportTest, MockSignInYieldsTheCannedUserAndStoresItsTokenProtecte
   auto tokens = Await(client->LoginWithOAuth(0, UMSClient::kTestLoginCode, UMSClient::kTestLoginCodeVerifier));
   ASSERT_TRUE(tokens);
   EXPECT_EQ(tokens->UserId, "user.id");
-  auto stored = GetValue<std::string>(*settings, UMSClientKeys::kUserRefreshTokenKey);
+  auto stored = Preferences::GetValue<std::string>(*settings, UMSClientKeys::kUserRefreshTokenKey);
   ASSERT_TRUE(stored);
-  EXPECT_EQ(Helpers::EncryptionHelper::DecryptAsync(stored).Result(), UMSClient::kTestRefreshToken);
+  EXPECT_EQ(Foundation::EncryptionHelper::DecryptAsync(stored).Result(), UMSClient::kTestRefreshToken);
   auto profile = Await(client->GetProfile());
   ASSERT_TRUE(profile);
   EXPECT_EQ(profile->Id, "user.id");

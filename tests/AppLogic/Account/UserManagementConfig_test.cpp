@@ -2,9 +2,9 @@
 #include <stdlib.h>
 
 #include "AppLogic/Account/AccountTestSupport.h"
-#include "AppLogic/Account/SettingsValues.h"
 #include "AppLogic/Account/UserManagementConfig.h"
-#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/Preferences/SettingsValues.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 
 namespace Korvane::Account {
 namespace {
@@ -70,7 +70,7 @@ TEST_F(UserManagementConfigTest, TheStoredOverrideChoosesTheEnvironmentAndItsAdd
 TEST_F(UserManagementConfigTest, SettingTheOverrideStoresItsTextAndTakesEffectAtTheNextStart) {
   UserManagementConfig config(settings);
   config.SetServiceEnvironmentOverride(ServiceEnvironment::LocalSyncTest);
-  EXPECT_EQ(GetValue<std::string>(*settings, UserManagementConfig::kServiceEnvironmentOverride), "localSyncTest");
+  EXPECT_EQ(Preferences::GetValue<std::string>(*settings, UserManagementConfig::kServiceEnvironmentOverride), "localSyncTest");
   EXPECT_EQ(config.ServiceEnvironmentOverride(), ServiceEnvironment::LocalSyncTest);
   EXPECT_EQ(config.ServiceEnvironment(), ServiceEnvironment::Beta);  // this run keeps its environment
   EXPECT_EQ(config.UmsApiUrl(), "https://ums.beta.test");
@@ -83,8 +83,8 @@ TEST_F(UserManagementConfigTest, SettingTheOverrideStoresItsTextAndTakesEffectAt
 }
 
 TEST_F(UserManagementConfigTest, InitializePublishesAConfigurationOverTheAppWideSettings) {
-  UserPreferences::Initialize(settings);
-  SetEnum(*settings, UserManagementConfig::kServiceEnvironmentOverride, std::optional(ServiceEnvironment::Prod));
+  Preferences::UserPreferences::Initialize(settings);
+  Preferences::SetEnum(*settings, UserManagementConfig::kServiceEnvironmentOverride, std::optional(ServiceEnvironment::Prod));
   UserManagementConfig::Initialize();
   auto instance = UserManagementConfig::Instance();
   ASSERT_TRUE(instance);
@@ -92,7 +92,7 @@ TEST_F(UserManagementConfigTest, InitializePublishesAConfigurationOverTheAppWide
   EXPECT_EQ(instance->AccountPageUrl(), "https://account.prod.test");
   // Its override is the app-wide one.
   instance->SetServiceEnvironmentOverride(ServiceEnvironment::Stage);
-  EXPECT_EQ(GetValue<std::string>(*settings, UserManagementConfig::kServiceEnvironmentOverride), "stage");
+  EXPECT_EQ(Preferences::GetValue<std::string>(*settings, UserManagementConfig::kServiceEnvironmentOverride), "stage");
 }
 
 TEST_F(UserManagementConfigTest, TheServiceIsAvailableOnlyWithUsableAddresses) {

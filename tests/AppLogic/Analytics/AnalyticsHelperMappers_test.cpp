@@ -11,7 +11,7 @@
 namespace Korvane::Analytics {
 namespace {
 
-using ImportExport::KnownFileTypes;
+using Foundation::KnownFileTypes;
 using ModelCore::ExportFormat;
 using ModelCore::MTExportOptions;
 using ModelCore::MTItemType;
@@ -37,7 +37,7 @@ std::string ItemText(ItemsRenamed::ItemType type) {
 // --- File types: import format, imported resource, export saving ---
 
 struct FileTypeRow {
-  KnownFileTypes type;
+  Foundation::KnownFileTypes type;
   const char* importFormat;  // "" = no event
   const char* imported;
   const char* exportSaving;
@@ -68,26 +68,26 @@ TEST_P(FileTypeTest, MapsToEachFormatSet) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllKnownFileTypes, FileTypeTest,
-    ::testing::Values(FileTypeRow{KnownFileTypes::dwg, "dwg", "dwg", "dwg"},
-                      FileTypeRow{KnownFileTypes::dxb, "", "dxb", "dxb"},
-                      FileTypeRow{KnownFileTypes::dxf, "dxf", "dxf", "dxf"},
-                      FileTypeRow{KnownFileTypes::iges, "iges", "iges", "iges"},
-                      FileTypeRow{KnownFileTypes::image, "image", "image", ""},
-                      FileTypeRow{KnownFileTypes::obj, "obj", "", "obj"},
-                      FileTypeRow{KnownFileTypes::pdf, "image", "image", ""},
-                      FileTypeRow{KnownFileTypes::korva, "korva", "korva", "korva"},
-                      FileTypeRow{KnownFileTypes::sldasm, "sldasm", "sldasm", ""},
-                      FileTypeRow{KnownFileTypes::sldprt, "sldprt", "sldprt", ""},
-                      FileTypeRow{KnownFileTypes::step, "step", "step", "step"},
-                      FileTypeRow{KnownFileTypes::stl, "stl", "stl", "stl"},
-                      FileTypeRow{KnownFileTypes::svg, "", "", "svg"},
-                      FileTypeRow{KnownFileTypes::threemf, "", "", "3mf"},
-                      FileTypeRow{KnownFileTypes::usdz, "", "", "usdz"},
-                      FileTypeRow{KnownFileTypes::gltf, "", "", "gltf"},
-                      FileTypeRow{KnownFileTypes::xb, "x_t", "x_b", "x_b"},
-                      FileTypeRow{KnownFileTypes::xt, "x_t", "x_t", "x_t"},
-                      FileTypeRow{KnownFileTypes::zip, "", "", "zip"},
-                      FileTypeRow{static_cast<KnownFileTypes>(19), "", "", ""}),
+    ::testing::Values(FileTypeRow{Foundation::KnownFileTypes::dwg, "dwg", "dwg", "dwg"},
+                      FileTypeRow{Foundation::KnownFileTypes::dxb, "", "dxb", "dxb"},
+                      FileTypeRow{Foundation::KnownFileTypes::dxf, "dxf", "dxf", "dxf"},
+                      FileTypeRow{Foundation::KnownFileTypes::iges, "iges", "iges", "iges"},
+                      FileTypeRow{Foundation::KnownFileTypes::image, "image", "image", ""},
+                      FileTypeRow{Foundation::KnownFileTypes::obj, "obj", "", "obj"},
+                      FileTypeRow{Foundation::KnownFileTypes::pdf, "image", "image", ""},
+                      FileTypeRow{Foundation::KnownFileTypes::korva, "korva", "korva", "korva"},
+                      FileTypeRow{Foundation::KnownFileTypes::sldasm, "sldasm", "sldasm", ""},
+                      FileTypeRow{Foundation::KnownFileTypes::sldprt, "sldprt", "sldprt", ""},
+                      FileTypeRow{Foundation::KnownFileTypes::step, "step", "step", "step"},
+                      FileTypeRow{Foundation::KnownFileTypes::stl, "stl", "stl", "stl"},
+                      FileTypeRow{Foundation::KnownFileTypes::svg, "", "", "svg"},
+                      FileTypeRow{Foundation::KnownFileTypes::threemf, "", "", "3mf"},
+                      FileTypeRow{Foundation::KnownFileTypes::usdz, "", "", "usdz"},
+                      FileTypeRow{Foundation::KnownFileTypes::gltf, "", "", "gltf"},
+                      FileTypeRow{Foundation::KnownFileTypes::xb, "x_t", "x_b", "x_b"},
+                      FileTypeRow{Foundation::KnownFileTypes::xt, "x_t", "x_t", "x_t"},
+                      FileTypeRow{Foundation::KnownFileTypes::zip, "", "", "zip"},
+                      FileTypeRow{static_cast<Foundation::KnownFileTypes>(19), "", "", ""}),
     [](const auto& info) { return "Type" + std::to_string(static_cast<int>(info.param.type)); });
 
 TEST_F(AnalyticsTest, ImportWithoutAFileTypeRaisesNothing) {
@@ -287,7 +287,7 @@ TEST(AnalyticsMapperTest, VisibilityItemTypeFallsBackToBody) {
 
 TEST(AnalyticsMapperTest, TypeFilterAndMaterialTypeFallBackToAll) {
   using ModelCore::ItemTypeFilter;
-  using Overlay::Visualization::MaterialDefinitionFilter;
+  using Foundation::MaterialDefinitionFilter;
   auto filter = [](ItemTypeFilter f) {
     return TextOf(ItemsTypeFilterChanged(AnalyticsHelper::ToItemsTypeFilterChangedFilterTo(f)), "filter_to");
   };
@@ -296,13 +296,13 @@ TEST(AnalyticsMapperTest, TypeFilterAndMaterialTypeFallBackToAll) {
   EXPECT_EQ(filter(ItemTypeFilter::All), "all");
   EXPECT_EQ(filter(static_cast<ItemTypeFilter>(9)), "all");
 
-  auto material = [](MaterialDefinitionFilter f) {
+  auto material = [](Foundation::MaterialDefinitionFilter f) {
     return TextOf(VisualizationMaterialsFiltered(AnalyticsHelper::ToMaterialType(f)), "material_type");
   };
-  EXPECT_EQ(material(MaterialDefinitionFilter::Fabric), "fabric");
-  EXPECT_EQ(material(MaterialDefinitionFilter::Utility), "utility");
-  EXPECT_EQ(material(MaterialDefinitionFilter::All), "all");
-  EXPECT_EQ(material(static_cast<MaterialDefinitionFilter>(42)), "all");
+  EXPECT_EQ(material(Foundation::MaterialDefinitionFilter::Fabric), "fabric");
+  EXPECT_EQ(material(Foundation::MaterialDefinitionFilter::Utility), "utility");
+  EXPECT_EQ(material(Foundation::MaterialDefinitionFilter::All), "all");
+  EXPECT_EQ(material(static_cast<Foundation::MaterialDefinitionFilter>(42)), "all");
 }
 
 TEST_F(AnalyticsTest, IsolationCarriesTheCountsByKind) {

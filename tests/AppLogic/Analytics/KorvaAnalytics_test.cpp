@@ -4,13 +4,13 @@
 
 #include "AppLogic/Account/AccountManager.h"
 #include "AppLogic/Account/AccountTestSupport.h"
-#include "AppLogic/Account/SettingsValues.h"
 #include "AppLogic/Account/UMSClient.h"
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Analytics/KorvaAnalytics.h"
 #include "AppLogic/Analytics/TelemetryAnalytics.h"
-#include "AppLogic/App/CoreDispatcherTrampoline.h"
-#include "AppLogic/App/NetworkReachabilityChecker.h"
+#include "AppLogic/Foundation/CoreDispatcherTrampoline.h"
+#include "AppLogic/Foundation/NetworkReachabilityChecker.h"
+#include "AppLogic/Preferences/SettingsValues.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "ModelCore/MTRemoteConfigurationHandler.h"
 #include "TestSupport/FakeNetworkInformation.h"
 
@@ -18,7 +18,7 @@ namespace Korvane::Analytics {
 namespace {
 
 using Account::AccountManager;
-using Account::UserPreferences;
+using Preferences::UserPreferences;
 using Platform::AppModel::Fakes::FakeNetworkInformation;
 
 class KorvaAnalyticsTest : public Account::Testing::AccountTest {
@@ -30,7 +30,7 @@ protected:
   }
   void TearDown() override {
     AccountManager::ResetForTesting();
-    App::NetworkReachabilityChecker::SetInstance(nullptr);
+    Foundation::NetworkReachabilityChecker::SetInstance(nullptr);
     ModelCore::MTRemoteConfigurationHandler::Reset();
     UserPreferences::SetLocalUserSettings(nullptr);
     AccountTest::TearDown();
@@ -43,8 +43,8 @@ protected:
   std::shared_ptr<AccountManager> StartedAccount(bool signedIn) {
     auto config = std::make_shared<Account::Testing::FakeUserManagementConfig>("http://127.0.0.1:9");
     if (signedIn) {
-      Account::SetValue<std::string>(*settings, "user.refreshToken", std::string("protected"));
-      Account::SetValue<std::string>(*settings, "user.id", std::string("u1"));
+      Preferences::SetValue<std::string>(*settings, "user.refreshToken", std::string("protected"));
+      Preferences::SetValue<std::string>(*settings, "user.id", std::string("u1"));
     }
     AccountManager::Initialize(std::make_shared<Account::UMSClient>(settings, config, std::nullopt, true), config);
     AccountManager::Instance()->Start("1.2.3.4", "D");
@@ -57,15 +57,15 @@ const std::regex kGuid("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[
 TEST_F(KorvaAnalyticsTest, FirstLaunchCreatesTheIdentifiersAndReportsTheNewInstallFirst) {
   UserPreferences::Initialize(settings);
   ASSERT_TRUE(UserPreferences::IsFirstAppLaunch());
-  StartedAccount(false);
+  auto manager = StartedAccount(false);
   KorvaAnalytics korva(analytics);
-  auto deviceID = Account::GetValue<std::string>(*settings, "device.id");
+  auto deviceID = Preferences::GetValue<std::string>(*settings, "device.id");
   ASSERT_TRUE(deviceID);
   EXPECT_TRUE(std::regex_match(*deviceID, kGuid)) << *deviceID;
   EXPECT_EQ(AnalyticsHelper::DeviceID(), deviceID);
 
-  korva.Setup();
-  auto trackingID = Account::GetValue<std::string>(*settings, "tracking.id");
+  korva.Setup(manager.get());
+  auto trackingID = Preferences::GetValue<std::string>(*settings, "tracking.id");
   ASSERT_TRUE(trackingID);
   EXPECT_TRUE(std::regex_match(*trackingID, kGuid));
   EXPECT_NE(trackingID, deviceID);
@@ -78,28 +78,28 @@ TEST_F(KorvaAnalyticsTest, FirstLaunchCreatesTheIdentifiersAndReportsTheNewInsta
 }
 
 TEST_F(KorvaAnalyticsTest, LaterLaunchKeepsTheIdentifiersAndHandsTheRestoredUserOn) {
-  Account::SetValue<std::string>(*settings, "tracking.id", std::string("TRACK"));
-  Account::SetValue<std::string>(*settings, "device.id", std::string("DEVICE"));
-  UserPreferences::Initialize(settings);
-  StartedAccount(true);
-  KorvaAnalytics korva(analytics);
-  korva.Setup();
-  EXPECT_EQ(Names(), std::vector<std::string>{"app_launched"});
-  EXPECT_EQ(analytics->setups.at(0), std::make_pair(std::string("u1"), std::string("TRACK")));
-  EXPECT_EQ(ModelCore::MTRemoteConfigurationHandler::UserID(), "u1");
-  EXPECT_EQ(Account::GetValue<std::string>(*settings, "device.id"), "DEVICE");
-}
-
-TEST_F(KorvaAnalyticsTest, SignOutRotatesTheTrackingIdentifierAndASignInKeepsIt) {
-  Account::SetValue<std::string>(*settings, "tracking.id", std::string("TRACK"));
+  Preferences::SetValue<std::string>(*settings, "tracking.id", std::string("TRACK"));
+  Preferences::SetValue<std::string>(*settings, "device.id", std::string("DEVICE"));
   UserPreferences::Initialize(settings);
   auto manager = StartedAccount(true);
   KorvaAnalytics korva(analytics);
-  korva.Setup();
+  korva.Setup(manager.get());
+  EXPECT_EQ(Names(), std::vector<std::string>{"app_launched"});
+  EXPECT_EQ(analytics->setups.at(0), std::make_pair(std::string("u1"), std::string("TRACK")));
+  EXPECT_EQ(ModelCore::MTRemoteConfigurationHandler::UserID(), "u1");
+  EXPECT_EQ(Preferences::GetValue<std::string>(*settings, "device.id"), "DEVICE");
+}
+
+TEST_F(KorvaAnalyticsTest, SignOutRotatesTheTrackingIdentifierAndASignInKeepsIt) {
+  Preferences::SetValue<std::string>(*settings, "tracking.id", std::string("TRACK"));
+  UserPreferences::Initialize(settings);
+  auto manager = StartedAccount(true);
+  KorvaAnalytics korva(analytics);
+  korva.Setup(manager.get());
   analytics->events.clear();
 
   manager->ForceLocalLoginUser(nullptr);
-  auto rotated = Account::GetValue<std::string>(*settings, "tracking.id");
+  auto rotated = Preferences::GetValue<std::string>(*settings, "tracking.id");
   ASSERT_TRUE(rotated);
   EXPECT_NE(*rotated, "TRACK");
   EXPECT_TRUE(std::regex_match(*rotated, kGuid));
@@ -110,15 +110,15 @@ TEST_F(KorvaAnalyticsTest, SignOutRotatesTheTrackingIdentifierAndASignInKeepsIt)
   EXPECT_EQ(Testing::TextOf(analytics->events[0], "reason"), "log_out");
 
   manager->ForceLocalLoginUser(std::make_shared<Account::LoginUser>("u2", ""));
-  EXPECT_EQ(Account::GetValue<std::string>(*settings, "tracking.id"), rotated);
+  EXPECT_EQ(Preferences::GetValue<std::string>(*settings, "tracking.id"), rotated);
   EXPECT_EQ(analytics->userIDs.back(), std::make_pair(std::string("u2"), *rotated));
   EXPECT_EQ(ModelCore::MTRemoteConfigurationHandler::UserID(), "u2");
 }
 
 TEST_F(KorvaAnalyticsTest, ReachabilityIsCellularOnlyOverAMobileConnection) {
   auto network = std::make_shared<FakeNetworkInformation>();
-  App::NetworkReachabilityChecker::SetInstance(App::NetworkReachabilityChecker::Create(
-      std::make_shared<App::CoreDispatcherTrampoline>(dispatcher), network));
+  Foundation::NetworkReachabilityChecker::SetInstance(Foundation::NetworkReachabilityChecker::Create(
+      std::make_shared<Foundation::CoreDispatcherTrampoline>(dispatcher), network));
   struct Case {
     const char* name;
     std::optional<Platform::AppModel::ConnectionProfile> profile;

@@ -5,19 +5,19 @@
 #include <gtest/gtest.h>
 
 #include "AppLogic/Account/AccountTestSupport.h"
-#include "AppLogic/Account/AppVersionHandler.h"
 #include "AppLogic/Account/UserManagementConfig.h"
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
-#include "AppLogic/App/CoreDispatcherTrampoline.h"
-#include "AppLogic/App/NetworkReachabilityChecker.h"
+#include "AppLogic/Foundation/CoreDispatcherTrampoline.h"
+#include "AppLogic/Foundation/NetworkReachabilityChecker.h"
+#include "AppLogic/Preferences/AppVersionHandler.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "ModelCore/MTTelemetryLogger.h"
 #include "TestSupport/FakeNetworkInformation.h"
 
 namespace Korvane::Analytics {
 namespace {
 
-using Account::UserPreferences;
+using Preferences::UserPreferences;
 using Platform::AppModel::Fakes::FakeNetworkInformation;
 
 class StageConfig : public Account::Testing::FakeUserManagementConfig {
@@ -31,15 +31,15 @@ protected:
   void SetUp() override {
     AccountTest::SetUp();
     UserPreferences::Initialize(settings);
-    App::NetworkReachabilityChecker::SetInstance(
-        App::NetworkReachabilityChecker::Create(std::make_shared<App::CoreDispatcherTrampoline>(dispatcher), network));
+    Foundation::NetworkReachabilityChecker::SetInstance(
+        Foundation::NetworkReachabilityChecker::Create(std::make_shared<Foundation::CoreDispatcherTrampoline>(dispatcher), network));
     dispatcher->RunUntilIdle();
   }
   void TearDown() override {
     tool.reset();
-    App::NetworkReachabilityChecker::SetInstance(nullptr);
+    Foundation::NetworkReachabilityChecker::SetInstance(nullptr);
     Account::UserManagementConfig::Initialize(nullptr);
-    Account::AppVersionHandler::SetInstance(nullptr);
+    Preferences::AppVersionHandler::SetInstance(nullptr);
     UserPreferences::SetLocalUserSettings(nullptr);
     AccountTest::TearDown();
   }
@@ -81,9 +81,9 @@ TEST_F(TelemetryAnalyticsTest, EventsBeforeSetupAreDroppedAndEveryValueKindArriv
 }
 
 TEST_F(TelemetryAnalyticsTest, TheLoggerStartsWithTheIdentityEnvironmentDeviceAndVersion) {
-  Account::UserManagementConfig::Initialize(std::make_shared<StageConfig>());
-  Account::AppVersionHandler::SetInstance(
-      std::make_shared<Account::AppVersionHandler>(settings, Account::AppVersion(2, 5, 7, 0)));
+  tool = std::make_shared<TelemetryAnalytics>(StageConfig().ServiceEnvironment());
+  Preferences::AppVersionHandler::SetInstance(
+      std::make_shared<Preferences::AppVersionHandler>(settings, Preferences::AppVersion(2, 5, 7, 0)));
   AnalyticsHelper::SetDeviceID("device-9");
   network->ChangeTo(FakeNetworkInformation::Cellular());
   dispatcher->RunUntilIdle();

@@ -5,8 +5,8 @@
 #include "AppLogic/App/AppHelper.h"
 #include "AppLogic/App/BrowserHandler.h"
 #include "AppLogic/App/DisplayInformationCollector.h"
-#include "AppLogic/App/PackageInfo.h"
-#include "AppLogic/App/StoreHelper.h"
+#include "AppLogic/Foundation/PackageInfo.h"
+#include "AppLogic/Foundation/StoreHelper.h"
 #include "Platform/AppModel/Package.h"
 #include "TestSupport/FakeDisplayInformation.h"
 #include "TestSupport/FakeLauncher.h"
@@ -24,25 +24,25 @@ using Platform::AppModel::ResolutionScale;
 TEST(StoreHelperTest, ParseCampaignIdSplitsAtDotsAndDecodesEachPiece) {
   struct Case {
     const char* cid;
-    std::optional<UtmCampaignData> expected;
+    std::optional<Foundation::UtmCampaignData> expected;
   };
   const Case cases[] = {
-      {"spring", UtmCampaignData("", "spring", "")},
-      {"spring.newsletter.group1", UtmCampaignData("group1", "spring", "newsletter")},
-      {"spring.newsletter.group1.extra.more", UtmCampaignData("group1", "spring", "newsletter")},
-      {"spring..group1", UtmCampaignData("group1", "spring", "")},
-      {".source", UtmCampaignData("", "", "source")},
+      {"spring", Foundation::UtmCampaignData("", "spring", "")},
+      {"spring.newsletter.group1", Foundation::UtmCampaignData("group1", "spring", "newsletter")},
+      {"spring.newsletter.group1.extra.more", Foundation::UtmCampaignData("group1", "spring", "newsletter")},
+      {"spring..group1", Foundation::UtmCampaignData("group1", "spring", "")},
+      {".source", Foundation::UtmCampaignData("", "", "source")},
       {"", std::nullopt},
       {"..", std::nullopt},
       {"....", std::nullopt},
-      {"back%20to%20school.news%2Eletter.a+b", UtmCampaignData("a+b", "back to school", "news.letter")},
-      {"%20", UtmCampaignData("", " ", "")},
-      {"100%.bad%zz", UtmCampaignData("", "100%", "bad%zz")},
-      {"%C3%BCber", UtmCampaignData("", "über", "")},
+      {"back%20to%20school.news%2Eletter.a+b", Foundation::UtmCampaignData("a+b", "back to school", "news.letter")},
+      {"%20", Foundation::UtmCampaignData("", " ", "")},
+      {"100%.bad%zz", Foundation::UtmCampaignData("", "100%", "bad%zz")},
+      {"%C3%BCber", Foundation::UtmCampaignData("", "über", "")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cid);
-    EXPECT_EQ(StoreHelper::ParseCampaignId(c.cid), c.expected);
+    EXPECT_EQ(Foundation::StoreHelper::ParseCampaignId(c.cid), c.expected);
   }
 }
 
@@ -61,19 +61,19 @@ TEST(StoreHelperTest, CampaignIdFromTheInstallerComesOnlyFromAProtocolActivation
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.uri);
-    EXPECT_EQ(StoreHelper::GetCampaignIdFromInstaller(ProtocolActivatedEventArgs(c.uri)), c.expected);
+    EXPECT_EQ(Foundation::StoreHelper::GetCampaignIdFromInstaller(ProtocolActivatedEventArgs(c.uri)), c.expected);
   }
-  EXPECT_EQ(StoreHelper::GetCampaignIdFromInstaller(ActivatedEventArgs(ActivationKind::Launch)), "");
+  EXPECT_EQ(Foundation::StoreHelper::GetCampaignIdFromInstaller(ActivatedEventArgs(ActivationKind::Launch)), "");
 }
 
 TEST(StoreHelperTest, WithoutAStoreTheCampaignIsEmptyAndUpdatesComeFromTheDownload) {
-  auto campaign = StoreHelper::GetCampaignIdFromStore();
+  auto campaign = Foundation::StoreHelper::GetCampaignIdFromStore();
   ASSERT_TRUE(campaign.IsCompleted());
   EXPECT_EQ(campaign.Result(), "");
-  EXPECT_NE(StoreHelper::GetUpdateURI().find("cid=web_download_flow"), std::string::npos);
+  EXPECT_NE(Foundation::StoreHelper::GetUpdateURI().find("cid=web_download_flow"), std::string::npos);
   using Platform::AppModel::Package;
-  Package::SetCurrent(Package({{}, PackageInfo::kStoreReleasePackageID}, Platform::AppModel::PackageSignatureKind::Store, false));
-  EXPECT_EQ(StoreHelper::GetUpdateURI(), StoreHelper::kStoreUpdatePageUri);
+  Package::SetCurrent(Package({{}, Foundation::PackageInfo::kStoreReleasePackageID}, Platform::AppModel::PackageSignatureKind::Store, false));
+  EXPECT_EQ(Foundation::StoreHelper::GetUpdateURI(), Foundation::StoreHelper::kStoreUpdatePageUri);
   Package::SetCurrent(std::nullopt);
 }
 

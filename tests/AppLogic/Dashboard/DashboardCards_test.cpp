@@ -127,11 +127,11 @@ TEST(DesignCardTest, RenameKeysAndCommittedNames) {
   EXPECT_FALSE(card->IsRenaming());
   EXPECT_EQ(renamed.size(), 1u);
 
-  DashboardItemFolderViewModel folder(FolderPath("A/B"));
+  DashboardItemFolderViewModel folder(Workspace::FolderPath("A/B"));
   std::vector<std::string> folderRenames;
-  folder.StartRenaming([&](const FolderPath& f, const std::string& name) { folderRenames.push_back(f.Path() + ">" + name); });
+  folder.StartRenaming([&](const Workspace::FolderPath& f, const std::string& name) { folderRenames.push_back(f.Path() + ">" + name); });
   folder.OnRenameFinished("..");
-  folder.StartRenaming([&](const FolderPath& f, const std::string& name) { folderRenames.push_back(f.Path() + ">" + name); });
+  folder.StartRenaming([&](const Workspace::FolderPath& f, const std::string& name) { folderRenames.push_back(f.Path() + ">" + name); });
   folder.OnRenameFinished(" C ");
   EXPECT_EQ(folderRenames, (std::vector<std::string>{"A/B>C"}));
   EXPECT_EQ(folder.Title(), "B");

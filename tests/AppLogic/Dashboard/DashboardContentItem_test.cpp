@@ -9,15 +9,15 @@
 namespace Korvane::Tests {
 namespace {
 
-using App::JsonException;
-using App::JsonSerializer;
+using Foundation::JsonException;
+using Foundation::JsonSerializer;
 using Dashboard::DashboardAction;
 using Dashboard::DashboardContentData;
 using Dashboard::DashboardContentItem;
 using ItemId = DashboardContentItem::ItemId;
 
 std::optional<DashboardContentData> Parse(const std::string& text) {
-  return JsonSerializer::Deserialize<std::optional<DashboardContentData>>(text, App::CommonJsonSerializerOptions::JsonSerializerOptions());
+  return JsonSerializer::Deserialize<std::optional<DashboardContentData>>(text, Foundation::CommonJsonSerializerOptions::JsonSerializerOptions());
 }
 
 std::string OneItem(const std::string& members) { return R"({"items":[{)" + members + "}]}"; }
@@ -160,7 +160,7 @@ TEST(DashboardContentItemTest, CloneCopiesEveryMemberAndIsIndependent) {
                             R"("action":{"type":"Url","url":"https://example.org"},"modalContent":{"sections":[]},"presentedOn":"Stories")"));
   const auto& original = data->Items.front();
   auto copy = original.Clone();
-  EXPECT_EQ(App::JsonSerializer::Serialize(copy), App::JsonSerializer::Serialize(original));
+  EXPECT_EQ(Foundation::JsonSerializer::Serialize(copy), Foundation::JsonSerializer::Serialize(original));
   copy.PresentedOn = DashboardContentItem::ItemPresentedOn::Courses;
   EXPECT_EQ(original.PresentedOn, DashboardContentItem::ItemPresentedOn::Stories);
 }

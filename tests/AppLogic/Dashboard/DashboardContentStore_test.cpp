@@ -25,14 +25,14 @@ using ItemPresentedOn = DashboardContentItem::ItemPresentedOn;
 DashboardContentItem Item(ItemId id) {
   DashboardContentItem item;
   item.Id = id;
-  item.Title = Dashboard::DashboardLocalizableString{"title." + std::string(App::EnumExtensions::NameOf(id))};
+  item.Title = Dashboard::DashboardLocalizableString{"title." + std::string(Foundation::EnumExtensions::NameOf(id))};
   return item;
 }
 
 // Every member of the enumeration once: every laid-out id and the unlisted ones.
 DashboardContentData EveryId() {
   DashboardContentData data;
-  for (ItemId id : App::EnumExtensions::ToArray<ItemId>()) data.Items.push_back(Item(id));
+  for (ItemId id : Foundation::EnumExtensions::ToArray<ItemId>()) data.Items.push_back(Item(id));
   return data;
 }
 

@@ -17,11 +17,11 @@ struct Tree {
   explicit Tree(const std::vector<std::string>& paths) {
     all.push_back(root);
     for (const auto& path : paths) {
-      rows[path] = std::make_shared<DashboardNavigationItemViewModel>(FolderPath(path));
+      rows[path] = std::make_shared<DashboardNavigationItemViewModel>(Workspace::FolderPath(path));
       all.push_back(rows[path]);
     }
   }
-  Row root = std::make_shared<DashboardNavigationItemViewModel>(FolderPath::Root());
+  Row root = std::make_shared<DashboardNavigationItemViewModel>(Workspace::FolderPath::Root());
   std::map<std::string, Row> rows;
   std::vector<Row> all;
 };
@@ -86,7 +86,7 @@ TEST(NavigationRowsTest, RecreatedRowsReplaceTheirOldOnes) {
 }
 
 TEST(NavigationRowsTest, LosingTheLastChildCollapses) {
-  DashboardNavigationItemViewModel row(FolderPath("A"));
+  DashboardNavigationItemViewModel row(Workspace::FolderPath("A"));
   PropertyLog log(row);
   row.SetHasChildren(true);
   row.SetIsExpanded(true);
@@ -94,7 +94,7 @@ TEST(NavigationRowsTest, LosingTheLastChildCollapses) {
   EXPECT_FALSE(row.IsExpanded());
   EXPECT_EQ(log.names, (std::vector<std::string>{"HasChildren", "IsExpanded", "HasChildren", "IsExpanded"}));
   EXPECT_EQ(row.Depth(), 1);
-  EXPECT_EQ(DashboardNavigationItemViewModel(FolderPath::Root()).Depth(), 0);
+  EXPECT_EQ(DashboardNavigationItemViewModel(Workspace::FolderPath::Root()).Depth(), 0);
 }
 
 TEST(NavigationRowsTest, FixedRows) {

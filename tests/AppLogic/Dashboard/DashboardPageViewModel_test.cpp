@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "../Workspace/WorkspaceTestSupport.h"
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Dashboard/DashboardPageViewModel.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "DashboardTestSupport.h"
 
 namespace Korvane::Dashboard::Testing {
@@ -27,7 +27,7 @@ protected:
     rows->Append(NavigationItem::Recents());
   }
   void TearDown() override {
-    Account::UserPreferences::SetIsProjectFoldersEnabledForTesting(false);
+    Preferences::UserPreferences::SetIsProjectFoldersEnabledForTesting(false);
     WorkspaceTest::TearDown();
   }
   std::shared_ptr<Korvane::Testing::FakeSyncController> sync = std::make_shared<Korvane::Testing::FakeSyncController>();
@@ -83,7 +83,7 @@ TEST_F(DashboardPageViewModelTest, TapDecision) {
 }
 
 TEST_F(DashboardPageViewModelTest, BreadcrumbCollapseAndActiveRow) {
-  Account::UserPreferences::SetIsProjectFoldersEnabledForTesting(true);
+  Preferences::UserPreferences::SetIsProjectFoldersEnabledForTesting(true);
   auto a = WorkspaceStorage::AddLeafFolder("A");
   auto ab = WorkspaceStorage::AddLeafFolder("A/B");
   WorkspaceStorage::AddLeafFolder("C");
@@ -97,7 +97,7 @@ TEST_F(DashboardPageViewModelTest, BreadcrumbCollapseAndActiveRow) {
   vm.SetIsCommandBarCollapsible(true);
   EXPECT_FALSE(vm.IsCommandBarCollapsed());  // at the root the breadcrumb is empty
   WorkspaceStorage::NavigateTo(ab);
-  EXPECT_EQ(vm.BreadcrumbBarItems().GetView(), (std::vector<FolderPath>{FolderPath::Root(), a, ab}));
+  EXPECT_EQ(vm.BreadcrumbBarItems().GetView(), (std::vector<Workspace::FolderPath>{Workspace::FolderPath::Root(), a, ab}));
   EXPECT_TRUE(vm.IsCommandBarCollapsed());
   vm.SetActiveTab(DashboardTab::Recents);
   EXPECT_FALSE(vm.IsCommandBarCollapsed());

@@ -84,7 +84,7 @@ TEST_F(DashboardTabsTest, HiddenTabsRefreshOnceWhenShownAndSuppressionFreezesThe
   EXPECT_EQ(log.Count("FoldersAndProjects"), 1);
   EXPECT_EQ(designs.Title(), folder.Title());
   EXPECT_EQ(designs.FoldersAndProjects()->Count(), 0u);
-  WorkspaceStorage::NavigateTo(Dashboard::FolderPath::Root());
+  WorkspaceStorage::NavigateTo(Workspace::FolderPath::Root());
   EXPECT_EQ(designs.Title(), "Dashboard.Designs.title");
   EXPECT_EQ(designs.FoldersAndProjects()->Count(), 4u);  // the folder, then c, b, a
   designs.SetShouldSuppressDesignUpdates(false);

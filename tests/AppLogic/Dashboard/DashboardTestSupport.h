@@ -20,12 +20,12 @@ inline std::shared_ptr<DashboardItemProjectViewModel> Design(
 }
 
 inline std::shared_ptr<DashboardItemFolderViewModel> Folder(const std::string& path) {
-  return std::make_shared<DashboardItemFolderViewModel>(FolderPath(path));
+  return std::make_shared<DashboardItemFolderViewModel>(Workspace::FolderPath(path));
 }
 
 // The names of a bindable's change notifications, in order.
 struct PropertyLog {
-  explicit PropertyLog(App::BindableBase& source)
+  explicit PropertyLog(Foundation::BindableBase& source)
       : subscription(source.PropertyChanged.Subscribe([this](const std::string& name) { names.push_back(name); })) {}
   int Count(const std::string& name) const {
     int n = 0;

@@ -27,7 +27,7 @@ protected:
     Dispatcher::SetCurrent(dispatcher);
     DashboardContentStore::ResetForTesting();
     Dashboard::DashboardContentData data;
-    for (ItemId id : App::EnumExtensions::ToArray<ItemId>()) {
+    for (ItemId id : Foundation::EnumExtensions::ToArray<ItemId>()) {
       DashboardContentItem item;
       item.Id = id;
       item.Title = Dashboard::DashboardLocalizableString{"t"};

@@ -26,8 +26,8 @@ std::string ReadText(const std::filesystem::path& path) {
 class ShippedLearnContentTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    data = App::JsonSerializer::Deserialize<DashboardContentData>(ReadText(kAssets / "DashboardContentData.json"));
-    texts = App::Json::parse(ReadText(kAssets / "strings" / "en.json"));
+    data = Foundation::JsonSerializer::Deserialize<DashboardContentData>(ReadText(kAssets / "DashboardContentData.json"));
+    texts = Foundation::Json::parse(ReadText(kAssets / "strings" / "en.json"));
   }
   void ExpectText(const std::optional<Dashboard::DashboardLocalizableString>& text, const std::string& where) {
     ASSERT_TRUE(text) << where;
@@ -49,14 +49,14 @@ protected:
   }
 
   DashboardContentData data;
-  App::Json texts;
+  Foundation::Json texts;
 };
 
 TEST_F(ShippedLearnContentTest, EveryItemOnceTitledWithTextsImagesAndHttpsAddresses) {
   ASSERT_FALSE(data.Items.empty());
   std::set<DashboardContentItem::ItemId> ids;
   for (const auto& item : data.Items) {
-    const std::string where(App::EnumExtensions::NameOf(item.Id));
+    const std::string where(Foundation::EnumExtensions::NameOf(item.Id));
     EXPECT_TRUE(ids.insert(item.Id).second) << where << " twice";
     ExpectText(item.Title, where);
     if (item.Subtitle) ExpectText(item.Subtitle, where);
@@ -83,7 +83,7 @@ TEST_F(ShippedLearnContentTest, EveryShippedItemIsLaidOut) {
                             &layout.RecentsLayout.ItemIds, &layout.RecentsLayout.UpdaterItemIds})
     laidOut.insert(table->begin(), table->end());
   for (const auto& item : data.Items) {
-    EXPECT_TRUE(laidOut.count(item.Id)) << App::EnumExtensions::NameOf(item.Id);
+    EXPECT_TRUE(laidOut.count(item.Id)) << Foundation::EnumExtensions::NameOf(item.Id);
   }
 }
 

@@ -10,13 +10,13 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "AppLogic/Account/MockLocalApplicationSettings.h"
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Diagnostics/BreadCrumbCollector.h"
 #include "AppLogic/Diagnostics/BreadCrumbCollectorExtensions.h"
 #include "AppLogic/Diagnostics/CrashContext.h"
 #include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "AppLogic/Diagnostics/SentryClient.h"
+#include "AppLogic/Preferences/MockLocalApplicationSettings.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "Core/ManualDispatcher.h"
 #include "Core/Task.h"
 #include "ModelCore/InputType.h"
@@ -28,11 +28,11 @@
 
 namespace Korvane::Diagnostics {
 
-using App::Json;
+using Foundation::Json;
 namespace {
 
 namespace fs = std::filesystem;
-using Account::UserPreferences;
+using Preferences::UserPreferences;
 using Testing::LoopbackServer;
 
 std::vector<Json> EnvelopeLines(const std::string& body) {
@@ -67,7 +67,7 @@ protected:
     ErrorReporter::ResetForTesting();
     unsetenv(ErrorReporter::kDsnVariable);
     ModelCore::Sentry::Reset();
-    UserPreferences::Initialize(std::make_shared<Account::MockLocalApplicationSettings>());
+    UserPreferences::Initialize(std::make_shared<Preferences::MockLocalApplicationSettings>());
     Dispatcher::SetCurrent(nullptr);
     _home.reset();
     AnalyticsTest::TearDown();
@@ -91,7 +91,7 @@ protected:
   std::optional<Korvane::Testing::TemporaryHome> _home;
   fs::path home;
   std::shared_ptr<ManualDispatcher> dispatcher = std::make_shared<ManualDispatcher>();
-  std::shared_ptr<Account::MockLocalApplicationSettings> settings = std::make_shared<Account::MockLocalApplicationSettings>();
+  std::shared_ptr<Preferences::MockLocalApplicationSettings> settings = std::make_shared<Preferences::MockLocalApplicationSettings>();
   LoopbackServer server;
 };
 
@@ -275,7 +275,7 @@ constexpr const char* kCrashChildVariable = "KORVANE_CRASH_CHILD";
 // crashes to the parent's server and dies of a real fault.
 TEST(ErrorReporterChild, DiesOfAFatalSignal) {
   if (!std::getenv(kCrashChildVariable)) GTEST_SKIP() << "runs as the crashing process only";
-  UserPreferences::Initialize(std::make_shared<Account::MockLocalApplicationSettings>());
+  UserPreferences::Initialize(std::make_shared<Preferences::MockLocalApplicationSettings>());
   ErrorReporter::Init("tracking-crashed");
   // More than the report holds, one too long for its slot.
   for (int i = 0; i < 130; ++i) BreadCrumbCollector::Instance()->AddClickBreadCrumb("crumb " + std::to_string(i));

@@ -13,7 +13,7 @@
 
 namespace Korvane::Diagnostics {
 
-using App::Json;
+using Foundation::Json;
 namespace {
 
 namespace fs = std::filesystem;

@@ -4,12 +4,12 @@
 #include <fstream>
 
 #include "../Workspace/WorkspaceTestSupport.h"
-#include "AppLogic/Account/MockLocalApplicationSettings.h"
-#include "AppLogic/Account/UserPreferences.h"
-#include "AppLogic/App/CoreDispatcherTrampoline.h"
 #include "AppLogic/Editor/EditorPageViewModel.h"
-#include "AppLogic/Helpers/ThumbnailUpdaterDelegate.h"
+#include "AppLogic/Editor/ThumbnailUpdaterDelegate.h"
+#include "AppLogic/Foundation/CoreDispatcherTrampoline.h"
 #include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
+#include "AppLogic/Preferences/MockLocalApplicationSettings.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/Sync/MTSyncStub.h"
 #include "ModelCore/KorvaAppInterface.h"
 #include "ModelCore/MTEditorController.h"
@@ -39,7 +39,7 @@ class EditorEndToEndTest : public Workspace::Testing::WorkspaceTest {
 protected:
   void SetUp() override {
     WorkspaceTest::SetUp();
-    Account::UserPreferences::SetLocalSettings(_settings);
+    Preferences::UserPreferences::SetLocalSettings(_settings);
     Input::KeyboardAndPointerInputDetector::ResetForTesting();
     ModelCore::MTKorvaAppEntryPoint::Reset();
     ModelCore::MTKorvaAppConfig::Reset();
@@ -50,11 +50,11 @@ protected:
     app->SetEditorController(controller);
     auto config = ModelCore::MTKorvaAppConfig::GetInstance();
     vm = EditorPageViewModel::Create(app, config->GetEditorSettings(), config->GetCommandStore(), nullptr, nullptr,
-                                     nullptr, std::make_shared<App::CoreDispatcherTrampoline>(dispatcher), syncController,
+                                     nullptr, std::make_shared<Foundation::CoreDispatcherTrampoline>(dispatcher), syncController,
                                      std::make_shared<Sync::MTSyncStub>(),
                                      [this] { return updater->SaveThumbnail(); }, nullptr);
-    updater = Helpers::ThumbnailUpdaterDelegate::Create(
-        vm, [this](ModelCore::MTCanvasSnapshotConfiguration, Helpers::ThumbnailUpdaterDelegate::SnapshotCreatedDelegate done) {
+    updater = Editor::ThumbnailUpdaterDelegate::Create(
+        vm, [this](ModelCore::MTCanvasSnapshotConfiguration, Editor::ThumbnailUpdaterDelegate::SnapshotCreatedDelegate done) {
           ++renders;
           done(std::make_shared<Picture>());
         });
@@ -72,7 +72,7 @@ protected:
     ModelCore::MTKorvaAppEntryPoint::Reset();
     Input::KeyboardAndPointerInputDetector::ResetForTesting();  // it holds the application interface
     ModelCore::MTKorvaAppConfig::Reset();
-    Account::UserPreferences::SetLocalSettings(nullptr);
+    Preferences::UserPreferences::SetLocalSettings(nullptr);
     WorkspaceTest::TearDown();
   }
 
@@ -89,24 +89,24 @@ protected:
   std::shared_ptr<ModelCore::KorvaAppInterface> app;
   std::shared_ptr<Korvane::Testing::FakeSyncController> syncController = std::make_shared<Korvane::Testing::FakeSyncController>();
   std::shared_ptr<EditorPageViewModel> vm;
-  std::shared_ptr<Helpers::ThumbnailUpdaterDelegate> updater;
+  std::shared_ptr<Editor::ThumbnailUpdaterDelegate> updater;
   int renders = 0;
   std::vector<std::string> states;
 
 private:
-  std::shared_ptr<Account::MockLocalApplicationSettings> _settings = std::make_shared<Account::MockLocalApplicationSettings>();
+  std::shared_ptr<Preferences::MockLocalApplicationSettings> _settings = std::make_shared<Preferences::MockLocalApplicationSettings>();
   Subscription _states;
 };
 
 TEST_F(EditorEndToEndTest, AStepDesignOpensMeshedTakesAnImportAndLeavesItsThumbnails) {
-  std::vector<ImportExport::ImportResult> results;
-  auto record = [&](ImportExport::ImportResult result) { results.push_back(result); };
+  std::vector<Foundation::ImportResult> results;
+  auto record = [&](Foundation::ImportResult result) { results.push_back(result); };
   Await(vm->Importer()->ImportFileIntoNewWorkspace(Step("bracket.step", false), false, record));
   ASSERT_TRUE(dispatcher->RunUntil([&] {
     return vm->ActiveEditor() == EditorType::Model && !vm->IsIndeterminateLoadingInProgress() && !results.empty() &&
            !vm->ProgressTracker()->IsLoadingWorkspace();
   }));
-  ASSERT_EQ(results, std::vector<ImportExport::ImportResult>{ImportExport::ImportResult::Success});
+  ASSERT_EQ(results, std::vector<Foundation::ImportResult>{Foundation::ImportResult::Success});
   controller->WaitIdleForTesting();
   EXPECT_GT(controller->BodiesMeshedForTesting(), 0);
   EXPECT_EQ(controller->BodiesLeftUnmeshedForTesting(), 0);
@@ -124,7 +124,7 @@ TEST_F(EditorEndToEndTest, AStepDesignOpensMeshedTakesAnImportAndLeavesItsThumbn
   ASSERT_TRUE(dispatcher->RunUntil([&] { return !results.empty() && !vm->ProgressTracker()->IsLoadingWorkspace(); }));
   controller->WaitIdleForTesting();
   dispatcher->RunUntilIdle();
-  EXPECT_EQ(results, std::vector<ImportExport::ImportResult>{ImportExport::ImportResult::Success});
+  EXPECT_EQ(results, std::vector<Foundation::ImportResult>{Foundation::ImportResult::Success});
   dispatcher->AdvanceBy(EditorPageViewModel::kProjectChangeCheckIntervalMsec);
   EXPECT_GT(storage->GetProject(*id)->LastTouchedAt().ToUnixMilliseconds(), 1000);
   // The import's Model flag (2), with the default view's UIState (1) it may carry.

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/DesignHistory/DesignHistorySidebarViewModel.h"
 #include "AppLogic/Layout/SimpleSidebarViewModel.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "EditorTestSupport.h"
 
 namespace Korvane::Editor::Testing {
@@ -52,7 +52,7 @@ TEST_F(EditorActionsTest, CommandSearchCarriesItsContextAndComesBackUnchanged) {
 }
 
 TEST_F(EditorActionsTest, ItemsMenuTogglesBothSidebarsAndLogsClosingOnce) {
-  Account::UserPreferences::SetNewSideMenuEnabled(true);
+  Preferences::UserPreferences::SetNewSideMenuEnabled(true);
   Report(EditorType::Drawings, LoadingState::Ready);
   vm->ToggleItemsMenu();  // no items sidebar in the drawing editor with the new menu
   EXPECT_FALSE(vm->ModelingSidebarMenuVM()->IsOpen());

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "AppLogic/Account/LocalApplicationSettings.h"
 #include "AppLogic/Overlay/PostOnboardingVideoPlayerViewModel.h"
+#include "AppLogic/Preferences/LocalApplicationSettings.h"
 #include "EditorTestSupport.h"
 #include "TestSupport/Await.h"
 

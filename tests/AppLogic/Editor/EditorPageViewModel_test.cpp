@@ -2,9 +2,9 @@
 
 #include <thread>
 
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Dialogs/ConfirmationDialogViewModel.h"
 #include "AppLogic/Layout/SimpleSidebarViewModel.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/ToolControllers/VisualizationToolController.h"
 #include "EditorTestSupport.h"
 
@@ -47,7 +47,7 @@ TEST_F(EditorPageViewModelTest, ActiveEditorPicksOverlayAndSidebars) {
   vm->DrawingsOverlayVM()->SetPropertiesSidebarVM(properties);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    Account::UserPreferences::SetNewSideMenuEnabled(row.newSideMenu);
+    Preferences::UserPreferences::SetNewSideMenuEnabled(row.newSideMenu);
     Report(row.editor, LoadingState::Ready);
     EXPECT_EQ(vm->ActiveOverlayVM() == vm->OverlayVM(), row.modelOverlay);
     EXPECT_EQ(vm->ActiveOverlayVM() == vm->DrawingsOverlayVM(), row.drawingsOverlay);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "AppLogic/Analytics/AnalyticsHelper.h"
-#include "AppLogic/App/CoreDispatcherTrampoline.h"
 #include "AppLogic/Editor/EditorPageViewModel.h"
+#include "AppLogic/Foundation/CoreDispatcherTrampoline.h"
 #include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
 #include "AppLogic/Sync/MTSyncStub.h"
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
@@ -42,7 +42,7 @@ public:
 struct Recorder {
   std::vector<std::string> names;
   std::vector<Subscription> subscriptions;
-  void Watch(App::BindableBase& object, const std::string& prefix = "") {
+  void Watch(Foundation::BindableBase& object, const std::string& prefix = "") {
     subscriptions.push_back(object.PropertyChanged.Subscribe([this, prefix](const std::string& name) {
       names.push_back(prefix + name);
     }));
@@ -71,7 +71,7 @@ protected:
     commandStore = std::dynamic_pointer_cast<ModelCore::MTCommandStore>(config->GetCommandStore());
     editorSettings = config->GetEditorSettings();
     vm = EditorPageViewModel::Create(app, editorSettings, commandStore, nullptr, nullptr, nullptr,
-                                     std::make_shared<App::CoreDispatcherTrampoline>(dispatcher), sync,
+                                     std::make_shared<Foundation::CoreDispatcherTrampoline>(dispatcher), sync,
                                      std::make_shared<Sync::MTSyncStub>(), [this] { return SaveThumbnails(); }, spaceMouse);
   }
   void TearDown() override {

@@ -89,19 +89,19 @@ TEST_F(FilePickerFixture, WaitForCloseAsyncCompletesAtTheNextClose) {
 TEST_F(FilePickerFixture, SetUpByTypesAndByExtensions) {
   struct Case {
     const char* name;
-    std::vector<KnownFileTypes> types;
+    std::vector<Foundation::KnownFileTypes> types;
     Strings expected;
   };
   const Case cases[] = {
-      {"image and pdf", {KnownFileTypes::image, KnownFileTypes::pdf},
+      {"image and pdf", {Foundation::KnownFileTypes::image, Foundation::KnownFileTypes::pdf},
        {".png", ".jpg", ".jpeg", ".bmp", ".ico", ".gif", ".tiff", ".pdf"}},
       {"everything the importer takes",
-       {KnownFileTypes::dwg, KnownFileTypes::dxb, KnownFileTypes::dxf, KnownFileTypes::iges, KnownFileTypes::image,
-        KnownFileTypes::pdf, KnownFileTypes::korva, KnownFileTypes::sldprt, KnownFileTypes::sldasm,
-        KnownFileTypes::step, KnownFileTypes::stl, KnownFileTypes::xb, KnownFileTypes::xt},
+       {Foundation::KnownFileTypes::dwg, Foundation::KnownFileTypes::dxb, Foundation::KnownFileTypes::dxf, Foundation::KnownFileTypes::iges, Foundation::KnownFileTypes::image,
+        Foundation::KnownFileTypes::pdf, Foundation::KnownFileTypes::korva, Foundation::KnownFileTypes::sldprt, Foundation::KnownFileTypes::sldasm,
+        Foundation::KnownFileTypes::step, Foundation::KnownFileTypes::stl, Foundation::KnownFileTypes::xb, Foundation::KnownFileTypes::xt},
        {".dwg", ".dxb", ".dxf", ".igs", ".iges", ".png", ".jpg", ".jpeg", ".bmp", ".ico", ".gif", ".tiff",
         ".pdf", ".korva", ".sldprt", ".sldasm", ".stp", ".step", ".stl", ".x_b", ".xmt_bin", ".x_t", ".xmt_txt"}},
-      {"a type without extensions", {KnownFileTypes::gltf}, {}},
+      {"a type without extensions", {Foundation::KnownFileTypes::gltf}, {}},
   };
   for (const auto& c : cases) {
     platformFilePicker->FileTypeFilter() = {".old"};

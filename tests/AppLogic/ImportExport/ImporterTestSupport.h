@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "../Workspace/WorkspaceTestSupport.h"
-#include "AppLogic/Account/MockLocalApplicationSettings.h"
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Dialogs/IDialogManager.h"
 #include "AppLogic/ImportExport/Importer.h"
+#include "AppLogic/Preferences/MockLocalApplicationSettings.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/ToolControllers/ToolHandler.h"
 #include "ModelCore/IMTDrawingsEditor.h"
 #include "ModelCore/KorvaAppInterface.h"
@@ -103,8 +103,8 @@ protected:
   void SetUp() override {
     WorkspaceTest::SetUp();
     controller = std::make_shared<EditorController>();
-    _settings = std::make_shared<Account::MockLocalApplicationSettings>();
-    Account::UserPreferences::SetLocalSettings(_settings);
+    _settings = std::make_shared<Preferences::MockLocalApplicationSettings>();
+    Preferences::UserPreferences::SetLocalSettings(_settings);
     page->Handler = ToolControllers::ToolHandler::Create(tools, modelEditor, page);
     tracker = std::make_shared<WorkspaceLoadingProgressTracker>(controller);
     filePicker = std::make_shared<ImportFilePicker>(platformFilePicker);
@@ -121,12 +121,12 @@ protected:
     page->Handler.reset();
     tracker.reset();
     controller.reset();
-    Account::UserPreferences::SetLocalSettings(nullptr);
+    Preferences::UserPreferences::SetLocalSettings(nullptr);
     WorkspaceTest::TearDown();
   }
 
   Importer::ResultCallback Record() {
-    return [this](ImportResult result) { results.push_back(result); };
+    return [this](Foundation::ImportResult result) { results.push_back(result); };
   }
   void Run(const Task<void>& task) {
     Await(task);
@@ -169,12 +169,12 @@ protected:
   std::shared_ptr<WorkspaceLoadingProgressTracker> tracker;
   std::shared_ptr<Importer> importer;
 
-  std::vector<ImportResult> results;
+  std::vector<Foundation::ImportResult> results;
   std::vector<Importer::ImportFailureInfo> failures;
   int workspaceOpened = 0;
 
 private:
-  std::shared_ptr<Account::MockLocalApplicationSettings> _settings;
+  std::shared_ptr<Preferences::MockLocalApplicationSettings> _settings;
   std::vector<Subscription> _subscriptions;
 };
 

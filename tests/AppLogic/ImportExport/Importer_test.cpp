@@ -25,8 +25,8 @@ using ModelCore::CompatibilityError;
 using ModelCore::ProgressIndicatorPhase;
 using ModelCore::ProgressIndicatorState;
 using ModelCore::ProgressIndicatorStatus;
-using R = ImportResult;
-using Reason = FileImportFailureReason;
+using R = Foundation::ImportResult;
+using Reason = Foundation::FileImportFailureReason;
 
 // Pictures are the text "PIX": 2 by 3 pixels; anything else is no picture.
 class ScriptedBitmapCodec : public Platform::AppModel::IBitmapCodec {
@@ -314,13 +314,13 @@ std::vector<Row> ImporterTableTest::Rows() {
          units->Callback()(ModelCore::Unit::Inch);
          t.ToolState(STLImportToolPhase::Importing);
          t.ToolState(STLImportToolPhase::Imported);
-         EXPECT_TRUE(Account::UserPreferences::HasSeenSTLInfoDialog());
+         EXPECT_TRUE(Preferences::UserPreferences::HasSeenSTLInfoDialog());
        },
        R::Success, {"BeginSTLImportTool", "SetUnit 3", "AdvanceTool", "Finish"},
        {"import_file_import_started", "workspace_opened", "resource_imported"}},
       {"StlSeenBeforeShowsUnitsWithHint",
        [](T& t) {
-         Account::UserPreferences::SetHasSeenSTLInfoDialog(true);
+         Preferences::UserPreferences::SetHasSeenSTLInfoDialog(true);
          t.ImportIntoOpen("mesh.stl", "solid m\nendsolid m\n");
          auto units = t.page->TakeDialog<Dialogs::UnitSelectionDialogViewModel>();
          ASSERT_TRUE(units);
@@ -334,12 +334,12 @@ std::vector<Row> ImporterTableTest::Rows() {
        [](T& t) {
          t.ImportIntoOpen("mesh.stl", "solid m\nendsolid m\n");
          t.page->TakeDialog<Dialogs::ImportSTLInfoDialogViewModel>()->DoneCallback()(false);
-         EXPECT_TRUE(Account::UserPreferences::HasSeenSTLInfoDialog());
+         EXPECT_TRUE(Preferences::UserPreferences::HasSeenSTLInfoDialog());
        },
        R::Cancel, {"BeginSTLImportTool", "Dismiss"}, {"import_file_import_started", "import_canceled"}},
       {"StlIntoNewDesign",
        [](T& t) {
-         Account::UserPreferences::SetHasSeenSTLInfoDialog(true);
+         Preferences::UserPreferences::SetHasSeenSTLInfoDialog(true);
          t.ImportIntoNew("mesh.stl", "solid m\nendsolid m\n");
          EXPECT_TRUE(t.tools->Calls.empty());  // the empty design comes first
          t.Created([&t] { return !t.page->Dialogs.empty(); });

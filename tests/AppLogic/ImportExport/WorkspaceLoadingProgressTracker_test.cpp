@@ -29,8 +29,8 @@ protected:
     _subscriptions.push_back(_tracker.IsUIAvailableChanged.Subscribe(
         [this](bool available) { Log.push_back(available ? "UI available" : "UI unavailable"); }));
     _subscriptions.push_back(
-        _tracker.ImportFinished.Subscribe([this](ImportResult result, std::optional<CompatibilityError> error) {
-          std::string text = result == ImportResult::Success ? "Success" : result == ImportResult::Fail ? "Fail" : "Cancel";
+        _tracker.ImportFinished.Subscribe([this](Foundation::ImportResult result, std::optional<CompatibilityError> error) {
+          std::string text = result == Foundation::ImportResult::Success ? "Success" : result == Foundation::ImportResult::Fail ? "Fail" : "Cancel";
           if (error) text += " " + std::to_string(static_cast<int>(*error));
           Log.push_back("finished " + text);
         }));

@@ -2,15 +2,15 @@
 
 #include <vector>
 
-#include "AppLogic/Account/MockLocalApplicationSettings.h"
-#include "AppLogic/Account/UserPreferences.h"
 #include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
+#include "AppLogic/Preferences/MockLocalApplicationSettings.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "TestSupport/RecordingAnalyticsTool.h"
 
 namespace Korvane::Input {
 namespace {
 
-using Account::UserPreferences;
+using Preferences::UserPreferences;
 using ModelCore::InputType;
 using Platform::AppModel::PointerDeviceType;
 using Platform::AppModel::VirtualKey;
@@ -33,7 +33,7 @@ protected:
   }
   void TearDown() override {
     KeyboardAndPointerInputDetector::ResetForTesting();
-    UserPreferences::Initialize(std::make_shared<Account::MockLocalApplicationSettings>());
+    UserPreferences::Initialize(std::make_shared<Preferences::MockLocalApplicationSettings>());
     AnalyticsTest::TearDown();
   }
 
@@ -48,7 +48,7 @@ protected:
     return detector;
   }
 
-  std::shared_ptr<Account::MockLocalApplicationSettings> settings = std::make_shared<Account::MockLocalApplicationSettings>();
+  std::shared_ptr<Preferences::MockLocalApplicationSettings> settings = std::make_shared<Preferences::MockLocalApplicationSettings>();
   std::vector<InputType> inputTypes;
   std::vector<std::pair<InputType, bool>> pointerTypes;
   Subscription inputChanges, pointerChanges;

@@ -1,10 +1,10 @@
-#include "AppLogic/Dashboard/FolderPath.h"
+#include "AppLogic/Workspace/FolderPath.h"
 #include "WorkspaceTestSupport.h"
 
 namespace Korvane::Workspace::Testing {
 namespace {
 
-using Dashboard::FolderPath;
+using Workspace::FolderPath;
 using ModelCore::MTProjectID;
 
 TEST(FolderPathTest, Members) {

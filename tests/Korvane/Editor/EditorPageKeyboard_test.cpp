@@ -11,17 +11,17 @@
 #include <QToolButton>
 #include <QWindow>
 
-#include "AppLogic/Account/UserPreferences.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/Sync/SyncController.h"
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "AppLogic/Workspace/WorkspaceStorageService.h"
-#include "Korvane/EditorPageTestFixture.h"
 #include "Korvane/Dashboard/DashboardPage.h"
 #include "Korvane/Dashboard/DesignsTab.h"
 #include "Korvane/Dashboard/RecentsTab.h"
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Editor/KeyboardCaptureScope.h"
+#include "Korvane/EditorPageTestFixture.h"
 #include "Korvane/ProjectSidebar/ProjectNavigationView.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/MTKorvaAppConfig.h"
@@ -193,10 +193,10 @@ TEST_F(EditorPageKeyboardTest, TheProjectSidebarHoldsItsOwnScopeDisposedOnce) {
   EXPECT_FALSE(page->RenderPanel->IsIgnoringKeyboardEvents());
 
   // Toggling it needs the new side menu.
-  Account::UserPreferences::SetNewSideMenuEnabled(false);
+  Preferences::UserPreferences::SetNewSideMenuEnabled(false);
   page->OnToggleProjectSidebarRequested();
   EXPECT_FALSE(page->projectSidebar->IsPaneOpen());
-  Account::UserPreferences::SetNewSideMenuEnabled(true);
+  Preferences::UserPreferences::SetNewSideMenuEnabled(true);
   page->OnToggleProjectSidebarRequested();
   EXPECT_TRUE(page->projectSidebar->IsPaneOpen());
   page->OnToggleProjectSidebarRequested();

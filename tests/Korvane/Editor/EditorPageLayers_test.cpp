@@ -190,7 +190,7 @@ TEST_F(EditorPageLayersTest, DialogsAndImportFailuresAreShown) {
   FlushDeferredDeletes();
   EXPECT_EQ(OpenDialog(), nullptr) << "no view: nothing shown";
 
-  ImportExport::Importer::ImportFailureInfo info{ImportExport::FileImportFailureReason::ImageImportFailure, "photo.png"};
+  ImportExport::Importer::ImportFailureInfo info{Foundation::FileImportFailureReason::ImageImportFailure, "photo.png"};
   page->OnImportFailed(info);
   ASSERT_TRUE(ProcessEventsUntil([&] { return OpenDialog() != nullptr; }, 5000));
   auto* dialog = OpenDialog();

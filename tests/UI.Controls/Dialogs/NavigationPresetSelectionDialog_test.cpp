@@ -171,7 +171,7 @@ TEST_F(NavigationPresetDialogTest, StaticHelpers) {
   EXPECT_FALSE(NavigationPresetView::GetModifierImage(Dialogs::NavigationModifierOption::None));
   auto image = NavigationPresetView::GetButtonImage(Dialogs::NavigationButtonOption::RightVertical);
   EXPECT_EQ(image.ImageKey(), "view-navigation-RightVertical");
-  EXPECT_EQ(image.ImageType(), App::EnumImageType::DarkLight);
+  EXPECT_EQ(image.ImageType(), Foundation::EnumImageType::DarkLight);
   auto dialog = Make(P::KorvaDefault, Opened::Settings);
   EXPECT_EQ(dialog->ApplyButton->property("automationId").toString(), "NavigationPresetSelectionDialog_ApplyButton");
   EXPECT_EQ(dialog->ApplyButton->accessibleName(), "");  // the screen reader says its text

@@ -115,7 +115,7 @@ TEST_F(RequestDialogsTest, StlDialogAnswersTrueOnlyForThePrimaryButton) {
       auto dialog = Platform::UI::MakeDialog<ImportSTLInfoDialog>(
           std::make_shared<Dialogs::ImportSTLInfoDialogViewModel>([&answers](bool yes) { answers.push_back(yes); }));
       EXPECT_EQ(dialog->ImportSTLInfoTitle->text(), Q("Import.STL.Info.title"));
-      EXPECT_EQ(dialog->ImportSTLImageConfiguration().ImageType(), App::EnumImageType::BaseOnly);
+      EXPECT_EQ(dialog->ImportSTLImageConfiguration().ImageType(), Foundation::EnumImageType::BaseOnly);
       EXPECT_EQ(dialog->ImportSTLImage->baseBitmapIcon->UriSource(),
                 "ms-appx:///Assets/Images/Dialogs/ImportSTL/import_stl_info_dialog_image_base.png");
       if (close != Close::NeverShown) {

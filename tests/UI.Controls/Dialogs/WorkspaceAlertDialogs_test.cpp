@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QTextDocument>
 
-#include "AppLogic/Account/MockLocalApplicationSettings.h"
-#include "AppLogic/Account/UserPreferences.h"
-#include "AppLogic/App/StoreHelper.h"
 #include "AppLogic/Dialogs/HelpCenter.h"
+#include "AppLogic/Foundation/StoreHelper.h"
+#include "AppLogic/Preferences/MockLocalApplicationSettings.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/Sync/SyncController.h"
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "Platform/AppModel/Launcher.h"
@@ -28,15 +28,15 @@ protected:
     DialogTest::SetUp();
     setenv("KORVANE_HELP_CENTER_HOST", "https://help.test", 1);
     Platform::AppModel::Launcher::SetCurrent(launcher);
-    settings = std::make_shared<Account::MockLocalApplicationSettings>();
-    user = std::make_shared<Account::MockLocalApplicationSettings>();
-    Account::UserPreferences::Initialize(settings);
-    Account::UserPreferences::SetLocalUserSettings(user);
+    settings = std::make_shared<Preferences::MockLocalApplicationSettings>();
+    user = std::make_shared<Preferences::MockLocalApplicationSettings>();
+    Preferences::UserPreferences::Initialize(settings);
+    Preferences::UserPreferences::SetLocalUserSettings(user);
     Workspace::WorkspaceKernelInterop::ResetForTesting();
   }
   void TearDown() override {
     Sync::SyncController::SetInstance(nullptr);
-    Account::UserPreferences::SetLocalUserSettings(nullptr);
+    Preferences::UserPreferences::SetLocalUserSettings(nullptr);
     Workspace::WorkspaceKernelInterop::ResetForTesting();
     Platform::AppModel::Launcher::SetCurrent(nullptr);
     unsetenv("KORVANE_HELP_CENTER_HOST");
@@ -54,8 +54,8 @@ protected:
   }
 
   std::shared_ptr<Platform::AppModel::Fakes::FakeLauncher> launcher = std::make_shared<Platform::AppModel::Fakes::FakeLauncher>();
-  std::shared_ptr<Account::MockLocalApplicationSettings> settings;
-  std::shared_ptr<Account::MockLocalApplicationSettings> user;
+  std::shared_ptr<Preferences::MockLocalApplicationSettings> settings;
+  std::shared_ptr<Preferences::MockLocalApplicationSettings> user;
 };
 
 struct Button {
@@ -74,7 +74,7 @@ struct FactoryCase {
 
 TEST_F(AlertDialogsTest, FactoryTable) {
   const std::string learnMore = "https://help.test/hc/en-us/articles/7859723710108";
-  const std::string update = App::StoreHelper::GetUpdateURI();
+  const std::string update = Foundation::StoreHelper::GetUpdateURI();
   const std::vector<FactoryCase> cases{
       {"existing older", WorkspaceAlertDialogs::CreateOlderThanSupportedWorkspaceDialogForExistingWorkspace,
        "Dashboard.Designs.IncompatibleDesignAlert.OlderThanSupported.title",
@@ -208,7 +208,7 @@ TEST_F(AlertDialogsTest, OptOutRecordsTheAlertSeenAndOnlyDisableSwitchesSyncOff)
     EXPECT_FALSE(buttons[0]->property("accent").toBool());
     EXPECT_FALSE(buttons[1]->property("accent").toBool());
     ShowAndClick(dialog, row.pressed);
-    EXPECT_TRUE(Account::UserPreferences::CurrentUser::HasSeenOptOutAlert());
+    EXPECT_TRUE(Preferences::UserPreferences::CurrentUser::HasSeenOptOutAlert());
     EXPECT_EQ(controller->sets, row.sets);
     EXPECT_EQ(callbacks, row.callbacks);
   }

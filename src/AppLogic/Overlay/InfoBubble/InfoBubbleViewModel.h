@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "AppLogic/App/BindableBase.h"
+#include "AppLogic/Foundation/BindableBase.h"
 #include "Core/Event.h"
 
 namespace Korvane::Overlay::InfoBubble {
@@ -40,7 +40,7 @@ struct InfoBubbleData {
 // The editor's info bubbles. This starting form keeps the posted bubbles in arrival order, one
 // sync bubble at most; the priority groups, the display timer and the suppression rules come with
 // the info bubble queue.
-class InfoBubbleViewModel : public App::BindableBase {
+class InfoBubbleViewModel : public Foundation::BindableBase {
 public:
   static constexpr std::int64_t kFeedbackDurationMs = 1500;
 

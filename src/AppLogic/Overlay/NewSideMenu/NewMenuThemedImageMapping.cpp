@@ -20,7 +20,7 @@ void NewMenuThemedImageMapping::SetIsNewSideMenuEnabled(std::function<bool()> is
 }
 
 NewMenuThemedImageMapping::Mapped NewMenuThemedImageMapping::MapImages(const std::string& imageKey,
-                                                                       App::EnumImageType imageType) {
+                                                                       Foundation::EnumImageType imageType) {
   std::function<bool()> isEnabled;
   {
     std::lock_guard lock(g_mutex);

@@ -5,17 +5,17 @@
 #include <string>
 #include <utility>
 
-#include "AppLogic/App/EnumImageType.h"
+#include "AppLogic/Foundation/EnumImageType.h"
 
 namespace Korvane::Overlay::NewSideMenu {
 
 // The icons that the new side menu draws differently from the classic one.
 class NewMenuThemedImageMapping {
 public:
-  using Mapped = std::pair<std::string, App::EnumImageType>;
+  using Mapped = std::pair<std::string, Foundation::EnumImageType>;
 
   // The new key and type while the new side menu is on and the key has an entry; else unchanged.
-  static Mapped MapImages(const std::string& imageKey, App::EnumImageType imageType);
+  static Mapped MapImages(const std::string& imageKey, Foundation::EnumImageType imageType);
 
   // Asset key → new key and type.
   static std::map<std::string, Mapped>& Mapping();
