@@ -25,8 +25,9 @@ enum class UIActionableAnnotationValueType : std::int32_t { CylinderRadius = 16,
 }  // namespace ModelCore
 
 template <>
-struct Korvane::EnumInfo<ModelCore::AnnotationPatternTypeOption> {
+struct Korvane::EnumTable<ModelCore::AnnotationPatternTypeOption> {
   using E = ModelCore::AnnotationPatternTypeOption;
   static constexpr std::string_view TypeName = "ModelCore.AnnotationPatternTypeOption";
   static constexpr std::array<EnumMember<E>, 2> Members{{{E::Linear, "Linear"}, {E::Circular, "Circular"}}};
+  static constexpr E Last = E::Circular;
 };

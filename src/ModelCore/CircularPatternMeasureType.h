@@ -16,12 +16,11 @@ enum class CircularPatternMeasureType : std::int32_t {
 }  // namespace ModelCore
 
 template <>
-struct Korvane::EnumInfo<ModelCore::CircularPatternMeasureType> {
+struct Korvane::EnumTable<ModelCore::CircularPatternMeasureType> {
   static constexpr std::string_view TypeName = "ModelCore.CircularPatternMeasureType";
   static constexpr std::array<EnumMember<ModelCore::CircularPatternMeasureType>, 2> Members{{
       {ModelCore::CircularPatternMeasureType::TotalAngle, "TotalAngle"},
       {ModelCore::CircularPatternMeasureType::NeighbourAngle, "NeighbourAngle"},
   }};
+  static constexpr ModelCore::CircularPatternMeasureType Last = ModelCore::CircularPatternMeasureType::NeighbourAngle;
 };
-static_assert(Korvane::TableCoversEnum<ModelCore::CircularPatternMeasureType, ModelCore::CircularPatternMeasureType::NeighbourAngle>(),
-              "the table of ModelCore::CircularPatternMeasureType must list every member up to NeighbourAngle, in order");

@@ -16,12 +16,11 @@ enum class CircularPatternOrientation : std::int32_t {
 }  // namespace ModelCore
 
 template <>
-struct Korvane::EnumInfo<ModelCore::CircularPatternOrientation> {
+struct Korvane::EnumTable<ModelCore::CircularPatternOrientation> {
   static constexpr std::string_view TypeName = "ModelCore.CircularPatternOrientation";
   static constexpr std::array<EnumMember<ModelCore::CircularPatternOrientation>, 2> Members{{
       {ModelCore::CircularPatternOrientation::Absolute, "Absolute"},
       {ModelCore::CircularPatternOrientation::Rotated, "Rotated"},
   }};
+  static constexpr ModelCore::CircularPatternOrientation Last = ModelCore::CircularPatternOrientation::Rotated;
 };
-static_assert(Korvane::TableCoversEnum<ModelCore::CircularPatternOrientation, ModelCore::CircularPatternOrientation::Rotated>(),
-              "the table of ModelCore::CircularPatternOrientation must list every member up to Rotated, in order");

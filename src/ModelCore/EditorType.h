@@ -18,13 +18,12 @@ enum class EditorType : std::int32_t {
 }  // namespace ModelCore
 
 template <>
-struct Korvane::EnumInfo<ModelCore::EditorType> {
+struct Korvane::EnumTable<ModelCore::EditorType> {
   static constexpr std::string_view TypeName = "ModelCore.EditorType";
   static constexpr std::array<EnumMember<ModelCore::EditorType>, 3> Members{{
       {ModelCore::EditorType::Drawings, "Drawings"},
       {ModelCore::EditorType::Model, "Model"},
       {ModelCore::EditorType::None, "None"},
   }};
+  static constexpr ModelCore::EditorType Last = ModelCore::EditorType::None;
 };
-static_assert(Korvane::TableCoversEnum<ModelCore::EditorType, ModelCore::EditorType::None>(),
-              "the table lists every member");

@@ -76,7 +76,7 @@ public:
 }  // namespace ModelCore
 
 template <>
-struct Korvane::EnumInfo<ModelCore::DrawingImportToolPhase> {
+struct Korvane::EnumTable<ModelCore::DrawingImportToolPhase> {
   using E = ModelCore::DrawingImportToolPhase;
   static constexpr std::string_view TypeName = "ModelCore.DrawingImportToolPhase";
   static constexpr std::array<EnumMember<E>, 5> Members{{
@@ -86,12 +86,11 @@ struct Korvane::EnumInfo<ModelCore::DrawingImportToolPhase> {
       {E::Imported, "Imported"},
       {E::ImportFailed, "ImportFailed"},
   }};
+  static constexpr E Last = E::ImportFailed;
 };
-static_assert(Korvane::TableCoversEnum<ModelCore::DrawingImportToolPhase, ModelCore::DrawingImportToolPhase::ImportFailed>(),
-              "the table lists every member");
 
 template <>
-struct Korvane::EnumInfo<ModelCore::STLImportToolPhase> {
+struct Korvane::EnumTable<ModelCore::STLImportToolPhase> {
   using E = ModelCore::STLImportToolPhase;
   static constexpr std::string_view TypeName = "ModelCore.STLImportToolPhase";
   static constexpr std::array<EnumMember<E>, 4> Members{{
@@ -100,18 +99,16 @@ struct Korvane::EnumInfo<ModelCore::STLImportToolPhase> {
       {E::Imported, "Imported"},
       {E::ImportFailed, "ImportFailed"},
   }};
+  static constexpr E Last = E::ImportFailed;
 };
-static_assert(Korvane::TableCoversEnum<ModelCore::STLImportToolPhase, ModelCore::STLImportToolPhase::ImportFailed>(),
-              "the table lists every member");
 
 template <>
-struct Korvane::EnumInfo<ModelCore::ImageToolControllerPhase> {
+struct Korvane::EnumTable<ModelCore::ImageToolControllerPhase> {
   using E = ModelCore::ImageToolControllerPhase;
   static constexpr std::string_view TypeName = "ModelCore.ImageToolControllerPhase";
   static constexpr std::array<EnumMember<E>, 2> Members{{
       {E::PresentInstructionsAndSlider, "PresentInstructionsAndSlider"},
       {E::Dismiss, "Dismiss"},
   }};
+  static constexpr E Last = E::Dismiss;
 };
-static_assert(Korvane::TableCoversEnum<ModelCore::ImageToolControllerPhase, ModelCore::ImageToolControllerPhase::Dismiss>(),
-              "the table lists every member");

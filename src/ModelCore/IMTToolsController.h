@@ -54,12 +54,11 @@ public:
 }  // namespace ModelCore
 
 template <>
-struct Korvane::EnumInfo<ModelCore::ToolModality> {
+struct Korvane::EnumTable<ModelCore::ToolModality> {
   static constexpr std::string_view TypeName = "ModelCore.ToolModality";
   static constexpr std::array<EnumMember<ModelCore::ToolModality>, 2> Members{{
       {ModelCore::ToolModality::Modal, "Modal"},
       {ModelCore::ToolModality::NonModal, "NonModal"},
   }};
+  static constexpr ModelCore::ToolModality Last = ModelCore::ToolModality::NonModal;
 };
-static_assert(Korvane::TableCoversEnum<ModelCore::ToolModality, ModelCore::ToolModality::NonModal>(),
-              "the table lists every member");

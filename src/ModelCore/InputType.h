@@ -19,7 +19,7 @@ enum class InputType : std::int32_t {
 }  // namespace ModelCore
 
 template <>
-struct Korvane::EnumInfo<ModelCore::InputType> {
+struct Korvane::EnumTable<ModelCore::InputType> {
   static constexpr std::string_view TypeName = "ModelCore.InputType";
   static constexpr std::array<EnumMember<ModelCore::InputType>, 4> Members{{
       {ModelCore::InputType::Mouse, "Mouse"},
@@ -27,6 +27,5 @@ struct Korvane::EnumInfo<ModelCore::InputType> {
       {ModelCore::InputType::Touch, "Touch"},
       {ModelCore::InputType::Keyboard, "Keyboard"},
   }};
+  static constexpr ModelCore::InputType Last = ModelCore::InputType::Keyboard;
 };
-static_assert(Korvane::TableCoversEnum<ModelCore::InputType, ModelCore::InputType::Keyboard>(),
-              "the table of ModelCore::InputType must list every member up to Keyboard, in order");

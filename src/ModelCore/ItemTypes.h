@@ -34,7 +34,7 @@ enum class MTItemType : std::int32_t { Folder = 0, Body = 1, SketchPlane = 2, Co
 }  // namespace ModelCore
 
 template <>
-struct Korvane::EnumInfo<ModelCore::SelectableItemTypeFlags> {
+struct Korvane::EnumTable<ModelCore::SelectableItemTypeFlags> {
   using E = ModelCore::SelectableItemTypeFlags;
   static constexpr std::string_view TypeName = "ModelCore.SelectableItemTypeFlags";
   static constexpr bool IsFlags = true;
@@ -53,7 +53,7 @@ struct Korvane::EnumInfo<ModelCore::SelectableItemTypeFlags> {
 };
 
 template <>
-struct Korvane::EnumInfo<ModelCore::MTItemType> {
+struct Korvane::EnumTable<ModelCore::MTItemType> {
   using E = ModelCore::MTItemType;
   static constexpr std::string_view TypeName = "ModelCore.MTItemType";
   static constexpr std::array<EnumMember<E>, 5> Members{{
@@ -63,4 +63,5 @@ struct Korvane::EnumInfo<ModelCore::MTItemType> {
       {E::ConstructionGeometry, "ConstructionGeometry"},
       {E::Image, "Image"},
   }};
+  static constexpr E Last = E::Image;
 };

@@ -26,7 +26,7 @@ enum class LanguageID : std::int32_t {
 }  // namespace ModelCore
 
 template <>
-struct Korvane::EnumInfo<ModelCore::LanguageID> {
+struct Korvane::EnumTable<ModelCore::LanguageID> {
   static constexpr std::string_view TypeName = "ModelCore.LanguageID";
   static constexpr std::array<EnumMember<ModelCore::LanguageID>, 11> Members{{
       {ModelCore::LanguageID::English, "English"},
@@ -41,6 +41,5 @@ struct Korvane::EnumInfo<ModelCore::LanguageID> {
       {ModelCore::LanguageID::Portuguese, "Portuguese"},
       {ModelCore::LanguageID::Russian, "Russian"},
   }};
+  static constexpr ModelCore::LanguageID Last = ModelCore::LanguageID::Russian;
 };
-static_assert(Korvane::TableCoversEnum<ModelCore::LanguageID, ModelCore::LanguageID::Russian>(),
-              "the table of ModelCore::LanguageID must list every member up to Russian, in order");

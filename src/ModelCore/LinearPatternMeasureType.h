@@ -16,12 +16,11 @@ enum class LinearPatternMeasureType : std::int32_t {
 }  // namespace ModelCore
 
 template <>
-struct Korvane::EnumInfo<ModelCore::LinearPatternMeasureType> {
+struct Korvane::EnumTable<ModelCore::LinearPatternMeasureType> {
   static constexpr std::string_view TypeName = "ModelCore.LinearPatternMeasureType";
   static constexpr std::array<EnumMember<ModelCore::LinearPatternMeasureType>, 2> Members{{
       {ModelCore::LinearPatternMeasureType::CentralTotalLength, "CentralTotalLength"},
       {ModelCore::LinearPatternMeasureType::CentralNeighbourDistance, "CentralNeighbourDistance"},
   }};
+  static constexpr ModelCore::LinearPatternMeasureType Last = ModelCore::LinearPatternMeasureType::CentralNeighbourDistance;
 };
-static_assert(Korvane::TableCoversEnum<ModelCore::LinearPatternMeasureType, ModelCore::LinearPatternMeasureType::CentralNeighbourDistance>(),
-              "the table of ModelCore::LinearPatternMeasureType must list every member up to CentralNeighbourDistance, in order");

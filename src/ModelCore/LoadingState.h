@@ -18,13 +18,12 @@ enum class LoadingState : std::int32_t {
 }  // namespace ModelCore
 
 template <>
-struct Korvane::EnumInfo<ModelCore::LoadingState> {
+struct Korvane::EnumTable<ModelCore::LoadingState> {
   static constexpr std::string_view TypeName = "ModelCore.LoadingState";
   static constexpr std::array<EnumMember<ModelCore::LoadingState>, 3> Members{{
       {ModelCore::LoadingState::IndeterminateLoading, "IndeterminateLoading"},
       {ModelCore::LoadingState::ProgressLoading, "ProgressLoading"},
       {ModelCore::LoadingState::Ready, "Ready"},
   }};
+  static constexpr ModelCore::LoadingState Last = ModelCore::LoadingState::Ready;
 };
-static_assert(Korvane::TableCoversEnum<ModelCore::LoadingState, ModelCore::LoadingState::Ready>(),
-              "the table of ModelCore::LoadingState must list every member up to Ready, in order");

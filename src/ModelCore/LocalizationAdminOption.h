@@ -18,13 +18,12 @@ enum class LocalizationAdminOption : std::int32_t {
 }  // namespace ModelCore
 
 template <>
-struct Korvane::EnumInfo<ModelCore::LocalizationAdminOption> {
+struct Korvane::EnumTable<ModelCore::LocalizationAdminOption> {
   static constexpr std::string_view TypeName = "ModelCore.LocalizationAdminOption";
   static constexpr std::array<EnumMember<ModelCore::LocalizationAdminOption>, 3> Members{{
       {ModelCore::LocalizationAdminOption::None, "None"},
       {ModelCore::LocalizationAdminOption::ShouldUseLongestString, "ShouldUseLongestString"},
       {ModelCore::LocalizationAdminOption::ShouldUseRawStringKey, "ShouldUseRawStringKey"},
   }};
+  static constexpr ModelCore::LocalizationAdminOption Last = ModelCore::LocalizationAdminOption::ShouldUseRawStringKey;
 };
-static_assert(Korvane::TableCoversEnum<ModelCore::LocalizationAdminOption, ModelCore::LocalizationAdminOption::ShouldUseRawStringKey>(),
-              "the table of ModelCore::LocalizationAdminOption must list every member up to ShouldUseRawStringKey, in order");

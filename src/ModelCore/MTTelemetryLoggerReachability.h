@@ -17,13 +17,12 @@ enum class MTTelemetryLoggerReachability : std::int32_t {
 }  // namespace ModelCore
 
 template <>
-struct Korvane::EnumInfo<ModelCore::MTTelemetryLoggerReachability> {
+struct Korvane::EnumTable<ModelCore::MTTelemetryLoggerReachability> {
   static constexpr std::string_view TypeName = "ModelCore.MTTelemetryLoggerReachability";
   static constexpr std::array<EnumMember<ModelCore::MTTelemetryLoggerReachability>, 3> Members{{
       {ModelCore::MTTelemetryLoggerReachability::Offline, "Offline"},
       {ModelCore::MTTelemetryLoggerReachability::Cellular, "Cellular"},
       {ModelCore::MTTelemetryLoggerReachability::WiFi, "WiFi"},
   }};
+  static constexpr ModelCore::MTTelemetryLoggerReachability Last = ModelCore::MTTelemetryLoggerReachability::WiFi;
 };
-static_assert(Korvane::TableCoversEnum<ModelCore::MTTelemetryLoggerReachability, ModelCore::MTTelemetryLoggerReachability::WiFi>(),
-              "the table of ModelCore::MTTelemetryLoggerReachability must list every member up to WiFi, in order");

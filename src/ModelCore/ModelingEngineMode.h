@@ -17,13 +17,12 @@ enum class ModelingEngineMode : std::int32_t {
 }  // namespace ModelCore
 
 template <>
-struct Korvane::EnumInfo<ModelCore::ModelingEngineMode> {
+struct Korvane::EnumTable<ModelCore::ModelingEngineMode> {
   static constexpr std::string_view TypeName = "ModelCore.ModelingEngineMode";
   static constexpr std::array<EnumMember<ModelCore::ModelingEngineMode>, 3> Members{{
       {ModelCore::ModelingEngineMode::LegacyDirectModeling, "LegacyDirectModeling"},
       {ModelCore::ModelingEngineMode::SingleEngineDirectModeling, "SingleEngineDirectModeling"},
       {ModelCore::ModelingEngineMode::DesignHistory, "DesignHistory"},
   }};
+  static constexpr ModelCore::ModelingEngineMode Last = ModelCore::ModelingEngineMode::DesignHistory;
 };
-static_assert(Korvane::TableCoversEnum<ModelCore::ModelingEngineMode, ModelCore::ModelingEngineMode::DesignHistory>(),
-              "the table of ModelCore::ModelingEngineMode must list every member up to DesignHistory, in order");

@@ -19,7 +19,7 @@ enum class MultiOptionSketchPenType : std::int32_t {
 }  // namespace ModelCore
 
 template <>
-struct Korvane::EnumInfo<ModelCore::MultiOptionSketchPenType> {
+struct Korvane::EnumTable<ModelCore::MultiOptionSketchPenType> {
   static constexpr std::string_view TypeName = "ModelCore.MultiOptionSketchPenType";
   static constexpr std::array<EnumMember<ModelCore::MultiOptionSketchPenType>, 4> Members{{
       {ModelCore::MultiOptionSketchPenType::Curve, "Curve"},
@@ -27,6 +27,5 @@ struct Korvane::EnumInfo<ModelCore::MultiOptionSketchPenType> {
       {ModelCore::MultiOptionSketchPenType::Rectangle, "Rectangle"},
       {ModelCore::MultiOptionSketchPenType::Spline, "Spline"},
   }};
+  static constexpr ModelCore::MultiOptionSketchPenType Last = ModelCore::MultiOptionSketchPenType::Spline;
 };
-static_assert(Korvane::TableCoversEnum<ModelCore::MultiOptionSketchPenType, ModelCore::MultiOptionSketchPenType::Spline>(),
-              "the table of ModelCore::MultiOptionSketchPenType must list every member up to Spline, in order");

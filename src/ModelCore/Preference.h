@@ -31,7 +31,7 @@ enum class Preference : std::int32_t {
 }  // namespace ModelCore
 
 template <>
-struct Korvane::EnumInfo<ModelCore::Preference> {
+struct Korvane::EnumTable<ModelCore::Preference> {
   static constexpr std::string_view TypeName = "ModelCore.Preference";
   static constexpr std::array<EnumMember<ModelCore::Preference>, 16> Members{{
       {ModelCore::Preference::AutoConstraints, "AutoConstraints"},
@@ -51,6 +51,5 @@ struct Korvane::EnumInfo<ModelCore::Preference> {
       {ModelCore::Preference::ShowRadiusOnly, "ShowRadiusOnly"},
       {ModelCore::Preference::Count, "Count"},
   }};
+  static constexpr ModelCore::Preference Last = ModelCore::Preference::Count;
 };
-static_assert(Korvane::TableCoversEnum<ModelCore::Preference, ModelCore::Preference::Count>(),
-              "the table of ModelCore::Preference must list every member up to Count, in order");

@@ -19,7 +19,7 @@ enum class RemoteConfigurationID : std::int32_t {
 }  // namespace ModelCore
 
 template <>
-struct Korvane::EnumInfo<ModelCore::RemoteConfigurationID> {
+struct Korvane::EnumTable<ModelCore::RemoteConfigurationID> {
   static constexpr std::string_view TypeName = "ModelCore.RemoteConfigurationID";
   static constexpr std::array<EnumMember<ModelCore::RemoteConfigurationID>, 4> Members{{
       {ModelCore::RemoteConfigurationID::AppTest, "AppTest"},
@@ -27,6 +27,5 @@ struct Korvane::EnumInfo<ModelCore::RemoteConfigurationID> {
       {ModelCore::RemoteConfigurationID::AppTest_NotConstant, "AppTest_NotConstant"},
       {ModelCore::RemoteConfigurationID::BackgroundTest, "BackgroundTest"},
   }};
+  static constexpr ModelCore::RemoteConfigurationID Last = ModelCore::RemoteConfigurationID::BackgroundTest;
 };
-static_assert(Korvane::TableCoversEnum<ModelCore::RemoteConfigurationID, ModelCore::RemoteConfigurationID::BackgroundTest>(),
-              "the table of ModelCore::RemoteConfigurationID must list every member up to BackgroundTest, in order");

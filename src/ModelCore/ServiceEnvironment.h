@@ -19,7 +19,7 @@ enum class ServiceEnvironment : std::int32_t {
 }  // namespace ModelCore
 
 template <>
-struct Korvane::EnumInfo<ModelCore::ServiceEnvironment> {
+struct Korvane::EnumTable<ModelCore::ServiceEnvironment> {
   static constexpr std::string_view TypeName = "ModelCore.ServiceEnvironment";
   static constexpr std::array<EnumMember<ModelCore::ServiceEnvironment>, 5> Members{{
       {ModelCore::ServiceEnvironment::Local, "Local"},
@@ -28,6 +28,5 @@ struct Korvane::EnumInfo<ModelCore::ServiceEnvironment> {
       {ModelCore::ServiceEnvironment::Beta, "Beta"},
       {ModelCore::ServiceEnvironment::Prod, "Prod"},
   }};
+  static constexpr ModelCore::ServiceEnvironment Last = ModelCore::ServiceEnvironment::Prod;
 };
-static_assert(Korvane::TableCoversEnum<ModelCore::ServiceEnvironment, ModelCore::ServiceEnvironment::Prod>(),
-              "the table of ModelCore::ServiceEnvironment must list every member up to Prod, in order");

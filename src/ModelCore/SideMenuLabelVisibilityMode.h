@@ -18,7 +18,7 @@ enum class SideMenuLabelVisibilityMode : std::int32_t {
 }  // namespace ModelCore
 
 template <>
-struct Korvane::EnumInfo<ModelCore::SideMenuLabelVisibilityMode> {
+struct Korvane::EnumTable<ModelCore::SideMenuLabelVisibilityMode> {
   static constexpr std::string_view TypeName = "ModelCore.SideMenuLabelVisibilityMode";
   static constexpr std::array<EnumMember<ModelCore::SideMenuLabelVisibilityMode>, 4> Members{{
       {ModelCore::SideMenuLabelVisibilityMode::Always, "Always"},
@@ -26,6 +26,5 @@ struct Korvane::EnumInfo<ModelCore::SideMenuLabelVisibilityMode> {
       {ModelCore::SideMenuLabelVisibilityMode::HoveredItemOnly, "HoveredItemOnly"},
       {ModelCore::SideMenuLabelVisibilityMode::Never, "Never"},
   }};
+  static constexpr ModelCore::SideMenuLabelVisibilityMode Last = ModelCore::SideMenuLabelVisibilityMode::Never;
 };
-static_assert(Korvane::TableCoversEnum<ModelCore::SideMenuLabelVisibilityMode, ModelCore::SideMenuLabelVisibilityMode::Never>(),
-              "the table of ModelCore::SideMenuLabelVisibilityMode must list every member up to Never, in order");

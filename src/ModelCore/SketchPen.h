@@ -31,7 +31,7 @@ enum class SketchPen : std::int32_t {
 }  // namespace ModelCore
 
 template <>
-struct Korvane::EnumInfo<ModelCore::SketchPen> {
+struct Korvane::EnumTable<ModelCore::SketchPen> {
   static constexpr std::string_view TypeName = "ModelCore.SketchPen";
   static constexpr std::array<EnumMember<ModelCore::SketchPen>, 17> Members{{
       {ModelCore::SketchPen::ArcThreePointsPen, "ArcThreePointsPen"},
@@ -52,6 +52,5 @@ struct Korvane::EnumInfo<ModelCore::SketchPen> {
       {ModelCore::SketchPen::SplineControlPen, "SplineControlPen"},
       {ModelCore::SketchPen::SplineFitPen, "SplineFitPen"},
   }};
+  static constexpr ModelCore::SketchPen Last = ModelCore::SketchPen::SplineFitPen;
 };
-static_assert(Korvane::TableCoversEnum<ModelCore::SketchPen, ModelCore::SketchPen::SplineFitPen>(),
-              "the table of ModelCore::SketchPen must list every member up to SplineFitPen, in order");

@@ -16,12 +16,11 @@ enum class SpaceMouseNavigationMode : std::int32_t {
 }  // namespace ModelCore
 
 template <>
-struct Korvane::EnumInfo<ModelCore::SpaceMouseNavigationMode> {
+struct Korvane::EnumTable<ModelCore::SpaceMouseNavigationMode> {
   static constexpr std::string_view TypeName = "ModelCore.SpaceMouseNavigationMode";
   static constexpr std::array<EnumMember<ModelCore::SpaceMouseNavigationMode>, 2> Members{{
       {ModelCore::SpaceMouseNavigationMode::Object, "Object"},
       {ModelCore::SpaceMouseNavigationMode::Camera, "Camera"},
   }};
+  static constexpr ModelCore::SpaceMouseNavigationMode Last = ModelCore::SpaceMouseNavigationMode::Camera;
 };
-static_assert(Korvane::TableCoversEnum<ModelCore::SpaceMouseNavigationMode, ModelCore::SpaceMouseNavigationMode::Camera>(),
-              "the table of ModelCore::SpaceMouseNavigationMode must list every member up to Camera, in order");

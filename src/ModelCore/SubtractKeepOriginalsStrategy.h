@@ -18,7 +18,7 @@ enum class SubtractKeepOriginalsStrategy : std::int32_t {
 }  // namespace ModelCore
 
 template <>
-struct Korvane::EnumInfo<ModelCore::SubtractKeepOriginalsStrategy> {
+struct Korvane::EnumTable<ModelCore::SubtractKeepOriginalsStrategy> {
   static constexpr std::string_view TypeName = "ModelCore.SubtractKeepOriginalsStrategy";
   static constexpr std::array<EnumMember<ModelCore::SubtractKeepOriginalsStrategy>, 4> Members{{
       {ModelCore::SubtractKeepOriginalsStrategy::KeepAll, "KeepAll"},
@@ -26,6 +26,5 @@ struct Korvane::EnumInfo<ModelCore::SubtractKeepOriginalsStrategy> {
       {ModelCore::SubtractKeepOriginalsStrategy::KeepRemoved, "KeepRemoved"},
       {ModelCore::SubtractKeepOriginalsStrategy::KeepNone, "KeepNone"},
   }};
+  static constexpr ModelCore::SubtractKeepOriginalsStrategy Last = ModelCore::SubtractKeepOriginalsStrategy::KeepNone;
 };
-static_assert(Korvane::TableCoversEnum<ModelCore::SubtractKeepOriginalsStrategy, ModelCore::SubtractKeepOriginalsStrategy::KeepNone>(),
-              "the table of ModelCore::SubtractKeepOriginalsStrategy must list every member up to KeepNone, in order");

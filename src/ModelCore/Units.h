@@ -19,7 +19,7 @@ struct Units {
 }  // namespace ModelCore
 
 template <>
-struct Korvane::EnumInfo<ModelCore::Unit> {
+struct Korvane::EnumTable<ModelCore::Unit> {
   using E = ModelCore::Unit;
   static constexpr std::string_view TypeName = "ModelCore.Unit";
   static constexpr std::array<EnumMember<E>, 5> Members{{
@@ -29,4 +29,5 @@ struct Korvane::EnumInfo<ModelCore::Unit> {
       {E::Inch, "Inch"},
       {E::Foot, "Foot"},
   }};
+  static constexpr E Last = E::Foot;
 };

@@ -43,7 +43,7 @@ public:
 }  // namespace ModelCore
 
 template <>
-struct Korvane::EnumInfo<ModelCore::ViewNavigationPreset> {
+struct Korvane::EnumTable<ModelCore::ViewNavigationPreset> {
   using E = ModelCore::ViewNavigationPreset;
   static constexpr std::string_view TypeName = "ModelCore.ViewNavigationPreset";
   static constexpr std::array<EnumMember<E>, 13> Members{{
@@ -61,4 +61,5 @@ struct Korvane::EnumInfo<ModelCore::ViewNavigationPreset> {
       {E::SketchUp, "SketchUp"},
       {E::SolidWorks, "SolidWorks"},
   }};
+  static constexpr E Last = E::SolidWorks;
 };

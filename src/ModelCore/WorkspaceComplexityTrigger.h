@@ -28,7 +28,7 @@ enum class WorkspaceComplexityTrigger : std::int32_t {
 }  // namespace ModelCore
 
 template <>
-struct Korvane::EnumInfo<ModelCore::WorkspaceComplexityTrigger> {
+struct Korvane::EnumTable<ModelCore::WorkspaceComplexityTrigger> {
   static constexpr std::string_view TypeName = "ModelCore.WorkspaceComplexityTrigger";
   static constexpr std::array<EnumMember<ModelCore::WorkspaceComplexityTrigger>, 13> Members{{
       {ModelCore::WorkspaceComplexityTrigger::OpenDefault, "OpenDefault"},
@@ -45,6 +45,5 @@ struct Korvane::EnumInfo<ModelCore::WorkspaceComplexityTrigger> {
       {ModelCore::WorkspaceComplexityTrigger::DrawingExportInitiated, "DrawingExportInitiated"},
       {ModelCore::WorkspaceComplexityTrigger::WebExportFinished, "WebExportFinished"},
   }};
+  static constexpr ModelCore::WorkspaceComplexityTrigger Last = ModelCore::WorkspaceComplexityTrigger::WebExportFinished;
 };
-static_assert(Korvane::TableCoversEnum<ModelCore::WorkspaceComplexityTrigger, ModelCore::WorkspaceComplexityTrigger::WebExportFinished>(),
-              "the table lists every member");

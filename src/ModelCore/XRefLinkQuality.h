@@ -20,7 +20,7 @@ enum class XRefLinkQuality : std::int32_t {
 }  // namespace ModelCore
 
 template <>
-struct Korvane::EnumInfo<ModelCore::XRefLinkQuality> {
+struct Korvane::EnumTable<ModelCore::XRefLinkQuality> {
   static constexpr std::string_view TypeName = "ModelCore.XRefLinkQuality";
   static constexpr std::array<EnumMember<ModelCore::XRefLinkQuality>, 4> Members{{
       {ModelCore::XRefLinkQuality::Missing, "Missing"},
@@ -28,6 +28,5 @@ struct Korvane::EnumInfo<ModelCore::XRefLinkQuality> {
       {ModelCore::XRefLinkQuality::Verified, "Verified"},
       {ModelCore::XRefLinkQuality::Mismatched, "Mismatched"},
   }};
+  static constexpr ModelCore::XRefLinkQuality Last = ModelCore::XRefLinkQuality::Mismatched;
 };
-static_assert(Korvane::TableCoversEnum<ModelCore::XRefLinkQuality, ModelCore::XRefLinkQuality::Mismatched>(),
-              "the table of ModelCore::XRefLinkQuality must list every member up to Mismatched, in order");

@@ -16,15 +16,16 @@ enum class TaskType { AuthHandoff, GetProfile, GetSyncAccessToken, LoginWithOAut
 }  // namespace Korvane::Account
 
 template <>
-struct Korvane::EnumInfo<Korvane::Account::StateType> {
+struct Korvane::EnumTable<Korvane::Account::StateType> {
   using E = Korvane::Account::StateType;
   static constexpr std::string_view TypeName = "Korvane.Account.StateType";
   static constexpr std::array<EnumMember<E>, 3> Members{{{E::Uninitialized, "Uninitialized", "Uninitialized"},
                                                          {E::LoggedIn, "LoggedIn", "LoggedIn"},
                                                          {E::LoggedOut, "LoggedOut", "LoggedOut"}}};
+  static constexpr E Last = E::LoggedOut;
 };
 template <>
-struct Korvane::EnumInfo<Korvane::Account::TaskType> {
+struct Korvane::EnumTable<Korvane::Account::TaskType> {
   using E = Korvane::Account::TaskType;
   static constexpr std::string_view TypeName = "Korvane.Account.TaskType";
   static constexpr std::array<EnumMember<E>, 6> Members{{{E::AuthHandoff, "AuthHandoff", "AuthHandoff"},
@@ -33,6 +34,7 @@ struct Korvane::EnumInfo<Korvane::Account::TaskType> {
                                                          {E::LoginWithOAuth, "LoginWithOAuth", "LoginWithOAuth"},
                                                          {E::Logout, "Logout", "Logout"},
                                                          {E::SyncAppProperties, "SyncAppProperties", "SyncAppProperties"}}};
+  static constexpr E Last = E::SyncAppProperties;
 };
 
 namespace Korvane::Account {

@@ -15,17 +15,20 @@ enum class AuthSource { Login, SignUp };
 }  // namespace Korvane::Account
 
 template <>
-struct Korvane::EnumInfo<Korvane::Account::AuthState> {
+struct Korvane::EnumTable<Korvane::Account::AuthState> {
   using E = Korvane::Account::AuthState;
   static constexpr std::string_view TypeName = "Korvane.Account.AuthState";
   static constexpr std::array<EnumMember<E>, 4> Members{{{E::NetworkError, "NetworkError"},
                                                          {E::LoggedIn, "LoggedIn"},
                                                          {E::NormalLogout, "NormalLogout"},
                                                          {E::Unauthorized, "Unauthorized"}}};
+  static constexpr E First = E::NetworkError;
+  static constexpr E Last = E::Unauthorized;
 };
 template <>
-struct Korvane::EnumInfo<Korvane::Account::AuthSource> {
+struct Korvane::EnumTable<Korvane::Account::AuthSource> {
   using E = Korvane::Account::AuthSource;
   static constexpr std::string_view TypeName = "Korvane.Account.AuthSource";
   static constexpr std::array<EnumMember<E>, 2> Members{{{E::Login, "Login"}, {E::SignUp, "SignUp"}}};
+  static constexpr E Last = E::SignUp;
 };

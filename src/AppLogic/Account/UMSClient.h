@@ -257,8 +257,9 @@ private:
 }  // namespace Korvane::Account
 
 template <>
-struct Korvane::EnumInfo<Korvane::Account::UMSClient::Audience> {
+struct Korvane::EnumTable<Korvane::Account::UMSClient::Audience> {
   using E = Korvane::Account::UMSClient::Audience;
   static constexpr std::string_view TypeName = "Korvane.Account.UMSClient.Audience";
   static constexpr std::array<EnumMember<E>, 2> Members{{{E::app, "app", "app"}, {E::sync, "sync", "sync"}}};
+  static constexpr E Last = E::sync;
 };

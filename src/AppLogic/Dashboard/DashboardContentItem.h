@@ -177,7 +177,7 @@ enum class RequestedUIAction : std::int32_t { None = 0, LaunchBracketMountTutori
 }  // namespace Korvane::Dashboard
 
 template <>
-struct Korvane::EnumInfo<Korvane::Dashboard::DashboardContentItem::ItemId> {
+struct Korvane::EnumTable<Korvane::Dashboard::DashboardContentItem::ItemId> {
   using E = Korvane::Dashboard::DashboardContentItem::ItemId;
   static constexpr std::string_view TypeName = "Korvane.Dashboard.DashboardContentItem.ItemId";
   static constexpr std::array<EnumMember<E>, 53> Members{{
@@ -234,30 +234,33 @@ struct Korvane::EnumInfo<Korvane::Dashboard::DashboardContentItem::ItemId> {
       {E::WorkflowSimplifyIndustrialDesign, "WorkflowSimplifyIndustrialDesign"},
       {E::WorkflowSketchesFromMesh, "WorkflowSketchesFromMesh"},
       {E::WorkflowWaterPurification, "WorkflowWaterPurification"}}};
+  static constexpr E Last = E::WorkflowWaterPurification;
 };
 
 template <>
-struct Korvane::EnumInfo<Korvane::Dashboard::DashboardContentItem::ItemType> {
+struct Korvane::EnumTable<Korvane::Dashboard::DashboardContentItem::ItemType> {
   using E = Korvane::Dashboard::DashboardContentItem::ItemType;
   static constexpr std::string_view TypeName = "Korvane.Dashboard.DashboardContentItem.ItemType";
   static constexpr std::array<EnumMember<E>, 3> Members{{
       {E::Story, "Story"},
       {E::Tutorial, "Tutorial"},
       {E::Workflow, "Workflow"}}};
+  static constexpr E Last = E::Workflow;
 };
 
 template <>
-struct Korvane::EnumInfo<Korvane::Dashboard::DashboardContentItem::ItemTheme> {
+struct Korvane::EnumTable<Korvane::Dashboard::DashboardContentItem::ItemTheme> {
   using E = Korvane::Dashboard::DashboardContentItem::ItemTheme;
   static constexpr std::string_view TypeName = "Korvane.Dashboard.DashboardContentItem.ItemTheme";
   static constexpr std::array<EnumMember<E>, 3> Members{{
       {E::Auto, "Auto"},
       {E::Dark, "Dark"},
       {E::Light, "Light"}}};
+  static constexpr E Last = E::Light;
 };
 
 template <>
-struct Korvane::EnumInfo<Korvane::Dashboard::DashboardContentItem::ItemPresentedOn> {
+struct Korvane::EnumTable<Korvane::Dashboard::DashboardContentItem::ItemPresentedOn> {
   using E = Korvane::Dashboard::DashboardContentItem::ItemPresentedOn;
   static constexpr std::string_view TypeName = "Korvane.Dashboard.DashboardContentItem.ItemPresentedOn";
   static constexpr std::array<EnumMember<E>, 5> Members{{
@@ -266,10 +269,11 @@ struct Korvane::EnumInfo<Korvane::Dashboard::DashboardContentItem::ItemPresented
       {E::RecentsWhatsNew, "RecentsWhatsNew"},
       {E::Stories, "Stories"},
       {E::Workflows, "Workflows"}}};
+  static constexpr E Last = E::Workflows;
 };
 
 template <>
-struct Korvane::EnumInfo<Korvane::Dashboard::DashboardAction::ActionType> {
+struct Korvane::EnumTable<Korvane::Dashboard::DashboardAction::ActionType> {
   using E = Korvane::Dashboard::DashboardAction::ActionType;
   static constexpr std::string_view TypeName = "Korvane.Dashboard.DashboardAction.ActionType";
   static constexpr std::array<EnumMember<E>, 4> Members{{
@@ -277,10 +281,11 @@ struct Korvane::EnumInfo<Korvane::Dashboard::DashboardAction::ActionType> {
       {E::Url, "Url"},
       {E::OnlineVideo, "OnlineVideo"},
       {E::ModelingTask, "ModelingTask"}}};
+  static constexpr E Last = E::ModelingTask;
 };
 
 template <>
-struct Korvane::EnumInfo<Korvane::Dashboard::RequestedUIAction> {
+struct Korvane::EnumTable<Korvane::Dashboard::RequestedUIAction> {
   using E = Korvane::Dashboard::RequestedUIAction;
   static constexpr std::string_view TypeName = "Korvane.Dashboard.RequestedUIAction";
   static constexpr std::array<EnumMember<E>, 4> Members{{
@@ -288,10 +293,9 @@ struct Korvane::EnumInfo<Korvane::Dashboard::RequestedUIAction> {
       {E::LaunchBracketMountTutorial, "LaunchBracketMountTutorial"},
       {E::RestartOnboarding, "RestartOnboarding"},
       {E::LaunchSublinkDialog, "LaunchSublinkDialog"}}};
+  static constexpr E Last = E::LaunchSublinkDialog;
 };
 
-static_assert(Korvane::TableCoversEnum<Korvane::Dashboard::DashboardContentItem::ItemId,
-                                       Korvane::Dashboard::DashboardContentItem::ItemId::WorkflowWaterPurification>());
 
 namespace Korvane::Foundation {
 

@@ -14,8 +14,9 @@ enum class LearnSubtype : std::int32_t { Tutorials = 0, Workflows = 1, Stories =
 }  // namespace Korvane::Dashboard
 
 template <>
-struct Korvane::EnumInfo<Korvane::Dashboard::LearnSubtype> {
+struct Korvane::EnumTable<Korvane::Dashboard::LearnSubtype> {
   using E = Korvane::Dashboard::LearnSubtype;
   static constexpr std::string_view TypeName = "Korvane.Dashboard.LearnSubtype";
   static constexpr std::array<EnumMember<E>, 3> Members{{{E::Tutorials, "Tutorials"}, {E::Workflows, "Workflows"}, {E::Stories, "Stories"}}};
+  static constexpr E Last = E::Stories;
 };

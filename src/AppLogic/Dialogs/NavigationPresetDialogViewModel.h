@@ -120,7 +120,7 @@ private:
 }  // namespace Korvane::Dialogs
 
 template <>
-struct Korvane::EnumInfo<Korvane::Dialogs::NavigationButtonOption> {
+struct Korvane::EnumTable<Korvane::Dialogs::NavigationButtonOption> {
   using E = Korvane::Dialogs::NavigationButtonOption;
   static constexpr std::string_view TypeName = "Korvane.Dialogs.NavigationButtonOption";
   static constexpr std::array<EnumMember<E>, 8> Members{{
@@ -133,10 +133,11 @@ struct Korvane::EnumInfo<Korvane::Dialogs::NavigationButtonOption> {
       {E::PanOneFinger, "PanOneFinger"},
       {E::Pinch, "Pinch"},
   }};
+  static constexpr E Last = E::Pinch;
 };
 
 template <>
-struct Korvane::EnumInfo<Korvane::Dialogs::NavigationModifierOption> {
+struct Korvane::EnumTable<Korvane::Dialogs::NavigationModifierOption> {
   using E = Korvane::Dialogs::NavigationModifierOption;
   static constexpr std::string_view TypeName = "Korvane.Dialogs.NavigationModifierOption";
   static constexpr std::array<EnumMember<E>, 8> Members{{
@@ -149,4 +150,5 @@ struct Korvane::EnumInfo<Korvane::Dialogs::NavigationModifierOption> {
       {E::CtrlAlt, "CtrlAlt"},
       {E::CtrlOrAlt, "CtrlOrAlt"},
   }};
+  static constexpr E Last = E::CtrlOrAlt;
 };

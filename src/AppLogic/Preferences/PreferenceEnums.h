@@ -21,15 +21,17 @@ enum class PolygonDrawingMode : std::int32_t { Triangle = 0, Pentagon = 1, Hexag
 }  // namespace Korvane::Preferences
 
 template <>
-struct Korvane::EnumInfo<Korvane::Preferences::ElementTheme> {
+struct Korvane::EnumTable<Korvane::Preferences::ElementTheme> {
   using E = Korvane::Preferences::ElementTheme;
   static constexpr std::string_view TypeName = "Windows.UI.Xaml.ElementTheme";
   static constexpr std::array<EnumMember<E>, 3> Members{{{E::Default, "Default"}, {E::Light, "Light"}, {E::Dark, "Dark"}}};
+  static constexpr E Last = E::Dark;
 };
 
 template <>
-struct Korvane::EnumInfo<Korvane::Preferences::AdminUMSAppPropertiesSyncState> {
+struct Korvane::EnumTable<Korvane::Preferences::AdminUMSAppPropertiesSyncState> {
   using E = Korvane::Preferences::AdminUMSAppPropertiesSyncState;
   static constexpr std::string_view TypeName = "Korvane.AdminMenu.AdminUMSAppPropertiesSyncState";
   static constexpr std::array<EnumMember<E>, 3> Members{{{E::No, "No"}, {E::Yes, "Yes"}, {E::Override, "Override"}}};
+  static constexpr E Last = E::Override;
 };

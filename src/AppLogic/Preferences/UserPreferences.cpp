@@ -14,10 +14,11 @@
 #include "Platform/AppModel/ApplicationData.h"
 
 template <>
-struct Korvane::EnumInfo<Korvane::Platform::AppModel::PointerDeviceType> {
+struct Korvane::EnumTable<Korvane::Platform::AppModel::PointerDeviceType> {
   using E = Korvane::Platform::AppModel::PointerDeviceType;
   static constexpr std::string_view TypeName = "Windows.Devices.Input.PointerDeviceType";
   static constexpr std::array<EnumMember<E>, 3> Members{{{E::Touch, "Touch"}, {E::Pen, "Pen"}, {E::Mouse, "Mouse"}}};
+  static constexpr E Last = E::Mouse;
 };
 
 namespace Korvane::Preferences {

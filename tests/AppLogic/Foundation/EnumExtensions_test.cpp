@@ -17,23 +17,26 @@ enum class Mixed { Plain = 0, Described = 1 };
 }  // namespace Korvane::Testing
 
 template <>
-struct Korvane::EnumInfo<Korvane::Testing::Answer> {
+struct Korvane::EnumTable<Korvane::Testing::Answer> {
   using E = Korvane::Testing::Answer;
   static constexpr std::string_view TypeName = "Korvane.Testing.Answer";
   static constexpr std::array<EnumMember<E>, 3> Members{
       {{E::Professional, "Professional", "professional"}, {E::Unknown, "Unknown", ""}, {E::Hobby, "Hobby", "hobby"}}};
+  static constexpr E Last = E::Professional;
 };
 template <>
-struct Korvane::EnumInfo<Korvane::Testing::Audience> {
+struct Korvane::EnumTable<Korvane::Testing::Audience> {
   using E = Korvane::Testing::Audience;
   static constexpr std::string_view TypeName = "Korvane.Testing.Audience";
   static constexpr std::array<EnumMember<E>, 2> Members{{{E::app, "app", "app"}, {E::sync, "sync", "sync"}}};
+  static constexpr E Last = E::sync;
 };
 template <>
-struct Korvane::EnumInfo<Korvane::Testing::Mixed> {
+struct Korvane::EnumTable<Korvane::Testing::Mixed> {
   using E = Korvane::Testing::Mixed;
   static constexpr std::string_view TypeName = "Korvane.Testing.Mixed";
   static constexpr std::array<EnumMember<E>, 2> Members{{{E::Plain, "Plain"}, {E::Described, "Described", "described"}}};
+  static constexpr E Last = E::Described;
 };
 
 namespace Korvane::Foundation {

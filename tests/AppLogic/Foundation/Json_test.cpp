@@ -22,18 +22,20 @@ struct Settings {
 }  // namespace Korvane::Testing
 
 template <>
-struct Korvane::EnumInfo<Korvane::Testing::ImageKind> {
+struct Korvane::EnumTable<Korvane::Testing::ImageKind> {
   using E = Korvane::Testing::ImageKind;
   static constexpr std::string_view TypeName = "Korvane.Testing.ImageKind";
   static constexpr std::array<EnumMember<E>, 4> Members{
       {{E::AccentBase, "AccentBase"}, {E::BaseOnly, "BaseOnly"}, {E::DarkLight, "DarkLight"}, {E::NoTheming, "NoTheming"}}};
+  static constexpr E Last = E::NoTheming;
 };
 template <>
-struct Korvane::EnumInfo<Korvane::Testing::Survey> {
+struct Korvane::EnumTable<Korvane::Testing::Survey> {
   using E = Korvane::Testing::Survey;
   static constexpr std::string_view TypeName = "Korvane.Testing.Survey";
   static constexpr std::array<EnumMember<E>, 3> Members{
       {{E::None, "None", "none"}, {E::Hobby, "Hobby", "hobby"}, {E::Work, "Work", "3d_for_work"}}};
+  static constexpr E Last = E::Work;
 };
 template <>
 struct Korvane::Foundation::JsonRecord<Korvane::Testing::Settings> {

@@ -21,11 +21,12 @@ enum class SurveyAnswer { Student, Teacher, Hobbyist };
 }  // namespace Korvane::Account::SettingsTest
 
 template <>
-struct Korvane::EnumInfo<Korvane::Account::SettingsTest::SurveyAnswer> {
+struct Korvane::EnumTable<Korvane::Account::SettingsTest::SurveyAnswer> {
   using E = Korvane::Account::SettingsTest::SurveyAnswer;
   static constexpr std::string_view TypeName = "Korvane.Account.SurveyAnswer";
   static constexpr std::array<EnumMember<E>, 3> Members{
       {{E::Student, "Student", "student"}, {E::Teacher, "Teacher", "teacher"}, {E::Hobbyist, "Hobbyist", nullptr}}};
+  static constexpr E Last = E::Hobbyist;
 };
 
 namespace Korvane::Preferences {
