@@ -119,15 +119,17 @@ void RestartApplication(const std::string& arguments) {
 
 }  // namespace
 
-void WelcomePage::SetRestartHandler(std::function<bool(const std::string&)> handler) {
+#if KORVANE_INTERNAL_BUILD
+void WelcomePage::SetRestartHandlerForTesting(std::function<bool(const std::string&)> handler) {
   std::lock_guard lock(g_hooksMutex);
   g_restart = std::move(handler);
 }
 
-void WelcomePage::SetMediaSupportProbe(std::function<bool()> probe) {
+void WelcomePage::SetMediaSupportProbeForTesting(std::function<bool()> probe) {
   std::lock_guard lock(g_hooksMutex);
   g_mediaSupport = std::move(probe);
 }
+#endif
 
 WelcomePage::WelcomePage(QWidget* parent) : Page(parent), _viewModel(std::make_shared<App::WelcomePageViewModel>()) {
   setObjectName("WelcomePage");

@@ -46,10 +46,12 @@ public:
 
   std::shared_ptr<App::WelcomePageViewModel> ViewModel() const { return _viewModel; }
 
-  // How a restart with arguments is carried out; tests replace it. Answers whether it started.
-  static void SetRestartHandler(std::function<bool(const std::string& arguments)> handler);
-  // Whether the media backend can play; tests replace it.
-  static void SetMediaSupportProbe(std::function<bool()> probe);
+#if KORVANE_INTERNAL_BUILD
+  // How a restart with arguments is carried out (tests). Answers whether it started.
+  static void SetRestartHandlerForTesting(std::function<bool(const std::string& arguments)> handler);
+  // Whether the media backend can play (tests).
+  static void SetMediaSupportProbeForTesting(std::function<bool()> probe);
+#endif
 
   QWidget* mainGrid;
   UI::Controls::TitleBarControl* titleBarControl;

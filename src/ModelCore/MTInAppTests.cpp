@@ -39,12 +39,14 @@ std::shared_ptr<IMTAppAccessDelegate> MTInAppTests::Delegate() {
   return gDelegate;
 }
 
-void MTInAppTests::Reset() {
+#if KORVANE_INTERNAL_BUILD
+void MTInAppTests::ResetForTesting() {
   std::lock_guard lock(gMutex);
   gStarted = false;
   gArguments.clear();
   gDelegate.reset();
 }
+#endif
 
 }  // namespace ModelCore
 

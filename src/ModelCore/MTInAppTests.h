@@ -33,7 +33,9 @@ public:
   static bool IsStarted();
   static std::vector<std::string> Arguments();
   static std::shared_ptr<IMTAppAccessDelegate> Delegate();
-  static void Reset();  // tests
+#if KORVANE_INTERNAL_BUILD
+  static void ResetForTesting();
+#endif
 };
 
 }  // namespace ModelCore

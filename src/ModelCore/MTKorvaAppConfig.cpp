@@ -165,11 +165,13 @@ bool MTKorvaAppConfig::IsInitialized() {
   return gInitialized;
 }
 
-void MTKorvaAppConfig::Reset() {
+#if KORVANE_INTERNAL_BUILD
+void MTKorvaAppConfig::ResetForTesting() {
   std::lock_guard lock(gMutex);
   gInstance.reset();
   gInitialized = false;
 }
+#endif
 
 std::shared_ptr<IKorvaAppInterface> MTKorvaAppEntryPoint::GetAppInterface() { return GetKorvaAppInterface(); }
 
@@ -207,10 +209,12 @@ bool MTKorvaAppEntryPoint::Shutdown(std::chrono::milliseconds patience) {
   return !app || app->ShutdownEditorController(patience);
 }
 
-void MTKorvaAppEntryPoint::Reset() {
+#if KORVANE_INTERNAL_BUILD
+void MTKorvaAppEntryPoint::ResetForTesting() {
   std::lock_guard lock(gMutex);
   gRunning = false;
   gAppInterface.reset();
 }
+#endif
 
 }  // namespace ModelCore

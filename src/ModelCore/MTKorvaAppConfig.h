@@ -64,7 +64,9 @@ public:
   // The instance; made by Init (or by the first call when Init has not run).
   static std::shared_ptr<MTKorvaAppConfig> GetInstance();
   static bool IsInitialized();
-  static void Reset();  // tests
+#if KORVANE_INTERNAL_BUILD
+  static void ResetForTesting();
+#endif
 
   std::shared_ptr<IMTCommandStore> GetCommandStore() const { return _commandStore; }
   std::shared_ptr<IMTEditorSettings> GetEditorSettings() const { return _editorSettings; }
@@ -95,7 +97,9 @@ public:
   // destruction. Waits for a job under way up to `patience`; false when it still runs, and the
   // process must then end without static destruction (std::_Exit).
   static bool Shutdown(std::chrono::milliseconds patience);
-  static void Reset();  // tests
+#if KORVANE_INTERNAL_BUILD
+  static void ResetForTesting();
+#endif
 };
 
 }  // namespace ModelCore

@@ -125,9 +125,11 @@ std::string MTRemoteConfigurationHandler::FirstOpenedVersion() {
   return gState.firstOpenedVersion;
 }
 
-void MTRemoteConfigurationHandler::Reset() {
+#if KORVANE_INTERNAL_BUILD
+void MTRemoteConfigurationHandler::ResetForTesting() {
   std::lock_guard lock(gMutex);
   gState = State{};
 }
+#endif
 
 }  // namespace ModelCore

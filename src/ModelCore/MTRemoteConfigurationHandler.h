@@ -49,7 +49,9 @@ public:
   static std::string CurrentVersion();
   static std::string FirstOpenedVersion();
 
-  static void Reset();  // tests
+#if KORVANE_INTERNAL_BUILD
+  static void ResetForTesting();
+#endif
 };
 
 }  // namespace ModelCore

@@ -51,11 +51,13 @@ std::optional<std::string> Sentry::Environment() {
   return gEnvironment;
 }
 
-void Sentry::Reset() {
+#if KORVANE_INTERNAL_BUILD
+void Sentry::ResetForTesting() {
   std::lock_guard lock(gMutex);
   gSuspended = false;
   gUserId.reset();
   gEnvironment.reset();
 }
+#endif
 
 }  // namespace ModelCore

@@ -17,7 +17,9 @@ public:
   static bool IsSuspended();
   static std::optional<std::string> UserId();
   static std::optional<std::string> Environment();
-  static void Reset();  // tests
+#if KORVANE_INTERNAL_BUILD
+  static void ResetForTesting();
+#endif
 };
 
 }  // namespace ModelCore

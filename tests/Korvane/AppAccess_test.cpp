@@ -53,13 +53,13 @@ class AppAccessTest : public AppTest {
 protected:
   void SetUp() override {
     AppTest::SetUp();
-    ModelCore::MTInAppTests::Reset();
+    ModelCore::MTInAppTests::ResetForTesting();
     App::StartupServices::Current().EditorTests = editor;
     App::StartupServices::Current().OnboardingFlow = onboarding;
     MakeApp();
   }
   void TearDown() override {
-    ModelCore::MTInAppTests::Reset();
+    ModelCore::MTInAppTests::ResetForTesting();
     App::StartupServices::Current() = {};
     AppTest::TearDown();
   }

@@ -58,14 +58,14 @@ protected:
     Platform::UI::Frame::RegisterPageType(App::kWelcomePage, [] { return new WelcomePage(); });
     Platform::UI::Frame::RegisterPageType(App::kDashboardPage, [] { return new StandInPage(); });
     Platform::UI::Frame::RegisterPageType(App::kEditorPage, [] { return new StandInPage(); });
-    WelcomePage::SetMediaSupportProbe([] { return true; });
+    WelcomePage::SetMediaSupportProbeForTesting([] { return true; });
   }
 
   void TearDown() override {
     app.reset();
     FlushDeferredDeletes();
-    WelcomePage::SetMediaSupportProbe({});
-    WelcomePage::SetRestartHandler({});
+    WelcomePage::SetMediaSupportProbeForTesting({});
+    WelcomePage::SetRestartHandlerForTesting({});
     for (auto page : {App::kWelcomePage, App::kDashboardPage, App::kEditorPage}) Platform::UI::Frame::UnregisterPageType(page);
     ResetProcessState();
     _home.reset();

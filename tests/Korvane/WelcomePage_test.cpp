@@ -45,7 +45,7 @@ protected:
     page = qobject_cast<WelcomePage*>(app->RootFrame()->Content());
     ASSERT_NE(page, nullptr);
     Analytics::AnalyticsHelper::SetAnalyticsDelegate(tool);
-    WelcomePage::SetRestartHandler([this](const std::string& arguments) {
+    WelcomePage::SetRestartHandlerForTesting([this](const std::string& arguments) {
       restarts.push_back(arguments);
       return true;
     });
@@ -163,7 +163,7 @@ TEST_F(WelcomePageTest, GetStartedWithoutAWelcomeStepOpensTheDesigns) {
 }
 
 TEST_F(WelcomePageTest, MissingMediaSupportShowsTheDialogAndThePageStaysUsable) {
-  WelcomePage::SetMediaSupportProbe([] { return false; });
+  WelcomePage::SetMediaSupportProbeForTesting([] { return false; });
   app->RootFrame()->Navigate(App::kWelcomePage);
   FlushDeferredDeletes();
   auto* fresh = qobject_cast<WelcomePage*>(app->RootFrame()->Content());
@@ -224,7 +224,7 @@ TEST_F(WelcomePageTest, TheShippedVideoPlaysBehindTheContentInALoop) {
 TEST_F(WelcomePageTest, TheVideoAndItsMediaCheckWaitForThePagesFirstPaint) {
   ASSERT_TRUE(ProcessEventsUntil([&] { return page->MediaPlayer() != nullptr; }));  // the first page's own
   int probes = 0;
-  WelcomePage::SetMediaSupportProbe([&] {
+  WelcomePage::SetMediaSupportProbeForTesting([&] {
     ++probes;
     return true;
   });

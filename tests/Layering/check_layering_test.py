@@ -27,6 +27,9 @@ class FixtureTree:
     def findings(self):
         return checker.check(self.root)
 
+    def findings_with(self, areas, climbs):
+        return checker.check(self.root, areas, climbs)
+
     def __enter__(self):
         return self
 
@@ -75,6 +78,40 @@ class LayeringTest(unittest.TestCase):
             with self.subTest(path=path, expected=expected):
                 self.assertFinds({path: text}, expected)
 
+    def test_an_area_includes_only_the_areas_its_line_names(self):
+        self.assertFinds({
+            "AppLogic/Foundation/Json.h": '#include "Core/Event.h"\n',
+            "AppLogic/Preferences/UserPreferences.cpp": '#include "AppLogic/Foundation/Json.h"\n',
+            "AppLogic/App/Launch.cpp": '#include "AppLogic/Preferences/UserPreferences.h"\n',
+        })
+        self.assertFinds(
+            {"AppLogic/Preferences/Planted.cpp": '#include "AppLogic/Foundation/Json.h"\n#include "AppLogic/App/Navigation.h"\n'},
+            'AppLogic/Preferences/Planted.cpp:2: area Preferences includes "AppLogic/App/Navigation.h" of area App, '
+            'which is not among the areas Preferences may include')
+        # The ground includes no other area.
+        self.assertFinds({"AppLogic/Foundation/Planted.h": '#include "AppLogic/Preferences/UserPreferences.h"\n'},
+                         "area Foundation includes")
+
+    def test_an_area_the_table_does_not_name_is_found(self):
+        self.assertFinds({"AppLogic/Unlisted/Thing.h": '#include "Core/Event.h"\n'},
+                         "AppLogic/Unlisted: the area is not in check-layering's area table")
+
+    def test_the_area_table_is_an_order(self):
+        self.assertEqual(checker.area_table_findings(checker.AREAS), [])
+        findings = checker.area_table_findings({"Ground": [], "Upper": ["Ground", "Lower"], "Lower": ["Ground", "Nowhere"]})
+        self.assertEqual(findings, ["area table: Upper may include Lower, which does not stand below it",
+                                    "area table: Lower may include Nowhere, which is no area"])
+
+    def test_a_listed_climb_is_allowed_until_it_is_gone(self):
+        areas = {"Ground": [], "Lower": ["Ground"], "Upper": ["Ground", "Lower"]}
+        climb = {"AppLogic/Lower/Store.cpp": '#include "AppLogic/Upper/Card.h"\n', "AppLogic/Upper/Card.h": ""}
+        with FixtureTree({**climb, "AppLogic/Ground/Json.h": ""}) as tree:
+            self.assertEqual(len(tree.findings_with(areas, {})), 1)
+            self.assertEqual(tree.findings_with(areas, {("Lower", "Upper"): "waits"}), [])
+        with FixtureTree({"AppLogic/Lower/Store.cpp": "", "AppLogic/Upper/Card.h": ""}) as tree:
+            self.assertEqual(tree.findings_with(areas, {("Lower", "Upper"): "waits"}),
+                             ["area table: Lower no longer includes Upper; its line in CLIMBS goes"])
+
     def test_the_converter_and_the_application_stay_apart(self):
         self.assertFinds({"BaseLib/Planted.cpp": '#include "Core/Event.h"\n'}, "crosses between the converter")
         self.assertFinds({"AppLogic/Planted.cpp": '#include "BaseLib/Logging.h"\n'}, "crosses between the converter")
@@ -103,6 +140,10 @@ class LayeringTest(unittest.TestCase):
             "test-only name": ("void ForceLocalLoginUser(User u);\n", 1),
             "test-only name inside": ("#if KORVANE_INTERNAL_BUILD\nvoid ForceLocalLoginUser(User u);\n#endif\n", 0),
             "other spelling": ("#if KORVANE_INTERNAL_BUILD\nvoid ResetForTests();\n#endif\n", 1),
+            "marked by a comment": ("static void Reset();  // tests\n", 1),
+            "marked for tests": ("static void SetInstance(std::shared_ptr<A> a);  // for tests\n", 1),
+            "marked and named": ("#if KORVANE_INTERNAL_BUILD\nstatic void ResetForTesting();  // tests\n#endif\n", 0),
+            "a comment on a call": ("  Reset();  // the tests' state goes\n", 0),
             "launch flag outside": ('if (token == "-isUITesting") wipe();\n', 1),
             "launch flag inside": ('#if KORVANE_INTERNAL_BUILD\nif (token == "-isUITesting") wipe();\n#endif\n', 0),
             "launch flag in a comment": ('// "-isUITesting" wipes the settings\n', 0),

@@ -42,15 +42,15 @@ protected:
   static void ResetComponent() {
     ModelCore::Localization::Reset();
     ModelCore::MTAsyncQueue::Reset();
-    ModelCore::MTKorvaAppConfig::Reset();
-    ModelCore::MTKorvaAppEntryPoint::Reset();
-    ModelCore::MTRemoteConfigurationHandler::Reset();
+    ModelCore::MTKorvaAppConfig::ResetForTesting();
+    ModelCore::MTKorvaAppEntryPoint::ResetForTesting();
+    ModelCore::MTRemoteConfigurationHandler::ResetForTesting();
   }
 
   // Stands for the next launch: the settings are read again from disk.
   static void Relaunch() {
     Korvane::Platform::AppModel::ApplicationData::SetCurrent(nullptr);
-    ModelCore::MTKorvaAppConfig::Reset();
+    ModelCore::MTKorvaAppConfig::ResetForTesting();
   }
 
   std::filesystem::path WriteFile(const std::filesystem::path& relative, const std::string& text) {

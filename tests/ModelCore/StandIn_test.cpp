@@ -246,7 +246,7 @@ TEST_F(StandInTest, TheComponentStartsOnceAndOffersNoSyncEngine) {
   MTKorvaAppEntryPoint::Run();
   MTKorvaAppEntryPoint::Run();  // a second start changes nothing
   EXPECT_TRUE(MTKorvaAppEntryPoint::IsRunning());
-  MTKorvaAppEntryPoint::Reset();
+  MTKorvaAppEntryPoint::ResetForTesting();
   EXPECT_FALSE(MTKorvaAppEntryPoint::IsRunning());
   // The application brings its own inert engine when the component has none.
   EXPECT_EQ(MTSync::Instance(), nullptr);

@@ -11,14 +11,14 @@ namespace {
 
 TEST(MTViewNavigation, KeepsThePresetAcrossInstances) {
   Korvane::Testing::TemporaryHome home("korvane-viewnav");
-  MTKorvaAppConfig::Reset();
+  MTKorvaAppConfig::ResetForTesting();
   auto navigation = MTKorvaAppConfig::GetInstance()->GetViewNavigation();
   EXPECT_EQ(navigation->GetCurrentPreset(), ViewNavigationPreset::KorvaDefault);
   navigation->SetCurrentPreset(ViewNavigationPreset::Cinema4D, true);
   EXPECT_EQ(MTViewNavigation().GetCurrentPreset(), ViewNavigationPreset::Cinema4D);
   MTViewNavigation().SetCurrentPreset(ViewNavigationPreset::Rhino_MagicMouse, false);
   EXPECT_EQ(navigation->GetCurrentPreset(), ViewNavigationPreset::Rhino_MagicMouse);
-  MTKorvaAppConfig::Reset();
+  MTKorvaAppConfig::ResetForTesting();
 }
 
 TEST(Units, LocalizedNamesOfTheFiveUnitsOnly) {

@@ -20,10 +20,12 @@ std::shared_ptr<NetworkReachabilityChecker> NetworkReachabilityChecker::Instance
   return g_instance;
 }
 
-void NetworkReachabilityChecker::SetInstance(std::shared_ptr<NetworkReachabilityChecker> instance) {
+#if KORVANE_INTERNAL_BUILD
+void NetworkReachabilityChecker::SetInstanceForTesting(std::shared_ptr<NetworkReachabilityChecker> instance) {
   std::lock_guard lock(g_mutex);
   g_instance.swap(instance);
 }
+#endif
 
 NetworkReachabilityChecker::NetworkReachabilityChecker(
     std::shared_ptr<ICoreDispatcherTrampoline> dispatcherTrampoline,

@@ -17,7 +17,9 @@ public:
   // Creates the process-wide instance over the installed network information.
   static void Init(std::shared_ptr<ICoreDispatcherTrampoline> dispatcherTrampoline);
   static std::shared_ptr<NetworkReachabilityChecker> Instance();
-  static void SetInstance(std::shared_ptr<NetworkReachabilityChecker> instance);  // tests
+#if KORVANE_INTERNAL_BUILD
+  static void SetInstanceForTesting(std::shared_ptr<NetworkReachabilityChecker> instance);
+#endif
 
   // Subscribes to status changes and queues a first check.
   static std::shared_ptr<NetworkReachabilityChecker> Create(

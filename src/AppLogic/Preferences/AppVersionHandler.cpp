@@ -13,7 +13,9 @@ void AppVersionHandler::Initialize() { gInstance = std::make_shared<AppVersionHa
 
 std::shared_ptr<AppVersionHandler> AppVersionHandler::Instance() { return gInstance; }
 
-void AppVersionHandler::SetInstance(std::shared_ptr<AppVersionHandler> handler) { gInstance = std::move(handler); }
+#if KORVANE_INTERNAL_BUILD
+void AppVersionHandler::SetInstanceForTesting(std::shared_ptr<AppVersionHandler> handler) { gInstance = std::move(handler); }
+#endif
 
 AppVersionHandler::AppVersionHandler(std::shared_ptr<ILocalApplicationSettings> applicationSettings,
                                      std::optional<AppVersion> currentVersion)

@@ -18,7 +18,9 @@ public:
   // A handler over the app-wide preferences, for the running package.
   static void Initialize();
   static std::shared_ptr<AppVersionHandler> Instance();
-  static void SetInstance(std::shared_ptr<AppVersionHandler> handler);  // tests
+#if KORVANE_INTERNAL_BUILD
+  static void SetInstanceForTesting(std::shared_ptr<AppVersionHandler> handler);
+#endif
 
   // Does the launch bookkeeping for `currentVersion` (the package's version by default).
   explicit AppVersionHandler(std::shared_ptr<ILocalApplicationSettings> applicationSettings,

@@ -32,9 +32,9 @@ void App::ResetProcessStateForTesting() {
   Korvane::Dashboard::DashboardContentStore::ResetForTesting();
   Korvane::App::FocusManager::ResetForTesting();
   Korvane::Diagnostics::ErrorReporter::ResetForTesting();
-  Korvane::Foundation::NetworkReachabilityChecker::SetInstance(nullptr);
+  Korvane::Foundation::NetworkReachabilityChecker::SetInstanceForTesting(nullptr);
   Account::AccountManager::ResetForTesting();
-  Preferences::AppVersionHandler::SetInstance(nullptr);
+  Preferences::AppVersionHandler::SetInstanceForTesting(nullptr);
   Preferences::KernelPreferences::ResetForTesting(nullptr);
   // Whatever holds a settings container holds the settings database open.
   Account::UserManagementConfig::Initialize(nullptr);
@@ -44,9 +44,9 @@ void App::ResetProcessStateForTesting() {
   Preferences::UserPreferences::SetLocalSettings(nullptr);
   Preferences::UserPreferences::ResetForTesting();
   Analytics::AnalyticsHelper::ResetForTesting();
-  ModelCore::MTKorvaAppEntryPoint::Reset();
-  ModelCore::MTKorvaAppConfig::Reset();
-  ModelCore::MTRemoteConfigurationHandler::Reset();
+  ModelCore::MTKorvaAppEntryPoint::ResetForTesting();
+  ModelCore::MTKorvaAppConfig::ResetForTesting();
+  ModelCore::MTRemoteConfigurationHandler::ResetForTesting();
   ModelCore::MTAsyncQueue::Reset();
   ModelCore::Localization::Reset();
   ModelCore::NativeCallLog::ResetForTesting();

@@ -25,13 +25,13 @@ class KorvaAnalyticsTest : public Account::Testing::AccountTest {
 protected:
   void SetUp() override {
     AccountTest::SetUp();
-    ModelCore::MTRemoteConfigurationHandler::Reset();
+    ModelCore::MTRemoteConfigurationHandler::ResetForTesting();
     UserPreferences::SetLocalUserSettings(nullptr);
   }
   void TearDown() override {
     AccountManager::ResetForTesting();
-    Foundation::NetworkReachabilityChecker::SetInstance(nullptr);
-    ModelCore::MTRemoteConfigurationHandler::Reset();
+    Foundation::NetworkReachabilityChecker::SetInstanceForTesting(nullptr);
+    ModelCore::MTRemoteConfigurationHandler::ResetForTesting();
     UserPreferences::SetLocalUserSettings(nullptr);
     AccountTest::TearDown();
   }
@@ -117,7 +117,7 @@ TEST_F(KorvaAnalyticsTest, SignOutRotatesTheTrackingIdentifierAndASignInKeepsIt)
 
 TEST_F(KorvaAnalyticsTest, ReachabilityIsCellularOnlyOverAMobileConnection) {
   auto network = std::make_shared<FakeNetworkInformation>();
-  Foundation::NetworkReachabilityChecker::SetInstance(Foundation::NetworkReachabilityChecker::Create(
+  Foundation::NetworkReachabilityChecker::SetInstanceForTesting(Foundation::NetworkReachabilityChecker::Create(
       std::make_shared<Foundation::CoreDispatcherTrampoline>(dispatcher), network));
   struct Case {
     const char* name;

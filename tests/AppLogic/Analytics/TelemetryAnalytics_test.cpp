@@ -31,15 +31,15 @@ protected:
   void SetUp() override {
     AccountTest::SetUp();
     UserPreferences::Initialize(settings);
-    Foundation::NetworkReachabilityChecker::SetInstance(
+    Foundation::NetworkReachabilityChecker::SetInstanceForTesting(
         Foundation::NetworkReachabilityChecker::Create(std::make_shared<Foundation::CoreDispatcherTrampoline>(dispatcher), network));
     dispatcher->RunUntilIdle();
   }
   void TearDown() override {
     tool.reset();
-    Foundation::NetworkReachabilityChecker::SetInstance(nullptr);
+    Foundation::NetworkReachabilityChecker::SetInstanceForTesting(nullptr);
     Account::UserManagementConfig::Initialize(nullptr);
-    Preferences::AppVersionHandler::SetInstance(nullptr);
+    Preferences::AppVersionHandler::SetInstanceForTesting(nullptr);
     UserPreferences::SetLocalUserSettings(nullptr);
     AccountTest::TearDown();
   }
@@ -82,7 +82,7 @@ TEST_F(TelemetryAnalyticsTest, EventsBeforeSetupAreDroppedAndEveryValueKindArriv
 
 TEST_F(TelemetryAnalyticsTest, TheLoggerStartsWithTheIdentityEnvironmentDeviceAndVersion) {
   tool = std::make_shared<TelemetryAnalytics>(StageConfig().ServiceEnvironment());
-  Preferences::AppVersionHandler::SetInstance(
+  Preferences::AppVersionHandler::SetInstanceForTesting(
       std::make_shared<Preferences::AppVersionHandler>(settings, Preferences::AppVersion(2, 5, 7, 0)));
   AnalyticsHelper::SetDeviceID("device-9");
   network->ChangeTo(FakeNetworkInformation::Cellular());

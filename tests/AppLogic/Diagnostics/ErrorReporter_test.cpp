@@ -58,7 +58,7 @@ protected:
     home = _home->Path();
     Dispatcher::SetCurrent(dispatcher);
     UserPreferences::Initialize(settings);
-    ModelCore::Sentry::Reset();
+    ModelCore::Sentry::ResetForTesting();
     setenv(ErrorReporter::kDsnVariable,
            ("http://0123456789abcdef0123456789abcdef@127.0.0.1:" + std::to_string(server.Port()) + "/42").c_str(), 1);
     server.SetHandler([](const auto&, auto& response) { response.status = 200; });
@@ -66,7 +66,7 @@ protected:
   void TearDown() override {
     ErrorReporter::ResetForTesting();
     unsetenv(ErrorReporter::kDsnVariable);
-    ModelCore::Sentry::Reset();
+    ModelCore::Sentry::ResetForTesting();
     UserPreferences::Initialize(std::make_shared<Preferences::MockLocalApplicationSettings>());
     Dispatcher::SetCurrent(nullptr);
     _home.reset();
@@ -219,7 +219,7 @@ TEST_F(ErrorReporterTest, WithoutAProjectAddressACrashIsCountedButNothingIsSent)
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_TRUE(PendingFiles().empty());
     ErrorReporter::ResetForTesting();
-    ModelCore::Sentry::Reset();
+    ModelCore::Sentry::ResetForTesting();
     tool->ClearEvents();
   }
 }

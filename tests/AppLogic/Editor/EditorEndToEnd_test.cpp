@@ -41,8 +41,8 @@ protected:
     WorkspaceTest::SetUp();
     Preferences::UserPreferences::SetLocalSettings(_settings);
     Input::KeyboardAndPointerInputDetector::ResetForTesting();
-    ModelCore::MTKorvaAppEntryPoint::Reset();
-    ModelCore::MTKorvaAppConfig::Reset();
+    ModelCore::MTKorvaAppEntryPoint::ResetForTesting();
+    ModelCore::MTKorvaAppConfig::ResetForTesting();
     Init();
     SignIn("user-a");
     controller = std::make_shared<ModelCore::MTEditorController>(dispatcher);
@@ -69,9 +69,9 @@ protected:
     updater.reset();
     vm.reset();
     controller.reset();
-    ModelCore::MTKorvaAppEntryPoint::Reset();
+    ModelCore::MTKorvaAppEntryPoint::ResetForTesting();
     Input::KeyboardAndPointerInputDetector::ResetForTesting();  // it holds the application interface
-    ModelCore::MTKorvaAppConfig::Reset();
+    ModelCore::MTKorvaAppConfig::ResetForTesting();
     Preferences::UserPreferences::SetLocalSettings(nullptr);
     WorkspaceTest::TearDown();
   }

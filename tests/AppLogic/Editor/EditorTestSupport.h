@@ -63,8 +63,8 @@ protected:
     Analytics::AnalyticsHelper::SetAnalyticsDelegate(analytics);
     Workspace::WorkspaceKernelInterop::ResetForTesting();
     Input::KeyboardAndPointerInputDetector::ResetForTesting();
-    ModelCore::MTKorvaAppEntryPoint::Reset();
-    ModelCore::MTKorvaAppConfig::Reset();
+    ModelCore::MTKorvaAppEntryPoint::ResetForTesting();
+    ModelCore::MTKorvaAppConfig::ResetForTesting();
     app = ModelCore::MTKorvaAppEntryPoint::GetKorvaAppInterface();
     app->SetEditorController(controller);
     auto config = ModelCore::MTKorvaAppConfig::GetInstance();
@@ -82,8 +82,8 @@ protected:
     dispatcher->Clear();
     Workspace::WorkspaceKernelInterop::ResetForTesting();
     ModelCore::MTProjectStorage::Reset();
-    ModelCore::MTKorvaAppEntryPoint::Reset();
-    ModelCore::MTKorvaAppConfig::Reset();
+    ModelCore::MTKorvaAppEntryPoint::ResetForTesting();
+    ModelCore::MTKorvaAppConfig::ResetForTesting();
     Analytics::AnalyticsHelper::ResetForTesting();
     ModelCore::MTAsyncQueue::Reset();
     Dispatcher::SetCurrent(nullptr);

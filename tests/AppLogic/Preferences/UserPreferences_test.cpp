@@ -38,7 +38,7 @@ protected:
     _home.emplace("korvane-prefs");
     _dispatcher = std::make_shared<ManualDispatcher>();
     Dispatcher::SetCurrent(_dispatcher);
-    ModelCore::MTKorvaAppConfig::Reset();
+    ModelCore::MTKorvaAppConfig::ResetForTesting();
     _settings = std::make_shared<CountingSettings>();
     UserPreferences::SetLocalUserSettings(nullptr);
     UserPreferences::Initialize(_settings);
@@ -48,7 +48,7 @@ protected:
     UserPreferences::SetClock(nullptr);
     UserPreferences::SetLocalUserSettings(nullptr);
     UserPreferences::Initialize(std::make_shared<MockLocalApplicationSettings>());
-    ModelCore::MTKorvaAppConfig::Reset();
+    ModelCore::MTKorvaAppConfig::ResetForTesting();
     Dispatcher::SetCurrent(nullptr);
     _home.reset();
   }
