@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
   }
   Korvane::Testing::TemporaryFolder folder("korvane-editor-open");
   g_design = folder.Path() / "design.step";
-  Korvane::Tests::WriteStep(Korvane::Tests::MakeBlockGrid(kFaces), g_design);
+  Korvane::Testing::WriteStep(Korvane::Testing::MakeBlockGrid(kFaces), g_design);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "TestSink.h"
 #include "TestSupport/TemporaryFolder.h"
+#include "tests/BaseLib/TestSink.h"
 
 using Korva::FS::FilePath;
 using Korva::FS::InvalidUTF8Error;

@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "BaseLib/Assertions.h"
-#include "ProcessRunner.h"
-#include "TestSink.h"
 #include "TestSupport/TemporaryFolder.h"
+#include "tests/BaseLib/ProcessRunner.h"
+#include "tests/BaseLib/TestSink.h"
 
 using Korva::FS::FilePath;
 using Korva::Log::LevelFromSetting;

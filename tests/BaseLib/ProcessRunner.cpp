@@ -1,4 +1,4 @@
-#include "ProcessRunner.h"
+#include "tests/BaseLib/ProcessRunner.h"
 
 #include <poll.h>
 #include <spawn.h>

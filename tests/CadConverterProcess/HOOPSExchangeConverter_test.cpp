@@ -5,9 +5,9 @@
 #include <pthread.h>
 
 #include "A3D/A3DTestKnobs.h"
-#include "BaseLib/TestSink.h"
-#include "TestSupport/CadFixtures.h"
 #include "ProcessRunner.h"
+#include "TestSupport/CadFixtures.h"
+#include "tests/BaseLib/TestSink.h"
 
 using CadFixtures::TempFolder;
 using Korva::KernelErrorCode;

@@ -6,13 +6,13 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "EditorPageTestFixture.h"
 #include "Korvane/Account/AuthDialog.h"
 #include "Korvane/WelcomePage.h"
 #include "Platform.UI/ContentDialog.h"
 #include "UI.Controls/TitleBarControl.h"
+#include "tests/Korvane/Editor/EditorPageTestFixture.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 // "MainBackButton", "DashboardPage_NewDesign", "moreCommand": one word joined from several.
@@ -99,4 +99,4 @@ TEST_F(AccessibleNamesTest, DashboardAndEditorTitleBarButtonsSayTheirLabels) {
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

@@ -14,7 +14,6 @@
 #include "AppLogic/Diagnostics/BreadCrumbCollector.h"
 #include "AppLogic/Foundation/FeatureFlags.h"
 #include "AppLogic/ImportExport/IFileImportHandler.h"
-#include "AppTestFixture.h"
 #include "Korvane/Account/AuthDialog.h"
 #include "ModelCore/NativeCallLog.h"
 #include "Platform/AppModel/DataProtectionProvider.h"
@@ -22,8 +21,9 @@
 #include "TestSupport/FakeLauncher.h"
 #include "TestSupport/LoopbackServer.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
+#include "tests/Korvane/AppTestFixture.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using Account::AuthDialog;
@@ -535,4 +535,4 @@ TEST_F(ActivationTest, AdminMenuGestureOpensTheRegisteredMenuOnlyWhenTheFlagAllo
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

@@ -10,7 +10,6 @@
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "AppLogic/Workspace/WorkspaceStorageService.h"
-#include "AppTestFixture.h"
 #include "CadReading/XcafReaders.h"
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Shell/AppAccess.h"
@@ -24,8 +23,9 @@
 #include "ModelCore/MTProjectVersion.h"
 #include "TestSupport/ScopedEnvironment.h"
 #include "TestSupport/TemporaryFolder.h"
+#include "tests/Korvane/AppTestFixture.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using Preferences::UserPreferences;
@@ -291,4 +291,4 @@ TEST_F(AppAccessEditorTest, ThePackagedTestDesignOpensThroughTheRunnersDelegate)
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

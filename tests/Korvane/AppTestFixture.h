@@ -33,7 +33,7 @@
 #include "TestSupport/QtTestEnvironment.h"
 #include "TestSupport/TemporaryHome.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 
 // Pages of areas built later, so that navigations to them can be seen.
 class StandInPage : public Platform::UI::Page {
@@ -150,4 +150,4 @@ struct FakeStorage : Workspace::IWorkspaceStorageService {
   void StartObservingSyncNotifications() override {}
 };
 
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

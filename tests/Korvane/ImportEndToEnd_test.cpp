@@ -16,7 +16,6 @@
 
 #include "AppLogic/Dialogs/ImportSTLInfoDialogViewModel.h"
 #include "AppLogic/Dialogs/UnitSelectionDialogViewModel.h"
-#include "AppLogic/ImportExport/ImporterTestSupport.h"
 #include "CadReading/XcafReaders.h"
 #include "ModelCore/MTDesignDocument.h"
 #include "ModelCore/MTEditorController.h"
@@ -26,6 +25,7 @@
 #include "Platform/AppModel/PdfDocument.h"
 #include "TestSupport/CadFixtures.h"
 #include "TestSupport/QtTestEnvironment.h"
+#include "tests/AppLogic/ImportExport/ImporterTestSupport.h"
 
 namespace Korvane::ImportExport::Testing {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "TestSupport/TemporaryHome.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 constexpr uid_t kNobody = 65534;
@@ -71,4 +71,4 @@ TEST(LocalFolderTest, AFolderThatCannotBeCreatedEndsTheStartWithAMessage) {
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

@@ -13,12 +13,12 @@
 #include "AppLogic/Account/KorvaErrorResponseException.h"
 #include "AppLogic/Account/RemoteProperties.h"
 #include "AppLogic/Account/UMSClient.h"
-#include "AppTestFixture.h"
 #include "Korvane/Account/AuthDialog.h"
 #include "Platform.UI/SingleInstance.h"
 #include "TestSupport/FakeLauncher.h"
+#include "tests/Korvane/AppTestFixture.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using Account::AccountManager;
@@ -244,4 +244,4 @@ TEST_F(LocalSignInTest, ANewUserSignsUpKeepsAppPropertiesAcrossRestartsAndLogsOu
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

@@ -16,7 +16,7 @@
 #include <string>
 
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 class ProcessTest : public ::testing::Test {
@@ -130,4 +130,4 @@ TEST_F(ProcessTest, TheLanguageRelaunchLeavesOneRunningInstanceOnTheSameFolder) 
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

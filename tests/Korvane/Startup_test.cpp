@@ -13,7 +13,6 @@
 #include "AppLogic/Dashboard/DashboardContentStore.h"
 #include "AppLogic/Foundation/PackageInfo.h"
 #include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
-#include "AppTestFixture.h"
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTTelemetryLogger.h"
@@ -21,8 +20,9 @@
 #include "Platform.UI/ApplicationStyle.h"
 #include "Platform.UI/ContentDialog.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
+#include "tests/Korvane/AppTestFixture.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using Preferences::UserPreferences;
@@ -344,9 +344,9 @@ TEST_F(StartupTest, FirstPageChoice) {
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 struct FirstInputCase {
@@ -387,9 +387,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using Preferences::UserPreferences;
@@ -490,9 +490,9 @@ TEST_F(StartupFailureTest, OnlyTheFirstStartLooksForAnotherEdition) {
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using CaptionTest = AppTest;
@@ -549,9 +549,9 @@ TEST_F(CaptionTest, TheWindowTakesAnOpaqueCaptionBackground) {
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using Preferences::UserPreferences;
@@ -609,4 +609,4 @@ TEST_F(StartupOrderTest, APrelaunchInstallsNoWindowInputUntilItsRealStart) {
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

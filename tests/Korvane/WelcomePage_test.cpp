@@ -10,12 +10,12 @@
 
 #include "AppLogic/Analytics/IAnalyticsTool.h"
 #include "AppLogic/Foundation/ApplicationLanguages.h"
-#include "AppTestFixture.h"
 #include "ModelCore/MTLocalizationOption.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
 #include "UI.Controls/TitleBarControl.h"
+#include "tests/Korvane/AppTestFixture.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 // Allocations made while it lives are not reported as leaks (a no-op without the sanitizer).
@@ -271,4 +271,4 @@ TEST_F(WelcomePageTest, MissingAndUndecodableVideosLeaveThePageAsItIs) {
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

@@ -1,5 +1,5 @@
 #include "AccountPages.h"
-#include "ServiceFixture.h"
+#include "tests/LocalServices/ServiceFixture.h"
 
 namespace Korvane::LocalServices::Testing {
 namespace {

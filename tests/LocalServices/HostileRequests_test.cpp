@@ -16,7 +16,7 @@
 #include <functional>
 #include <sstream>
 
-#include "ServiceFixture.h"
+#include "tests/LocalServices/ServiceFixture.h"
 
 extern char** environ;
 

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "AppLogic/Diagnostics/SentryClient.h"
-#include "ServiceFixture.h"
+#include "tests/LocalServices/ServiceFixture.h"
 
 namespace Korvane::LocalServices::Testing {
 namespace {

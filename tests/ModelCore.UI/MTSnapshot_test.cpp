@@ -11,7 +11,7 @@ namespace {
 
 using Korvane::Platform::AppModel::BitmapSize;
 using ModelCore::MTSnapshot;
-using MTSnapshotTest = Korvane::Tests::QtTest;
+using MTSnapshotTest = Korvane::Testing::QtTest;
 
 // Left half red, right half blue: a crop shows which part survived.
 QImage Halves(int width, int height) {
@@ -40,7 +40,7 @@ TEST_F(MTSnapshotTest, WritesByExtensionAndFillsTheSizeKeepingProportions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const auto file = home / c.file;
-    Korvane::Tests::Await(snapshot.SaveToFileAsync(file, c.size));
+    Korvane::Testing::Await(snapshot.SaveToFileAsync(file, c.size));
     QImageReader reader(QString::fromStdString(file.string()));
     EXPECT_EQ(reader.format(), c.format);
     const QImage written = reader.read();
@@ -71,7 +71,7 @@ TEST_F(MTSnapshotTest, FailsWithoutWritingWhatItCannot) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file.string());
     auto task = c.snapshot->SaveToFileAsync(c.file, c.size);
-    ASSERT_TRUE(Korvane::Tests::ProcessEventsUntil([&] { return task.IsCompleted(); }));
+    ASSERT_TRUE(Korvane::Testing::ProcessEventsUntil([&] { return task.IsCompleted(); }));
     EXPECT_THROW(task.Result(), std::runtime_error);
     EXPECT_FALSE(std::filesystem::exists(c.file));
   }
@@ -81,8 +81,8 @@ TEST_F(MTSnapshotTest, TransparentPictureKeepsAlphaInPngAndLiesOnWhiteInJpeg) {
   QImage clear(20, 20, QImage::Format_ARGB32_Premultiplied);
   clear.fill(Qt::transparent);
   MTSnapshot snapshot(clear);
-  Korvane::Tests::Await(snapshot.SaveToFileAsync(home / "clear.png", std::nullopt));
-  Korvane::Tests::Await(snapshot.SaveToFileAsync(home / "clear.jpg", std::nullopt));
+  Korvane::Testing::Await(snapshot.SaveToFileAsync(home / "clear.png", std::nullopt));
+  Korvane::Testing::Await(snapshot.SaveToFileAsync(home / "clear.jpg", std::nullopt));
   EXPECT_EQ(qAlpha(QImage(QString::fromStdString((home / "clear.png").string())).pixel(5, 5)), 0);
   EXPECT_GT(qGray(QImage(QString::fromStdString((home / "clear.jpg").string())).pixel(5, 5)), 240);
 }

@@ -12,7 +12,7 @@
 
 #include <functional>
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 
 // Input sent straight to a widget, as Qt delivers it, for the render panel's tests.
 inline const QPointingDevice& TestTouchScreen() {
@@ -94,4 +94,4 @@ inline void SendWheel(QWidget* to, QPointF at, int degreesTimesEight) {
   QCoreApplication::sendEvent(to, &event);
 }
 
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

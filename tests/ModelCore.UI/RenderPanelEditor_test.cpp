@@ -11,13 +11,13 @@
 #include "ModelCore/MTAsyncQueue.h"
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTModelEditor.h"
-#include "PanelInput.h"
 #include "TestSupport/QtTestEnvironment.h"
+#include "tests/ModelCore.UI/PanelInput.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Korvane::Tests::ProcessEventsUntil;
+using Korvane::Testing::ProcessEventsUntil;
 using ModelCore::KorvaAppInterface;
 using ModelCore::MTEditorController;
 using ModelCore::MTModelEditor;
@@ -27,7 +27,7 @@ using ModelCore::RenderPanelContextMenuArgs;
 const fs::path kBracket = KORVANE_TESTS_SOURCE_DIR "/ModelCore.UI/fixtures/bracket.step";
 
 // The panel bound to the stand-in's editor, offscreen (headless: what it is given, not drawn).
-class RenderPanelEditorHeadless : public Korvane::Tests::QtTest {
+class RenderPanelEditorHeadless : public Korvane::Testing::QtTest {
 protected:
   void SetUp() override {
     if (QGuiApplication::platformName() == QStringLiteral("xcb")) GTEST_SKIP() << "has GL";

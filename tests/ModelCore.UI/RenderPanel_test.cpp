@@ -21,11 +21,11 @@
 #include "ModelCore/MTAsyncQueue.h"
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTModelEditor.h"
-#include "PanelInput.h"
 #include "Platform.UI/QtDispatcher.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "TestSupport/SampleParts.h"
 #include "TestSupport/TemporaryFolder.h"
+#include "tests/ModelCore.UI/PanelInput.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ using Korvane::Platform::AppModel::KeyEvent;
 using Korvane::Platform::AppModel::PointerAction;
 using Korvane::Platform::AppModel::PointerDeviceType;
 using Korvane::Platform::AppModel::PointerEvent;
-using Korvane::Tests::ProcessEventsUntil;
+using Korvane::Testing::ProcessEventsUntil;
 using ModelCore::InputType;
 using ModelCore::KorvaAppInterface;
 using ModelCore::MTCanvasSnapshotConfiguration;
@@ -89,7 +89,7 @@ struct Recorder {
   Korvane::Subscription pressed, moved, released, exited, menu, interactive, keyed;
 };
 
-class RenderPanelHeadless : public Korvane::Tests::QtTest {
+class RenderPanelHeadless : public Korvane::Testing::QtTest {
 protected:
   void SetUp() override {
     if (QGuiApplication::platformName() == QStringLiteral("xcb")) GTEST_SKIP() << "has GL";
@@ -188,7 +188,7 @@ TEST_F(RenderPanelHeadless, ReportsPointerInputDragsClicksAndKeys) {
   Recorder recorded(*panel);
 
   // A drag: interacting from its first real move to its release.
-  Korvane::Tests::MouseDrag(panel.get(), {100, 100}, {160, 120}, Qt::LeftButton);
+  Korvane::Testing::MouseDrag(panel.get(), {100, 100}, {160, 120}, Qt::LeftButton);
   EXPECT_EQ(recorded.interacting, (std::vector<bool>{true, false}));
   ASSERT_EQ(recorded.pointers.size(), 8u);
   EXPECT_EQ(recorded.pointers.front().action, PointerAction::Pressed);
@@ -199,23 +199,23 @@ TEST_F(RenderPanelHeadless, ReportsPointerInputDragsClicksAndKeys) {
 
   // A click, however shaky, is no drag; a right click asks for the context menu at its place.
   recorded.interacting.clear();
-  Korvane::Tests::SendMouse(panel.get(), QEvent::MouseButtonPress, {50, 60}, Qt::RightButton, Qt::RightButton);
-  Korvane::Tests::SendMouse(panel.get(), QEvent::MouseMove, {52, 61}, Qt::NoButton, Qt::RightButton);
-  Korvane::Tests::SendMouse(panel.get(), QEvent::MouseButtonRelease, {52, 61}, Qt::RightButton, Qt::NoButton);
-  Korvane::Tests::MouseClick(panel.get(), {10, 10}, Qt::LeftButton);
+  Korvane::Testing::SendMouse(panel.get(), QEvent::MouseButtonPress, {50, 60}, Qt::RightButton, Qt::RightButton);
+  Korvane::Testing::SendMouse(panel.get(), QEvent::MouseMove, {52, 61}, Qt::NoButton, Qt::RightButton);
+  Korvane::Testing::SendMouse(panel.get(), QEvent::MouseButtonRelease, {52, 61}, Qt::RightButton, Qt::NoButton);
+  Korvane::Testing::MouseClick(panel.get(), {10, 10}, Qt::LeftButton);
   EXPECT_TRUE(recorded.interacting.empty());
   ASSERT_EQ(recorded.menus.size(), 1u);
   EXPECT_EQ(recorded.menus[0].ClickPos, QPointF(52, 61));
   EXPECT_FALSE(recorded.menus[0].PickedBodyId);  // nothing drawn, nothing picked
   // A right drag turns the view instead.
-  Korvane::Tests::MouseDrag(panel.get(), {100, 100}, {100, 160}, Qt::RightButton);
+  Korvane::Testing::MouseDrag(panel.get(), {100, 100}, {100, 160}, Qt::RightButton);
   EXPECT_EQ(recorded.menus.size(), 1u);
 
   // Touch and pen arrive as themselves, taken by the panel (no mouse copies follow).
   recorded.pointers.clear();
-  EXPECT_TRUE(Korvane::Tests::SendTouch(panel.get(), QEvent::TouchBegin, 3, QEventPoint::Pressed, {30, 40}));
-  Korvane::Tests::SendTouch(panel.get(), QEvent::TouchEnd, 3, QEventPoint::Released, {30, 40});
-  Korvane::Tests::PenDrag(panel.get(), {20, 20}, {80, 20}, 2);
+  EXPECT_TRUE(Korvane::Testing::SendTouch(panel.get(), QEvent::TouchBegin, 3, QEventPoint::Pressed, {30, 40}));
+  Korvane::Testing::SendTouch(panel.get(), QEvent::TouchEnd, 3, QEventPoint::Released, {30, 40});
+  Korvane::Testing::PenDrag(panel.get(), {20, 20}, {80, 20}, 2);
   ASSERT_EQ(recorded.pointers.size(), 6u);
   EXPECT_EQ(recorded.pointers[0].device, PointerDeviceType::Touch);
   EXPECT_EQ(recorded.pointers[2].device, PointerDeviceType::Pen);
@@ -226,12 +226,12 @@ TEST_F(RenderPanelHeadless, ReportsPointerInputDragsClicksAndKeys) {
   EXPECT_EQ(recorded.pointers.back().action, PointerAction::Exited);
 
   // Keys: taken unless ignored; the context-menu key opens the menu without a place.
-  Korvane::Tests::SendKey(panel.get(), Qt::Key_E);
+  Korvane::Testing::SendKey(panel.get(), Qt::Key_E);
   panel->SetIgnoreKeyboardEvents(true);
-  Korvane::Tests::SendKey(panel.get(), Qt::Key_F);
-  Korvane::Tests::SendKey(panel.get(), Qt::Key_Menu);
+  Korvane::Testing::SendKey(panel.get(), Qt::Key_F);
+  Korvane::Testing::SendKey(panel.get(), Qt::Key_Menu);
   panel->SetIgnoreKeyboardEvents(false);
-  Korvane::Tests::SendKey(panel.get(), Qt::Key_Menu);
+  Korvane::Testing::SendKey(panel.get(), Qt::Key_Menu);
   ASSERT_EQ(recorded.keys.size(), 2u);
   EXPECT_EQ(recorded.keys[0].key, Korvane::Platform::AppModel::VirtualKey(int(Korvane::Platform::AppModel::VirtualKey::A) + 4));
   ASSERT_EQ(recorded.menus.size(), 2u);
@@ -283,13 +283,13 @@ TEST_F(RenderPanelHeadless, FollowsTheComponentsThemeCubeOffsetAndCameraShift) {
 TEST_F(RenderPanelHeadless, NoInputIsTakenWhileSuspended) {
   Recorder recorded(*panel);
   panel->SuspendRendering();
-  Korvane::Tests::MouseDrag(panel.get(), {100, 100}, {160, 120}, Qt::LeftButton);
+  Korvane::Testing::MouseDrag(panel.get(), {100, 100}, {160, 120}, Qt::LeftButton);
   EXPECT_TRUE(recorded.pointers.empty());
   EXPECT_TRUE(recorded.interacting.empty());
   // Suspended in the middle of a drag: the drag ends.
   panel->ResumeRendering();
-  Korvane::Tests::SendMouse(panel.get(), QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton);
-  Korvane::Tests::SendMouse(panel.get(), QEvent::MouseMove, {60, 10}, Qt::NoButton, Qt::LeftButton);
+  Korvane::Testing::SendMouse(panel.get(), QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton);
+  Korvane::Testing::SendMouse(panel.get(), QEvent::MouseMove, {60, 10}, Qt::NoButton, Qt::LeftButton);
   panel->OnSuspending();
   EXPECT_EQ(recorded.interacting, (std::vector<bool>{true, false}));
 }
@@ -401,12 +401,12 @@ TEST_F(RenderPanelGl, SnapshotAtPanelSizeDarkTransparentCleanAndHidden) {
 
 TEST_F(RenderPanelGl, KeysAreDroppedWhileIgnoredAndNoFrameIsDrawnWhileSuspended) {
   Recorder recorded(*panel);
-  Korvane::Tests::SendKey(surface, Qt::Key_A);
+  Korvane::Testing::SendKey(surface, Qt::Key_A);
   panel->SetIgnoreKeyboardEvents(true);
-  Korvane::Tests::SendKey(surface, Qt::Key_B);
-  Korvane::Tests::SendKey(surface, Qt::Key_B, QEvent::KeyRelease);
+  Korvane::Testing::SendKey(surface, Qt::Key_B);
+  Korvane::Testing::SendKey(surface, Qt::Key_B, QEvent::KeyRelease);
   panel->SetIgnoreKeyboardEvents(false);
-  Korvane::Tests::SendKey(surface, Qt::Key_C);
+  Korvane::Testing::SendKey(surface, Qt::Key_C);
   ASSERT_EQ(recorded.keys.size(), 2u);
   EXPECT_EQ(recorded.keys[1].key, Korvane::Platform::AppModel::VirtualKey(int(Korvane::Platform::AppModel::VirtualKey::A) + 2));
 
@@ -432,21 +432,21 @@ TEST_F(RenderPanelGl, MouseTouchAndPenOrbitRightClickPicksTheBody) {
   Recorder recorded(*panel);
   auto frame = [&] { Frame(); };
   QImage before = Frame();
-  Korvane::Tests::MouseDrag(surface, {200, 150}, {260, 170}, Qt::LeftButton, 6, frame);
+  Korvane::Testing::MouseDrag(surface, {200, 150}, {260, 170}, Qt::LeftButton, 6, frame);
   QImage orbited = Frame();
   EXPECT_TRUE(orbited != before);
   EXPECT_EQ(recorded.interacting, (std::vector<bool>{true, false}));
 
-  Korvane::Tests::TouchDrag(surface, QPoint(200, 150), QPoint(140, 190), 6, frame);
+  Korvane::Testing::TouchDrag(surface, QPoint(200, 150), QPoint(140, 190), 6, frame);
   QImage touched = Frame();
   EXPECT_TRUE(touched != orbited);
-  Korvane::Tests::PenDrag(surface, {200, 150}, {200, 90}, 6, frame);
+  Korvane::Testing::PenDrag(surface, {200, 150}, {200, 90}, 6, frame);
   EXPECT_TRUE(Frame() != touched);
   EXPECT_EQ(recorded.interacting.size(), 6u);
 
   // Right click on the box names it; beside it names nothing.
-  Korvane::Tests::MouseClick(surface, {200, 150}, Qt::RightButton);
-  Korvane::Tests::MouseClick(surface, {5, 295}, Qt::RightButton);
+  Korvane::Testing::MouseClick(surface, {200, 150}, Qt::RightButton);
+  Korvane::Testing::MouseClick(surface, {5, 295}, Qt::RightButton);
   ASSERT_EQ(recorded.menus.size(), 2u);
   EXPECT_EQ(recorded.menus[0].PickedBodyId, std::optional<std::string>("box"));
   EXPECT_EQ(recorded.menus[0].ClickPos, QPointF(200, 150));
@@ -503,7 +503,7 @@ TEST_F(RenderPanelGl, GridStepFollowsTheZoomAndShiftMovesTheScene) {
   const double fitted = panel->GridStep();
   EXPECT_GT(fitted, 0);
   for (int i = 0; i < 6; ++i) {
-    Korvane::Tests::SendWheel(surface, {200, 150}, 480);  // zoom in
+    Korvane::Testing::SendWheel(surface, {200, 150}, 480);  // zoom in
     Frame();
   }
   ASSERT_TRUE(ProcessEventsUntil([&] { return !steps.empty(); }));
@@ -552,11 +552,11 @@ TEST_F(RenderPanelGl, TheGridIsDrawnBehindABodyBelowTheGround) {
 }
 
 TEST_F(RenderPanelGl, StepFileRoundTripDrawsItsBodies) {
-  // Tests::MakeBracket(), as OpenCASCADE wrote it (its writer keeps tables LeakSanitizer reports).
+  // Testing::MakeBracket(), as OpenCASCADE wrote it (its writer keeps tables LeakSanitizer reports).
   const std::filesystem::path file = KORVANE_TESTS_SOURCE_DIR "/ModelCore.UI/fixtures/bracket.step";
   auto bodies = std::make_shared<RenderBodies>();
   std::vector<RenderBody> read;
-  for (const TopoDS_Shape& solid : Korvane::Tests::ReadStepSolids(file))
+  for (const TopoDS_Shape& solid : Korvane::Testing::ReadStepSolids(file))
     read.push_back(RenderBody{"solid" + std::to_string(read.size()), solid, 0.85, 0.2, 0.15, {}});
   ASSERT_EQ(read.size(), 2u);  // plate and rib
   bodies->SetBodies(read);
@@ -575,7 +575,7 @@ TEST_F(RenderPanelGl, StepFileRoundTripDrawsItsBodies) {
   // A scripted drag orbits the design.
   bodies->SetBodies(read);
   const QImage again = Frame();
-  Korvane::Tests::MouseDrag(surface, {200, 150}, {280, 120}, Qt::LeftButton, 6, [&] { Frame(); });
+  Korvane::Testing::MouseDrag(surface, {200, 150}, {280, 120}, Qt::LeftButton, 6, [&] { Frame(); });
   EXPECT_TRUE(Frame() != again);
 }
 
@@ -610,7 +610,7 @@ TEST_F(RenderPanelGl, StepFileOpenedInTheEditorIsDrawnAndFollowsItsView) {
 
   // Command 14 brings an orbited view back.
   const auto fitted = panel->CameraStateForTesting();
-  Korvane::Tests::MouseDrag(surface, {200, 150}, {280, 120}, Qt::LeftButton, 6, [&] { Frame(); });
+  Korvane::Testing::MouseDrag(surface, {200, 150}, {280, 120}, Qt::LeftButton, 6, [&] { Frame(); });
   ASSERT_TRUE(Frame() != drawn);
   editor->ResetToDefaultView();
   ASSERT_TRUE(ProcessEventsUntil([&] {

@@ -4,7 +4,7 @@
 
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTLocalizationOption.h"
-#include "ModelCoreTestEnvironment.h"
+#include "tests/ModelCore/ModelCoreTestEnvironment.h"
 
 using namespace ModelCore;
 

@@ -6,7 +6,7 @@
 #include "ModelCore/KorvaAppInterface.h"
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTKorvaAppConfig.h"
-#include "ModelCoreTestEnvironment.h"
+#include "tests/ModelCore/ModelCoreTestEnvironment.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "ModelCore/MTAssemblyImport.h"
 #include "ModelCore/MTDesignDocument.h"
 #include "ModelCore/MTEditorController.h"
-#include "ModelCoreTestEnvironment.h"
 #include "TestSupport/AssemblyFixtures.h"
 #include "TestSupport/CadFixtures.h"
+#include "tests/ModelCore/ModelCoreTestEnvironment.h"
 
 namespace fs = std::filesystem;
 using namespace ModelCore;

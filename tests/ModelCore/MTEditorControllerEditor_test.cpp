@@ -13,8 +13,8 @@
 #include "ModelCore/KorvaAppInterface.h"
 #include "ModelCore/MTDesignBodies.h"
 #include "ModelCore/MTEditorController.h"
-#include "ModelCoreTestEnvironment.h"
 #include "TestSupport/CadFixtures.h"
+#include "tests/ModelCore/ModelCoreTestEnvironment.h"
 
 namespace {
 

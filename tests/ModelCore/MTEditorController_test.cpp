@@ -20,21 +20,21 @@
 #include <vector>
 
 #include "CadReading/XcafReaders.h"
+#include "ModelCore/IMTImportToolControllers.h"
+#include "ModelCore/IMTToolsController.h"
 #include "ModelCore/MTAssemblyImport.h"
 #include "Core/ManualDispatcher.h"
 #include "ModelCore/MTDesignBodies.h"
 #include "ModelCore/MTDesignDocument.h"
 #include "ModelCore/MTDesignWorker.h"
 #include "ModelCore/MTHelperProcess.h"
-#include "ModelCore/IMTImportToolControllers.h"
-#include "ModelCore/IMTToolsController.h"
 #include "Platform/AppModel/ApplicationData.h"
 #include "Platform/AppModel/CryptographicBuffer.h"
-#include "ModelCoreTestEnvironment.h"
 #include "TestSupport/AssemblyFixtures.h"
 #include "TestSupport/CadFixtures.h"
-#include "TestSupport/TemporaryFolder.h"
 #include "TestSupport/PublicSamples.h"
+#include "TestSupport/TemporaryFolder.h"
+#include "tests/ModelCore/ModelCoreTestEnvironment.h"
 
 #include <BRepBndLib.hxx>
 #include <Bnd_Box.hxx>

@@ -20,7 +20,7 @@
 #include "ModelCore/MTAsyncQueue.h"
 #include "ModelCore/MTHelperProcess.h"
 #include "ModelCore/MTProjectVersion.h"
-#include "ModelCoreTestEnvironment.h"
+#include "tests/ModelCore/ModelCoreTestEnvironment.h"
 
 using namespace ModelCore;
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelCore/MTTelemetryLogger.h"
-#include "ModelCoreTestEnvironment.h"
+#include "tests/ModelCore/ModelCoreTestEnvironment.h"
 
 using namespace ModelCore;
 

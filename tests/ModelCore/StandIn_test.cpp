@@ -17,7 +17,7 @@
 #include "ModelCore/MTSystemInfo.h"
 #include "ModelCore/MTUserManagement.h"
 #include "ModelCore/Preferences.h"
-#include "ModelCoreTestEnvironment.h"
+#include "tests/ModelCore/ModelCoreTestEnvironment.h"
 
 using namespace ModelCore;
 

@@ -14,7 +14,7 @@
 
 #include "ModelCore/MTAsyncQueue.h"
 #include "ModelCore/MTProjectStorage.h"
-#include "ModelCoreTestEnvironment.h"
+#include "tests/ModelCore/ModelCoreTestEnvironment.h"
 
 extern char** environ;
 

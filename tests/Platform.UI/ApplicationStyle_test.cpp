@@ -16,7 +16,7 @@ namespace {
 
 using App::ApplicationTheme;
 
-class ApplicationStyleTest : public Tests::QtTest {
+class ApplicationStyleTest : public Testing::QtTest {
 protected:
   void TearDown() override {
     ApplicationStyle::SetRequestedTheme(ApplicationTheme::Light);

@@ -11,7 +11,7 @@
 #include "Platform.UI/Bindings.h"
 #include "TestSupport/QtTestEnvironment.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using Platform::UI::Bindings;
@@ -177,9 +177,9 @@ TEST_F(BindingsTest, ATwoWayWidgetDeletedFirstIsLeftAlone) {
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 // A label whose polish is counted: the work a show before its window does ahead of time.
@@ -218,4 +218,4 @@ TEST_F(BindingsTest, ShowIfLeavesAWidgetNeverHiddenToShowWithItsParent) {
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

@@ -11,7 +11,7 @@
 #include "Platform.UI/Window.h"
 #include "TestSupport/QtTestEnvironment.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using App::ContentDialogResult;
@@ -165,4 +165,4 @@ TEST_F(ContentDialogTest, ThroughTheManagerAConflictNamesTheOpenPopup) {
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

@@ -7,7 +7,7 @@
 #include "Platform.UI/Frame.h"
 #include "TestSupport/QtTestEnvironment.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using Platform::UI::Frame;
@@ -123,4 +123,4 @@ TEST_F(FrameTest, TheShownPageCanCancelBeingLeft) {
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

@@ -23,7 +23,7 @@ struct KeyPressCounter : QObject {
   int presses = 0;
 };
 
-class GlobalInputHooksTest : public Tests::QtTest {
+class GlobalInputHooksTest : public Testing::QtTest {
 protected:
   void SetUp() override {
     QtTest::SetUp();

@@ -102,7 +102,7 @@ PointerEvent WithEraser(PointerEvent e) {
   return e;
 }
 
-class InputAdaptorTest : public Tests::QtTest {};
+class InputAdaptorTest : public Testing::QtTest {};
 
 TEST_F(InputAdaptorTest, QtPointerEventsBecomeOursFieldByField) {
   using enum PointerAction;

@@ -23,7 +23,7 @@ struct KeyCounter : QWidget {
   int presses = 0;
 };
 
-class KeyPreviewTest : public Tests::QtTest {
+class KeyPreviewTest : public Testing::QtTest {
 protected:
   void SetUp() override {
     QtTest::SetUp();

@@ -15,7 +15,7 @@
 #include "Platform.UI/Window.h"
 #include "TestSupport/QtTestEnvironment.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using Platform::UI::Popup;
@@ -134,4 +134,4 @@ TEST_F(PopupAndFocusTest, QtMenusAndComboListsHoldTheKeyboardWhileOpen) {
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

@@ -14,7 +14,7 @@
 #include "TestSupport/QtTestEnvironment.h"
 #include "TestSupport/TemporaryHome.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using Foundation::StorageHelper;
@@ -169,4 +169,4 @@ TEST_F(QtBitmapCodecTest, ThumbnailHasExactlyTheAskedSize) {
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

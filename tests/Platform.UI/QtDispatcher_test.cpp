@@ -10,7 +10,7 @@
 #include "Core/Async.h"
 #include "TestSupport/QtTestEnvironment.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using QtDispatcherTest = QtTest;
@@ -92,4 +92,4 @@ TEST_F(QtDispatcherTest, WorkPostedAfterTheDispatcherIsGoneIsDropped) {
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

@@ -12,11 +12,11 @@
 namespace Korvane::Platform::UI {
 namespace {
 
-using Tests::QtTest;
+using Testing::QtTest;
 
 QFileDialog* OpenDialog(const char* name) {
   QFileDialog* found = nullptr;
-  Tests::ProcessEventsUntil([&] {
+  Testing::ProcessEventsUntil([&] {
     for (auto* widget : QApplication::topLevelWidgets())
       if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->objectName() == name && dialog->isVisible())
         found = dialog;
@@ -63,13 +63,13 @@ TEST_F(QtPickersDialogTest, FileDialogAnswersTheChosenFileOrNone) {
   EXPECT_EQ(name->text().toStdString(), "");
   dialog->selectFile(QString::fromStdString(file.string()));
   static_cast<QDialog*>(dialog)->accept();  // the file dialog's own checks run
-  EXPECT_EQ(Tests::Await(pick), file);
+  EXPECT_EQ(Testing::Await(pick), file);
 
   auto cancelled = picker.PickSingleFileAsync();
   dialog = OpenDialog("FileOpenPicker");
   ASSERT_NE(dialog, nullptr);
   dialog->reject();
-  EXPECT_EQ(Tests::Await(cancelled), std::nullopt);
+  EXPECT_EQ(Testing::Await(cancelled), std::nullopt);
 }
 
 TEST_F(QtPickersDialogTest, FolderDialogAnswersTheChosenFolder) {
@@ -81,7 +81,7 @@ TEST_F(QtPickersDialogTest, FolderDialogAnswersTheChosenFolder) {
   dialog->setDirectory(QString::fromStdString(home.string()));
   dialog->selectFile(QString::fromStdString(home.string()));
   static_cast<QDialog*>(dialog)->accept();  // the file dialog's own checks run
-  auto picked = Tests::Await(pick);
+  auto picked = Testing::Await(pick);
   ASSERT_TRUE(picked);
   EXPECT_EQ(std::filesystem::canonical(*picked), std::filesystem::canonical(home));
 }

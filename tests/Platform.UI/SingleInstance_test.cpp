@@ -64,9 +64,9 @@ SingleInstance::HandOver LaunchSecond(const SingleInstance& primary, const std::
   second.setProcessEnvironment(environment);
   second.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SingleInstanceChild.SecondLaunch"});
   const auto before = received.size();
-  EXPECT_TRUE(Tests::ProcessEventsUntil([&] { return second.state() == QProcess::NotRunning; }, 30000));
+  EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return second.state() == QProcess::NotRunning; }, 30000));
   // A delivered hand-over is raised before the answer goes out; give the event loop its turn.
-  Tests::ProcessEventsUntil([&] { return received.size() > before; }, second.exitCode() == 0 ? 5000 : 0);
+  Testing::ProcessEventsUntil([&] { return received.size() > before; }, second.exitCode() == 0 ? 5000 : 0);
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   return static_cast<SingleInstance::HandOver>(second.exitCode());
 }

@@ -10,7 +10,7 @@
 #include "Platform.UI/UIHelper.h"
 #include "TestSupport/QtTestEnvironment.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using Platform::UI::UIHelper;
@@ -137,4 +137,4 @@ TEST_F(ImageHelperTest, PackagedAddressesStayInsideTheAssetsFolderAndLaterReques
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

@@ -10,7 +10,7 @@
 #include "Platform.UI/Window.h"
 #include "TestSupport/QtTestEnvironment.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 // Opaque content that covers the whole window, as a page does, and notes when it is painted.
@@ -68,4 +68,4 @@ TEST_F(WindowTest, WorkForAWindowNeverPaintedIsDroppedWithIt) {
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

@@ -22,7 +22,7 @@
 #include "Platform.UI/QtDispatcher.h"
 #include "TestSupport/TemporaryHome.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 
 // One offscreen QApplication for the whole test program (inline: made once however many files
 // include this header).
@@ -112,4 +112,4 @@ private:
   std::optional<Testing::TemporaryHome> _home;
 };
 
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

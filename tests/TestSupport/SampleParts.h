@@ -27,7 +27,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 
 // A bracket: a plate with two bolt holes and rounded vertical edges, and a rib standing on it.
 inline TopoDS_Shape MakeBracket() {
@@ -100,4 +100,4 @@ inline std::vector<TopoDS_Shape> ReadStepSolids(const std::filesystem::path& fil
   return solids;
 }
 
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

@@ -12,7 +12,7 @@
 namespace Korvane::UI::Controls {
 namespace {
 
-class FlipViewTest : public Tests::QtTest {
+class FlipViewTest : public Testing::QtTest {
 protected:
   void SetUp() override {
     QtTest::SetUp();
@@ -52,7 +52,7 @@ TEST_F(FlipViewTest, AProgrammaticFlipFinishesOnceAtRest) {
   flip->SetSelectedIndex(2);
   EXPECT_EQ(flip->SelectedIndex(), 2);
   EXPECT_EQ(finished, 0) << "not while moving";
-  Tests::FinishAnimations(flip.get());
+  Testing::FinishAnimations(flip.get());
   EXPECT_EQ(finished, 1);
   EXPECT_EQ(Offset(), 2 * flip->_scrollViewer->viewport()->width());
   flip->SetSelectedIndex(7);  // no such page

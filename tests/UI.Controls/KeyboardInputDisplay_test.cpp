@@ -26,7 +26,7 @@ void Release(QWidget* target, int key) {
   QApplication::sendEvent(target, &release);
 }
 
-class KeyboardInputDisplayTest : public Tests::QtTest {
+class KeyboardInputDisplayTest : public Testing::QtTest {
 protected:
   void SetUp() override {
     QtTest::SetUp();
@@ -38,7 +38,7 @@ protected:
     window->show();
     window->activateWindow();
     edit->setFocus();
-    Tests::ProcessEventsUntil([&] { return QApplication::focusWidget() == edit; }, 2000);
+    Testing::ProcessEventsUntil([&] { return QApplication::focusWidget() == edit; }, 2000);
     display->SetKeyPressListeners();
   }
   void TearDown() override {
@@ -80,13 +80,13 @@ TEST_F(KeyboardInputDisplayTest, ReleasedKeyStaysOneSecondWhileAnotherIsHeld) {
 
   Release(edit, Qt::Key_C);
   EXPECT_EQ(display->Captions(), (QStringList{"Ctrl", "C"})) << "C fades over a second";
-  Tests::FinishAnimations(display);
+  Testing::FinishAnimations(display);
   EXPECT_EQ(display->Captions(), (QStringList{"Ctrl"}));
   EXPECT_EQ(display->Opacity(), 1) << "Ctrl is still held";
 
   Release(edit, Qt::Key_Control);
   EXPECT_EQ(display->Opacity(), 1) << "the whole control fades from now";
-  Tests::FinishAnimations(display);
+  Testing::FinishAnimations(display);
   EXPECT_EQ(display->Captions(), QStringList());
   EXPECT_EQ(display->Opacity(), 0);
   EXPECT_FALSE(display->isVisible());
@@ -100,7 +100,7 @@ TEST_F(KeyboardInputDisplayTest, AutoRepeatReplacesTheCaptionAndAPressStopsTheFa
   Release(edit, Qt::Key_A);
   Press(edit, Qt::Key_B);  // during the control's fade
   EXPECT_EQ(display->Captions(), (QStringList{"A", "B"}));
-  Tests::FinishAnimations(display);
+  Testing::FinishAnimations(display);
   EXPECT_EQ(display->Captions(), (QStringList{"B"}));
   EXPECT_EQ(display->Opacity(), 1) << "the fade was stopped by the press";
 
@@ -117,7 +117,7 @@ TEST_F(KeyboardInputDisplayTest, ClearDisplayDuringAFadeLeavesNothing) {
   Release(edit, Qt::Key_Shift);
   display->ClearDisplay();
   EXPECT_EQ(display->Captions(), QStringList());
-  Tests::FinishAnimations(display);
+  Testing::FinishAnimations(display);
   EXPECT_EQ(display->Opacity(), 0);
   // Nothing left of the earlier keys: a new key starts afresh.
   Press(edit, Qt::Key_X);
@@ -141,7 +141,7 @@ struct FieldCase {
   bool shown;
 };
 
-class KeyboardInputDisplayFieldTest : public Tests::QtTest, public ::testing::WithParamInterface<FieldCase> {};
+class KeyboardInputDisplayFieldTest : public Testing::QtTest, public ::testing::WithParamInterface<FieldCase> {};
 
 TEST_P(KeyboardInputDisplayFieldTest, KeysOfHiddenTextFieldsAreNeverShown) {
   QWidget window;
@@ -152,7 +152,7 @@ TEST_P(KeyboardInputDisplayFieldTest, KeysOfHiddenTextFieldsAreNeverShown) {
   window.show();
   window.activateWindow();
   field->setFocus();
-  Tests::ProcessEventsUntil([&] { return QApplication::focusWidget() == field; }, 2000);
+  Testing::ProcessEventsUntil([&] { return QApplication::focusWidget() == field; }, 2000);
 
   display->SetKeyPressListeners();
   Press(field, Qt::Key_S);

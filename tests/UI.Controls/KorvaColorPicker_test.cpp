@@ -56,7 +56,7 @@ protected:
     window.resize(320, 320);
     window.show();
     window.activateWindow();
-    Tests::ProcessEventsUntil([&] { return window.isActiveWindow(); }, 2000);
+    Testing::ProcessEventsUntil([&] { return window.isActiveWindow(); }, 2000);
     other->setFocus(Qt::OtherFocusReason);  // not the box under test
   }
   void Enter() {

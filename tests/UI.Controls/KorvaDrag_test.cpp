@@ -83,7 +83,7 @@ void Press(QWidget* e, Device d, QPointF at = {5, 6}) { Send(e, d, QEvent::Touch
 void Move(QWidget* e, Device d, QPointF at = {9, 9}) { Send(e, d, QEvent::TouchUpdate, at); }
 void Release(QWidget* e, Device d, QPointF at = {9, 9}) { Send(e, d, QEvent::TouchEnd, at); }
 
-class KorvaDragTest : public Tests::QtTest {
+class KorvaDragTest : public Testing::QtTest {
 protected:
   void SetUp() override {
     QtTest::SetUp();

@@ -57,7 +57,7 @@ protected:
     });
     window.show();
     window.activateWindow();
-    Tests::ProcessEventsUntil([&] { return window.isActiveWindow(); }, 2000);
+    Testing::ProcessEventsUntil([&] { return window.isActiveWindow(); }, 2000);
     other->setFocus(Qt::OtherFocusReason);  // not the box under test
   }
   void TearDown() override { QLocale::setDefault(QLocale::c()); }

@@ -53,7 +53,7 @@ protected:
     window.resize(340, 60);
     window.show();
     window.activateWindow();
-    Tests::ProcessEventsUntil([&] { return window.isActiveWindow(); }, 2000);
+    Testing::ProcessEventsUntil([&] { return window.isActiveWindow(); }, 2000);
   }
   // The track's x for a value of the 0–100 range.
   double X(double v) const {

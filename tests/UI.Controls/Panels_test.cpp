@@ -8,7 +8,7 @@
 namespace Korvane::UI::Controls {
 namespace {
 
-class PanelsTest : public Tests::QtTest {};
+class PanelsTest : public Testing::QtTest {};
 
 QWidget* Fixed(QWidget* parent, int width, int height) {
   // As wide as given; as high as its line makes it, at least `height`.

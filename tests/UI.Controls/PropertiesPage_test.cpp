@@ -11,7 +11,7 @@
 namespace Korvane::UI::Controls {
 namespace {
 
-class PropertiesPageTest : public Tests::QtTest {};
+class PropertiesPageTest : public Testing::QtTest {};
 
 TEST_F(PropertiesPageTest, DismissalModes) {
   PropertiesPageOutline outline;

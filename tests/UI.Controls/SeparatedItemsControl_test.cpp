@@ -9,7 +9,7 @@
 namespace Korvane::UI::Controls {
 namespace {
 
-class SeparatedItemsControlTest : public Tests::QtTest {
+class SeparatedItemsControlTest : public Testing::QtTest {
 protected:
   std::vector<bool> Separators() const {
     std::vector<bool> shown;

@@ -6,13 +6,13 @@
 
 #include "AppLogic/Sync/SyncController.h"
 #include "TestSupport/FakeSyncController.h"
-#include "UI.Controls/Dialogs/DialogTestFixture.h"
 #include "UI.Controls/Dialogs/EnableSyncDialog.h"
+#include "tests/UI.Controls/Dialogs/DialogTestFixture.h"
 
 namespace Korvane::UI::Controls {
 namespace {
 
-using Tests::ProcessEventsUntil;
+using Testing::ProcessEventsUntil;
 
 class CountingSharingViewModel : public Sharing::SharingViewModel {
 public:
@@ -58,7 +58,7 @@ TEST_F(SharingOverlayTest, DialogRequestsFollowTheDataContext) {
   EXPECT_EQ(first->DialogRequested.HandlerCount(), 1u);
 
   first->DialogRequested.Raise(true);  // true asks for nothing
-  Tests::FlushDeferredDeletes();
+  Testing::FlushDeferredDeletes();
   EXPECT_EQ(OpenDialog(), nullptr);
 
   // Declined: nothing is published.
@@ -66,7 +66,7 @@ TEST_F(SharingOverlayTest, DialogRequestsFollowTheDataContext) {
   ASSERT_TRUE(ProcessEventsUntil([&] { return OpenSyncDialog() != nullptr; }));
   Click(OpenSyncDialog()->SecondaryButton());
   ASSERT_TRUE(ProcessEventsUntil([&] { return OpenDialog() == nullptr; }));
-  Tests::FlushDeferredDeletes();
+  Testing::FlushDeferredDeletes();
   EXPECT_EQ(first->publishes, 0);
 
   // Accepted: sync goes on and the design is published.
@@ -80,7 +80,7 @@ TEST_F(SharingOverlayTest, DialogRequestsFollowTheDataContext) {
   EXPECT_EQ(first->DialogRequested.HandlerCount(), 0u);
   EXPECT_EQ(second->DialogRequested.HandlerCount(), 1u);
   first->DialogRequested.Raise(false);
-  Tests::FlushDeferredDeletes();
+  Testing::FlushDeferredDeletes();
   EXPECT_EQ(OpenDialog(), nullptr);  // the old one is no longer answered
 }
 

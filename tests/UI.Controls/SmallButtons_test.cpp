@@ -13,7 +13,7 @@
 namespace Korvane::UI::Controls {
 namespace {
 
-class SmallButtonsTest : public Tests::QtTest {};
+class SmallButtonsTest : public Testing::QtTest {};
 
 void Tap(QWidget* target) {
   QPointF at(2, 2);

@@ -13,7 +13,7 @@
 namespace Korvane::UI::Controls {
 namespace {
 
-class SmallDisplaysTest : public Tests::QtTest {};
+class SmallDisplaysTest : public Testing::QtTest {};
 
 TEST_F(SmallDisplaysTest, SymbolTextBlockRuns) {
   SymbolTextBlock block;

@@ -8,7 +8,7 @@
 namespace Korvane::UI::Controls {
 namespace {
 
-class TextBlockWithCenterEllipsisTest : public Tests::QtTest {};
+class TextBlockWithCenterEllipsisTest : public Testing::QtTest {};
 
 TEST_F(TextBlockWithCenterEllipsisTest, StatesByWidth) {
   QWidget host;

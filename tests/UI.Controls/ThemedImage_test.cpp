@@ -14,7 +14,7 @@ using Foundation::EnumImageType;
 using App::ThemedImageConfiguration;
 using Platform::UI::VisualStateManager;
 
-class ThemedImageTest : public Tests::QtTest {
+class ThemedImageTest : public Testing::QtTest {
 protected:
   static void SetTheme(QWidget& window, bool dark) {
     QPalette palette = window.palette();

@@ -17,7 +17,7 @@
 namespace Korvane::UI::Controls {
 namespace {
 
-class TutorialModeHandlerTest : public Tests::QtTest {
+class TutorialModeHandlerTest : public Testing::QtTest {
 protected:
   void SetUp() override {
     QtTest::SetUp();
@@ -27,7 +27,7 @@ protected:
     grid = new QWidget(&window);
     grid->setGeometry(0, 0, 400, 300);
     window.show();
-    Tests::ProcessEventsUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 2000);
+    Testing::ProcessEventsUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 2000);
     handler.SetGrid(grid);
     handler.SetPointerListeners(nullptr);
   }
@@ -82,7 +82,7 @@ TEST_F(TutorialModeHandlerTest, MouseDotFollowsWhileHeldAndFadesAfterRelease) {
   ASSERT_NE(fade, nullptr);
   EXPECT_EQ(fade->totalDuration(), TutorialModeHandler::_fadeOutAnimationDuration);
   fade->setCurrentTime(fade->totalDuration());
-  Tests::FlushDeferredDeletes();
+  Testing::FlushDeferredDeletes();
   EXPECT_FALSE(dot) << "removed once faded";
 }
 

@@ -33,7 +33,7 @@ void WriteSilentWav(const fs::path& path, int seconds) {
   out << std::string(dataSize, '\0');
 }
 
-class VideoPlaybackHelperTest : public Tests::QtTest {
+class VideoPlaybackHelperTest : public Testing::QtTest {
 protected:
   void SetUp() override {
     QtTest::SetUp();
@@ -55,7 +55,7 @@ protected:
   std::string Folder() const { return QUrl::fromLocalFile(QString::fromStdString(tutorial.string() + "/")).toString().toStdString(); }
 
   bool WaitForStatus(std::initializer_list<QMediaPlayer::MediaStatus> statuses) {
-    return Tests::ProcessEventsUntil([&] {
+    return Testing::ProcessEventsUntil([&] {
       for (auto status : statuses)
         if (player.mediaStatus() == status) return true;
       return player.error() != QMediaPlayer::NoError && std::data(statuses)[0] == QMediaPlayer::InvalidMedia;
@@ -74,7 +74,7 @@ TEST_F(VideoPlaybackHelperTest, MissingOrUndecodableVideoLeavesThePlayerWithoutP
     helper->SetMediaPlayerSource(App::VideoInfo(video.string(), Folder()));
     EXPECT_TRUE(WaitForStatus({QMediaPlayer::InvalidMedia, QMediaPlayer::NoMedia})) << video;
     EXPECT_NE(player.mediaStatus(), QMediaPlayer::LoadedMedia) << video;
-    Tests::FlushDeferredDeletes();
+    Testing::FlushDeferredDeletes();
     EXPECT_EQ(subtitles.Text(), "");
   }
   // A missing subtitle folder reaches the caller; the player is left with no source, and with no
@@ -102,12 +102,12 @@ TEST_F(VideoPlaybackHelperTest, SubtitlesFollowTheInterfaceLanguageWithEnglishOt
     helper->SetMediaPlayerSource(App::VideoInfo((tutorial / "video.wav").string(), Folder()));
     ASSERT_EQ(helper->SubtitleTracks().size(), 3u);
     ASSERT_TRUE(WaitForStatus({QMediaPlayer::LoadedMedia})) << c.language;
-    EXPECT_TRUE(Tests::ProcessEventsUntil([&] { return subtitles.Text() == c.shown; }, 5000))
+    EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return subtitles.Text() == c.shown; }, 5000))
         << c.language << ": " << subtitles.Text();
     EXPECT_FALSE(subtitles.isHidden());
 
     player.setPosition(4000);  // past the cue: the line empties
-    EXPECT_TRUE(Tests::ProcessEventsUntil([&] { return subtitles.Text().empty(); }, 5000)) << c.language;
+    EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return subtitles.Text().empty(); }, 5000)) << c.language;
   }
 }
 

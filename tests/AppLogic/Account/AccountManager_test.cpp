@@ -2,13 +2,13 @@
 
 #include "AppLogic/Account/AccountManager.h"
 #include "AppLogic/Account/AccountTasks.h"
-#include "AppLogic/Account/AccountTestSupport.h"
 #include "AppLogic/Account/RemoteProperties.h"
 #include "AppLogic/Account/UMSClient.h"
 #include "AppLogic/Foundation/EncryptionHelper.h"
 #include "AppLogic/Preferences/SettingsValues.h"
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "TestSupport/LoopbackServer.h"
+#include "tests/AppLogic/Account/AccountTestSupport.h"
 
 namespace Korvane::Account {
 namespace {

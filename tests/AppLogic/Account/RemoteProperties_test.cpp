@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "AppLogic/Account/AccountTestSupport.h"
 #include "AppLogic/Account/RemoteProperties.h"
 #include "AppLogic/Preferences/MockLocalApplicationSettings.h"
 #include "AppLogic/Preferences/SettingsValues.h"
+#include "tests/AppLogic/Account/AccountTestSupport.h"
 
 namespace Korvane::Account {
 namespace {

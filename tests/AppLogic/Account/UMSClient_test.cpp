@@ -4,13 +4,13 @@
 #include <cmath>
 #include <semaphore>
 
-#include "AppLogic/Account/AccountTestSupport.h"
 #include "AppLogic/Account/UMSClient.h"
 #include "AppLogic/Foundation/EncryptionHelper.h"
 #include "AppLogic/Preferences/SettingsValues.h"
 #include "Platform/AppModel/Http/CurlHttpMessageHandler.h"
 #include "TestSupport/CountingHandler.h"
 #include "TestSupport/LoopbackServer.h"
+#include "tests/AppLogic/Account/AccountTestSupport.h"
 
 namespace Korvane::Account {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "AppLogic/Account/AccountTestSupport.h"
 #include "AppLogic/Account/UserManagementConfig.h"
 #include "AppLogic/Preferences/SettingsValues.h"
 #include "AppLogic/Preferences/UserPreferences.h"
+#include "tests/AppLogic/Account/AccountTestSupport.h"
 
 namespace Korvane::Account {
 namespace {

@@ -3,7 +3,6 @@
 #include <regex>
 
 #include "AppLogic/Account/AccountManager.h"
-#include "AppLogic/Account/AccountTestSupport.h"
 #include "AppLogic/Account/UMSClient.h"
 #include "AppLogic/Analytics/KorvaAnalytics.h"
 #include "AppLogic/Analytics/TelemetryAnalytics.h"
@@ -13,6 +12,7 @@
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "ModelCore/MTRemoteConfigurationHandler.h"
 #include "TestSupport/FakeNetworkInformation.h"
+#include "tests/AppLogic/Account/AccountTestSupport.h"
 
 namespace Korvane::Analytics {
 namespace {

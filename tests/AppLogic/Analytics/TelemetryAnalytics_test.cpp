@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "AppLogic/Account/AccountTestSupport.h"
 #include "AppLogic/Account/UserManagementConfig.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/Foundation/CoreDispatcherTrampoline.h"
@@ -13,6 +12,7 @@
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "ModelCore/MTTelemetryLogger.h"
 #include "TestSupport/FakeNetworkInformation.h"
+#include "tests/AppLogic/Account/AccountTestSupport.h"
 
 namespace Korvane::Analytics {
 namespace {

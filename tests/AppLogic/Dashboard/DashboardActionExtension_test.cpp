@@ -14,7 +14,7 @@
 #include "TestSupport/RecordingAnalyticsTool.h"
 #include "TestSupport/ScopedEnvironment.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using Analytics::Testing::TextOf;
@@ -235,4 +235,4 @@ TEST(DashboardItemMappingTest, UnknownValuesFail) {
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

@@ -8,7 +8,7 @@
 #include "AppLogic/Dashboard/DashboardItemFolderViewModel.h"
 #include "AppLogic/Dashboard/DashboardItemProjectViewModel.h"
 #include "AppLogic/Dashboard/DesignCardHelper.h"
-#include "DashboardTestSupport.h"
+#include "tests/AppLogic/Dashboard/DashboardTestSupport.h"
 
 namespace Korvane::Dashboard::Testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using Foundation::JsonException;
@@ -166,4 +166,4 @@ TEST(DashboardContentItemTest, CloneCopiesEveryMemberAndIsIndependent) {
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

@@ -12,7 +12,7 @@
 #include "TestSupport/ScopedEnvironment.h"
 #include "TestSupport/TemporaryFolder.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using Dashboard::DashboardContentData;
@@ -203,4 +203,4 @@ TEST_F(DashboardContentStoreTest, LayoutTablesNameEachIdOncePerTable) {
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

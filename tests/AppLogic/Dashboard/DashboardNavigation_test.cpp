@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AppLogic/Dashboard/DashboardNavigationItemViewModel.h"
-#include "DashboardTestSupport.h"
+#include "tests/AppLogic/Dashboard/DashboardTestSupport.h"
 
 namespace Korvane::Dashboard::Testing {
 namespace {

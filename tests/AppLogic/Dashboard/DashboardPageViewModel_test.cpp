@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "../Workspace/WorkspaceTestSupport.h"
 #include "AppLogic/Dashboard/DashboardPageViewModel.h"
 #include "AppLogic/Preferences/UserPreferences.h"
-#include "DashboardTestSupport.h"
+#include "tests/AppLogic/Dashboard/DashboardTestSupport.h"
+#include "tests/AppLogic/Workspace/WorkspaceTestSupport.h"
 
 namespace Korvane::Dashboard::Testing {
 namespace {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "../Workspace/WorkspaceTestSupport.h"
 #include "AppLogic/Dashboard/DashboardContentStore.h"
 #include "AppLogic/Dashboard/DesignsTabViewModel.h"
 #include "AppLogic/Dashboard/RecentsTabViewModel.h"
-#include "DashboardTestSupport.h"
+#include "tests/AppLogic/Dashboard/DashboardTestSupport.h"
+#include "tests/AppLogic/Workspace/WorkspaceTestSupport.h"
 
 namespace Korvane::Dashboard::Testing {
 namespace {

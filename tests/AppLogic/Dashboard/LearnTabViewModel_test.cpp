@@ -11,7 +11,7 @@
 #include "Core/ManualDispatcher.h"
 #include "TestSupport/RecordingAnalyticsTool.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using Dashboard::DashboardContentItem;
@@ -133,4 +133,4 @@ TEST_F(LearnTabViewModelTest, FollowsTheStoreUntilDisposed) {
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

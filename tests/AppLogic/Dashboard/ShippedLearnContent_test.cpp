@@ -9,7 +9,7 @@
 #include "AppLogic/Dashboard/DashboardContentItem.h"
 #include "AppLogic/Dashboard/DashboardContentStore.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using Dashboard::DashboardAction;
@@ -88,4 +88,4 @@ TEST_F(ShippedLearnContentTest, EveryShippedItemIsLaidOut) {
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../Workspace/WorkspaceTestSupport.h"
 #include "AppLogic/Editor/EditorPageViewModel.h"
 #include "AppLogic/Editor/ThumbnailUpdaterDelegate.h"
 #include "AppLogic/Foundation/CoreDispatcherTrampoline.h"
@@ -15,6 +14,7 @@
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "TestSupport/CadFixtures.h"
+#include "tests/AppLogic/Workspace/WorkspaceTestSupport.h"
 
 namespace Korvane::Editor {
 namespace {

@@ -3,7 +3,7 @@
 #include "AppLogic/DesignHistory/DesignHistorySidebarViewModel.h"
 #include "AppLogic/Layout/SimpleSidebarViewModel.h"
 #include "AppLogic/Preferences/UserPreferences.h"
-#include "EditorTestSupport.h"
+#include "tests/AppLogic/Editor/EditorTestSupport.h"
 
 namespace Korvane::Editor::Testing {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "AppLogic/Overlay/PostOnboardingVideoPlayerViewModel.h"
 #include "AppLogic/Preferences/LocalApplicationSettings.h"
-#include "EditorTestSupport.h"
 #include "TestSupport/Await.h"
+#include "tests/AppLogic/Editor/EditorTestSupport.h"
 
 namespace Korvane::Editor::Testing {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AppLogic/NonModals/ICommandSearchBlockingNonModalViewModel.h"
-#include "EditorTestSupport.h"
+#include "tests/AppLogic/Editor/EditorTestSupport.h"
 
 namespace Korvane::Editor::Testing {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "EditorTestSupport.h"
 #include "TestSupport/Await.h"
+#include "tests/AppLogic/Editor/EditorTestSupport.h"
 
 namespace Korvane::Editor::Testing {
 namespace {

@@ -6,7 +6,7 @@
 #include "AppLogic/Layout/SimpleSidebarViewModel.h"
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/ToolControllers/VisualizationToolController.h"
-#include "EditorTestSupport.h"
+#include "tests/AppLogic/Editor/EditorTestSupport.h"
 
 namespace Korvane::Editor::Testing {
 namespace {

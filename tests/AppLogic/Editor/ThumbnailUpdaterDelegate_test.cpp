@@ -2,11 +2,11 @@
 
 #include <fstream>
 
-#include "AppLogic/Editor/EditorTestSupport.h"
 #include "AppLogic/Editor/ThumbnailUpdaterDelegate.h"
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/ToolControllers/VisualizationToolController.h"
 #include "TestSupport/Await.h"
+#include "tests/AppLogic/Editor/EditorTestSupport.h"
 
 namespace Korvane::Editor {
 namespace {

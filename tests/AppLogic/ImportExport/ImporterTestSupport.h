@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "../Workspace/WorkspaceTestSupport.h"
 #include "AppLogic/Dialogs/IDialogManager.h"
 #include "AppLogic/ImportExport/Importer.h"
 #include "AppLogic/Preferences/MockLocalApplicationSettings.h"
@@ -22,6 +21,7 @@
 #include "TestSupport/FakeEditorController.h"
 #include "TestSupport/FakePickers.h"
 #include "TestSupport/FakeToolsController.h"
+#include "tests/AppLogic/Workspace/WorkspaceTestSupport.h"
 
 namespace Korvane::ImportExport::Testing {
 

@@ -13,9 +13,9 @@
 
 #include "AppLogic/Dialogs/ImportSTLInfoDialogViewModel.h"
 #include "AppLogic/Dialogs/UnitSelectionDialogViewModel.h"
-#include "ImporterTestSupport.h"
 #include "Platform/AppModel/BitmapCodec.h"
 #include "Platform/AppModel/PdfDocument.h"
+#include "tests/AppLogic/ImportExport/ImporterTestSupport.h"
 
 namespace Korvane::ImportExport::Testing {
 namespace {

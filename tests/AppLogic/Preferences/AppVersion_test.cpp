@@ -5,6 +5,7 @@
 #include "AppLogic/Preferences/SettingsValues.h"
 
 using namespace Korvane::Account;
+using namespace Korvane::Preferences;
 
 namespace {
 

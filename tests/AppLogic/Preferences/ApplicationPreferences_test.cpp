@@ -9,6 +9,7 @@
 
 using namespace Korvane;
 using namespace Korvane::Account;
+using namespace Korvane::Preferences;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "ModelCore/Preferences.h"
 
 using namespace Korvane::Account;
+using namespace Korvane::Preferences;
 using ModelCore::Preference;
 using ::testing::_;
 using ::testing::InSequence;

@@ -19,6 +19,7 @@
 
 using namespace Korvane;
 using namespace Korvane::Account;
+using namespace Korvane::Preferences;
 
 namespace {
 

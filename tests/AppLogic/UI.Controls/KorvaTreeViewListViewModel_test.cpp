@@ -7,7 +7,7 @@
 #include <random>
 #include <unordered_set>
 
-#include "AppLogic/UI.Controls/TreeFixtures.h"
+#include "tests/AppLogic/UI.Controls/TreeFixtures.h"
 
 namespace Korvane::UI::Controls {
 namespace {

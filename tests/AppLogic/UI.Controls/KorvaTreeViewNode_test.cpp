@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "AppLogic/UI.Controls/ObservableVector.h"
-#include "AppLogic/UI.Controls/TreeFixtures.h"
+#include "tests/AppLogic/UI.Controls/TreeFixtures.h"
 
 namespace Korvane::UI::Controls {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AppLogic/UI.Controls/TreeFixtures.h"
+#include "tests/AppLogic/UI.Controls/TreeFixtures.h"
 
 namespace Korvane::UI::Controls {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "AppLogic/UI.Controls/KorvaTreeViewListViewModel.h"
 #include "AppLogic/UI.Controls/SelectedNodesDictionary.h"
-#include "AppLogic/UI.Controls/TreeFixtures.h"
 #include "AppLogic/UI.Controls/TreeViewSelectionRules.h"
+#include "tests/AppLogic/UI.Controls/TreeFixtures.h"
 
 namespace Korvane::UI::Controls {
 namespace {

@@ -1,5 +1,5 @@
 #include "AppLogic/Workspace/FolderPath.h"
-#include "WorkspaceTestSupport.h"
+#include "tests/AppLogic/Workspace/WorkspaceTestSupport.h"
 
 namespace Korvane::Workspace::Testing {
 namespace {

@@ -1,6 +1,6 @@
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 
-#include "WorkspaceTestSupport.h"
+#include "tests/AppLogic/Workspace/WorkspaceTestSupport.h"
 
 namespace Korvane::Workspace::Testing {
 namespace {

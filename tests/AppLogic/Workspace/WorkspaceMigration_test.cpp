@@ -1,4 +1,4 @@
-#include "WorkspaceTestSupport.h"
+#include "tests/AppLogic/Workspace/WorkspaceTestSupport.h"
 
 namespace Korvane::Workspace::Testing {
 namespace {

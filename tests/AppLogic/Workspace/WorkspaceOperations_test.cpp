@@ -1,7 +1,7 @@
 #include <thread>
 
 #include "AppLogic/Workspace/WorkspaceStorage.h"
-#include "WorkspaceTestSupport.h"
+#include "tests/AppLogic/Workspace/WorkspaceTestSupport.h"
 
 namespace Korvane::Workspace::Testing {
 namespace {

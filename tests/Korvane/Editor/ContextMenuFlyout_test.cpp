@@ -21,7 +21,7 @@ std::vector<std::string> Layout(const QMenu& menu) {
   return out;
 }
 
-class ContextMenuFlyoutTest : public Tests::QtTest {
+class ContextMenuFlyoutTest : public Testing::QtTest {
 protected:
   std::shared_ptr<ModelCore::MTCommandStore> store = std::make_shared<ModelCore::MTCommandStore>();
 };

@@ -21,7 +21,6 @@
 #include "Korvane/Dashboard/RecentsTab.h"
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Editor/KeyboardCaptureScope.h"
-#include "Korvane/EditorPageTestFixture.h"
 #include "Korvane/ProjectSidebar/ProjectNavigationView.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/MTKorvaAppConfig.h"
@@ -31,8 +30,9 @@
 #include "Platform.UI/Frame.h"
 #include "Platform.UI/HitTest.h"
 #include "UI.Controls/TitleBarControl.h"
+#include "tests/Korvane/Editor/EditorPageTestFixture.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using Dashboard::DashboardPage;
@@ -324,4 +324,4 @@ TEST_F(EditorPageKeyboardTest, EditorMenusScreen) {
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

@@ -16,13 +16,11 @@
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "AppLogic/Workspace/WorkspaceStorageService.h"
-#include "Korvane/EditorPageTestFixture.h"
 #include "Korvane/Dashboard/DashboardPage.h"
 #include "Korvane/Dashboard/DesignsTab.h"
 #include "Korvane/Dashboard/RecentsTab.h"
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Editor/EditorPageTestContent.h"
-#include "Korvane/Layout/LayoutTestSupport.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/MTProjectStorage.h"
 #include "Platform.UI/ApplicationStyle.h"
@@ -30,8 +28,10 @@
 #include "Platform.UI/Frame.h"
 #include "Platform.UI/Popup.h"
 #include "Platform.UI/Window.h"
+#include "tests/Korvane/Editor/EditorPageTestFixture.h"
+#include "tests/Korvane/Layout/LayoutTestSupport.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using Editor::EditorPage;
@@ -206,9 +206,9 @@ TEST_F(EditorPageLayersTest, DialogsAndImportFailuresAreShown) {
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 // The test popover, panel and sidebar on the page, as a person sees them (under Xvfb a real
@@ -241,4 +241,4 @@ TEST_F(EditorPageLayersTest, LayersOnThePageScreen) {
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

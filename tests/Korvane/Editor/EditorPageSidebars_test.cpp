@@ -7,7 +7,6 @@
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "AppLogic/Workspace/WorkspaceStorageService.h"
-#include "Korvane/EditorPageTestFixture.h"
 #include "Korvane/Dashboard/DashboardPage.h"
 #include "Korvane/Dashboard/DesignsTab.h"
 #include "Korvane/Dashboard/RecentsTab.h"
@@ -15,8 +14,9 @@
 #include "Korvane/Editor/EditorPageTestContent.h"
 #include "ModelCore/MTProjectStorage.h"
 #include "Platform.UI/Frame.h"
+#include "tests/Korvane/Editor/EditorPageTestFixture.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using Editor::EditorPage;
@@ -138,4 +138,4 @@ TEST_F(EditorPageSidebarsTest, TheItemsSidebarKeepsItsViewForTheSameViewModelAnd
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

@@ -56,7 +56,7 @@ TEST_F(HelpLinksTest, OnlyAbsoluteHttpsSupportAddressesOpen) {
   };
   for (const Row& r : rows) {
     launcher->launched.clear();
-    Tests::Await(HelpLinks::OpenSupportTicketPage(Task<std::optional<std::string>>::FromResult(r.address)));
+    Testing::Await(HelpLinks::OpenSupportTicketPage(Task<std::optional<std::string>>::FromResult(r.address)));
     EXPECT_EQ(launcher->launched.size(), r.opens ? 1u : 0u) << r.address;
   }
   EXPECT_EQ(crumbs->clicks.size(), 11u) << "one breadcrumb per refused address";
@@ -64,15 +64,15 @@ TEST_F(HelpLinksTest, OnlyAbsoluteHttpsSupportAddressesOpen) {
 }
 
 TEST_F(HelpLinksTest, NoSupportPageOpensNothingAndLeavesNoTrace) {
-  Tests::Await(HelpLinks::OpenSupportTicketPage(Task<std::optional<std::string>>::FromResult(std::nullopt)));
+  Testing::Await(HelpLinks::OpenSupportTicketPage(Task<std::optional<std::string>>::FromResult(std::nullopt)));
   EXPECT_TRUE(launcher->launched.empty());
   EXPECT_TRUE(crumbs->clicks.empty());
 }
 
 TEST_F(HelpLinksTest, HelpPagesOpenInTheBrowser) {
-  Tests::Await(HelpLinks::OpenManual());
-  Tests::Await(HelpLinks::OpenKeyboardShortcuts());
-  Tests::Await(HelpLinks::OpenForum());
+  Testing::Await(HelpLinks::OpenManual());
+  Testing::Await(HelpLinks::OpenKeyboardShortcuts());
+  Testing::Await(HelpLinks::OpenForum());
   ASSERT_EQ(launcher->launched.size(), 3u);
   for (const auto& uri : launcher->launched) EXPECT_TRUE(uri.starts_with("https://")) << uri;
   EXPECT_TRUE(launcher->launched[1].ends_with(HelpLinks::kKeyboardShortcutsArticle));

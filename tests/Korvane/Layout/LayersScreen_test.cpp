@@ -9,14 +9,14 @@
 #include <QVBoxLayout>
 
 #include "Korvane/Editor/EditorPageTestContent.h"
-#include "Korvane/Layout/LayoutTestSupport.h"
 #include "Korvane/Layout/NonModalPanel.h"
 #include "Korvane/Layout/Sidebar.h"
 #include "Platform.UI/ApplicationStyle.h"
 #include "Platform.UI/Popup.h"
 #include "TestSupport/QtTestEnvironment.h"
+#include "tests/Korvane/Layout/LayoutTestSupport.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using Layout::NonModalPanel;
@@ -85,4 +85,4 @@ TEST_F(LayersScreenTest, SidebarPanelAndPopoverInAWindow) {
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

@@ -10,7 +10,7 @@
 
 #include "AppLogic/Diagnostics/BreadCrumbCollector.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 
 // While it lives, animations move only when a test sets their time.
 class FrozenAnimationClock {
@@ -42,4 +42,4 @@ inline void SendMouse(QWidget* target, QEvent::Type type, QPointF at) {
   SendMouseAtGlobal(target, type, target->mapToGlobal(at));
 }
 
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

@@ -5,11 +5,11 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 
-#include "Korvane/Layout/LayoutTestSupport.h"
 #include "Platform.UI/UIHelper.h"
 #include "TestSupport/QtTestEnvironment.h"
+#include "tests/Korvane/Layout/LayoutTestSupport.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using Layout::MaximizableNonModalContent;
@@ -119,7 +119,7 @@ TEST_F(NonModalPanelTest, AddingAndRemovingRecordBreadcrumbsAndDeleteTheContent)
   ASSERT_EQ(panel->Containers().size(), 1u);
   EXPECT_EQ(panel->Containers()[0]->Child()->width(), 60);
   ASSERT_EQ(crumbs->popups.size(), 3u);
-  EXPECT_EQ(crumbs->popups[0].rfind("Open Korvane::Tests::", 0), 0u) << crumbs->popups[0];
+  EXPECT_EQ(crumbs->popups[0].rfind("Open Korvane::Testing::", 0), 0u) << crumbs->popups[0];
   EXPECT_NE(crumbs->popups[0].find("SizedContent"), std::string::npos) << crumbs->popups[0];
   EXPECT_EQ(crumbs->popups[2].rfind("Close ", 0), 0u);
 }
@@ -321,4 +321,4 @@ TEST_F(NonModalPanelTest, APanelAddedToAHiddenLayerIsPlacedWhenTheLayerIsShown) 
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

@@ -8,11 +8,11 @@
 
 #include "AppLogic/Layout/SimpleSidebarViewModel.h"
 #include "Korvane/Layout/SidebarHelper.h"
-#include "Korvane/Layout/LayoutTestSupport.h"
 #include "Platform.UI/UIHelper.h"
 #include "TestSupport/QtTestEnvironment.h"
+#include "tests/Korvane/Layout/LayoutTestSupport.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using Layout::Sidebar;
@@ -245,4 +245,4 @@ TEST(SidebarHelperTest, ToDockingPosition) {
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

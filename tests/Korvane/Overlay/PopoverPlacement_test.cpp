@@ -5,7 +5,7 @@
 #include "Korvane/Overlay/PopoverUIProperties.h"
 #include "TestSupport/QtTestEnvironment.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using Overlay::HorizontalPosition;
@@ -115,4 +115,4 @@ TEST(PopoverUIPropertiesTest, DefaultsAndTheViewsLife) {
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

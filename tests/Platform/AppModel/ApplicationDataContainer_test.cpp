@@ -4,7 +4,7 @@
 #include <limits>
 #include <thread>
 
-#include "AppModelTestFixture.h"
+#include "tests/Platform/AppModel/AppModelTestFixture.h"
 
 namespace Korvane::Platform::AppModel {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "TestSupport/ScopedEnvironment.h"
-#include "AppModelTestFixture.h"
+#include "tests/Platform/AppModel/AppModelTestFixture.h"
 
 namespace Korvane::Platform::AppModel {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <fstream>
 
-#include "AppModelTestFixture.h"
 #include "Platform/AppModel/CryptographicBuffer.h"
 #include "Platform/AppModel/DataProtectionProvider.h"
+#include "tests/Platform/AppModel/AppModelTestFixture.h"
 
 namespace Korvane::Platform::AppModel {
 namespace {

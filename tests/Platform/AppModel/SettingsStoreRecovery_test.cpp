@@ -9,8 +9,8 @@
 #include <fstream>
 #include <random>
 
-#include "AppModelTestFixture.h"
 #include "Platform/AppModel/SettingsStore.h"
+#include "tests/Platform/AppModel/AppModelTestFixture.h"
 
 namespace Korvane::Platform::AppModel {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <thread>
 
-#include "AppModelTestFixture.h"
 #include "Platform/AppModel/SettingsStore.h"
+#include "tests/Platform/AppModel/AppModelTestFixture.h"
 
 namespace Korvane::Platform::AppModel {
 namespace {

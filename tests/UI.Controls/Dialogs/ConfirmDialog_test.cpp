@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QTextDocument>
 
-#include "UI.Controls/Dialogs/DialogTestFixture.h"
+#include "tests/UI.Controls/Dialogs/DialogTestFixture.h"
 
 namespace Korvane::UI::Controls {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 using App::ContentDialogResult;
 using App::DialogMode;
 using Dialogs::ConfirmationDialogViewModel;
-using Tests::ProcessEventsUntil;
+using Testing::ProcessEventsUntil;
 
 class ConfirmDialogTest : public Testing::DialogTest {};
 
@@ -136,7 +136,7 @@ TEST_F(ConfirmDialogTest, SkippedRunsNothingAndReplacedRunsOnClosedOnce) {
   ASSERT_TRUE(ProcessEventsUntil([&] { return OpenDialog() == replacing.get(); }));
   EXPECT_TRUE(firstShown.IsCompleted());
   replacing->Hide();
-  Tests::FlushDeferredDeletes();
+  Testing::FlushDeferredDeletes();
   EXPECT_EQ(firstClosed, 1);
   EXPECT_EQ(skippedClosed, 0);
 }
@@ -152,7 +152,7 @@ TEST_F(ConfirmDialogTest, WidthRuleAtFirstShowOnlyWithMoreThanOneButton) {
     auto shown = dialog->ShowAsync(DialogMode::Replace);
     ASSERT_TRUE(ProcessEventsUntil([&] { return OpenDialog() == dialog.get(); }));
     // Wrapped at the width it got, every line of the message fits.
-    Tests::FlushDeferredDeletes();
+    Testing::FlushDeferredDeletes();
     EXPECT_GE(dialog->MessageBlock->height(), dialog->MessageBlock->heightForWidth(dialog->MessageBlock->width()));
     EXPECT_GE(dialog->TitleBlock->height(), dialog->TitleBlock->heightForWidth(dialog->TitleBlock->width()));
     if (buttons == 1) {
@@ -163,7 +163,7 @@ TEST_F(ConfirmDialogTest, WidthRuleAtFirstShowOnlyWithMoreThanOneButton) {
       // Added later: the rule is not applied again.
       const int limited = dialog->MainPanel->maximumWidth();
       dialog->AddAction("late", nullptr, false);
-      Tests::FlushDeferredDeletes();
+      Testing::FlushDeferredDeletes();
       EXPECT_EQ(dialog->MainPanel->maximumWidth(), limited);
     }
     dialog->Hide();

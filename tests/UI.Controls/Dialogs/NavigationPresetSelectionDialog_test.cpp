@@ -8,9 +8,9 @@
 #include <QLabel>
 #include <QListWidget>
 
-#include "UI.Controls/Dialogs/DialogTestFixture.h"
 #include "UI.Controls/Dialogs/NavigationPresetView.h"
 #include "UI.Controls/ThemedImage.h"
+#include "tests/UI.Controls/Dialogs/DialogTestFixture.h"
 
 namespace Korvane::UI::Controls {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 using App::DialogMode;
 using Dialogs::NavigationPresetDialogViewModel;
 using P = Dialogs::ViewNavigationPreset;
-using Tests::ProcessEventsUntil;
+using Testing::ProcessEventsUntil;
 using Opened = NavigationPresetSelectionDialog::OpenedFrom;
 
 class FakeViewNavigation : public ModelCore::IMTViewNavigation {
@@ -122,9 +122,9 @@ TEST_F(NavigationPresetDialogTest, OnboardingRefusesToCloseBeforeApply) {
 
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(dialog.get(), &escape);
-  Tests::FlushDeferredDeletes();
+  Testing::FlushDeferredDeletes();
   dialog->Hide();
-  Tests::FlushDeferredDeletes();
+  Testing::FlushDeferredDeletes();
   EXPECT_FALSE(shown.IsCompleted());
   EXPECT_EQ(OpenDialog(), dialog.get());
 

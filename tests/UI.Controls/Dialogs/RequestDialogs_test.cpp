@@ -7,11 +7,11 @@
 #include "AppLogic/Sync/SyncController.h"
 #include "TestSupport/FakeSyncController.h"
 #include "UI.Controls/Dialogs/DialogForViewModel.h"
-#include "UI.Controls/Dialogs/DialogTestFixture.h"
 #include "UI.Controls/Dialogs/EnableSyncDialog.h"
 #include "UI.Controls/Dialogs/ImportSTLInfoDialog.h"
 #include "UI.Controls/Dialogs/ImportUnitsDialog.h"
 #include "UI.Controls/ThemedImage.h"
+#include "tests/UI.Controls/Dialogs/DialogTestFixture.h"
 
 namespace Korvane::UI::Controls {
 namespace {
@@ -19,7 +19,7 @@ namespace {
 using App::ContentDialogResult;
 using App::DialogMode;
 using ModelCore::Unit;
-using Tests::ProcessEventsUntil;
+using Testing::ProcessEventsUntil;
 
 class RequestDialogsTest : public Testing::DialogTest {
 protected:
@@ -32,7 +32,7 @@ protected:
   void PressEscape(QWidget* dialog) {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(dialog, &escape);
-    Tests::FlushDeferredDeletes();
+    Testing::FlushDeferredDeletes();
   }
 };
 
@@ -89,9 +89,9 @@ TEST_F(RequestDialogsTest, UnitsDialogAnswersOnceAtClose) {
         }
         ASSERT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted(); }));
       }
-      Tests::FlushDeferredDeletes();
+      Testing::FlushDeferredDeletes();
     }
-    Tests::FlushDeferredDeletes();
+    Testing::FlushDeferredDeletes();
     EXPECT_EQ(answers, std::vector<std::optional<Unit>>{row.answer});
   }
 }
@@ -126,7 +126,7 @@ TEST_F(RequestDialogsTest, StlDialogAnswersTrueOnlyForThePrimaryButton) {
         ASSERT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted(); }));
       }
     }
-    Tests::FlushDeferredDeletes();
+    Testing::FlushDeferredDeletes();
     EXPECT_EQ(answers, std::vector<bool>{answer});
   }
   // No callback: closes silently.

@@ -15,12 +15,12 @@
 #include "Platform/AppModel/Launcher.h"
 #include "TestSupport/FakeLauncher.h"
 #include "TestSupport/FakeSyncController.h"
-#include "UI.Controls/Dialogs/DialogTestFixture.h"
+#include "tests/UI.Controls/Dialogs/DialogTestFixture.h"
 
 namespace Korvane::UI::Controls {
 namespace {
 
-using Tests::ProcessEventsUntil;
+using Testing::ProcessEventsUntil;
 
 class AlertDialogsTest : public Testing::DialogTest {
 protected:

@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "AppLogic/ImportExport/ImportAssemblyViewModel.h"
-#include "ModelCore/MTAssemblyImport.h"
 #include "CadReading/XcafReaders.h"
+#include "ModelCore/MTAssemblyImport.h"
 #include "ModelCore/MTDesignDocument.h"
 #include "ModelCore/MTEditorController.h"
 #include "TestSupport/AssemblyFixtures.h"
 #include "TestSupport/FakePickers.h"
-#include "UI.Controls/Dialogs/DialogTestFixture.h"
 #include "UI.Controls/ImportExport/ImportAssemblyDialogs.h"
+#include "tests/UI.Controls/Dialogs/DialogTestFixture.h"
 
 namespace Korvane::UI::Controls {
 namespace {
@@ -35,7 +35,7 @@ using App::DialogMode;
 using ImportExport::ImportAssemblyViewModel;
 using ModelCore::MTAssemblyImport;
 using ModelCore::XRefLinkQuality;
-using Tests::ProcessEventsUntil;
+using Testing::ProcessEventsUntil;
 
 class AssemblyImportFlowTest : public Testing::DialogTest {
 protected:
@@ -51,12 +51,12 @@ protected:
     });
     _controller->CreateProject(_project, ModelCore::ProjectMode::Stable);
     _controller->WaitIdleForTesting();
-    Tests::FlushDeferredDeletes();
-    _importFolder = Tests::Await(ImportExport::ImportFolder::CreateAsync());
+    Testing::FlushDeferredDeletes();
+    _importFolder = Testing::Await(ImportExport::ImportFolder::CreateAsync());
   }
   void TearDown() override {
     DialogManager::DismissDialogs();
-    Tests::FlushDeferredDeletes();
+    Testing::FlushDeferredDeletes();
     _first.reset();
     _second.reset();
     _dialogs.clear();
@@ -271,7 +271,7 @@ TEST_F(AssemblyImportFlowTest, EscapeCancelsOnce) {
   ASSERT_TRUE(dialog);
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(dialog, &escape);
-  Tests::FlushDeferredDeletes();
+  Testing::FlushDeferredDeletes();
   ASSERT_TRUE(ProcessEventsUntil([&] { return OpenDialog() == nullptr; }));
   EXPECT_EQ(events, (std::vector<std::string>{"folder access", "import dialog", "cancelled"}));
   EXPECT_EQ(SolidsOfTheDesign(), 0);

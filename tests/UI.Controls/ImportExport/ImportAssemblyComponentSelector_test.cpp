@@ -31,7 +31,7 @@ Row MakeRow(const std::string& path, bool selected, bool replaced, std::string e
   return row;
 }
 
-class ImportAssemblyComponentSelectorTest : public Tests::QtTest {
+class ImportAssemblyComponentSelectorTest : public Testing::QtTest {
 protected:
   void SetUp() override {
     QtTest::SetUp();

@@ -10,7 +10,7 @@
 #include "Platform/AppModel/Launcher.h"
 #include "TestSupport/FakeLauncher.h"
 #include "TestSupport/FakePickers.h"
-#include "UI.Controls/Dialogs/DialogTestFixture.h"
+#include "tests/UI.Controls/Dialogs/DialogTestFixture.h"
 
 namespace Korvane::UI::Controls {
 namespace {
@@ -23,7 +23,7 @@ using ModelCore::MTAssemblyImport;
 using ModelCore::MTXRef;
 using ModelCore::MTXRefLink;
 using ModelCore::XRefLinkQuality;
-using Tests::ProcessEventsUntil;
+using Testing::ProcessEventsUntil;
 
 std::shared_ptr<MTXRef> Ref(std::string path, int identity, XRefLinkQuality quality, bool linked, bool want = true) {
   auto reference = std::make_shared<MTXRef>();
@@ -61,7 +61,7 @@ protected:
   void PressEscape(QWidget* dialog) {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(dialog, &escape);
-    Tests::FlushDeferredDeletes();
+    Testing::FlushDeferredDeletes();
   }
 
   std::vector<std::string> calls;
@@ -128,7 +128,7 @@ TEST_F(ImportAssemblyDialogsTest, EveryOtherCloseCancelsOnce) {
     EXPECT_EQ(calls, (std::vector<std::string>{"cancel"}));
     EXPECT_FALSE(dialog->IsAttached());
     dialog.reset();
-    Tests::FlushDeferredDeletes();
+    Testing::FlushDeferredDeletes();
     EXPECT_EQ(calls.size(), 1u) << "destroying a closed dialog cancels nothing more";
     if (failed) {
       EXPECT_EQ(failed->AssemblyTextBlock->text(), "bracket.sldasm");
@@ -136,7 +136,7 @@ TEST_F(ImportAssemblyDialogsTest, EveryOtherCloseCancelsOnce) {
       EXPECT_EQ(failed->Title(), Q("Import.Failure.title"));
       EXPECT_EQ(failed->CloseButton()->text(), Q("General.close"));
       failed->Hide();
-      Tests::FlushDeferredDeletes();
+      Testing::FlushDeferredDeletes();
     }
   }
 }
@@ -177,7 +177,7 @@ TEST_F(ImportAssemblyDialogsTest, FolderAccessDialogStaysWithoutAFolderAndGoesWi
 
   Click(dialog->SelectButton);
   platformFolderPicker->Cancel();
-  Tests::FlushDeferredDeletes();
+  Testing::FlushDeferredDeletes();
   EXPECT_FALSE(shown.IsCompleted());
   EXPECT_TRUE(dialog->isEnabled());
   EXPECT_TRUE(calls.empty());

@@ -66,7 +66,7 @@ const QPointingDevice* Stylus() {
 enum class Device { Mouse, Touch };
 
 // Rows: A, A0, A1, A1.0, B, C, D (A and A1 expanded; C collapsed with one child).
-class KorvaTreeViewTest : public Tests::QtTest {
+class KorvaTreeViewTest : public Testing::QtTest {
 protected:
   void SetUp() override {
     QtTest::SetUp();
@@ -436,7 +436,7 @@ TEST_F(KorvaTreeViewTest, ScrollPositionComesBackAfterHideAndShowWithRowsAdded) 
   tree->hide();
   for (int i = 0; i < 10; ++i) tree->RootNodes().InsertAt(0, N("y" + std::to_string(i)));
   tree->show();
-  Tests::ProcessEventsUntil([&] { return list->verticalScrollBar()->value() == 640; }, 2000);
+  Testing::ProcessEventsUntil([&] { return list->verticalScrollBar()->value() == 640; }, 2000);
   EXPECT_EQ(list->verticalScrollBar()->value(), 640);
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 using D = EnumManipulationDirection;
 
-class VideoPlayerTest : public Tests::QtTest {
+class VideoPlayerTest : public Testing::QtTest {
 protected:
   void SetUp() override {
     QtTest::SetUp();

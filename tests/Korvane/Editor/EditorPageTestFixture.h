@@ -8,7 +8,6 @@
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "AppLogic/Workspace/WorkspaceStorageService.h"
-#include "Korvane/AppTestFixture.h"
 #include "Korvane/Dashboard/DashboardPage.h"
 #include "Korvane/Dashboard/DesignsTab.h"
 #include "Korvane/Dashboard/RecentsTab.h"
@@ -16,8 +15,9 @@
 #include "ModelCore/MTProjectStorage.h"
 #include "Platform.UI/Frame.h"
 #include "Platform.UI/Window.h"
+#include "tests/Korvane/AppTestFixture.h"
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 
 // The application signed in locally, with the real dashboard and editor pages and design storage.
 class EditorPageAppTest : public AppTest {
@@ -72,4 +72,4 @@ protected:
   std::shared_ptr<Editor::EditorPageViewModel> vm;
 };
 
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing

@@ -18,14 +18,12 @@
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "AppLogic/Workspace/WorkspaceStorageService.h"
-#include "EditorPageTestFixture.h"
 #include "Korvane/Dashboard/DashboardPage.h"
 #include "Korvane/Dashboard/DesignsTab.h"
 #include "Korvane/Dashboard/RecentsTab.h"
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Editor/EditorPageTestContent.h"
 #include "Korvane/Editor/KeyboardCaptureScope.h"
-#include "Korvane/Layout/LayoutTestSupport.h"
 #include "Korvane/ProjectSidebar/ProjectNavigationView.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/Assets.h"
@@ -39,6 +37,8 @@
 #include "TestSupport/CadFixtures.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
 #include "UI.Controls/TitleBarControl.h"
+#include "tests/Korvane/Editor/EditorPageTestFixture.h"
+#include "tests/Korvane/Layout/LayoutTestSupport.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -47,7 +47,7 @@
 #include <QTest>
 #include <QWindow>
 
-namespace Korvane::Tests {
+namespace Korvane::Testing {
 namespace {
 
 using Dashboard::DashboardPage;
@@ -645,4 +645,4 @@ TEST_F(EditorPageTest, EditorScreenOpensADesignFromTheDashboardAndBackSavesItsTh
 }
 
 }  // namespace
-}  // namespace Korvane::Tests
+}  // namespace Korvane::Testing
