@@ -109,7 +109,7 @@ void AccountManager::Start(const std::string& appVersion, const std::string& dev
     return;
   }
   auto user = std::make_shared<LoginUser>(*userId, Preferences::GetValueOrDefault<std::string>(*_settings, kUserEmailKey, ""));
-  if (auto permissions = Preferences::GetValue<ApplicationDataCompositeValue>(*_settings, kUserSyncPermissionsKey)) {
+  if (auto permissions = Preferences::GetValue<Platform::AppModel::ApplicationDataCompositeValue>(*_settings, kUserSyncPermissionsKey)) {
     user->SyncPermissions.emplace();
     if (auto entry = permissions->find(kUserSyncPermissionsIsAllowedKey); entry != permissions->end())
       user->SyncPermissions->ProjectSyncAllowed = Platform::AppModel::ValueAs<bool>(entry->second);
@@ -155,11 +155,11 @@ void AccountManager::HandleUserChange(std::shared_ptr<const LoginUser> previous,
 void AccountManager::WriteUserRecord(const LoginUser* user) {
   Preferences::SetValue<std::string>(*_settings, kUserIdKey, user ? std::optional(user->UserID) : std::nullopt);
   Preferences::SetValue<std::string>(*_settings, kUserEmailKey, user ? std::optional(user->UserEmail) : std::nullopt);
-  std::optional<ApplicationDataCompositeValue> permissions;
+  std::optional<Platform::AppModel::ApplicationDataCompositeValue> permissions;
   if (user && user->SyncPermissions)
-    permissions = ApplicationDataCompositeValue{
+    permissions = Platform::AppModel::ApplicationDataCompositeValue{
         {kUserSyncPermissionsIsAllowedKey, user->SyncPermissions->ProjectSyncAllowed.value_or(false)}};
-  Preferences::SetValue<ApplicationDataCompositeValue>(*_settings, kUserSyncPermissionsKey, permissions);
+  Preferences::SetValue<Platform::AppModel::ApplicationDataCompositeValue>(*_settings, kUserSyncPermissionsKey, permissions);
   Preferences::SetValue<bool>(*_settings, kUserIterativeSnapshotFeatureFlagKey,
                  user ? std::optional(user->IterativeSnapshotFeatureFlag) : std::nullopt);
 }

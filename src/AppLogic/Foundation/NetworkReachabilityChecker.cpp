@@ -12,7 +12,9 @@ std::shared_ptr<NetworkReachabilityChecker> g_instance;
 }  // namespace
 
 void NetworkReachabilityChecker::Init(std::shared_ptr<ICoreDispatcherTrampoline> dispatcherTrampoline) {
-  SetInstance(Create(std::move(dispatcherTrampoline), Platform::AppModel::NetworkInformation::Current()));
+  auto checker = Create(std::move(dispatcherTrampoline), Platform::AppModel::NetworkInformation::Current());
+  std::lock_guard lock(g_mutex);
+  g_instance.swap(checker);  // the one replaced goes after the lock
 }
 
 std::shared_ptr<NetworkReachabilityChecker> NetworkReachabilityChecker::Instance() {

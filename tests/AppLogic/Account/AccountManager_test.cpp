@@ -141,8 +141,8 @@ TEST_F(AccountManagerTest, StartRestoresTheStoredUserOrSignsOut) {
     const char* name;
     bool token;
     std::optional<std::string> email;
-    std::optional<PropertyValue> flag;
-    std::optional<ApplicationDataCompositeValue> permissions;
+    std::optional<Platform::AppModel::PropertyValue> flag;
+    std::optional<Platform::AppModel::ApplicationDataCompositeValue> permissions;
     bool loggedIn;
     std::string expectedEmail;
     bool expectedFlag;
@@ -151,11 +151,11 @@ TEST_F(AccountManagerTest, StartRestoresTheStoredUserOrSignsOut) {
   const Case cases[] = {
       {"no refresh token", false, "e@x", true, std::nullopt, false, "", false, std::nullopt},
       {"missing e-mail", true, std::nullopt, true, std::nullopt, true, "", true, std::nullopt},
-      {"flag not a Boolean", true, "e@x", PropertyValue(std::string("yes")), std::nullopt, true, "e@x", false, std::nullopt},
-      {"permissions without entry", true, "e@x", false, ApplicationDataCompositeValue{}, true, "e@x", false,
+      {"flag not a Boolean", true, "e@x", Platform::AppModel::PropertyValue(std::string("yes")), std::nullopt, true, "e@x", false, std::nullopt},
+      {"permissions without entry", true, "e@x", false, Platform::AppModel::ApplicationDataCompositeValue{}, true, "e@x", false,
        SyncPermissions{std::nullopt}},
       {"permissions allowed", true, "e@x", false,
-       ApplicationDataCompositeValue{{AccountManager::kUserSyncPermissionsIsAllowedKey, true}}, true, "e@x", false,
+       Platform::AppModel::ApplicationDataCompositeValue{{AccountManager::kUserSyncPermissionsIsAllowedKey, true}}, true, "e@x", false,
        SyncPermissions{true}},
   };
   for (const auto& c : cases) {
@@ -164,7 +164,7 @@ TEST_F(AccountManagerTest, StartRestoresTheStoredUserOrSignsOut) {
     Preferences::SetValue<std::string>(*settings, AccountManager::kUserIdKey, std::string("u1"));
     Preferences::SetValue<std::string>(*settings, AccountManager::kUserEmailKey, c.email);
     settings->SetItem(AccountManager::kUserIterativeSnapshotFeatureFlagKey, c.flag);
-    Preferences::SetValue<ApplicationDataCompositeValue>(*settings, AccountManager::kUserSyncPermissionsKey, c.permissions);
+    Preferences::SetValue<Platform::AppModel::ApplicationDataCompositeValue>(*settings, AccountManager::kUserSyncPermissionsKey, c.permissions);
     auto manager = std::make_shared<AccountManager>(std::make_shared<UMSClient>(settings, config, std::nullopt, true),
                                                     config, settings);
     std::vector<std::shared_ptr<const LoginUser>> announced;

@@ -39,24 +39,24 @@ protected:
 TEST_F(UserManagementConfigTest, TheStoredOverrideChoosesTheEnvironmentAndItsAddresses) {
   struct Case {
     const char* name;
-    std::optional<PropertyValue> stored;
+    std::optional<Platform::AppModel::PropertyValue> stored;
     ServiceEnvironment environment;
     std::optional<ServiceEnvironment> override;
     const char* umsApiUrl;
   };
   const Case cases[] = {
       {"nothing stored: Beta", std::nullopt, ServiceEnvironment::Beta, std::nullopt, "https://ums.beta.test"},
-      {"stored form", PropertyValue(std::string("stage")), ServiceEnvironment::Stage, ServiceEnvironment::Stage,
+      {"stored form", Platform::AppModel::PropertyValue(std::string("stage")), ServiceEnvironment::Stage, ServiceEnvironment::Stage,
        "https://ums.stage.test"},
-      {"member name", PropertyValue(std::string("Stage")), ServiceEnvironment::Stage, ServiceEnvironment::Stage,
+      {"member name", Platform::AppModel::PropertyValue(std::string("Stage")), ServiceEnvironment::Stage, ServiceEnvironment::Stage,
        "https://ums.stage.test"},
-      {"upper case", PropertyValue(std::string("STAGE")), ServiceEnvironment::Stage, ServiceEnvironment::Stage,
+      {"upper case", Platform::AppModel::PropertyValue(std::string("STAGE")), ServiceEnvironment::Stage, ServiceEnvironment::Stage,
        "https://ums.stage.test"},
-      {"two words", PropertyValue(std::string("localSyncTest")), ServiceEnvironment::LocalSyncTest,
+      {"two words", Platform::AppModel::PropertyValue(std::string("localSyncTest")), ServiceEnvironment::LocalSyncTest,
        ServiceEnvironment::LocalSyncTest, "https://ums.localsynctest.test"},
-      {"names no member", PropertyValue(std::string("staging")), ServiceEnvironment::Beta, std::nullopt,
+      {"names no member", Platform::AppModel::PropertyValue(std::string("staging")), ServiceEnvironment::Beta, std::nullopt,
        "https://ums.beta.test"},
-      {"not a text", PropertyValue(std::int32_t{2}), ServiceEnvironment::Beta, std::nullopt, "https://ums.beta.test"},
+      {"not a text", Platform::AppModel::PropertyValue(std::int32_t{2}), ServiceEnvironment::Beta, std::nullopt, "https://ums.beta.test"},
   };
   for (const auto& c : cases) {
     settings->SetItem(UserManagementConfig::kServiceEnvironmentOverride, c.stored);

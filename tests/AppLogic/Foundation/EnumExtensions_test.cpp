@@ -22,7 +22,7 @@ struct Korvane::EnumTable<Korvane::Testing::Answer> {
   static constexpr std::string_view TypeName = "Korvane.Testing.Answer";
   static constexpr std::array<EnumMember<E>, 3> Members{
       {{E::Professional, "Professional", "professional"}, {E::Unknown, "Unknown", ""}, {E::Hobby, "Hobby", "hobby"}}};
-  static constexpr E Last = E::Professional;
+  static constexpr bool Sparse = true;  // out of numbering order on purpose: the helpers keep the table's order
 };
 template <>
 struct Korvane::EnumTable<Korvane::Testing::Audience> {

@@ -4,7 +4,6 @@
 #include "AppLogic/Preferences/MockLocalApplicationSettings.h"
 #include "AppLogic/Preferences/SettingsValues.h"
 
-using namespace Korvane::Account;
 using namespace Korvane::Preferences;
 
 namespace {

@@ -8,7 +8,6 @@
 #include "Core/ManualDispatcher.h"
 
 using namespace Korvane;
-using namespace Korvane::Account;
 using namespace Korvane::Preferences;
 
 namespace {

@@ -7,7 +7,6 @@
 #include "ModelCore/MTModelEditor.h"
 #include "ModelCore/Preferences.h"
 
-using namespace Korvane::Account;
 using namespace Korvane::Preferences;
 using ModelCore::Preference;
 using ::testing::_;

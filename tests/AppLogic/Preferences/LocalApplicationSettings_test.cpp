@@ -14,15 +14,15 @@
 #include "Platform/AppModel/ApplicationData.h"
 #include "TestSupport/TemporaryHome.h"
 
-namespace Korvane::Account::SettingsTest {
+namespace Korvane::Preferences::SettingsTest {
 
 enum class SurveyAnswer { Student, Teacher, Hobbyist };
 
-}  // namespace Korvane::Account::SettingsTest
+}  // namespace Korvane::Preferences::SettingsTest
 
 template <>
-struct Korvane::EnumTable<Korvane::Account::SettingsTest::SurveyAnswer> {
-  using E = Korvane::Account::SettingsTest::SurveyAnswer;
+struct Korvane::EnumTable<Korvane::Preferences::SettingsTest::SurveyAnswer> {
+  using E = Korvane::Preferences::SettingsTest::SurveyAnswer;
   static constexpr std::string_view TypeName = "Korvane.Account.SurveyAnswer";
   static constexpr std::array<EnumMember<E>, 3> Members{
       {{E::Student, "Student", "student"}, {E::Teacher, "Teacher", "teacher"}, {E::Hobbyist, "Hobbyist", nullptr}}};

@@ -18,7 +18,6 @@
 #include "TestSupport/TemporaryHome.h"
 
 using namespace Korvane;
-using namespace Korvane::Account;
 using namespace Korvane::Preferences;
 
 namespace {
