@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AppLogic/App/StartupServices.h"
 #include "AppLogic/Workspace/WorkspaceStorageService.h"
 #include "Korvane/Dashboard/DashboardPage.h"
 #include "Korvane/Editor/EditorPage.h"

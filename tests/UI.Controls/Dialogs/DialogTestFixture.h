@@ -18,7 +18,7 @@
 namespace Korvane::UI::Controls::Testing {
 
 // A shown window for dialogs to open in, the packaged English texts and a fresh dialog manager.
-class DialogTest : public Testing::QtTest {
+class DialogTest : public Korvane::Testing::QtTest {
 protected:
   void SetUp() override {
     QtTest::SetUp();
@@ -50,7 +50,7 @@ protected:
   // Clicks and lets the queued handlers and deferred deletions run.
   static void Click(QPushButton* button) {
     button->click();
-    Testing::FlushDeferredDeletes();
+    Korvane::Testing::FlushDeferredDeletes();
   }
 
   std::unique_ptr<Platform::UI::Window> window;
