@@ -243,8 +243,8 @@ std::optional<std::int64_t> AnonymousBytes() {
 }
 
 void WriteEditorDesign(const std::filesystem::path& file) {
-  const TopoDS_Shape design = Korvane::Tests::MakeBlockGrid(kEditorFaces);
-  Korvane::Tests::WriteStep(design, file);
+  const TopoDS_Shape design = Korvane::Testing::MakeBlockGrid(kEditorFaces);
+  Korvane::Testing::WriteStep(design, file);
   BRepTools::Write(design, BrepFileOf(file).c_str(), Standard_False, Standard_False, TopTools_FormatVersion_CURRENT);
 }
 

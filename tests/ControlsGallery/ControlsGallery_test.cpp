@@ -37,7 +37,7 @@ namespace Korvane::ControlsGallery {
 namespace {
 
 using namespace Korvane::UI::Controls;
-using Tests::ProcessEventsUntil;
+using Testing::ProcessEventsUntil;
 
 const QPointingDevice* TouchScreen() {
   static QPointer<QPointingDevice> device;
@@ -89,7 +89,7 @@ protected:
   }
   void TearDown() override {
     gallery.reset();
-    Tests::FlushDeferredDeletes();
+    Testing::FlushDeferredDeletes();
     services.reset();
     unsetenv("KORVANE_ASSETS");
   }
@@ -191,7 +191,7 @@ TEST_F(ControlsGalleryTest, DarkRadioButtonsComboBoxAndPresetHeadersAreReadable)
       EXPECT_GE(BestContrast(image, QRect(0, 0, 20, image.height()), panel), 3.0);  // the indicator
     }
     units->Hide();
-    Tests::FlushDeferredDeletes();
+    Testing::FlushDeferredDeletes();
   }
   {
     auto* combo = gallery->findChild<QComboBox*>();

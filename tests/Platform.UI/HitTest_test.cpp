@@ -23,7 +23,7 @@ struct PressCounter : QWidget {
 
 // A layer over a sibling, both filling the window; clicks go through the window system's path,
 // which finds the widget under the pointer as a user's click does.
-class HitTestTest : public Tests::QtTest {
+class HitTestTest : public Testing::QtTest {
 protected:
   void SetUp() override {
     QtTest::SetUp();

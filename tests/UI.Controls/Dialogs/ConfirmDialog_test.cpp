@@ -110,7 +110,7 @@ TEST_F(ConfirmDialogTest, AnActionRunsAtMostOnceAndNeverAfterTheDialogClosed) {
     auto shown = dialog->ShowAsync(DialogMode::Replace);
     ASSERT_TRUE(ProcessEventsUntil([&] { return OpenDialog() == dialog.get(); }));
     c.inOneTurn(*dialog, ButtonsOf(dialog->ButtonsPanel)[0]);
-    Tests::FlushDeferredDeletes();
+    Testing::FlushDeferredDeletes();
     ASSERT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted(); }));
     EXPECT_EQ(runs, c.runs);
     EXPECT_EQ(runsAfterClose, 0);

@@ -154,7 +154,7 @@ TEST_F(NavigationPresetDialogTest, ApplyRunsOnceAndNeverAfterTheDialogClosed) {
     ASSERT_TRUE(ProcessEventsUntil([&] { return OpenDialog() == dialog.get(); }));
     dialog->PresetList->setCurrentRow(dialog->RowOfPresetIndex(3));
     c.inOneTurn(*dialog);
-    Tests::FlushDeferredDeletes();
+    Testing::FlushDeferredDeletes();
     ASSERT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted(); }));
     EXPECT_EQ(navigation->sets, c.sets);
   }
