@@ -93,8 +93,8 @@ void EditorPage::OnImportButtonClick() {
 FireAndForget EditorPage::OnImportRequested(bool importImagesOnly) {
   if (!IsFrameContent() || !_editorPageVM->IsImportEnabled()) co_return;
   auto importer = _editorPageVM->Importer();
-  std::vector<ImportExport::KnownFileTypes> types = ImportExport::Importer::AllImportableFileTypes;
-  if (importImagesOnly) types.assign(1, ImportExport::KnownFileTypes::image);
+  std::vector<Foundation::KnownFileTypes> types = ImportExport::Importer::AllImportableFileTypes;
+  if (importImagesOnly) types.assign(1, Foundation::KnownFileTypes::image);
   co_await importer->ImportByPickingFile(std::move(types), nullptr, nullptr, nullptr);
 }
 

@@ -15,7 +15,7 @@ namespace {
 using App::ContentDialogResult;
 using App::DialogMode;
 using Dialogs::ConfirmationDialogViewModel;
-using Testing::ProcessEventsUntil;
+using Korvane::Testing::ProcessEventsUntil;
 
 class ConfirmDialogTest : public Testing::DialogTest {};
 
@@ -110,7 +110,7 @@ TEST_F(ConfirmDialogTest, AnActionRunsAtMostOnceAndNeverAfterTheDialogClosed) {
     auto shown = dialog->ShowAsync(DialogMode::Replace);
     ASSERT_TRUE(ProcessEventsUntil([&] { return OpenDialog() == dialog.get(); }));
     c.inOneTurn(*dialog, ButtonsOf(dialog->ButtonsPanel)[0]);
-    Testing::FlushDeferredDeletes();
+    Korvane::Testing::FlushDeferredDeletes();
     ASSERT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted(); }));
     EXPECT_EQ(runs, c.runs);
     EXPECT_EQ(runsAfterClose, 0);
@@ -136,7 +136,7 @@ TEST_F(ConfirmDialogTest, SkippedRunsNothingAndReplacedRunsOnClosedOnce) {
   ASSERT_TRUE(ProcessEventsUntil([&] { return OpenDialog() == replacing.get(); }));
   EXPECT_TRUE(firstShown.IsCompleted());
   replacing->Hide();
-  Testing::FlushDeferredDeletes();
+  Korvane::Testing::FlushDeferredDeletes();
   EXPECT_EQ(firstClosed, 1);
   EXPECT_EQ(skippedClosed, 0);
 }
@@ -152,7 +152,7 @@ TEST_F(ConfirmDialogTest, WidthRuleAtFirstShowOnlyWithMoreThanOneButton) {
     auto shown = dialog->ShowAsync(DialogMode::Replace);
     ASSERT_TRUE(ProcessEventsUntil([&] { return OpenDialog() == dialog.get(); }));
     // Wrapped at the width it got, every line of the message fits.
-    Testing::FlushDeferredDeletes();
+    Korvane::Testing::FlushDeferredDeletes();
     EXPECT_GE(dialog->MessageBlock->height(), dialog->MessageBlock->heightForWidth(dialog->MessageBlock->width()));
     EXPECT_GE(dialog->TitleBlock->height(), dialog->TitleBlock->heightForWidth(dialog->TitleBlock->width()));
     if (buttons == 1) {
@@ -163,7 +163,7 @@ TEST_F(ConfirmDialogTest, WidthRuleAtFirstShowOnlyWithMoreThanOneButton) {
       // Added later: the rule is not applied again.
       const int limited = dialog->MainPanel->maximumWidth();
       dialog->AddAction("late", nullptr, false);
-      Testing::FlushDeferredDeletes();
+      Korvane::Testing::FlushDeferredDeletes();
       EXPECT_EQ(dialog->MainPanel->maximumWidth(), limited);
     }
     dialog->Hide();
