@@ -85,7 +85,7 @@ TEST_F(AccessibleNamesTest, DashboardAndEditorTitleBarButtonsSayTheirLabels) {
   EXPECT_GE(buttons, 2);  // new design, import
 
   // The classic menu: the title row keeps every button (the new side menu takes some of them).
-  Account::UserPreferences::SetNewSideMenuEnabled(false);
+  Preferences::UserPreferences::SetNewSideMenuEnabled(false);
   OpenEditorPage();
   ASSERT_FALSE(HasFatalFailure());
   page->titleBarControl->SetIsBackButtonVisible(true);

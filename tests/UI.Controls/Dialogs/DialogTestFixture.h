@@ -15,7 +15,7 @@
 #include "TestSupport/QtTestEnvironment.h"
 #include "Platform.UI/Window.h"
 
-namespace Korvane::UI::Controls::Testing {
+namespace Korvane::Testing {
 
 // A shown window for dialogs to open in, the packaged English texts and a fresh dialog manager.
 class DialogTest : public Korvane::Testing::QtTest {
@@ -56,4 +56,4 @@ protected:
   std::unique_ptr<Platform::UI::Window> window;
 };
 
-}  // namespace Korvane::UI::Controls::Testing
+}  // namespace Korvane::Testing

@@ -125,7 +125,7 @@ TEST_F(AlertDialogsTest, FactoryTable) {
 }
 
 TEST_F(AlertDialogsTest, UnsupportedExistingDesignFollowsTheProjectMode) {
-  settings->SetItem("adminSettings.enableDesignHistory", Account::PropertyValue(true));
+  settings->SetItem("adminSettings.enableDesignHistory", Preferences::PropertyValue(true));
   Workspace::WorkspaceKernelInterop::ResetForTesting();
   ASSERT_EQ(Workspace::WorkspaceKernelInterop::ProjectMode(), ModelCore::ProjectMode::Beta);
   auto dialog = WorkspaceAlertDialogs::CreateUnsupportedWorkspaceDialogForExistingWorkspace();
