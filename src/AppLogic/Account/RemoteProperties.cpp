@@ -155,8 +155,9 @@ std::shared_ptr<RemoteProperties> RemoteProperties::Current() {
 
 #if KORVANE_INTERNAL_BUILD
 void RemoteProperties::SetCurrentForTesting(std::shared_ptr<RemoteProperties> remoteProperties) {
+  // Clearing lets go of the store too, so a reset holds no settings file open.
   auto& current = CurrentSlot();
-  current.store = Preferences::UserPreferences::LocalSettings();
+  current.store = remoteProperties ? Preferences::UserPreferences::LocalSettings() : nullptr;
   current.properties = std::move(remoteProperties);
 }
 #endif
