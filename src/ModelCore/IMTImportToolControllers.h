@@ -21,6 +21,12 @@ enum class ModalToolActionFlags : std::int32_t {
   Cancel = 32,
   Delete = 64,
 };
+constexpr ModalToolActionFlags operator|(ModalToolActionFlags a, ModalToolActionFlags b) {
+  return static_cast<ModalToolActionFlags>(static_cast<std::int32_t>(a) | static_cast<std::int32_t>(b));
+}
+constexpr ModalToolActionFlags operator&(ModalToolActionFlags a, ModalToolActionFlags b) {
+  return static_cast<ModalToolActionFlags>(static_cast<std::int32_t>(a) & static_cast<std::int32_t>(b));
+}
 
 enum class DrawingImportToolPhase : std::int32_t {
   Started = 0,

@@ -147,6 +147,45 @@ void MTSketchPenHandler::SetRecentMultiOptionPen(MultiOptionSketchPenType type, 
   UserDefaults::SetEnum(RecentPenName(type), pen);
 }
 
+FilletChamferToolSubtype MTRecentToolModeHandler::GetRecentFilletChamferSubtype() const {
+  return UserDefaults::GetEnum<FilletChamferToolSubtype>("tools.recent.filletChamferSubtype")
+      .value_or(FilletChamferToolSubtype::Auto);
+}
+void MTRecentToolModeHandler::SetRecentFilletChamferSubtype(FilletChamferToolSubtype subtype) {
+  UserDefaults::SetEnum("tools.recent.filletChamferSubtype", subtype);
+}
+OffsetToolMode MTRecentToolModeHandler::GetRecentOffsetMode() const {
+  return UserDefaults::GetEnum<OffsetToolMode>("tools.recent.offsetMode").value_or(OffsetToolMode::Single);
+}
+void MTRecentToolModeHandler::SetRecentOffsetMode(OffsetToolMode mode) {
+  UserDefaults::SetEnum("tools.recent.offsetMode", mode);
+}
+PatternMode MTRecentToolModeHandler::GetRecentPatternMode() const {
+  return UserDefaults::GetEnum<PatternMode>("tools.recent.patternMode").value_or(PatternMode::Linear);
+}
+void MTRecentToolModeHandler::SetRecentPatternMode(PatternMode mode) {
+  UserDefaults::SetEnum("tools.recent.patternMode", mode);
+}
+ScaleToolMode MTRecentToolModeHandler::GetRecentScaleMode() const {
+  return UserDefaults::GetEnum<ScaleToolMode>("tools.recent.scaleMode").value_or(ScaleToolMode::Uniform);
+}
+void MTRecentToolModeHandler::SetRecentScaleMode(ScaleToolMode mode) {
+  UserDefaults::SetEnum("tools.recent.scaleMode", mode);
+}
+ProjectToolResultType MTRecentToolModeHandler::GetRecentProjectResultType() const {
+  return UserDefaults::GetEnum<ProjectToolResultType>("tools.recent.projectResultType")
+      .value_or(ProjectToolResultType::ImprintedEdges);
+}
+void MTRecentToolModeHandler::SetRecentProjectResultType(ProjectToolResultType type) {
+  UserDefaults::SetEnum("tools.recent.projectResultType", type);
+}
+MeasureMode MTRecentToolModeHandler::GetRecentMeasureMode() const {
+  return UserDefaults::GetEnum<MeasureMode>("tools.recent.measureMode").value_or(MeasureMode::TwoPointDistance);
+}
+void MTRecentToolModeHandler::SetRecentMeasureMode(MeasureMode mode) {
+  UserDefaults::SetEnum("tools.recent.measureMode", mode);
+}
+
 void MTKorvaAppConfig::Init() {
   NativeCallLog::Record("MTKorvaAppConfig.Init");
   std::lock_guard lock(gMutex);

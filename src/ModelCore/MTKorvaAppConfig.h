@@ -10,6 +10,7 @@
 #include "ModelCore/IMTCommandStore.h"
 #include "ModelCore/IMTEditorSettings.h"
 #include "ModelCore/IMTSketchPenHandler.h"
+#include "ModelCore/IMTToolControllers.h"
 #include "ModelCore/ViewNavigation.h"
 
 namespace ModelCore {
@@ -57,6 +58,23 @@ public:
   void SetRecentMultiOptionPen(MultiOptionSketchPenType type, SketchPen pen) override;
 };
 
+// Kept in the component's user defaults; the first of each mode until one is set.
+class MTRecentToolModeHandler : public IMTRecentToolModeHandler {
+public:
+  FilletChamferToolSubtype GetRecentFilletChamferSubtype() const override;
+  void SetRecentFilletChamferSubtype(FilletChamferToolSubtype subtype) override;
+  OffsetToolMode GetRecentOffsetMode() const override;
+  void SetRecentOffsetMode(OffsetToolMode mode) override;
+  PatternMode GetRecentPatternMode() const override;
+  void SetRecentPatternMode(PatternMode mode) override;
+  ScaleToolMode GetRecentScaleMode() const override;
+  void SetRecentScaleMode(ScaleToolMode mode) override;
+  ProjectToolResultType GetRecentProjectResultType() const override;
+  void SetRecentProjectResultType(ProjectToolResultType type) override;
+  MeasureMode GetRecentMeasureMode() const override;
+  void SetRecentMeasureMode(MeasureMode mode) override;
+};
+
 // The component's configuration: one instance for the process.
 class MTKorvaAppConfig {
 public:
@@ -72,12 +90,14 @@ public:
   std::shared_ptr<IMTEditorSettings> GetEditorSettings() const { return _editorSettings; }
   std::shared_ptr<IMTSketchPenHandler> GetSketchPenHandler() const { return _sketchPenHandler; }
   std::shared_ptr<IMTViewNavigation> GetViewNavigation() const { return _viewNavigation; }
+  std::shared_ptr<IMTRecentToolModeHandler> GetRecentToolModeHandler() const { return _recentToolModeHandler; }
 
 private:
   std::shared_ptr<IMTCommandStore> _commandStore = std::make_shared<MTCommandStore>();
   std::shared_ptr<MTEditorSettings> _editorSettings = std::make_shared<MTEditorSettings>();
   std::shared_ptr<IMTSketchPenHandler> _sketchPenHandler = std::make_shared<MTSketchPenHandler>();
   std::shared_ptr<IMTViewNavigation> _viewNavigation = std::make_shared<MTViewNavigation>();
+  std::shared_ptr<IMTRecentToolModeHandler> _recentToolModeHandler = std::make_shared<MTRecentToolModeHandler>();
 };
 
 class IKorvaAppInterface;

@@ -43,6 +43,31 @@ TEST_F(StandInTest, RecentPensPersistAcrossLaunches) {
   EXPECT_EQ(pens->GetRecentMultiOptionPen(MultiOptionSketchPenType::Curve), SketchPen::CurveAutomaticPen);
 }
 
+TEST_F(StandInTest, RecentToolModesStartAtTheFirstModeAndPersistAcrossLaunches) {
+  auto modes = MTKorvaAppConfig::GetInstance()->GetRecentToolModeHandler();
+  EXPECT_EQ(modes->GetRecentFilletChamferSubtype(), FilletChamferToolSubtype::Auto);
+  EXPECT_EQ(modes->GetRecentOffsetMode(), OffsetToolMode::Single);
+  EXPECT_EQ(modes->GetRecentPatternMode(), PatternMode::Linear);
+  EXPECT_EQ(modes->GetRecentScaleMode(), ScaleToolMode::Uniform);
+  EXPECT_EQ(modes->GetRecentProjectResultType(), ProjectToolResultType::ImprintedEdges);
+  EXPECT_EQ(modes->GetRecentMeasureMode(), MeasureMode::TwoPointDistance);
+
+  modes->SetRecentFilletChamferSubtype(FilletChamferToolSubtype::TwoDistanceChamfer);
+  modes->SetRecentOffsetMode(OffsetToolMode::Loop);
+  modes->SetRecentPatternMode(PatternMode::Circular);
+  modes->SetRecentScaleMode(ScaleToolMode::NonUniform);
+  modes->SetRecentProjectResultType(ProjectToolResultType::Sketches);
+  modes->SetRecentMeasureMode(MeasureMode::ThreePointAngle);
+  Relaunch();
+  modes = MTKorvaAppConfig::GetInstance()->GetRecentToolModeHandler();
+  EXPECT_EQ(modes->GetRecentFilletChamferSubtype(), FilletChamferToolSubtype::TwoDistanceChamfer);
+  EXPECT_EQ(modes->GetRecentOffsetMode(), OffsetToolMode::Loop);
+  EXPECT_EQ(modes->GetRecentPatternMode(), PatternMode::Circular);
+  EXPECT_EQ(modes->GetRecentScaleMode(), ScaleToolMode::NonUniform);
+  EXPECT_EQ(modes->GetRecentProjectResultType(), ProjectToolResultType::Sketches);
+  EXPECT_EQ(modes->GetRecentMeasureMode(), MeasureMode::ThreePointAngle);
+}
+
 TEST_F(StandInTest, EditorSettingsAndCommandStoreRemember) {
   auto config = MTKorvaAppConfig::GetInstance();
   EXPECT_FALSE(config->GetEditorSettings()->SideMenuLabelVisibilityModeHasBeenSet());
