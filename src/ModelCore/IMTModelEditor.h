@@ -59,6 +59,10 @@ public:
   Korvane::Event<bool> ScreenCaptureRequested;  // transparent
   Korvane::Event<> ToggleDesignHistorySidebarCommandReceived;
   Korvane::Event<bool> ImportRequested;  // images only
+  // The value of the running tool's selected label (a numpad's or a drag's); the tool takes it
+  // when its operation can.
+  virtual void UpdateSelectedAnnotation(double) {}
+
   // The camera as the application moves it; the render panel follows it.
   virtual std::shared_ptr<IMTCameraController> GetCameraController() { return nullptr; }
 };

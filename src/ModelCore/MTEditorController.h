@@ -121,6 +121,7 @@ private:
   std::shared_ptr<MTDrawingsEditor> _drawings;
   std::shared_ptr<MTModelEditor> _modelEditor = std::make_shared<MTModelEditor>();
   Korvane::Subscription _activateOnLoad;
+  Korvane::Subscription _defaultToolOnLoad;
   Korvane::Subscription _uiStateChanged;
   Korvane::Subscription _bodiesChanged;
   std::atomic<int> _bodiesMeshed{0};

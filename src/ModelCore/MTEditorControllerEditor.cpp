@@ -64,6 +64,8 @@ void MTEditorController::InitEditorSide() {
   _modelEditor->SetToolsController(_tools);
   // A design that has loaded, or taken an import, is shown in the model editor, meshed.
   _activateOnLoad = WorkspaceLoaded.Subscribe([this] { SetActiveEditor(EditorType::Model); });
+  // Each design opens under the default tool: selecting.
+  _defaultToolOnLoad = WorkspaceLoaded.Subscribe([this] { _tools->BeginDefaultTool(std::nullopt); });
 }
 
 int MTEditorController::MeshBodies(bool parallel) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ModelCore/MTAsyncQueue.h"
+#include "ModelCore/MTImportTools.h"
 #include "ModelCore/Preferences.h"
 
 namespace ModelCore {
@@ -84,6 +85,11 @@ std::shared_ptr<IMTColorPaletteManager> MTModelEditor::GetColorPaletteManager() 
 std::shared_ptr<IMTToolsController> MTModelEditor::GetToolsController() {
   std::lock_guard lock(_mutex);
   return _toolsController;
+}
+
+void MTModelEditor::UpdateSelectedAnnotation(double newValue) {
+  if (const auto tools = std::dynamic_pointer_cast<MTToolsController>(GetToolsController()))
+    tools->UpdateSelectedAnnotation(newValue);
 }
 
 void MTModelEditor::SetToolsController(std::shared_ptr<IMTToolsController> toolsController) {

@@ -62,6 +62,7 @@ public:
   std::shared_ptr<IMTToolsController> GetToolsController() override;
   // The editor controller hands its tools over; none until then.
   void SetToolsController(std::shared_ptr<IMTToolsController> toolsController);
+  void UpdateSelectedAnnotation(double newValue) override;
   std::shared_ptr<IMTDrawingItemsHandler> GetDrawingItemsHandler() override { return _drawingItemsHandler; }
   std::shared_ptr<IMTCameraController> GetCameraController() override { return _cameraController; }
 
