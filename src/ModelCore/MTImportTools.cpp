@@ -414,7 +414,7 @@ std::shared_ptr<IMTGroupsToolController> MTToolsController::MakeGroupsTool() {
 
 void MTToolsController::Confirm(MTToolRun& tool) {
   const std::shared_ptr<MTToolRun> run = tool.shared_from_this();
-  auto stored = [weakSelf = weak_from_this(), weakRun = std::weak_ptr<MTToolRun>(run)](bool ok) {
+  std::function<void(bool)> stored = [weakSelf = weak_from_this(), weakRun = std::weak_ptr<MTToolRun>(run)](bool ok) {
     const auto self = weakSelf.lock();
     const auto run = weakRun.lock();
     if (!self || !run) return;
@@ -432,6 +432,17 @@ void MTToolsController::Confirm(MTToolRun& tool) {
     else
       run->Changed();
   };
+#if KORVANE_INTERNAL_BUILD
+  if (std::exchange(_failNext, false)) return stored(false);
+  if (_holdResults) {
+    stored = [weakSelf = weak_from_this(), inner = std::move(stored)](bool ok) {
+      if (const auto alive = weakSelf.lock(); alive && alive->_holdResults)
+        alive->_heldResults.push_back([inner, ok] { inner(ok); });
+      else
+        inner(ok);
+    };
+  }
+#endif
   if (KeepsStatesOnly(run->Request().Kind)) return stored(true);
   if (!_operation) {
     MTDebugLogger::Logger()->info("tools: no operation computes the {} tool's result; nothing changes",
@@ -440,6 +451,14 @@ void MTToolsController::Confirm(MTToolRun& tool) {
   }
   _operation(run->Commit(), std::move(stored));
 }
+
+#if KORVANE_INTERNAL_BUILD
+void MTToolsController::HoldResultsForTesting(bool hold) {
+  _holdResults = hold;
+  if (hold) return;
+  for (auto& deliver : std::exchange(_heldResults, {})) deliver();
+}
+#endif
 
 void MTToolsController::EndModellingTool(ToolModality modality) {
   const auto delegate = _delegate.lock();

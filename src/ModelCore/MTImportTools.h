@@ -79,6 +79,10 @@ public:
 #if KORVANE_INTERNAL_BUILD
   // Begins and states reach the delegate inside the call that caused them.
   void AnnounceAtOnceForTesting(bool atOnce) { _announceAtOnce = atOnce; }
+  // The next confirmed tool's result fails, whatever its operation would have done.
+  void FailNextConfirmForTesting() { _failNext = true; }
+  // While held, stored results wait (their tools still computing); letting go delivers them in order.
+  void HoldResultsForTesting(bool hold);
 #endif
 
   struct PendingPicture {
@@ -107,6 +111,9 @@ private:
   std::vector<MTToolPick> _selection;
   Operation _operation;
   bool _announceAtOnce = false;
+  bool _failNext = false;
+  bool _holdResults = false;
+  std::vector<std::function<void()>> _heldResults;
 };
 
 class MTDrawingsEditor : public IMTDrawingsEditor {

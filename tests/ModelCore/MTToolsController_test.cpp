@@ -139,6 +139,21 @@ TEST_F(ToolsControllerTest, AMainToolEndsOnceItsResultIsStoredAndTheDefaultToolB
        [](ToolsControllerTest& t) { t.Tools()->EscapePressed(); }, {"end main"}, {"begin Default"}, 0},
       {"close: ends, and no default tool follows", MTToolKind::Extrude, {kFace}, Stores,
        [](ToolsControllerTest& t) { t.Tools()->CloseTools(); }, {"end main"}, {}, 0},
+      {"the fail-next knob: the stored result is refused once, the tool stays", MTToolKind::Extrude, {kFace}, Stores,
+       [](ToolsControllerTest& t) {
+         t.Tools()->FailNextConfirmForTesting();
+         t.Tools()->FinishToolBasedOnModality(ToolModality::Modal);
+       },
+       {}, {}, 0},
+      {"the hold knob: a stored result waits until let go", MTToolKind::Extrude, {kFace}, Stores,
+       [](ToolsControllerTest& t) {
+         t.Tools()->HoldResultsForTesting(true);
+         t.Tools()->FinishToolBasedOnModality(ToolModality::Modal);
+         EXPECT_EQ(t._recorder->Calls, std::vector<std::string>{}) << "held";
+         EXPECT_TRUE(t.Tools()->MainTool()->Confirmed());
+         t.Tools()->HoldResultsForTesting(false);
+       },
+       {"end main"}, {"begin Default"}, 1},
       {"a kind that keeps states only ends without an operation", MTToolKind::ReplaceFace, {kFace}, Stores,
        [](ToolsControllerTest& t) {
          t.Tools()->MainTool()->Advance();
