@@ -22,6 +22,7 @@
 #include "Platform.UI/Frame.h"
 #include "Platform.UI/Window.h"
 #include "TestSupport/TemporaryHome.h"
+#include "TestSupport/OpenFiles.h"
 
 namespace {
 
@@ -48,17 +49,8 @@ void FillSettings(int keysPerContainer) {
   Platform::AppModel::ApplicationData::SetCurrent(nullptr);  // reopened by the application
 }
 
-// Whether this process holds a file below `folder` open: a reset that keeps the last run's settings
-// database open makes the next run pay for closing it.
-bool HoldsAFileBelow(const std::filesystem::path& folder) {
-  const std::string prefix = std::filesystem::weakly_canonical(folder).string() + "/";
-  for (const auto& descriptor : std::filesystem::directory_iterator("/proc/self/fd")) {
-    std::error_code error;
-    const auto target = std::filesystem::read_symlink(descriptor.path(), error);
-    if (!error && target.string().starts_with(prefix)) return true;
-  }
-  return false;
-}
+// A reset that keeps the last run's settings database open makes the next run pay for closing it.
+using Korvane::Testing::HoldsAFileBelow;
 
 void WaitUntilExposed(QWidget* window, const std::function<bool()>& ready) {
   while (!(ready() && window->isVisible())) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -237,7 +237,7 @@ void WelcomePage::paintEvent(QPaintEvent* event) {
   // user sees the page that much sooner, and the video is only decoration.
   if (!_loaded) {
     _loaded = true;
-    QTimer::singleShot(0, this, [this] { OnLoaded(); });
+    _lifetime.Post([this] { OnLoaded(); });
   }
 }
 

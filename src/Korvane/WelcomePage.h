@@ -12,6 +12,7 @@
 #include "Core/Event.h"
 #include "Core/Task.h"
 #include "Platform.UI/Bindings.h"
+#include "Platform.UI/ViewLifetime.h"
 #include "Platform.UI/Page.h"
 
 class QComboBox;
@@ -85,6 +86,7 @@ private:
   QPointer<QWidget> _mediaPlayerElement;
   QPointer<QMediaPlayer> _mediaPlayer;
   bool _loaded = false;
+  Platform::UI::ViewLifetime _lifetime;
   Platform::UI::Bindings _bindings;  // last: ends first
 };
 

@@ -1,6 +1,8 @@
 #include "Platform.UI/Bindings.h"
 
+#include <algorithm>
 #include <thread>
+#include <utility>
 
 #include "Core/Assert.h"
 #include "Core/Dispatcher.h"
@@ -12,22 +14,24 @@ void ShowIf(QWidget* widget, bool shown) {
   widget->setVisible(shown);
 }
 
-void Bindings::Bind(Foundation::BindableBase& source, std::string propertyName, std::function<void()> apply) {
-  Add(source, std::move(propertyName), std::move(apply));
+bool PropertyNames::Matches(const std::string& changed) const {
+  return changed.empty() || std::find(_names.begin(), _names.end(), changed) != _names.end();
 }
 
-Bindings::Entry& Bindings::Add(Foundation::BindableBase& source, std::string propertyName, std::function<void()> apply) {
+Bindings::Entry& Bindings::Add(Korvane::Event<const std::string&>& changed, PropertyNames names,
+                               std::function<void()> apply, std::unique_ptr<Bindings> followed) {
   auto entry = std::make_shared<Entry>();
-  entry->propertyName = std::move(propertyName);
+  entry->names = std::move(names);
   entry->apply = std::move(apply);
+  entry->followed = std::move(followed);
   std::weak_ptr<Entry> weak = entry;
   const auto uiThread = std::this_thread::get_id();
   // The event may still call a handler it has just removed (its raise works on a snapshot), so
   // every call checks that the binding is alive.
-  entry->subscription = source.PropertyChanged.Subscribe([weak, uiThread](const std::string& changed) {
+  entry->subscription = changed.Subscribe([weak, uiThread](const std::string& name) {
     auto binding = weak.lock();
     if (!binding || !binding->alive) return;
-    if (!changed.empty() && changed != binding->propertyName) return;
+    if (!binding->names.Matches(name)) return;
     if (std::this_thread::get_id() == uiThread) {
       binding->apply();
       return;
@@ -44,12 +48,14 @@ Bindings::Entry& Bindings::Add(Foundation::BindableBase& source, std::string pro
 }
 
 void Bindings::Reset() {
-  for (const auto& entry : _entries) {
+  // Moved out first: an ending binding may reach this object again.
+  auto entries = std::exchange(_entries, {});
+  for (const auto& entry : entries) {
     entry->alive = false;
     entry->subscription.Reset();
     QObject::disconnect(entry->edits);
+    if (entry->followed) entry->followed->Reset();
   }
-  _entries.clear();
 }
 
 }  // namespace Korvane::Platform::UI

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <concepts>
+#include <initializer_list>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,11 +78,36 @@ DoubleSpinBoxValue EditableValueOf(QDoubleSpinBox*);
 // time, work the window's first layout then does again.
 void ShowIf(QWidget* widget, bool shown);
 
+// The names a binding listens to: one name or several (`{"IsOpen", "CanOpen"}`). A change of any
+// of them, or of every property (which an empty name announces), applies the binding once.
+class PropertyNames {
+public:
+  PropertyNames(const char* name) : _names{name} {}
+  PropertyNames(std::string name) : _names{std::move(name)} {}
+  PropertyNames(std::initializer_list<std::string> names) : _names(names) {}
+
+  bool Matches(const std::string& changed) const;
+
+private:
+  std::vector<std::string> _names;
+};
+
+// What a binding can listen to: a view model, or any object with the same change event.
+template <typename T>
+concept PropertyChangedSource = requires(T& source) {
+  { source.PropertyChanged } -> std::convertible_to<Korvane::Event<const std::string&>&>;
+};
+
 // The bindings of one view to its view models. A view keeps them as its last member, so they end
-// before anything they touch: after the view is gone no `apply` runs. UI thread only.
+// before anything they touch: after the view is gone no `apply` runs. A page the frame keeps for
+// the process binds in OnNavigatedTo into a second `Bindings` that it resets in OnNavigatedFrom,
+// so it stops listening while hidden. UI thread only.
 //
 //   _bindings.Bind(_viewModel, "IsContentVisible", [this] { ShowIf(ContentPanel, _viewModel->IsContentVisible()); });
+//   _bindings.Bind(_viewModel, {"ActiveTab", "IsPaneOpen"}, [this] { UpdateNavItems(); });
 //   _bindings.BindTwoWay(_viewModel, "Name", NameBox, &ViewModel::Name, &ViewModel::SetName);
+//   _bindings.Follow(_viewModel, "ItemsSidebarVM", [vm] { return vm->ItemsSidebarVM(); }, "IsOpen",
+//                    [this](const auto& sidebar) { ItemsMenuSidebar->SetIsOpen(sidebar && sidebar->IsOpen()); });
 class Bindings {
 public:
   Bindings() = default;
@@ -88,13 +115,28 @@ public:
   Bindings(const Bindings&) = delete;
   Bindings& operator=(const Bindings&) = delete;
 
-  // Runs `apply` now, and again after each change of `propertyName` (or of every property, which
-  // an empty name announces). A change raised on another thread is applied on the UI dispatcher.
-  void Bind(Foundation::BindableBase& source, std::string propertyName, std::function<void()> apply);
-  template <typename ViewModel>
-  void Bind(const std::shared_ptr<ViewModel>& source, std::string propertyName, std::function<void()> apply) {
-    Bind(static_cast<Foundation::BindableBase&>(*source), std::move(propertyName), std::move(apply));
+  // Runs `apply` now, and again after each change of one of `names`. A change raised on another
+  // thread is applied on the UI dispatcher.
+  template <PropertyChangedSource Source>
+  void Bind(Source& source, PropertyNames names, std::function<void()> apply) {
+    Add(source.PropertyChanged, std::move(names), std::move(apply));
   }
+  template <PropertyChangedSource Source>
+  void Bind(const std::shared_ptr<Source>& source, PropertyNames names, std::function<void()> apply) {
+    Bind(*source, std::move(names), std::move(apply));
+  }
+
+  // Follows `names` of whichever sub-view-model `current()` answers: `apply(sub)` runs now, after
+  // each change of `subName` of `source` (the sub-view-model replaced: the old one is no longer
+  // heard) and after each change of one of `names` of the sub-view-model. `apply` gets null while
+  // there is none.
+  template <PropertyChangedSource Source, typename Current, typename Apply>
+  void Follow(const std::shared_ptr<Source>& source, PropertyNames subName, Current current, PropertyNames names,
+              Apply apply) {
+    Follow(*source, std::move(subName), std::move(current), std::move(names), std::move(apply));
+  }
+  template <PropertyChangedSource Source, typename Current, typename Apply>
+  void Follow(Source& source, PropertyNames subName, Current current, PropertyNames names, Apply apply);
 
   // Two-way: `widget` shows `get(viewModel)` now and after each change of `propertyName`; a change
   // of the widget's value (text, checked state, current index, value) goes back through
@@ -103,21 +145,42 @@ public:
   void BindTwoWay(const std::shared_ptr<ViewModel>& source, std::string propertyName, Widget* widget, Getter get,
                   Setter set);
 
-  // Ends every binding now (a view whose destructor still raises changes calls it first).
+  // Ends every binding now: a page leaving resets its visit's bindings; a view whose destructor
+  // still raises changes calls it first.
   void Reset();
 
 private:
   struct Entry {
-    std::string propertyName;
+    PropertyNames names{std::string()};
     std::function<void()> apply;
     std::atomic<bool> alive{true};
     Subscription subscription;
     QMetaObject::Connection edits;
+    // The bindings to the sub-view-model a Follow listens to now.
+    std::unique_ptr<Bindings> followed;
   };
-  Entry& Add(Foundation::BindableBase& source, std::string propertyName, std::function<void()> apply);
+  Entry& Add(Korvane::Event<const std::string&>& changed, PropertyNames names, std::function<void()> apply,
+             std::unique_ptr<Bindings> followed = {});
 
   std::vector<std::shared_ptr<Entry>> _entries;
 };
+
+template <PropertyChangedSource Source, typename Current, typename Apply>
+void Bindings::Follow(Source& source, PropertyNames subName, Current current, PropertyNames names, Apply apply) {
+  auto followed = std::make_unique<Bindings>();
+  Bindings* inner = followed.get();
+  auto follow = [inner, current = std::move(current), names = std::move(names), apply = std::move(apply)] {
+    inner->Reset();
+    auto sub = current();
+    if (!sub) {
+      apply(sub);
+      return;
+    }
+    std::weak_ptr weak = sub;
+    inner->Bind(*sub, names, [weak, apply] { apply(weak.lock()); });
+  };
+  Add(source.PropertyChanged, std::move(subName), std::move(follow), std::move(followed));
+}
 
 template <typename ViewModel, typename Widget, typename Getter, typename Setter>
 void Bindings::BindTwoWay(const std::shared_ptr<ViewModel>& source, std::string propertyName, Widget* widget, Getter get,
@@ -142,7 +205,7 @@ void Bindings::BindTwoWay(const std::shared_ptr<ViewModel>& source, std::string 
     Editable::Set(*target, value);
     direction->showing = false;
   };
-  Entry& entry = Add(static_cast<Foundation::BindableBase&>(*source), std::move(propertyName), show);
+  Entry& entry = Add(source->PropertyChanged, std::move(propertyName), show);
   entry.edits = QObject::connect(target.data(), Editable::Changed, target.data(), [direction, weakSource, target, set] {
     auto viewModel = weakSource.lock();
     if (direction->showing || !viewModel || !target) return;

@@ -198,8 +198,10 @@ Task<App::ContentDialogResult> ContentDialog::ShowAsync() {
   return task;
 }
 
-void ContentDialog::Hide() {
-  if (_completion) TryClose(App::ContentDialogResult::None, true);
+void ContentDialog::Hide() { Close(App::ContentDialogResult::None); }
+
+void ContentDialog::Close(App::ContentDialogResult result) {
+  if (_completion) TryClose(result, true);
 }
 
 void ContentDialog::OnButton(App::ContentDialogResult result) {

@@ -52,6 +52,8 @@ public:
   // IContentDialog
   Task<App::ContentDialogResult> ShowAsync() override;
   void Hide() override;
+  // Closes as a button answering `result` would, unless a Closing handler cancels.
+  void Close(App::ContentDialogResult result);
   std::string QualifiedName() const override;
   std::string SimpleName() const override;
 

@@ -23,12 +23,6 @@ namespace {
 
 using Account::AccountManager;
 
-template <typename T>
-T Await(const Task<T>& task) {
-  EXPECT_TRUE(ProcessEventsUntil([&] { return task.IsCompleted(); }, 30'000));
-  return task.Result();
-}
-
 // The welcome page stays first until somebody is signed in.
 struct SignInOnboarding : FakeOnboarding {
   std::optional<Onboarding::OnboardingFlowStep> NextStep(Onboarding::OnboardingFlowStepSource source) override {

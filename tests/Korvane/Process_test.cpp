@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 
+#include "TestSupport/TemporaryFolder.h"
+
 
 namespace Korvane::Testing {
 namespace {
@@ -22,9 +24,8 @@ namespace {
 class ProcessTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-process-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    folder.emplace("korvane-process");
+    root = folder->Path();
     std::filesystem::create_directories(root / "run");
     std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all);
     environment = QProcessEnvironment::systemEnvironment();
@@ -47,8 +48,7 @@ protected:
       ::kill(*pid, SIGTERM);
       WaitUntil([&] { return !IsAlive(*pid); });
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
+    folder.reset();
   }
 
   // The process that holds the instance lock, while it lives.
@@ -91,6 +91,7 @@ protected:
     return process;
   }
 
+  std::optional<Korvane::Testing::TemporaryFolder> folder;
   std::filesystem::path root;
   QProcessEnvironment environment;
 };

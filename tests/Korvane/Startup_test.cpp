@@ -19,6 +19,7 @@
 #include "ModelCore/NativeCallLog.h"
 #include "Platform.UI/ApplicationStyle.h"
 #include "Platform.UI/ContentDialog.h"
+#include "TestSupport/OpenFiles.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
 #include "tests/Korvane/AppTestFixture.h"
 
@@ -33,16 +34,7 @@ bool Contains(const std::vector<std::string>& steps, const std::string& step) {
 
 using StartupTest = AppTest;
 
-// Whether this process holds a file below `folder` open.
-bool HoldsAFileBelow(const std::filesystem::path& folder) {
-  const std::string prefix = std::filesystem::weakly_canonical(folder).string() + "/";
-  for (const auto& descriptor : std::filesystem::directory_iterator("/proc/self/fd")) {
-    std::error_code error;
-    const auto target = std::filesystem::read_symlink(descriptor.path(), error);
-    if (!error && target.string().starts_with(prefix)) return true;
-  }
-  return false;
-}
+using Testing::HoldsAFileBelow;
 
 TEST_F(StartupTest, TheProcessResetLetsGoOfEveryFileOfTheLocalFolder) {
   MakeApp();

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -15,6 +16,7 @@
 #include "Crypto.h"
 #include "ServiceHost.h"
 #include "ServiceStore.h"
+#include "TestSupport/TemporaryFolder.h"
 
 namespace Korvane::LocalServices::Testing {
 
@@ -36,14 +38,13 @@ struct SignedIn {
 class ServiceTest : public ::testing::Test {
 public:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-local-services-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(pattern.data()));
-    dataDir = pattern;
+    folder.emplace("korvane-local-services");
+    dataDir = folder->Path();
     Start();
   }
   void TearDown() override {
     Stop();
-    std::filesystem::remove_all(dataDir);
+    folder.reset();
   }
 
   void Start(std::size_t maxCrashReports = 200) {
@@ -113,6 +114,7 @@ public:
 
   static httplib::Headers Bearer(const std::string& token) { return {{"Authorization", "Bearer " + token}}; }
 
+  std::optional<Korvane::Testing::TemporaryFolder> folder;
   std::filesystem::path dataDir;
   RequestLimits limits;
   std::atomic<std::int64_t> now{1'800'000'000};

@@ -12,22 +12,11 @@
 
 #include <functional>
 
+#include "TestSupport/PointerDevices.h"
+
 namespace Korvane::Testing {
 
 // Input sent straight to a widget, as Qt delivers it, for the render panel's tests.
-inline const QPointingDevice& TestTouchScreen() {
-  static auto* device = new QPointingDevice("touch", 21, QInputDevice::DeviceType::TouchScreen,
-                                            QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 10, 0);
-  return *device;
-}
-
-inline const QPointingDevice& TestPen() {
-  static auto* device =
-      new QPointingDevice("pen", 22, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
-                          QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 2);
-  return *device;
-}
-
 inline void SendMouse(QWidget* to, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
   QMouseEvent event(type, at, to->mapToGlobal(at), button, held, Qt::NoModifier);
   QCoreApplication::sendEvent(to, &event);
@@ -52,7 +41,7 @@ inline void MouseClick(QWidget* to, QPointF at, Qt::MouseButton button) {
 // Straight to the widget: the point's own position stays unset (Qt maps only what it routes).
 inline bool SendTouch(QWidget* to, QEvent::Type type, int id, QEventPoint::State state, QPointF at) {
   QEventPoint point(id, state, at, to->mapToGlobal(at));
-  QTouchEvent event(type, &TestTouchScreen(), Qt::NoModifier, {point});
+  QTouchEvent event(type, TestTouchScreen(), Qt::NoModifier, {point});
   QCoreApplication::sendEvent(to, &event);
   return event.isAccepted();
 }
@@ -69,7 +58,7 @@ inline void TouchDrag(QWidget* to, QPoint from, QPoint target, int steps = 6, co
 }
 
 inline void SendTablet(QWidget* to, QEvent::Type type, QPointF at, Qt::MouseButtons held) {
-  QTabletEvent event(type, &TestPen(), at, to->mapToGlobal(at), held ? 0.6 : 0.0, 0.f, 0.f, 0.f, 0.0, 0.f,
+  QTabletEvent event(type, TestPen(), at, to->mapToGlobal(at), held ? 0.6 : 0.0, 0.f, 0.f, 0.f, 0.0, 0.f,
                      Qt::NoModifier, Qt::LeftButton, held);
   QCoreApplication::sendEvent(to, &event);
 }

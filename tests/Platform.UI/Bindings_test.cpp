@@ -9,6 +9,10 @@
 #include <thread>
 
 #include "Platform.UI/Bindings.h"
+#include "Platform.UI/Frame.h"
+#include "Platform.UI/Page.h"
+#include "Platform.UI/ViewLifetime.h"
+#include "Core/ManualDispatcher.h"
 #include "TestSupport/QtTestEnvironment.h"
 
 namespace Korvane::Testing {
@@ -174,6 +178,137 @@ TEST_F(BindingsTest, ATwoWayWidgetDeletedFirstIsLeftAlone) {
   delete edit;
   viewModel->SetName("x");
   EXPECT_EQ(viewModel->Name(), "x");
+}
+
+
+TEST_F(BindingsTest, AMultiNameBindAppliesOncePerChange) {
+  int applied = 0;
+  Bindings bindings;
+  bindings.Bind(viewModel, {"Name", "IsOn"}, [&] { ++applied; });
+  EXPECT_EQ(applied, 1);
+  viewModel->SetName("a");
+  EXPECT_EQ(applied, 2);
+  viewModel->SetIsOn(true);
+  EXPECT_EQ(applied, 3);
+  viewModel->Raise("");  // every property: still one apply
+  EXPECT_EQ(applied, 4);
+  viewModel->SetChoice(2);
+  EXPECT_EQ(applied, 4);
+}
+
+// A page the frame keeps, binding per visit as such pages do.
+class KeptSamplePage : public Platform::UI::Page {
+public:
+  KeptSamplePage() { SetNavigationCacheMode(Platform::UI::NavigationCacheMode::Required); }
+  static inline std::shared_ptr<SampleViewModel> viewModel;
+  static inline int applied = 0;
+
+protected:
+  void OnNavigatedTo(const Platform::UI::NavigationEventArgs&) override {
+    _visit.Bind(viewModel, "Name", [] { ++applied; });
+  }
+  void OnNavigatedFrom(const Platform::UI::NavigationEventArgs&) override { _visit.Reset(); }
+
+private:
+  Bindings _visit;
+};
+
+TEST_F(BindingsTest, AVisitsBindingsAreSilentAfterLeaving) {
+  using Platform::UI::Frame;
+  KeptSamplePage::viewModel = viewModel;
+  KeptSamplePage::applied = 0;
+  Frame::RegisterPageType("KeptSample", [] { return new KeptSamplePage(); });
+  Frame::RegisterPageType("OtherSample", [] { return new Platform::UI::Page(); });
+  {
+    Frame frame;
+    ASSERT_TRUE(frame.Navigate("KeptSample"));
+    EXPECT_EQ(KeptSamplePage::applied, 1);
+    viewModel->SetName("shown");
+    EXPECT_EQ(KeptSamplePage::applied, 2);
+
+    ASSERT_TRUE(frame.Navigate("OtherSample"));
+    ASSERT_NE(frame.CachedPage("KeptSample"), nullptr);  // kept, hidden
+    viewModel->SetName("hidden");
+    viewModel->Raise("");
+    EXPECT_EQ(KeptSamplePage::applied, 2);
+
+    // The next visit applies at once and follows again.
+    ASSERT_TRUE(frame.Navigate("KeptSample"));
+    EXPECT_EQ(KeptSamplePage::applied, 3);
+    viewModel->SetName("again");
+    EXPECT_EQ(KeptSamplePage::applied, 4);
+  }
+  Frame::UnregisterPageType("KeptSample");
+  Frame::UnregisterPageType("OtherSample");
+  KeptSamplePage::viewModel.reset();
+}
+
+// A view model holding a replaceable sub-view-model, as the editor's holds its sidebars'.
+class HolderViewModel : public App::BindableBase {
+public:
+  const std::shared_ptr<SampleViewModel>& Sub() const { return _sub; }
+  void SetSub(std::shared_ptr<SampleViewModel> value) { SetProperty(_sub, std::move(value), "Sub"); }
+
+private:
+  std::shared_ptr<SampleViewModel> _sub;
+};
+
+TEST_F(BindingsTest, ASubViewModelReplacedMidVisitRebinds) {
+  auto holder = std::make_shared<HolderViewModel>();
+  auto first = std::make_shared<SampleViewModel>();
+  auto second = std::make_shared<SampleViewModel>();
+  first->SetIsOn(true);
+  holder->SetSub(first);
+  std::vector<std::string> shown;  // what the view shows after each apply
+  Bindings bindings;
+  bindings.Follow(holder, "Sub", [holder] { return holder->Sub(); }, {"IsOn", "Name"},
+                  [&](const std::shared_ptr<SampleViewModel>& sub) {
+                    shown.push_back(!sub ? "none" : sub->IsOn() ? "on " + sub->Name() : "off " + sub->Name());
+                  });
+  EXPECT_EQ(shown, (std::vector<std::string>{"on "}));
+
+  first->SetName("a");
+  holder->SetSub(second);
+  first->SetIsOn(false);  // the replaced one is no longer heard
+  second->SetIsOn(true);
+  holder->SetSub(nullptr);
+  second->SetName("b");
+  holder->SetSub(first);
+  EXPECT_EQ(shown, (std::vector<std::string>{"on ", "on a", "off ", "on ", "none", "off a"}));
+
+  bindings.Reset();
+  first->SetIsOn(true);
+  holder->SetSub(second);
+  EXPECT_EQ(shown.size(), 6u);
+}
+
+TEST_F(BindingsTest, DeferredWorkRunsOnlyWhileItsViewLives) {
+  auto dispatcher = std::make_shared<ManualDispatcher>();
+  auto previous = Dispatcher::Current();
+  Dispatcher::SetCurrent(dispatcher);
+  int ran = 0;
+  {
+    Platform::UI::ViewLifetime lifetime;
+    lifetime.Post([&] { ++ran; });
+    lifetime.PostDelayed(100, [&] { ++ran; });
+    dispatcher->RunUntilIdle();
+    EXPECT_EQ(ran, 1);
+    dispatcher->AdvanceBy(100);
+    EXPECT_EQ(ran, 2);
+
+    auto watch = lifetime.Watch();
+    lifetime.Post([&] { ++ran; });
+    lifetime.PostDelayed(100, [&] { ++ran; });
+    auto guarded = lifetime.Guard([&](int by) { ran += by; });
+    EXPECT_TRUE(watch);
+    lifetime.End();  // the view's destructor has begun
+    EXPECT_FALSE(watch);
+    guarded(10);
+    dispatcher->RunUntilIdle();
+    dispatcher->AdvanceBy(100);
+    EXPECT_EQ(ran, 2);
+  }
+  Dispatcher::SetCurrent(previous);
 }
 
 }  // namespace

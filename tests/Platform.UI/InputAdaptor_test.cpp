@@ -10,6 +10,7 @@
 #include <memory>
 #include <ostream>
 
+#include "TestSupport/PointerDevices.h"
 #include "Platform.UI/InputAdaptor.h"
 #include "TestSupport/QtTestEnvironment.h"
 
@@ -35,23 +36,6 @@ using namespace AppModel;
 using Devices = QInputDevice::DeviceType;
 using Caps = QInputDevice::Capability;
 
-// Made once the application exists, kept to the end of the program.
-const QPointingDevice& TouchScreen() {
-  static auto* device = new QPointingDevice("touch", 11, Devices::TouchScreen, QPointingDevice::PointerType::Finger,
-                                            Caps::Position, 10, 0);
-  return *device;
-}
-const QPointingDevice& Pen() {
-  static auto* device = new QPointingDevice("pen", 12, Devices::Stylus, QPointingDevice::PointerType::Pen,
-                                            Caps::Position | Caps::Pressure, 1, 2);
-  return *device;
-}
-const QPointingDevice& Eraser() {
-  static auto* device = new QPointingDevice("eraser", 13, Devices::Stylus, QPointingDevice::PointerType::Eraser,
-                                            Caps::Position | Caps::Pressure, 1, 2);
-  return *device;
-}
-
 constexpr std::uint32_t kMouseId = 3u << 24;
 constexpr std::uint32_t kPenId = 2u << 24;
 constexpr std::uint32_t TouchId(int point) { return 1u << 24 | static_cast<std::uint32_t>(point); }
@@ -72,7 +56,7 @@ std::unique_ptr<QEvent> Tablet(QEvent::Type type, const QPointingDevice& device,
 }
 
 std::unique_ptr<QEvent> Touch(QEvent::Type type, QList<QEventPoint> points) {
-  auto event = std::make_unique<QTouchEvent>(type, &TouchScreen(), Qt::NoModifier, points);
+  auto event = std::make_unique<QTouchEvent>(type, Testing::TestTouchScreen(), Qt::NoModifier, points);
   event->setTimestamp(3000);
   return event;
 }
@@ -127,7 +111,7 @@ TEST_F(InputAdaptorTest, QtPointerEventsBecomeOursFieldByField) {
        [] { return Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::MouseEventNotSynthesized); },
        {}},
       {"mouse made by Qt from touch is a touch copy",
-       [] { return Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::MouseEventSynthesizedByQt, &TouchScreen()); },
+       [] { return Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::MouseEventSynthesizedByQt, Testing::TestTouchScreen()); },
        {WithCopy(Expected(TouchId(0), PointerDeviceType::Touch, Pressed, mouseAt, mouseGlobal, left, 0.5f,
                           KeyModifiers::Control, 1000))}},
       {"mouse made by the system from touch is touch, the only event of that contact",
@@ -135,17 +119,17 @@ TEST_F(InputAdaptorTest, QtPointerEventsBecomeOursFieldByField) {
        {Expected(TouchId(0), PointerDeviceType::Touch, Pressed, mouseAt, mouseGlobal, left, 0.5f, KeyModifiers::Control,
                  1000)}},
       {"mouse made by Qt from the pen is a pen copy",
-       [] { return Mouse(QEvent::MouseMove, Qt::LeftButton, Qt::MouseEventSynthesizedByQt, &Pen()); },
+       [] { return Mouse(QEvent::MouseMove, Qt::LeftButton, Qt::MouseEventSynthesizedByQt, Testing::TestPen()); },
        {WithCopy(Expected(kPenId, PointerDeviceType::Pen, Moved, mouseAt, mouseGlobal, left, 0.5f, KeyModifiers::Control,
                           1000))}},
-      {"pen tip down with pressure", [] { return Tablet(QEvent::TabletPress, Pen(), 0.75, Qt::LeftButton); },
+      {"pen tip down with pressure", [] { return Tablet(QEvent::TabletPress, *Testing::TestPen(), 0.75, Qt::LeftButton); },
        {Expected(kPenId, PointerDeviceType::Pen, Pressed, {7, 8}, {107, 208}, left, 0.75f, KeyModifiers::Shift, 2000)}},
-      {"pen hovering", [] { return Tablet(QEvent::TabletMove, Pen(), 0, Qt::NoButton); },
+      {"pen hovering", [] { return Tablet(QEvent::TabletMove, *Testing::TestPen(), 0, Qt::NoButton); },
        {Expected(kPenId, PointerDeviceType::Pen, Moved, {7, 8}, {107, 208}, none, 0, KeyModifiers::Shift, 2000)}},
-      {"eraser end with barrel button", [] { return Tablet(QEvent::TabletPress, Eraser(), 0.25, Qt::LeftButton | Qt::RightButton); },
+      {"eraser end with barrel button", [] { return Tablet(QEvent::TabletPress, *Testing::TestEraser(), 0.25, Qt::LeftButton | Qt::RightButton); },
        {WithEraser(Expected(kPenId, PointerDeviceType::Pen, Pressed, {7, 8}, {107, 208}, left | PointerButtons::Right, 0.25f,
                             KeyModifiers::Shift, 2000))}},
-      {"pen leaves the tablet's range", [] { return Tablet(QEvent::TabletLeaveProximity, Pen(), 0, Qt::NoButton); },
+      {"pen leaves the tablet's range", [] { return Tablet(QEvent::TabletLeaveProximity, *Testing::TestPen(), 0, Qt::NoButton); },
        {Expected(kPenId, PointerDeviceType::Pen, Exited, {7, 8}, {107, 208}, none, 0, KeyModifiers::Shift, 2000)}},
       // A contact made by hand has its scene and screen position; the local one comes with delivery.
       {"two fingers down",

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "TestSupport/PointerDevices.h"
 #include "AppLogic/Input/KorvaDragSequence.h"
 #include "Core/ManualDispatcher.h"
 #include "TestSupport/QtTestEnvironment.h"
@@ -22,25 +23,6 @@ namespace {
 
 // TouchCopy: the mouse events Qt makes from a touch that the element does not take as touch.
 enum class Device { Mouse, Pen, Touch, TouchCopy };
-
-// Made once the application exists, gone with it.
-const QPointingDevice* TouchScreen() {
-  static QPointer<QPointingDevice> device;
-  if (!device)
-    device = new QPointingDevice("test touch screen", 1001, QInputDevice::DeviceType::TouchScreen,
-                                 QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 5, 0,
-                                 QString(), QPointingDeviceUniqueId(), qApp);
-  return device;
-}
-
-const QPointingDevice* Stylus() {
-  static QPointer<QPointingDevice> device;
-  if (!device)
-    device = new QPointingDevice("test stylus", 1002, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
-                                 QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 1,
-                                 QString(), QPointingDeviceUniqueId(), qApp);
-  return device;
-}
 
 void Send(QWidget* element, Device device, QEvent::Type kind, QPointF at) {
   const QPointF global = element->mapToGlobal(at);
@@ -58,7 +40,7 @@ void Send(QWidget* element, Device device, QEvent::Type kind, QPointF at) {
       const auto type = kind == QEvent::TouchBegin ? QEvent::TabletPress
                         : kind == QEvent::TouchEnd ? QEvent::TabletRelease
                                                    : QEvent::TabletMove;
-      QTabletEvent event(type, Stylus(), at, global, 0.5, 0, 0, 0, 0, 0, Qt::NoModifier, Qt::LeftButton,
+      QTabletEvent event(type, Testing::TestPen(), at, global, 0.5, 0, 0, 0, 0, 0, Qt::NoModifier, Qt::LeftButton,
                          type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton);
       QApplication::sendEvent(element, &event);
       return;
@@ -72,7 +54,7 @@ void Send(QWidget* element, Device device, QEvent::Type kind, QPointF at) {
       QMouseEvent event(type, at, at, global, Qt::LeftButton, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
                         Qt::NoModifier,
                         device == Device::Touch ? Qt::MouseEventSynthesizedBySystem : Qt::MouseEventSynthesizedByQt,
-                        TouchScreen());
+                        Testing::TestTouchScreen());
       QApplication::sendEvent(element, &event);
       return;
     }

@@ -13,20 +13,12 @@
 #include <limits>
 #include <vector>
 
+#include "TestSupport/PointerDevices.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "UI.Controls/KorvaNumberTextBox.h"
 
 namespace Korvane::UI::Controls {
 namespace {
-
-const QPointingDevice* TouchScreen() {
-  static QPointer<QPointingDevice> device;
-  if (!device)
-    device = new QPointingDevice("number box touch", 2001, QInputDevice::DeviceType::TouchScreen,
-                                 QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 5, 0,
-                                 QString(), QPointingDeviceUniqueId(), qApp);
-  return device;
-}
 
 void Key(QWidget* target, int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
@@ -211,7 +203,7 @@ TEST_F(KorvaNumberTextBoxTest, TouchAsksForTheNumpadAndAMouseClickFocusesForEdit
   box->SetValue(4);
   Leave();
   QMouseEvent touch(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)),
-                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, TouchScreen());
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, Testing::TestTouchScreen());
   QApplication::sendEvent(box, &touch);
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0], QPointF(box->mapTo(&window, QPoint(0, 0))));

@@ -9,6 +9,7 @@
 #include <QTouchEvent>
 #include <QWindow>
 
+#include "TestSupport/PointerDevices.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "UI.Controls/KeyboardInputDisplay.h"
@@ -56,10 +57,7 @@ protected:
   QScrollArea* scrollArea = nullptr;
   QWidget* grid = nullptr;
   TutorialModeHandler handler{&window};
-  QPointingDevice* touchScreen = new QPointingDevice("test touch", 2001, QInputDevice::DeviceType::TouchScreen,
-                                                     QPointingDevice::PointerType::Finger,
-                                                     QInputDevice::Capability::Position, 5, 0, QString(),
-                                                     QPointingDeviceUniqueId(), &window);
+  const QPointingDevice* touchScreen = Testing::TestTouchScreen();
 };
 
 TEST_F(TutorialModeHandlerTest, MouseDotFollowsWhileHeldAndFadesAfterRelease) {

@@ -9,7 +9,6 @@
 namespace Korvane::Foundation {
 
 using Platform::AppModel::ActivationKind;
-using Platform::AppModel::ProtocolActivatedEventArgs;
 using Platform::AppModel::StoreContext;
 
 Task<std::string> StoreHelper::GetCampaignIdFromStore() {
@@ -29,10 +28,8 @@ Task<std::string> StoreHelper::GetCampaignIdFromStore() {
 }
 
 std::string StoreHelper::GetCampaignIdFromInstaller(const Platform::AppModel::ActivatedEventArgs& args) {
-  if (args.Kind() != ActivationKind::Protocol) return {};
-  auto* protocol = dynamic_cast<const ProtocolActivatedEventArgs*>(&args);
-  if (!protocol) return {};
-  std::string_view uri = protocol->Uri();
+  if (args.Kind != ActivationKind::Protocol) return {};
+  std::string_view uri = args.Uri;
   auto question = uri.find('?');
   if (question == std::string_view::npos) return {};
   std::string_view query = uri.substr(question + 1);

@@ -59,6 +59,19 @@ void CardDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewI
   editor->setGeometry(option.rect);
 }
 
+void SetCardListFitsContent(QListView& list, bool fits) {
+  list.setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  if (fits) return;
+  list.setMinimumHeight(0);
+  list.setMaximumHeight(QWIDGETSIZE_MAX);
+}
+
+void FitCardListHeight(QListView& list, int count, double layoutWidth, double cellWidth, int cellHeight) {
+  const int columns = std::max(1, static_cast<int>(layoutWidth / std::max(1.0, cellWidth)));
+  const int rows = (count + columns - 1) / columns;
+  list.setFixedHeight(rows * cellHeight + list.frameWidth() * 2);
+}
+
 void SetUpCardList(QListView& list, QListView::ViewMode mode) {
   list.setViewMode(mode);
   list.setFlow(QListView::LeftToRight);
@@ -112,20 +125,14 @@ void CardGrid::SetLayoutWidth(std::optional<int> width) {
 
 void CardGrid::SetFitsContent(bool fits) {
   _fitsContent = fits;
-  setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-  if (!fits) {
-    setMinimumHeight(0);
-    setMaximumHeight(QWIDGETSIZE_MAX);
-  }
+  SetCardListFitsContent(*this, fits);
   UpdateFittedHeight();
 }
 
 void CardGrid::UpdateFittedHeight() {
   if (!_fitsContent || !model()) return;
-  const int cellWidth = std::max(1, gridSize().width());
-  const int columns = std::max(1, (_layoutWidth ? *_layoutWidth : viewport()->width()) / cellWidth);
-  const int rows = (model()->rowCount() + columns - 1) / columns;
-  setFixedHeight(rows * gridSize().height() + frameWidth() * 2);
+  FitCardListHeight(*this, model()->rowCount(), _layoutWidth ? *_layoutWidth : viewport()->width(), gridSize().width(),
+                    gridSize().height());
 }
 
 void CardGrid::SyncRenameEditors(int first, int last) {

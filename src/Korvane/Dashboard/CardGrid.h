@@ -21,6 +21,12 @@ class CardGrid;
 // editing by key: the shape every card grid of the dashboard shares.
 void SetUpCardList(QListView& list, QListView::ViewMode mode);
 
+// A card list inside a scrolled page fits its content: no scroll bar of its own, and as tall as its
+// rows need (FitCardListHeight). Not fitting, it scrolls again at any height.
+void SetCardListFitsContent(QListView& list, bool fits);
+// The height of `count` cells of `cellWidth` by `cellHeight`, as many across as `layoutWidth` holds.
+void FitCardListHeight(QListView& list, int count, double layoutWidth, double cellWidth, int cellHeight);
+
 // Paints each card with one stamp DashboardItem; a real DashboardItem is the rename editor.
 class CardDelegate : public QStyledItemDelegate {
   Q_OBJECT

@@ -11,6 +11,7 @@
 
 #include "AppLogic/Dashboard/DesignCardHelper.h"
 #include "Platform.UI/ApplicationStyle.h"
+#include "Platform.UI/InputAdaptor.h"
 #include "Platform.UI/Texts.h"
 #include "Platform.UI/VisualStateManager.h"
 
@@ -153,10 +154,9 @@ void DashboardItem::SetIsRenaming(bool renaming) {
 
 bool DashboardItem::eventFilter(QObject* watched, QEvent* event) {
   if (watched == _renameBox && _renaming) {
-    if (event->type() == QEvent::KeyPress) {
-      auto key = static_cast<QKeyEvent*>(event)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter) RenameFinished.Raise(_renameBox->text());
-      if (key == Qt::Key_Escape) RenameCanceled.Raise();
+    if (auto key = Platform::UI::InputAdaptor::KeyEventOf(*event); key && key->isPressed) {
+      if (key->key == Platform::AppModel::VirtualKey::Enter) RenameFinished.Raise(_renameBox->text());
+      if (key->key == Platform::AppModel::VirtualKey::Escape) RenameCanceled.Raise();
     } else if (event->type() == QEvent::FocusOut) {
       RenameFinished.Raise(_renameBox->text());
     }

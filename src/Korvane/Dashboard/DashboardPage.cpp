@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QToolButton>
@@ -34,11 +33,13 @@
 #include "Platform.UI/BreadcrumbBar.h"
 #include "Platform.UI/CommandBar.h"
 #include "Platform.UI/Frame.h"
+#include "Platform.UI/InputAdaptor.h"
 #include "Platform.UI/ProgressRing.h"
 #include "Platform.UI/SplitView.h"
 #include "Platform.UI/Texts.h"
 #include "Platform.UI/VisualStateManager.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
+#include "UI.Controls/Dialogs/DeleteAlertDialog.h"
 #include "UI.Controls/Dialogs/SyncAlertDialogs.h"
 #include "UI.Controls/Dialogs/WorkspaceAlertDialogs.h"
 #include "UI.Controls/TitleBarControl.h"
@@ -47,6 +48,9 @@ namespace Korvane::Dashboard {
 
 using App::NavigationHelper;
 using ModelCore::Localization;
+using Platform::AppModel::PointerAction;
+using Platform::AppModel::PointerButtons;
+using Platform::AppModel::PointerEvent;
 using Platform::UI::SplitView;
 using Platform::UI::Tr;
 using Platform::UI::VisualStateManager;
@@ -84,18 +88,29 @@ public:
   }
 
 protected:
-  void mousePressEvent(QMouseEvent* e) override {
-    if (e->button() != Qt::LeftButton) return;
-    grabMouse();
-    _page->OnResizeGripPressed(_page->mapFromGlobal(e->globalPosition()).x());
+  bool event(QEvent* e) override {
+    for (const PointerEvent& pointer : Platform::UI::InputAdaptor::PointerEventsOf(*e)) OnPointer(pointer);
+    return QWidget::event(e);
   }
-  void mouseMoveEvent(QMouseEvent* e) override {
-    if (_page->IsResizingSidebar()) _page->OnResizeGripMoved(_page->mapFromGlobal(e->globalPosition()).x());
-  }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (!_page->IsResizingSidebar()) return;
-    releaseMouse();
-    _page->OnResizeGripReleased(rect().contains(e->position().toPoint()));
+  void OnPointer(const PointerEvent& pointer) {
+    const double pageX = _page->mapFromGlobal(QPointF(pointer.globalPosition.x, pointer.globalPosition.y)).x();
+    switch (pointer.action) {
+      case PointerAction::Pressed:
+        if (_page->IsResizingSidebar() || !HasButton(pointer.buttons, PointerButtons::Left)) return;
+        grabMouse();
+        _page->OnResizeGripPressed(pageX);
+        return;
+      case PointerAction::Moved:
+        if (_page->IsResizingSidebar()) _page->OnResizeGripMoved(pageX);
+        return;
+      case PointerAction::Released:
+      case PointerAction::Cancelled:
+        if (!_page->IsResizingSidebar()) return;
+        releaseMouse();
+        _page->OnResizeGripReleased(rect().contains(QPointF(pointer.position.x, pointer.position.y).toPoint()));
+        return;
+      case PointerAction::Exited: return;
+    }
   }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
@@ -198,7 +213,8 @@ DashboardPage::DashboardPage(QWidget* parent) : Page(parent) {
 }
 
 DashboardPage::~DashboardPage() {
-  *_alive = false;
+  _lifetime.End();
+  _visitBindings.Reset();
   _bindings.Reset();
   _arrivalSubscriptions.clear();
   _subscriptions.clear();
@@ -471,19 +487,13 @@ void DashboardPage::OnNavigatedTo(const Platform::UI::NavigationEventArgs& args)
       _isHandlingUnopenableProject = false;
     }
   }
-  NavigateContent();
-  UpdateLearnNavMenuExpanded();
-  UpdateSelectedNavItem();
-  UpdateActiveNavItem();
-  _arrivalSubscriptions.push_back(_viewModel->PropertyChanged.Subscribe([this](const std::string& name) {
-    if (name == "ActiveTab") {
-      UpdateSelectedNavItem();
-      UpdateActiveNavItem();
-      NavigateContent();
-    } else if (name == "IsLearnNavMenuExpanded") {
-      UpdateLearnNavMenuExpanded();
-    }
-  }));
+  // At once for the tab the parameter picked, then on each change until the page is left.
+  _visitBindings.Bind(_viewModel, "ActiveTab", [this] {
+    NavigateContent();
+    UpdateSelectedNavItem();
+    UpdateActiveNavItem();
+  });
+  _visitBindings.Bind(_viewModel, "IsLearnNavMenuExpanded", [this] { UpdateLearnNavMenuExpanded(); });
   auto create = [this](Analytics::DesignCreated::Reason reason) {
     if (auto* frame = RootFrame()) NavigationHelper::OpenNewDesign(*frame, reason);
   };
@@ -501,12 +511,7 @@ void DashboardPage::OnNavigatedTo(const Platform::UI::NavigationEventArgs& args)
   WorkspaceStorage::TrackDesignSizes();
   if (auto onboarding = App::StartupServices::Current().OnboardingFlow;
       onboarding && onboarding->NextStep(Onboarding::OnboardingFlowStepSource::Dashboard)) {
-    if (auto dispatcher = Dispatcher::Current()) {
-      std::weak_ptr<bool> alive = _alive;
-      dispatcher->Post([this, alive] {
-        if (auto a = alive.lock(); a && *a) DoNextOnboardingStep();
-      });
-    }
+    _lifetime.Post([this] { DoNextOnboardingStep(); });
   }
 }
 
@@ -515,6 +520,7 @@ void DashboardPage::OnNavigatedFrom(const Platform::UI::NavigationEventArgs&) {
   g_lastPaneOpen = NavView->IsPaneOpen();
   g_lastPaneWidth = NavView->OpenPaneLength();
   _arrivalSubscriptions.clear();
+  _visitBindings.Reset();
 }
 
 void DashboardPage::NavigateContent() {
@@ -619,14 +625,7 @@ QMenu* DashboardPage::FolderContextMenuFor(const std::shared_ptr<DashboardNaviga
 }
 
 Task<void> DashboardPage::ConfirmFolderDelete(Workspace::FolderPath folder) {
-  auto dialog = Platform::UI::MakeDialog<UI::Controls::ConfirmDialog>(
-      Localization::LocalizedPluralString("Dashboard.Designs.DeleteAlert.title.Win", 1),
-      Localization::LocalizedPluralString("Dashboard.Designs.DeleteAlert.message.Win", 1));
-  auto deleting = std::make_shared<bool>(false);
-  dialog->AddAction(Localization::LocalizedString("General.delete"), [deleting] { *deleting = true; }, false);
-  dialog->AddAction(Localization::LocalizedString("General.cancel"), nullptr, false);
-  co_await App::DialogManager::ShowAsync(dialog, App::DialogMode::Replace);
-  if (!*deleting) co_return;
+  if (!co_await UI::Controls::ConfirmDeleteAsync(1)) co_return;
   std::vector<Workspace::FolderPath> folders{folder};  // not a braced list inside co_await (GCC)
   co_await WorkspaceStorage::DeleteFolders(std::move(folders));
 }
@@ -635,8 +634,9 @@ FireAndForget DashboardPage::RenameFolderInline(Workspace::FolderPath folder) {
   // The parent folder opens on the designs tab, and the folder's card starts its inline rename.
   const Workspace::FolderPath parent = folder.ParentPath()->empty() ? Workspace::FolderPath::Root() : Workspace::FolderPath(*folder.ParentPath());
   WorkspaceStorage::NavigateTo(parent);
+  auto alive = _lifetime.Watch();
   co_await HandleNavMenuItemClick(DashboardTab::Designs);
-  if (!*_alive) co_return;
+  if (!alive) co_return;
   for (const auto& card : *_viewModel->DesignsTabVM().FoldersAndProjects())
     if (auto folderCard = std::dynamic_pointer_cast<DashboardItemFolderViewModel>(card); folderCard && folderCard->Folder == folder)
       folderCard->StartRenaming([](const Workspace::FolderPath& path, const std::string& name) { WorkspaceStorage::RenameFolder(path, name); });
@@ -654,10 +654,10 @@ void DashboardPage::OnProjectTapNavigationRequested(const std::shared_ptr<Dashbo
       if (!frame) break;
       _viewModel->RecentsTabVM().SetShouldSuppressDesignUpdates(true);
       _viewModel->DesignsTabVM().SetShouldSuppressDesignUpdates(true);
-      std::weak_ptr<bool> alive = _alive;
+      auto alive = _lifetime.Watch();
       NavigationHelper::OpenExistingDesign(*frame, card->ProjectID());
       // Still here (no editor page, or it refused): the lists follow the storage again.
-      if (auto a = alive.lock(); a && *a && frame->Content() == this) {
+      if (alive && frame->Content() == this) {
         _viewModel->RecentsTabVM().SetShouldSuppressDesignUpdates(false);
         _viewModel->DesignsTabVM().SetShouldSuppressDesignUpdates(false);
       }
@@ -696,14 +696,14 @@ FireAndForget DashboardPage::OnLegacyWorkspaceMigrationFailed() {
 }
 
 FireAndForget DashboardPage::DoNextOnboardingStep() {
-  std::weak_ptr<bool> alive = _alive;
+  auto alive = _lifetime.Watch();
   for (;;) {
     auto onboarding = App::StartupServices::Current().OnboardingFlow;
     auto login = App::StartupServices::Current().LoginDialog;
     if (!onboarding || !login || onboarding->NextStep(Onboarding::OnboardingFlowStepSource::Dashboard) != Onboarding::OnboardingFlowStep::SignUpPrompt)
       co_return;
     co_await login->ShowLoginDialogIfNeeded(Account::AuthSource::SignUp, Account::AuthState::NormalLogout, false);
-    if (auto a = alive.lock(); !a || !*a) co_return;
+    if (!alive) co_return;
   }
 }
 
@@ -715,7 +715,7 @@ Task<void> DashboardPage::ImportFileAsync(std::optional<std::filesystem::path> f
   if (!frame) co_return;
   _isImporting = true;
   UpdateCommandBars();
-  std::weak_ptr<bool> alive = _alive;
+  auto alive = _lifetime.Watch();
   try {
     NavigationHelper::OpenImportedDesign(*frame, std::move(file));
     co_await ImportExport::FilePickerExtensions::WaitForPickersCloseAsync();
@@ -723,7 +723,7 @@ Task<void> DashboardPage::ImportFileAsync(std::optional<std::filesystem::path> f
     Diagnostics::ErrorReporter::CaptureException(std::current_exception());
   }
   // Leaving for the editor ends this page; the editor's loading wait comes with the editor.
-  if (auto a = alive.lock(); a && *a) {
+  if (alive) {
     _isImporting = false;
     UpdateCommandBars();
   }

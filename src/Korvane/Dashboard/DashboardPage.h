@@ -13,6 +13,7 @@
 #include "AppLogic/ImportExport/IFileImportHandler.h"
 #include "Core/Task.h"
 #include "Platform.UI/Bindings.h"
+#include "Platform.UI/ViewLifetime.h"
 #include "Platform.UI/Page.h"
 #include "UI.Controls/ITutorialModePage.h"
 
@@ -187,8 +188,9 @@ private:
   bool _loaded = false;
   std::vector<Subscription> _subscriptions;        // for the page's life
   std::vector<Subscription> _arrivalSubscriptions;  // from arrival to departure
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
-  Platform::UI::Bindings _bindings;  // last: ends first
+  Platform::UI::ViewLifetime _lifetime;             // ended first thing in the destructor
+  Platform::UI::Bindings _visitBindings;            // from arrival to departure
+  Platform::UI::Bindings _bindings;                 // last: ends first
 };
 
 }  // namespace Korvane::Dashboard

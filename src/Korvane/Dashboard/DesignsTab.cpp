@@ -18,8 +18,10 @@
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "ModelCore/Localization.h"
+#include "Platform.UI/InputAdaptor.h"
 #include "Platform.UI/Texts.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
+#include "UI.Controls/Dialogs/DeleteAlertDialog.h"
 
 namespace Korvane::Dashboard {
 
@@ -78,18 +80,15 @@ void DesignsGrid::OnDragEnterCard(int row) {
   StopTimer();
   _pendingDragOverTarget = folder;
   _hoverRow = row;
-  if (auto dispatcher = Dispatcher::Current()) {
-    QPointer<DesignsGrid> self(this);
-    _timer = dispatcher->PostDelayed(kHoverOpenMs, [self] {
-      if (!self) return;
-      self->_timer.reset();
-      auto pending = std::exchange(self->_pendingDragOverTarget, nullptr);
-      self->_hoverRow = -1;
-      self->SetDropTargetRow(-1);
-      self->_caption->hide();
-      if (pending) WorkspaceStorage::NavigateTo(pending->Folder);
-    });
-  }
+  if (!Dispatcher::Current()) return;
+  _timer = _lifetime.PostDelayed(kHoverOpenMs, [this] {
+    _timer.reset();
+    auto pending = std::exchange(_pendingDragOverTarget, nullptr);
+    _hoverRow = -1;
+    SetDropTargetRow(-1);
+    _caption->hide();
+    if (pending) WorkspaceStorage::NavigateTo(pending->Folder);
+  });
 }
 
 void DesignsGrid::OnDragLeaveCard() {
@@ -213,7 +212,8 @@ void DesignsGrid::dropEvent(QDropEvent* event) {
 }
 
 void DesignsGrid::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Delete && !_tab->SelectedCards().empty()) {
+  if (auto key = Platform::UI::InputAdaptor::KeyEventOf(*event);
+      key && key->key == Platform::AppModel::VirtualKey::Delete && !_tab->SelectedCards().empty()) {
     _tab->OnDeleteClick();
     event->accept();
     return;
@@ -370,7 +370,8 @@ void DesignsTab::OnNavigatedFrom(const Platform::UI::NavigationEventArgs&) {
 
 bool DesignsTab::eventFilter(QObject* watched, QEvent* event) {
   // Window level: Escape leaves multi-selection; the key goes on to whoever else handles it.
-  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && _viewModel &&
+  if (auto key = Platform::UI::InputAdaptor::KeyEventOf(*event);
+      key && key->isPressed && key->key == Platform::AppModel::VirtualKey::Escape && _viewModel &&
       _viewModel->IsMultiSelectEnabled() && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == window())
     _viewModel->SetIsMultiSelectEnabled(false);
   return Page::eventFilter(watched, event);
@@ -447,14 +448,7 @@ Task<void> DesignsTab::OnDeleteClick() {
   auto selected = SelectedCards();
   const auto n = static_cast<std::int64_t>(selected.size());
   auto viewModel = _viewModel;
-  auto dialog = Platform::UI::MakeDialog<UI::Controls::ConfirmDialog>(
-      Localization::LocalizedPluralString("Dashboard.Designs.DeleteAlert.title.Win", n),
-      Localization::LocalizedPluralString("Dashboard.Designs.DeleteAlert.message.Win", n));
-  auto deleting = std::make_shared<bool>(false);
-  dialog->AddAction(Localization::LocalizedString("General.delete"), [deleting] { *deleting = true; }, false);
-  dialog->AddAction(Localization::LocalizedString("General.cancel"), nullptr, false);
-  co_await App::DialogManager::ShowAsync(dialog, App::DialogMode::Replace);
-  if (*deleting && viewModel) co_await viewModel->DeleteDashboardItems(std::move(selected));
+  if (co_await UI::Controls::ConfirmDeleteAsync(n) && viewModel) co_await viewModel->DeleteDashboardItems(std::move(selected));
 }
 
 void DesignsTab::OnCreateFolderWithSelectionClick() {

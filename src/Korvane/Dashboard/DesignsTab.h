@@ -13,6 +13,7 @@
 #include "Platform.UI/Bindings.h"
 #include "Platform.UI/ObservableVectorListModel.h"
 #include "Platform.UI/Page.h"
+#include "Platform.UI/ViewLifetime.h"
 
 class QAction;
 class QLabel;
@@ -66,6 +67,7 @@ private:
   int _hoverRow = -1;
   std::vector<std::shared_ptr<DashboardItemViewModel>> _dragged;
   QLabel* _caption;
+  Platform::UI::ViewLifetime _lifetime;
 };
 
 // The designs tab page: the current folder's cards under its title, the placeholders, the card

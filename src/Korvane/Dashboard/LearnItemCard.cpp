@@ -45,11 +45,7 @@ const std::map<LearnItemCard::ItemTheme, QColor> LearnItemCard::_kCardTypeTextCo
 
 LearnItemCard::LearnItemCard(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_Hover);
-  // A subscription to itself dies with the card.
-  static_cast<void>(PropertyChanged.Add([this](const std::string& name) {
-    if (name == "Item") Refresh();
-  }));
-  Refresh();
+  _bindings.Bind(*this, "Item", [this] { Refresh(); });
 }
 
 void LearnItemCard::SetItem(DashboardContentItem item) {

@@ -9,6 +9,7 @@
 
 #include "AppLogic/Dashboard/DashboardContentItem.h"
 #include "Core/Event.h"
+#include "Platform.UI/Bindings.h"
 
 namespace Korvane::Dashboard {
 
@@ -69,6 +70,7 @@ private:
   bool _hovered = false;
   QString _cardTypeText, _titleText, _subtitleText;
   QPixmap _image;
+  Platform::UI::Bindings _bindings;  // last: ends first
 };
 
 }  // namespace Korvane::Dashboard

@@ -71,11 +71,7 @@ void LearnItemGrid::SetItemWidth(double width) {
 
 void LearnItemGrid::SetFitsContent(bool fits) {
   _fitsContent = fits;
-  setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-  if (!fits) {
-    setMinimumHeight(0);
-    setMaximumHeight(QWIDGETSIZE_MAX);
-  }
+  SetCardListFitsContent(*this, fits);
   UpdateFittedHeight();
 }
 
@@ -95,10 +91,7 @@ void LearnItemGrid::UpdateFittedHeight() {
     setFixedHeight(ItemHeight() + scrollBar + frameWidth() * 2);
     return;
   }
-  const int count = _model->rowCount();
-  const int columns = std::max(1, static_cast<int>(viewport()->width() / std::max(1.0, _itemWidth)));
-  const int rows = (count + columns - 1) / columns;
-  setFixedHeight(rows * ItemHeight() + frameWidth() * 2);
+  FitCardListHeight(*this, _model->rowCount(), viewport()->width(), _itemWidth, ItemHeight());
 }
 
 void LearnItemGrid::resizeEvent(QResizeEvent* event) {

@@ -24,6 +24,7 @@
 #include "Platform.UI/ApplicationStyle.h"
 #include "Platform.UI/Texts.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
+#include "UI.Controls/Dialogs/DeleteAlertDialog.h"
 
 namespace Korvane::Dashboard {
 
@@ -219,14 +220,7 @@ QMenu* RecentsTab::ContextMenuFor(const std::shared_ptr<DashboardItemProjectView
 Task<void> RecentsTab::ConfirmDelete(std::shared_ptr<DashboardItemProjectViewModel> card) {
   if (!card) co_return;
   auto viewModel = _viewModel;
-  auto dialog = Platform::UI::MakeDialog<UI::Controls::ConfirmDialog>(
-      Localization::LocalizedPluralString("Dashboard.Designs.DeleteAlert.title.Win", 1),
-      Localization::LocalizedPluralString("Dashboard.Designs.DeleteAlert.message.Win", 1));
-  auto deleting = std::make_shared<bool>(false);
-  dialog->AddAction(Localization::LocalizedString("General.delete"), [deleting] { *deleting = true; }, false);
-  dialog->AddAction(Localization::LocalizedString("General.cancel"), nullptr, false);
-  co_await App::DialogManager::ShowAsync(dialog, App::DialogMode::Replace);
-  if (!*deleting || !viewModel) co_return;
+  if (!co_await UI::Controls::ConfirmDeleteAsync(1) || !viewModel) co_return;
   std::vector<ModelCore::MTProjectID> ids{card->ProjectID()};  // not a braced list inside co_await (GCC)
   co_await viewModel->DeleteWorkspaces(std::move(ids));
 }

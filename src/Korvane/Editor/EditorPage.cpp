@@ -1,5 +1,8 @@
 #include "Korvane/Editor/EditorPage.h"
 
+#include "Korvane/Editor/EditorPanelHost.h"
+#include "Korvane/Editor/EditorPopoverPresenter.h"
+
 #include <QApplication>
 #include <QResizeEvent>
 #include <QTimer>
@@ -33,15 +36,15 @@ std::shared_ptr<ModelCore::IKorvaAppInterface> g_appInterfaceForTesting;
 // hands itself out only while shown.
 class PageKeyboardController : public App::IKeyboardController {
 public:
-  PageKeyboardController(EditorPage* page, std::weak_ptr<bool> alive) : _page(page), _alive(std::move(alive)) {}
+  PageKeyboardController(EditorPage* page, Platform::UI::ViewLifetime::Watcher alive) : _page(page), _alive(std::move(alive)) {}
   App::KeyboardCaptureScope CreateCaptureScope() override {
-    return _alive.expired() ? std::make_unique<App::IKeyboardCaptureScope>() : _page->CreateCaptureScope();
+    return !_alive ? std::make_unique<App::IKeyboardCaptureScope>() : _page->CreateCaptureScope();
   }
 
 private:
-  // Expired from the start of the page's destruction, while its widgets still go.
+  // Ended while the page's members go, before its widgets do.
   EditorPage* _page;
-  std::weak_ptr<bool> _alive;
+  Platform::UI::ViewLifetime::Watcher _alive;
 };
 
 }  // namespace
@@ -63,15 +66,11 @@ bool EditorPage::IsInDarkMode() {
 
 EditorPage::EditorPage(QWidget* parent) : Page(parent) {
   setObjectName("EditorPage");
-  // 1. The popover content removal timer, not started.
-  auto* removalTimer = new QTimer(this);
-  removalTimer->setSingleShot(true);
-  removalTimer->setInterval(static_cast<int>(kPopoverContentRemovalTimerIntervalMs));
-  connect(removalTimer, &QTimer::timeout, this, [this] { OnPopoverContentRemovalTimerTicked(); });
-  _popoverContentRemovalTimer = removalTimer;
-
-  // 2. The element tree.
+  // 1, 2. The element tree, with the popover presenter (its content removal timer not started)
+  // and the floating-panel layer.
   InitializeComponent();
+  _popovers = std::make_unique<EditorPopoverPresenter>(*this);
+  _panels = std::make_unique<EditorPanelHost>(nonModalPanel);
 
   // 4. One page for the process.
   SetNavigationCacheMode(Platform::UI::NavigationCacheMode::Required);
@@ -94,16 +93,16 @@ EditorPage::EditorPage(QWidget* parent) : Page(parent) {
   if (!syncEngine) syncEngine = std::make_shared<Sync::MTSyncStub>();
   auto* shell = Shell::App::Current();
   std::shared_ptr<ModelCore::MTSpaceMouseHandler> spaceMouse = shell ? shell->SpaceMouseHandler() : nullptr;
-  std::weak_ptr<bool> alive = _alive;
+  auto alive = _lifetime.Watch();
   _editorPageVM = EditorPageViewModel::Create(
       _app, config->GetEditorSettings(), config->GetCommandStore(), folderPicker, filePicker, nullptr,
       std::make_shared<Foundation::CoreDispatcherTrampoline>(Dispatcher::Current()), Sync::SyncController::Instance(), syncEngine,
       [this, alive]() -> Task<void> {
-        if (alive.expired() || !_thumbnailGenerator) return Task<void>::CompletedTask();
+        if (!alive || !_thumbnailGenerator) return Task<void>::CompletedTask();
         return _thumbnailGenerator->SaveThumbnail();
       },
       spaceMouse);
-  _asKeyboardController = std::make_shared<PageKeyboardController>(this, _alive);
+  _asKeyboardController = std::make_shared<PageKeyboardController>(this, _lifetime.Watch());
 
   // 12, 13. The project sidebar, and the menu bar following the export flow.
   projectSidebar->Initialize(_editorPageVM->DrawingsSidebarMenuVM());
@@ -134,9 +133,8 @@ EditorPage::EditorPage(QWidget* parent) : Page(parent) {
         panel->CreateSnapshot(configuration, std::move(created));
       });
 
-  // 20. The panel and dialog factories. Panels already requested come with the first visit, which
-  // adds every one (adding them here too would show each twice).
-  FillNonModalAndDialogGenerators();
+  // 20. The panel and dialog factories came with the panel host. Panels already requested come
+  // with the first visit, which adds every one (adding them here too would show each twice).
 
   // 22. The new side menu's own commands leave the menu bar.
   if (newSideMenu) RemoveMenuBarItemsOfTheNewSideMenu();
@@ -150,11 +148,10 @@ EditorPage::EditorPage(QWidget* parent) : Page(parent) {
 }
 
 EditorPage::~EditorPage() {
-  *_alive = false;
   _bindings.Reset();
   UnsubscribeVisit();
   _subscriptions.clear();
-  _keyboardCaptureScope.reset();
+  _popovers->ReleaseKeyboard();
   _thumbnailGenerator.reset();
   if (_editorPageVM) _editorPageVM->Dispose();
 }

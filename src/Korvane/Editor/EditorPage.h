@@ -11,13 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include <typeindex>
-#include <unordered_map>
-
 #include <QPointF>
 #include <QPointer>
 
 #include "AppLogic/App/IContentDialog.h"
+#include "AppLogic/Foundation/BindableBase.h"
 #include "AppLogic/App/IKeyboardController.h"
 #include "AppLogic/App/NavigationHelper.h"
 #include "AppLogic/App/ThemedImageConfiguration.h"
@@ -27,20 +25,16 @@
 #include "AppLogic/Editor/EditorPageViewModel.h"
 #include "AppLogic/Foundation/BindableBase.h"
 #include "AppLogic/ImportExport/IFileImportHandler.h"
-#include "AppLogic/Layout/NonModalData.h"
 #include "Core/Dispatcher.h"
 #include "Core/Event.h"
 #include "Core/Task.h"
-#include "Korvane/Layout/INonModalContentGenerator.h"
-#include "Korvane/Layout/NonModalPanel.h"
 #include "Korvane/Layout/Sidebar.h"
 #include "Korvane/Overlay/OverlayBase.h"
-#include "Korvane/Overlay/PopoverPlacement.h"
-#include "Korvane/Overlay/PopoverUIProperties.h"
 #include "ModelCore/EditorType.h"
 #include "ModelCore/IKorvaAppInterface.h"
 #include "Platform.UI/Bindings.h"
 #include "Platform.UI/Page.h"
+#include "Platform.UI/ViewLifetime.h"
 #include "Platform/AppModel/InputEvents.h"
 #include "UI.Controls/ITutorialModePage.h"
 
@@ -72,7 +66,8 @@ class Popup;
 
 namespace Korvane::Layout {
 class IMenuBarPopoverContentGenerator;
-}
+class NonModalPanel;
+}  // namespace Korvane::Layout
 
 namespace Korvane::UI::Controls {
 class DimOverlayControl;
@@ -88,6 +83,9 @@ class ProjectNavigationView;
 }
 
 namespace Korvane::Editor {
+
+class EditorPanelHost;
+class EditorPopoverPresenter;
 
 // The editor page's own observable properties: the menu bar sets them, the bindings read them.
 class EditorPageProperties : public Foundation::BindableBase {
@@ -108,9 +106,11 @@ private:
 // The modelling page: hosts the render panel, the overlays, the menu bar, the sidebars, the
 // floating-panel layer and the popover presenter, and turns the view model's requests into views.
 // One page for the process (cached by the frame); what must be undone between two visits is wired
-// on arriving and unwired on leaving. One source file per concern: EditorPage.cpp (construction),
+// on arriving and unwired on leaving. The popover presenter (EditorPopoverPresenter) and the
+// floating panels with the dialogs (EditorPanelHost) are objects of their own that the page holds;
+// the page's own concerns have a source file each: EditorPage.cpp (construction),
 // EditorPageNavigation.cpp, EditorPageImport.cpp, EditorPageLayout.cpp (element tree, bindings),
-// EditorPagePopovers.cpp, EditorPagePanels.cpp, EditorPageKeyboard.cpp, EditorPageMenus.cpp,
+// EditorPagePanels.cpp (its own dialogs), EditorPageKeyboard.cpp, EditorPageMenus.cpp,
 // EditorPageSidebars.cpp.
 class EditorPage : public Platform::UI::Page,
                    public UI::Controls::ITutorialModePage,
@@ -120,8 +120,6 @@ class EditorPage : public Platform::UI::Page,
 public:
   using EditorType = ModelCore::EditorType;
   using KeyEvent = Platform::AppModel::KeyEvent;
-
-  static constexpr std::int64_t kPopoverContentRemovalTimerIntervalMs = 5000;
 
   explicit EditorPage(QWidget* parent = nullptr);
   ~EditorPage() override;
@@ -177,36 +175,15 @@ public:
   bool IsMiddleMenuAreaHidden() const { return _properties->IsMiddleMenuAreaHidden(); }
   void SetIsMiddleMenuAreaHidden(bool value) { _properties->SetIsMiddleMenuAreaHidden(value); }
 
-  // ---- Popover presenter and placement (EditorPagePopovers.cpp) ----
-  void OnPopoverDataChanged(const Korvane::Overlay::PopoverData& oldData, const Korvane::Overlay::PopoverData& newData);
-  // The view of a request, measured and set up for placement; null when nothing is to be shown.
-  Task<QWidget*> CreatePopoverView(Korvane::Overlay::PopoverData data);
-  // The page's own popover presentations; the active overlay answers the others.
-  std::shared_ptr<Korvane::Overlay::PopoverUIProperties> GetPopoverProperties(
-      const std::shared_ptr<Korvane::Overlay::IPopoverViewModel>& viewModel);
-  bool TrySetupPopover(std::shared_ptr<Korvane::Overlay::PopoverUIProperties> props, std::optional<QPointF> position);
-  void SetFixedPopoverPosition(const Korvane::Overlay::PopoverUIProperties& props, QPointF point);
-  void SetAnchoredPopoverPosition(const Korvane::Overlay::PopoverUIProperties& props, double overlayOffset);
-  // True when the key was Escape: the popover closes and the key goes no further.
-  bool OnPopoverViewPreviewKeyDown(const QKeyEvent& event);
-  void OnPopoverPresenterClosed();
-  void OnPopoverContentRemovalTimerTicked();
-  // The view shown in the presenter, also while its removal is pending.
-  QWidget* PopoverContent() const { return _popoverContent; }
+  // ---- Popover presenter, floating panels and dialogs ----
+  EditorPopoverPresenter& Popovers() { return *_popovers; }
+  EditorPanelHost& Panels() { return *_panels; }
 
-  // ---- Floating panels and dialogs (EditorPagePanels.cpp) ----
-  void OnNonModalDataCollectionChanged(Layout::NonModalDataCollection& collection,
-                                       const UI::Controls::VectorChangedEventArgs& args);
-  void AddNonModal(const std::shared_ptr<Layout::NonModalData>& data);
-  void RemoveNonModal(const std::shared_ptr<Layout::NonModalData>& data);
-  void OnDialogRequested(std::shared_ptr<Dialogs::IDialogViewModel> viewModel);
-  Task<void> ShowDialogAsync(std::shared_ptr<Dialogs::IDialogViewModel> viewModel);
+  // ---- The page's own dialogs (EditorPagePanels.cpp) ----
   void OnImportFailed(const ImportExport::Importer::ImportFailureInfo& info);
   void OnImportAssemblyFolderAccessPermissionDialogRequired(std::shared_ptr<ImportExport::ImportAssemblyViewModel> viewModel);
   void OnImportAssemblyDialogRequired(std::shared_ptr<ImportExport::ImportAssemblyViewModel> viewModel);
   void OnImportAssemblyFailed(const std::string& title, const std::string& message);
-  // The factories of floating-panel contents and of dialogs, by the exact type of the view model.
-  void SetNonModalContentGenerator(std::type_index viewModelType, std::shared_ptr<Layout::INonModalContentGenerator> generator);
   void OnSyncConflictResolutionRequested();
   void OnSyncDownloadRequested();
   void OnSyncAppUpdateRequired();
@@ -256,7 +233,6 @@ public:
   void RegisterMenuBarContentGenerator(std::type_index viewModelType,
                                        std::shared_ptr<Layout::IMenuBarPopoverContentGenerator> generator,
                                        QToolButton* anchor);
-  void OnViewModelPropertyChanged(const std::string& name);
   void OnHelpMenuFlyoutOpening();
   void UpdateNavigationBarEnabledState();
   void OnIsExportingChanged(bool isExporting);
@@ -457,14 +433,7 @@ private:
   void InitializeBindings();
   void BindSidebars();
   void UpdateLoadingOverlay();
-  // Popovers (EditorPagePopovers.cpp).
-  class PopoverViewHook;
-  FireAndForget ShowPopover(Korvane::Overlay::PopoverData data);
-  void SetPopoverContent(QWidget* view);
-  void OnPopoverViewLoaded(QWidget* view);
-  Korvane::Overlay::PopoverPlacement::Room PopoverRoom() const;
-  // Panels and dialogs (EditorPagePanels.cpp).
-  void FillNonModalAndDialogGenerators();
+  // Dialogs (EditorPagePanels.cpp).
   FireAndForget ShowImportFailure(ImportExport::Importer::ImportFailureInfo info);
   void SetSidebarSliding(const Layout::Sidebar& sidebar, bool sliding);
   void ReleaseUIAvailableWaiters();
@@ -487,7 +456,6 @@ private:
   bool IsFrameContent() const;
 
   // Fields in the designed order.
-  QPointer<QObject> _popoverContentRemovalTimer;
   std::shared_ptr<EditorPageViewModel> _editorPageVM;
   // Not owned: the theme manager holds the window, which holds this page.
   std::weak_ptr<App::ThemeManager> _themeManager;
@@ -498,14 +466,15 @@ private:
   std::shared_ptr<ModelCore::IKorvaAppInterface> _app;
   std::shared_ptr<Editor::ThumbnailUpdaterDelegate> _thumbnailGenerator;
   bool _isResizingItemsSidebar = false;
-  App::KeyboardCaptureScope _keyboardCaptureScope;
   double _itemsMenuSidebarWidth = 0;
   bool _autoOpenedSidebar = false;
   std::shared_ptr<EditorPageProperties> _properties = std::make_shared<EditorPageProperties>();
 
   // The page as the dialog and focus managers' keyboard controller (it outlives their use).
   std::shared_ptr<App::IKeyboardController> _asKeyboardController;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  // Ends as the members go (not at the destructor's start: the view model's disposal still saves
+  // the thumbnail through the page).
+  Platform::UI::ViewLifetime _lifetime;
   // What one visit wires (removed on leaving), and what lives as long as the page.
   std::vector<Subscription> _visitSubscriptions;
   std::vector<Subscription> _syncSubscriptions;
@@ -528,23 +497,13 @@ private:
   std::optional<CommandSearchRequestForTesting> _lastCommandSearch;
 #endif
   QPointer<QWidget> _watchedWindow;
-  // Each sidebar's open state follows its current view model.
-  Subscription _itemsSidebarIsOpen;
-  Subscription _activeOverlayUndoRedo;
-  Subscription _propertiesSidebarIsOpen;
+  // What one visit binds (reset on leaving), and what is bound for as long as the page lives.
+  Platform::UI::Bindings _visitBindings;
   Platform::UI::Bindings _bindings;
 
-  // The popover being set up: its presentation, placed when its view arrives on screen.
-  std::shared_ptr<Korvane::Overlay::PopoverUIProperties> _pendingPopoverProperties;
-  std::optional<QPointF> _pendingPopoverPosition;
-  double _pendingPopoverOverlayOffset = 0;
-  QPointer<QWidget> _popoverContent;
-  QPointer<QObject> _popoverViewHook;
-  std::unordered_map<std::type_index, std::shared_ptr<Layout::INonModalContentGenerator>> _nonModalContentGenerators;
-  using DialogFactory = std::function<std::shared_ptr<App::IContentDialog>(const std::shared_ptr<Dialogs::IDialogViewModel>&)>;
-  std::unordered_map<std::type_index, DialogFactory> _dialogContentGenerators;
-  // The panel requests shown, in the collection's order: it reports a removal only by index.
-  std::vector<std::shared_ptr<Layout::NonModalData>> _shownNonModalData;
+  // The popover presenter and the floating-panel layer with the dialogs, made with the element tree.
+  std::unique_ptr<EditorPopoverPresenter> _popovers;
+  std::unique_ptr<EditorPanelHost> _panels;
 };
 
 }  // namespace Korvane::Editor

@@ -13,16 +13,16 @@ namespace Korvane::Editor {
 
 Task<void> EditorPage::HandleImportFileAsync(std::filesystem::path file, bool shouldShowDialog) {
   if (_editorPageVM->Exporter()->IsInExportFlow()) co_return;  // dropped while exporting
-  std::weak_ptr<bool> alive = _alive;
+  auto alive = _lifetime.Watch();
   // Import is enabled only while the controls take input, and they stay unavailable a little past
   // the load (the editor taking the design, a sidebar sliding in): the file waits for that too, so
   // the enabling decides on the settled page and the file is not dropped.
   for (;;) {
     co_await WaitForWorkspaceLoadingAsync();
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     if (!IsFrameContent() || IsUIAvailable()) break;
     co_await WaitForUIAvailableAsync();
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
   }
   if (!IsFrameContent()) {
     co_await TryRedirectFileImport(std::move(file), shouldShowDialog);
@@ -36,10 +36,10 @@ Task<void> EditorPage::HandleImportFileAsync(std::filesystem::path file, bool sh
     auto dialog = UI::Controls::WorkspaceAlertDialogs::CreateImportToDialog(
         file.filename().string(),
         [this, alive, file, started] {
-          if (!alive.expired()) *started = ImportToNewWorkspaceAsync(file);
+          if (alive) *started = ImportToNewWorkspaceAsync(file);
         },
         [this, alive, file, started] {
-          if (!alive.expired()) *started = ImportToCurrentWorkspaceAsync(file);
+          if (alive) *started = ImportToCurrentWorkspaceAsync(file);
         });
     co_await App::DialogManager::ShowAsync(dialog, App::DialogMode::Replace);
     if (*started) co_await **started;
@@ -62,13 +62,13 @@ Task<void> EditorPage::ImportToCurrentWorkspaceAsync(std::filesystem::path file)
     co_await TryRedirectFileImport(std::move(file), true);
     co_return;
   }
-  std::weak_ptr<bool> alive = _alive;
+  auto alive = _lifetime.Watch();
   _editorPageVM->SetActiveEditor(EditorType::Model);  // drawings are left for the model editor
   if (auto tools = _editorPageVM->ToolHandler()) {
     co_await tools->FinishCurrentToolAsync(ModelCore::ToolModality::NonModal);
     co_await tools->FinishCurrentToolAsync(ModelCore::ToolModality::Modal);
   }
-  if (alive.expired()) co_return;
+  if (!alive) co_return;
   auto info = ImportExport::LoadingWorkspaceInfo::MakeForImporting(file.filename().string());
   info->ProjectID = Workspace::WorkspaceKernelInterop::CurrentProjectID();
   co_await _editorPageVM->Importer()->ImportFile(file, false, info, nullptr, nullptr);
@@ -79,9 +79,9 @@ Task<void> EditorPage::ImportToNewWorkspaceAsync(std::filesystem::path file) {
     co_await TryRedirectFileImport(std::move(file), true);
     co_return;
   }
-  std::weak_ptr<bool> alive = _alive;
+  auto alive = _lifetime.Watch();
   co_await GoBackToDashboardPage();
-  if (alive.expired()) co_return;
+  if (!alive) co_return;
   if (auto* frame = NavigationFrame()) App::NavigationHelper::OpenImportedDesign(*frame, file);
   co_await WaitForWorkspaceLoadingAsync();
 }

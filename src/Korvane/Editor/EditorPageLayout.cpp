@@ -9,6 +9,9 @@
 
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "Korvane/Editor/EditorPage.h"
+#include "Korvane/Editor/EditorPanelHost.h"
+#include "Korvane/Editor/EditorPopoverPresenter.h"
+#include "Korvane/Layout/NonModalPanel.h"
 #include "Korvane/Overlay/EmptyOverlay.h"
 #include "Korvane/ProjectSidebar/ProjectNavigationView.h"
 #include "ModelCore.UI/RenderPanel.h"
@@ -169,7 +172,7 @@ void EditorPage::InitializeComponent() {
   PopoverContentPresenter = Named(new QWidget(), "PopoverContentPresenter");
   (new QVBoxLayout(PopoverContentPresenter))->setContentsMargins(0, 0, 0, 0);
   PopoverPresenter->SetChild(PopoverContentPresenter);
-  _subscriptions.push_back(PopoverPresenter->Closed.Subscribe([this] { OnPopoverPresenterClosed(); }));
+  _subscriptions.push_back(PopoverPresenter->Closed.Subscribe([this] { _popovers->OnPopoverPresenterClosed(); }));
   MenuBarFlyout = Named(new Platform::UI::Popup(this), "MenuBarFlyout");
 
   // Over everything below the title bar: the loading picture (made while a design loads), the
@@ -399,21 +402,11 @@ void EditorPage::InitializeBindings() {
     syncIcon->setVisible(vm.ShouldShowSyncButton());
   });
   // Undo and redo as the active editor's overlay offers them, followed again when it changes.
-  _bindings.Bind(vm, "ActiveOverlayVM", [this, &vm] {
-    auto overlay = vm.ActiveOverlayVM();
-    auto apply = [this](const Korvane::Overlay::IOverlayBase* active) {
-      undoButton->defaultAction()->setEnabled(active && active->CanUndo());
-      redoButton->defaultAction()->setEnabled(active && active->CanRedo());
-    };
-    apply(overlay.get());
-    _activeOverlayUndoRedo = {};
-    if (!overlay) return;
-    std::weak_ptr<Korvane::Overlay::IOverlayBase> weak = overlay;
-    _activeOverlayUndoRedo = overlay->PropertyChanged.Subscribe([weak, apply](const std::string& name) {
-      if (name != "CanUndo" && name != "CanRedo") return;
-      if (auto active = weak.lock()) apply(active.get());
-    });
-  });
+  _bindings.Follow(vm, "ActiveOverlayVM", [&vm] { return vm.ActiveOverlayVM(); }, {"CanUndo", "CanRedo"},
+                   [this](const auto& active) {
+                     undoButton->defaultAction()->setEnabled(active && active->CanUndo());
+                     redoButton->defaultAction()->setEnabled(active && active->CanRedo());
+                   });
   _bindings.Bind(vm, "IsImportEnabled", [this, &vm] { importMenuItem->setEnabled(vm.IsImportEnabled()); });
   _bindings.Bind(vm, "IsExportEnabled", [this, &vm] { exportMenuItem->setEnabled(vm.IsExportEnabled()); });
   _bindings.Bind(vm, "IsIntroToModelingEnabled", [this, &vm] { modelingIntroMenuItem->setEnabled(vm.IsIntroToModelingEnabled()); });

@@ -13,6 +13,7 @@
 #include "Korvane/Editor/HelpLinks.h"
 #include "Korvane/Editor/KeyboardCaptureScope.h"
 #include "Korvane/Layout/MenuBarPopover.h"
+#include "Korvane/Layout/NonModalPanel.h"
 #include "Korvane/Layout/SidebarHelper.h"
 #include "Korvane/ProjectSidebar/ProjectNavigationView.h"
 #include "ModelCore.UI/RenderPanel.h"
@@ -84,18 +85,6 @@ void EditorPage::OnOpenMenuBarPopoverRequested(std::shared_ptr<Korvane::Overlay:
   MenuBarFlyout->Open(Platform::UI::FlyoutPosition(target, MenuBarFlyout->sizeHint(),
                                                    Layout::MenuBarPopover::GetFlyoutPlacementMode(content),
                                                    content_window->rect()));
-}
-
-void EditorPage::OnViewModelPropertyChanged(const std::string& name) {
-  if (name == "PropertiesSidebarVM") UpdatePropertiesSidebarContent();
-  else if (name == "ItemsSidebarVM") UpdateItemsSidebarContent();
-  else if (name == "IsInVisualization") {
-    // After the notification: the visualization's buttons have changed their visibility by then.
-    std::weak_ptr<bool> alive = _alive;
-    Dispatcher::Current()->Post([this, alive] {
-      if (alive.lock()) UpdateMenuLayout(window() ? window()->width() : width());
-    });
-  }
 }
 
 void EditorPage::OnHelpMenuFlyoutOpening() {

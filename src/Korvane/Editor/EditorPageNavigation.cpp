@@ -16,6 +16,8 @@
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "Korvane/Editor/EditorPage.h"
+#include "Korvane/Editor/EditorPanelHost.h"
+#include "Korvane/Editor/EditorPopoverPresenter.h"
 #include "Korvane/ProjectSidebar/ProjectNavigationView.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/Localization.h"
@@ -60,7 +62,7 @@ void EditorPage::OnNavigatingFrom(Platform::UI::NavigatingCancelEventArgs& args)
 void EditorPage::OnNavigatedTo(const Platform::UI::NavigationEventArgs& args) { RunNavigatedTo(args.Parameter); }
 
 FireAndForget EditorPage::RunNavigatedTo(std::any parameter) {
-  std::weak_ptr<bool> alive = _alive;
+  auto alive = _lifetime.Watch();
   _isNavigatingTo = true;
   auto settings = ModelCore::MTKorvaAppConfig::GetInstance()->GetEditorSettings();
   if (settings) _editorPageVM->SetSideMenuLabelVisibility(settings->GetSideMenuLabelVisibilityMode());
@@ -68,7 +70,7 @@ FireAndForget EditorPage::RunNavigatedTo(std::any parameter) {
   App::FocusManager::SetKeyboardController(_asKeyboardController);
   App::DialogManager::SetKeyboardController(_asKeyboardController);
   SubscribeVisit();
-  for (const auto& data : _editorPageVM->NonModalData()) AddNonModal(data);
+  for (const auto& data : _editorPageVM->NonModalData()) _panels->AddNonModal(data);
 
   // The page opens the items sidebar by itself once per process, never for an onboarding.
   const bool onboarding = parameter.type() == typeid(Onboarding::OnboardingData) ||
@@ -85,7 +87,7 @@ FireAndForget EditorPage::RunNavigatedTo(std::any parameter) {
   } catch (...) {
     Diagnostics::ErrorReporter::CaptureException(std::current_exception());
   }
-  if (alive.expired()) co_return;
+  if (!alive) co_return;
 
   _editorPageVM->StartObservingProjectSyncState();
   SubscribeSync();
@@ -100,39 +102,39 @@ Task<void> EditorPage::OpenFromParameter(const std::any& parameter) {
   using ResultCallback = ImportExport::Importer::ResultCallback;
   using Reason = Analytics::DesignCreated::Reason;
   auto importer = _editorPageVM->Importer();
-  std::weak_ptr<bool> alive = _alive;
+  auto alive = _lifetime.Watch();
   if (const auto* id = std::any_cast<ModelCore::MTProjectID>(&parameter)) {
     ResultCallback opened = GetOpenCallback(false);
     co_await importer->OpenWorkspace(*id, std::move(opened), nullptr);
   } else if (const auto* file = std::any_cast<Workspace::ImportedFileInfo>(&parameter)) {
     const Workspace::ImportedFileInfo info = *file;
     co_await WaitForWorkspaceLoadingAsync();
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     ResultCallback imported = GetOpenCallback(true);
     co_await importer->ImportFileIntoNewWorkspace(info.File, info.IsFilePickedFromApp, std::move(imported));
   } else if (const auto* data = std::any_cast<Onboarding::OnboardingData>(&parameter)) {
     auto onboardingData = std::make_shared<Onboarding::OnboardingData>(*data);
     _onboardingKeyboardScope = CreateCaptureScope();
     std::function<void()> start = [this, alive, onboardingData] {
-      if (!alive.expired()) OnOnboardingStart(onboardingData);
+      if (alive) OnOnboardingStart(onboardingData);
     };
     const bool started = co_await _editorPageVM->ShowOnboarding(std::move(start));
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     if (!started) co_await OnOnboardingFailed();
   } else if (std::any_cast<std::shared_ptr<Onboarding::OnboardingDialogViewModel>>(&parameter)) {
     ResultCallback ignored = [](Foundation::ImportResult) {};
     co_await importer->CreateOrOpenMostRecentWorkspaceAsync(std::move(ignored), Reason::PostOnboarding);
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     LogMissingView("the onboarding dialog");
     DoNextOnboardingStep();
   } else if (const auto* reason = std::any_cast<Reason>(&parameter)) {
     std::function<void()> created = [this, alive] {
-      if (alive.expired()) return;
+      if (!alive) return;
       DoNextOnboardingStep();
       [](EditorPage* page) -> FireAndForget { co_await page->OpenNewUITourDialogIfNeeded(); }(this);
     };
     co_await importer->CreateNewWorkspace(*reason, std::move(created));
-    if (!alive.expired()) titleBarControl->SetIsBackButtonVisible(true);
+    if (alive) titleBarControl->SetIsBackButtonVisible(true);
   } else if (const auto* source = std::any_cast<NavigationHelper::OpenEditorSource>(&parameter)) {
     using Source = NavigationHelper::OpenEditorSource;
     ResultCallback opened = GetOpenCallback(false);
@@ -152,14 +154,14 @@ Task<void> EditorPage::OpenFromParameter(const std::any& parameter) {
 std::function<void(Foundation::ImportResult)> EditorPage::GetOpenCallback(bool shouldDeleteWorkspaceIfImportFails) {
   // The design open before the import began is never the one made for it.
   std::optional<ModelCore::MTProjectID> openBefore = WorkspaceKernelInterop::CurrentProjectID();
-  std::weak_ptr<bool> alive = _alive;
+  auto alive = _lifetime.Watch();
   return [this, alive, shouldDeleteWorkspaceIfImportFails, openBefore](Foundation::ImportResult result) {
-    if (!alive.expired()) OnOpenResult(shouldDeleteWorkspaceIfImportFails, openBefore, result);
+    if (alive) OnOpenResult(shouldDeleteWorkspaceIfImportFails, openBefore, result);
   };
 }
 
 FireAndForget EditorPage::OnOpenResult(bool shouldDelete, std::optional<ModelCore::MTProjectID> openBefore, Foundation::ImportResult result) {
-  std::weak_ptr<bool> alive = _alive;
+  auto alive = _lifetime.Watch();
   if (result == Foundation::ImportResult::Success) {
     titleBarControl->SetIsBackButtonVisible(true);
     DoNextOnboardingStep();
@@ -171,7 +173,7 @@ FireAndForget EditorPage::OnOpenResult(bool shouldDelete, std::optional<ModelCor
     std::vector<ModelCore::MTProjectID> made{*current};
     co_await Workspace::WorkspaceStorage::DeleteWorkspaces(std::move(made));
   }
-  if (alive.expired()) co_return;
+  if (!alive) co_return;
   if (auto* frame = NavigationFrame()) NavigationHelper::NavigateToDashboardsLastOpenedTab(*frame);
 }
 
@@ -192,9 +194,9 @@ void EditorPage::OnOnboardingStart(std::shared_ptr<Onboarding::OnboardingData> o
     }
   }
   _onboardingKeyboardScope.reset();
-  std::weak_ptr<bool> alive = _alive;
+  auto alive = _lifetime.Watch();
   _editorPageVM->ContinueOnboardingAfterInputDeviceSelection(*onboardingData, [this, alive](bool shouldShowSurvey) {
-    if (!alive.expired()) OnOnboardingFinished(shouldShowSurvey);
+    if (alive) OnOnboardingFinished(shouldShowSurvey);
   });
 }
 
@@ -217,20 +219,20 @@ Task<void> EditorPage::OnOnboardingFailed() {
   // The tutorial design could not be copied: the keyboard is the editor's again, the user hears
   // why, and goes back to the dashboard.
   _onboardingKeyboardScope.reset();
-  std::weak_ptr<bool> alive = _alive;
+  auto alive = _lifetime.Watch();
   using ModelCore::Localization;
   auto dialog = Platform::UI::MakeDialog<UI::Controls::ConfirmDialog>(
       Localization::LocalizedString("Onboarding.Failure.title"), Localization::LocalizedString("Onboarding.Failure.message"));
   dialog->AddAction(Localization::LocalizedString("General.ok"), nullptr, true);
   co_await App::DialogManager::ShowAsync(dialog, App::DialogMode::Replace);
-  if (alive.expired()) co_return;
+  if (!alive) co_return;
   if (auto* frame = NavigationFrame()) NavigationHelper::NavigateToDashboardsLastOpenedTab(*frame);
 }
 
 void EditorPage::DoNextOnboardingStep() { RunDoNextOnboardingStep(); }
 
 FireAndForget EditorPage::RunDoNextOnboardingStep() {
-  std::weak_ptr<bool> alive = _alive;
+  auto alive = _lifetime.Watch();
   auto flow = OnboardingFlow();
   auto step = flow ? flow->NextStep(Onboarding::OnboardingFlowStepSource::Overlay) : std::nullopt;
   if (!step) {
@@ -294,11 +296,11 @@ FireAndForget EditorPage::RunBackButton() {
   if (projectSidebar->IsPaneOpen() && Preferences::UserPreferences::NewSideMenuEnabled()) {
     // The dashboard only once the pane has closed.
     auto once = std::make_shared<Subscription>();
-    std::weak_ptr<bool> alive = _alive;
+    auto alive = _lifetime.Watch();
     *once = projectSidebar->PaneClosed.Subscribe([this, alive, once] {
       auto keep = once;
       once->Reset();
-      if (alive.expired()) return;
+      if (!alive) return;
       [](EditorPage* page) -> FireAndForget { co_await page->GoBackToDashboardPage(); }(this);
     });
     projectSidebar->SetIsPaneOpen(false);
@@ -309,10 +311,10 @@ FireAndForget EditorPage::RunBackButton() {
 
 Task<void> EditorPage::GoBackToDashboardPage() {
   if (_editorPageVM->IsNavigatingBack() || !IsFrameContent()) co_return;
-  std::weak_ptr<bool> alive = _alive;
+  auto alive = _lifetime.Watch();
   titleBarControl->SetIsBackButtonVisible(false);
   co_await _editorPageVM->CleanUpEditorBeforeClosing();
-  if (alive.expired()) co_return;
+  if (!alive) co_return;
   if (auto* frame = NavigationFrame()) NavigationHelper::NavigateToDashboardsLastOpenedTab(*frame);
 }
 
@@ -338,7 +340,7 @@ void EditorPage::OnNavigatedFrom(const Platform::UI::NavigationEventArgs&) {
   RenderPanel->SuspendRendering();
   _editorPageVM->CloseTutorial();
   UnsubscribeVisit();
-  for (const auto& data : _editorPageVM->NonModalData()) RemoveNonModal(data);
+  for (const auto& data : _editorPageVM->NonModalData()) _panels->RemoveNonModal(data);
   titleBarControl->SetIsBackButtonVisible(false);
   WorkspaceKernelInterop::ChangeAccessToReadOnlyForCurrentProject();
   auto sync = Sync::SyncController::Instance();
@@ -358,8 +360,8 @@ void EditorPage::SubscribeVisit() {
   add(vm.UIInteractionsAvailabilityChanged.Subscribe([this](bool value) { SetUIInteractionsAvailability(value); }));
   add(vm.ProgressTracker()->IsUIAvailableChanged.Subscribe([this](bool value) { SetUIInteractionsAvailability(value); }));
   add(vm.TemporaryUIInteractionsAvailabilityChanged.Subscribe([this](bool value) { SetUIInteractionsAvailabilityTemporarily(value); }));
-  add(vm.PopoverDataChanged.Subscribe([this](const auto& oldData, const auto& newData) { OnPopoverDataChanged(oldData, newData); }));
-  add(vm.NonModalData().VectorChanged.Subscribe([this](auto& collection, const auto& args) { OnNonModalDataCollectionChanged(collection, args); }));
+  add(vm.PopoverDataChanged.Subscribe([this](const auto& oldData, const auto& newData) { _popovers->OnPopoverDataChanged(oldData, newData); }));
+  add(vm.NonModalData().VectorChanged.Subscribe([this](auto& collection, const auto& args) { _panels->OnNonModalDataCollectionChanged(collection, args); }));
   add(vm.ActiveEditorChanged.Subscribe([this](EditorType type) { OnActiveEditorChanged(type); }));
   if (auto drawings = vm.DrawingsOverlayVM() ? vm.DrawingsOverlayVM()->DrawingsEditor() : nullptr) {
     add(drawings->ExportRequested.Subscribe([this] { OnDrawingExportRequested(); }));
@@ -372,15 +374,19 @@ void EditorPage::SubscribeVisit() {
   add(importer->ImportAssemblyFailed.Subscribe(
       [this](const std::string& title, const std::string& message) { OnImportAssemblyFailed(title, message); }));
   add(importer->ImportFailed.Subscribe([this](const ImportExport::Importer::ImportFailureInfo& info) { OnImportFailed(info); }));
-  add(vm.DialogRequested.Subscribe([this](auto viewModel) { OnDialogRequested(std::move(viewModel)); }));
+  add(vm.DialogRequested.Subscribe([this](auto viewModel) { _panels->OnDialogRequested(std::move(viewModel)); }));
   add(vm.SyncConflictResolutionRequested.Subscribe([this] { OnSyncConflictResolutionRequested(); }));
   add(vm.SyncDownloadRequested.Subscribe([this] { OnSyncDownloadRequested(); }));
   add(vm.UserInteractivityChanged.Subscribe([this] { OnUserInteractivityChanged(); }));
-  add(vm.PropertyChanged.Subscribe([this](const std::string& name) { OnViewModelPropertyChanged(name); }));
-  // What the sidebars' view models did while the page was away.
-  UpdateItemsSidebarContent();
-  if (const auto* shown = PropertiesSidebar->Content(); (shown ? shown->SidebarViewModel() : nullptr) != vm.PropertiesSidebarVM())
-    UpdatePropertiesSidebarContent();
+  // The sidebars' contents, at once for what their view models did while the page was away.
+  _visitBindings.Bind(vm, "ItemsSidebarVM", [this] { UpdateItemsSidebarContent(); });
+  _visitBindings.Bind(vm, "PropertiesSidebarVM", [this, &vm] {
+    if (const auto* shown = PropertiesSidebar->Content(); (shown ? shown->SidebarViewModel() : nullptr) != vm.PropertiesSidebarVM())
+      UpdatePropertiesSidebarContent();
+  });
+  // After the notification: the visualization's buttons have changed their visibility by then.
+  _visitBindings.Bind(vm, "IsInVisualization",
+                      [this] { _lifetime.Post([this] { UpdateMenuLayout(window() ? window()->width() : width()); }); });
   add(vm.ContextMenuRequested.Subscribe([this](const ModelCore::MTContextMenuRequestedArgs& args) { OnContextMenuRequested(args); }));
   add(vm.ShowCommandSearchRequested.Subscribe(
       [this](const std::string& text, std::optional<ModelCore::CommandOpenFrom> from, Platform::AppModel::Point position) {
@@ -397,6 +403,7 @@ void EditorPage::SubscribeVisit() {
 }
 
 void EditorPage::UnsubscribeVisit() {
+  _visitBindings.Reset();
   _visitSubscriptions.clear();
   RemoveWindowKeyHandler();
   if (_watchedWindow) _watchedWindow->removeEventFilter(this);

@@ -1,6 +1,6 @@
-// Floating-panel and dialog hosting: the view model's panel requests become contents on the panel
-// layer, its dialog requests dialogs, and the page shows the dialogs it raises itself. A request
-// whose view comes with a later part is said once per type and shows nothing.
+// The dialogs the page raises itself (import failures, sync and sharing alerts), shown through its
+// panel host or the dialog manager. A request whose view comes with a later part is said once per
+// type and shows nothing.
 #include <set>
 #include <typeindex>
 
@@ -10,6 +10,7 @@
 #include "AppLogic/Dialogs/UnitSelectionDialogViewModel.h"
 #include "AppLogic/Foundation/TypeName.h"
 #include "Korvane/Editor/EditorPage.h"
+#include "Korvane/Editor/EditorPanelHost.h"
 #include "Korvane/Editor/EditorPageTestContent.h"
 #include "ModelCore/Localization.h"
 #include "Platform.UI/Popup.h"
@@ -41,99 +42,7 @@ FireAndForget ShowAndForget(std::shared_ptr<App::IContentDialog> dialog, App::Di
   if (dialog) co_await App::DialogManager::ShowAsync(std::move(dialog), mode);
 }
 
-FireAndForget Forget(Task<void> task) { co_await task; }
-
 }  // namespace
-
-void EditorPage::FillNonModalAndDialogGenerators() {
-#if KORVANE_INTERNAL_BUILD
-  SetNonModalContentGenerator(typeid(TestNonModalViewModel), std::make_shared<TestNonModalGenerator>());
-#endif
-  const DialogFactory existing = [](const std::shared_ptr<Dialogs::IDialogViewModel>& viewModel) {
-    return std::static_pointer_cast<App::IContentDialog>(UI::Controls::CreateDialogForViewModel(viewModel));
-  };
-  for (std::type_index type : {std::type_index(typeid(Dialogs::ConfirmationDialogViewModel)),
-                               std::type_index(typeid(Dialogs::UnitSelectionDialogViewModel)),
-                               std::type_index(typeid(Dialogs::ImportSTLInfoDialogViewModel))})
-    _dialogContentGenerators[type] = existing;
-}
-
-void EditorPage::SetNonModalContentGenerator(std::type_index viewModelType,
-                                             std::shared_ptr<Layout::INonModalContentGenerator> generator) {
-  _nonModalContentGenerators[viewModelType] = std::move(generator);
-}
-
-void EditorPage::OnNonModalDataCollectionChanged(Layout::NonModalDataCollection& collection,
-                                                 const UI::Controls::VectorChangedEventArgs& args) {
-  // The collection names only the index of a change, after it: the mirror knows what stood there.
-  const std::size_t index = args.Index();
-  switch (args.GetCollectionChange()) {
-    case CollectionChange::Reset:
-      nonModalPanel->NonModals().Clear();
-      _shownNonModalData.clear();
-      for (const auto& data : collection) AddNonModal(data);
-      break;
-    case CollectionChange::ItemRemoved:
-      if (index < _shownNonModalData.size()) RemoveNonModal(std::shared_ptr(_shownNonModalData[index]));
-      break;
-    case CollectionChange::ItemInserted:
-      _shownNonModalData.insert(_shownNonModalData.begin() + static_cast<std::ptrdiff_t>(std::min(index, _shownNonModalData.size())),
-                                collection[args.Index()]);
-      AddNonModal(collection[args.Index()]);
-      break;
-    case CollectionChange::ItemChanged:
-      if (index < _shownNonModalData.size()) RemoveNonModal(std::shared_ptr(_shownNonModalData[index]));
-      _shownNonModalData.insert(_shownNonModalData.begin() + static_cast<std::ptrdiff_t>(std::min(index, _shownNonModalData.size())),
-                                collection[args.Index()]);
-      AddNonModal(collection[args.Index()]);
-      break;
-  }
-}
-
-void EditorPage::AddNonModal(const std::shared_ptr<Layout::NonModalData>& data) {
-  if (!data || !data->ViewModel) return;
-  if (std::find(_shownNonModalData.begin(), _shownNonModalData.end(), data) == _shownNonModalData.end())
-    _shownNonModalData.push_back(data);
-  auto generator = _nonModalContentGenerators.find(typeid(*data->ViewModel));
-  if (generator == _nonModalContentGenerators.end()) {
-    ReportMissingViewOnce("floating-panel", typeid(*data->ViewModel));
-    return;
-  }
-  Layout::NonModalContent* content = generator->second->CreateContent(data->ViewModel);
-  if (!content) return;
-  content->SetTag(data->ViewModel);
-  if (data->InitialOffset)
-    Layout::NonModalPanel::SetInitialOffset(content, QPointF(data->InitialOffset->X, data->InitialOffset->Y));
-  nonModalPanel->NonModals().Append(content);
-}
-
-void EditorPage::RemoveNonModal(const std::shared_ptr<Layout::NonModalData>& data) {
-  if (!data) return;
-  std::erase(_shownNonModalData, data);
-  auto& shown = nonModalPanel->NonModals();
-  for (std::uint32_t i = 0; i < shown.Count(); ++i) {
-    if (shown[i] && shown[i]->Tag() == data->ViewModel) {
-      shown.RemoveAt(i);
-      return;
-    }
-  }
-}
-
-void EditorPage::OnDialogRequested(std::shared_ptr<Dialogs::IDialogViewModel> viewModel) {
-  Forget(ShowDialogAsync(std::move(viewModel)));
-}
-
-Task<void> EditorPage::ShowDialogAsync(std::shared_ptr<Dialogs::IDialogViewModel> viewModel) {
-  if (!viewModel) co_return;
-  std::shared_ptr<App::IContentDialog> dialog;
-  if (auto factory = _dialogContentGenerators.find(typeid(*viewModel)); factory != _dialogContentGenerators.end())
-    dialog = factory->second(viewModel);
-  if (!dialog) {
-    ReportMissingViewOnce("dialog", typeid(*viewModel));
-    co_return;
-  }
-  co_await App::DialogManager::ShowAsync(std::move(dialog), App::DialogMode::Replace);
-}
 
 void EditorPage::OnImportFailed(const ImportExport::Importer::ImportFailureInfo& info) { ShowImportFailure(info); }
 
@@ -171,7 +80,7 @@ FireAndForget EditorPage::ShowImportFailure(ImportExport::Importer::ImportFailur
       break;
     default: message = ModelCore::Localization::LocalizedString("ErrorMessages.failedToCreateNewWorkspace.Win"); break;
   }
-  co_await ShowDialogAsync(std::make_shared<Dialogs::ConfirmationDialogViewModel>(
+  co_await _panels->ShowDialogAsync(std::make_shared<Dialogs::ConfirmationDialogViewModel>(
       ModelCore::Localization::LocalizedString("Import.Failure.title"), std::move(message), nullptr, std::nullopt,
       std::vector<Dialogs::ConfirmationDialogViewModel::LabelledAction>{}));
 }

@@ -70,23 +70,11 @@ void EditorPage::UpdateItemsSidebarContent() {
 }
 
 void EditorPage::BindSidebars() {
-  auto& vm = *_editorPageVM;
   // Each sidebar opens and closes with its view model, followed again when the view model is replaced.
-  const auto follow = [](Layout::Sidebar* sidebar, std::shared_ptr<Layout::ISidebarViewModel> viewModel, Subscription& isOpen) {
-    isOpen = {};
-    sidebar->SetIsOpen(viewModel && viewModel->IsOpen());
-    if (!viewModel) return;
-    std::weak_ptr<Layout::ISidebarViewModel> weak = viewModel;
-    QPointer<Layout::Sidebar> target = sidebar;
-    isOpen = viewModel->PropertyChanged.Subscribe([weak, target](const std::string& name) {
-      if (name != "IsOpen") return;
-      auto model = weak.lock();
-      if (model && target) target->SetIsOpen(model->IsOpen());
-    });
-  };
-  _bindings.Bind(vm, "ItemsSidebarVM", [this, &vm, follow] { follow(ItemsMenuSidebar, vm.ItemsSidebarVM(), _itemsSidebarIsOpen); });
-  _bindings.Bind(vm, "PropertiesSidebarVM",
-                 [this, &vm, follow] { follow(PropertiesSidebar, vm.PropertiesSidebarVM(), _propertiesSidebarIsOpen); });
+  _bindings.Follow(_editorPageVM, "ItemsSidebarVM", [vm = _editorPageVM.get()] { return vm->ItemsSidebarVM(); }, "IsOpen",
+                   [this](const auto& sidebar) { ItemsMenuSidebar->SetIsOpen(sidebar && sidebar->IsOpen()); });
+  _bindings.Follow(_editorPageVM, "PropertiesSidebarVM", [vm = _editorPageVM.get()] { return vm->PropertiesSidebarVM(); },
+                   "IsOpen", [this](const auto& sidebar) { PropertiesSidebar->SetIsOpen(sidebar && sidebar->IsOpen()); });
 }
 
 }  // namespace Korvane::Editor

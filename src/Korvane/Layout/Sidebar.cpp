@@ -181,7 +181,7 @@ void Sidebar::UpdateInternalContent() {
 void Sidebar::SetDisplayedContent(SidebarContent* content) {
   if (content == _displayedContent) {
     if (content && content->isVisible() && content == _loadingContent)
-      QMetaObject::invokeMethod(this, [this, guarded = QPointer(content)] { OnContentLoaded(guarded); }, Qt::QueuedConnection);
+      _lifetime.Post([this, guarded = QPointer(content)] { OnContentLoaded(guarded); });
     return;
   }
   if (SidebarContent* old = _displayedContent) {
@@ -262,7 +262,7 @@ bool Sidebar::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::Show && watched == _loadingContent) {
     // Handled once the layout has given the content its size.
-    QMetaObject::invokeMethod(this, [this, content = _loadingContent] { OnContentLoaded(content); }, Qt::QueuedConnection);
+    _lifetime.Post([this, content = _loadingContent] { OnContentLoaded(content); });
   }
   return false;
 }

@@ -13,6 +13,7 @@
 #include "Korvane/Layout/SidebarAnimationData.h"
 #include "Korvane/Layout/SidebarContent.h"
 #include "Platform/AppModel/InputEvents.h"
+#include "Platform.UI/ViewLifetime.h"
 
 class QGridLayout;
 
@@ -109,6 +110,7 @@ private:
   bool _isOpen = false;
   bool _isResizable = false;
   double _translateX = 0;
+  Platform::UI::ViewLifetime _lifetime;
 };
 
 }  // namespace Korvane::Layout

@@ -179,6 +179,7 @@ App::App() {
   _window = std::shared_ptr<Platform::UI::Window>(new Platform::UI::Window(), [](Platform::UI::Window* w) { delete w; });
   _window->setWindowTitle("Korvane");
   _window->resize(1280, 800);
+  _tutorialMode = std::make_unique<TutorialMode>(_window.get());
   Platform::AppModel::DisplayInformation::SetCurrent(std::make_shared<Platform::UI::QtDisplayInformation>(_window.get()));
   Korvane::App::NavigationHelper::SetImportFilePicker([window = QPointer<QWidget>(_window.get())] { return PickImportFile(window); });
   // The network backend loads after the first paint; until then reachability comes from the routes.
@@ -194,6 +195,10 @@ App::App() {
     QMetaObject::invokeMethod(QCoreApplication::instance(), [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
   };
   HookLifeCycle();
+}
+
+void App::UpdateTutorialMode() {
+  if (_tutorialMode) _tutorialMode->Update(RootFrame());
 }
 
 App::~App() {

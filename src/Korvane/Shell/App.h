@@ -20,6 +20,7 @@
 #include "Core/Event.h"
 #include "Core/Task.h"
 #include "Korvane/Shell/AppInputHooks.h"
+#include "Korvane/Shell/TutorialMode.h"
 #include "ModelCore/InputType.h"
 #include "ModelCore/MTSpaceMouseHandler.h"
 #include "Platform/AppModel/ActivatedEventArgs.h"
@@ -39,27 +40,16 @@ class QtDispatcher;
 struct NavigationFailedEventArgs;
 }  // namespace Korvane::Platform::UI
 
-namespace Korvane::UI::Controls {
-class TutorialModeHandler;
-}
 
 namespace Korvane::Shell {
 
-enum class ApplicationExecutionState { NotRunning, Running, Suspended, Terminated, ClosedByUser };
+using Platform::AppModel::ActivatedEventArgs;
+using Platform::AppModel::ApplicationExecutionState;
 
 struct LaunchActivatedEventArgs {
   ApplicationExecutionState PreviousExecutionState = ApplicationExecutionState::NotRunning;
   bool PrelaunchActivated = false;
   std::string Arguments;
-};
-
-// A protocol activation carries its address, a file activation its files in the order given.
-struct ActivatedEventArgs {
-  Platform::AppModel::ActivationKind Kind = Platform::AppModel::ActivationKind::Launch;
-  ApplicationExecutionState PreviousExecutionState = ApplicationExecutionState::Running;
-  std::string Uri;
-  std::vector<std::string> Files;
-  std::string Verb = "open";
 };
 
 enum class CoreWindowActivationState { CodeActivated, Deactivated, PointerActivated };
@@ -126,7 +116,7 @@ public:
   void OnResuming();
   void HandleResuming();
   FireAndForget ShowAdminMenu();
-  // After every root-frame navigation and whenever a tutorial-mode switch changes (TutorialMode.cpp).
+  // After every root-frame navigation and whenever a tutorial-mode switch changes.
   void UpdateTutorialMode();
   AppInputHooks* InputHooks() const { return _inputHooks.get(); }
 
@@ -186,8 +176,7 @@ private:
   // Held only until the first pointer input has chosen the side-menu label mode.
   Subscription _firstInputSubscription;
   bool _isSuspended = false;
-  // Exists only while a tutorial-mode switch is on and a tutorial-mode page has been shown since.
-  std::shared_ptr<UI::Controls::TutorialModeHandler> _tutorialModeHandler;
+  std::unique_ptr<TutorialMode> _tutorialMode;
 };
 
 }  // namespace Korvane::Shell

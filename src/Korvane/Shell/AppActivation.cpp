@@ -130,11 +130,7 @@ Task<void> App::ActivateAsync(ActivatedEventArgs e) {
 
 Task<void> App::HandleActivation(ActivatedEventArgs e) {
 
-  std::shared_ptr<const Platform::AppModel::ActivatedEventArgs> args;
-  if (e.Kind == ActivationKind::Protocol)
-    args = std::make_shared<Platform::AppModel::ProtocolActivatedEventArgs>(e.Uri);
-  else
-    args = std::make_shared<Platform::AppModel::ActivatedEventArgs>(e.Kind);
+  auto args = std::make_shared<const ActivatedEventArgs>(e);
   Preferences::ApplicationPreferences::SetInstallAttributionData(
       [analytics = _analytics](const Korvane::Foundation::UtmCampaignData& data) {
         if (analytics) analytics->TrackInstallAttributionDataReceived(data);

@@ -1,7 +1,7 @@
+#include "Korvane/Shell/TutorialMode.h"
+
 #include "AppLogic/Preferences/UserPreferences.h"
-#include "Korvane/Shell/App.h"
 #include "Platform.UI/Frame.h"
-#include "Platform.UI/Window.h"
 #include "UI.Controls/ITutorialModePage.h"
 #include "UI.Controls/TutorialModeHandler.h"
 
@@ -9,31 +9,33 @@ namespace Korvane::Shell {
 
 using Preferences::UserPreferences;
 
-void App::UpdateTutorialMode() {
-  auto* frame = RootFrame();
+TutorialMode::TutorialMode(QWidget* window) : _window(window) {}
+TutorialMode::~TutorialMode() = default;
+
+void TutorialMode::Update(const Platform::UI::Frame* frame) {
   auto* page = frame ? dynamic_cast<UI::Controls::ITutorialModePage*>(frame->Content()) : nullptr;
   if (!page) return;
 
   const bool showPointers = UserPreferences::DisplayPointerInputs();
   const bool showKeys = UserPreferences::DisplayKeyPresses();
   if (!showPointers && !showKeys) {
-    if (_tutorialModeHandler) {
-      _tutorialModeHandler->ClearPointerListeners();
-      _tutorialModeHandler->ClearKeyPressListeners();
-      _tutorialModeHandler->SetGrid(nullptr);  // collapses the grid it had
-      _tutorialModeHandler.reset();
+    if (_handler) {
+      _handler->ClearPointerListeners();
+      _handler->ClearKeyPressListeners();
+      _handler->SetGrid(nullptr);  // collapses the grid it had
+      _handler.reset();
     }
     return;
   }
 
-  if (!_tutorialModeHandler) _tutorialModeHandler = std::make_shared<UI::Controls::TutorialModeHandler>(_window.get());
-  _tutorialModeHandler->SetGrid(page->TutorialModeGrid());
-  _tutorialModeHandler->ClearDisplay();
+  if (!_handler) _handler = std::make_shared<UI::Controls::TutorialModeHandler>(_window);
+  _handler->SetGrid(page->TutorialModeGrid());
+  _handler->ClearDisplay();
   // The editor page will hand over its render panel here once it exists.
-  if (showPointers) _tutorialModeHandler->SetPointerListeners(nullptr);
-  else _tutorialModeHandler->ClearPointerListeners();
-  if (showKeys) _tutorialModeHandler->SetKeyPressListeners();
-  else _tutorialModeHandler->ClearKeyPressListeners();
+  if (showPointers) _handler->SetPointerListeners(nullptr);
+  else _handler->ClearPointerListeners();
+  if (showKeys) _handler->SetKeyPressListeners();
+  else _handler->ClearKeyPressListeners();
 }
 
 }  // namespace Korvane::Shell

@@ -1,30 +1,22 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace Korvane::Platform::AppModel {
 
 enum class ActivationKind { Launch, File, Protocol };
 
-// How the application was started or brought forward.
-class ActivatedEventArgs {
-public:
-  explicit ActivatedEventArgs(ActivationKind kind) : _kind(kind) {}
-  virtual ~ActivatedEventArgs() = default;
-  ActivationKind Kind() const { return _kind; }
+enum class ApplicationExecutionState { NotRunning, Running, Suspended, Terminated, ClosedByUser };
 
-private:
-  ActivationKind _kind;
-};
-
-// Started through an address of the application's URI scheme.
-class ProtocolActivatedEventArgs : public ActivatedEventArgs {
-public:
-  explicit ProtocolActivatedEventArgs(std::string uri) : ActivatedEventArgs(ActivationKind::Protocol), _uri(std::move(uri)) {}
-  const std::string& Uri() const { return _uri; }
-
-private:
-  std::string _uri;
+// How the application was started or brought forward: a protocol activation carries its address,
+// a file activation its files in the order given.
+struct ActivatedEventArgs {
+  ActivationKind Kind = ActivationKind::Launch;
+  ApplicationExecutionState PreviousExecutionState = ApplicationExecutionState::Running;
+  std::string Uri;
+  std::vector<std::string> Files;
+  std::string Verb = "open";
 };
 
 }  // namespace Korvane::Platform::AppModel

@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "Platform/AppModel/ApplicationData.h"
+#include "Platform/AppModel/FileTimeStamp.h"
 #include "Platform/AppModel/PlatformDiagnostics.h"
 
 namespace Korvane::Platform::AppModel {
@@ -77,15 +78,6 @@ KeyFile ReadKeyFile(const std::filesystem::path& file, Key& key, std::string& pr
   else
     return KeyFile::Usable;
   return KeyFile::Unusable;
-}
-
-std::string TimeStampForFileName() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
-  return buffer;
 }
 
 // Keeps an unusable key file beside the key (closed to others), so that a new key can be made.

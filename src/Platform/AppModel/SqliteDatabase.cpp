@@ -6,21 +6,9 @@
 #include <unistd.h>
 
 #include <ctime>
+#include "Platform/AppModel/FileTimeStamp.h"
 
 namespace Korvane::Platform::AppModel {
-
-namespace {
-
-std::string TimeStampForFileName() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
-  return buffer;
-}
-
-}  // namespace
 
 void SqliteDatabase::MakePrivate(const std::filesystem::path& path) {
   int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);

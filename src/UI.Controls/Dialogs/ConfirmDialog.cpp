@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "ModelCore/Localization.h"
+#include "Platform.UI/Texts.h"
 
 namespace Korvane::UI::Controls {
 
@@ -65,16 +66,17 @@ QWidget* BuildPage(ContentDialogBase* dialog, QWidget*& mainPanel, QLabel*& titl
 }
 
 void AddActionButton(ContentDialogBase* dialog, QWidget* buttonsPanel, const std::string& label,
-                     std::function<void()> action, bool isPrimaryButton) {
+                     std::function<void()> action, bool isPrimaryButton,
+                     App::ContentDialogResult result = App::ContentDialogResult::None) {
   auto* button = new QPushButton(QString::fromStdString(label), buttonsPanel);
   button->setMinimumWidth(kActionButtonMinimumWidth);
   button->setProperty("accent", isPrimaryButton);
   button->setDefault(isPrimaryButton);
   buttonsPanel->layout()->addWidget(button);
-  QObject::connect(button, &QPushButton::clicked, dialog, [dialog, action = std::move(action)] {
-    dialog->QueueChoice([dialog, action] {
+  QObject::connect(button, &QPushButton::clicked, dialog, [dialog, action = std::move(action), result] {
+    dialog->QueueChoice([dialog, action, result] {
       if (action) action();
-      dialog->Hide();
+      dialog->Close(result);
     });
   });
 }
@@ -143,8 +145,9 @@ ConfirmDialog::ConfirmDialog(std::shared_ptr<Dialogs::ConfirmationDialogViewMode
   });
 }
 
-void ConfirmDialog::AddAction(const std::string& label, std::function<void()> action, bool isPrimaryButton) {
-  AddActionButton(this, ButtonsPanel, label, std::move(action), isPrimaryButton);
+void ConfirmDialog::AddAction(const std::string& label, std::function<void()> action, bool isPrimaryButton,
+                              App::ContentDialogResult result) {
+  AddActionButton(this, ButtonsPanel, label, std::move(action), isPrimaryButton, result);
 }
 
 void ConfirmDialog::SetCustomizedMessage(const std::vector<TextInline>& inlines) {
@@ -165,10 +168,8 @@ void ConfirmDialog::SetCustomizedMessage(const std::vector<TextInline>& inlines)
 RelaunchDialog::RelaunchDialog() {
   BuildPage(this, MainPanel, LanguageChangeRelaunchTitle, LanguageChangeRelaunchDescription, ButtonsPanel,
             "LanguageChangeRelaunchTitle", "LanguageChangeRelaunchDescription");
-  LanguageChangeRelaunchTitle->setText(
-      QString::fromStdString(ModelCore::Localization::LocalizedString("LanguageChange.RelaunchDialog.title")));
-  LanguageChangeRelaunchDescription->setText(
-      QString::fromStdString(ModelCore::Localization::LocalizedString("LanguageChange.RelaunchDialog.message")));
+  LanguageChangeRelaunchTitle->setText(Platform::UI::Tr("LanguageChange.RelaunchDialog.title"));
+  LanguageChangeRelaunchDescription->setText(Platform::UI::Tr("LanguageChange.RelaunchDialog.message"));
   _widthRule = WidthRule(this, MainPanel, ButtonsPanel);
 }
 

@@ -50,15 +50,17 @@ struct TextInline {
 };
 
 // A title, an optional message and a row of labelled action buttons. Its own buttons close it,
-// so its shown result is always None: the choice reaches the caller through the actions.
+// each with the result it was added with (None unless said): the choice reaches the caller
+// through the actions, or through the shown result.
 class ConfirmDialog : public ContentDialogBase {
   Q_OBJECT
 public:
   ConfirmDialog(const std::string& title, const std::string& message);
   explicit ConfirmDialog(std::shared_ptr<Dialogs::ConfirmationDialogViewModel> viewModel);
 
-  // Appends a button: its action (when given) runs, then the dialog hides.
-  void AddAction(const std::string& label, std::function<void()> action, bool isPrimaryButton);
+  // Appends a button: its action (when given) runs, then the dialog closes with `result`.
+  void AddAction(const std::string& label, std::function<void()> action, bool isPrimaryButton,
+                 App::ContentDialogResult result = App::ContentDialogResult::None);
   // Shows the message block with the given pieces in place of the message.
   void SetCustomizedMessage(const std::vector<TextInline>& inlines);
 

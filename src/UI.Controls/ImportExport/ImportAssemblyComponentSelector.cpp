@@ -184,7 +184,8 @@ void ImportAssemblyComponentSelector::RebuildRows() {
     _rowsLayout->addWidget(widget);
     _rowWidgets.push_back(widget);
 
-    _rowBindings.Bind(row, "WantImported", [check, row] { check->setChecked(row->WantImported()); });
+    _rowBindings.BindTwoWay(row, "WantImported", check, &ImportAssemblyXRefViewModel::WantImported,
+                            &ImportAssemblyXRefViewModel::SetWantImported);
     _rowBindings.Bind(row, "HasReplacement", [check, row] { check->setEnabled(row->HasReplacement()); });
     _rowBindings.Bind(row, "FileName", [fileName, row] { fileName->setText(QString::fromStdString(row->FileName())); });
     _rowBindings.Bind(row, "Directory",
@@ -193,15 +194,12 @@ void ImportAssemblyComponentSelector::RebuildRows() {
       error->setText(QString::fromStdString(row->ErrorMessage()));
       error->setVisible(!row->ErrorMessage().empty());
     });
-    // Choices the view model makes itself (a refresh, a supplied file) show in the counts too.
+    // Every choice shows in the counts: the user's, and those the view model makes itself (a
+    // refresh, a supplied file).
     _rowBindings.Bind(row, "WantImported", [this] {
       if (!_bulkChange) UpdateSelectedState();
     });
     std::weak_ptr<ImportAssemblyXRefViewModel> weak = row;
-    connect(check, &QCheckBox::clicked, this, [this, weak](bool checked) {
-      if (auto model = weak.lock()) model->SetWantImported(checked);
-      UpdateSelectedState();
-    });
     connect(replace, &QPushButton::clicked, this, [weak] {
       if (auto model = weak.lock()) model->ReplaceFileAsync();
     });

@@ -18,8 +18,14 @@ namespace {
 using Platform::AppModel::ActivatedEventArgs;
 using Platform::AppModel::ActivationKind;
 using Platform::AppModel::DisplayOrientations;
-using Platform::AppModel::ProtocolActivatedEventArgs;
 using Platform::AppModel::ResolutionScale;
+
+ActivatedEventArgs Protocol(std::string uri) {
+  ActivatedEventArgs args;
+  args.Kind = ActivationKind::Protocol;
+  args.Uri = std::move(uri);
+  return args;
+}
 
 TEST(StoreHelperTest, ParseCampaignIdSplitsAtDotsAndDecodesEachPiece) {
   struct Case {
@@ -61,9 +67,9 @@ TEST(StoreHelperTest, CampaignIdFromTheInstallerComesOnlyFromAProtocolActivation
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.uri);
-    EXPECT_EQ(Foundation::StoreHelper::GetCampaignIdFromInstaller(ProtocolActivatedEventArgs(c.uri)), c.expected);
+    EXPECT_EQ(Foundation::StoreHelper::GetCampaignIdFromInstaller(Protocol(c.uri)), c.expected);
   }
-  EXPECT_EQ(Foundation::StoreHelper::GetCampaignIdFromInstaller(ActivatedEventArgs(ActivationKind::Launch)), "");
+  EXPECT_EQ(Foundation::StoreHelper::GetCampaignIdFromInstaller(ActivatedEventArgs()), "");
 }
 
 TEST(StoreHelperTest, WithoutAStoreTheCampaignIsEmptyAndUpdatesComeFromTheDownload) {

@@ -7,6 +7,7 @@
 #include "AppLogic/Dashboard/DashboardContentStore.h"
 #include "AppLogic/Dashboard/DesignsTabViewModel.h"
 #include "AppLogic/Dashboard/RecentsTabViewModel.h"
+#include "TestSupport/Await.h"
 #include "tests/AppLogic/Dashboard/DashboardTestSupport.h"
 #include "tests/AppLogic/Workspace/WorkspaceTestSupport.h"
 
@@ -138,7 +139,7 @@ TEST_F(DashboardTabsTest, DeleteGoesDesignsFirstAndTheFlagAlwaysClears) {
   dispatcher->RunUntilIdle();
   auto throwing = WorkspaceStorage::WorkspaceSetChanged.Subscribe([] { throw std::runtime_error("listener failed"); });
   auto task = designs.DeleteDashboardItems({doomed});
-  dispatcher->RunUntil([&] { return task.IsCompleted(); });
+  EXPECT_TRUE(Korvane::Testing::RunUntilComplete(*dispatcher, task));
   EXPECT_FALSE(task.IsFaulted());
   EXPECT_FALSE(designs.IsDeletingOrDuplicating());
   EXPECT_EQ(failures, 1);

@@ -9,6 +9,7 @@
 #include "AppLogic/Dashboard/DesignsTabViewModel.h"
 #include "AppLogic/UI.Controls/ObservableVector.h"
 #include "Core/DateTimeOffset.h"
+#include "TestSupport/PropertyLog.h"
 
 namespace Korvane::Dashboard::Testing {
 
@@ -23,18 +24,7 @@ inline std::shared_ptr<DashboardItemFolderViewModel> Folder(const std::string& p
   return std::make_shared<DashboardItemFolderViewModel>(Workspace::FolderPath(path));
 }
 
-// The names of a bindable's change notifications, in order.
-struct PropertyLog {
-  explicit PropertyLog(Foundation::BindableBase& source)
-      : subscription(source.PropertyChanged.Subscribe([this](const std::string& name) { names.push_back(name); })) {}
-  int Count(const std::string& name) const {
-    int n = 0;
-    for (const auto& entry : names) n += entry == name;
-    return n;
-  }
-  std::vector<std::string> names;
-  Subscription subscription;
-};
+using Testing::PropertyLog;
 
 // An observable vector's changes as "+i", "-i", "=i" or "reset".
 struct VectorLog {

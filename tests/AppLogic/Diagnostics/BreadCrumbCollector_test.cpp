@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
-#include <unistd.h>
+#include <string>
 
 #include "AppLogic/Diagnostics/BreadCrumbCollector.h"
 #include "AppLogic/Diagnostics/SentryBreadCrumbCollector.h"
 #include "Core/Assert.h"
+#include "TestSupport/TemporaryFolder.h"
 
 namespace Korvane::Diagnostics {
 namespace {
@@ -19,7 +19,8 @@ bool CheckReady(bool ready) {
 }
 
 TEST(BreadCrumbCollectorTest, AFailedSoftAssertionLeavesAWarningBreadcrumbWithFileLineAndCondition) {
-  const fs::path pending = fs::temp_directory_path() / ("korvane-assert-crumbs-" + std::to_string(::getpid()));
+  const Korvane::Testing::TemporaryFolder folder("korvane-assert-crumbs");
+  const fs::path pending = folder / "pending";
   SentryOptions options;
   options.dsn = "http://0123456789abcdef0123456789abcdef@127.0.0.1:9/1";  // nothing is sent in this test
   options.pendingFolder = pending;
@@ -42,7 +43,6 @@ TEST(BreadCrumbCollectorTest, AFailedSoftAssertionLeavesAWarningBreadcrumbWithFi
   EXPECT_FALSE(CheckReady(false));
   EXPECT_EQ(client->Breadcrumbs().size(), 1u);
   SetAssertionReporter(nullptr);
-  fs::remove_all(pending);
 }
 
 }  // namespace

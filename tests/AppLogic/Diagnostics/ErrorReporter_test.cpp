@@ -22,6 +22,7 @@
 #include "ModelCore/InputType.h"
 #include "ModelCore/Sentry.h"
 #include "Platform/AppModel/ApplicationData.h"
+#include "TestSupport/EnvelopeLines.h"
 #include "TestSupport/LoopbackServer.h"
 #include "TestSupport/RecordingAnalyticsTool.h"
 #include "TestSupport/TemporaryHome.h"
@@ -35,13 +36,7 @@ namespace fs = std::filesystem;
 using Preferences::UserPreferences;
 using Testing::LoopbackServer;
 
-std::vector<Json> EnvelopeLines(const std::string& body) {
-  std::vector<Json> lines;
-  std::istringstream in(body);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(Json::parse(line));
-  return lines;
-}
+using Testing::EnvelopeLines;
 
 std::vector<fs::path> PendingFiles() {
   std::vector<fs::path> files;

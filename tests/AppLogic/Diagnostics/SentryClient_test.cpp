@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "AppLogic/Diagnostics/SentryClient.h"
+#include "TestSupport/EnvelopeLines.h"
 #include "TestSupport/LoopbackServer.h"
 #include "TestSupport/TemporaryFolder.h"
 
@@ -21,14 +22,7 @@ using Testing::LoopbackServer;
 
 constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
 
-// The lines of an envelope: header, then item header and payload pairs.
-std::vector<Json> EnvelopeLines(const std::string& body) {
-  std::vector<Json> lines;
-  std::istringstream in(body);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(Json::parse(line));
-  return lines;
-}
+using Testing::EnvelopeLines;
 
 std::vector<fs::path> FilesIn(const fs::path& folder) {
   std::vector<fs::path> files;

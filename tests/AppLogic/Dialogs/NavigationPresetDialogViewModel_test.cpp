@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport/FakeViewNavigation.h"
+
 namespace Korvane::Dialogs {
 namespace {
 
@@ -12,18 +14,7 @@ using P = ViewNavigationPreset;
 using B = NavigationButtonOption;
 using M = NavigationModifierOption;
 using Gestures = std::vector<NavigationConfiguration>;
-
-class FakeViewNavigation : public ModelCore::IMTViewNavigation {
-public:
-  explicit FakeViewNavigation(P preset) : current(preset) {}
-  P GetCurrentPreset() const override { return current; }
-  void SetCurrentPreset(P preset, bool shouldTrack) override {
-    current = preset;
-    sets.emplace_back(preset, shouldTrack);
-  }
-  P current;
-  std::vector<std::pair<P, bool>> sets;
-};
+using Testing::FakeViewNavigation;
 
 struct GestureRow {
   P preset;

@@ -62,7 +62,7 @@ TEST_F(EditorPageViewModelTest, ActiveEditorPicksOverlayAndSidebars) {
 }
 
 TEST_F(EditorPageViewModelTest, AnEditorChangeNotifiesInOrderOnceAndAnEqualValueNotAtAll) {
-  Recorder recorder;
+  PropertyLog recorder;
   recorder.Watch(*vm);
   std::vector<EditorType> changed;
   auto s1 = vm->ActiveEditorChanged.Subscribe([&](EditorType e) {
@@ -210,7 +210,7 @@ TEST_F(EditorPageViewModelTest, BusyStateTogglesUIAvailability) {
 
 TEST_F(EditorPageViewModelTest, OnlyTheVisualizationToolOfTheMomentAsksForTheGetStartedDialog) {
   int requested = 0;
-  Recorder recorder;
+  PropertyLog recorder;
   recorder.Watch(*vm);
   auto s = vm->VisualizationGetStartedDialogRequested.Subscribe([&] { ++requested; });
   auto handler = vm->OverlayVM()->ToolHandler();
@@ -231,7 +231,7 @@ TEST_F(EditorPageViewModelTest, OnlyTheVisualizationToolOfTheMomentAsksForTheGet
 }
 
 TEST_F(EditorPageViewModelTest, SpaceMouseChangesFromAnotherThreadNotifyOnTheUIThread) {
-  Recorder recorder;
+  PropertyLog recorder;
   recorder.Watch(*vm);
   spaceMouse->connected = true;
   std::thread listener([&] { spaceMouse->SpaceMouseConnectionStateChanged.Raise(); });
@@ -264,7 +264,7 @@ TEST_F(EditorPageViewModelTest, ExportOutcomesBecomeABubbleADialogAndStatistics)
 }
 
 TEST_F(EditorPageViewModelTest, SyncVisibilityChangesRenotifyTheButtons) {
-  Recorder recorder;
+  PropertyLog recorder;
   recorder.Watch(*vm);
   sync->IsVisibleChanged.Raise(false);
   EXPECT_EQ(recorder.names, (std::vector<std::string>{"ShouldShowSyncButton", "ShouldShowShareButton"}));

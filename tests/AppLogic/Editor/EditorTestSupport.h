@@ -23,6 +23,7 @@
 #include "TestSupport/FakeSyncController.h"
 #include "TestSupport/RecordingAnalyticsTool.h"
 #include "TestSupport/TemporaryHome.h"
+#include "TestSupport/PropertyLog.h"
 
 namespace Korvane::Editor::Testing {
 
@@ -38,17 +39,7 @@ public:
   std::atomic<bool> detected{false};
 };
 
-// Counts every property-change name and the page requests, in order.
-struct Recorder {
-  std::vector<std::string> names;
-  std::vector<Subscription> subscriptions;
-  void Watch(Foundation::BindableBase& object, const std::string& prefix = "") {
-    subscriptions.push_back(object.PropertyChanged.Subscribe([this, prefix](const std::string& name) {
-      names.push_back(prefix + name);
-    }));
-  }
-  void Note(std::string entry) { names.push_back(std::move(entry)); }
-};
+using Testing::PropertyLog;
 
 // The editor view model over the stand-in's app interface, command store and model editor, a
 // fake editor controller the test answers for the component, a recording sync controller and

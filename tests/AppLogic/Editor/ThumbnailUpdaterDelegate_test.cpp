@@ -6,6 +6,7 @@
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/ToolControllers/VisualizationToolController.h"
 #include "TestSupport/Await.h"
+#include "TestSupport/TemporaryFolder.h"
 #include "tests/AppLogic/Editor/EditorTestSupport.h"
 
 namespace Korvane::Editor {
@@ -107,8 +108,7 @@ TEST_F(ThumbnailUpdaterTest, ASaveWhileOneRunsReturnsAtOnceAndAGivenUpRenderEnds
 }
 
 TEST_F(ThumbnailUpdaterTest, DrawingThumbnailsOnlyWithTheNewSideMenuAndForAListedDrawing) {
-  auto temp = std::filesystem::temp_directory_path() / ("korvane-drawing-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(temp);
+  const Korvane::Testing::TemporaryFolder temp("korvane-drawing");
   auto item = std::make_shared<ModelCore::MTDrawingItem>(ModelCore::MTDrawingID{5, "five"});
   auto cell = std::make_shared<ProjectSidebar::DrawingItemCellViewModel>(item, (temp / "light.png").string(),
                                                                          (temp / "dark.png").string());
@@ -135,7 +135,6 @@ TEST_F(ThumbnailUpdaterTest, DrawingThumbnailsOnlyWithTheNewSideMenuAndForAListe
   Korvane::Testing::Await(*dispatcher, updater->SaveThumbnail());
   dispatcher->RunUntilIdle();
   EXPECT_EQ(reloaded, 1);
-  std::filesystem::remove_all(temp);
 }
 
 }  // namespace

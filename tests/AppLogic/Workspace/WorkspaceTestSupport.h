@@ -19,6 +19,7 @@
 #include "ModelCore/MTAsyncQueue.h"
 #include "ModelCore/MTProjectStorage.h"
 #include "ModelCore/MTProjectVersion.h"
+#include "TestSupport/Await.h"
 #include "TestSupport/FakeSyncController.h"
 #include "TestSupport/TemporaryHome.h"
 
@@ -62,8 +63,7 @@ protected:
 
   template <typename T>
   T Await(const Task<T>& task) {
-    EXPECT_TRUE(dispatcher->RunUntil([&] { return task.IsCompleted(); }));
-    return task.Result();
+    return Korvane::Testing::Await(*dispatcher, task);
   }
 
   // The native storage on its own, before the index starts.

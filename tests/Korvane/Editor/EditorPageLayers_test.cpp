@@ -21,6 +21,8 @@
 #include "Korvane/Dashboard/RecentsTab.h"
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Editor/EditorPageTestContent.h"
+#include "Korvane/Editor/EditorPopoverPresenter.h"
+#include "Korvane/Layout/NonModalPanel.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/MTProjectStorage.h"
 #include "Platform.UI/ApplicationStyle.h"
@@ -76,7 +78,7 @@ protected:
       if (label->text().contains(QString::fromStdString(text))) return true;
     return false;
   }
-  QTimer* RemovalTimer() const { return page->findChild<QTimer*>(); }
+  QTimer* RemovalTimer() const { return page->Popovers().findChild<QTimer*>(); }
   void PressEscape(QWidget* target) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(target, &press);
@@ -89,7 +91,7 @@ protected:
 TEST_F(EditorPageLayersTest, AFixedPopoverIsCentredOnItsPointAndEscapeClosesIt) {
   auto popover = ShowTestPopover(Placement::Fixed);
   ASSERT_TRUE(page->PopoverPresenter->IsOpen());
-  QWidget* view = page->PopoverContent();
+  QWidget* view = page->Popovers().PopoverContent();
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->objectName(), "TestPopoverView");
   // Centred on (400, 300) with the presenter's 12-unit margin around the view.
@@ -104,23 +106,23 @@ TEST_F(EditorPageLayersTest, AFixedPopoverIsCentredOnItsPointAndEscapeClosesIt) 
   EXPECT_EQ(vm->PopoverData().ViewModel, nullptr);
   EXPECT_EQ(doneActions, 1);
   EXPECT_TRUE(RemovalTimer()->isActive()) << "the closed view waits for its removal";
-  EXPECT_EQ(page->PopoverContent(), view);
+  EXPECT_EQ(page->Popovers().PopoverContent(), view);
   RemovalTimer()->stop();
-  page->OnPopoverContentRemovalTimerTicked();
+  page->Popovers().OnPopoverContentRemovalTimerTicked();
   FlushDeferredDeletes();
-  EXPECT_EQ(page->PopoverContent(), nullptr);
+  EXPECT_EQ(page->Popovers().PopoverContent(), nullptr);
 }
 
 TEST_F(EditorPageLayersTest, AnOldRemovalTimerSparesANewerPopover) {
   auto first = ShowTestPopover(Placement::Fixed);
-  QPointer<QWidget> firstView = page->PopoverContent();
+  QPointer<QWidget> firstView = page->Popovers().PopoverContent();
   first->PopoverDone.Raise();
   FlushDeferredDeletes();
   ASSERT_TRUE(RemovalTimer()->isActive());
   ShowTestPopover(Placement::Fixed);
   EXPECT_FALSE(RemovalTimer()->isActive()) << "the pending removal is cancelled";
   EXPECT_TRUE(firstView.isNull()) << "the new content replaces the old at once";
-  QWidget* second = page->PopoverContent();
+  QWidget* second = page->Popovers().PopoverContent();
   ASSERT_NE(second, nullptr);
   EXPECT_TRUE(page->PopoverPresenter->IsOpen());
   EXPECT_EQ(doneActions, 1);
@@ -148,7 +150,7 @@ TEST_F(EditorPageLayersTest, APopoverLargerThanTheWindowShowsTheTooSmallDialogIn
   ASSERT_TRUE(ProcessEventsUntil([&] { return !vm->PopoverData().ViewModel; }, 5000));
   EXPECT_EQ(doneActions, 1);
   EXPECT_FALSE(page->PopoverPresenter->IsOpen());
-  EXPECT_EQ(page->PopoverContent(), nullptr);
+  EXPECT_EQ(page->Popovers().PopoverContent(), nullptr);
 }
 
 TEST_F(EditorPageLayersTest, AnAnchoredPopoverSitsBelowItsAnchorInsideTheViewport) {
@@ -158,7 +160,7 @@ TEST_F(EditorPageLayersTest, AnAnchoredPopoverSitsBelowItsAnchorInsideTheViewpor
   const QPoint anchor = page->MainGrid->mapFromGlobal(page->sharingButton->mapToGlobal(QPoint(0, 0)));
   EXPECT_EQ(place.y(), std::max(0, anchor.y() + page->sharingButton->height())) << "below the share button, not above the viewport";
   const int anchorLeft = anchor.x();
-  const int view = page->PopoverContent()->width();
+  const int view = page->Popovers().PopoverContent()->width();
   EXPECT_EQ(place.x(), std::min(anchorLeft - 12 + page->ItemsMenuSidebar->width(), page->RenderPanel->width() - (view + 24)));
 }
 

@@ -9,6 +9,7 @@
 #include <QListWidget>
 
 #include "UI.Controls/Dialogs/NavigationPresetView.h"
+#include "TestSupport/FakeViewNavigation.h"
 #include "UI.Controls/ThemedImage.h"
 #include "tests/UI.Controls/Dialogs/DialogTestFixture.h"
 
@@ -20,18 +21,7 @@ using Dialogs::NavigationPresetDialogViewModel;
 using P = Dialogs::ViewNavigationPreset;
 using Testing::ProcessEventsUntil;
 using Opened = NavigationPresetSelectionDialog::OpenedFrom;
-
-class FakeViewNavigation : public ModelCore::IMTViewNavigation {
-public:
-  explicit FakeViewNavigation(P preset) : current(preset) {}
-  P GetCurrentPreset() const override { return current; }
-  void SetCurrentPreset(P preset, bool) override {
-    current = preset;
-    ++sets;
-  }
-  P current;
-  int sets = 0;
-};
+using Testing::FakeViewNavigation;
 
 class NavigationPresetDialogTest : public Testing::DialogTest {
 protected:
@@ -79,7 +69,7 @@ TEST_F(NavigationPresetDialogTest, OpensOnClassicWithTheTrackpadPart) {
             std::vector<std::string>{"view-navigation-PanOneFinger+view-navigation-CtrlAlt"});
   dialog->Hide();  // from Settings every close proceeds
   ASSERT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted(); }));
-  EXPECT_EQ(navigation->sets, 0);
+  EXPECT_EQ(navigation->sets.size(), 0u);
 }
 
 TEST_F(NavigationPresetDialogTest, SelectingAutoCadShowsItsGesturesAndApplySetsItOnce) {
@@ -94,7 +84,7 @@ TEST_F(NavigationPresetDialogTest, SelectingAutoCadShowsItsGesturesAndApplySetsI
   EXPECT_EQ(Gestures(dialog->DetailsView->OrbitMouseList),
             std::vector<std::string>{"view-navigation-Middle+view-navigation-Shift"});
   EXPECT_EQ(Gestures(dialog->DetailsView->ZoomMouseList), std::vector<std::string>{"view-navigation-Wheel"});
-  EXPECT_EQ(navigation->sets, 0);  // selecting alone reaches nothing
+  EXPECT_EQ(navigation->sets.size(), 0u);  // selecting alone reaches nothing
 
   // A header row selects nothing new.
   dialog->PresetList->setCurrentRow(3);
@@ -102,7 +92,7 @@ TEST_F(NavigationPresetDialogTest, SelectingAutoCadShowsItsGesturesAndApplySetsI
 
   Click(dialog->ApplyButton);
   ASSERT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted(); }));
-  EXPECT_EQ(navigation->sets, 1);
+  EXPECT_EQ(navigation->sets.size(), 1u);
   EXPECT_EQ(navigation->current, P::AutoCAD);
   // A fresh dialog reads the applied preset back.
   auto again = Platform::UI::MakeDialog<NavigationPresetSelectionDialog>(
@@ -133,7 +123,7 @@ TEST_F(NavigationPresetDialogTest, OnboardingRefusesToCloseBeforeApply) {
   Click(dialog->ApplyButton);
   ASSERT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted(); }));
   EXPECT_EQ(navigation->current, P::Rhino_MouseTrackpad);
-  EXPECT_EQ(navigation->sets, 1);
+  EXPECT_EQ(navigation->sets.size(), 1u);
 }
 
 TEST_F(NavigationPresetDialogTest, ApplyRunsOnceAndNeverAfterTheDialogClosed) {

@@ -19,6 +19,7 @@
 
 #include "AppLogic/UI.Controls/KeyboardHelper.h"
 #include "Core/ManualDispatcher.h"
+#include "TestSupport/PointerDevices.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "Platform.UI/VisualStateManager.h"
 
@@ -43,24 +44,6 @@ std::string Names(const std::vector<NodePtr>& nodes) {
   std::string text;
   for (const auto& n : nodes) text += (text.empty() ? "" : " ") + Name(n);
   return text;
-}
-
-const QPointingDevice* TouchScreen() {
-  static QPointer<QPointingDevice> device;
-  if (!device)
-    device = new QPointingDevice("tree touch screen", 2001, QInputDevice::DeviceType::TouchScreen,
-                                 QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 5, 0,
-                                 QString(), QPointingDeviceUniqueId(), qApp);
-  return device;
-}
-
-const QPointingDevice* Stylus() {
-  static QPointer<QPointingDevice> device;
-  if (!device)
-    device = new QPointingDevice("tree stylus", 2002, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
-                                 QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 2,
-                                 QString(), QPointingDeviceUniqueId(), qApp);
-  return device;
 }
 
 enum class Device { Mouse, Touch };
@@ -114,7 +97,7 @@ protected:
     const auto global = list->viewport()->mapToGlobal(at);
     if (device == Device::Touch) {
       QMouseEvent event(type, at, at, global, type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier,
-                        Qt::MouseEventSynthesizedBySystem, TouchScreen());
+                        Qt::MouseEventSynthesizedBySystem, Testing::TestTouchScreen());
       QApplication::sendEvent(list->viewport(), &event);
     } else {
       QMouseEvent event(type, at, at, global, type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
@@ -295,10 +278,10 @@ TEST_F(KorvaTreeViewTest, PenHoversAndTouchDoesNot) {
   auto* b = tree->ContainerFromNode(Node("B"));
   auto* hover = b->findChild<QFrame*>("PointerOverBackground");
   QMouseEvent touchMove(QEvent::MouseMove, RowPoint("B"), RowPoint("B"), list->viewport()->mapToGlobal(RowPoint("B")),
-                        Qt::NoButton, Qt::NoButton, Qt::NoModifier, Qt::MouseEventSynthesizedBySystem, TouchScreen());
+                        Qt::NoButton, Qt::NoButton, Qt::NoModifier, Qt::MouseEventSynthesizedBySystem, Testing::TestTouchScreen());
   QApplication::sendEvent(list->viewport(), &touchMove);
   EXPECT_FALSE(hover->isVisible());
-  QTabletEvent penHover(QEvent::TabletMove, Stylus(), RowPoint("B"), list->viewport()->mapToGlobal(RowPoint("B")), 0, 0,
+  QTabletEvent penHover(QEvent::TabletMove, Testing::TestPen(), RowPoint("B"), list->viewport()->mapToGlobal(RowPoint("B")), 0, 0,
                         0, 0, 0, 0, Qt::NoModifier, Qt::NoButton, Qt::NoButton);
   QApplication::sendEvent(list->viewport(), &penHover);
   EXPECT_TRUE(hover->isVisible());

@@ -1,6 +1,5 @@
-// Popover presenter and placement: one popover at a time over the viewport, at a point or next to
-// its anchor, kept inside, holding the keyboard, closed on Escape; its content goes a few seconds
-// after it closed. Places are in the viewport's (MainGrid's) coordinates.
+#include "Korvane/Editor/EditorPopoverPresenter.h"
+
 #include <set>
 #include <typeindex>
 
@@ -13,15 +12,18 @@
 #include "AppLogic/Dialogs/ConfirmationDialogViewModel.h"
 #include "AppLogic/Foundation/TypeName.h"
 #include "Korvane/Editor/EditorPage.h"
+#include "Korvane/Editor/EditorPanelHost.h"
 #include "Korvane/Editor/EditorPageTestContent.h"
 #include "Korvane/Overlay/IPopoverUI.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/Localization.h"
+#include "Platform.UI/InputAdaptor.h"
 #include "Platform.UI/Popup.h"
 #include "Platform.UI/ThemeShadow.h"
 
 namespace Korvane::Editor {
 
+// Places are in the viewport's (MainGrid's) coordinates.
 namespace {
 
 using Korvane::Overlay::PopoverPlacement;
@@ -42,9 +44,10 @@ std::string TypeNameOf(const QWidget* view) { return Foundation::QualifiedTypeNa
 }  // namespace
 
 // Sees the shown view's arrival on screen (placement, then opening) and its keys (Escape).
-class EditorPage::PopoverViewHook : public QObject {
+class EditorPopoverPresenter::PopoverViewHook : public QObject {
 public:
-  PopoverViewHook(EditorPage* page, QWidget* view) : QObject(view), _page(page), _alive(page->_alive) {
+  PopoverViewHook(EditorPopoverPresenter* presenter, QWidget* view)
+      : QObject(view), _presenter(presenter), _alive(presenter->_lifetime.Watch()) {
     view->installEventFilter(this);
   }
 
@@ -52,58 +55,70 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* view = qobject_cast<QWidget*>(watched);
     // Gone already while the page's widgets are destroyed (the view is one of them).
-    if (!view || _alive.expired()) return false;
+    if (!view || !_alive) return false;
     if (event->type() == QEvent::Show && !_loaded) {
       _loaded = true;
-      _page->OnPopoverViewLoaded(view);
-    } else if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
-      return _page->OnPopoverViewPreviewKeyDown(*static_cast<QKeyEvent*>(event));
+      _presenter->OnPopoverViewLoaded(view);
+    } else if (event->type() == QEvent::ShortcutOverride) {
+      // Escape is the popover's before any shortcut takes it; it closes on the press that follows.
+      const auto& key = *static_cast<QKeyEvent*>(event);
+      return Platform::UI::InputAdaptor::VirtualKeyOf(key.key(), key.modifiers()) == Platform::AppModel::VirtualKey::Escape;
+    } else if (auto key = Platform::UI::InputAdaptor::KeyEventOf(*event); key && key->isPressed) {
+      return _presenter->OnPopoverViewPreviewKeyDown(*key);
     }
     return false;
   }
 
 private:
-  EditorPage* _page;
-  std::weak_ptr<bool> _alive;
+  EditorPopoverPresenter* _presenter;
+  Platform::UI::ViewLifetime::Watcher _alive;
   bool _loaded = false;
 };
 
-void EditorPage::OnPopoverDataChanged(const Korvane::Overlay::PopoverData& oldData, const Korvane::Overlay::PopoverData& newData) {
+EditorPopoverPresenter::EditorPopoverPresenter(EditorPage& page) : _page(page) {
+  // The content removal timer, not started.
+  _removalTimer = new QTimer(this);
+  _removalTimer->setSingleShot(true);
+  _removalTimer->setInterval(static_cast<int>(kPopoverContentRemovalTimerIntervalMs));
+  connect(_removalTimer, &QTimer::timeout, this, [this] { OnPopoverContentRemovalTimerTicked(); });
+}
+
+void EditorPopoverPresenter::OnPopoverDataChanged(const Korvane::Overlay::PopoverData& oldData, const Korvane::Overlay::PopoverData& newData) {
   if (newData.ViewModel) {
     ShowPopover(newData);
     return;
   }
-  if (oldData.ViewModel && PopoverPresenter->IsOpen() && _popoverContent) {
+  if (oldData.ViewModel && _page.PopoverPresenter->IsOpen() && _popoverContent) {
     Diagnostics::BreadCrumbCollector::Instance()->AddPopoverBreadCrumb("Close " + TypeNameOf(_popoverContent));
-    PopoverPresenter->Close();  // its Closed does the rest
+    _page.PopoverPresenter->Close();  // its Closed does the rest
   }
 }
 
-FireAndForget EditorPage::ShowPopover(Korvane::Overlay::PopoverData data) {
+FireAndForget EditorPopoverPresenter::ShowPopover(Korvane::Overlay::PopoverData data) {
   // A pending removal of an earlier popover's content is cancelled.
-  if (auto* timer = qobject_cast<QTimer*>(_popoverContentRemovalTimer.data())) {
+  if (auto* timer = _removalTimer) {
     timer->stop();
     timer->setInterval(static_cast<int>(kPopoverContentRemovalTimerIntervalMs));
   }
-  std::weak_ptr<bool> alive = _alive;
+  auto alive = _lifetime.Watch();
   QWidget* view = co_await CreatePopoverView(data);
-  if (alive.expired()) co_return;
+  if (!alive) co_return;
   if (!view) {
     // Nothing is shown: the request ends here, so that its done action runs and later requests show.
-    if (_editorPageVM->PopoverData().ViewModel == data.ViewModel) _editorPageVM->CloseCurrentPopover();
+    if (_page.GetEditorPageViewModel()->PopoverData().ViewModel == data.ViewModel) _page.GetEditorPageViewModel()->CloseCurrentPopover();
     co_return;
   }
   SetPopoverContent(view);
-  const QMargins margin = PopoverContentPresenter->layout()->contentsMargins();
-  PopoverContentPresenter->setMaximumHeight(std::max(0, MainGrid->height() - margin.top() - margin.bottom()));
+  const QMargins margin = _page.PopoverContentPresenter->layout()->contentsMargins();
+  _page.PopoverContentPresenter->setMaximumHeight(std::max(0, _page.MainGrid->height() - margin.top() - margin.bottom()));
   // Qt shows at once: the view's hooks are in place before the popup opens.
   delete _popoverViewHook.data();
   _popoverViewHook = new PopoverViewHook(this, view);
-  _keyboardCaptureScope = CreateCaptureScope();
-  PopoverPresenter->Open(MainGrid->mapTo(this, QPoint(0, 0)));
+  _keyboardCaptureScope = _page.CreateCaptureScope();
+  _page.PopoverPresenter->Open(_page.MainGrid->mapTo(&_page, QPoint(0, 0)));
 }
 
-void EditorPage::SetPopoverContent(QWidget* view) {
+void EditorPopoverPresenter::SetPopoverContent(QWidget* view) {
   if (_popoverContent == view) return;
   if (QWidget* old = _popoverContent) {
     old->hide();
@@ -111,13 +126,13 @@ void EditorPage::SetPopoverContent(QWidget* view) {
     old->deleteLater();
   }
   _popoverContent = view;
-  if (view) PopoverContentPresenter->layout()->addWidget(view);
+  if (view) _page.PopoverContentPresenter->layout()->addWidget(view);
 }
 
-Task<QWidget*> EditorPage::CreatePopoverView(Korvane::Overlay::PopoverData data) {
+Task<QWidget*> EditorPopoverPresenter::CreatePopoverView(Korvane::Overlay::PopoverData data) {
   std::shared_ptr<PopoverUIProperties> props = GetPopoverProperties(data.ViewModel);
   if (!props)
-    if (Korvane::Overlay::OverlayBase* overlay = ActiveOverlay()) props = overlay->GetPopoverProperties(data.ViewModel);
+    if (Korvane::Overlay::OverlayBase* overlay = _page.ActiveOverlay()) props = overlay->GetPopoverProperties(data.ViewModel);
   if (!props) {
     ReportUnpresentableOnce(*data.ViewModel);
     co_return nullptr;
@@ -128,44 +143,44 @@ Task<QWidget*> EditorPage::CreatePopoverView(Korvane::Overlay::PopoverData data)
     const QSize desired = view->sizeHint().expandedTo(view->minimumSize()).boundedTo(view->maximumSize());
     const double neededHeight = desired.height() + props->Margin.top() + props->Margin.bottom();
     const double neededWidth = desired.width() + props->Margin.left() + props->Margin.right();
-    if (neededHeight > height() || neededWidth > width()) {
-      co_await ShowDialogAsync(std::make_shared<Dialogs::ConfirmationDialogViewModel>(
+    if (neededHeight > _page.height() || neededWidth > _page.width()) {
+      co_await _page.Panels().ShowDialogAsync(std::make_shared<Dialogs::ConfirmationDialogViewModel>(
           ModelCore::Localization::LocalizedString("ErrorMessages.windowTooSmallForDialog.Win"), std::string(), nullptr,
           std::nullopt, std::vector<Dialogs::ConfirmationDialogViewModel::LabelledAction>{}));
       co_return nullptr;
     }
   }
   if (!dynamic_cast<Korvane::Overlay::IPopoverUI*>(view)) co_return nullptr;
-  PopoverContentPresenter->layout()->setContentsMargins(props->Margin.toMargins());
+  _page.PopoverContentPresenter->layout()->setContentsMargins(props->Margin.toMargins());
   if (!TrySetupPopover(props, QPointF(data.Position.X, data.Position.Y))) co_return nullptr;
   co_return view;
 }
 
-std::shared_ptr<PopoverUIProperties> EditorPage::GetPopoverProperties(
+std::shared_ptr<PopoverUIProperties> EditorPopoverPresenter::GetPopoverProperties(
     const std::shared_ptr<Korvane::Overlay::IPopoverViewModel>& viewModel) {
 #if KORVANE_INTERNAL_BUILD
-  if (auto test = std::dynamic_pointer_cast<TestPopoverViewModel>(viewModel)) return test->CreateProperties(test, sharingButton);
+  if (auto test = std::dynamic_pointer_cast<TestPopoverViewModel>(viewModel)) return test->CreateProperties(test, _page.sharingButton);
 #endif
   // The sharing menu is the page's own popover once its view exists; the overlays answer the rest.
   (void)viewModel;
   return nullptr;
 }
 
-bool EditorPage::TrySetupPopover(std::shared_ptr<PopoverUIProperties> props, std::optional<QPointF> position) {
+bool EditorPopoverPresenter::TrySetupPopover(std::shared_ptr<PopoverUIProperties> props, std::optional<QPointF> position) {
   if (props->AnchoringElement && !props->PositionRelativeToAnchor) return false;
-  _pendingPopoverOverlayOffset = ItemsMenuSidebar->width();
+  _pendingPopoverOverlayOffset = _page.ItemsMenuSidebar->width();
   _pendingPopoverPosition = props->AnchoringElement ? std::nullopt : position;
   _pendingPopoverProperties = std::move(props);
-  if (!PopoverContentPresenter->graphicsEffect())
-    PopoverContentPresenter->setGraphicsEffect(Platform::UI::ThemeShadow::Create(PopoverContentPresenter));
+  if (!_page.PopoverContentPresenter->graphicsEffect())
+    _page.PopoverContentPresenter->setGraphicsEffect(Platform::UI::ThemeShadow::Create(_page.PopoverContentPresenter));
   return true;
 }
 
-PopoverPlacement::Room EditorPage::PopoverRoom() const {
-  return {QSizeF(RenderPanel->size()), static_cast<double>(ItemsMenuSidebar->width())};
+PopoverPlacement::Room EditorPopoverPresenter::PopoverRoom() const {
+  return {QSizeF(_page.RenderPanel->size()), static_cast<double>(_page.ItemsMenuSidebar->width())};
 }
 
-void EditorPage::SetFixedPopoverPosition(const PopoverUIProperties& props, QPointF point) {
+void EditorPopoverPresenter::SetFixedPopoverPosition(const PopoverUIProperties& props, QPointF point) {
   QWidget* view = props.PopoverView;
   const double requested = props.RequestedMinHeight ? props.RequestedMinHeight(view) : 0;
   const QPoint place = PopoverPlacement::FixedPosition(point, QSizeF(view->size()), requested, props.Margin, PopoverRoom());
@@ -173,11 +188,11 @@ void EditorPage::SetFixedPopoverPosition(const PopoverUIProperties& props, QPoin
   view->setProperty(kCanvasTop, place.y());
 }
 
-void EditorPage::SetAnchoredPopoverPosition(const PopoverUIProperties& props, double overlayOffset) {
+void EditorPopoverPresenter::SetAnchoredPopoverPosition(const PopoverUIProperties& props, double overlayOffset) {
   QWidget* view = props.PopoverView;
   QWidget* anchor = props.AnchoringElement;
-  QWidget* overlay = ActiveOverlay();
-  if (!overlay) overlay = MainGrid;
+  QWidget* overlay = _page.ActiveOverlay();
+  if (!overlay) overlay = _page.MainGrid;
   const QPointF origin = overlay->mapFromGlobal(anchor->mapToGlobal(QPointF(0, 0)));
   const QPoint place = PopoverPlacement::AnchoredPosition(*props.PositionRelativeToAnchor, origin, QSizeF(anchor->size()),
                                                           QSizeF(view->size()), props.Margin, overlayOffset, PopoverRoom());
@@ -185,7 +200,7 @@ void EditorPage::SetAnchoredPopoverPosition(const PopoverUIProperties& props, do
   view->setProperty(kCanvasTop, place.y());
 }
 
-void EditorPage::OnPopoverViewLoaded(QWidget* view) {
+void EditorPopoverPresenter::OnPopoverViewLoaded(QWidget* view) {
   if (auto props = _pendingPopoverProperties; props && props->PopoverView == view) {
     if (props->AnchoringElement)
       SetAnchoredPopoverPosition(*props, _pendingPopoverOverlayOffset);
@@ -194,29 +209,29 @@ void EditorPage::OnPopoverViewLoaded(QWidget* view) {
   }
   Diagnostics::BreadCrumbCollector::Instance()->AddPopoverBreadCrumb("Open " + TypeNameOf(view));
   const QPoint place(view->property(kCanvasLeft).toInt(), view->property(kCanvasTop).toInt());
-  PopoverPresenter->move(MainGrid->mapTo(this, place));
+  _page.PopoverPresenter->move(_page.MainGrid->mapTo(&_page, place));
   view->setFocus(Qt::OtherFocusReason);
 }
 
-bool EditorPage::OnPopoverViewPreviewKeyDown(const QKeyEvent& event) {
-  if (event.key() != Qt::Key_Escape) return false;
-  if (event.type() == QEvent::KeyPress) PopoverPresenter->Close();
+bool EditorPopoverPresenter::OnPopoverViewPreviewKeyDown(const Platform::AppModel::KeyEvent& key) {
+  if (key.key != Platform::AppModel::VirtualKey::Escape) return false;
+  _page.PopoverPresenter->Close();
   return true;
 }
 
-void EditorPage::OnPopoverPresenterClosed() {
-  if (PopoverPresenter->IsOpen() || !_popoverViewHook) return;
+void EditorPopoverPresenter::OnPopoverPresenterClosed() {
+  if (_page.PopoverPresenter->IsOpen() || !_popoverViewHook) return;
   delete _popoverViewHook.data();
   // A closing view takes no input.
   if (_popoverContent) _popoverContent->setAttribute(Qt::WA_TransparentForMouseEvents);
   _pendingPopoverProperties.reset();
-  _editorPageVM->CloseCurrentPopover();
-  if (auto* timer = qobject_cast<QTimer*>(_popoverContentRemovalTimer.data())) timer->start();
+  _page.GetEditorPageViewModel()->CloseCurrentPopover();
+  if (auto* timer = _removalTimer) timer->start();
   _keyboardCaptureScope.reset();
 }
 
-void EditorPage::OnPopoverContentRemovalTimerTicked() {
-  if (auto* timer = qobject_cast<QTimer*>(_popoverContentRemovalTimer.data())) timer->stop();
+void EditorPopoverPresenter::OnPopoverContentRemovalTimerTicked() {
+  if (auto* timer = _removalTimer) timer->stop();
   SetPopoverContent(nullptr);
 }
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "ModelCore/ViewNavigation.h"
+
+namespace Korvane::Testing {
+
+// The component's view navigation: the current preset, and every change asked of it with whether
+// it was to be tracked.
+class FakeViewNavigation : public ModelCore::IMTViewNavigation {
+public:
+  using Preset = ModelCore::ViewNavigationPreset;
+  explicit FakeViewNavigation(Preset preset) : current(preset) {}
+  Preset GetCurrentPreset() const override { return current; }
+  void SetCurrentPreset(Preset preset, bool shouldTrack) override {
+    current = preset;
+    sets.emplace_back(preset, shouldTrack);
+  }
+  Preset current;
+  std::vector<std::pair<Preset, bool>> sets;
+};
+
+}  // namespace Korvane::Testing
