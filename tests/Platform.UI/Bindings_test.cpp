@@ -244,7 +244,7 @@ TEST_F(BindingsTest, AVisitsBindingsAreSilentAfterLeaving) {
 }
 
 // A view model holding a replaceable sub-view-model, as the editor's holds its sidebars'.
-class HolderViewModel : public App::BindableBase {
+class HolderViewModel : public Foundation::BindableBase {
 public:
   const std::shared_ptr<SampleViewModel>& Sub() const { return _sub; }
   void SetSub(std::shared_ptr<SampleViewModel> value) { SetProperty(_sub, std::move(value), "Sub"); }

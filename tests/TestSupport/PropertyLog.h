@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "AppLogic/App/BindableBase.h"
+#include "AppLogic/Foundation/BindableBase.h"
 #include "Core/Event.h"
 
 namespace Korvane::Testing {
@@ -13,11 +13,11 @@ namespace Korvane::Testing {
 // watched with, and any entries a test notes between them.
 struct PropertyLog {
   PropertyLog() = default;
-  explicit PropertyLog(App::BindableBase& source) { Watch(source); }
+  explicit PropertyLog(Foundation::BindableBase& source) { Watch(source); }
   PropertyLog(const PropertyLog&) = delete;
   PropertyLog& operator=(const PropertyLog&) = delete;
 
-  void Watch(App::BindableBase& source, std::string prefix = "") {
+  void Watch(Foundation::BindableBase& source, std::string prefix = "") {
     subscriptions.push_back(source.PropertyChanged.Subscribe(
         [this, prefix = std::move(prefix)](const std::string& name) { names.push_back(prefix + name); }));
   }

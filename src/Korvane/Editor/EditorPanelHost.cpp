@@ -4,7 +4,7 @@
 #include <typeindex>
 
 #include "AppLogic/App/DialogManager.h"
-#include "AppLogic/App/TypeName.h"
+#include "AppLogic/Foundation/TypeName.h"
 #include "AppLogic/Dialogs/ConfirmationDialogViewModel.h"
 #include "AppLogic/Dialogs/ImportSTLInfoDialogViewModel.h"
 #include "AppLogic/Dialogs/UnitSelectionDialogViewModel.h"
@@ -21,7 +21,7 @@ using UI::Controls::CollectionChange;
 void ReportMissingViewOnce(const char* what, const std::type_info& type) {
   static std::set<std::pair<std::string, std::type_index>> reported;
   if (reported.insert({what, std::type_index(type)}).second)
-    qWarning("No %s view for %s; nothing is shown", what, App::QualifiedTypeName(type).c_str());
+    qWarning("No %s view for %s; nothing is shown", what, Foundation::QualifiedTypeName(type).c_str());
 }
 
 FireAndForget Forget(Task<void> task) { co_await task; }

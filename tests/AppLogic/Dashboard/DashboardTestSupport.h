@@ -24,7 +24,7 @@ inline std::shared_ptr<DashboardItemFolderViewModel> Folder(const std::string& p
   return std::make_shared<DashboardItemFolderViewModel>(Workspace::FolderPath(path));
 }
 
-using Testing::PropertyLog;
+using Korvane::Testing::PropertyLog;
 
 // An observable vector's changes as "+i", "-i", "=i" or "reset".
 struct VectorLog {

@@ -39,7 +39,7 @@ public:
   std::atomic<bool> detected{false};
 };
 
-using Testing::PropertyLog;
+using Korvane::Testing::PropertyLog;
 
 // The editor view model over the stand-in's app interface, command store and model editor, a
 // fake editor controller the test answers for the component, a recording sync controller and

@@ -146,7 +146,7 @@ TEST_F(NavigationPresetDialogTest, ApplyRunsOnceAndNeverAfterTheDialogClosed) {
     c.inOneTurn(*dialog);
     Testing::FlushDeferredDeletes();
     ASSERT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted(); }));
-    EXPECT_EQ(navigation->sets, c.sets);
+    EXPECT_EQ(static_cast<int>(navigation->sets.size()), c.sets);
   }
 }
 
