@@ -8,6 +8,7 @@
 
 #include "Core/Event.h"
 #include "ModelCore/Color.h"
+#include "ModelCore/IMTAreaSelection.h"
 #include "ModelCore/IMTDrawingsEditor.h"
 #include "ModelCore/IMTOnboardingHandler.h"
 #include "ModelCore/IMTSketchStateHandler.h"
@@ -18,6 +19,8 @@
 #include "ModelCore/Units.h"
 
 namespace ModelCore {
+
+class MTSelection;
 
 // The colours offered for bodies, by slot.
 class IMTColorPaletteManager {
@@ -50,6 +53,9 @@ public:
   virtual std::shared_ptr<IMTSketchStateHandler> GetSketchStateHandler() { return nullptr; }
   virtual std::shared_ptr<IMTToolsController> GetToolsController() { return nullptr; }
   virtual std::shared_ptr<IMTDrawingItemsHandler> GetDrawingItemsHandler() { return nullptr; }
+  // The selected parts of the design, and the area selection that adds to them.
+  virtual std::shared_ptr<MTSelection> GetSelection() { return nullptr; }
+  virtual std::shared_ptr<IMTAreaSelection> GetAreaSelection() { return nullptr; }
 
   Korvane::Event<bool> IsSectionViewEnabledChanged;
   Korvane::Event<bool, bool> CurvatureVisualizationChanged;  // enabled, horizontal
@@ -63,6 +69,8 @@ public:
   // when its operation can.
   virtual void UpdateSelectedAnnotation(double) {}
 
+  // hasSelection, hasBodyPartSelectionChanged, hasAnnotationSelectionChanged
+  Korvane::Event<bool, bool, bool> HasSelectionChanged;
   // The camera as the application moves it; the render panel follows it.
   virtual std::shared_ptr<IMTCameraController> GetCameraController() { return nullptr; }
 };

@@ -27,6 +27,7 @@ MTModelEditor::MTModelEditor() {
   _defaultSnapshotConfig.binaryCopyChunkSizeBytes = 4 * 1024 * 1024;
   _defaultSnapshotConfig.iterationDurationLimitMs = 200;
   _defaultSnapshotConfig.maxResetCount = 3;
+  _selectionChanged = _selection->Changed.Subscribe([this] { HasSelectionChanged.Raise(!_selection->IsEmpty(), true, false); });
 }
 
 void MTModelEditor::SetKernelPreference(Preference preference, bool enabled) {

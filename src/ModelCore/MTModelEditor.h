@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "ModelCore/IMTModelEditor.h"
+#include "ModelCore/MTAreaSelection.h"
+#include "ModelCore/MTSelection.h"
 #include "ModelCore/ProjectChangeFlags.h"
 
 namespace ModelCore {
@@ -65,6 +67,10 @@ public:
   void UpdateSelectedAnnotation(double newValue) override;
   std::shared_ptr<IMTDrawingItemsHandler> GetDrawingItemsHandler() override { return _drawingItemsHandler; }
   std::shared_ptr<IMTCameraController> GetCameraController() override { return _cameraController; }
+  // Changes of the selection raise HasSelectionChanged.
+  std::shared_ptr<MTSelection> GetSelection() override { return _selection; }
+  std::shared_ptr<IMTAreaSelection> GetAreaSelection() override { return _areaSelection; }
+  const std::shared_ptr<MTAreaSelection>& AreaSelection() const { return _areaSelection; }
 
   // What the editor works with now.
   bool IsKernelPreferenceEnabled(Preference preference) const;
@@ -118,6 +124,9 @@ private:
   std::optional<double> _gridStepMm;
   std::int32_t _defaultViewCount = 0;
   std::shared_ptr<MTCameraController> _cameraController = std::make_shared<MTCameraController>();
+  std::shared_ptr<MTSelection> _selection = std::make_shared<MTSelection>();
+  std::shared_ptr<MTAreaSelection> _areaSelection = std::make_shared<MTAreaSelection>();
+  Korvane::Subscription _selectionChanged;
 };
 
 }  // namespace ModelCore
