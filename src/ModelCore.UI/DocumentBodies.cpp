@@ -86,9 +86,13 @@ ShapeColors ColorsOf(const TDF_Label& freeShape) {
 
 }  // namespace
 
-std::vector<RenderBody> BodiesOfDocument(const Handle(TDocStd_Document)& document, double deflection) {
+std::vector<RenderBody> BodiesOfDocument(const Handle(TDocStd_Document)& document, double deflection,
+                                         DocumentBodyCopies* kept) {
   std::vector<RenderBody> bodies;
-  if (document.IsNull()) return bodies;
+  if (document.IsNull()) {
+    if (kept) kept->_copies.clear();
+    return bodies;
+  }
 
   TopoDS_Compound unmeshed;
   BRep_Builder builder;
@@ -126,13 +130,24 @@ std::vector<RenderBody> BodiesOfDocument(const Handle(TDocStd_Document)& documen
 
   // The bodies leave for the UI thread while the document stays with its worker: they get their
   // own topology, geometry and mesh, one copy per part however often the design places it.
-  std::unordered_map<const TopoDS_TShape*, TopoDS_Shape> copies;
+  // Copies of the last call stay where their part is unchanged; those of parts gone are dropped.
+  DocumentBodyCopies local;
+  DocumentBodyCopies& copies = kept ? *kept : local;
+  std::unordered_map<const TopoDS_TShape*, DocumentBodyCopies::Copy> used;
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     RenderBody& body = bodies[i];
-    auto [found, fresh] = copies.try_emplace(body.Shape.TShape().get());
-    if (fresh)
-      found->second = BRepBuilderAPI_Copy(body.Shape.Located(TopLoc_Location()).Oriented(TopAbs_FORWARD), true, true).Shape();
-    body.Shape = found->second.Located(body.Shape.Location()).Oriented(body.Shape.Orientation());
+    const TopoDS_TShape* original = body.Shape.TShape().get();
+    auto [found, fresh] = used.try_emplace(original);
+    if (fresh) {
+      if (auto before = copies._copies.find(original); before != copies._copies.end()) {
+        found->second = before->second;
+      } else {
+        found->second.original = body.Shape.TShape();
+        found->second.copy =
+            BRepBuilderAPI_Copy(body.Shape.Located(TopLoc_Location()).Oriented(TopAbs_FORWARD), true, true).Shape();
+      }
+    }
+    body.Shape = found->second.copy.Located(body.Shape.Location()).Oriented(body.Shape.Orientation());
     // A copy's faces come in the original's order.
     if (faceColors[i].empty()) continue;
     std::size_t index = 0;
@@ -143,6 +158,7 @@ std::vector<RenderBody> BodiesOfDocument(const Handle(TDocStd_Document)& documen
       ++next;
     }
   }
+  copies._copies = std::move(used);
   return bodies;
 }
 

@@ -112,6 +112,11 @@ void RenderPanel::SetBodySource(std::shared_ptr<RenderBodies> source) {
   if (_surface) _surface->SetBodySource(_source);
 }
 
+void RenderPanel::SetSelection(std::shared_ptr<MTSelection> selection, std::shared_ptr<MTAreaSelection> area) {
+  _selection = selection;
+  if (_surface) _surface->SetSelection(std::move(selection), std::move(area));
+}
+
 void RenderPanel::SetAppInterface(std::shared_ptr<KorvaAppInterface> app) {
   _themeSubscription.Reset();
   _cubeOffsetSubscription.Reset();
@@ -251,6 +256,14 @@ std::size_t RenderPanel::RenderedFrameCountForTesting() const {
   return _surface ? _surface->RenderedFrameCount() : 0;
 }
 
+std::size_t RenderPanel::RedisplayedBodyCountForTesting() const {
+  return _surface ? _surface->RedisplayedBodyCount() : 0;
+}
+
+std::optional<QPointF> RenderPanel::PanelPointForTesting(double x, double y, double z) const {
+  return _surface ? _surface->PanelPointOf(x, y, z) : std::nullopt;
+}
+
 RenderPanel::CameraForTesting RenderPanel::CameraStateForTesting() const {
   CameraForTesting state{};
   if (!_surface) return state;
@@ -299,6 +312,7 @@ bool RenderPanel::HandleInput(QEvent* event, QWidget* receiver) {
     return false;
   }
 
+  if (event->type() == QEvent::MouseButtonDblClick && _surface) _surface->NoteDoubleClick();
   std::vector<PointerEvent> pointers = InputAdaptor::PointerEventsOf(*event);
   for (PointerEvent& pointer : pointers) {
     // The receiver is the panel or its surface, which covers it exactly.
@@ -371,7 +385,10 @@ void RenderPanel::HandlePointer(const PointerEvent& pointer) {
 void RenderPanel::RequestContextMenu(QPointF at) {
   RenderPanelContextMenuArgs args;
   args.ClickPos = at;
-  if (_surface) args.PickedBodyId = _surface->PickBodyAt(at);
+  if (_surface) {
+    args.PickedBodyId = _surface->PickBodyAt(at);
+    if (const auto part = _surface->PickPartAt(at); part && _selection) args.PickedPart = _selection->IdOf(*part);
+  }
   ContextMenuRequested.Raise(args);
   if (_app) _app->OnCanvasContextMenu(Korvane::Platform::AppModel::Point{float(at.x()), float(at.y())});
 }

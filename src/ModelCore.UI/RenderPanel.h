@@ -16,7 +16,9 @@
 #include "ModelCore/IKorvaAppInterface.h"
 #include "ModelCore/KorvaAppInterface.h"
 #include "ModelCore/MTCameraController.h"
+#include "ModelCore/MTAreaSelection.h"
 #include "ModelCore/MTCanvasSnapshotConfiguration.h"
+#include "ModelCore/MTSelection.h"
 #include "ModelCore/MTSpaceMouseHandler.h"
 #include "Platform/AppModel/InputEvents.h"
 
@@ -29,6 +31,7 @@ class RenderSurface;
 struct RenderPanelContextMenuArgs {
   std::optional<QPointF> ClickPos;          // panel coordinates; none for the context-menu key
   std::optional<std::string> PickedBodyId;  // the body under the click
+  std::optional<MTBodyPartID> PickedPart;   // the part under it, as the selection numbers it
 };
 
 // The modelling view the editor page hosts: the open design's bodies, shaded, on a grid with a
@@ -66,6 +69,15 @@ public:
   // The bodies to draw; the panel follows their BodiesChanged.
   void SetBodySource(std::shared_ptr<RenderBodies> source);
   const std::shared_ptr<RenderBodies>& BodySource() const { return _source; }
+
+  // The selection a click, a Shift click (toggling), a double click (the whole body) and a drag
+  // from empty space (an area: a rectangle with the mouse, a lasso with the pen; to the right
+  // what lies inside, to the left what it crosses) write, and the bodies show; the area
+  // selection reports the drag's state. Hovering lights the part under the pointer. Drags that
+  // start on a body orbit. BindToEditor sets the model editor's.
+  void SetSelection(std::shared_ptr<MTSelection> selection, std::shared_ptr<MTAreaSelection> area);
+  const std::shared_ptr<MTSelection>& Selection() const { return _selection; }
+  // The pointer picks the kinds of part the selection's SelectableKinds name (a tool's phase sets them).
 
   // The component's application interface: the panel follows its theme and view-cube offset and
   // reports its input (OnCanvasInput) and drags (UserInteractivityChanged) to it.
@@ -136,6 +148,10 @@ public:
 #if KORVANE_INTERNAL_BUILD
   std::size_t DisplayedBodyCountForTesting() const;
   std::size_t RenderedFrameCountForTesting() const;
+  // How many bodies the last change of the bodies displayed anew.
+  std::size_t RedisplayedBodyCountForTesting() const;
+  // Where a model point appears in the panel (GL only).
+  std::optional<QPointF> PanelPointForTesting(double x, double y, double z) const;
   // The camera's eye, centre and up direction (GL only; zeros when headless).
   struct CameraForTesting {
     double eye[3], center[3], up[3];
@@ -172,6 +188,8 @@ private:
   std::shared_ptr<KorvaAppInterface> _app;
   std::shared_ptr<IMTCameraController> _camera;
   std::shared_ptr<MTSpaceMouseHandler> _spaceMouse;
+  std::shared_ptr<MTSelection> _selection;
+  bool _selectionOfEditor = false;  // set by BindToEditor
   Korvane::Subscription _sourceSubscription;
   Korvane::Subscription _themeSubscription;
   Korvane::Subscription _cubeOffsetSubscription;

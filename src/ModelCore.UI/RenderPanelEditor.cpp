@@ -6,6 +6,8 @@
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTModelEditor.h"
 
+#include <utility>
+
 namespace ModelCore {
 
 void RenderPanel::BindToEditor(std::shared_ptr<IKorvaAppInterface> app) {
@@ -24,6 +26,8 @@ void RenderPanel::BindToEditor(std::shared_ptr<IKorvaAppInterface> app) {
   }
   if (auto editor = std::dynamic_pointer_cast<MTModelEditor>(modelEditor)) {
     SetSectionView(editor->IsSectionViewEnabled());
+    SetSelection(editor->GetSelection(), editor->AreaSelection());
+    _selectionOfEditor = true;
     _defaultViewSubscription = editor->DefaultViewRequested.Subscribe([this] { ResetToDefaultView(); });
     // The grid drawn is the one whose scale the editor shows.
     if (_surface) _surface->SetGridStepRule([](double viewWidth) { return MTModelEditor::GridStepForViewExtent(viewWidth); });
@@ -39,10 +43,13 @@ void RenderPanel::BindToEditor(std::shared_ptr<IKorvaAppInterface> app) {
   SetBodySource(bodies);
   // The feed runs on the controller's worker, where the document lives: the bodies it hands
   // over are copies, so the UI thread never shares a shape with the document.
+  // Bodies the design keeps unchanged are handed over as the same copies, which the panel keeps
+  // showing as they are.
   auto live = _editorFeedLive = std::make_shared<bool>(true);
   std::weak_ptr<RenderBodies> target = bodies;
-  _editorController->SetDesignFeed([live, target](const Handle(TDocStd_Document)& document) -> std::function<void()> {
-    auto taken = std::make_shared<std::vector<RenderBody>>(BodiesOfDocument(document));
+  auto copies = std::make_shared<DocumentBodyCopies>();  // the worker's only
+  _editorController->SetDesignFeed([live, target, copies](const Handle(TDocStd_Document)& document) -> std::function<void()> {
+    auto taken = std::make_shared<std::vector<RenderBody>>(BodiesOfDocument(document, 0.1, copies.get()));
     return [live, target, taken] {
       if (!*live) return;
       if (auto bodies = target.lock()) bodies->SetBodies(std::move(*taken));
@@ -51,6 +58,7 @@ void RenderPanel::BindToEditor(std::shared_ptr<IKorvaAppInterface> app) {
 }
 
 void RenderPanel::UnbindEditor() {
+  if (std::exchange(_selectionOfEditor, false)) SetSelection(nullptr, nullptr);
   _sectionViewSubscription.Reset();
   _defaultViewSubscription.Reset();
   _viewExtentSubscription.Reset();

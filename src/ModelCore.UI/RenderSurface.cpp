@@ -1,6 +1,7 @@
 #include "ModelCore.UI/RenderSurface.h"
 
 #include "ModelCore.UI/RenderPanel.h"
+#include "ModelCore/MTSelectionHistory.h"
 
 #include <Aspect_DisplayConnection.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -19,7 +20,13 @@
 #include <OpenGl_View.hxx>
 #include <OpenGl_Window.hxx>
 #include <AIS_ColoredShape.hxx>
+#include <SelectMgr_SelectionManager.hxx>
+#include <StdSelect_ViewerSelector3d.hxx>
+#include <StdSelect_BRepOwner.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
 #include <Prs3d_Drawer.hxx>
+#include <Prs3d_LineAspect.hxx>
+#include <Prs3d_PointAspect.hxx>
 #include <Quantity_Color.hxx>
 #include <Standard_Failure.hxx>
 #include <V3d_ImageDumpOptions.hxx>
@@ -28,10 +35,12 @@
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QSurfaceFormat>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <unordered_map>
 #include <cmath>
 #include <utility>
 
@@ -159,6 +168,9 @@ RenderSurface::RenderSurface(QWidget* parent) : QOpenGLWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_AcceptTouchEvents);
   setAttribute(Qt::WA_TabletTracking);
+  // Double clicks are Qt's (NoteDoubleClick): the controller's own count would take two quick
+  // single clicks on two faces for one.
+  SetMouseDoubleClickInterval(0.0);
 }
 
 RenderSurface::~RenderSurface() {
@@ -191,6 +203,7 @@ bool RenderSurface::CreateViewer() {
     _context = new AIS_InteractiveContext(_viewer);
     // Bodies come with their triangulation; the panel never meshes.
     _context->DefaultDrawer()->SetAutoTriangulation(false);
+    StyleHighlights();
 
     _view = _viewer->CreateView();
     _view->SetImmediateUpdate(false);
@@ -226,10 +239,36 @@ bool RenderSurface::CreateViewer() {
   }
 }
 
+void RenderSurface::StyleHighlights() {
+  // A face under the pointer or selected is filled, not only outlined; edges and vertices are
+  // drawn thick enough to see.
+  const auto style = [this](Prs3d_TypeOfHighlight type, const Quantity_Color& color) {
+    const Handle(Prs3d_Drawer)& drawer = _context->HighlightStyle(type);
+    drawer->SetDisplayMode(AIS_Shaded);
+    drawer->SetColor(color);
+    // In the body's own layer, so that what stands in front of the part still hides it.
+    drawer->SetZLayer(Graphic3d_ZLayerId_UNKNOWN);
+    const Handle(Prs3d_LineAspect) line = new Prs3d_LineAspect(color, Aspect_TOL_SOLID, 3.0);
+    drawer->SetWireAspect(line);
+    drawer->SetFreeBoundaryAspect(line);
+    drawer->SetUnFreeBoundaryAspect(line);
+    drawer->SetLineAspect(line);
+    drawer->SetFaceBoundaryAspect(line);
+    drawer->SetPointAspect(new Prs3d_PointAspect(Aspect_TOM_BALL, color, 3.0));
+  };
+  const Quantity_Color hover(0.40, 0.78, 1.0, Quantity_TOC_sRGB), selected(1.0, 0.58, 0.12, Quantity_TOC_sRGB);
+  style(Prs3d_TypeOfHighlight_Dynamic, hover);
+  style(Prs3d_TypeOfHighlight_LocalDynamic, hover);
+  style(Prs3d_TypeOfHighlight_Selected, selected);
+  style(Prs3d_TypeOfHighlight_LocalSelected, selected);
+}
+
 void RenderSurface::ReleaseViewer() {
   if (_released) return;
   _released = true;
   _shapes.clear();
+  _area.reset();
+  _rubberBand.Nullify();
   if (!_context.IsNull()) _context->RemoveAll(false);
   _context.Nullify();
   _viewCube.Nullify();
@@ -311,9 +350,9 @@ void RenderSurface::SetSectionView(bool enabled) {
 void RenderSurface::UpdateSectionPlane() {
   if (_released) return;
   Bnd_Box bounds;
-  for (const auto& [shape, id] : _shapes) {
+  for (const Shown& shown : _shapes) {
     Bnd_Box shapeBounds;
-    shape->BoundingBox(shapeBounds);
+    shown.shape->BoundingBox(shapeBounds);
     bounds.Add(shapeBounds);
   }
   // Through the middle of the design, keeping the half behind the front view's plane.
@@ -408,12 +447,19 @@ void RenderSurface::HandlePointer(const PointerEvent& pointer) {
       case PointerAction::Exited: changed = RemoveTouchPoint(pointer.id); break;
     }
   } else {
+    if (HandleAreaDrag(pointer, point)) {
+      update();
+      return;
+    }
     // The pen's tip is the left button, as the mouse's.
     const Aspect_VKeyMouse buttons = MouseButtons(pointer.buttons);
     const Aspect_VKeyFlags flags = KeyFlags(pointer.modifiers);
     switch (pointer.action) {
       case PointerAction::Pressed:
-      case PointerAction::Released: changed = UpdateMouseButtons(point, buttons, flags, false); break;
+      case PointerAction::Released:
+        changed = UpdateMouseButtons(point, buttons, flags, false);
+        if (buttons == Aspect_VKeyMouse_NONE) _doubleClick = false;
+        break;
       case PointerAction::Moved: changed = UpdateMousePosition(point, buttons, flags, false); break;
       case PointerAction::Cancelled:
       case PointerAction::Exited:
@@ -423,6 +469,153 @@ void RenderSurface::HandlePointer(const PointerEvent& pointer) {
     }
   }
   if (changed) update();
+}
+
+bool RenderSurface::HandleAreaDrag(const PointerEvent& pointer, const Graphic3d_Vec2i& point) {
+  if (!_area) {
+    // Only a press of the left button alone, away from every body (and the cube), draws an area;
+    // one on a body orbits.
+    if (pointer.action != PointerAction::Pressed || pointer.buttons != PointerButtons::Left || !_selection ||
+        PressedMouseButtons() != Aspect_VKeyMouse_NONE)
+      return false;
+    _context->MoveTo(point.x(), point.y(), _view, false);
+    if (_context->HasDetected()) return false;
+    _area = AreaDrag{pointer.device == PointerDeviceType::Pen, {point}, false};
+    return true;
+  }
+  const bool adding = (KeyFlags(pointer.modifiers) & Aspect_VKeyFlags_SHIFT) != 0;
+  switch (pointer.action) {
+    case PointerAction::Pressed: return true;  // another button while drawing: ignored
+    case PointerAction::Moved: {
+      if (!HasButton(pointer.buttons, PointerButtons::Left)) {
+        FinishAreaDrag(adding);
+        return true;
+      }
+      const Graphic3d_Vec2i start = _area->points.front();
+      const Graphic3d_Vec2i last = _area->points.size() > 1 ? _area->points.back() : start;
+      const double threshold = RenderPanel::kDragThreshold * devicePixelRatioF();
+      if (!_area->begun && std::hypot(point.x() - start.x(), point.y() - start.y()) < threshold) return true;
+      if (_area->pen || _area->points.size() < 2) {
+        if (std::hypot(point.x() - last.x(), point.y() - last.y()) >= 2 || _area->points.size() < 2) _area->points.push_back(point);
+      } else {
+        _area->points.back() = point;
+      }
+      if (!_area->begun) {
+        _area->begun = true;
+        if (_areaSelection) _areaSelection->Begin(_area->pen ? AreaSelectionInputDevice::Pen : AreaSelectionInputDevice::Mouse);
+      }
+      // To the right takes what lies inside, to the left what the area crosses: a rectangle as its
+      // corner lies now, a lasso as it set out.
+      const int dx = point.x() - start.x();
+      AreaSelectionLogic logic = dx > 0 ? AreaSelectionLogic::Included : dx < 0 ? AreaSelectionLogic::Crossing : AreaSelectionLogic::Undecided;
+      if (_area->pen) {
+        if (_area->penLogic == AreaSelectionLogic::Undecided) _area->penLogic = logic;
+        logic = _area->penLogic;
+      }
+      if (_areaSelection) _areaSelection->SetLogic(logic);
+      UpdateRubberBand();
+      return true;
+    }
+    case PointerAction::Released:
+      if (pointer.buttons != PointerButtons::None) return true;
+      FinishAreaDrag(adding);
+      return true;
+    case PointerAction::Cancelled:
+    case PointerAction::Exited:
+      if (_area->begun && _areaSelection) _areaSelection->End();
+      _area.reset();
+      UpdateRubberBand();
+      return true;
+  }
+  return true;
+}
+
+bool RenderSurface::AreaIsCrossing(const AreaDrag& area) {
+  if (area.pen) return area.penLogic == AreaSelectionLogic::Crossing;
+  return area.points.back().x() < area.points.front().x();
+}
+
+void RenderSurface::UpdateRubberBand() {
+  if (_released) return;
+  if (!_area || !_area->begun) {
+    if (!_rubberBand.IsNull() && _context->IsDisplayed(_rubberBand)) _context->Remove(_rubberBand, false);
+    _view->Invalidate();
+    return;
+  }
+  const bool crossing = AreaIsCrossing(*_area);
+  if (_rubberBand.IsNull()) {
+    _rubberBand = new AIS_RubberBand(Quantity_Color(0.15, 0.45, 0.85, Quantity_TOC_sRGB), Aspect_TOL_SOLID,
+                                     Quantity_Color(0.25, 0.55, 0.95, Quantity_TOC_sRGB), 0.8, 1.5);
+    _rubberBand->SetTransformPersistence(new Graphic3d_TransformPers(Graphic3d_TMF_2d, Aspect_TOTP_LEFT_LOWER));
+    _rubberBand->SetMutable(true);
+  }
+  // A crossing area is drawn dashed.
+  _rubberBand->SetLineType(crossing ? Aspect_TOL_DASH : Aspect_TOL_SOLID);
+  const int height = int(WindowPixelHeight());
+  _rubberBand->ClearPoints();
+  if (_area->pen) {
+    for (const Graphic3d_Vec2i& at : _area->points) _rubberBand->AddPoint(Graphic3d_Vec2i(at.x(), height - at.y()));
+  } else {
+    const Graphic3d_Vec2i a = _area->points.front(), b = _area->points.back();
+    _rubberBand->SetRectangle(std::min(a.x(), b.x()), height - std::max(a.y(), b.y()), std::max(a.x(), b.x()),
+                              height - std::min(a.y(), b.y()));
+  }
+  if (!_context->IsDisplayed(_rubberBand))
+    _context->Display(_rubberBand, 0, -1, false);
+  else
+    _context->Redisplay(_rubberBand, false);
+  _view->Invalidate();
+}
+
+void RenderSurface::FinishAreaDrag(bool adding) {
+  const AreaDrag area = *_area;
+  _area.reset();
+  UpdateRubberBand();
+  if (!_selection) return;
+  if (!area.begun) {
+    // A click in empty space clears the selection (with Shift it keeps it).
+    if (!adding) _selection->Clear();
+    return;
+  }
+  const AreaSelectionFilter filter = _areaSelection ? _areaSelection->ActiveFilter() : AreaSelectionFilter::AllItems;
+  std::vector<MTBodyPartKind> kinds = _kinds;
+  switch (filter) {
+    case AreaSelectionFilter::Bodies: kinds = {MTBodyPartKind::Body}; break;
+    case AreaSelectionFilter::Faces: kinds = {MTBodyPartKind::Face}; break;
+    case AreaSelectionFilter::Edges: kinds = {MTBodyPartKind::Edge}; break;
+    case AreaSelectionFilter::Points: kinds = {MTBodyPartKind::Vertex}; break;
+    default: break;
+  }
+  if (kinds != _kinds)
+    for (const Shown& shown : _shapes) ActivateKinds(shown.shape, kinds);
+  const bool crossing = AreaIsCrossing(area);
+  _context->MainSelector()->AllowOverlapDetection(crossing);
+  if (area.pen && area.points.size() >= 3) {
+    TColgp_Array1OfPnt2d polygon(1, int(area.points.size()));
+    for (int i = 0; i < int(area.points.size()); ++i) polygon.SetValue(i + 1, gp_Pnt2d(area.points[i].x(), area.points[i].y()));
+    _context->SelectPolygon(polygon, _view, AIS_SelectionScheme_Replace);
+  } else {
+    const Graphic3d_Vec2i a = area.points.front(), b = area.points.back();
+    _context->SelectRectangle(Graphic3d_Vec2i(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                              Graphic3d_Vec2i(std::max(a.x(), b.x()), std::max(a.y(), b.y())), _view, AIS_SelectionScheme_Replace);
+  }
+  _context->MainSelector()->AllowOverlapDetection(false);
+  std::vector<MTSelectedPart> parts;
+  for (_context->InitSelected(); _context->MoreSelected(); _context->NextSelected())
+    if (auto part = PartOfOwner(_context->SelectedOwner());
+        part && std::find(kinds.begin(), kinds.end(), part->Kind) != kinds.end())
+      parts.push_back(*part);
+  std::sort(parts.begin(), parts.end());
+  if (kinds != _kinds)
+    for (const Shown& shown : _shapes) ActivateKinds(shown.shape, _kinds);
+  if (_areaSelection) _areaSelection->End();
+  const std::size_t before = _selection->Parts().size();
+  if (adding)
+    _selection->Add(parts);
+  else
+    _selection->Select(std::move(parts));
+  // The context picked on its own: it shows the selection again when the selection stayed.
+  if (_selection->Parts().size() == before) ShowSelection();
 }
 
 void RenderSurface::wheelEvent(QWheelEvent* event) {
@@ -437,10 +630,160 @@ std::optional<std::string> RenderSurface::PickBodyAt(QPointF position) {
   const Graphic3d_Vec2i point = ToPixels(position);
   _context->MoveTo(point.x(), point.y(), _view, false);
   if (!_context->HasDetected()) return std::nullopt;
-  const Handle(AIS_InteractiveObject) picked = _context->DetectedInteractive();
-  for (const auto& [shape, id] : _shapes)
-    if (shape == picked) return id;
+  if (const Shown* shown = ShownOf(_context->DetectedInteractive())) return shown->body.Id;
   return std::nullopt;
+}
+
+std::optional<MTSelectedPart> RenderSurface::PickPartAt(QPointF position) {
+  if (_released || _view->Window().IsNull()) return std::nullopt;
+  const Graphic3d_Vec2i point = ToPixels(position);
+  _context->MoveTo(point.x(), point.y(), _view, false);
+  update();
+  return _context->HasDetected() ? PartOfOwner(_context->DetectedOwner()) : std::nullopt;
+}
+
+std::optional<QPointF> RenderSurface::PanelPointOf(double x, double y, double z) const {
+  if (_released || _view->Window().IsNull()) return std::nullopt;
+  Standard_Integer px = 0, py = 0;
+  _view->Convert(x, y, z, px, py);
+  const qreal ratio = devicePixelRatioF();
+  return QPointF(px / ratio, py / ratio);
+}
+
+const RenderSurface::Shown* RenderSurface::ShownOf(const Handle(SelectMgr_SelectableObject)& object) const {
+  if (object.IsNull()) return nullptr;
+  for (const Shown& shown : _shapes)
+    if (shown.shape == object) return &shown;
+  return nullptr;
+}
+
+std::optional<MTSelectedPart> RenderSurface::PartOfOwner(const Handle(SelectMgr_EntityOwner)& owner) const {
+  Handle(StdSelect_BRepOwner) brep = Handle(StdSelect_BRepOwner)::DownCast(owner);
+  if (brep.IsNull() || !brep->HasShape()) return std::nullopt;
+  const Shown* shown = ShownOf(owner->Selectable());
+  if (!shown) return std::nullopt;
+  return PartOfShape(shown->body.Id, shown->body.Shape, brep->Shape());
+}
+
+void RenderSurface::SetSelection(std::shared_ptr<MTSelection> selection, std::shared_ptr<MTAreaSelection> area) {
+  _selectionChanged.Reset();
+  _kindsChanged.Reset();
+  if (_area && _area->begun && _areaSelection) _areaSelection->End();
+  _area.reset();
+  _selection = std::move(selection);
+  _areaSelection = std::move(area);
+  if (_selection) {
+    _selectionChanged = _selection->Changed.Subscribe([this] { ShowSelection(); });
+    _kindsChanged = _selection->SelectableKindsChanged.Subscribe([this] { SetSelectableKinds(_selection->SelectableKinds()); });
+    SetSelectableKinds(_selection->SelectableKinds());
+  }
+  ShowSelection();
+}
+
+void RenderSurface::SetSelectableKinds(std::vector<MTBodyPartKind> kinds) {
+  if (kinds == _kinds) return;
+  _kinds = std::move(kinds);
+  if (_released) return;
+  for (const Shown& shown : _shapes) ActivateKinds(shown.shape, _kinds);
+  _context->ClearDetected(false);
+  update();
+}
+
+namespace {
+Standard_Integer ModeOf(MTBodyPartKind kind) {
+  switch (kind) {
+    case MTBodyPartKind::Vertex: return AIS_Shape::SelectionMode(TopAbs_VERTEX);
+    case MTBodyPartKind::Edge: return AIS_Shape::SelectionMode(TopAbs_EDGE);
+    case MTBodyPartKind::Face: return AIS_Shape::SelectionMode(TopAbs_FACE);
+    case MTBodyPartKind::Body: break;
+  }
+  return 0;
+}
+constexpr MTBodyPartKind kAllKinds[] = {MTBodyPartKind::Body, MTBodyPartKind::Vertex, MTBodyPartKind::Edge,
+                                        MTBodyPartKind::Face};
+}  // namespace
+
+void RenderSurface::ActivateKinds(const Handle(AIS_ColoredShape)& shape, const std::vector<MTBodyPartKind>& kinds) {
+  for (MTBodyPartKind kind : kAllKinds) {
+    const bool wanted = std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+    // Several kinds at once: a click takes whichever lies nearest under the pointer.
+    _context->SetSelectionModeActive(shape, ModeOf(kind), wanted, AIS_SelectionModesConcurrency_Multiple);
+  }
+}
+
+void RenderSurface::ShowSelection() {
+  if (_released) return;
+  _context->ClearSelected(false);
+  if (_selection) {
+    for (const MTSelectedPart& part : _selection->Parts()) {
+      const Shown* shown = nullptr;
+      for (const Shown& candidate : _shapes)
+        if (candidate.body.Id == part.BodyId) shown = &candidate;
+      if (!shown) continue;
+      const TopoDS_Shape subShape = ShapeOfPart(shown->body.Shape, part);
+      if (subShape.IsNull()) continue;
+      // The part's owner is in the selection of its kind's mode, computed also where inactive.
+      const Standard_Integer mode = ModeOf(part.Kind);
+      if (!shown->shape->HasSelection(mode)) _context->SelectionManager()->Load(shown->shape, mode);
+      const Handle(SelectMgr_Selection)& selection = shown->shape->Selection(mode);
+      if (selection.IsNull()) continue;
+      for (const Handle(SelectMgr_SensitiveEntity)& entity : selection->Entities()) {
+        Handle(StdSelect_BRepOwner) owner = Handle(StdSelect_BRepOwner)::DownCast(entity->BaseSensitive()->OwnerId());
+        if (owner.IsNull() || !owner->Shape().IsSame(subShape)) continue;
+        if (!owner->IsSelected()) _context->AddOrRemoveSelected(owner, false);
+        break;
+      }
+    }
+  }
+  _view->Invalidate();
+  update();
+}
+
+void RenderSurface::DropVanishedParts() {
+  if (!_selection) return;
+  std::vector<MTSelectedPart> kept;
+  for (const MTSelectedPart& part : _selection->Parts())
+    for (const Shown& shown : _shapes)
+      if (shown.body.Id == part.BodyId && !ShapeOfPart(shown.body.Shape, part).IsNull()) {
+        kept.push_back(part);
+        break;
+      }
+  if (kept.size() == _selection->Parts().size()) {
+    ShowSelection();
+    return;
+  }
+  // Not from inside the frame: whoever follows the selection may touch the panel.
+  QPointer<RenderSurface> self(this);
+  auto selection = _selection;
+  QMetaObject::invokeMethod(
+      this, [self, selection, kept = std::move(kept)]() mutable {
+        if (self && self->_selection == selection) selection->Select(std::move(kept));
+      },
+      Qt::QueuedConnection);
+}
+
+bool RenderSurface::UpdateMouseClick(const Graphic3d_Vec2i& point, Aspect_VKeyMouse button, Aspect_VKeyFlags modifiers,
+                                     bool isDoubleClick) {
+  (void)isDoubleClick;
+  if (button != Aspect_VKeyMouse_LeftButton) return false;  // a right click is the panel's menu
+  _context->MoveTo(point.x(), point.y(), _view, false);
+  const Handle(SelectMgr_EntityOwner) detected = _context->HasDetected() ? _context->DetectedOwner() : nullptr;
+  // The view cube turns the view on its own click.
+  if (!detected.IsNull() && detected->Selectable() == _viewCube)
+    return AIS_ViewController::UpdateMouseClick(point, button, modifiers, isDoubleClick);
+  if (!_selection) return false;
+  std::optional<MTSelectedPart> part = detected.IsNull() ? std::nullopt : PartOfOwner(detected);
+  // A double click (as Qt counts them: the controller's own count is off) takes the whole body.
+  if (part && std::exchange(_doubleClick, false)) part = MTSelectedPart{part->BodyId, MTBodyPartKind::Body, 0};
+  const bool toggling = (modifiers & Aspect_VKeyFlags_SHIFT) != 0;
+  if (toggling) {
+    if (part) _selection->Toggle(*part);
+  } else if (part) {
+    _selection->Select({*part});
+  } else {
+    _selection->Clear();
+  }
+  return true;
 }
 
 void RenderSurface::initializeGL() {
@@ -586,27 +929,65 @@ void RenderSurface::RebuildGrid() {
   _view->Invalidate();
 }
 
+namespace {
+bool SameFaceColors(const RenderBody& a, const RenderBody& b) {
+  if (a.FaceColors.size() != b.FaceColors.size()) return false;
+  for (std::size_t i = 0; i < a.FaceColors.size(); ++i) {
+    const auto &x = a.FaceColors[i], &y = b.FaceColors[i];
+    if (!x.Face.IsEqual(y.Face) || x.Red != y.Red || x.Green != y.Green || x.Blue != y.Blue) return false;
+  }
+  return true;
+}
+
+// Whether a body shown as `a` shows `b` as it is: the same shape, placed alike, in the same colours.
+bool ShowsAlike(const RenderBody& a, const RenderBody& b) {
+  return a.Id == b.Id && a.Shape.IsEqual(b.Shape) && a.Red == b.Red && a.Green == b.Green && a.Blue == b.Blue &&
+         SameFaceColors(a, b);
+}
+}  // namespace
+
 void RenderSurface::SyncBodies() {
   _bodiesDirty = false;
   const bool wasEmpty = _shapes.empty();
-  for (const auto& [shape, id] : _shapes) _context->Remove(shape, false);
+  // A body the source still holds as it was keeps its presentation: a change of one body of many
+  // displays that one again, not all.
+  std::vector<Shown> previous = std::move(_shapes);
   _shapes.clear();
+  std::vector<bool> kept(previous.size(), false);
+  std::unordered_map<std::string, std::vector<std::size_t>> previousOfId;
+  for (std::size_t i = 0; i < previous.size(); ++i) previousOfId[previous[i].body.Id].push_back(i);
+  _redisplayed = 0;
   if (_source) {
     for (const RenderBody& body : _source->Bodies()) {
       if (body.Shape.IsNull()) continue;
+      bool reused = false;
+      const auto same = previousOfId.find(body.Id);
+      for (std::size_t i : same != previousOfId.end() ? same->second : std::vector<std::size_t>{}) {
+        if (reused || kept[i] || !ShowsAlike(previous[i].body, body)) continue;
+        kept[i] = true;
+        _shapes.push_back(std::move(previous[i]));
+        reused = true;
+      }
+      if (reused) continue;
       Handle(AIS_ColoredShape) shape = new AIS_ColoredShape(body.Shape);
       shape->SetMaterial(Graphic3d_MaterialAspect(Graphic3d_NameOfMaterial_Plastified));
       shape->SetColor(Quantity_Color(body.Red, body.Green, body.Blue, Quantity_TOC_sRGB));
       for (const RenderBody::FaceColor& face : body.FaceColors)
         shape->SetCustomColor(face.Face, Quantity_Color(face.Red, face.Green, face.Blue, Quantity_TOC_sRGB));
       shape->Attributes()->SetFaceBoundaryDraw(true);
+      // The whole body's selection is computed at once (a double click shows it), then the kinds asked.
       _context->Display(shape, AIS_Shaded, 0, false);
-      _shapes.emplace_back(shape, body.Id);
+      ActivateKinds(shape, _kinds);
+      _shapes.push_back({shape, body});
+      ++_redisplayed;
     }
   }
+  for (std::size_t i = 0; i < previous.size(); ++i)
+    if (!kept[i] && !previous[i].shape.IsNull()) _context->Remove(previous[i].shape, false);
   // A design that just appeared is framed; edits keep the camera where the user left it.
   if (wasEmpty && !_shapes.empty() && !std::exchange(_keepCameraOnSync, false)) _fitPending = true;
   if (_sectionView) UpdateSectionPlane();
+  DropVanishedParts();
   _view->Invalidate();
 }
 

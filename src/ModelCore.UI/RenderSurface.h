@@ -1,6 +1,8 @@
 #pragma once
 
+#include <AIS_ColoredShape.hxx>
 #include <AIS_InteractiveContext.hxx>
+#include <AIS_RubberBand.hxx>
 #include <AIS_Shape.hxx>
 #include <AIS_ViewController.hxx>
 #include <AIS_ViewCube.hxx>
@@ -21,6 +23,8 @@
 #include <vector>
 
 #include "ModelCore.UI/RenderBodies.h"
+#include "ModelCore/MTAreaSelection.h"
+#include "ModelCore/MTSelection.h"
 #include "ModelCore/MTCanvasSnapshotConfiguration.h"
 #include "ModelCore/MTSpaceMouseHandler.h"
 #include "Platform/AppModel/InputEvents.h"
@@ -51,6 +55,16 @@ public:
   // Pointer input already read by the panel, in device-independent pixels.
   void HandlePointer(const Korvane::Platform::AppModel::PointerEvent& pointer);
   std::optional<std::string> PickBodyAt(QPointF position);
+  // The press Qt reports next is the second of a double click.
+  void NoteDoubleClick() { _doubleClick = true; }
+  // The part of a body under `position` that the active kinds offer; none over empty space.
+  std::optional<MTSelectedPart> PickPartAt(QPointF position);
+
+  // The selection clicks and areas write and the bodies show, and the area selection's state;
+  // null for none.
+  void SetSelection(std::shared_ptr<MTSelection> selection, std::shared_ptr<MTAreaSelection> area);
+  // The kinds of part the pointer picks (several at once): the selection's.
+  void SetSelectableKinds(std::vector<MTBodyPartKind> kinds);
   // The current view rendered off screen; null before the view first met its window.
   QImage Snapshot(const MTCanvasSnapshotConfiguration& configuration);
 
@@ -62,6 +76,10 @@ public:
   const Handle(V3d_View)& View() const { return _view; }
   std::size_t DisplayedBodyCount() const { return _shapes.size(); }
   std::size_t RenderedFrameCount() const { return _renderedFrames; }
+  // The bodies the last change of the bodies displayed anew (the others kept their presentation).
+  std::size_t RedisplayedBodyCount() const { return _redisplayed; }
+  // Where a model point lies in the panel, in device-independent pixels; none before the first frame.
+  std::optional<QPointF> PanelPointOf(double x, double y, double z) const;
 
 protected:
   void initializeGL() override;
@@ -69,10 +87,36 @@ protected:
   void wheelEvent(QWheelEvent* event) override;
 
   void handleViewRedraw(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view) override;
+  bool UpdateMouseClick(const Graphic3d_Vec2i& point, Aspect_VKeyMouse button, Aspect_VKeyFlags modifiers,
+                        bool isDoubleClick) override;
 
 private:
+  // One body as displayed.
+  struct Shown {
+    Handle(AIS_ColoredShape) shape;
+    RenderBody body;
+  };
+  // A drag from empty space: the area it draws (a rectangle with the mouse, a lasso with the pen).
+  struct AreaDrag {
+    bool pen = false;
+    std::vector<Graphic3d_Vec2i> points;  // the press first
+    bool begun = false;
+    AreaSelectionLogic penLogic = AreaSelectionLogic::Undecided;  // a lasso keeps its first direction
+  };
+
   explicit RenderSurface(QWidget* parent);
+  void ActivateKinds(const Handle(AIS_ColoredShape)& shape, const std::vector<MTBodyPartKind>& kinds);
+  const Shown* ShownOf(const Handle(SelectMgr_SelectableObject)& object) const;
+  std::optional<MTSelectedPart> PartOfOwner(const Handle(SelectMgr_EntityOwner)& owner) const;
+  // The context's highlight follows the selection.
+  void ShowSelection();
+  void DropVanishedParts();
+  bool HandleAreaDrag(const Korvane::Platform::AppModel::PointerEvent& pointer, const Graphic3d_Vec2i& point);
+  void UpdateRubberBand();
+  static bool AreaIsCrossing(const AreaDrag& area);
+  void FinishAreaDrag(bool adding);
   bool CreateViewer();
+  void StyleHighlights();
   bool WrapQtFrameBuffer();
   void SyncBodies();
   void ApplyTheme(bool dark, bool flatBackground, const Quantity_Color& flat);
@@ -116,7 +160,16 @@ private:
   Handle(AIS_Shape) _grid;
   Graphic3d_ZLayerId _gridLayer = Graphic3d_ZLayerId_Default;
   bool _gridWanted = true;  // shown from the first build on
-  std::vector<std::pair<Handle(AIS_Shape), std::string>> _shapes;
+  std::vector<Shown> _shapes;
+  std::size_t _redisplayed = 0;
+  std::shared_ptr<MTSelection> _selection;
+  std::shared_ptr<MTAreaSelection> _areaSelection;
+  Korvane::Subscription _selectionChanged;
+  Korvane::Subscription _kindsChanged;
+  std::vector<MTBodyPartKind> _kinds = MTSelection::DefaultSelectableKinds();
+  std::optional<AreaDrag> _area;
+  bool _doubleClick = false;
+  Handle(AIS_RubberBand) _rubberBand;
 };
 
 }  // namespace ModelCore

@@ -145,4 +145,35 @@ TEST(DocumentBodies, AreCopiesThatShareNothingWithTheDocument) {
   XCAFApp_Application::GetApplication()->Close(document);
 }
 
+// Between feeds, a body the document keeps as it was is handed over as the same copy (the panel
+// keeps showing it); a changed one as a new copy; copies of bodies gone are let go.
+TEST(DocumentBodies, KeepTheCopiesOfUnchangedBodiesFromOneCallToTheNext) {
+  Handle(TDocStd_Document) document;
+  XCAFApp_Application::GetApplication()->NewDocument("BinXCAF", document);
+  Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
+  const TDF_Label left = shapes->AddShape(BRepPrimAPI_MakeBox(10, 10, 10).Shape(), false);
+  const TDF_Label right = shapes->AddShape(BRepPrimAPI_MakeBox(gp_Pnt(20, 0, 0), 5, 5, 5).Shape(), false);
+  const TDF_Label third = shapes->AddShape(BRepPrimAPI_MakeCylinder(2, 8).Shape(), false);
+
+  ModelCore::DocumentBodyCopies copies;
+  const auto first = BodiesOfDocument(document, 0.1, &copies);
+  ASSERT_EQ(first.size(), 3u);
+  const auto again = BodiesOfDocument(document, 0.1, &copies);
+  ASSERT_EQ(again.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(again[i].Shape.IsEqual(first[i].Shape)) << i;
+
+  shapes->SetShape(right, BRepPrimAPI_MakeBox(gp_Pnt(20, 0, 0), 6, 6, 6).Shape());
+  shapes->RemoveShape(third);
+  const auto changed = BodiesOfDocument(document, 0.1, &copies);
+  ASSERT_EQ(changed.size(), 2u);
+  EXPECT_TRUE(changed[0].Shape.IsEqual(first[0].Shape));
+  EXPECT_FALSE(changed[1].Shape.IsEqual(first[1].Shape));
+  EXPECT_TRUE(Meshed(changed[1].Shape));
+  EXPECT_EQ(copies.Size(), 2u);
+  // Without a store of copies every call copies anew.
+  EXPECT_FALSE(BodiesOfDocument(document)[0].Shape.IsEqual(first[0].Shape));
+  (void)left;
+  XCAFApp_Application::GetApplication()->Close(document);
+}
+
 }  // namespace

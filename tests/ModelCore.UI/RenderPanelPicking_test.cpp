@@ -1,0 +1,410 @@
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <BRepGProp.hxx>
+#include <Poly_Triangulation.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <gp_Pnt.hxx>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QOpenGLWidget>
+#include <QTest>
+#include <QWindow>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "Core/Dispatcher.h"
+#include "ModelCore.UI/RenderPanel.h"
+#include "ModelCore/MTAsyncQueue.h"
+#include "ModelCore/MTEditorController.h"
+#include "ModelCore/MTModelEditor.h"
+#include "ModelCore/MTSelectionHistory.h"
+#include "Platform.UI/QtDispatcher.h"
+#include "TestSupport/QtTestEnvironment.h"
+#include "TestSupport/TemporaryFolder.h"
+#include "tests/ModelCore.UI/PanelInput.h"
+
+namespace {
+
+using Korvane::Testing::ProcessEventsUntil;
+using ModelCore::AreaSelectionFilter;
+using ModelCore::AreaSelectionInputDevice;
+using ModelCore::AreaSelectionLogic;
+using ModelCore::MTAreaSelection;
+using ModelCore::MTAreaSelectionHandlerState;
+using ModelCore::MTBodyPartKind;
+using ModelCore::MTSelectedPart;
+using ModelCore::MTSelection;
+using ModelCore::RenderBodies;
+using ModelCore::RenderBody;
+using ModelCore::RenderPanel;
+using Kind = MTBodyPartKind;
+
+[[maybe_unused]] void* const g_keepSoftwareDriver =
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+
+RenderBody MeshedBox(gp_Pnt corner, double size, std::string id) {
+  TopoDS_Shape box = BRepPrimAPI_MakeBox(corner, size, size, size).Shape();
+  BRepMesh_IncrementalMesh(box, 0.1);
+  return RenderBody{std::move(id), box, 0.3, 0.5, 0.8, {}};
+}
+
+gp_Pnt Centre(const TopoDS_Shape& shape) {
+  GProp_GProps props;
+  if (shape.ShapeType() == TopAbs_VERTEX) return BRep_Tool::Pnt(TopoDS::Vertex(shape));
+  if (shape.ShapeType() == TopAbs_EDGE)
+    BRepGProp::LinearProperties(shape, props);
+  else
+    BRepGProp::SurfaceProperties(shape, props);
+  return props.CentreOfMass();
+}
+
+// The part of `body` of `kind` whose centre is `at`.
+MTSelectedPart PartAt(const RenderBody& body, Kind kind, gp_Pnt at) {
+  const TopAbs_ShapeEnum type = kind == Kind::Vertex ? TopAbs_VERTEX : kind == Kind::Edge ? TopAbs_EDGE : TopAbs_FACE;
+  TopTools_IndexedMapOfShape map;
+  TopExp::MapShapes(body.Shape, type, map);
+  for (int i = 1; i <= map.Extent(); ++i)
+    if (Centre(map(i)).Distance(at) < 1e-6) return {body.Id, kind, i};
+  ADD_FAILURE() << "no part there";
+  return {};
+}
+
+void Mouse(QWidget* to, QEvent::Type type, QPointF at, Qt::MouseButtons held, Qt::KeyboardModifiers modifiers = {}) {
+  QMouseEvent event(type, at, to->mapToGlobal(at), Qt::LeftButton, held, modifiers);
+  QCoreApplication::sendEvent(to, &event);
+}
+
+class PickingGl : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs GLX (run under xvfb-run)";
+    panel = std::make_unique<RenderPanel>();
+    ASSERT_FALSE(panel->IsHeadless());
+    panel->resize(400, 300);
+    panel->show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return panel->windowHandle() && panel->windowHandle()->isExposed(); }));
+    surface = panel->findChild<QOpenGLWidget*>();
+    ASSERT_NE(surface, nullptr);
+    panel->SetSelection(selection, area);
+  }
+
+  QImage Frame() {
+    QCoreApplication::processEvents();
+    return panel->GrabFrame();
+  }
+
+  void Show(std::vector<RenderBody> shown) {
+    bodies->SetBodies(std::move(shown));
+    panel->SetBodySource(bodies);
+    Frame();
+    Frame();
+  }
+
+  QPointF At(gp_Pnt point) {
+    const auto at = panel->PanelPointForTesting(point.X(), point.Y(), point.Z());
+    EXPECT_TRUE(at.has_value());
+    return at.value_or(QPointF());
+  }
+
+  void Click(QPointF at, Qt::KeyboardModifiers modifiers = {}) {
+    Mouse(surface, QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
+    Mouse(surface, QEvent::MouseButtonRelease, at, Qt::NoButton, modifiers);
+    Frame();
+  }
+
+  std::unique_ptr<RenderPanel> panel;
+  QOpenGLWidget* surface = nullptr;
+  std::shared_ptr<RenderBodies> bodies = std::make_shared<RenderBodies>();
+  std::shared_ptr<MTSelection> selection = std::make_shared<MTSelection>();
+  std::shared_ptr<MTAreaSelection> area = std::make_shared<MTAreaSelection>();
+};
+
+TEST_F(PickingGl, HoverLightsAndClicksSelectTheKindsAsked) {
+  const RenderBody box = MeshedBox(gp_Pnt(-5, -5, -5), 10, "box");
+  Show({box});
+  // The default view looks from the front right, above: the top, front and right faces show.
+  const gp_Pnt top(0, 0, 5), front(0, -5, 0), right(5, 0, 0);
+  const QPointF topAt = At(top);
+
+  const QImage before = Frame();
+  Mouse(surface, QEvent::MouseMove, topAt, Qt::NoButton);
+  const QImage hovered = Frame();
+  EXPECT_NE(hovered.pixel(topAt.toPoint()), before.pixel(topAt.toPoint())) << "the face under the pointer lights up";
+  Mouse(surface, QEvent::MouseMove, At(front), Qt::NoButton);
+  EXPECT_EQ(Frame().pixel(topAt.toPoint()), before.pixel(topAt.toPoint())) << "and goes back when it leaves";
+
+  Click(topAt);
+  EXPECT_EQ(selection->Parts(), (std::vector<MTSelectedPart>{PartAt(box, Kind::Face, top)}));
+  Click(At(front), Qt::ShiftModifier);
+  EXPECT_EQ(selection->Parts(), (std::vector<MTSelectedPart>{PartAt(box, Kind::Face, top), PartAt(box, Kind::Face, front)}));
+  Click(topAt, Qt::ShiftModifier);
+  EXPECT_EQ(selection->Parts(), (std::vector<MTSelectedPart>{PartAt(box, Kind::Face, front)}));
+  // Two clicks in quick succession on two faces are two clicks; Qt's double click takes the body.
+  Click(At(right));
+  EXPECT_EQ(selection->Parts(), (std::vector<MTSelectedPart>{PartAt(box, Kind::Face, right)}));
+  // As Qt delivers one: press, release, press, double click, release.
+  Mouse(surface, QEvent::MouseButtonPress, At(right), Qt::LeftButton);
+  Mouse(surface, QEvent::MouseButtonRelease, At(right), Qt::NoButton);
+  Mouse(surface, QEvent::MouseButtonPress, At(right), Qt::LeftButton);
+  Mouse(surface, QEvent::MouseButtonDblClick, At(right), Qt::LeftButton);
+  Mouse(surface, QEvent::MouseButtonRelease, At(right), Qt::NoButton);
+  Frame();
+  EXPECT_EQ(selection->Parts(), (std::vector<MTSelectedPart>{{"box", Kind::Body, 0}}));
+  // A click on empty space clears it.
+  Click({8, 290});
+  EXPECT_TRUE(selection->IsEmpty());
+
+  struct Row {
+    const char* name;
+    std::vector<Kind> kinds;
+    gp_Pnt at;
+    Kind picked;
+    gp_Pnt centre;
+  };
+  const std::vector<Row> rows{
+      {"edge between top and right", {Kind::Edge}, gp_Pnt(5, 0, 5), Kind::Edge, gp_Pnt(5, 0, 5)},
+      {"corner as a vertex", {Kind::Vertex}, gp_Pnt(5, -5, 5), Kind::Vertex, gp_Pnt(5, -5, 5)},
+      {"the face, edges on", {Kind::Face, Kind::Edge}, gp_Pnt(2, -1, 5), Kind::Face, top},
+      {"the edge, faces on", {Kind::Face, Kind::Edge}, gp_Pnt(5, -1, 5), Kind::Edge, gp_Pnt(5, 0, 5)},
+      {"the body", {Kind::Body}, gp_Pnt(2, -1, 5), Kind::Body, gp_Pnt()},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    selection->SetSelectableKinds(row.kinds);
+    Frame();
+    Click(At(row.at));
+    const MTSelectedPart expected = row.picked == Kind::Body ? MTSelectedPart{"box", Kind::Body, 0} : PartAt(box, row.picked, row.centre);
+    EXPECT_EQ(selection->Parts(), (std::vector<MTSelectedPart>{expected}));
+  }
+  // The pen's tap selects as the mouse's click.
+  selection->SetSelectableKinds({Kind::Vertex, Kind::Edge, Kind::Face});
+  Korvane::Testing::SendTablet(surface, QEvent::TabletPress, topAt, Qt::LeftButton);
+  Korvane::Testing::SendTablet(surface, QEvent::TabletRelease, topAt, Qt::NoButton);
+  Frame();
+  EXPECT_EQ(selection->Parts(), (std::vector<MTSelectedPart>{PartAt(box, Kind::Face, top)}));
+}
+
+// The parts of `body` of `kind` that an area reaching from the panel's left edge to column `end`,
+// over the panel's whole height, holds wholly (inside) or touches (crossing), by where the
+// parts' corners appear: the bodies are boxes, whose parts are convex.
+std::vector<MTSelectedPart> PartsLeftOf(const std::function<QPointF(gp_Pnt)>& at, const RenderBody& body,
+                                        Kind kind, double end, bool crossing) {
+  std::vector<MTSelectedPart> parts;
+  auto inside = [&](const TopoDS_Shape& shape) {
+    TopTools_IndexedMapOfShape corners;
+    TopExp::MapShapes(shape, TopAbs_VERTEX, corners);
+    int left = 0;
+    for (int i = 1; i <= corners.Extent(); ++i)
+      if (at(BRep_Tool::Pnt(TopoDS::Vertex(corners(i)))).x() < end) ++left;
+    return crossing ? left > 0 : left == corners.Extent();
+  };
+  if (kind == Kind::Body) {
+    if (inside(body.Shape)) parts.push_back({body.Id, Kind::Body, 0});
+    return parts;
+  }
+  const TopAbs_ShapeEnum type = kind == Kind::Vertex ? TopAbs_VERTEX : kind == Kind::Edge ? TopAbs_EDGE : TopAbs_FACE;
+  TopTools_IndexedMapOfShape map;
+  TopExp::MapShapes(body.Shape, type, map);
+  for (int i = 1; i <= map.Extent(); ++i)
+    if (inside(map(i))) parts.push_back({body.Id, kind, i});
+  return parts;
+}
+
+TEST_F(PickingGl, AreaFromEmptySpaceByDirectionFilterAndDevice) {
+  const RenderBody left = MeshedBox(gp_Pnt(-16, -5, -5), 10, "left"), right = MeshedBox(gp_Pnt(6, -5, -5), 10, "right");
+  Show({left, right});
+  auto at = [&](gp_Pnt point) { return At(point); };
+
+  // The area ends between two of the right box's corner columns, well clear of both.
+  std::vector<double> columns;
+  for (TopExp_Explorer corner(right.Shape, TopAbs_VERTEX); corner.More(); corner.Next())
+    columns.push_back(at(BRep_Tool::Pnt(TopoDS::Vertex(corner.Current()))).x());
+  std::sort(columns.begin(), columns.end());
+  double end = 0, gap = 0;
+  for (std::size_t i = 1; i < columns.size(); ++i)
+    if (columns[i] - columns[i - 1] > gap) gap = columns[i] - columns[i - 1], end = (columns[i] + columns[i - 1]) / 2;
+  ASSERT_GT(gap, 12.0);
+  const double from = 6, top = 6, bottom = 294;
+  for (double column : columns) ASSERT_GT(column, from + 10);
+
+  std::vector<std::optional<MTAreaSelectionHandlerState>> states;
+  auto recorded = area->StateChanged.Subscribe([&](const std::optional<MTAreaSelectionHandlerState>& s) { states.push_back(s); });
+
+  struct Filter {
+    AreaSelectionFilter filter;
+    std::vector<Kind> kinds;
+  };
+  const std::vector<Filter> filters{{AreaSelectionFilter::AllItems, {Kind::Vertex, Kind::Edge, Kind::Face}},
+                                    {AreaSelectionFilter::Bodies, {Kind::Body}},
+                                    {AreaSelectionFilter::Faces, {Kind::Face}},
+                                    {AreaSelectionFilter::Edges, {Kind::Edge}},
+                                    {AreaSelectionFilter::Points, {Kind::Vertex}}};
+  for (const bool pen : {false, true}) {
+    for (const bool crossing : {false, true}) {
+      for (const Filter& filter : filters) {
+        SCOPED_TRACE(std::string(pen ? "pen " : "mouse ") + (crossing ? "right to left " : "left to right ") +
+                     std::to_string(static_cast<int>(filter.filter)));
+        selection->Clear();
+        area->SetFilter(filter.filter);
+        states.clear();
+        // Left to right starts at the left edge, right to left at the end column.
+        const QPointF start(crossing ? end : from, top), corner(crossing ? from : end, bottom);
+        if (pen) {
+          // A lasso around the same rectangle, setting out along its top.
+          const QPointF path[] = {start, QPointF(corner.x(), top), corner, QPointF(start.x(), bottom), start + QPointF(0, 2)};
+          Korvane::Testing::SendTablet(surface, QEvent::TabletPress, path[0], Qt::LeftButton);
+          for (int leg = 1; leg < 5; ++leg)
+            for (int step = 1; step <= 6; ++step)
+              Korvane::Testing::SendTablet(surface, QEvent::TabletMove, path[leg - 1] + (path[leg] - path[leg - 1]) * (step / 6.0),
+                                           Qt::LeftButton);
+          Korvane::Testing::SendTablet(surface, QEvent::TabletRelease, path[4], Qt::NoButton);
+        } else {
+          Korvane::Testing::MouseDrag(surface, start, corner, Qt::LeftButton, 6, [&] { Frame(); });
+        }
+        Frame();
+        std::vector<MTSelectedPart> expected;
+        for (const RenderBody* body : {&left, &right})
+          for (Kind kind : filter.kinds) {
+            auto parts = PartsLeftOf(at, *body, kind, end, crossing);
+            expected.insert(expected.end(), parts.begin(), parts.end());
+          }
+        std::sort(expected.begin(), expected.end());
+        std::vector<MTSelectedPart> got = selection->Parts();
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, expected);
+        EXPECT_FALSE(expected.empty());
+        // Its state: begun undecided with the filter and device, its logic, then none.
+        ASSERT_GE(states.size(), 3u);
+        ASSERT_TRUE(states.front().has_value());
+        EXPECT_EQ(states.front()->InputDevice, pen ? AreaSelectionInputDevice::Pen : AreaSelectionInputDevice::Mouse);
+        EXPECT_EQ(states.front()->ActiveFilter, filter.filter);
+        ASSERT_TRUE(states[states.size() - 2].has_value());
+        EXPECT_EQ(states[states.size() - 2]->Logic, crossing ? AreaSelectionLogic::Crossing : AreaSelectionLogic::Included);
+        EXPECT_FALSE(states.back().has_value());
+      }
+    }
+  }
+  // A drag from a body orbits and selects nothing.
+  selection->Clear();
+  const auto camera = panel->CameraStateForTesting();
+  Korvane::Testing::MouseDrag(surface, At(gp_Pnt(-11, 0, 5)), At(gp_Pnt(-11, 0, 5)) + QPointF(60, 10), Qt::LeftButton, 6,
+                              [&] { Frame(); });
+  Frame();
+  EXPECT_TRUE(selection->IsEmpty());
+  EXPECT_NE(panel->CameraStateForTesting().eye[0], camera.eye[0]);
+}
+
+// A feed that changes one body of many displays that one again; the rest keep their presentation.
+TEST_F(PickingGl, AChangeOfOneBodyRedisplaysThatOneOnly) {
+  std::vector<RenderBody> many;
+  for (int i = 0; i < 501; ++i) many.push_back(MeshedBox(gp_Pnt((i % 25) * 3.0, (i / 25) * 3.0, 0), 2, "b" + std::to_string(i)));
+  Show(many);
+  EXPECT_EQ(panel->RedisplayedBodyCountForTesting(), 501u);
+  selection->Select({{"b7", Kind::Face, 2}, {"b8", Kind::Face, 1}});
+
+  many[7] = MeshedBox(gp_Pnt(7 * 3.0, 0, 0), 2.5, "b7");
+  Show(many);
+  EXPECT_EQ(panel->DisplayedBodyCountForTesting(), 501u);
+  EXPECT_EQ(panel->RedisplayedBodyCountForTesting(), 1u);
+  // A body gone takes its parts out of the selection; parts of bodies kept stay.
+  many.erase(many.begin() + 8);
+  Show(many);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return selection->Parts().size() == 1; }));
+  EXPECT_EQ(selection->Parts(), (std::vector<MTSelectedPart>{{"b7", Kind::Face, 2}}));
+  EXPECT_EQ(panel->RedisplayedBodyCountForTesting(), 0u);
+}
+
+// The packaged bracket opened in the editor: a real click (through the window system) on its
+// plate's top selects that face in the model editor's selection.
+TEST_F(PickingGl, StepBracketClickOnThePlateTopSelectsThatFace) {
+  Korvane::Testing::TemporaryFolder folder("korvane-render-pick");
+  auto dispatcher = std::make_shared<Korvane::Platform::UI::QtDispatcher>();
+  Korvane::Dispatcher::SetCurrent(dispatcher);
+  ModelCore::MTAsyncQueue::InitUIDispatcher();
+  auto controller = std::make_shared<ModelCore::MTEditorController>(dispatcher);
+  auto app = std::make_shared<ModelCore::KorvaAppInterface>();
+  app->SetEditorController(controller);
+  auto editor = std::dynamic_pointer_cast<ModelCore::MTModelEditor>(controller->GetModelEditor());
+  panel->BindToEditor(app);
+  std::vector<bool> reported;
+  auto hasSelection = editor->HasSelectionChanged.Subscribe([&](bool has, bool, bool) { reported.push_back(has); });
+
+  const std::filesystem::path file = KORVANE_TESTS_SOURCE_DIR "/ModelCore.UI/fixtures/bracket.step";
+  controller->CreateProjectByImportingFile(folder.Path() / "project", file, "bracket.step", ModelCore::ProjectMode::Stable);
+  ASSERT_TRUE(ProcessEventsUntil([&] { Frame(); return panel->DisplayedBodyCountForTesting() == 2; }));
+  Frame();
+
+  // The plate's top: the largest face looking up.
+  const std::vector<RenderBody>& shown = panel->BodySource()->Bodies();
+  std::optional<MTSelectedPart> plateTop;
+  gp_Pnt inside;
+  double largest = 0;
+  for (const RenderBody& body : shown) {
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(body.Shape, TopAbs_FACE, faces);
+    for (int i = 1; i <= faces.Extent(); ++i) {
+      GProp_GProps props;
+      BRepGProp::SurfaceProperties(faces(i), props);
+      TopLoc_Location location;
+      const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(TopoDS::Face(faces(i)), location);
+      if (mesh.IsNull() || props.Mass() <= largest) continue;
+      // Looking up: the face's mesh faces +Z. The point clicked: the middle of one of the mesh's
+      // triangles, 2 mm inside the face's edges, as far to the front right (towards the camera,
+      // clear of the upright on the plate) as there is one.
+      const auto corner = [&](int triangle, int k) {
+        int n[3];
+        mesh->Triangle(triangle).Get(n[0], n[1], n[2]);
+        return mesh->Node(n[k]).Transformed(location.Transformation());
+      };
+      gp_Vec normal = gp_Vec(corner(1, 0), corner(1, 1)).Crossed(gp_Vec(corner(1, 0), corner(1, 2)));
+      if (faces(i).Orientation() == TopAbs_REVERSED) normal.Reverse();
+      if (normal.Magnitude() < 1e-12 || normal.Normalized().Z() < 0.999) continue;
+      largest = props.Mass();
+      plateTop = MTSelectedPart{body.Id, Kind::Face, i};
+      TopoDS_Compound edges;
+      BRep_Builder builder;
+      builder.MakeCompound(edges);
+      for (TopExp_Explorer edge(faces(i), TopAbs_EDGE); edge.More(); edge.Next()) builder.Add(edges, edge.Current());
+      double best = -1e300;
+      for (int t = 1; t <= mesh->NbTriangles(); ++t) {
+        const gp_Pnt middle((corner(t, 0).XYZ() + corner(t, 1).XYZ() + corner(t, 2).XYZ()) / 3);
+        if (middle.X() - middle.Y() <= best) continue;
+        BRepExtrema_DistShapeShape distance(BRepBuilderAPI_MakeVertex(middle).Vertex(), edges);
+        if (distance.IsDone() && distance.Value() >= 2.0) best = middle.X() - middle.Y(), inside = middle;
+      }
+    }
+  }
+  ASSERT_TRUE(plateTop.has_value());
+  const QPoint target = At(inside).toPoint();
+  QTest::mouseMove(surface->windowHandle() ? surface->windowHandle() : panel->windowHandle(), surface->mapTo(panel->window(), target));
+  QTest::mouseClick(panel->windowHandle(), Qt::LeftButton, {}, surface->mapTo(panel->window(), target));
+  ASSERT_TRUE(ProcessEventsUntil([&] { Frame(); return !editor->GetSelection()->IsEmpty(); }));
+  EXPECT_EQ(editor->GetSelection()->Parts(), (std::vector<MTSelectedPart>{*plateTop}));
+  EXPECT_EQ(reported, (std::vector<bool>{true}));
+
+
+  panel->BindToEditor(nullptr);
+  controller.reset();
+  Korvane::Dispatcher::SetCurrent(nullptr);
+}
+
+}  // namespace
