@@ -98,6 +98,7 @@ RenderPanel::RenderPanel(QWidget* parent) : QWidget(parent) {
 
 RenderPanel::~RenderPanel() {
   UnbindEditor();
+  _viewStateSubscriptions.clear();
   if (_surface) _surface->removeEventFilter(this);
 }
 
@@ -115,6 +116,25 @@ void RenderPanel::SetBodySource(std::shared_ptr<RenderBodies> source) {
 void RenderPanel::SetSelection(std::shared_ptr<MTSelection> selection, std::shared_ptr<MTAreaSelection> area) {
   _selection = selection;
   if (_surface) _surface->SetSelection(std::move(selection), std::move(area));
+}
+
+void RenderPanel::SetViewState(std::shared_ptr<MTViewState> state) {
+  _viewStateSubscriptions.clear();
+  _viewState = std::move(state);
+  if (!_viewState || !_surface) return;
+  RenderSurface* surface = _surface;
+  _viewStateSubscriptions.push_back(_viewState->FieldOfViewChanged.Subscribe([surface](int fov) { surface->SetFieldOfView(fov); }));
+  _viewStateSubscriptions.push_back(
+      _viewState->TwoFingerRotationChanged.Subscribe([surface](bool allowed) { surface->SetTwoFingerRotation(allowed); }));
+  _viewStateSubscriptions.push_back(_viewState->GridPlaneChanged.Subscribe([surface](BasePlane plane) { surface->SetGridPlane(plane); }));
+  _viewStateSubscriptions.push_back(
+      _viewState->HiddenEdgesVisibilityChanged.Subscribe([surface](bool visible) { surface->SetHiddenEdgesVisible(visible); }));
+  // Levelled at once: the camera does not animate here.
+  _viewStateSubscriptions.push_back(_viewState->AlignToGridPlaneRequested.Subscribe([surface](bool) { surface->AlignToGridPlane(); }));
+  surface->SetFieldOfView(_viewState->FieldOfView());
+  surface->SetTwoFingerRotation(_viewState->IsTwoFingerRotationAllowed());
+  surface->SetGridPlane(_viewState->GridPlane());
+  surface->SetHiddenEdgesVisible(_viewState->HiddenEdgesVisibility());
 }
 
 void RenderPanel::SetAppInterface(std::shared_ptr<KorvaAppInterface> app) {

@@ -19,6 +19,7 @@
 #include "ModelCore/MTAreaSelection.h"
 #include "ModelCore/MTCanvasSnapshotConfiguration.h"
 #include "ModelCore/MTSelection.h"
+#include "ModelCore/MTViewState.h"
 #include "ModelCore/MTSpaceMouseHandler.h"
 #include "Platform/AppModel/InputEvents.h"
 
@@ -78,6 +79,10 @@ public:
   void SetSelection(std::shared_ptr<MTSelection> selection, std::shared_ptr<MTAreaSelection> area);
   const std::shared_ptr<MTSelection>& Selection() const { return _selection; }
   // The pointer picks the kinds of part the selection's SelectableKinds name (a tool's phase sets them).
+
+  // The view state the panel shows (field of view, two-finger rotation, grid plane and its
+  // levelling, hidden edges); BindToEditor sets the model editor's. Null keeps what is shown.
+  void SetViewState(std::shared_ptr<MTViewState> state);
 
   // The component's application interface: the panel follows its theme and view-cube offset and
   // reports its input (OnCanvasInput) and drags (UserInteractivityChanged) to it.
@@ -190,6 +195,8 @@ private:
   std::shared_ptr<MTSpaceMouseHandler> _spaceMouse;
   std::shared_ptr<MTSelection> _selection;
   bool _selectionOfEditor = false;  // set by BindToEditor
+  std::shared_ptr<MTViewState> _viewState;
+  std::vector<Korvane::Subscription> _viewStateSubscriptions;
   Korvane::Subscription _sourceSubscription;
   Korvane::Subscription _themeSubscription;
   Korvane::Subscription _cubeOffsetSubscription;

@@ -28,6 +28,7 @@ void RenderPanel::BindToEditor(std::shared_ptr<IKorvaAppInterface> app) {
     SetSectionView(editor->IsSectionViewEnabled());
     SetSelection(editor->GetSelection(), editor->AreaSelection());
     _selectionOfEditor = true;
+    SetViewState(editor->ViewState());
     _defaultViewSubscription = editor->DefaultViewRequested.Subscribe([this] { ResetToDefaultView(); });
     // The grid drawn is the one whose scale the editor shows.
     if (_surface) _surface->SetGridStepRule([](double viewWidth) { return MTModelEditor::GridStepForViewExtent(viewWidth); });
@@ -58,7 +59,10 @@ void RenderPanel::BindToEditor(std::shared_ptr<IKorvaAppInterface> app) {
 }
 
 void RenderPanel::UnbindEditor() {
-  if (std::exchange(_selectionOfEditor, false)) SetSelection(nullptr, nullptr);
+  if (std::exchange(_selectionOfEditor, false)) {
+    SetSelection(nullptr, nullptr);
+    SetViewState(nullptr);
+  }
   _sectionViewSubscription.Reset();
   _defaultViewSubscription.Reset();
   _viewExtentSubscription.Reset();

@@ -25,6 +25,7 @@
 #include <StdSelect_BRepOwner.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
 #include <Prs3d_Drawer.hxx>
+#include <Prs3d_IsoAspect.hxx>
 #include <Prs3d_LineAspect.hxx>
 #include <Prs3d_PointAspect.hxx>
 #include <Quantity_Color.hxx>
@@ -199,6 +200,13 @@ bool RenderSurface::CreateViewer() {
     gridLayer.SetEnableDepthWrite(false);
     gridLayer.SetClearDepth(true);
     if (!_viewer->InsertLayerBefore(_gridLayer, gridLayer, Graphic3d_ZLayerId_Default)) _gridLayer = Graphic3d_ZLayerId_Default;
+
+    // Hidden edges are drawn over the bodies, through them.
+    Graphic3d_ZLayerSettings hiddenLayer;
+    hiddenLayer.SetName("HiddenEdges");
+    hiddenLayer.SetEnableDepthTest(false);
+    hiddenLayer.SetEnableDepthWrite(false);
+    if (!_viewer->InsertLayerAfter(_hiddenEdgesLayer, hiddenLayer, Graphic3d_ZLayerId_Default)) _hiddenEdgesLayer = Graphic3d_ZLayerId_Topmost;
 
     _context = new AIS_InteractiveContext(_viewer);
     // Bodies come with their triangulation; the panel never meshes.
@@ -387,6 +395,77 @@ void RenderSurface::SetOrientationCubeOffset(double x, double y) {
   _viewCube->SetTransformPersistence(new Graphic3d_TransformPers(Graphic3d_TMF_TriedronPers, Aspect_TOTP_RIGHT_UPPER,
                                                                  Graphic3d_Vec2i(fromRight, fromTop)));
   if (!_view.IsNull()) _view->Invalidate();
+  update();
+}
+
+void RenderSurface::SetFieldOfView(int degrees) {
+  if (_released) return;
+  const Handle(Graphic3d_Camera)& camera = _view->Camera();
+  camera->SetProjectionType(Graphic3d_Camera::Projection_Perspective);
+  camera->SetFOVy(degrees);
+  _view->Invalidate();
+  update();
+}
+
+namespace {
+gp_Dir NormalOf(BasePlane plane) {
+  switch (plane) {
+    case BasePlane::YZ: return gp::DX();
+    case BasePlane::ZX: return gp::DY();
+    case BasePlane::XY: break;
+  }
+  return gp::DZ();
+}
+}  // namespace
+
+void RenderSurface::SetGridPlane(BasePlane plane) {
+  if (plane == _gridPlane) return;
+  _gridPlane = plane;
+  if (_released || _gridStep <= 0) return;
+  RebuildGrid();
+  update();
+}
+
+void RenderSurface::AlignToGridPlane() {
+  if (_released) return;
+  const Handle(Graphic3d_Camera)& camera = _view->Camera();
+  const gp_Vec normal(NormalOf(_gridPlane)), direction(camera->Direction());
+  const gp_Vec up = normal - direction * normal.Dot(direction);
+  // Looking along the normal there is no level: the camera stays as it is.
+  if (up.Magnitude() < 1e-6) return;
+  camera->SetUp(gp_Dir(up));
+  _view->Invalidate();
+  update();
+}
+
+Handle(AIS_Shape) RenderSurface::HiddenEdgesOf(const TopoDS_Shape& body) {
+  Handle(AIS_Shape) edges = new AIS_Shape(body);
+  const Handle(Prs3d_Drawer)& drawer = edges->Attributes();
+  const Quantity_Color color(0.35, 0.38, 0.42, Quantity_TOC_sRGB);
+  const Handle(Prs3d_LineAspect) dashed = new Prs3d_LineAspect(color, Aspect_TOL_DASH, 1.0);
+  drawer->SetWireAspect(dashed);
+  drawer->SetFreeBoundaryAspect(dashed);
+  drawer->SetUnFreeBoundaryAspect(dashed);
+  drawer->SetSeenLineAspect(dashed);
+  drawer->SetUIsoAspect(new Prs3d_IsoAspect(color, Aspect_TOL_DASH, 1.0, 0));
+  drawer->SetVIsoAspect(new Prs3d_IsoAspect(color, Aspect_TOL_DASH, 1.0, 0));
+  edges->SetZLayer(_hiddenEdgesLayer);
+  _context->Display(edges, AIS_WireFrame, -1, false);
+  return edges;
+}
+
+void RenderSurface::SetHiddenEdgesVisible(bool visible) {
+  if (visible == _hiddenEdges) return;
+  _hiddenEdges = visible;
+  if (_released) return;
+  for (Shown& shown : _shapes) {
+    if (visible && shown.hiddenEdges.IsNull()) shown.hiddenEdges = HiddenEdgesOf(shown.body.Shape);
+    if (!visible && !shown.hiddenEdges.IsNull()) {
+      _context->Remove(shown.hiddenEdges, false);
+      shown.hiddenEdges.Nullify();
+    }
+  }
+  _view->Invalidate();
   update();
 }
 
@@ -913,10 +992,19 @@ void RenderSurface::RebuildGrid() {
   TopoDS_Compound lines;
   BRep_Builder builder;
   builder.MakeCompound(lines);
+  // (u, v) in the grid's plane.
+  const auto point = [plane = _gridPlane](double u, double v) {
+    switch (plane) {
+      case BasePlane::YZ: return gp_Pnt(0, u, v);
+      case BasePlane::ZX: return gp_Pnt(v, 0, u);
+      case BasePlane::XY: break;
+    }
+    return gp_Pnt(u, v, 0);
+  };
   for (int i = -kHalfLines; i <= kHalfLines; ++i) {
     const double at = i * _gridStep;
-    builder.Add(lines, BRepBuilderAPI_MakeEdge(gp_Pnt(at, -extent, 0), gp_Pnt(at, extent, 0)).Edge());
-    builder.Add(lines, BRepBuilderAPI_MakeEdge(gp_Pnt(-extent, at, 0), gp_Pnt(extent, at, 0)).Edge());
+    builder.Add(lines, BRepBuilderAPI_MakeEdge(point(at, -extent), point(at, extent)).Edge());
+    builder.Add(lines, BRepBuilderAPI_MakeEdge(point(-extent, at), point(extent, at)).Edge());
   }
   const bool shown = !_grid.IsNull() && _context->IsDisplayed(_grid);
   if (!_grid.IsNull()) _context->Remove(_grid, false);
@@ -978,12 +1066,15 @@ void RenderSurface::SyncBodies() {
       // The whole body's selection is computed at once (a double click shows it), then the kinds asked.
       _context->Display(shape, AIS_Shaded, 0, false);
       ActivateKinds(shape, _kinds);
-      _shapes.push_back({shape, body});
+      _shapes.push_back({shape, body, _hiddenEdges ? HiddenEdgesOf(body.Shape) : Handle(AIS_Shape)()});
       ++_redisplayed;
     }
   }
   for (std::size_t i = 0; i < previous.size(); ++i)
-    if (!kept[i] && !previous[i].shape.IsNull()) _context->Remove(previous[i].shape, false);
+    if (!kept[i] && !previous[i].shape.IsNull()) {
+      _context->Remove(previous[i].shape, false);
+      if (!previous[i].hiddenEdges.IsNull()) _context->Remove(previous[i].hiddenEdges, false);
+    }
   // A design that just appeared is framed; edits keep the camera where the user left it.
   if (wasEmpty && !_shapes.empty() && !std::exchange(_keepCameraOnSync, false)) _fitPending = true;
   if (_sectionView) UpdateSectionPlane();

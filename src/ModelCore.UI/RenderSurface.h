@@ -25,6 +25,7 @@
 #include "ModelCore.UI/RenderBodies.h"
 #include "ModelCore/MTAreaSelection.h"
 #include "ModelCore/MTSelection.h"
+#include "ModelCore/MTViewState.h"
 #include "ModelCore/MTCanvasSnapshotConfiguration.h"
 #include "ModelCore/MTSpaceMouseHandler.h"
 #include "Platform/AppModel/InputEvents.h"
@@ -51,6 +52,14 @@ public:
   void SetHorizontalShift(double shift);
   void SetOrientationCubeOffset(double x, double y);
   void ApplySpaceMouse(const MTSpaceMouseMotion& motion);
+  // The view state shown: a perspective of that vertical angle, two fingers turning the view
+  // about its axis or not, the grid in that plane, every body's hidden edges dashed or none.
+  void SetFieldOfView(int degrees);
+  void SetTwoFingerRotation(bool allowed) { SetAllowTouchZRotation(allowed); }
+  void SetGridPlane(BasePlane plane);
+  void SetHiddenEdgesVisible(bool visible);
+  // Turns the camera about its direction until the grid plane's normal points up on the screen.
+  void AlignToGridPlane();
 
   // Pointer input already read by the panel, in device-independent pixels.
   void HandlePointer(const Korvane::Platform::AppModel::PointerEvent& pointer);
@@ -95,6 +104,7 @@ private:
   struct Shown {
     Handle(AIS_ColoredShape) shape;
     RenderBody body;
+    Handle(AIS_Shape) hiddenEdges;  // while hidden edges show
   };
   // A drag from empty space: the area it draws (a rectangle with the mouse, a lasso with the pen).
   struct AreaDrag {
@@ -122,6 +132,7 @@ private:
   void ApplyTheme(bool dark, bool flatBackground, const Quantity_Color& flat);
   void UpdateGridStep();
   void RebuildGrid();
+  Handle(AIS_Shape) HiddenEdgesOf(const TopoDS_Shape& body);
   void UpdateSectionPlane();
   Graphic3d_Vec2i ToPixels(QPointF position) const;
   double WindowPixelHeight() const;
@@ -168,6 +179,9 @@ private:
   Korvane::Subscription _kindsChanged;
   std::vector<MTBodyPartKind> _kinds = MTSelection::DefaultSelectableKinds();
   std::optional<AreaDrag> _area;
+  BasePlane _gridPlane = BasePlane::XY;
+  bool _hiddenEdges = false;
+  Graphic3d_ZLayerId _hiddenEdgesLayer = Graphic3d_ZLayerId_Topmost;
   bool _doubleClick = false;
   Handle(AIS_RubberBand) _rubberBand;
 };

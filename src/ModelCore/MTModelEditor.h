@@ -10,6 +10,7 @@
 #include "ModelCore/IMTModelEditor.h"
 #include "ModelCore/MTAreaSelection.h"
 #include "ModelCore/MTSelection.h"
+#include "ModelCore/MTViewState.h"
 #include "ModelCore/ProjectChangeFlags.h"
 
 namespace ModelCore {
@@ -71,6 +72,8 @@ public:
   std::shared_ptr<MTSelection> GetSelection() override { return _selection; }
   std::shared_ptr<IMTAreaSelection> GetAreaSelection() override { return _areaSelection; }
   const std::shared_ptr<MTAreaSelection>& AreaSelection() const { return _areaSelection; }
+  // What the view shows beyond the design (UI thread).
+  const std::shared_ptr<MTViewState>& ViewState() const { return _viewState; }
 
   // What the editor works with now.
   bool IsKernelPreferenceEnabled(Preference preference) const;
@@ -127,6 +130,7 @@ private:
   std::shared_ptr<MTSelection> _selection = std::make_shared<MTSelection>();
   std::shared_ptr<MTAreaSelection> _areaSelection = std::make_shared<MTAreaSelection>();
   Korvane::Subscription _selectionChanged;
+  std::shared_ptr<MTViewState> _viewState = std::make_shared<MTViewState>();
 };
 
 }  // namespace ModelCore

@@ -37,6 +37,7 @@
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTModelEditor.h"
 #include "ModelCore/MTSelectionHistory.h"
+#include "ModelCore/MTViewState.h"
 #include "Platform.UI/QtDispatcher.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "TestSupport/TemporaryFolder.h"
@@ -405,6 +406,59 @@ TEST_F(PickingGl, StepBracketClickOnThePlateTopSelectsThatFace) {
   panel->BindToEditor(nullptr);
   controller.reset();
   Korvane::Dispatcher::SetCurrent(nullptr);
+}
+
+// The view state as the panel shows it, on one box in the default view.
+TEST_F(PickingGl, ViewStateFieldOfViewHiddenEdgesGridPlaneAndLevel) {
+  const RenderBody box = MeshedBox(gp_Pnt(-5, -5, -5), 10, "box");
+  Show({box});
+  auto state = std::make_shared<ModelCore::MTViewState>();
+  panel->SetViewState(state);
+  auto bluePixels = [&] {
+    const QImage frame = Frame();
+    int count = 0;
+    for (int y = 0; y < frame.height(); y += 2)
+      for (int x = 0; x < frame.width(); x += 2)
+        if (qBlue(frame.pixel(x, y)) > qRed(frame.pixel(x, y)) + 40) ++count;
+    return count;
+  };
+  // A wider angle from the same eye shows the box smaller.
+  state->SetFieldOfView(20);
+  const int narrow = bluePixels();
+  state->SetFieldOfView(90);
+  EXPECT_LT(bluePixels() * 2, narrow);
+  state->SetFieldOfView(45);
+
+  // The back edge behind the box's middle shows only with hidden edges on.
+  const QPoint back = At(gp_Pnt(-5, 5, 0)).toPoint();
+  auto differsNear = [&](const QImage& a, const QImage& b) {
+    for (int dy = -3; dy <= 3; ++dy)
+      for (int dx = -3; dx <= 3; ++dx)
+        if (a.pixel(back + QPoint(dx, dy)) != b.pixel(back + QPoint(dx, dy))) return true;
+    return false;
+  };
+  const QImage without = Frame();
+  state->SetHiddenEdgesVisibility(true);
+  const QImage with = Frame();
+  EXPECT_NE(with, without);
+  EXPECT_TRUE(differsNear(with, without));
+  state->SetHiddenEdgesVisibility(false);
+  EXPECT_EQ(Frame(), without);
+
+  // The grid moves to another plane.
+  const QImage onGround = Frame();
+  state->SetGridPlane(ModelCore::BasePlane::YZ);
+  EXPECT_NE(Frame(), onGround);
+
+  // Rolled by an orbit, the camera is levelled with the grid plane: its normal points up.
+  Korvane::Testing::MouseDrag(surface, At(gp_Pnt(0, 0, 5)), At(gp_Pnt(0, 0, 5)) + QPointF(40, 60), Qt::LeftButton, 6, [&] { Frame(); });
+  state->AlignToGridPlane(false);
+  Frame();
+  const auto camera = panel->CameraStateForTesting();
+  const gp_Vec up(camera.up[0], camera.up[1], camera.up[2]);
+  const gp_Vec direction(gp_Pnt(camera.eye[0], camera.eye[1], camera.eye[2]), gp_Pnt(camera.center[0], camera.center[1], camera.center[2]));
+  EXPECT_NEAR(up.Dot(direction.Crossed(gp_Vec(1, 0, 0))), 0.0, 1e-6);
+  EXPECT_GT(up.X(), 0.0);
 }
 
 }  // namespace
