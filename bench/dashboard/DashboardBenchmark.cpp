@@ -34,6 +34,7 @@
 #include "Platform.UI/Frame.h"
 #include "Platform.UI/Page.h"
 #include "Platform.UI/Window.h"
+#include "TestSupport/QtEvents.h"
 #include "TestSupport/TemporaryHome.h"
 
 namespace {
@@ -42,6 +43,9 @@ using namespace Korvane;
 using Dashboard::DashboardPage;
 using Dashboard::DashboardTab;
 using Workspace::WorkspaceStorage;
+using Testing::FlushDeferredDeletes;
+using Testing::ProcessEventsUntil;
+using Testing::RunEventsFor;
 
 constexpr const char* kUser = "bench-user";
 constexpr const char* kBlankPage = "BenchBlankPage";
@@ -49,33 +53,6 @@ constexpr int kWindowWidth = 1300;
 constexpr int kWindowHeight = 860;
 
 class BlankPage : public Platform::UI::Page {};
-
-// Runs events until `done`, waiting for them rather than spinning; false after `limitMs`.
-bool ProcessEventsUntil(const std::function<bool()>& done, int limitMs = 60000) {
-  QElapsedTimer elapsed;
-  elapsed.start();
-  while (!done() && elapsed.elapsed() < limitMs) {
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.start(5);
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  return done();
-}
-
-void RunEventsFor(int ms) {
-  QElapsedTimer elapsed;
-  elapsed.start();
-  ProcessEventsUntil([&] { return elapsed.elapsed() >= ms; });
-}
-
-void FlushDeferredDeletes() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
 
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {

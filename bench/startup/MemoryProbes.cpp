@@ -54,6 +54,7 @@
 #include "Platform.UI/Frame.h"
 #include "Platform.UI/Window.h"
 #include "TestSupport/SampleParts.h"
+#include "TestSupport/QtEvents.h"
 #include "TestSupport/TemporaryHome.h"
 
 namespace Korvane::Bench {
@@ -69,24 +70,8 @@ int g_argc = 1;
 char g_name[] = "korvane_startup_bench";
 char* g_argv[] = {g_name, nullptr};
 
-bool ProcessEventsUntil(const std::function<bool()>& done, int limitMs = 60000) {
-  QElapsedTimer elapsed;
-  elapsed.start();
-  while (!done() && elapsed.elapsed() < limitMs) {
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.start(5);
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  return done();
-}
-
-void RunEventsFor(int ms) {
-  QElapsedTimer elapsed;
-  elapsed.start();
-  ProcessEventsUntil([&] { return elapsed.elapsed() >= ms; }, ms + 1000);
-}
+using Testing::ProcessEventsUntil;
+using Testing::RunEventsFor;
 
 std::filesystem::path VideoFile() { return std::filesystem::path(KORVANE_SOURCE_ASSETS_DIR) / "Videos" / "Korvane_welcome.mp4"; }
 

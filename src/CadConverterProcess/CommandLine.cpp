@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "BaseLib/Assertions.h"
+#include "CadReading/StandbyRequest.h"
 #include "Kernel/FileFormats/HOOPSExchangeConverter/HOOPSExchangeConverter.h"
 
 namespace Korva {
@@ -341,31 +342,10 @@ int RunSupervised(const std::function<int()>& work, int timeLimitMs) {
 
 bool IsStandby(int argc, const char* const* argv) { return argc == 2 && std::string_view(argv[1]) == "-standby"; }
 
-std::optional<std::vector<std::string>> ReadRequest(int fd) {
-  std::string bytes;
-  char buffer[4096];
-  while (true) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    if (bytes.size() > kMaxRequestBytes) return std::nullopt;
-  }
-  if (bytes.empty() || bytes.back() != '\0') return std::nullopt;
-  std::vector<std::string> arguments;
-  for (std::size_t start = 0; start < bytes.size();) {
-    const std::size_t end = bytes.find('\0', start);
-    arguments.emplace_back(bytes, start, end - start);
-    start = end + 1;
-  }
-  return arguments;
-}
-
 int RunStandby(int timeLimitMs) {
   // The toolkit is started before the request, in this process: the conversion's child inherits it.
   if (!HOOPS::Converter::Initialize()) return ExitStatusFor(KernelErrorCode::UnknownProblem);
-  const std::optional<std::vector<std::string>> request = ReadRequest(STDIN_FILENO);
+  const std::optional<std::vector<std::string>> request = CadReading::ReadStandbyRequest(STDIN_FILENO, kMaxRequestBytes);
   if (!request) return ExitStatusFor(KernelErrorCode::UnknownProblem);
   std::vector<const char*> argv{"CadConverterProcess"};
   for (const std::string& argument : *request) argv.push_back(argument.c_str());

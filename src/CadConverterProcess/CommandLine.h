@@ -69,11 +69,8 @@ KernelErrorCode RunConversion(int argc, const char* const* argv);
 // Whether the program was started ahead of its request: its only argument is "-standby".
 bool IsStandby(int argc, const char* const* argv);
 
-// The arguments of one run as a program started ahead receives them: each ends with a NUL byte,
-// the list ends with the input (at most kMaxRequestBytes). None when the input ended with no
-// argument, past the bound, or in the middle of one.
+// The most a program started ahead reads as its request.
 inline constexpr std::size_t kMaxRequestBytes = 64 * 1024;
-std::optional<std::vector<std::string>> ReadRequest(int fd);
 
 // -standby: starts the toolkit, waits for the request on standard input, then converts as a run
 // started with those arguments would, supervised, the time limit counted from the request.

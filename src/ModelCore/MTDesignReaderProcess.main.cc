@@ -29,6 +29,7 @@
 #include <PCDM_StoreStatus.hxx>
 
 #include "CadReading/Guarded.h"
+#include "CadReading/StandbyRequest.h"
 #include "CadReading/XcafReaders.h"
 #include "ModelCore/MTDesignDocument.h"
 
@@ -38,6 +39,8 @@ constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kBadRequest = 2;
 constexpr int kPastBounds = 3;
+// The most a reader started ahead reads as its request.
+constexpr std::size_t kMaxRequestBytes = 64 * 1024;
 // Nothing real comes near it; the application refuses larger designs too.
 constexpr std::uintmax_t kMaxDocumentBytes = std::uintmax_t{4} << 30;
 
@@ -75,28 +78,6 @@ int Check(const std::string& input, const std::string& output) {
   return status;
 }
 
-// The arguments a program started ahead receives on `fd`; none past 64 KiB or cut short.
-std::optional<std::vector<std::string>> ReadRequest(int fd) {
-  std::string bytes;
-  char buffer[4096];
-  while (true) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    if (bytes.size() > 64 * 1024) return std::nullopt;
-  }
-  if (bytes.empty() || bytes.back() != '\0') return std::nullopt;
-  std::vector<std::string> arguments;
-  for (std::size_t start = 0; start < bytes.size();) {
-    const std::size_t end = bytes.find('\0', start);
-    arguments.emplace_back(bytes, start, end - start);
-    start = end + 1;
-  }
-  return arguments;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,7 +88,7 @@ int main(int argc, char** argv) {
       CadReading::XcafApplication();
       return 0;
     });
-    std::optional<std::vector<std::string>> request = ReadRequest(STDIN_FILENO);
+    std::optional<std::vector<std::string>> request = CadReading::ReadStandbyRequest(STDIN_FILENO, kMaxRequestBytes);
     if (!request) return kBadRequest;
     arguments = std::move(*request);
   }

@@ -20,6 +20,7 @@
 #include "Core/Dispatcher.h"
 #include "Core/Task.h"
 #include "Platform.UI/QtDispatcher.h"
+#include "TestSupport/QtEvents.h"
 #include "TestSupport/TemporaryHome.h"
 
 namespace Korvane::Testing {
@@ -44,34 +45,11 @@ private:
 inline ::testing::Environment* const g_qtApplicationEnvironment =
     ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
 
-// Runs Qt events until `done` answers true. Waits for events (timers included) rather than
-// sleeping; gives up after `limitMs` of events without the condition.
-// The bound only ends a test that would hang; a loaded machine may need most of it.
-inline bool ProcessEventsUntil(const std::function<bool()>& done, int limitMs = 120000) {
-  QElapsedTimer elapsed;
-  elapsed.start();
-  while (!done() && elapsed.elapsed() < limitMs) {
-    QTimer wake;  // bounds each wait, so a condition met outside Qt's events is seen too
-    wake.setSingleShot(true);
-    wake.start(20);
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  return done();
-}
-
 // Runs Qt events until `task` completes and answers its result; a task that never completes fails the test.
 template <typename T>
 T Await(const Task<T>& task) {
   EXPECT_TRUE(ProcessEventsUntil([&] { return task.IsCompleted(); }));
   return task.Result();
-}
-
-inline void FlushDeferredDeletes() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
 }
 
 // Jumps every running animation below `root` to its end (finishing it), then runs what that queued.
