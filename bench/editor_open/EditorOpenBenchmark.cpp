@@ -1,28 +1,37 @@
-// Opening a design of about 3,500 untriangulated faces up to the render panel's first frame with
-// every body, beside OpenCASCADE's own path in the same run: the same read (STEP into an XCAF
-// document) and the same parallel meshing, then an AIS_Shape per body in a V3d_View on its own
-// Xw_Window, Redraw and glFinish. Needs GLX: offscreen it runs itself again under xvfb-run.
+// Opening a stored design of about 3,500 untriangulated faces as a user does, from the dashboard
+// to the render panel's first frame with every body: the editor page asks Importer::OpenWorkspace,
+// the editor controller's worker has the design reader (a process of its own, started ahead as
+// after the first open) check the document, reads the checked copy back and meshes the bodies, the
+// feed hands them over, BindToEditor gives them to the page's panel, which draws them. Beside it
+// OpenCASCADE reads the same document in this process, meshes it alike and shows one AIS_Shape
+// per body in a V3d_View on its own Xw_Window (Redraw, glFinish). Needs GLX: offscreen it runs
+// itself again under xvfb-run.
 //
 //   korvane_editor_open_bench [benchmark flags]
-//   korvane_editor_open_bench --show FILE [--dark] [--screenshot PNG]   (a design in a window)
+//   korvane_editor_open_bench --show FILE.step [--dark] [--screenshot PNG]   (a design in a window)
 #include <benchmark/benchmark.h>
 
 #include <AIS_InteractiveContext.hxx>
 #include <AIS_Shape.hxx>
 #include <Aspect_DisplayConnection.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Builder.hxx>
 #include <OpenGl_GraphicDriver.hxx>
 #include <STEPCAFControl_Reader.hxx>
+#include <TDocStd_Document.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Compound.hxx>
 #include <V3d_View.hxx>
 #include <V3d_Viewer.hxx>
 #include <XCAFApp_Application.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
 #include <Xw_Window.hxx>
 
 #include <GL/gl.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QOpenGLWidget>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -33,77 +42,181 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "AppLogic/App/StartupServices.h"
+#include "AppLogic/Workspace/LegacyWorkspaceHandling.h"
+#include "AppLogic/Workspace/WorkspaceKernelInterop.h"
+#include "AppLogic/Workspace/WorkspaceStorage.h"
+#include "AppLogic/Workspace/WorkspaceStorageService.h"
+#include "CadReading/XcafReaders.h"
+#include "Korvane/Dashboard/DashboardPage.h"
+#include "Korvane/Editor/EditorPage.h"
+#include "Korvane/Shell/App.h"
+#include "Korvane/WelcomePage.h"
 #include "ModelCore.UI/DocumentBodies.h"
 #include "ModelCore.UI/RenderPanel.h"
+#include "ModelCore/MTDesignDocument.h"
+#include "ModelCore/MTProjectStorage.h"
+#include "ModelCore/MTProjectVersion.h"
+#include "Platform.UI/Frame.h"
+#include "Platform.UI/Page.h"
+#include "Platform.UI/Window.h"
+#include "TestSupport/QtEvents.h"
 #include "TestSupport/SampleParts.h"
-#include "TestSupport/TemporaryFolder.h"
+#include "TestSupport/TemporaryHome.h"
 
 namespace {
 
+using namespace Korvane;
+using Testing::ProcessEventsUntil;
+using Testing::RunEventsFor;
+namespace fs = std::filesystem;
+
 constexpr int kFaces = 3500;
 constexpr int kWidth = 1000, kHeight = 700;
+constexpr const char* kUser = "bench-user";
+constexpr const char* kBlankPage = "BenchBlankPage";
+// The deflection the editor meshes with (BodiesOfDocument's default).
+constexpr double kDeflection = 0.1;
+// Between two opens, as between a user's: the design reader started after one is ready for the next.
+constexpr int kPauseMs = 3000;
 
-std::filesystem::path g_design;
+class BlankPage : public Platform::UI::Page {};
 
-// The component's read: the STEP file into an XCAF document, then its bodies, meshed in parallel.
-std::vector<ModelCore::RenderBody> ReadDesign(const std::filesystem::path& file) {
-  Handle(TDocStd_Document) document;
-  XCAFApp_Application::GetApplication()->NewDocument("BinXCAF", document);
-  STEPCAFControl_Reader reader;
-  reader.SetColorMode(true);
-  if (reader.ReadFile(file.c_str()) != IFSelect_RetDone || !reader.Transfer(document)) return {};
-  auto bodies = ModelCore::BodiesOfDocument(document);
-  XCAFApp_Application::GetApplication()->Close(document);
-  return bodies;
+// The block grid as a stored design's document, written as the editor writes one; answers its bodies.
+int WriteDesign(const fs::path& file) {
+  const TopoDS_Shape grid = Testing::MakeBlockGrid(kFaces);
+  const Handle(TDocStd_Document) document = CadReading::NewXcafDocument();
+  XCAFDoc_DocumentTool::ShapeTool(document->Main())->AddShape(grid, false);
+  fs::create_directories(file.parent_path());
+  const bool written = ModelCore::MTDesignDocument::Write(
+      file, document, ModelCore::MTProjectVersion::GetRawProjectVersionOfProjectLoadedInMode(ModelCore::ProjectMode::Stable));
+  CadReading::CloseDocument(document);
+  if (!written) std::abort();
+  int solids = 0;
+  for (TopExp_Explorer solid(grid, TopAbs_SOLID); solid.More(); solid.Next()) ++solids;
+  return solids;
 }
 
-bool WaitFor(const std::function<bool()>& done, int limitMs = 60000) {
-  QElapsedTimer elapsed;
-  elapsed.start();
-  while (!done() && elapsed.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
-}
+// The application started signed in, its window shown, over two stored designs of the same
+// document (each open takes the other one, so none finds its design open already).
+class Session {
+public:
+  Session() : _home("korvane-bench-editor-open") {
+    Platform::UI::Frame::RegisterPageType(App::kWelcomePage, [] { return new WelcomePage(); });
+    Platform::UI::Frame::RegisterPageType(kBlankPage, [] { return new BlankPage(); });
+    Dashboard::DashboardPage::RegisterPageTypes();
+    Editor::EditorPage::RegisterPageType();
+    App::StartupServices::Current().WorkspaceStorage = std::make_shared<Workspace::WorkspaceStorageService>();
+    app = std::make_unique<Shell::App>();
+    auto launched = app->OnLaunched({Shell::ApplicationExecutionState::NotRunning, false, std::string("-localLoginUser ") + kUser});
+    if (!ProcessEventsUntil([&] { return launched.IsCompleted() && Workspace::WorkspaceStorage::IsInitialized(); }))
+      std::abort();
+    ids = ModelCore::MTProjectStorage_TestBackdoor::CreateProjectsForTesting(2, kUser, "Design ");
+    if (ids.size() != 2) std::abort();
+    for (const auto& id : ids)
+      bodies = WriteDesign(Workspace::LegacyWorkspaceHandling::GetProjectFolderPath(id) /
+                           ModelCore::MTProjectVersion::kDocumentFileName);
+    Workspace::WorkspaceStorage::ReloadWorkspaces();
+    app->MainWindow()->resize(kWidth, kHeight);
+    app->MainWindow()->show();
+    app->RootFrame()->Navigate(kBlankPage);
+    RunEventsFor(500);
+  }
 
-void BM_PanelFirstFrame(benchmark::State& state) {
-  ModelCore::RenderPanel panel;
-  if (panel.IsHeadless()) {
-    state.SkipWithError("no GL");
+  // The editor page's panel, shown or kept in the frame's cache.
+  ModelCore::RenderPanel* Panel() const {
+    auto* page = qobject_cast<Editor::EditorPage*>(app->RootFrame()->Content());
+    if (!page) page = qobject_cast<Editor::EditorPage*>(app->RootFrame()->CachedPage(App::kEditorPage));
+    return page ? page->findChild<ModelCore::RenderPanel*>() : nullptr;
+  }
+
+  // Opens design `index` from the blank page; answers once the panel has drawn a frame with every body.
+  bool Open(std::size_t index) {
+    app->RootFrame()->Navigate(App::kEditorPage, ids[index % ids.size()]);
+    if (!qobject_cast<Editor::EditorPage*>(app->RootFrame()->Content())) return false;
+    std::size_t framesWithAll = 0;
+    std::size_t frames = 0;
+    bool all = false;
+    // The frame counted is one the panel rendered after it held every body.
+    return ProcessEventsUntil([&] {
+      auto* panel = Panel();
+      if (!panel) return false;
+      if (!all && panel->DisplayedBodyCountForTesting() == static_cast<std::size_t>(bodies)) {
+        all = true;
+        frames = panel->RenderedFrameCountForTesting();
+      }
+      framesWithAll = all ? panel->RenderedFrameCountForTesting() : 0;
+      return all && framesWithAll > frames;
+    }, 300000);
+  }
+
+  // Back on the blank page with no design open and none drawn (a kept page shows no body of the
+  // last one), the design reader started ahead again.
+  bool Leave() {
+    app->RootFrame()->Navigate(kBlankPage);
+    auto closed = Workspace::WorkspaceKernelInterop::CloseCurrentWorkspace();
+    if (!ProcessEventsUntil([&] { return closed.IsCompleted(); })) return false;
+    RunEventsFor(kPauseMs);
+    auto* panel = Panel();
+    return !Workspace::WorkspaceKernelInterop::CurrentProjectID() && (!panel || panel->DisplayedBodyCountForTesting() == 0);
+  }
+
+  std::unique_ptr<Shell::App> app;
+  std::vector<ModelCore::MTProjectID> ids;
+  int bodies = 0;
+
+private:
+  Testing::TemporaryHome _home;
+};
+
+void BM_StoredDesignOpenToFirstFrame(benchmark::State& state) {
+  Session session;
+  if (!session.Open(0) || !session.Panel() || session.Panel()->IsHeadless()) {
+    state.SkipWithError("the design did not open in a GL panel");
     return;
   }
-  auto source = std::make_shared<ModelCore::RenderBodies>();
-  panel.SetBodySource(source);
-  panel.resize(kWidth, kHeight);
-  panel.show();
-  auto* surface = panel.findChild<QOpenGLWidget*>();
-  bool swapped = false;
-  QObject::connect(surface, &QOpenGLWidget::frameSwapped, [&] { swapped = true; });
-  WaitFor([&] { return swapped; });
-  std::size_t count = 0;
+  std::size_t next = 1;
   for (auto _ : state) {
+    state.PauseTiming();
+    if (!session.Leave()) {
+      state.SkipWithError("the design did not close");
+      break;
+    }
+    state.ResumeTiming();
     QElapsedTimer timer;
     timer.start();
-    auto bodies = ReadDesign(g_design);
-    count = bodies.size();
-    swapped = false;
-    source->SetBodies(std::move(bodies));
-    // The first frame that shows every body.
-    WaitFor([&] { return swapped && panel.DisplayedBodyCountForTesting() == count; });
+    const bool opened = session.Open(next++);
     state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-
-    state.PauseTiming();
-    source->SetBodies({});
-    swapped = false;
-    WaitFor([&] { return swapped; });
-    state.ResumeTiming();
+    if (!opened) {
+      state.SkipWithError("the design was not drawn");
+      break;
+    }
   }
-  state.counters["bodies"] = double(count);
-  state.SetLabel("baseline=BM_OcctWindowFirstFrame");
+  state.counters["bodies"] = session.bodies;
+  state.SetLabel("baseline=BM_OcctReadAndDisplay");
 }
 
-void BM_OcctWindowFirstFrame(benchmark::State& state) {
+// The stored design's document as OpenCASCADE reads it: past the design file's header line, the
+// binary XCAF document through XCAFApp_Application.
+Handle(TDocStd_Document) ReadDocument(const fs::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  std::string header;
+  std::getline(stream, header);
+  Handle(TDocStd_Document) document;
+  if (!stream || XCAFApp_Application::GetApplication()->Open(stream, document) != PCDM_RS_OK) return {};
+  return document;
+}
+
+void BM_OcctReadAndDisplay(benchmark::State& state) {
+  Testing::TemporaryHome home("korvane-bench-editor-open-occt");
+  const fs::path file = home.Path() / "design";
+  WriteDesign(file);
+
   Handle(Aspect_DisplayConnection) display = new Aspect_DisplayConnection();
   Handle(OpenGl_GraphicDriver) driver = new OpenGl_GraphicDriver(display);
   Handle(V3d_Viewer) viewer = new V3d_Viewer(driver);
@@ -118,15 +231,25 @@ void BM_OcctWindowFirstFrame(benchmark::State& state) {
   view->SetProj(V3d_XposYnegZpos);
   view->Redraw();
   glFinish();
+  int bodies = 0;
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    auto bodies = ReadDesign(g_design);
-    for (const auto& body : bodies) {
-      Handle(AIS_Shape) shape = new AIS_Shape(body.Shape);
-      shape->SetColor(Quantity_Color(body.Red, body.Green, body.Blue, Quantity_TOC_sRGB));
-      context->Display(shape, AIS_Shaded, 0, false);
+    Handle(TDocStd_Document) document = ReadDocument(file);
+    if (document.IsNull()) {
+      state.SkipWithError("OpenCASCADE could not read the document");
+      break;
     }
+    TDF_LabelSequence free;
+    XCAFDoc_DocumentTool::ShapeTool(document->Main())->GetFreeShapes(free);
+    TopoDS_Compound all;
+    BRep_Builder builder;
+    builder.MakeCompound(all);
+    for (const TDF_Label& label : free) builder.Add(all, XCAFDoc_ShapeTool::GetShape(label));
+    BRepMesh_IncrementalMesh(all, kDeflection, false, 0.5, true);
+    bodies = 0;
+    for (TopExp_Explorer solid(all, TopAbs_SOLID); solid.More(); solid.Next(), ++bodies)
+      context->Display(new AIS_Shape(solid.Current()), AIS_Shaded, 0, false);
     view->FitAll(0.1, false);
     view->Redraw();
     glFinish();
@@ -135,19 +258,33 @@ void BM_OcctWindowFirstFrame(benchmark::State& state) {
     state.PauseTiming();
     context->RemoveAll(false);
     view->Redraw();
+    XCAFApp_Application::GetApplication()->Close(document);
     state.ResumeTiming();
   }
+  state.counters["bodies"] = bodies;
   view->Remove();
 }
 
-BENCHMARK(BM_PanelFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OcctWindowFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoredDesignOpenToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OcctReadAndDisplay)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A STEP file in the render panel, for looking at: read into an XCAF document, its bodies meshed.
+std::vector<ModelCore::RenderBody> ReadStepDesign(const fs::path& file) {
+  Handle(TDocStd_Document) document;
+  XCAFApp_Application::GetApplication()->NewDocument("BinXCAF", document);
+  STEPCAFControl_Reader reader;
+  reader.SetColorMode(true);
+  if (reader.ReadFile(file.c_str()) != IFSelect_RetDone || !reader.Transfer(document)) return {};
+  auto bodies = ModelCore::BodiesOfDocument(document);
+  XCAFApp_Application::GetApplication()->Close(document);
+  return bodies;
+}
 
 // A design in a window, light or dark, for looking at.
-int Show(const std::filesystem::path& file, bool dark, const char* screenshot) {
+int Show(const fs::path& file, bool dark, const char* screenshot) {
   ModelCore::RenderPanel panel;
   auto source = std::make_shared<ModelCore::RenderBodies>();
-  source->SetBodies(ReadDesign(file));
+  source->SetBodies(ReadStepDesign(file));
   std::fprintf(stderr, "%zu bodies\n", source->Bodies().size());
   panel.SetBodySource(source);
   panel.SetDarkMode(dark);
@@ -192,9 +329,6 @@ int main(int argc, char** argv) {
     }
     return Show(argv[2], dark, screenshot);
   }
-  Korvane::Testing::TemporaryFolder folder("korvane-editor-open");
-  g_design = folder.Path() / "design.step";
-  Korvane::Testing::WriteStep(Korvane::Testing::MakeBlockGrid(kFaces), g_design);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
