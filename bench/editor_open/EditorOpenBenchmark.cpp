@@ -44,6 +44,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,35 +136,42 @@ public:
     return page ? page->findChild<ModelCore::RenderPanel*>() : nullptr;
   }
 
-  // Opens design `index` from the blank page; answers once the panel has drawn a frame with every body.
+  // Opens design `index` from the blank page; answers once the panel has rendered a frame after it
+  // was handed this open's bodies, showing every one.
   bool Open(std::size_t index) {
     app->RootFrame()->Navigate(App::kEditorPage, ids[index % ids.size()]);
     if (!qobject_cast<Editor::EditorPage*>(app->RootFrame()->Content())) return false;
-    std::size_t framesWithAll = 0;
-    std::size_t frames = 0;
-    bool all = false;
-    // The frame counted is one the panel rendered after it held every body.
+    ModelCore::RenderBodies* watched = nullptr;
+    Korvane::Subscription handedOver;
+    std::optional<std::size_t> framesBefore;
     return ProcessEventsUntil([&] {
       auto* panel = Panel();
-      if (!panel) return false;
-      if (!all && panel->DisplayedBodyCountForTesting() == static_cast<std::size_t>(bodies)) {
-        all = true;
-        frames = panel->RenderedFrameCountForTesting();
+      if (!panel || !panel->BodySource()) return false;
+      if (panel->BodySource().get() != watched) {
+        watched = panel->BodySource().get();
+        handedOver = watched->BodiesChanged.Subscribe([&, panel] {
+          if (!watched->Bodies().empty()) framesBefore = panel->RenderedFrameCountForTesting();
+        });
       }
-      framesWithAll = all ? panel->RenderedFrameCountForTesting() : 0;
-      return all && framesWithAll > frames;
+      return framesBefore && panel->DisplayedBodyCountForTesting() == static_cast<std::size_t>(bodies) &&
+             panel->RenderedFrameCountForTesting() > *framesBefore;
     }, 300000);
   }
 
-  // Back on the blank page with no design open and none drawn (a kept page shows no body of the
-  // last one), the design reader started ahead again.
+  // Back on the blank page with no design open, the design reader started ahead again.
   bool Leave() {
     app->RootFrame()->Navigate(kBlankPage);
     auto closed = Workspace::WorkspaceKernelInterop::CloseCurrentWorkspace();
     if (!ProcessEventsUntil([&] { return closed.IsCompleted(); })) return false;
     RunEventsFor(kPauseMs);
+    return !Workspace::WorkspaceKernelInterop::CurrentProjectID();
+  }
+
+  // The first body the panel was handed (each open hands over bodies of their own).
+  const TopoDS_TShape* FirstBody() const {
     auto* panel = Panel();
-    return !Workspace::WorkspaceKernelInterop::CurrentProjectID() && (!panel || panel->DisplayedBodyCountForTesting() == 0);
+    if (!panel || !panel->BodySource() || panel->BodySource()->Bodies().empty()) return nullptr;
+    return panel->BodySource()->Bodies().front().Shape.TShape().get();
   }
 
   std::unique_ptr<Shell::App> app;
