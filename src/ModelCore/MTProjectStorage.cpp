@@ -11,7 +11,9 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
@@ -151,19 +153,24 @@ bool CopyFileInto(const fs::path& source, const fs::path& target) {
   return !error;
 }
 
-// The names of the folders directly in `folder`, read with one pass of readdir.
-std::unordered_set<std::string> FolderNames(const fs::path& folder) {
-  std::unordered_set<std::string> names;
+// Calls `visit` with the name of each folder directly in `folder`, read with one pass of readdir.
+template <class Visit>
+void ForEachFolderName(const fs::path& folder, Visit&& visit) {
   DIR* directory = opendir(folder.c_str());
-  if (!directory) return names;
+  if (!directory) return;
   while (const dirent* entry = readdir(directory)) {
     std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     bool isFolder = entry->d_type == DT_DIR;
     if (entry->d_type == DT_UNKNOWN) isFolder = IsDirectory(folder / entry->d_name);
-    if (isFolder) names.emplace(name);
+    if (isFolder) visit(name);
   }
   closedir(directory);
+}
+
+std::unordered_set<std::string> FolderNames(const fs::path& folder) {
+  std::unordered_set<std::string> names;
+  ForEachFolderName(folder, [&](std::string_view name) { names.emplace(name); });
   return names;
 }
 
@@ -311,6 +318,7 @@ ProjectStorageInitializeResult ProjectStorage::Open() {
     Recover(*records);
   }
   _lock.Share();
+  _orderOf.reserve(records->size());
   for (auto& record : *records) Store(std::move(record));
   _open = true;
   return status == ProjectIndexDatabase::OpenStatus::OpenedAfterReset
@@ -343,39 +351,51 @@ void ProjectStorage::Rebuild(std::vector<ProjectRecord>& records) {
 // written, thumbnail files no row names. Only entries of the storage's own folders are removed,
 // and no link is followed: a link found there is removed itself.
 void ProjectStorage::Recover(std::vector<ProjectRecord>& records) {
-  std::unordered_set<std::string> known;
-  for (const auto& record : records) known.insert(record.id.Value);
+  // Start-up reads thousands of rows: each is found by its id in one table (views of the ids,
+  // no copies), and the root is listed once rather than looked up per row.
+  std::unordered_map<std::string_view, std::size_t> indexOf;
+  indexOf.reserve(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) indexOf.emplace(records[i].id.Value, i);
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(_staging, error)) {
     const auto name = entry.path().filename().string();
     auto target = _root / name;
     std::error_code renameError;
-    if (known.contains(name) && IsRealFolder(entry.path()) && !Exists(target)) fs::rename(entry.path(), target, renameError);
+    if (indexOf.contains(name) && IsRealFolder(entry.path()) && !Exists(target)) fs::rename(entry.path(), target, renameError);
     RemoveQuietly(entry.path());  // a copy whose row never committed, or one that cannot move
   }
   for (const auto& entry : fs::directory_iterator(_trash, error)) RemoveQuietly(entry.path());
 
-  // One listing of the root rather than a lookup per row: start-up reads thousands of rows.
+  std::vector<bool> hasFolder(records.size(), false);
+  ForEachFolderName(_root, [&](std::string_view name) {
+    if (const auto found = indexOf.find(name); found != indexOf.end()) hasFolder[found->second] = true;
+  });
+  indexOf.clear();  // its views go with the rows removed below
+
   // Only designs still marked pending are looked into.
-  std::unordered_set<std::string> folders = FolderNames(_root);
   std::vector<MTProjectID> dropped;
   std::vector<fs::path> unwritten;
   std::vector<ProjectRecord> written;
-  std::erase_if(records, [&](ProjectRecord& record) {
-    if (!folders.contains(record.id.Value)) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    ProjectRecord& record = records[i];
+    bool keep = hasFolder[i];
+    if (!keep) {
       dropped.push_back(record.id);
-      return true;
+    } else if (record.documentPending) {
+      if (HasDocument(FolderOf(record.id))) {
+        record.documentPending = false;
+        written.push_back(record);
+      } else {
+        dropped.push_back(record.id);
+        unwritten.push_back(FolderOf(record.id));
+        keep = false;
+      }
     }
-    if (!record.documentPending) return false;
-    if (HasDocument(FolderOf(record.id))) {
-      record.documentPending = false;
-      written.push_back(record);
-      return false;
-    }
-    dropped.push_back(record.id);
-    unwritten.push_back(FolderOf(record.id));
-    return true;
-  });
+    if (keep && kept != i) records[kept] = std::move(record);
+    if (keep) ++kept;
+  }
+  records.resize(kept);
   // The folders leave before their rows, as in a delete: never a folder without row.
   std::vector<fs::path> trashed;
   for (const auto& folder : unwritten) {
@@ -388,13 +408,17 @@ void ProjectStorage::Recover(std::vector<ProjectRecord>& records) {
   for (const auto& folder : trashed) RemoveQuietly(folder);
   if (!written.empty()) _database.UpdateAll(written);
 
-  std::unordered_set<std::string> thumbnails;
-  for (const auto& record : records) {
-    thumbnails.insert(record.lightThumbnail);
-    thumbnails.insert(record.darkThumbnail);
+  // The names the rows give, gathered only when the folder holds a file to check.
+  std::optional<std::unordered_set<std::string_view>> thumbnails;
+  for (const auto& entry : fs::directory_iterator(_thumbnails, error)) {
+    if (!thumbnails) {
+      thumbnails.emplace();
+      for (const auto& record : records)
+        for (const std::string* name : {&record.lightThumbnail, &record.darkThumbnail})
+          if (!name->empty()) thumbnails->insert(*name);
+    }
+    if (!thumbnails->contains(entry.path().filename().string())) RemoveQuietly(entry.path());
   }
-  for (const auto& entry : fs::directory_iterator(_thumbnails, error))
-    if (!thumbnails.contains(entry.path().filename().string())) RemoveQuietly(entry.path());
 }
 
 void ProjectStorage::Close() {
@@ -415,7 +439,8 @@ const ProjectMetadata* ProjectStorage::Find(const MTProjectID& id) const {
 void ProjectStorage::Store(ProjectRecord record) {
   auto order = record.order;
   _orderOf[record.id] = order;
-  _byOrder[order] = std::make_shared<const ProjectMetadata>(std::move(record), _thumbnails);
+  // Rows come in their order: the end is where each goes.
+  _byOrder.insert_or_assign(_byOrder.end(), order, std::make_shared<const ProjectMetadata>(std::move(record), _thumbnails));
 }
 
 void ProjectStorage::Forget(const MTProjectID& id) {
