@@ -4,18 +4,20 @@
 #include <string>
 
 #include "AppLogic/Dashboard/DashboardItemViewModel.h"
+#include "AppLogic/Workspace/DesignCards.h"
 #include "AppLogic/Workspace/FolderPath.h"
 
 namespace Korvane::Dashboard {
 
 // The card of one design folder; the design storage keeps one per folder.
-class DashboardItemFolderViewModel : public DashboardItemViewModel {
+class DashboardItemFolderViewModel final : public DashboardItemViewModel, public Workspace::IFolderCard {
 public:
   using RenameFolder = std::function<void(const Workspace::FolderPath& folder, const std::string& newName)>;
 
   explicit DashboardItemFolderViewModel(Workspace::FolderPath folder) : Folder(std::move(folder)) {}
 
   const Workspace::FolderPath Folder;
+  const Workspace::FolderPath& FolderOfCard() const override { return Folder; }
 
   bool IsFolder() const override { return true; }
   std::string Title() const override { return Folder.Title(); }

@@ -9,6 +9,7 @@
 
 #include "AppLogic/Foundation/BindableBase.h"
 #include "AppLogic/UI.Controls/ObservableVector.h"
+#include "AppLogic/Workspace/DesignCards.h"
 
 namespace Korvane::Dashboard {
 
@@ -33,11 +34,7 @@ public:
   };
 
   // Card images for the light and the dark theme, as URIs.
-  struct ThumbnailConfiguration {
-    std::optional<std::string> Light;
-    std::optional<std::string> Dark;
-    friend bool operator==(const ThumbnailConfiguration&, const ThumbnailConfiguration&) = default;
-  };
+  using ThumbnailConfiguration = Workspace::CardThumbnails;
 
   static constexpr const char* kDragItemsKey = "dashboard.dragItems";
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "AppLogic/Workspace/DesignCards.h"
 #include "AppLogic/Workspace/FolderPath.h"
 #include "AppLogic/Dashboard/NavigationItem.h"
 #include "AppLogic/Foundation/BindableBase.h"
@@ -14,19 +15,21 @@ namespace Korvane::Dashboard {
 using NavigationRows = UI::Controls::ObservableVector<std::shared_ptr<NavigationRow>>;
 
 // One folder row of the dashboard's folder tree.
-class DashboardNavigationItemViewModel : public Foundation::BindableBase, public NavigationRow {
+class DashboardNavigationItemViewModel final : public Foundation::BindableBase,
+                                               public NavigationRow,
+                                               public Workspace::IFolderRow {
 public:
   explicit DashboardNavigationItemViewModel(Workspace::FolderPath folder) : _folder(std::move(folder)) {}
 
-  const Workspace::FolderPath& Folder() const { return _folder; }
+  const Workspace::FolderPath& Folder() const override { return _folder; }
   int Depth() const { return static_cast<int>(_folder.PathParts().size()); }
 
   bool IsExpanded() const { return _isExpanded; }
   void SetIsExpanded(bool value) { SetProperty(_isExpanded, value, "IsExpanded"); }
 
-  bool HasChildren() const { return _hasChildren; }
+  bool HasChildren() const override { return _hasChildren; }
   // A folder without sub-folders is never expanded.
-  void SetHasChildren(bool value) {
+  void SetHasChildren(bool value) override {
     if (SetProperty(_hasChildren, value, "HasChildren") && !value) SetIsExpanded(false);
   }
 

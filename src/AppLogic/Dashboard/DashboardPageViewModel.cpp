@@ -1,6 +1,7 @@
 #include "AppLogic/Dashboard/DashboardPageViewModel.h"
 
 #include "AppLogic/Analytics/AnalyticsHelper.h"
+#include "AppLogic/Dashboard/DashboardCardFactory.h"
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
@@ -91,14 +92,14 @@ bool DashboardPageViewModel::IsCommandBarCollapsed() const {
 }
 
 std::shared_ptr<DashboardNavigationItemViewModel> DashboardPageViewModel::CurrentNavItem() const {
-  return WorkspaceStorage::CurrentNavItemVM();
+  return ViewModelOf(WorkspaceStorage::CurrentNavItemVM());
 }
 
 std::shared_ptr<DashboardNavigationItemViewModel> DashboardPageViewModel::ActiveNavItem() const {
   const auto& path = WorkspaceStorage::CurrentNavItemVMsInPath();
   for (const auto& row : path)
-    if (!row->IsExpanded()) return row;
-  return path.empty() ? nullptr : path.back();
+    if (auto item = ViewModelOf(row); !item->IsExpanded()) return item;
+  return path.empty() ? nullptr : ViewModelOf(path.back());
 }
 
 void DashboardPageViewModel::ToggleNavItemExpanded(const std::shared_ptr<DashboardNavigationItemViewModel>& item) {
@@ -108,7 +109,7 @@ void DashboardPageViewModel::ToggleNavItemExpanded(const std::shared_ptr<Dashboa
 }
 
 void DashboardPageViewModel::UpdateDisplayedNavItems() {
-  DashboardNavigationItemViewModel::UpdateCollection(WorkspaceStorage::AllNavItemVMs(), *_displayedNavItems,
+  DashboardNavigationItemViewModel::UpdateCollection(ViewModelsOf(WorkspaceStorage::AllNavItemVMs()), *_displayedNavItems,
                                                      _displayedNavItemsOffset);
 }
 

@@ -1,6 +1,7 @@
 #include "AppLogic/Dashboard/DesignsTabViewModel.h"
 
 #include "AppLogic/Analytics/AnalyticsHelper.h"
+#include "AppLogic/Dashboard/DashboardCardFactory.h"
 #include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "ModelCore/Localization.h"
@@ -68,7 +69,7 @@ void DesignsTabViewModel::SetShouldSuppressDesignUpdates(bool value) {
 
 void DesignsTabViewModel::RefreshStep() {
   if (_shouldSuppressDesignUpdates) return;
-  DashboardItemViewModel::UpdateCollection(*_foldersAndProjects, WorkspaceStorage::CurrentFoldersAndProjects());
+  DashboardItemViewModel::UpdateCollection(*_foldersAndProjects, ViewModelsOf(WorkspaceStorage::CurrentFoldersAndProjects()));
   _needsRefresh = false;
 }
 
@@ -91,7 +92,7 @@ void DesignsTabViewModel::Deactivate() { _isActive = false; }
 void DesignsTabViewModel::OnCurrentFolderChanged() {
   OnPropertyChanged("Title");
   auto cards = std::make_shared<DashboardItems>();
-  DashboardItemViewModel::UpdateCollection(*cards, WorkspaceStorage::CurrentFoldersAndProjects());
+  DashboardItemViewModel::UpdateCollection(*cards, ViewModelsOf(WorkspaceStorage::CurrentFoldersAndProjects()));
   SetFoldersAndProjects(std::move(cards));
 }
 

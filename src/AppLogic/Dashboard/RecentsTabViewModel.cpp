@@ -1,5 +1,6 @@
 #include "AppLogic/Dashboard/RecentsTabViewModel.h"
 
+#include "AppLogic/Dashboard/DashboardCardFactory.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/Analytics/AppEvents.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
@@ -28,7 +29,7 @@ void RecentsTabViewModel::Update() {
   if (_shouldSuppressDesignUpdates) return;
   auto ordered = WorkspaceStorage::OrderedProjects();
   if (ordered.size() > kMaxRecentProjects) ordered.resize(kMaxRecentProjects);
-  DashboardItemViewModel::UpdateCollection(*_recentProjects, ordered);
+  DashboardItemViewModel::UpdateCollection(*_recentProjects, ViewModelsOf(ordered));
   _needsRefresh = false;
 }
 

@@ -1,6 +1,7 @@
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "AppLogic/Account/AccountManager.h"
 #include "AppLogic/Preferences/UserPreferences.h"
@@ -13,8 +14,6 @@
 
 namespace Korvane::Workspace {
 
-using Dashboard::DashboardItemProjectViewModel;
-using Dashboard::DashboardNavigationItemViewModel;
 using ModelCore::MTProjectID;
 using ModelCore::MTProjectStorage;
 using ModelCore::ProjectStorageChangeKind;
@@ -27,16 +26,37 @@ Event<> WorkspaceStorage::LegacyWorkspaceMigrationFailed;
 
 namespace detail {
 
-WorkspaceStorageState::WorkspaceStorageState()
-    : rootNavItemVM(std::make_shared<DashboardNavigationItemViewModel>(FolderPath::Root())),
-      currentNavItemVM(rootNavItemVM),
-      currentNavItemVMsInPath{rootNavItemVM} {
-  folderVMs.emplace(std::string(), FolderEntry{std::make_shared<Dashboard::DashboardItemFolderViewModel>(FolderPath::Root()),
-                                               rootNavItemVM});
+namespace {
+std::shared_ptr<const ICardFactory>& InstalledCards() {
+  static std::shared_ptr<const ICardFactory> factory;
+  return factory;
+}
+
+WorkspaceStorageState& BareState() {
+  static WorkspaceStorageState state;
+  return state;
+}
+}  // namespace
+
+const ICardFactory& Cards() {
+  const auto& factory = InstalledCards();
+  if (!factory) throw std::logic_error("the design storage has no card factory installed");
+  return *factory;
+}
+
+FolderEntry MakeFolderEntry(const FolderPath& folder) {
+  return FolderEntry{folder, Cards().MakeFolderCard(folder), Cards().MakeFolderRow(folder)};
 }
 
 WorkspaceStorageState& State() {
-  static WorkspaceStorageState state;
+  auto& state = BareState();
+  if (!state.rootNavItemVM) {
+    auto root = MakeFolderEntry(FolderPath::Root());
+    state.rootNavItemVM = root.navItem;
+    state.currentNavItemVM = root.navItem;
+    state.currentNavItemVMsInPath = {root.navItem};
+    state.folderVMs.insert_or_assign(std::string(), std::move(root));
+  }
   return state;
 }
 
@@ -54,17 +74,17 @@ ModelCore::ProjectCompatibility CompatibilityOf(const ModelCore::IMTProjectMetad
 }
 }  // namespace
 
-std::shared_ptr<DashboardItemProjectViewModel> MakeCard(const ModelCore::IMTProjectMetadata& metadata,
-                                                        ModelCore::IMTProjectStorage* storage) {
-  auto card = std::make_shared<DashboardItemProjectViewModel>(metadata.ProjectID(), metadata.Title(),
-                                                              metadata.LastTouchedAt(), CompatibilityOf(metadata));
+std::shared_ptr<IDesignCard> MakeCard(const ModelCore::IMTProjectMetadata& metadata,
+                                      ModelCore::IMTProjectStorage* storage) {
+  auto card = Cards().MakeDesignCard(metadata.ProjectID(), metadata.Title(), metadata.LastTouchedAt(),
+                                     CompatibilityOf(metadata));
   card->SetThumbnails(WorkspaceStorage::ThumbnailToUri(metadata.Thumbnails().LightPath),
                       WorkspaceStorage::ThumbnailToUri(metadata.Thumbnails().DarkPath));
   if (storage) card->SetIsProcessing(storage->IsProjectProcessing(metadata.ProjectID()));
   return card;
 }
 
-bool UpdateCard(DashboardItemProjectViewModel& card, const ModelCore::IMTProjectMetadata& metadata) {
+bool UpdateCard(IDesignCard& card, const ModelCore::IMTProjectMetadata& metadata) {
   const bool moved = card.LastModifiedAt() != metadata.LastTouchedAt();
   bool changed = card.Title() != metadata.Title() || moved ||
                  card.LastModifiedAt().Offset != metadata.LastTouchedAt().Offset;
@@ -82,9 +102,8 @@ bool UpdateCard(DashboardItemProjectViewModel& card, const ModelCore::IMTProject
 }
 
 namespace {
-bool NewestFirst(const std::shared_ptr<DashboardItemProjectViewModel>& a,
-                 const std::shared_ptr<DashboardItemProjectViewModel>& b) {
-  return DashboardItemProjectViewModel::DateComparer::Compare(*a, *b) > 0;
+bool NewestFirst(const std::shared_ptr<IDesignCard>& a, const std::shared_ptr<IDesignCard>& b) {
+  return IDesignCard::CompareByDate(*a, *b) > 0;
 }
 }  // namespace
 
@@ -93,7 +112,7 @@ void ProjectSetChanged() {
   State().ordered.moved.clear();
 }
 
-const std::vector<std::shared_ptr<DashboardItemProjectViewModel>>& OrderedCards() {
+const std::vector<std::shared_ptr<IDesignCard>>& OrderedCards() {
   constexpr std::size_t kMaxRepairs = 16;  // more moved cards: one sort is cheaper
   auto& state = State();
   auto& ordered = state.ordered;
@@ -132,7 +151,7 @@ using detail::State;
 namespace {
 
 void UnregisterFromAccount() {
-  auto& state = State();
+  auto& state = detail::BareState();  // a test reset may come before any card factory
   if (!state.isRegisteredForLogin) return;
   if (auto account = Account::AccountManager::Instance()) account->RemoveRegistrationForLoggedInUser(state.loginToken);
   state.isRegisteredForLogin = false;
@@ -140,21 +159,25 @@ void UnregisterFromAccount() {
 
 }  // namespace
 
+void WorkspaceStorage::SetCardFactory(std::shared_ptr<const ICardFactory> factory) {
+  detail::InstalledCards() = std::move(factory);
+}
+
 const ProjectCards& WorkspaceStorage::AllProjects() { return State().allProjects; }
 
 bool WorkspaceStorage::IsInitialized() { return State().isInitialized; }
 
 bool WorkspaceStorage::IsDiskFull() { return State().isDiskFull; }
 
-std::vector<std::shared_ptr<DashboardItemProjectViewModel>> WorkspaceStorage::OrderedProjects() {
+std::vector<std::shared_ptr<IDesignCard>> WorkspaceStorage::OrderedProjects() {
   return detail::OrderedCards();
 }
 
-std::vector<std::shared_ptr<Dashboard::DashboardItemViewModel>> WorkspaceStorage::CurrentFoldersAndProjects() {
+std::vector<std::shared_ptr<ICard>> WorkspaceStorage::CurrentFoldersAndProjects() {
   const auto& state = State();
-  std::vector<std::shared_ptr<Dashboard::DashboardItemViewModel>> items;
+  std::vector<std::shared_ptr<ICard>> items;
   for (const auto& [path, entry] : state.folderVMs)
-    if (entry.card->Folder.DirectChildOf(state.currentFolder)) items.push_back(entry.card);
+    if (entry.folder.DirectChildOf(state.currentFolder)) items.push_back(entry.card);
   const auto& ordered = detail::OrderedCards();
   items.reserve(items.size() + ordered.size());
   for (const auto& card : ordered)
@@ -359,7 +382,7 @@ void WorkspaceStorage::OnSyncIsEnabledChanged(bool enabled) {
 #if KORVANE_INTERNAL_BUILD
 void WorkspaceStorage::ResetForTesting() {
   UnregisterFromAccount();
-  State() = detail::WorkspaceStorageState();
+  detail::BareState() = detail::WorkspaceStorageState();  // the root folder is made again on next use
 }
 #endif
 

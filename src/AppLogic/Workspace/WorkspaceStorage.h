@@ -9,9 +9,7 @@
 
 #include "AppLogic/Account/LoginUser.h"
 #include "AppLogic/Analytics/DesignEvents.h"
-#include "AppLogic/Dashboard/DashboardItemFolderViewModel.h"
-#include "AppLogic/Dashboard/DashboardItemProjectViewModel.h"
-#include "AppLogic/Dashboard/DashboardNavigationItemViewModel.h"
+#include "AppLogic/Workspace/DesignCards.h"
 #include "AppLogic/Workspace/FolderPath.h"
 #include "Core/Event.h"
 #include "Core/Task.h"
@@ -21,7 +19,7 @@
 
 namespace Korvane::Workspace {
 
-using ProjectCards = std::unordered_map<ModelCore::MTProjectID, std::shared_ptr<Dashboard::DashboardItemProjectViewModel>>;
+using ProjectCards = std::unordered_map<ModelCore::MTProjectID, std::shared_ptr<IDesignCard>>;
 
 // The index of the signed-in user's designs over the native project storage, the dashboard's
 // folder tree, and the operations on whole designs. UI thread only.
@@ -32,13 +30,17 @@ public:
   static constexpr std::size_t kMigrationBatchSize = 10;
   static constexpr std::int64_t kMigrationBatchPauseMs = 50;
 
+  // The cards are made through `factory`, which outlives the storage's resets; installed before
+  // the storage is first used.
+  static void SetCardFactory(std::shared_ptr<const ICardFactory> factory);
+
   // ---- Design index ----
 
   static const ProjectCards& AllProjects();
   // Newest first; equal times by id, the greater first.
-  static std::vector<std::shared_ptr<Dashboard::DashboardItemProjectViewModel>> OrderedProjects();
+  static std::vector<std::shared_ptr<IDesignCard>> OrderedProjects();
   // The folder cards directly below the current folder, then its designs, newest first.
-  static std::vector<std::shared_ptr<Dashboard::DashboardItemViewModel>> CurrentFoldersAndProjects();
+  static std::vector<std::shared_ptr<ICard>> CurrentFoldersAndProjects();
   static std::optional<std::string> CurrentProjectTitle();
   static bool IsInitialized();
   // The storage could not be opened because its disk has no space left.
@@ -90,16 +92,16 @@ public:
   // ---- Folder tree ----
 
   static const Workspace::FolderPath& CurrentFolder();
-  static std::shared_ptr<Dashboard::DashboardNavigationItemViewModel> CurrentNavItemVM();
-  static const std::vector<std::shared_ptr<Dashboard::DashboardNavigationItemViewModel>>& CurrentNavItemVMsInPath();
-  static std::vector<std::shared_ptr<Dashboard::DashboardNavigationItemViewModel>> AllNavItemVMs();
+  static std::shared_ptr<IFolderRow> CurrentNavItemVM();
+  static const std::vector<std::shared_ptr<IFolderRow>>& CurrentNavItemVMsInPath();
+  static std::vector<std::shared_ptr<IFolderRow>> AllNavItemVMs();
   // The folders in list order, the root first.
   static std::vector<Workspace::FolderPath> AllFolders();
 
   static bool SetCurrentFolder(const Workspace::FolderPath& folder);
   static bool NavigateTo(const Workspace::FolderPath& folder);
-  static std::vector<std::shared_ptr<Dashboard::DashboardNavigationItemViewModel>> NavItemVMsInPathFor(
-      const std::shared_ptr<Dashboard::DashboardNavigationItemViewModel>& item);
+  static std::vector<std::shared_ptr<IFolderRow>> NavItemVMsInPathFor(
+      const std::shared_ptr<IFolderRow>& item);
   static Workspace::FolderPath AddLeafFolder(const std::string& path);
   static void RemoveLeafFolder(const std::string& path);
   static Workspace::FolderPath CreateFolder();
@@ -108,7 +110,7 @@ public:
   static void MoveProjects(const std::vector<ModelCore::MTProjectID>& ids, const Workspace::FolderPath& target);
   // Answers false (and changes nothing) unless all share one parent and the target lies outside them.
   static bool MoveFolders(const std::vector<Workspace::FolderPath>& selected, const Workspace::FolderPath& target);
-  static void MoveItemsToFolder(const std::vector<std::shared_ptr<Dashboard::DashboardItemViewModel>>& items,
+  static void MoveItemsToFolder(const std::vector<std::shared_ptr<ICard>>& items,
                                 const Workspace::FolderPath& target);
   static Task<void> DeleteFolders(std::vector<Workspace::FolderPath> folders);
 

@@ -9,21 +9,18 @@
 
 namespace Korvane::Workspace {
 
-using Dashboard::DashboardItemFolderViewModel;
-using Dashboard::DashboardItemProjectViewModel;
-using Dashboard::DashboardNavigationItemViewModel;
 using detail::State;
 using ModelCore::MTProjectID;
 
 namespace {
 
-using NavItems = std::vector<std::shared_ptr<DashboardNavigationItemViewModel>>;
+using NavItems = std::vector<std::shared_ptr<IFolderRow>>;
 
 // The paths of the folders and everything below them, in list order.
 std::vector<std::string> SubtreePaths(const std::vector<FolderPath>& folders) {
   std::vector<std::string> paths;
   for (const auto& [path, entry] : State().folderVMs) {
-    const FolderPath& folder = entry.card->Folder;
+    const FolderPath& folder = entry.folder;
     if (std::any_of(folders.begin(), folders.end(), [&folder](const FolderPath& f) { return folder.StartsWith(f); }))
       paths.push_back(path);
   }
@@ -39,7 +36,7 @@ FolderPath RemoveFolders(const std::vector<std::string>& paths) {
   auto& state = State();
   FolderPath newCurrent = state.currentFolder;
   for (auto path = paths.rbegin(); path != paths.rend(); ++path) {
-    if (*path == newCurrent.Path()) newCurrent = state.folderVMs.at(*newCurrent.ParentPath()).card->Folder;
+    if (*path == newCurrent.Path()) newCurrent = state.folderVMs.at(*newCurrent.ParentPath()).folder;
     WorkspaceStorage::RemoveLeafFolder(*path);
   }
   return newCurrent;
@@ -49,7 +46,7 @@ FolderPath RemoveFolders(const std::vector<std::string>& paths) {
 
 const FolderPath& WorkspaceStorage::CurrentFolder() { return State().currentFolder; }
 
-std::shared_ptr<DashboardNavigationItemViewModel> WorkspaceStorage::CurrentNavItemVM() { return State().currentNavItemVM; }
+std::shared_ptr<IFolderRow> WorkspaceStorage::CurrentNavItemVM() { return State().currentNavItemVM; }
 
 const NavItems& WorkspaceStorage::CurrentNavItemVMsInPath() { return State().currentNavItemVMsInPath; }
 
@@ -61,7 +58,7 @@ NavItems WorkspaceStorage::AllNavItemVMs() {
 
 std::vector<FolderPath> WorkspaceStorage::AllFolders() {
   std::vector<FolderPath> folders;
-  for (const auto& [path, entry] : State().folderVMs) folders.push_back(entry.card->Folder);
+  for (const auto& [path, entry] : State().folderVMs) folders.push_back(entry.folder);
   return folders;
 }
 
@@ -70,7 +67,7 @@ bool WorkspaceStorage::SetCurrentFolder(const FolderPath& folder) {
   if (folder == state.currentFolder) return false;
   auto entry = state.folderVMs.find(folder.Path());
   if (entry == state.folderVMs.end()) return false;
-  state.currentFolder = entry->second.card->Folder;
+  state.currentFolder = entry->second.folder;
   state.currentNavItemVM = entry->second.navItem;
   state.currentNavItemVMsInPath = NavItemVMsInPathFor(entry->second.navItem);
   return true;
@@ -82,7 +79,7 @@ bool WorkspaceStorage::NavigateTo(const FolderPath& folder) {
   return true;
 }
 
-NavItems WorkspaceStorage::NavItemVMsInPathFor(const std::shared_ptr<DashboardNavigationItemViewModel>& item) {
+NavItems WorkspaceStorage::NavItemVMsInPathFor(const std::shared_ptr<IFolderRow>& item) {
   NavItems items{item};
   while (const auto& parent = items.back()->Folder().ParentPath())
     items.push_back(State().folderVMs.at(*parent).navItem);
@@ -92,11 +89,10 @@ NavItems WorkspaceStorage::NavItemVMsInPathFor(const std::shared_ptr<DashboardNa
 
 FolderPath WorkspaceStorage::AddLeafFolder(const std::string& path) {
   auto& folders = State().folderVMs;
-  if (auto existing = folders.find(path); existing != folders.end()) return existing->second.card->Folder;
+  if (auto existing = folders.find(path); existing != folders.end()) return existing->second.folder;
   FolderPath folder(path);
   auto& parent = folders.at(*folder.ParentPath());  // parents are added before their children
-  folders.emplace(path, detail::FolderEntry{std::make_shared<DashboardItemFolderViewModel>(folder),
-                                            std::make_shared<DashboardNavigationItemViewModel>(folder)});
+  folders.emplace(path, detail::MakeFolderEntry(folder));
   parent.navItem->SetHasChildren(true);
   return folder;
 }
@@ -105,22 +101,22 @@ void WorkspaceStorage::RemoveLeafFolder(const std::string& path) {
   auto& folders = State().folderVMs;
   auto entry = folders.find(path);
   if (entry == folders.end() || entry->first.empty()) return;
-  const FolderPath folder = entry->second.card->Folder;
-  if (auto next = std::next(entry); next != folders.end() && next->second.card->Folder.StartsWith(folder))
+  const FolderPath folder = entry->second.folder;
+  if (auto next = std::next(entry); next != folders.end() && next->second.folder.StartsWith(folder))
     throw std::invalid_argument("can only remove leaf folder");
   folders.erase(entry);
   // In list order a folder's first child directly follows it.
   auto parent = folders.find(*folder.ParentPath());
   if (parent == folders.end()) return;
   auto afterParent = std::next(parent);
-  bool hasChildren = afterParent != folders.end() && afterParent->second.card->Folder.DirectChildOf(parent->second.card->Folder);
+  bool hasChildren = afterParent != folders.end() && afterParent->second.folder.DirectChildOf(parent->second.folder);
   parent->second.navItem->SetHasChildren(hasChildren);
 }
 
 FolderPath WorkspaceStorage::CreateFolder() {
   const auto& current = State().currentFolder;
   std::string path = current.AddRelativePath(NewGuidString());
-  if (auto existing = State().folderVMs.find(path); existing != State().folderVMs.end()) return existing->second.card->Folder;
+  if (auto existing = State().folderVMs.find(path); existing != State().folderVMs.end()) return existing->second.folder;
   auto folder = AddLeafFolder(path);
   FolderSetChanged.Raise();
   WorkspaceSetChanged.Raise();
@@ -144,7 +140,7 @@ bool WorkspaceStorage::RenameFolder(const FolderPath& folder, const std::string&
   MoveProjects(designs, target);
   std::vector<FolderPath> children;
   for (const auto& [path, entry] : State().folderVMs)
-    if (entry.card->Folder.DirectChildOf(folder)) children.push_back(entry.card->Folder);
+    if (entry.folder.DirectChildOf(folder)) children.push_back(entry.folder);
   MoveFolders(children, target);
   RemoveLeafFolder(folder.Path());
   // The dashboard showed the renamed folder or one inside it: it shows the renamed one now.
@@ -167,29 +163,28 @@ bool WorkspaceStorage::MoveFolders(const std::vector<FolderPath>& selected, cons
     return false;
   auto sourceParent = state.folderVMs.find(*parentPath);
   if (sourceParent == state.folderVMs.end() || !state.folderVMs.contains(target.Path())) return false;
-  const FolderPath source = sourceParent->second.card->Folder;
+  const FolderPath source = sourceParent->second.folder;
   // Into its own place nothing moves; into its own subtree it cannot.
   if (target == source) return false;
   if (std::any_of(selected.begin(), selected.end(), [&](const FolderPath& f) { return target.StartsWith(f); })) return false;
 
   auto moved = SubtreePaths(selected);
   auto newPathOf = [&](const FolderPath& folder) { return target.AddRelativePath(source.RelativePathOfChild(folder)); };
-  for (const auto& path : moved) AddLeafFolder(newPathOf(state.folderVMs.at(path).card->Folder));
+  for (const auto& path : moved) AddLeafFolder(newPathOf(state.folderVMs.at(path).folder));
   for (const auto& [id, card] : state.allProjects)
     if (Contains(moved, card->ParentFolder().Path()))
-      card->SetParentFolder(state.folderVMs.at(newPathOf(card->ParentFolder())).card->Folder);
+      card->SetParentFolder(state.folderVMs.at(newPathOf(card->ParentFolder())).folder);
   SetCurrentFolder(RemoveFolders(moved));  // without CurrentFolderChanged
   return true;
 }
 
-void WorkspaceStorage::MoveItemsToFolder(const std::vector<std::shared_ptr<Dashboard::DashboardItemViewModel>>& items,
-                                         const FolderPath& target) {
+void WorkspaceStorage::MoveItemsToFolder(const std::vector<std::shared_ptr<ICard>>& items, const FolderPath& target) {
   std::vector<MTProjectID> designs;
   std::vector<FolderPath> folders;
   for (const auto& item : items) {
-    if (auto folder = std::dynamic_pointer_cast<DashboardItemFolderViewModel>(item))
-      folders.push_back(folder->Folder);
-    else if (auto design = std::dynamic_pointer_cast<DashboardItemProjectViewModel>(item))
+    if (auto folder = std::dynamic_pointer_cast<IFolderCard>(item))
+      folders.push_back(folder->FolderOfCard());
+    else if (auto design = std::dynamic_pointer_cast<IDesignCard>(item))
       designs.push_back(design->ProjectID());
   }
   // A folder cannot go into itself or below itself: then nothing moves.

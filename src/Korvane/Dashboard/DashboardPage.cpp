@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "AppLogic/Account/AuthState.h"
+#include "AppLogic/Dashboard/DashboardCardFactory.h"
 #include "AppLogic/App/BrowserHandler.h"
 #include "AppLogic/App/DialogManager.h"
 #include "AppLogic/App/NavigationHelper.h"
@@ -483,7 +484,7 @@ void DashboardPage::OnNavigatedTo(const Platform::UI::NavigationEventArgs& args)
     if (auto card = all.find(unopenable->ProjectID); card != all.end()) {
       // Only its alert: opening it again would fail again and come back here.
       _isHandlingUnopenableProject = true;
-      _viewModel->OnProjectTapped(card->second);
+      _viewModel->OnProjectTapped(ViewModelOf(card->second));
       _isHandlingUnopenableProject = false;
     }
   }
@@ -552,7 +553,7 @@ void DashboardPage::UpdateLearnNavMenuExpanded() {
 std::shared_ptr<NavigationRow> DashboardPage::SelectedNavItemForTab(DashboardTab tab) const {
   switch (tab) {
     case DashboardTab::Recents: return NavigationItem::Recents();
-    case DashboardTab::Designs: return WorkspaceStorage::CurrentNavItemVM();
+    case DashboardTab::Designs: return ViewModelOf(WorkspaceStorage::CurrentNavItemVM());
     case DashboardTab::Tutorials: return NavigationItem::LearnItems()[0];
     case DashboardTab::Workflows: return NavigationItem::LearnItems()[1];
     case DashboardTab::Stories: return NavigationItem::LearnItems()[2];

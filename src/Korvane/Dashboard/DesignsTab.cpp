@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "AppLogic/App/DialogManager.h"
+#include "AppLogic/Dashboard/DashboardCardFactory.h"
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "ModelCore/Localization.h"
@@ -124,13 +125,13 @@ void DesignsGrid::OnDropOnCard(int row, const QMimeData* data) {
   auto target = std::dynamic_pointer_cast<DashboardItemFolderViewModel>(CardAtRow(row));
   auto cards = DraggedCards(data);
   OnDragLeaveCard();
-  if (target && cards) WorkspaceStorage::MoveItemsToFolder(*cards, target->Folder);
+  if (target && cards) WorkspaceStorage::MoveItemsToFolder(StorageCardsOf(*cards), target->Folder);
 }
 
 void DesignsGrid::OnDropOnGrid(const QMimeData* data) {
   auto cards = DraggedCards(data);
   OnDragLeaveCard();
-  if (cards) WorkspaceStorage::MoveItemsToFolder(*cards, WorkspaceStorage::CurrentFolder());
+  if (cards) WorkspaceStorage::MoveItemsToFolder(StorageCardsOf(*cards), WorkspaceStorage::CurrentFolder());
 }
 
 void DesignsGrid::OnDragCompleted(bool accepted) {
@@ -454,7 +455,7 @@ Task<void> DesignsTab::OnDeleteClick() {
 void DesignsTab::OnCreateFolderWithSelectionClick() {
   auto selected = SelectedCards();
   auto folder = WorkspaceStorage::CreateFolder();
-  WorkspaceStorage::MoveItemsToFolder(selected, folder);
+  WorkspaceStorage::MoveItemsToFolder(StorageCardsOf(selected), folder);
   if (_viewModel) _viewModel->SetIsMultiSelectEnabled(false);
 }
 

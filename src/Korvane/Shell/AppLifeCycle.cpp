@@ -7,6 +7,7 @@
 #include "AppLogic/Analytics/KorvaAnalytics.h"
 #include "AppLogic/App/DialogManager.h"
 #include "AppLogic/App/StartupServices.h"
+#include "AppLogic/Dashboard/DashboardCardFactory.h"
 #include "AppLogic/Dashboard/DashboardContentStore.h"
 #include "AppLogic/Diagnostics/BreadCrumbCollector.h"
 #include "AppLogic/Diagnostics/CrashContext.h"
@@ -109,6 +110,7 @@ void App::HookLifeCycle() {
   services.LoginDialog = std::make_shared<LoginDialogService>();
   // A service registered before the application (a test's) stays.
   if (!services.DashboardContent) services.DashboardContent = std::make_shared<Korvane::Dashboard::DashboardContentService>();
+  Korvane::Dashboard::InstallCardFactory();
 }
 
 void App::UnhookLifeCycle() {
