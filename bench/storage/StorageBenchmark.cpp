@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AppLogic/Dashboard/DashboardCardFactory.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "Core/Dispatcher.h"
 #include "Core/ManualDispatcher.h"
@@ -38,6 +39,7 @@ struct Fixture {
     dispatcher = std::make_shared<ManualDispatcher>();
     Dispatcher::SetCurrent(dispatcher);
     ModelCore::MTAsyncQueue::InitUIDispatcher();
+    Dashboard::InstallCardFactory();  // the dashboard's cards, as the application makes them
     // Signed in before the storage exists, so nothing but the loads below runs.
     WorkspaceStorage::OnLoginStateChanged(std::make_shared<Account::LoginUser>(kUser, "bench@example.test"));
     Configure();

@@ -14,6 +14,7 @@
 #include "AppLogic/App/DialogManager.h"
 #include "AppLogic/App/FocusManager.h"
 #include "AppLogic/App/StartupServices.h"
+#include "AppLogic/Dashboard/DashboardCardFactory.h"
 #include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "AppLogic/Foundation/NetworkReachabilityChecker.h"
 #include "AppLogic/Preferences/AppVersionHandler.h"
@@ -55,6 +56,7 @@ protected:
     // The packaged assets but the welcome video: decoding it is for the tests that look at it.
     setenv("KORVANE_ASSETS", CopyAssetsWithoutVideos(home / "assets").c_str(), 1);
     ResetProcessState();
+    Dashboard::InstallCardFactory();
     Platform::UI::Frame::RegisterPageType(App::kWelcomePage, [] { return new WelcomePage(); });
     Platform::UI::Frame::RegisterPageType(App::kDashboardPage, [] { return new StandInPage(); });
     Platform::UI::Frame::RegisterPageType(App::kEditorPage, [] { return new StandInPage(); });

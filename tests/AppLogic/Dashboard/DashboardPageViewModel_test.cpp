@@ -105,7 +105,7 @@ TEST_F(DashboardPageViewModelTest, BreadcrumbCollapseAndActiveRow) {
   EXPECT_EQ(log.Count("ActiveTab"), 2);
 
   // The root row starts collapsed: the pill goes to it; expanding the path moves it down.
-  auto path = WorkspaceStorage::CurrentNavItemVMsInPath();
+  auto path = ViewModelsOf(WorkspaceStorage::CurrentNavItemVMsInPath());
   ASSERT_EQ(path.size(), 3u);
   EXPECT_EQ(vm.ActiveNavItem(), path[0]);
   vm.ToggleNavItemExpanded(path[0]);

@@ -168,7 +168,7 @@ TEST_F(DashboardTabsTest, SelectionStateAndTaps) {
   dispatcher->RunUntilIdle();
   std::vector<std::string> tapped;
   auto sub = designs.ProjectTapped.Subscribe([&](auto card) { tapped.push_back(card->Title()); });
-  designs.HandleDesignTapped(WorkspaceStorage::AllProjects().at(id));
+  designs.HandleDesignTapped(ViewModelOf(WorkspaceStorage::AllProjects().at(id)));
   EXPECT_EQ(tapped, (std::vector<std::string>{"tapped"}));
   EXPECT_EQ(EventsNamed("design_open_tapped").size(), 1u);
   designs.HandleDesignTapped(std::make_shared<DashboardItemFolderViewModel>(folder));
@@ -177,7 +177,7 @@ TEST_F(DashboardTabsTest, SelectionStateAndTaps) {
 
   RecentsTabViewModel recents;
   auto recentTaps = recents.ProjectTapped.Subscribe([&](auto card) { tapped.push_back("recent:" + card->Title()); });
-  recents.HandleDashboardItemTapped(WorkspaceStorage::AllProjects().at(id));
+  recents.HandleDashboardItemTapped(ViewModelOf(WorkspaceStorage::AllProjects().at(id)));
   recents.HandleDashboardItemTapped(std::make_shared<DashboardItemFolderViewModel>(folder));
   EXPECT_EQ(tapped.back(), "recent:tapped");
   EXPECT_EQ(tapped.size(), 2u);

@@ -81,7 +81,7 @@ TEST_F(WorkspaceStorageTest, StorageEventsKeepTheCardsCurrent) {
   storage->RenameProject(ownerless, "Bracket");
   storage->SetProjectVersion(ownerless, ModelCore::MTProjectVersionTable::kBetaCurrentSchema + 1);
   dispatcher->RunUntilIdle();
-  const auto& card = WorkspaceStorage::AllProjects().at(ownerless);
+  const auto& card = Dashboard::ViewModelOf(WorkspaceStorage::AllProjects().at(ownerless));
   EXPECT_EQ(card->Title(), "Bracket");
   EXPECT_EQ(card->Compatibility(), ModelCore::ProjectCompatibility::NewerThanSupported);
 
@@ -121,7 +121,7 @@ TEST_F(WorkspaceStorageTest, RenameAmongAThousandCardsNotifiesThatCardOnly) {
   std::map<MTProjectID, std::vector<std::string>> notifications;
   std::vector<Subscription> subscriptions;
   for (const auto& [id, card] : WorkspaceStorage::AllProjects())
-    subscriptions.push_back(card->PropertyChanged.Subscribe(
+    subscriptions.push_back(Dashboard::ViewModelOf(card)->PropertyChanged.Subscribe(
         [&notifications, id = id](const std::string& name) { notifications[id].push_back(name); }));
   CountEvents();
   auto renamed = WorkspaceStorage::OrderedProjects()[500]->ProjectID();
@@ -136,7 +136,7 @@ TEST_F(WorkspaceStorageTest, RenameAmongAThousandCardsNotifiesThatCardOnly) {
   // Sync status reaches the card alone, without a change event.
   WorkspaceStorage::OnSyncProjectStatusChanged(renamed, ModelCore::SyncUIState::Downloading, 0.25f, true);
   EXPECT_EQ(workspaceSetChanged, 1);
-  const auto& card = WorkspaceStorage::AllProjects().at(renamed);
+  const auto& card = Dashboard::ViewModelOf(WorkspaceStorage::AllProjects().at(renamed));
   EXPECT_EQ(card->SyncState(), ModelCore::SyncUIState::Downloading);
   EXPECT_DOUBLE_EQ(card->ProgressBarValue(), 0.25);
   EXPECT_TRUE(card->IsCurrentlyAccessedBySync());
@@ -172,13 +172,13 @@ TEST_F(WorkspaceStorageTest, ListsStayNewestFirstThroughMovesCreatesAndDeletes) 
   Init();
   SignIn("user-a");
   auto expectInOrder = [] {
-    std::vector<std::shared_ptr<Dashboard::DashboardItemProjectViewModel>> all;
+    std::vector<std::shared_ptr<IDesignCard>> all;
     for (const auto& [id, card] : WorkspaceStorage::AllProjects()) all.push_back(card);
     std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
       return Dashboard::DashboardItemProjectViewModel::DateComparer::Compare(*a, *b) > 0;
     });
     EXPECT_EQ(WorkspaceStorage::OrderedProjects(), all);
-    std::vector<std::shared_ptr<Dashboard::DashboardItemViewModel>> current(all.begin(), all.end());
+    std::vector<std::shared_ptr<ICard>> current(all.begin(), all.end());
     EXPECT_EQ(WorkspaceStorage::CurrentFoldersAndProjects(), current);
   };
   struct Case {

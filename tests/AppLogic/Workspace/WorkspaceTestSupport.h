@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TestSupport/RecordingAnalyticsTool.h"
+#include "AppLogic/Dashboard/DashboardCardFactory.h"
 #include "AppLogic/Sync/SyncController.h"
 #include "AppLogic/Workspace/LegacyWorkspaceHandling.h"
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
@@ -37,6 +38,7 @@ protected:
     ModelCore::MTAsyncQueue::InitUIDispatcher();
     Analytics::AnalyticsHelper::ResetForTesting();
     Analytics::AnalyticsHelper::SetAnalyticsDelegate(analytics);
+    Dashboard::InstallCardFactory();
     ResetAll();
   }
   void TearDown() override {

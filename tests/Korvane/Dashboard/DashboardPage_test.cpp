@@ -169,8 +169,8 @@ TEST_F(DashboardTest, DashboardScreenShowsTheDesignsAndARestartKeepsThem) {
   app->RootFrame()->Navigate(App::kDashboardPage, DashboardTab::Designs);
   page = qobject_cast<DashboardPage*>(app->RootFrame()->Content());
   auto path = WorkspaceStorage::NavItemVMsInPathFor(WorkspaceStorage::AllNavItemVMs()[1]);
-  page->OnChevronButtonClick(WorkspaceStorage::AllNavItemVMs()[0]);  // the root row
-  page->OnChevronButtonClick(WorkspaceStorage::AllNavItemVMs()[1]);  // Brackets
+  page->OnChevronButtonClick(Dashboard::ViewModelOf(WorkspaceStorage::AllNavItemVMs()[0]));  // the root row
+  page->OnChevronButtonClick(Dashboard::ViewModelOf(WorkspaceStorage::AllNavItemVMs()[1]));  // Brackets
   Settle();
   grab("dashboard-folders-root-light.png");
   WorkspaceStorage::NavigateTo(FolderPath("Brackets"));

@@ -17,7 +17,7 @@ TEST_F(DashboardTest, TapOutcomes) {
     suppressedWhenLeaving = {page->ViewModel().RecentsTabVM().ShouldSuppressDesignUpdates(),
                              page->ViewModel().DesignsTabVM().ShouldSuppressDesignUpdates()};
   });
-  auto card = WorkspaceStorage::OrderedProjects().front();
+  auto card = Dashboard::ViewModelOf(WorkspaceStorage::OrderedProjects().front());
   emit designs->GridView->clicked(designs->GridView->model()->index(0, 0));
   EXPECT_EQ(suppressedWhenLeaving, (std::vector<bool>{true, true}));
   EXPECT_EQ(CurrentPage(), App::kEditorPage);
