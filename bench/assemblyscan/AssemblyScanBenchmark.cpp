@@ -2,7 +2,6 @@
 // files (one walk of the folder, then each reference by path and by name; target under 200 ms),
 // beside a bare walk of the same folder that only counts the files.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 
 #include "AppLogic/ImportExport/AssemblyPartFolderIndex.h"
 #include "AppLogic/ImportExport/ImportAssemblyXRefViewModel.h"
+#include "TestSupport/TemporaryFolder.h"
 
 namespace {
 
@@ -24,9 +24,6 @@ constexpr int kReferences = 500;
 
 struct Fixture {
   Fixture() {
-    std::string pattern = (fs::temp_directory_path() / "korvane-bench-assembly-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    root = pattern;
     for (int f = 0; f < kFolders; ++f) {
       const fs::path folder = root / ("group" + std::to_string(f / 20)) / ("sub" + std::to_string(f));
       fs::create_directories(folder);
@@ -48,9 +45,9 @@ struct Fixture {
       rows.push_back(row);
     }
   }
-  ~Fixture() { fs::remove_all(root); }
 
-  fs::path root;
+  Korvane::Testing::TemporaryFolder temporary{"korvane-bench-assembly"};
+  fs::path root = temporary.Path();
   std::vector<std::shared_ptr<ImportAssemblyXRefViewModel>> rows;
 };
 

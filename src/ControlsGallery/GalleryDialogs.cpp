@@ -11,8 +11,11 @@
 #include "UI.Controls/Dialogs/SyncAlertDialogs.h"
 #include "UI.Controls/Dialogs/WorkspaceAlertDialogs.h"
 #include "UI.Controls/ImportExport/ImportAssemblyDialogs.h"
+#include "Platform.UI/Texts.h"
 
 namespace Korvane::ControlsGallery {
+
+using Platform::UI::Tr;
 
 using namespace Korvane::UI::Controls;
 using Platform::UI::MakeDialog;
@@ -28,8 +31,8 @@ const std::vector<GalleryDialog>& GalleryDialogs() {
       {"RelaunchDialog",
        [] {
          auto dialog = MakeDialog<RelaunchDialog>();
-         dialog->AddAction(ModelCore::Localization::LocalizedString("LanguageChange.RelaunchDialog.confirm"), nullptr, true);
-         dialog->AddAction(ModelCore::Localization::LocalizedString("LanguageChange.RelaunchDialog.later.Win"), nullptr,
+         dialog->AddAction(Tr("LanguageChange.RelaunchDialog.confirm"), nullptr, true);
+         dialog->AddAction(Tr("LanguageChange.RelaunchDialog.later.Win"), nullptr,
                            false);
          return dialog;
        }},

@@ -223,10 +223,10 @@ void WelcomePage::OnNavigatedTo(const Platform::UI::NavigationEventArgs& args) {
 FireAndForget WelcomePage::ShowStorageInitError(bool isDiskFull) {
   _viewModel->SetIsContentVisible(false);
   auto dialog = Platform::UI::MakeDialog<UI::Controls::ConfirmDialog>(
-      Localization::LocalizedString(isDiskFull ? "WorkspaceStorage.DiskFullAlert.title" : "WorkspaceStorage.InitAlert.title"),
-      Localization::LocalizedString(isDiskFull ? "WorkspaceStorage.DiskFullAlert.message"
+      Tr(isDiskFull ? "WorkspaceStorage.DiskFullAlert.title" : "WorkspaceStorage.InitAlert.title"),
+      Tr(isDiskFull ? "WorkspaceStorage.DiskFullAlert.message"
                                                : "WorkspaceStorage.InitAlert.message"));
-  dialog->AddAction(Localization::LocalizedString("General.ok"), nullptr, false);
+  dialog->AddAction(Tr("General.ok"), nullptr, false);
   Task<bool> shown = App::DialogManager::TryShowAsync(dialog, App::DialogMode::Replace);
   co_await shown;
 }
@@ -296,11 +296,11 @@ void WelcomePage::OnLoaded() {
 
 FireAndForget WelcomePage::ShowMediaMissingDialog() {
   auto dialog = Platform::UI::MakeDialog<UI::Controls::ConfirmDialog>(
-      Localization::LocalizedString("MediaFeaturePackMissingDialog.Title.Win"),
-      Localization::LocalizedString("MediaFeaturePackMissingDialog.Content.Win"));
-  dialog->AddAction(Localization::LocalizedString("MediaFeaturePackMissingDialog.Button.LearnMore.Win"),
+      Tr("MediaFeaturePackMissingDialog.Title.Win"),
+      Tr("MediaFeaturePackMissingDialog.Content.Win"));
+  dialog->AddAction(Tr("MediaFeaturePackMissingDialog.Button.LearnMore.Win"),
                     [] { App::BrowserHandler::OpenURL(std::string(kMediaFeaturePackArticleUrl)); }, true);
-  dialog->AddAction(Localization::LocalizedString("MediaFeaturePackMissingDialog.Button.Close.Win"), nullptr, false);
+  dialog->AddAction(Tr("MediaFeaturePackMissingDialog.Button.Close.Win"), nullptr, false);
   // The page stays usable after the dialog: the video is only decoration.
   Task<App::ContentDialogResult> shown = App::DialogManager::ShowAsync(dialog, App::DialogMode::Replace);
   co_await shown;
@@ -337,14 +337,14 @@ void WelcomePage::OnLanguageComboBoxSelectionChanged(int index) {
   if (chosen == current) return;
 
   auto dialog = Platform::UI::MakeDialog<UI::Controls::RelaunchDialog>();
-  dialog->AddAction(Localization::LocalizedString("LanguageChange.RelaunchDialog.confirm"),
+  dialog->AddAction(Tr("LanguageChange.RelaunchDialog.confirm"),
                     [this, chosen] {
                       ChangeLanguageSetting(chosen);
                       // Without a restart the new language applies at the next start anyway.
                       RestartApplication("-fastInit");
                     },
                     true);
-  dialog->AddAction(Localization::LocalizedString("LanguageChange.RelaunchDialog.later.Win"),
+  dialog->AddAction(Tr("LanguageChange.RelaunchDialog.later.Win"),
                     [this, chosen] { ChangeLanguageSetting(chosen); }, false);
   ShowRelaunchDialog(std::move(dialog));
 }

@@ -62,7 +62,7 @@ AuthDialog::AuthDialog(AuthSource authSource, AuthState state, bool isClosable)
   TryAgainButton->setObjectName("TryAgainButton");
   TryAgainButton->setFlat(true);
   auth->addWidget(TryAgainButton, 0, Qt::AlignLeft);
-  PrimaryActionButton = new QPushButton(QString::fromStdString(PrimaryActionButtonText()), authPanel);
+  PrimaryActionButton = new QPushButton(PrimaryActionButtonText(), authPanel);
   PrimaryActionButton->setObjectName("AuthDialog_PrimaryButton");
   PrimaryActionButton->setProperty("accent", true);
   auth->addWidget(PrimaryActionButton);
@@ -88,8 +88,8 @@ AuthDialog::AuthDialog(AuthSource authSource, AuthState state, bool isClosable)
   secondaryActionBlock->setObjectName("secondaryActionBlock");
   auto* secondary = new QHBoxLayout(secondaryActionBlock);
   secondary->setContentsMargins(0, 0, 0, 0);
-  secondary->addWidget(new QLabel(QString::fromStdString(SecondaryActionQuestion()), secondaryActionBlock));
-  SecondaryActionButton = new QPushButton(QString::fromStdString(SecondaryActionButtonText()), secondaryActionBlock);
+  secondary->addWidget(new QLabel(SecondaryActionQuestion(), secondaryActionBlock));
+  SecondaryActionButton = new QPushButton(SecondaryActionButtonText(), secondaryActionBlock);
   SecondaryActionButton->setObjectName("AuthDialog_SecondaryButton");
   SecondaryActionButton->setFlat(true);
   secondary->addWidget(SecondaryActionButton);
@@ -129,18 +129,18 @@ AuthDialog::AuthDialog(AuthSource authSource, AuthState state, bool isClosable)
 
 AuthDialog::~AuthDialog() = default;
 
-std::string AuthDialog::PrimaryActionButtonText() const {
-  return ModelCore::Localization::LocalizedString(
+QString AuthDialog::PrimaryActionButtonText() const {
+  return Tr(
       TextBySource(_authSource, "Account.BrowserAuth.Login.button", "Account.BrowserAuth.signUp.Win"));
 }
 
-std::string AuthDialog::SecondaryActionQuestion() const {
-  return ModelCore::Localization::LocalizedString(
+QString AuthDialog::SecondaryActionQuestion() const {
+  return Tr(
       TextBySource(_authSource, "Account.BrowserAuth.signUpQuestion.Win", "Account.BrowserAuth.loginQuestion.Win"));
 }
 
-std::string AuthDialog::SecondaryActionButtonText() const {
-  return ModelCore::Localization::LocalizedString(
+QString AuthDialog::SecondaryActionButtonText() const {
+  return Tr(
       TextBySource(_authSource, "Account.BrowserAuth.signUp.Win", "Account.BrowserAuth.Login.button"));
 }
 

@@ -33,9 +33,9 @@ public:
   void OnAuthFailed();
 
   AuthDialogState State() const { return _state; }
-  std::string PrimaryActionButtonText() const;
-  std::string SecondaryActionQuestion() const;
-  std::string SecondaryActionButtonText() const;
+  QString PrimaryActionButtonText() const;
+  QString SecondaryActionQuestion() const;
+  QString SecondaryActionButtonText() const;
 
   QWidget* authPanel;
   QWidget* authProgressPanel;

@@ -690,9 +690,9 @@ FireAndForget DashboardPage::OnSyncAppUpdateRequired() {
 }
 
 FireAndForget DashboardPage::OnLegacyWorkspaceMigrationFailed() {
-  auto dialog = Platform::UI::MakeDialog<UI::Controls::ConfirmDialog>(Localization::LocalizedString("WorkspaceStorage.MigrationFailureAlert.title"),
-                                                                      Localization::LocalizedString("WorkspaceStorage.MigrationFailureAlert.message"));
-  dialog->AddAction(Localization::LocalizedString("General.ok"), nullptr, false);
+  auto dialog = Platform::UI::MakeDialog<UI::Controls::ConfirmDialog>(Tr("WorkspaceStorage.MigrationFailureAlert.title"),
+                                                                      Tr("WorkspaceStorage.MigrationFailureAlert.message"));
+  dialog->AddAction(Tr("General.ok"), nullptr, false);
   co_await App::DialogManager::TryShowAsync(dialog, App::DialogMode::Skip);
 }
 

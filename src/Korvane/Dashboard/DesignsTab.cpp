@@ -460,9 +460,9 @@ void DesignsTab::OnCreateFolderWithSelectionClick() {
 }
 
 FireAndForget DesignsTab::ShowOperationFailed() {
-  auto dialog = Platform::UI::MakeDialog<UI::Controls::ConfirmDialog>(Localization::LocalizedString("Dashboard.Designs.OperationFailed.title.Win"),
-                                                                      Localization::LocalizedString("Dashboard.Designs.OperationFailed.message.Win"));
-  dialog->AddAction(Localization::LocalizedString("General.ok"), nullptr, false);
+  auto dialog = Platform::UI::MakeDialog<UI::Controls::ConfirmDialog>(Tr("Dashboard.Designs.OperationFailed.title.Win"),
+                                                                      Tr("Dashboard.Designs.OperationFailed.message.Win"));
+  dialog->AddAction(Tr("General.ok"), nullptr, false);
   co_await App::DialogManager::ShowAsync(dialog, App::DialogMode::Replace);
 }
 

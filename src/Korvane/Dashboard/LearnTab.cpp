@@ -14,8 +14,11 @@
 #include "Korvane/Dashboard/LearnItemGrid.h"
 #include "Korvane/Dashboard/SubLinksDialog.h"
 #include "ModelCore/Localization.h"
+#include "Platform.UI/Texts.h"
 
 namespace Korvane::Dashboard {
+
+using Platform::UI::Tr;
 
 using App::NavigationHelper;
 
@@ -45,16 +48,16 @@ void LearnTab::SetViewModel(std::shared_ptr<LearnTabViewModel> viewModel) {
   if (!_viewModel) return;
   _bindings.Bind(_viewModel, "ActiveSubType", [this] {
     // Without a sub-type the last header stays.
-    if (auto subType = _viewModel->ActiveSubType()) HeaderText->setText(QString::fromStdString(GetHeaderText(subType)));
+    if (auto subType = _viewModel->ActiveSubType()) HeaderText->setText(GetHeaderText(subType));
   });
 }
 
-std::string LearnTab::GetHeaderText(std::optional<LearnSubtype> subType) {
+QString LearnTab::GetHeaderText(std::optional<LearnSubtype> subType) {
   if (!subType) throw std::out_of_range("no learn sub-type");
   switch (*subType) {
-    case LearnSubtype::Tutorials: return ModelCore::Localization::LocalizedString("Dashboard.Learn.Tabs.tutorials");
-    case LearnSubtype::Workflows: return ModelCore::Localization::LocalizedString("Dashboard.Learn.Tabs.webinars");
-    case LearnSubtype::Stories: return ModelCore::Localization::LocalizedString("Dashboard.Learn.Tabs.stories");
+    case LearnSubtype::Tutorials: return Tr("Dashboard.Learn.Tabs.tutorials");
+    case LearnSubtype::Workflows: return Tr("Dashboard.Learn.Tabs.webinars");
+    case LearnSubtype::Stories: return Tr("Dashboard.Learn.Tabs.stories");
   }
   throw std::out_of_range("Unknown Learn subtype " + std::to_string(static_cast<std::int32_t>(*subType)));
 }

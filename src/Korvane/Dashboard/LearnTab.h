@@ -35,7 +35,7 @@ public:
   // shows the item's sub-links dialog. `rootFrame` may be none: then nothing is navigated.
   static Task<void> PerformDashboardItemAction(DashboardContentItem item, App::INavigationFrame* rootFrame);
   // Fails for no sub-type.
-  static std::string GetHeaderText(std::optional<LearnSubtype> subType);
+  static QString GetHeaderText(std::optional<LearnSubtype> subType);
   // The slot width of one card for the grid's content width: as many columns of at least
   // kItemMinWidth plus spacing as fit, sharing the width.
   static double CalculateCardWidth(double contentWidth);

@@ -25,12 +25,15 @@
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "Platform.UI/ContentDialog.h"
 #include "Platform.UI/Frame.h"
+#include "Platform.UI/Texts.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
 #include "UI.Controls/TitleBarControl.h"
 
 #include <QLabel>
 
 namespace Korvane::Editor {
+
+using Platform::UI::Tr;
 
 using App::NavigationHelper;
 using Foundation::ImportResult;
@@ -220,10 +223,9 @@ Task<void> EditorPage::OnOnboardingFailed() {
   // why, and goes back to the dashboard.
   _onboardingKeyboardScope.reset();
   auto alive = _lifetime.Watch();
-  using ModelCore::Localization;
   auto dialog = Platform::UI::MakeDialog<UI::Controls::ConfirmDialog>(
-      Localization::LocalizedString("Onboarding.Failure.title"), Localization::LocalizedString("Onboarding.Failure.message"));
-  dialog->AddAction(Localization::LocalizedString("General.ok"), nullptr, true);
+      Tr("Onboarding.Failure.title"), Tr("Onboarding.Failure.message"));
+  dialog->AddAction(Tr("General.ok"), nullptr, true);
   co_await App::DialogManager::ShowAsync(dialog, App::DialogMode::Replace);
   if (!alive) co_return;
   if (auto* frame = NavigationFrame()) NavigationHelper::NavigateToDashboardsLastOpenedTab(*frame);
@@ -320,8 +322,7 @@ Task<void> EditorPage::GoBackToDashboardPage() {
 
 void EditorPage::OnActiveEditorChanged(EditorType type) {
   auto title = Workspace::WorkspaceStorage::CurrentProjectTitle();
-  designTitleTextBlock->setText(QString::fromStdString(
-      title && !title->empty() ? *title : ModelCore::Localization::LocalizedString("Dashboard.Designs.defaultTitle")));
+  designTitleTextBlock->setText(title && !title->empty() ? QString::fromStdString(*title) : Tr("Dashboard.Designs.defaultTitle"));
   UpdateNavigationBarEnabledState();
   Overlay->setVisible(type == EditorType::Model);
   DrawingsOverlay->setVisible(type == EditorType::Drawings);

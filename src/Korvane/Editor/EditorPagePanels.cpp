@@ -14,12 +14,15 @@
 #include "Korvane/Editor/EditorPageTestContent.h"
 #include "ModelCore/Localization.h"
 #include "Platform.UI/Popup.h"
+#include "Platform.UI/Texts.h"
 #include "UI.Controls/Dialogs/DialogForViewModel.h"
 #include "UI.Controls/Dialogs/SyncAlertDialogs.h"
 #include "UI.Controls/Dialogs/WorkspaceAlertDialogs.h"
 #include "UI.Controls/ImportExport/ImportAssemblyDialogs.h"
 
 namespace Korvane::Editor {
+
+using Platform::UI::Tr;
 
 namespace {
 
@@ -33,9 +36,9 @@ void ReportMissingViewOnce(const char* what, const std::type_info& type) {
 }
 
 std::string WithFileName(const char* key, const std::string& fileName) {
-  std::string text = ModelCore::Localization::LocalizedString(key);
-  if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, fileName);
-  return text;
+  QString text = Tr(key);
+  if (auto at = text.indexOf("{0}"); at >= 0) text.replace(at, 3, QString::fromStdString(fileName));
+  return text.toStdString();
 }
 
 FireAndForget ShowAndForget(std::shared_ptr<App::IContentDialog> dialog, App::DialogMode mode) {
@@ -67,7 +70,7 @@ FireAndForget EditorPage::ShowImportFailure(ImportExport::Importer::ImportFailur
   std::string message;
   switch (*info.Reason) {
     case Foundation::FileImportFailureReason::CorruptDesign:
-      message = ModelCore::Localization::LocalizedString("ErrorMessages.importFailureCorruptedFile");
+      message = Tr("ErrorMessages.importFailureCorruptedFile").toStdString();
       break;
     case Foundation::FileImportFailureReason::ImageImportFailure:
       message = WithFileName("ErrorMessages.imageImportFailure.Win", info.OriginalFileName);
@@ -78,10 +81,10 @@ FireAndForget EditorPage::ShowImportFailure(ImportExport::Importer::ImportFailur
     case Foundation::FileImportFailureReason::ModelImportFailure:
       message = WithFileName("ErrorMessages.modelImportFailure.Win", info.OriginalFileName);
       break;
-    default: message = ModelCore::Localization::LocalizedString("ErrorMessages.failedToCreateNewWorkspace.Win"); break;
+    default: message = Tr("ErrorMessages.failedToCreateNewWorkspace.Win").toStdString(); break;
   }
   co_await _panels->ShowDialogAsync(std::make_shared<Dialogs::ConfirmationDialogViewModel>(
-      ModelCore::Localization::LocalizedString("Import.Failure.title"), std::move(message), nullptr, std::nullopt,
+      Tr("Import.Failure.title").toStdString(), std::move(message), nullptr, std::nullopt,
       std::vector<Dialogs::ConfirmationDialogViewModel::LabelledAction>{}));
 }
 

@@ -19,6 +19,7 @@
 #include "ModelCore/Localization.h"
 #include "Platform.UI/InputAdaptor.h"
 #include "Platform.UI/Popup.h"
+#include "Platform.UI/Texts.h"
 #include "Platform.UI/ThemeShadow.h"
 
 namespace Korvane::Editor {
@@ -145,7 +146,7 @@ Task<QWidget*> EditorPopoverPresenter::CreatePopoverView(Korvane::Overlay::Popov
     const double neededWidth = desired.width() + props->Margin.left() + props->Margin.right();
     if (neededHeight > _page.height() || neededWidth > _page.width()) {
       co_await _page.Panels().ShowDialogAsync(std::make_shared<Dialogs::ConfirmationDialogViewModel>(
-          ModelCore::Localization::LocalizedString("ErrorMessages.windowTooSmallForDialog.Win"), std::string(), nullptr,
+          Platform::UI::Tr("ErrorMessages.windowTooSmallForDialog.Win").toStdString(), std::string(), nullptr,
           std::nullopt, std::vector<Dialogs::ConfirmationDialogViewModel::LabelledAction>{}));
       co_return nullptr;
     }

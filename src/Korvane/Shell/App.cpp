@@ -64,6 +64,7 @@
 #include "Platform.UI/QtNetworkInformation.h"
 #include "Platform.UI/QtPdfRenderer.h"
 #include "Platform.UI/QtPickers.h"
+#include "Platform.UI/Texts.h"
 #include "Platform.UI/Window.h"
 #include "Platform/AppModel/ApplicationData.h"
 #include "Platform/AppModel/DisplayInformation.h"
@@ -507,23 +508,23 @@ void App::RunDimensionPreferenceMigration() {
 }
 
 Task<void> App::ShowConflictDialog() {
-  using ModelCore::Localization;
-  const std::string store = Localization::LocalizedString("Installation.Conflict.Dialog.Source.MSStore.Win");
-  const std::string standalone = Localization::LocalizedString("Installation.Conflict.Dialog.Source.Standalone.Win");
+  using Platform::UI::Tr;
+  const QString store = Tr("Installation.Conflict.Dialog.Source.MSStore.Win");
+  const QString standalone = Tr("Installation.Conflict.Dialog.Source.Standalone.Win");
   const bool fromStore = Korvane::Foundation::PackageInfo::IsInstalledFromStore();
-  std::string message = Localization::LocalizedString("Installation.Conflict.Dialog.Message.Win");
+  QString message = Tr("Installation.Conflict.Dialog.Message.Win");
   // {0} names the other edition's source, {1} this one's.
-  auto replace = [&message](const std::string& placeholder, const std::string& text) {
-    if (auto at = message.find(placeholder); at != std::string::npos) message.replace(at, placeholder.size(), text);
+  auto replace = [&message](const QString& placeholder, const QString& text) {
+    if (auto at = message.indexOf(placeholder); at >= 0) message.replace(at, placeholder.size(), text);
   };
   replace("{0}", fromStore ? standalone : store);
   replace("{1}", fromStore ? store : standalone);
 
   auto dialog = Platform::UI::MakeDialog<UI::Controls::ConfirmDialog>(
-      Localization::LocalizedString("Installation.Conflict.Dialog.Title.Win"), message);
-  dialog->AddAction(Localization::LocalizedString("Installation.Conflict.Dialog.LearnMore.Win"),
+      Tr("Installation.Conflict.Dialog.Title.Win"), message);
+  dialog->AddAction(Tr("Installation.Conflict.Dialog.LearnMore.Win"),
                     [] { Korvane::App::BrowserHandler::OpenURL(std::string(kConflictingInstallationsHelpUrl)); }, true);
-  dialog->AddAction(Localization::LocalizedString("General.close"), nullptr, false);
+  dialog->AddAction(Tr("General.close"), nullptr, false);
   _subscriptions.push_back(dialog->Closed.Subscribe([this](Korvane::App::ContentDialogResult) { ExitApplication(); }));
   co_await Korvane::App::DialogManager::ShowAsync(dialog, Korvane::App::DialogMode::Replace);
 }

@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ModelCore/Localization.h"
 #include "Platform.UI/Texts.h"
 
 namespace Korvane::UI::Controls {
@@ -65,10 +64,10 @@ QWidget* BuildPage(ContentDialogBase* dialog, QWidget*& mainPanel, QLabel*& titl
   return mainPanel;
 }
 
-void AddActionButton(ContentDialogBase* dialog, QWidget* buttonsPanel, const std::string& label,
+void AddActionButton(ContentDialogBase* dialog, QWidget* buttonsPanel, const QString& label,
                      std::function<void()> action, bool isPrimaryButton,
                      App::ContentDialogResult result = App::ContentDialogResult::None) {
-  auto* button = new QPushButton(QString::fromStdString(label), buttonsPanel);
+  auto* button = new QPushButton(label, buttonsPanel);
   button->setMinimumWidth(kActionButtonMinimumWidth);
   button->setProperty("accent", isPrimaryButton);
   button->setDefault(isPrimaryButton);
@@ -117,35 +116,34 @@ void ContentDialogBase::QueueChoice(std::function<void()> choice) {
       Qt::QueuedConnection);
 }
 
-ConfirmDialog::ConfirmDialog(const std::string& title, const std::string& message) {
+ConfirmDialog::ConfirmDialog(const QString& title, const QString& message) {
   BuildPage(this, MainPanel, TitleBlock, MessageBlock, ButtonsPanel, "TitleBlock", "MessageBlock");
-  TitleBlock->setText(QString::fromStdString(title));
-  if (message.empty())
+  TitleBlock->setText(title);
+  if (message.isEmpty())
     MessageBlock->hide();
   else
-    MessageBlock->setText(QString::fromStdString(message));
+    MessageBlock->setText(message);
   _widthRule = WidthRule(this, MainPanel, ButtonsPanel);
 }
 
 ConfirmDialog::ConfirmDialog(std::shared_ptr<Dialogs::ConfirmationDialogViewModel> viewModel)
-    : ConfirmDialog(viewModel ? viewModel->Title() : std::string(), viewModel ? viewModel->Message() : std::string()) {
+    : ConfirmDialog(viewModel ? QString::fromStdString(viewModel->Title()) : QString(),
+                    viewModel ? QString::fromStdString(viewModel->Message()) : QString()) {
   _viewModel = std::move(viewModel);
   std::vector<Dialogs::ConfirmationDialogViewModel::LabelledAction> actions;
   if (_viewModel) actions = _viewModel->ActionsWithLabels();
   auto primary = _viewModel ? _viewModel->PrimaryActionIndex() : std::nullopt;
-  if (actions.empty()) {
-    // The stand-in close button is never the accented one: the index speaks of the caller's actions.
-    actions.emplace_back(ModelCore::Localization::LocalizedString("General.close"), nullptr);
-    primary.reset();
-  }
+  // The stand-in close button is never the accented one: the index speaks of the caller's actions.
+  if (actions.empty()) AddAction(Platform::UI::Tr("General.close"), nullptr, false);
   for (std::size_t i = 0; i < actions.size(); ++i)
-    AddAction(actions[i].first, actions[i].second, primary && *primary >= 0 && static_cast<std::size_t>(*primary) == i);
+    AddAction(QString::fromStdString(actions[i].first), actions[i].second,
+              primary && *primary >= 0 && static_cast<std::size_t>(*primary) == i);
   _closed = Closed.Subscribe([this](App::ContentDialogResult) {
     if (_viewModel && _viewModel->OnClosed()) _viewModel->OnClosed()();
   });
 }
 
-void ConfirmDialog::AddAction(const std::string& label, std::function<void()> action, bool isPrimaryButton,
+void ConfirmDialog::AddAction(const QString& label, std::function<void()> action, bool isPrimaryButton,
                               App::ContentDialogResult result) {
   AddActionButton(this, ButtonsPanel, label, std::move(action), isPrimaryButton, result);
 }
@@ -157,7 +155,7 @@ void ConfirmDialog::SetCustomizedMessage(const std::vector<TextInline>& inlines)
       html += "<br/>";
       continue;
     }
-    QString text = Breakable(QString::fromStdString(piece.text)).toHtmlEscaped();
+    QString text = Breakable(piece.text).toHtmlEscaped();
     html += piece.semiBold ? "<span style=\"font-weight:600\">" + text + "</span>" : text;
   }
   MessageBlock->setTextFormat(Qt::RichText);
@@ -173,7 +171,7 @@ RelaunchDialog::RelaunchDialog() {
   _widthRule = WidthRule(this, MainPanel, ButtonsPanel);
 }
 
-void RelaunchDialog::AddAction(const std::string& buttonText, std::function<void()> action, bool isPrimaryButton) {
+void RelaunchDialog::AddAction(const QString& buttonText, std::function<void()> action, bool isPrimaryButton) {
   AddActionButton(this, ButtonsPanel, buttonText, std::move(action), isPrimaryButton);
 }
 

@@ -42,10 +42,10 @@ private:
 struct TextInline {
   enum class Kind { Run, LineBreak };
   Kind kind = Kind::Run;
-  std::string text;
+  QString text;
   bool semiBold = false;
 
-  static TextInline Run(std::string text, bool semiBold = false) { return {Kind::Run, std::move(text), semiBold}; }
+  static TextInline Run(QString text, bool semiBold = false) { return {Kind::Run, std::move(text), semiBold}; }
   static TextInline LineBreak() { return {Kind::LineBreak, {}, false}; }
 };
 
@@ -55,11 +55,11 @@ struct TextInline {
 class ConfirmDialog : public ContentDialogBase {
   Q_OBJECT
 public:
-  ConfirmDialog(const std::string& title, const std::string& message);
+  ConfirmDialog(const QString& title, const QString& message);
   explicit ConfirmDialog(std::shared_ptr<Dialogs::ConfirmationDialogViewModel> viewModel);
 
   // Appends a button: its action (when given) runs, then the dialog closes with `result`.
-  void AddAction(const std::string& label, std::function<void()> action, bool isPrimaryButton,
+  void AddAction(const QString& label, std::function<void()> action, bool isPrimaryButton,
                  App::ContentDialogResult result = App::ContentDialogResult::None);
   // Shows the message block with the given pieces in place of the message.
   void SetCustomizedMessage(const std::vector<TextInline>& inlines);
@@ -81,7 +81,7 @@ class RelaunchDialog : public ContentDialogBase {
 public:
   RelaunchDialog();
 
-  void AddAction(const std::string& buttonText, std::function<void()> action, bool isPrimaryButton);
+  void AddAction(const QString& buttonText, std::function<void()> action, bool isPrimaryButton);
 
   QWidget* MainPanel;
   QLabel* LanguageChangeRelaunchTitle;

@@ -1,19 +1,20 @@
 #include "UI.Controls/Dialogs/DeleteAlertDialog.h"
 
 #include "AppLogic/App/DialogManager.h"
-#include "ModelCore/Localization.h"
 #include "Platform.UI/ContentDialog.h"
+#include "Platform.UI/Texts.h"
 
 namespace Korvane::UI::Controls {
 
-using ModelCore::Localization;
+using Platform::UI::Tr;
+using Platform::UI::TrPlural;
 
 std::shared_ptr<ConfirmDialog> CreateDeleteAlertDialog(std::int64_t count) {
   auto dialog = Platform::UI::MakeDialog<ConfirmDialog>(
-      Localization::LocalizedPluralString("Dashboard.Designs.DeleteAlert.title.Win", count),
-      Localization::LocalizedPluralString("Dashboard.Designs.DeleteAlert.message.Win", count));
-  dialog->AddAction(Localization::LocalizedString("General.delete"), nullptr, false, App::ContentDialogResult::Primary);
-  dialog->AddAction(Localization::LocalizedString("General.cancel"), nullptr, false);
+      TrPlural("Dashboard.Designs.DeleteAlert.title.Win", count),
+      TrPlural("Dashboard.Designs.DeleteAlert.message.Win", count));
+  dialog->AddAction(Tr("General.delete"), nullptr, false, App::ContentDialogResult::Primary);
+  dialog->AddAction(Tr("General.cancel"), nullptr, false);
   return dialog;
 }
 

@@ -5,18 +5,18 @@
 #include "AppLogic/Dialogs/HelpCenter.h"
 #include "AppLogic/Foundation/StoreHelper.h"
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
-#include "ModelCore/Localization.h"
 #include "Platform.UI/ContentDialog.h"
+#include "Platform.UI/Texts.h"
 #include "Platform/AppModel/Launcher.h"
 
 namespace Korvane::UI::Controls {
 
 namespace {
 
-std::string L(const char* key) { return ModelCore::Localization::LocalizedString(key); }
+using Platform::UI::Tr;
 
 std::shared_ptr<ConfirmDialog> Make(const char* titleKey, const char* messageKey) {
-  return Platform::UI::MakeDialog<ConfirmDialog>(L(titleKey), messageKey ? L(messageKey) : std::string());
+  return Platform::UI::MakeDialog<ConfirmDialog>(Tr(titleKey), messageKey ? Tr(messageKey) : QString());
 }
 
 FireAndForget Launch(std::string uri) {
@@ -45,17 +45,17 @@ void WorkspaceAlertDialogs::OpenLearnMoreArticle() {
 std::shared_ptr<ConfirmDialog> WorkspaceAlertDialogs::CreateOlderThanSupportedWorkspaceDialogForExistingWorkspace() {
   auto dialog = Make("Dashboard.Designs.IncompatibleDesignAlert.OlderThanSupported.title",
                      "Dashboard.Designs.IncompatibleDesignAlert.OlderThanSupported.message");
-  dialog->AddAction(L("Dashboard.Designs.IncompatibleDesignAlert.OlderThanSupported.learnMore"), OpenLearnMoreArticle,
+  dialog->AddAction(Tr("Dashboard.Designs.IncompatibleDesignAlert.OlderThanSupported.learnMore"), OpenLearnMoreArticle,
                     false);
-  dialog->AddAction(L("General.ok"), nullptr, true);
+  dialog->AddAction(Tr("General.ok"), nullptr, true);
   return dialog;
 }
 
 std::shared_ptr<ConfirmDialog> WorkspaceAlertDialogs::CreateNewerThanSupportedWorkspaceDialogForExistingWorkspace() {
   auto dialog = Make("Dashboard.Designs.IncompatibleDesignAlert.NewerThanSupported.title",
                      "Dashboard.Designs.IncompatibleDesignAlert.NewerThanSupported.message");
-  dialog->AddAction(L("General.update"), OpenUpdatePage, true);
-  dialog->AddAction(L("General.cancel"), nullptr, false);
+  dialog->AddAction(Tr("General.update"), OpenUpdatePage, true);
+  dialog->AddAction(Tr("General.cancel"), nullptr, false);
   return dialog;
 }
 
@@ -65,27 +65,27 @@ std::shared_ptr<ConfirmDialog> WorkspaceAlertDialogs::CreateUnsupportedWorkspace
                               "Dashboard.Designs.IncompatibleDesignAlert.UnsupportedBetaInRelease.message")
                        : Make("Dashboard.Designs.IncompatibleDesignAlert.UnsupportedBeta.title",
                               "Dashboard.Designs.IncompatibleDesignAlert.UnsupportedBeta.message");
-  dialog->AddAction(L("General.ok"), nullptr, true);
+  dialog->AddAction(Tr("General.ok"), nullptr, true);
   return dialog;
 }
 
 std::shared_ptr<ConfirmDialog> WorkspaceAlertDialogs::CreateOlderThanSupportedWorkspaceDialogForImportedWorkspace() {
   auto dialog = Make("Import.Failure.OCC.title", "Import.Failure.OCC.description");
-  dialog->AddAction(L("Import.Failure.OCC.learnMore"), OpenLearnMoreArticle, false);
-  dialog->AddAction(L("General.ok"), nullptr, true);
+  dialog->AddAction(Tr("Import.Failure.OCC.learnMore"), OpenLearnMoreArticle, false);
+  dialog->AddAction(Tr("General.ok"), nullptr, true);
   return dialog;
 }
 
 std::shared_ptr<ConfirmDialog> WorkspaceAlertDialogs::CreateNewerThanSupportedWorkspaceDialogForImportedWorkspace() {
   auto dialog = Make("Import.Failure.Outdated.title", "ErrorMessages.fileVersionNewer");
-  dialog->AddAction(L("General.update"), OpenUpdatePage, true);
-  dialog->AddAction(L("General.cancel"), nullptr, false);
+  dialog->AddAction(Tr("General.update"), OpenUpdatePage, true);
+  dialog->AddAction(Tr("General.cancel"), nullptr, false);
   return dialog;
 }
 
 std::shared_ptr<ConfirmDialog> WorkspaceAlertDialogs::CreateUnsupportedWorkspaceDialogForImportedWorkspace() {
   auto dialog = Make("Import.Failure.title", "ErrorMessages.betaFileNotSupported");
-  dialog->AddAction(L("General.cancel"), nullptr, true);
+  dialog->AddAction(Tr("General.cancel"), nullptr, true);
   return dialog;
 }
 
@@ -93,11 +93,11 @@ std::shared_ptr<ConfirmDialog> WorkspaceAlertDialogs::CreateImportToDialog(const
                                                                            std::function<void()> onNewDesign,
                                                                            std::function<void()> onCurrentDesign) {
   auto dialog = Make("Import.Location.title", nullptr);
-  dialog->SetCustomizedMessage({TextInline::Run(L("Import.Location.description")), TextInline::LineBreak(),
-                                TextInline::Run(ShortenFileName(fileName), true)});
-  dialog->AddAction(L("Import.Location.new"), std::move(onNewDesign), false);
-  dialog->AddAction(L("Import.Location.current"), std::move(onCurrentDesign), false);
-  dialog->AddAction(L("General.cancel"), nullptr, false);
+  dialog->SetCustomizedMessage({TextInline::Run(Tr("Import.Location.description")), TextInline::LineBreak(),
+                                TextInline::Run(QString::fromStdString(ShortenFileName(fileName)), true)});
+  dialog->AddAction(Tr("Import.Location.new"), std::move(onNewDesign), false);
+  dialog->AddAction(Tr("Import.Location.current"), std::move(onCurrentDesign), false);
+  dialog->AddAction(Tr("General.cancel"), nullptr, false);
   return dialog;
 }
 

@@ -142,12 +142,12 @@ TEST_F(ConfirmDialogTest, SkippedRunsNothingAndReplacedRunsOnClosedOnce) {
 }
 
 TEST_F(ConfirmDialogTest, WidthRuleAtFirstShowOnlyWithMoreThanOneButton) {
-  std::string longMessage;
+  QString longMessage;
   for (int i = 0; i < 60; ++i) longMessage += "word ";
   for (int buttons : {1, 2}) {
     SCOPED_TRACE(buttons);
     auto dialog = Platform::UI::MakeDialog<ConfirmDialog>("A title long enough to wrap in a narrow dialog", longMessage);
-    for (int i = 0; i < buttons; ++i) dialog->AddAction("Button " + std::to_string(i), nullptr, i == 0);
+    for (int i = 0; i < buttons; ++i) dialog->AddAction(QString("Button %1").arg(i), nullptr, i == 0);
     EXPECT_EQ(dialog->MainPanel->maximumWidth(), QWIDGETSIZE_MAX);  // nothing before the first show
     auto shown = dialog->ShowAsync(DialogMode::Replace);
     ASSERT_TRUE(ProcessEventsUntil([&] { return OpenDialog() == dialog.get(); }));
@@ -183,7 +183,7 @@ TEST_F(ConfirmDialogTest, CustomizedMessageShowsEscapedRunsAndBreaks) {
   EXPECT_TRUE(html.contains("font-weight:600"));
 
   // A long file name wraps inside the message instead of running out of it.
-  dialog->SetCustomizedMessage({TextInline::Run(std::string(200, 'n') + ".stl", true)});
+  dialog->SetCustomizedMessage({TextInline::Run(QString(200, 'n') + ".stl", true)});
   QTextDocument document;
   document.setHtml(dialog->MessageBlock->text());
   document.setTextWidth(300);
@@ -196,8 +196,8 @@ TEST_F(ConfirmDialogTest, RelaunchDialogHasItsNamedTextsAndTheSameButtonRules) {
   EXPECT_EQ(dialog->LanguageChangeRelaunchDescription->text(), Q("LanguageChange.RelaunchDialog.message"));
   EXPECT_EQ(dialog->LanguageChangeRelaunchTitle->objectName(), "LanguageChangeRelaunchTitle");
   int later = 0;
-  dialog->AddAction(L("LanguageChange.RelaunchDialog.confirm"), nullptr, true);
-  dialog->AddAction(L("LanguageChange.RelaunchDialog.later.Win"), [&] { ++later; }, false);
+  dialog->AddAction(Q("LanguageChange.RelaunchDialog.confirm"), nullptr, true);
+  dialog->AddAction(Q("LanguageChange.RelaunchDialog.later.Win"), [&] { ++later; }, false);
   auto shown = dialog->ShowAsync(DialogMode::Replace);
   ASSERT_TRUE(ProcessEventsUntil([&] { return OpenDialog() == dialog.get(); }));
   EXPECT_EQ(dialog->MainPanel->maximumWidth(), dialog->ButtonsPanel->width());
