@@ -119,6 +119,12 @@ Handle(TDocStd_Document) MakeSinglePart() {
   return doc;
 }
 
+Handle(TDocStd_Document) MakeRoundPart() {
+  Handle(TDocStd_Document) doc = NewDoc();
+  AddPart(Shapes(doc), BRepPrimAPI_MakeCylinder(6.0, 10.0).Shape(), "Knob");
+  return doc;
+}
+
 Handle(TDocStd_Document) MakeTwoRoots() {
   Handle(TDocStd_Document) doc = NewDoc();
   Handle(XCAFDoc_ShapeTool) shapes = Shapes(doc);

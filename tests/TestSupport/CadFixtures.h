@@ -19,6 +19,8 @@ namespace CadFixtures {
 Handle(TDocStd_Document) MakeAssembly();
 // One part "Block" of one solid, no assembly.
 Handle(TDocStd_Document) MakeSinglePart();
+// One part "Knob": an upright cylinder, whose round face shades from light to dark in any view.
+Handle(TDocStd_Document) MakeRoundPart();
 // Two free parts "Left" and "Right".
 Handle(TDocStd_Document) MakeTwoRoots();
 // An assembly of `groups` sub-assemblies with `perGroup` components each over a few shared parts.

@@ -31,6 +31,7 @@
 #include "Platform.UI/HitTest.h"
 #include "UI.Controls/TitleBarControl.h"
 #include "tests/Korvane/Editor/EditorPageTestFixture.h"
+#include "tests/Korvane/Editor/EditorScreenPicture.h"
 
 namespace Korvane::Testing {
 namespace {
@@ -281,24 +282,43 @@ TEST_F(EditorPageKeyboardTest, EditorMenusScreen) {
   page->designTitleTextBlock->setText(QStringLiteral("Gearbox housing"));
   auto* window = app->MainWindow();
   const std::filesystem::path shots = std::getenv("KORVANE_SCREENSHOT_DIR") ? std::getenv("KORVANE_SCREENSHOT_DIR") : home.string();
+  // Saves the window's picture with the open menu, and checks that the title and the menu's
+  // items show readable there.
+  // Saves the window's picture with the open menu once the title and the menu's items show
+  // readable there (the window system may map the menu late).
   auto grab = [&](const std::string& name, QWidget* menu) {
-    FlushDeferredDeletes();
-    QCoreApplication::processEvents();
-    QPixmap pixmap;
-    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
-      // The window and the open menu, which may reach past the window's edge.
-      QRect area = window->frameGeometry();
-      if (menu) area = area.united(menu->geometry());
-      pixmap = window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
-    }
-    if (pixmap.isNull()) {
-      pixmap = window->grab();
-      if (menu) {
-        QPainter painter(&pixmap);
-        painter.drawPixmap(window->mapFromGlobal(menu->mapToGlobal(QPoint())), menu->grab());
+    QImage picture;
+    std::vector<std::string> faults;
+    ProcessEventsUntil([&] {
+      FlushDeferredDeletes();
+      QPixmap pixmap;
+      QPoint origin = window->mapToGlobal(QPoint());  // the picture's top left, on the screen
+      if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        // The window and the open menu, which may reach past the window's edge.
+        QRect area = window->geometry();
+        if (menu) area = area.united(menu->geometry());
+        pixmap = window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        origin = area.topLeft();
       }
-    }
-    EXPECT_TRUE(pixmap.save(QString::fromStdString((shots / name).string()), "PNG"));
+      if (pixmap.isNull()) {
+        pixmap = window->grab();
+        if (menu) {
+          QPainter painter(&pixmap);
+          painter.drawPixmap(window->mapFromGlobal(menu->mapToGlobal(QPoint())), menu->grab());
+        }
+      }
+      picture = pixmap.toImage();
+      const QRect title(page->designTitleTextBlock->mapToGlobal(QPoint()) - origin, page->designTitleTextBlock->size());
+      faults.clear();
+      for (const auto& fault : EditorScreen::TextFaults(picture.copy(title))) faults.push_back("the title: " + fault);
+      if (menu) {
+        const QRect items(menu->mapToGlobal(QPoint()) - origin, menu->size());
+        for (const auto& fault : EditorScreen::TextFaults(picture.copy(items))) faults.push_back("the menu: " + fault);
+      }
+      return faults.empty();
+    });
+    EXPECT_EQ(faults, std::vector<std::string>{}) << name;
+    EXPECT_TRUE(picture.save(QString::fromStdString((shots / name).string()), "PNG"));
   };
   auto open = [](QMenu* menu, QToolButton* button) { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); };
   for (auto theme : {App::ApplicationTheme::Light, App::ApplicationTheme::Dark}) {
@@ -320,7 +340,6 @@ TEST_F(EditorPageKeyboardTest, EditorMenusScreen) {
     page->toolbarMenuFlyout->hide();
   }
   Platform::UI::ApplicationStyle::SetRequestedTheme(App::ApplicationTheme::Light);
-  EXPECT_TRUE(std::filesystem::file_size(shots / "editor-help-menu-light.png") > 1000);
 }
 
 }  // namespace
