@@ -52,6 +52,9 @@ public:
   virtual void CloseProject(ProjectClosedDelegate closed) = 0;
   // Calls `answer` once.
   virtual void IsWorkspaceEmpty(IsWorkspaceEmptyDelegate answer) = 0;
+  // The user gives up the load under way: it ends Failed, nothing of it kept, the design open
+  // before it as it was. Too late (the file read already) it ends as it would have.
+  virtual void CancelLoading() {}
 
   // The editor's own objects and state. Narrow fakes that only open designs keep the inert answers.
   using ProjectSnapshotDelegate = std::function<void(std::shared_ptr<IMTProjectSnapshot>, ProjectSnapshotError)>;

@@ -48,7 +48,7 @@ public:
   bool Shutdown(std::chrono::milliseconds patience);
   // Any thread: the import or open under way ends Failed at once, its helper killed and nothing of
   // it kept; the design open before it stays as it was.
-  void CancelLoading();
+  void CancelLoading() override;
 
   void OpenProject(std::filesystem::path projectFolder, ProjectMode mode) override;
   void CreateProjectFromWorkspaceFile(std::filesystem::path projectFolder, std::filesystem::path workspaceFile,

@@ -48,6 +48,7 @@ public:
     Calls.push_back("CloseProject");
     if (closed) closed();
   }
+  void CancelLoading() override { Calls.push_back("CancelLoading"); }
   void IsWorkspaceEmpty(IsWorkspaceEmptyDelegate answer) override {
     Calls.push_back("IsWorkspaceEmpty");
     if (answer) answer(WorkspaceEmpty);

@@ -219,6 +219,8 @@ public:
   // ---- Editor actions ----
   void Undo();
   void Redo();
+  // The loading overlay's cancel: the import under way ends, nothing of it kept.
+  void CancelLoading();
   void ToggleSectionView();
   void OpenSnappingMenu();
   void OpenUnitsMenu();

@@ -13,6 +13,10 @@ void EditorPageViewModel::Undo() { _commandStore->PerformActionOfCommand(Command
 
 void EditorPageViewModel::Redo() { _commandStore->PerformActionOfCommand(CommandType::CommandType_Redo); }
 
+void EditorPageViewModel::CancelLoading() {
+  if (_importer) _importer->CancelImport();
+}
+
 void EditorPageViewModel::ToggleSectionView() {
   _commandStore->PerformActionOfCommand(CommandType::CommandType_ToggleSectionView);
 }

@@ -20,6 +20,8 @@ namespace Korvane::ImportExport {
 
 using Analytics::AnalyticsHelper;
 using ModelCore::CompatibilityError;
+using ModelCore::ProgressIndicatorState;
+using ModelCore::ProgressIndicatorStatus;
 using ModelCore::WorkspaceComplexityTrigger;
 using Workspace::LegacyWorkspaceHandling;
 using Workspace::WorkspaceKernelInterop;
@@ -82,6 +84,12 @@ Importer::Importer(std::weak_ptr<IImportEditorPage> editorPageVM,
   _importFinishedSubscription = _progressTracker->ImportFinished.Subscribe(
       [this](Foundation::ImportResult result, std::optional<CompatibilityError> error) { OnImportFinished(result, error); });
   if (_filePicker) FilePickerExtensions::SetUpImportFilePicker(*_filePicker, AllImportableFileTypes);
+  // A cancel that found no conversion running (the job still queued) is asked again as the job reports.
+  _progressSubscription = _editorController->ProjectLoadingProgressChanged.Subscribe([this](const ProgressIndicatorState& state) {
+    const auto& info = _fileImportInfo;
+    if (info && info->InComponent && info->CancelRequested && !info->Ended && state.status == ProgressIndicatorStatus::Working)
+      _editorController->CancelLoading();
+  });
 }
 
 bool Importer::CheckImportFileTypeSupported(Foundation::KnownFileTypes type) {
@@ -128,6 +136,19 @@ void Importer::AddOperationHandler(std::function<void()> handler) {
 }
 
 void Importer::ClearLoadingDescription() { _progressTracker->SetLoadingWorkspaceInfo(nullptr); }
+
+void Importer::OfferCancel(const std::shared_ptr<ImportInfo>& info) {
+  info->Cancellable = true;
+  _progressTracker->SetCanCancelLoading(true);
+}
+
+void Importer::CancelImport() {
+  auto info = _fileImportInfo;
+  if (!info || info->Ended || !info->Cancellable || info->CancelRequested) return;
+  info->CancelRequested = true;
+  _progressTracker->SetCanCancelLoading(false);
+  if (info->InComponent) _editorController->CancelLoading();
+}
 
 void Importer::TrackWorkspaceOpened(Analytics::WorkspaceOpened::Reason reason) {
   auto id = WorkspaceKernelInterop::CurrentProjectID();
@@ -243,14 +264,28 @@ Task<void> Importer::CreateNewProjectByImportingFile(std::filesystem::path impor
                                                      std::string originalFileName) {
   auto self = shared_from_this();
   auto operation = _fileImportInfo;
+  if (operation && operation->CancelRequested) {
+    OnImportFinished(Foundation::ImportResult::Cancel, std::nullopt);
+    co_return;
+  }
   if (auto page = _editorPageVM.lock()) co_await page->BeforeClosingWorkspace();
   auto id = co_await WorkspaceStorage::CreateWorkspace(true, Analytics::DesignCreated::Reason::Import);
   if (operation != _fileImportInfo) co_return;
+  if (operation && operation->CancelRequested) {
+    // Cancelled while its design was made: that design goes, unopened.
+    if (id) {
+      std::vector<ModelCore::MTProjectID> made{*id};
+      co_await WorkspaceStorage::DeleteWorkspaces(std::move(made));
+    }
+    if (operation == _fileImportInfo) OnImportFinished(Foundation::ImportResult::Cancel, std::nullopt);
+    co_return;
+  }
   if (!id || !WorkspaceKernelInterop::SetActiveProject(*id)) {
     OnImportFinished(Foundation::ImportResult::Fail, std::nullopt);
     co_return;
   }
   WorkspaceKernelInterop::UpdateProjectVersionForCurrentWorkspace();
+  if (operation) operation->InComponent = true;
   _editorController->CreateProjectByImportingFile(LegacyWorkspaceHandling::GetProjectFolderPath(*id),
                                                   std::move(importedFilePath), std::move(originalFileName),
                                                   WorkspaceKernelInterop::ProjectMode());
@@ -355,6 +390,7 @@ Task<void> Importer::ImportFileIntoWorkspaceImpl(std::filesystem::path fileToImp
 
   info->FileSize = FileSizeOf(fileToImport);
   StoreOperation(info);
+  if (destination == Destination::NewDesign && !ImportRequiresNewWorkspace(*type)) OfferCancel(info);
   std::shared_ptr<ImportExport::ImportFolder> folder;
   try {
     folder = co_await ImportFolder::CreateAsync();
@@ -405,6 +441,8 @@ void Importer::OnImportFinished(Foundation::ImportResult result, std::optional<C
   auto info = _fileImportInfo;
   if (!info || info->Ended) return;
   info->Ended = true;
+  // The component's failure after the user's cancel is that cancel: no alert.
+  if (result == Foundation::ImportResult::Fail && info->CancelRequested) result = Foundation::ImportResult::Cancel;
   if (result == Foundation::ImportResult::Fail && compatibilityError)
     info->ImportFailureInfo.Reason = ToFailureReason(*compatibilityError);
   FinishOperation(result, info);
@@ -555,6 +593,10 @@ void Importer::LoadModelFileIntoCurrentWorkspace(const std::filesystem::path& fi
   AddOperationHandler([weak = _editorPageVM] {
     if (auto page = weak.lock()) page->OnModelLoadedIntoCurrentWorkspace();
   });
+  if (_fileImportInfo) {
+    OfferCancel(_fileImportInfo);
+    _fileImportInfo->InComponent = true;
+  }
   _editorController->ImportIntoCurrentProject(file, file.filename().string());
 }
 

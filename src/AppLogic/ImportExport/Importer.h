@@ -84,6 +84,11 @@ public:
   Task<void> ImportByPickingFile(std::function<void()> postFileSelectionCallback,
                                  DeferringCallback importProgressRemovalDeferringCallback,
                                  ResultCallback completionCallback);
+  // The user gives up the import under way (a model file the component reads, the tracker's
+  // CanCancelLoading): it ends cancelled, without the failure's alert, nothing of it kept; a
+  // design made for it goes. A conversion running is killed; an import not yet handed to the
+  // component ends before it is. Too late (the file read already) the import ends as it would have.
+  void CancelImport();
   // Deletes the pending operation's import folder and forgets the operation.
   Task<void> DeleteTemporaryResource();
 
@@ -117,6 +122,9 @@ private:
     std::uint64_t FileSize = kUnknownFileSize;
     DeferringCallback ImportProgressRemovalDeferringCallback;
     bool Ended = false;  // from the first outcome on
+    bool Cancellable = false;
+    bool CancelRequested = false;
+    bool InComponent = false;  // handed to the editor controller
   };
 
   Task<void> ImportFileIntoWorkspaceImpl(std::filesystem::path fileToImport,
@@ -158,6 +166,7 @@ private:
   void StoreOperation(std::shared_ptr<ImportInfo> info);
   void AddOperationHandler(std::function<void()> handler);
   void ClearLoadingDescription();
+  void OfferCancel(const std::shared_ptr<ImportInfo>& info);
   void TrackWorkspaceOpened(Analytics::WorkspaceOpened::Reason reason);
   Task<void> FinishOperation(Foundation::ImportResult result, std::shared_ptr<ImportInfo> info);
   ToolControllers::ImportFinishedCallback ToolFinishedCallback();
@@ -177,6 +186,7 @@ private:
   std::vector<std::shared_ptr<ImportExport::ImportFolder>> _replacedFolders;
   Subscription _newWorkspaceSubscription;
   Subscription _importFinishedSubscription;
+  Subscription _progressSubscription;
 };
 
 }  // namespace Korvane::ImportExport

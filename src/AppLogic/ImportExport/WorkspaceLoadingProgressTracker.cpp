@@ -25,9 +25,14 @@ WorkspaceLoadingProgressTracker::WorkspaceLoadingProgressTracker(
 void WorkspaceLoadingProgressTracker::SetLoadingWorkspaceInfo(std::shared_ptr<ImportExport::LoadingWorkspaceInfo> value) {
   if (value == _loadingWorkspaceInfo) return;  // by identity: a description has no equality of its own
   _loadingWorkspaceInfo = std::move(value);
+  if (!_loadingWorkspaceInfo) SetCanCancelLoading(false);
   OnPropertyChanged("LoadingWorkspaceInfo");
   OnPropertyChanged("IsLoadingWorkspace");
   IsUIAvailableChanged.Raise(_loadingWorkspaceInfo == nullptr);
+}
+
+void WorkspaceLoadingProgressTracker::SetCanCancelLoading(bool value) {
+  SetProperty(_canCancelLoading, value && _loadingWorkspaceInfo != nullptr, "CanCancelLoading");
 }
 
 void WorkspaceLoadingProgressTracker::SetWorkspaceLoadingProgress(ModelCore::ProgressIndicatorState value) {

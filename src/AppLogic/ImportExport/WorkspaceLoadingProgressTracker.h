@@ -22,6 +22,10 @@ public:
   // The same object again changes nothing; otherwise the editor goes unusable while one is set.
   void SetLoadingWorkspaceInfo(std::shared_ptr<ImportExport::LoadingWorkspaceInfo> value);
   bool IsLoadingWorkspace() const { return _loadingWorkspaceInfo != nullptr; }
+  // While the load shown can be cancelled by the user (the importer's); false once the
+  // description goes.
+  bool CanCancelLoading() const { return _canCancelLoading; }
+  void SetCanCancelLoading(bool value);
 
   const ModelCore::ProgressIndicatorState& WorkspaceLoadingProgress() const { return _workspaceLoadingProgress; }
   void SetWorkspaceLoadingProgress(ModelCore::ProgressIndicatorState value);
@@ -36,6 +40,7 @@ private:
   std::shared_ptr<ModelCore::IMTEditorController> _editorController;
   ModelCore::ProgressIndicatorState _workspaceLoadingProgress;
   std::shared_ptr<ImportExport::LoadingWorkspaceInfo> _loadingWorkspaceInfo;
+  bool _canCancelLoading = false;
   Subscription _progressSubscription;
 };
 

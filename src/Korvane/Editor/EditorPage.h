@@ -499,6 +499,7 @@ private:
   QPointer<QWidget> _watchedWindow;
   // What one visit binds (reset on leaving), and what is bound for as long as the page lives.
   Platform::UI::Bindings _visitBindings;
+  Subscription _loadingOverlayCancel;  // the cancel of the loading overlay, while it exists
   Platform::UI::Bindings _bindings;
 
   // The popover presenter and the floating-panel layer with the dialogs, made with the element tree.

@@ -424,12 +424,14 @@ void EditorPage::InitializeBindings() {
 
   // The loading picture exists only while a design loads.
   auto tracker = vm.ProgressTracker();
-  _bindings.Bind(tracker, "", [this] { UpdateLoadingOverlay(); });
+  _bindings.Bind(tracker, {"LoadingWorkspaceInfo", "WorkspaceLoadingProgress", "CanCancelLoading"},
+                 [this] { UpdateLoadingOverlay(); });
 }
 
 void EditorPage::UpdateLoadingOverlay() {
   const auto& tracker = *_editorPageVM->ProgressTracker();
   if (!tracker.IsLoadingWorkspace()) {
+    _loadingOverlayCancel.Reset();
     delete loadingOverlay;
     loadingOverlay = nullptr;
     return;
@@ -437,8 +439,11 @@ void EditorPage::UpdateLoadingOverlay() {
   if (!loadingOverlay) {
     loadingOverlay = Named(new UI::Controls::LoadingOverlayControl(rootGrid), "loadingOverlay");
     static_cast<QGridLayout*>(rootGrid->layout())->addWidget(loadingOverlay, 1, 0, 2, 1);
+    loadingOverlay->SetCancelButtonText(Tr("General.cancel").toStdString());
+    _loadingOverlayCancel = loadingOverlay->CancelClicked.Subscribe([this] { _editorPageVM->CancelLoading(); });
     loadingOverlay->show();
   }
+  loadingOverlay->SetIsCancelButtonVisible(tracker.CanCancelLoading());
   loadingOverlay->raise();
   if (const auto& info = tracker.LoadingWorkspaceInfo()) {
     loadingOverlay->SetTitle(info->Title.value_or(""));

@@ -301,10 +301,52 @@ std::vector<Row> ImporterTableTest::Rows() {
        },
        R::Fail, {"ImportIntoCurrentProject"}, {"import_file_import_started", "import_failed"}, Reason::ModelImportFailure,
        true},
+      // The user's cancel: the component's failure that follows is the cancel, without an alert.
+      {"StepIntoOpenDesignCancelled",
+       [](T& t) {
+         t.ImportIntoOpen("part.step", "ISO-10303-21;");
+         EXPECT_TRUE(t.tracker->CanCancelLoading());
+         t.importer->CancelImport();
+         EXPECT_FALSE(t.tracker->CanCancelLoading()) << "asked once";
+         t.importer->CancelImport();
+         // The job reports after the cancel found nothing running: asked again.
+         t.Progress(Working());
+         t.Progress(Failed());
+       },
+       R::Cancel, {"ImportIntoCurrentProject", "CancelLoading", "CancelLoading"},
+       {"import_file_import_started", "import_canceled"}},
+      {"StepIntoNewDesignCancelled",
+       [](T& t) {
+         t.ImportIntoNew("part.step", "ISO-10303-21;");
+         EXPECT_TRUE(t.tracker->CanCancelLoading());
+         t.importer->CancelImport();
+         t.Progress(Failed());
+       },
+       R::Cancel, {"CreateProjectByImportingFile", "CancelLoading"}, {"import_file_import_started", "import_canceled"}},
+      {"CancelledBeforeTheComponentHasIt",
+       [](T& t) {
+         t.source = SourceFile::Write(t.Outside("part.step"), "ISO-10303-21;");
+         auto started = t.importer->ImportFileIntoNewWorkspace(t.source->Path, false, t.Record());
+         ASSERT_TRUE(t.tracker->CanCancelLoading());
+         t.importer->CancelImport();
+         t.Run(started);
+         EXPECT_TRUE(Workspace::WorkspaceStorage::AllProjects().empty()) << "no design made for it";
+       },
+       R::Cancel, {}, {"import_file_import_started", "import_canceled"}},
+      {"CancelTooLate",
+       [](T& t) {
+         t.ImportIntoOpen("part.step", "ISO-10303-21;");
+         t.importer->CancelImport();
+         t.Progress(Completed());
+       },
+       R::Success, {"ImportIntoCurrentProject", "CancelLoading"},
+       {"import_file_import_started", "workspace_opened", "resource_imported"}},
       {"StlThroughBothDialogs",
        [](T& t) {
          t.ImportIntoOpen("mesh.stl", "solid m\nendsolid m\n");
          EXPECT_FALSE(t.tracker->IsLoadingWorkspace());
+         EXPECT_FALSE(t.tracker->CanCancelLoading());
+         t.importer->CancelImport();  // nothing the component converts: no cancel
          auto info = t.page->TakeDialog<Dialogs::ImportSTLInfoDialogViewModel>();
          ASSERT_TRUE(info);
          info->DoneCallback()(true);

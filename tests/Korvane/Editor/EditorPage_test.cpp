@@ -9,12 +9,14 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QToolButton>
 
 #include "AppLogic/App/NavigationHelper.h"
 #include "AppLogic/Onboarding/OnboardingData.h"
 #include "AppLogic/Sync/SyncController.h"
 #include "AppLogic/Workspace/ImportedFileInfo.h"
+#include "AppLogic/Workspace/LegacyWorkspaceHandling.h"
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "AppLogic/Workspace/WorkspaceStorageService.h"
@@ -28,6 +30,7 @@
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/Assets.h"
 #include "ModelCore/MTProjectStorage.h"
+#include "ModelCore/MTProjectVersion.h"
 #include "Platform.UI/ApplicationStyle.h"
 #include "Platform.UI/ContentDialog.h"
 #include "Platform.UI/Frame.h"
@@ -36,8 +39,10 @@
 #include "Platform.UI/Window.h"
 #include "TestSupport/CadFixtures.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
+#include "UI.Controls/LoadingOverlayControl.h"
 #include "UI.Controls/TitleBarControl.h"
 #include "tests/Korvane/Editor/EditorPageTestFixture.h"
+#include "tests/Korvane/Editor/EditorScreenPicture.h"
 #include "tests/Korvane/Layout/LayoutTestSupport.h"
 
 #include <QFileDialog>
@@ -87,6 +92,12 @@ protected:
   std::filesystem::path StepFile(const std::string& name) {
     auto path = home / name;
     CadFixtures::WriteStep(CadFixtures::MakeSinglePart(), path);
+    return path;
+  }
+  // A round body, for pictures: a box seen from its corner shows three faces of one tone.
+  std::filesystem::path RoundStepFile(const std::string& name) {
+    auto path = home / name;
+    CadFixtures::WriteStep(CadFixtures::MakeRoundPart(), path);
     return path;
   }
   UI::Controls::ConfirmDialog* OpenDialog() {
@@ -513,6 +524,78 @@ TEST_F(EditorPageTest, TheMenuBarBesideTheNewSideMenuAndItsImport) {
   LeaveWithAnEmptyDesign();
 }
 
+// The loading overlay's cancel, clicked while the converter reads a STEP file (made slow here):
+// the import ends without an alert, nothing of it is kept, and the user is where they were: on
+// the dashboard for a new design, in the open design, unchanged, for an import into it.
+TEST_F(EditorPageTest, TheLoadingOverlaysCancelEndsAnImportAndKeepsNothing) {
+  Start();
+  app->MainWindow()->show();
+  Frame().Navigate(App::kEditorPage, Analytics::DesignCreated::Reason::Toolbar);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded() && Editor()->IsUIAvailable(); }));
+  const auto open = Workspace::WorkspaceKernelInterop::CurrentProjectID();
+  ASSERT_TRUE(open);
+  const auto document = Workspace::LegacyWorkspaceHandling::GetProjectFolderPath(*open) / ModelCore::MTProjectVersion::kDocumentFileName;
+  auto bytes = [](const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string saved = bytes(document);
+  ASSERT_FALSE(saved.empty());
+  struct SlowConverter {
+    SlowConverter() { ::setenv("KORVANE_A3D_LOAD_DELAY_MS", "600000", 1); }
+    ~SlowConverter() { ::unsetenv("KORVANE_A3D_LOAD_DELAY_MS"); }
+  } slow;
+
+  struct Row {
+    const char* name;
+    const char* destination;  // the import dialog's choice
+    std::function<bool()> backWhereTheyWere;
+  };
+  const Row rows[] = {
+      {"into a new design", "Import.Location.new", [&] { return OnDashboard() && !Kept()->IsNavigatingToForTesting(); }},
+      {"into the open design", "Import.Location.current", [&] { return Loaded() && Editor()->IsUIAvailable(); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (!Editor()) {
+      App::NavigationHelper::OpenExistingDesign(Frame(), *open);
+      ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded() && Editor()->IsUIAvailable(); }));
+    }
+    EditorPage* page = Editor();
+    auto handled = page->HandleImportFileAsync(StepFile("slow.step"), true);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return OpenDialog() != nullptr; }));
+    Choose(row.destination);
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+      return page->loadingOverlay && page->loadingOverlay->CancelButton()->isVisible() &&
+             page->GetEditorPageViewModel()->ProgressTracker()->WorkspaceLoadingProgress().status ==
+                 ModelCore::ProgressIndicatorStatus::Working;
+    }));
+    // The window shows the overlay over the panel: its description and its cancel, readable.
+    auto* overlay = page->loadingOverlay;
+    EXPECT_EQ(overlay->CancelButton()->text(), Platform::UI::Tr("General.cancel"));
+    std::vector<std::string> faults;
+    ProcessEventsUntil([&] {
+      const QImage window = EditorScreen::GrabWindow(*app->MainWindow());
+      faults = EditorScreen::TextFaults(window.copy(EditorScreen::AreaIn(*app->MainWindow(), *overlay->DescriptionText())));
+      for (const auto& fault : EditorScreen::TextFaults(window.copy(EditorScreen::AreaIn(*app->MainWindow(), *overlay->CancelButton()))))
+        faults.push_back("the cancel: " + fault);
+      return faults.empty();
+    });
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    QTest::mouseClick(overlay->CancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+      return handled.IsCompleted() && !Kept()->GetEditorPageViewModel()->ProgressTracker()->IsLoadingWorkspace() &&
+             row.backWhereTheyWere();
+    })) << "the import went on";
+    ProcessEventsUntil([] { return false; }, 300);
+    EXPECT_TRUE(row.backWhereTheyWere());
+    EXPECT_FALSE(App::DialogManager::IsDialogOpen()) << "a cancel is no failure to alert";
+    EXPECT_EQ(WorkspaceStorage::AllProjects().size(), 1u) << "no design kept for it";
+    EXPECT_EQ(bytes(document), saved);
+  }
+  EXPECT_EQ(Workspace::WorkspaceKernelInterop::CurrentProjectID(), open);
+}
+
 // Pointer input as a user gives it, through the window to whatever lies under the pointer.
 const QPointingDevice& WindowPen() {
   static auto* device =
@@ -536,7 +619,7 @@ TEST_F(EditorPageTest, PointerInputAtTheViewportsCentreReachesTheRenderPanel) {
   Start();
   app->MainWindow()->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(app->MainWindow()));
-  Frame().Navigate(App::kEditorPage, Workspace::ImportedFileInfo{StepFile("part.step"), false});
+  Frame().Navigate(App::kEditorPage, Workspace::ImportedFileInfo{RoundStepFile("part.step"), false});
   ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded() && Editor()->IsUIAvailable(); }));
   EditorPage* page = Editor();
   ModelCore::RenderPanel* panel = page->GetRenderPanel();
@@ -592,6 +675,10 @@ TEST_F(EditorPageTest, PointerInputAtTheViewportsCentreReachesTheRenderPanel) {
     }
   }
 
+  // From where the drags took the camera, the window shows the body, the grid and the title.
+  EXPECT_EQ(EditorScreen::GrabWhenShown(*app->MainWindow(), *panel, *page->designTitleTextBlock).faults,
+            std::vector<std::string>{});
+
   QTest::mouseClick(window, Qt::RightButton, {}, centre);
   ASSERT_TRUE(ProcessEventsUntil([&] { return page->ContextMenuForTesting() && page->ContextMenuForTesting()->isVisible(); }));
   page->ContextMenuForTesting()->close();
@@ -599,22 +686,20 @@ TEST_F(EditorPageTest, PointerInputAtTheViewportsCentreReachesTheRenderPanel) {
 }
 
 // The real window under Xvfb (also offscreen): a design imported from a STEP file opens from the
-// dashboard, back writes its thumbnails, which its card shows, and reopening shows the same page.
+// dashboard, back writes its thumbnails, which its card shows, and reopening shows the same page:
+// its picture shows the body shaded where the panel renders it, the grid around it and the
+// design's title, light and dark.
 TEST_F(EditorPageTest, EditorScreenOpensADesignFromTheDashboardAndBackSavesItsThumbnails) {
   Start();
   app->MainWindow()->resize(1500, 900);
   app->MainWindow()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(app->MainWindow()));
   const std::filesystem::path shots = std::getenv("KORVANE_SCREENSHOT_DIR") ? std::getenv("KORVANE_SCREENSHOT_DIR") : home.string();
-  auto grab = [&](const char* name) {
-    FlushDeferredDeletes();
-    ProcessEventsUntil([] { return false; }, 500);
-    QPixmap pixmap = app->MainWindow()->screen()->grabWindow(app->MainWindow()->winId());
-    if (pixmap.isNull()) pixmap = app->MainWindow()->grab();  // offscreen has no window system to grab from
-    EXPECT_FALSE(pixmap.isNull());
-    EXPECT_TRUE(pixmap.save(QString::fromStdString((shots / name).string()), "PNG"));
+  auto save = [&](const QImage& picture, const char* name) {
+    EXPECT_TRUE(picture.save(QString::fromStdString((shots / name).string()), "PNG")) << name;
   };
   // The design: a STEP file imported into a new one, then back to the dashboard.
-  Frame().Navigate(App::kEditorPage, Workspace::ImportedFileInfo{StepFile("bracket.step"), false});
+  Frame().Navigate(App::kEditorPage, Workspace::ImportedFileInfo{RoundStepFile("bracket.step"), false});
   ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(); }));
   auto id = Workspace::WorkspaceKernelInterop::CurrentProjectID();
   ASSERT_TRUE(id);
@@ -629,18 +714,56 @@ TEST_F(EditorPageTest, EditorScreenOpensADesignFromTheDashboardAndBackSavesItsTh
     EXPECT_TRUE(std::filesystem::is_regular_file(path)) << file;
     EXPECT_GT(std::filesystem::file_size(path), 1000u) << file;
   }
-  grab("editor-back-on-dashboard.png");
+  FlushDeferredDeletes();
+  save(EditorScreen::GrabWindow(*app->MainWindow()), "editor-back-on-dashboard.png");
 
   // Reopened from the dashboard: the same page.
   App::NavigationHelper::OpenExistingDesign(Frame(), *id);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(); }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded() && Editor()->IsUIAvailable(); }));
   EXPECT_EQ(Editor(), page);
-  grab("editor-light.png");
-  Platform::UI::ApplicationStyle::SetRequestedTheme(App::ApplicationTheme::Dark);
+  EXPECT_FALSE(page->designTitleTextBlock->text().isEmpty());
   struct LightAgain {
     ~LightAgain() { Platform::UI::ApplicationStyle::SetRequestedTheme(App::ApplicationTheme::Light); }
   } lightAgain;
-  grab("editor-dark.png");
+  EditorScreen::PagePicture light;
+  for (auto theme : {App::ApplicationTheme::Light, App::ApplicationTheme::Dark}) {
+    const bool dark = theme == App::ApplicationTheme::Dark;
+    SCOPED_TRACE(dark ? "dark" : "light");
+    Platform::UI::ApplicationStyle::SetRequestedTheme(theme);
+    const auto picture = EditorScreen::GrabWhenShown(*app->MainWindow(), *page->GetRenderPanel(), *page->designTitleTextBlock);
+    EXPECT_EQ(picture.faults, std::vector<std::string>{});
+    save(picture.window, dark ? "editor-dark.png" : "editor-light.png");
+    if (!dark) light = picture;
+  }
+
+  // The checks see what a user would miss: each fault painted into the good picture is found.
+  const QRect panelArea = EditorScreen::AreaIn(*app->MainWindow(), *page->GetRenderPanel());
+  const QRect titleArea = EditorScreen::AreaIn(*app->MainWindow(), *page->designTitleTextBlock);
+  struct Fault {
+    const char* name;
+    bool panel;  // a fault of the panel's part (offscreen the panel renders nothing to check)
+    std::function<void(QPainter&)> paint;
+  };
+  const QColor titleBackground = light.window.pixelColor(titleArea.topLeft());
+  const Fault faults[] = {
+      {"a blank grey panel", true, [&](QPainter& p) { p.fillRect(panelArea, QColor(128, 128, 128)); }},
+      {"a panel covered by a translucent layer", true, [&](QPainter& p) { p.fillRect(panelArea, QColor(255, 255, 255, 110)); }},
+      {"a layer painting the panel's background over it", true,
+       [&](QPainter& p) { p.drawImage(panelArea.topLeft(), light.rendering.clean); }},
+      {"a missing title", false, [&](QPainter& p) { p.fillRect(titleArea, titleBackground); }},
+  };
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    if (fault.panel && light.rendering.bodies.isNull()) continue;
+    QImage faulty = light.window.copy();
+    {
+      QPainter painter(&faulty);
+      fault.paint(painter);
+    }
+    const auto found = fault.panel ? EditorScreen::PanelFaults(faulty.copy(panelArea), light.rendering)
+                                   : EditorScreen::TextFaults(faulty.copy(titleArea));
+    EXPECT_FALSE(found.empty());
+  }
   LeaveWithAnEmptyDesign();
 }
 
