@@ -1,13 +1,16 @@
 #include <QApplication>
 #include <QThread>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "AppLogic/App/NavigationHelper.h"
 #include "AppLogic/App/StartupServices.h"
 #include "AppLogic/Workspace/WorkspaceStorageService.h"
 #include "Korvane/Dashboard/DashboardPage.h"
@@ -66,6 +69,20 @@ int Run(int argc, char** argv) {
     relaunchForTesting = app.NavigatedToNextPage.Subscribe([&app, lingerMs] {
       if (app.Relaunch("-fastInit")) QThread::msleep(lingerMs);
     });
+  }
+  // Process tests of quitting during an import: once the dashboard shows, the file named is
+  // imported into a new design, as the dashboard's import does with a picked file.
+  QTimer importForTesting;
+  if (const char* file = std::getenv("KORVANE_IMPORT_FOR_TESTING")) {
+    const std::filesystem::path path = file;
+    unsetenv("KORVANE_IMPORT_FOR_TESTING");
+    QObject::connect(&importForTesting, &QTimer::timeout, [&app, &importForTesting, path] {
+      auto* frame = app.RootFrame();
+      if (!frame || frame->CurrentSourcePageType() != Korvane::App::kDashboardPage) return;
+      importForTesting.stop();
+      Korvane::App::NavigationHelper::OpenImportedDesign(*frame, path);
+    });
+    importForTesting.start(100);
   }
 #endif
 
