@@ -563,3 +563,60 @@ struct Korvane::EnumTable<ModelCore::MeasureMode> {
   static constexpr std::array<EnumMember<E>, 2> Members{{{E::TwoPointDistance, "TwoPointDistance"}, {E::ThreePointAngle, "ThreePointAngle"}}};
   static constexpr E Last = E::ThreePointAngle;
 };
+
+template <>
+struct Korvane::EnumTable<ModelCore::SelectionBasedToolType> {
+  using E = ModelCore::SelectionBasedToolType;
+  static constexpr std::string_view TypeName = "ModelCore.SelectionBasedToolType";
+  static constexpr bool IsFlags = true;
+  static constexpr std::array<EnumMember<E>, 27> Members{{
+      {E::Sketch, "Sketch"},
+      {E::Transform, "Transform"},
+      {E::Scale, "Scale"},
+      {E::Translate, "Translate"},
+      {E::Rotate, "Rotate"},
+      {E::Mirror, "Mirror"},
+      {E::FaceOffset, "FaceOffset"},
+      {E::FilletChamfer, "FilletChamfer"},
+      {E::Extrude, "Extrude"},
+      {E::Shell, "Shell"},
+      {E::Loft, "Loft"},
+      {E::Union, "Union"},
+      {E::Subtract, "Subtract"},
+      {E::Intersect, "Intersect"},
+      {E::Split, "Split"},
+      {E::Revolve, "Revolve"},
+      {E::Sweep, "Sweep"},
+      {E::ReplaceFace, "ReplaceFace"},
+      {E::EdgeOffset, "EdgeOffset"},
+      {E::Project, "Project"},
+      {E::CGPlane, "CGPlane"},
+      {E::CGAxis, "CGAxis"},
+      {E::Visualization, "Visualization"},
+      {E::Align, "Align"},
+      {E::DrawingExport, "DrawingExport"},
+      {E::Text, "Text"},
+      {E::Pattern, "Pattern"},
+  }};
+};
+
+template <>
+struct Korvane::EnumTable<ModelCore::ConstructionGeometryToolType> {
+  using E = ModelCore::ConstructionGeometryToolType;
+  static constexpr std::string_view TypeName = "ModelCore.ConstructionGeometryToolType";
+  static constexpr std::array<EnumMember<E>, 12> Members{{
+      {E::AxisWithEdge, "AxisWithEdge"},
+      {E::AxisWithFaceAndPoint, "AxisWithFaceAndPoint"},
+      {E::AxisWithRevolvedFace, "AxisWithRevolvedFace"},
+      {E::AxisWithTwoPoints, "AxisWithTwoPoints"},
+      {E::AxisWithTwoFaces, "AxisWithTwoFaces"},
+      {E::PlaneWithCurveAndPoint, "PlaneWithCurveAndPoint"},
+      {E::PlaneWithEdgeAndPoint, "PlaneWithEdgeAndPoint"},
+      {E::PlaneWithFaceAndPoint, "PlaneWithFaceAndPoint"},
+      {E::PlaneWithFaceOffset, "PlaneWithFaceOffset"},
+      {E::PlaneWithLineAngle, "PlaneWithLineAngle"},
+      {E::PlaneWithMidPlane, "PlaneWithMidPlane"},
+      {E::PlaneWithThreePoints, "PlaneWithThreePoints"},
+  }};
+  static constexpr E Last = E::PlaneWithThreePoints;
+};

@@ -14,7 +14,6 @@ namespace ModelCore {
 
 namespace {
 
-constexpr std::string_view kSingleKeyHotkeys = "commands.shouldSingleKeysTriggerHotkeys";
 constexpr std::string_view kSideMenuLabelVisibilityMode = "editor.sideMenuLabelVisibilityMode";
 
 std::string RecentPenName(MultiOptionSketchPenType type) {
@@ -41,12 +40,6 @@ bool gRunning = false;
 
 }  // namespace
 
-void MTCommandStore::SetShouldSingleKeysTriggerHotkeys(bool enabled) { UserDefaults::SetBool(kSingleKeyHotkeys, enabled); }
-
-bool MTCommandStore::GetShouldSingleKeysTriggerHotkeys() const {
-  return UserDefaults::GetBool(kSingleKeyHotkeys).value_or(false);
-}
-
 bool MTEditorSettings::SideMenuLabelVisibilityModeHasBeenSet() const {
   return UserDefaults::GetEnum<SideMenuLabelVisibilityMode>(kSideMenuLabelVisibilityMode).has_value();
 }
@@ -63,80 +56,6 @@ void MTEditorSettings::SetSideMenuLabelVisibilityMode(SideMenuLabelVisibilityMod
   MTAsyncQueue::RunOnUIThread([weak = weak_from_this()] {
     if (auto self = weak.lock()) self->SideMenuLabelVisibilityModeChanged.Raise();
   });
-}
-
-namespace {
-
-bool IsPerformable(CommandType command) {
-  switch (command) {
-    case CommandType::CommandType_CaptureScreenShot:
-    case CommandType::CommandType_DefaultView:
-    case CommandType::CommandType_ImportFile:
-    case CommandType::CommandType_ShowCommandSearch:
-    case CommandType::CommandType_ToggleProjectSidebar:
-    case CommandType::CommandType_ToggleSectionView:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
-void MTCommandStore::PerformActionOfCommand(CommandType command) { Perform(command, std::nullopt); }
-
-void MTCommandStore::PerformActionOfCommand(CommandType command, const MTCommandContext& context) {
-  Perform(command, context);
-}
-
-bool MTCommandStore::CanPerform(CommandType command) const { return IsPerformable(command); }
-
-std::vector<MTCommandStore::PerformedCommand> MTCommandStore::PerformedCommands() const {
-  std::lock_guard lock(_mutex);
-  return _performed;
-}
-
-void MTCommandStore::Perform(CommandType command, std::optional<MTCommandContext> context) {
-  const bool performable = IsPerformable(command);
-  {
-    std::lock_guard lock(_mutex);
-    _performed.push_back({command, context, performable});
-  }
-  auto app = MTKorvaAppEntryPoint::GetKorvaAppInterface();
-  auto controller = app->GetEditorController();
-  auto modelEditor = std::dynamic_pointer_cast<MTModelEditor>(controller ? controller->GetModelEditor() : nullptr);
-  if (!performable || (!modelEditor && command != CommandType::CommandType_ShowCommandSearch)) {
-    // Undo and redo wait for a design history; other commands for the tools that perform them.
-    MTDebugLogger::Logger()->info("Command {} is not performed by this component", static_cast<int>(command));
-    return;
-  }
-  switch (command) {
-    case CommandType::CommandType_CaptureScreenShot:
-      MTAsyncQueue::RunOnUIThread([modelEditor] { modelEditor->ScreenCaptureRequested.Raise(false); });
-      break;
-    case CommandType::CommandType_DefaultView:
-      modelEditor->ResetToDefaultView();
-      break;
-    case CommandType::CommandType_ImportFile:
-      MTAsyncQueue::RunOnUIThread([modelEditor] { modelEditor->ImportRequested.Raise(false); });
-      break;
-    case CommandType::CommandType_ShowCommandSearch: {
-      auto given = context.value_or(MTCommandContext{});
-      MTAsyncQueue::RunOnUIThread([app, given] {
-        app->ShowCommandSearchRequested.Raise(given.CommandSearchInitialText, given.OpenFrom,
-                                              given.ClickPos.value_or(Korvane::Platform::AppModel::Point{}));
-      });
-      break;
-    }
-    case CommandType::CommandType_ToggleProjectSidebar:
-      MTAsyncQueue::RunOnUIThread([controller] { controller->ToggleProjectSidebar.Raise(); });
-      break;
-    case CommandType::CommandType_ToggleSectionView:
-      modelEditor->SetSectionViewEnabled(!modelEditor->IsSectionViewEnabled());
-      break;
-    default:
-      break;
-  }
 }
 
 SketchPen MTSketchPenHandler::GetRecentMultiOptionPen(MultiOptionSketchPenType type) const {

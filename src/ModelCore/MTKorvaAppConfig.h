@@ -8,40 +8,13 @@
 #include <vector>
 
 #include "ModelCore/IMTCommandStore.h"
+#include "ModelCore/MTCommandStore.h"
 #include "ModelCore/IMTEditorSettings.h"
 #include "ModelCore/IMTSketchPenHandler.h"
 #include "ModelCore/IMTToolControllers.h"
 #include "ModelCore/ViewNavigation.h"
 
 namespace ModelCore {
-
-// Remembered in the component's user defaults (see UserDefaults).
-class MTCommandStore : public IMTCommandStore {
-public:
-  void SetShouldSingleKeysTriggerHotkeys(bool enabled) override;
-  bool GetShouldSingleKeysTriggerHotkeys() const override;  // off until set
-
-  // Acts on the running component's editor; what a command raises comes through the UI
-  // dispatcher after the call returns. A command the stand-in cannot perform is logged and does nothing.
-  void PerformActionOfCommand(CommandType command) override;
-  void PerformActionOfCommand(CommandType command, const MTCommandContext& context) override;
-  bool CanPerform(CommandType command) const override;
-
-  struct PerformedCommand {
-    CommandType Command;
-    std::optional<MTCommandContext> Context;
-    bool Performed = false;  // false: logged and ignored
-    friend bool operator==(const PerformedCommand&, const PerformedCommand&) = default;
-  };
-  // Every command asked for, in order.
-  std::vector<PerformedCommand> PerformedCommands() const;
-
-private:
-  void Perform(CommandType command, std::optional<MTCommandContext> context);
-
-  mutable std::mutex _mutex;
-  std::vector<PerformedCommand> _performed;
-};
 
 class MTEditorSettings : public IMTEditorSettings, public std::enable_shared_from_this<MTEditorSettings> {
 public:
@@ -78,6 +51,8 @@ public:
 // The component's configuration: one instance for the process.
 class MTKorvaAppConfig {
 public:
+  // Reads the command table (MTCommandStore): a table that does not hold throws MTCommandTableError,
+  // which ends the start-up.
   static void Init();
   // The instance; made by Init (or by the first call when Init has not run).
   static std::shared_ptr<MTKorvaAppConfig> GetInstance();

@@ -40,4 +40,12 @@ std::optional<std::string> UserDefaults::GetString(std::string_view name) {
 
 void UserDefaults::SetString(std::string_view name, const std::string& value) { Store(name, value); }
 
+void UserDefaults::Remove(std::string_view name) {
+  try {
+    Container()->Remove(KeyOf(name));
+  } catch (const std::exception& error) {
+    MTDebugLogger::Logger()->error("Could not remove {}: {}", KeyOf(name), error.what());
+  }
+}
+
 }  // namespace ModelCore

@@ -19,6 +19,7 @@ public:
   static void SetBool(std::string_view name, bool value);
   static std::optional<std::string> GetString(std::string_view name);
   static void SetString(std::string_view name, const std::string& value);
+  static void Remove(std::string_view name);
 
   // An enumeration stored by member name; a text that names no member reads as none.
   template <typename E>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,8 @@ protected:
     Input::KeyboardAndPointerInputDetector::ResetForTesting();
     ModelCore::MTKorvaAppEntryPoint::ResetForTesting();
     ModelCore::MTKorvaAppConfig::ResetForTesting();
+    // The component's command table is one of its packaged assets.
+    setenv("KORVANE_ASSETS", KORVANE_SOURCE_ASSETS_DIR, 1);
     app = ModelCore::MTKorvaAppEntryPoint::GetKorvaAppInterface();
     app->SetEditorController(controller);
     auto config = ModelCore::MTKorvaAppConfig::GetInstance();
@@ -78,6 +81,7 @@ protected:
     Analytics::AnalyticsHelper::ResetForTesting();
     ModelCore::MTAsyncQueue::Reset();
     Dispatcher::SetCurrent(nullptr);
+    unsetenv("KORVANE_ASSETS");
     _home.reset();
   }
 
