@@ -144,7 +144,9 @@ public:
   Korvane::Event<const Korvane::Platform::AppModel::PointerEvent&> RenderPanelPointerReleased;
   Korvane::Event<const Korvane::Platform::AppModel::PointerEvent&> RenderPanelPointerMoved;
   Korvane::Event<const Korvane::Platform::AppModel::PointerEvent&> RenderPanelPointerExited;
-  // Keys the panel takes (the component's shortcuts), none while keys are ignored.
+  // Keys the panel takes, none while keys are ignored. Bound to an editor, Return and Escape go to a
+  // running tool (MTToolsController::ReturnPressed, EscapePressed), and other keys that go down perform the
+  // command whose shortcut they are (MTCommandStore::PerformShortcutOfKey).
   Korvane::Event<const Korvane::Platform::AppModel::KeyEvent&> KeyReceived;
   Korvane::Event<double> GridStepChanged;
   // The view's width in model units (millimetres) after a frame that changed it.
@@ -206,6 +208,7 @@ private:
   std::shared_ptr<MTEditorController> _editorController;
   std::shared_ptr<bool> _editorFeedLive;
   Korvane::Subscription _sectionViewSubscription;
+  Korvane::Subscription _shortcutSubscription;
   Korvane::Subscription _defaultViewSubscription;
   Korvane::Subscription _viewExtentSubscription;
   // A touch held still this long asks for the context menu, as a right click does.

@@ -3,7 +3,10 @@
 #include "ModelCore.UI/DocumentBodies.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore.UI/RenderSurface.h"
+#include "ModelCore/MTCommandStore.h"
 #include "ModelCore/MTEditorController.h"
+#include "ModelCore/MTImportTools.h"
+#include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTModelEditor.h"
 
 #include <utility>
@@ -22,6 +25,19 @@ void RenderPanel::BindToEditor(std::shared_ptr<IKorvaAppInterface> app) {
   SetCameraController(modelEditor ? modelEditor->GetCameraController() : nullptr);
 
   if (modelEditor) {
+    // Keys the panel takes: Return and Escape are a running tool's, the rest the shortcuts'.
+    std::weak_ptr<IMTModelEditor> weakEditor = modelEditor;
+    _shortcutSubscription = KeyReceived.Subscribe([weakEditor](const Korvane::Platform::AppModel::KeyEvent& key) {
+      using Korvane::Platform::AppModel::KeyModifiers;
+      using Korvane::Platform::AppModel::VirtualKey;
+      const auto editor = weakEditor.lock();
+      const auto tools = std::dynamic_pointer_cast<MTToolsController>(editor ? editor->GetToolsController() : nullptr);
+      const bool plainPress = key.isPressed && !key.isRepeat && key.modifiers == KeyModifiers::None;
+      if (tools && plainPress && key.key == VirtualKey::Enter) return tools->ReturnPressed();
+      if (tools && plainPress && key.key == VirtualKey::Escape) return tools->EscapePressed();
+      if (auto store = std::dynamic_pointer_cast<MTCommandStore>(MTKorvaAppConfig::GetInstance()->GetCommandStore()))
+        store->PerformShortcutOfKey(key);
+    });
     _sectionViewSubscription = modelEditor->IsSectionViewEnabledChanged.Subscribe([this](bool on) { SetSectionView(on); });
   }
   if (auto editor = std::dynamic_pointer_cast<MTModelEditor>(modelEditor)) {
@@ -63,6 +79,7 @@ void RenderPanel::UnbindEditor() {
     SetSelection(nullptr, nullptr);
     SetViewState(nullptr);
   }
+  _shortcutSubscription.Reset();
   _sectionViewSubscription.Reset();
   _defaultViewSubscription.Reset();
   _viewExtentSubscription.Reset();

@@ -4,12 +4,17 @@
 #include <QStyleHints>
 #include <QTest>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/MTAsyncQueue.h"
+#include "ModelCore/MTCommandStore.h"
 #include "ModelCore/MTEditorController.h"
+#include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTModelEditor.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "tests/ModelCore.UI/PanelInput.h"
@@ -106,6 +111,63 @@ TEST_F(RenderPanelEditorHeadless, FollowsTheModelEditorsSectionViewAndTheCompone
   editor->SetSectionViewEnabled(true);
   ProcessEventsUntil([] { return false; }, 50);
   EXPECT_FALSE(panel->IsSectionViewEnabled());
+}
+
+// Bound to an editor, a key the panel takes performs the shortcut's command of the shipped table,
+// and Return and Escape go to the tools controller; unbound, keys perform nothing.
+TEST_F(RenderPanelEditorHeadless, KeysPerformShortcutsAndReturnAndEscapeReachTheToolsWhileBound) {
+  using Korvane::Platform::AppModel::KeyEvent;
+  using Korvane::Platform::AppModel::KeyModifiers;
+  using Korvane::Platform::AppModel::VirtualKey;
+  setenv("KORVANE_ASSETS", KORVANE_SOURCE_ASSETS_DIR, 1);
+  ModelCore::MTKorvaAppConfig::ResetForTesting();
+  auto store = std::dynamic_pointer_cast<ModelCore::MTCommandStore>(ModelCore::MTKorvaAppConfig::GetInstance()->GetCommandStore());
+  ASSERT_TRUE(store);
+  std::vector<std::pair<ModelCore::CommandType, std::optional<ModelCore::CommandOpenFrom>>> begun;
+  store->SetToolStarter([&](ModelCore::CommandType command, const ModelCore::MTCommandAction&,
+                            const ModelCore::MTCommandContext& context) { begun.emplace_back(command, context.OpenFrom); });
+  store->SetConditionsSource([] { return ModelCore::MTCommandConditions{.DesignOpen = true}; });
+  store->SetShouldSingleKeysTriggerHotkeys(true);
+  const KeyEvent e{.key = VirtualKey::E, .isPressed = true};
+  const KeyEvent ctrlShiftU{.key = VirtualKey::U, .isPressed = true, .modifiers = KeyModifiers::Control | KeyModifiers::Shift};
+
+  panel->ReceiveKey(e);
+  EXPECT_TRUE(begun.empty()) << "not bound";
+  panel->BindToEditor(app);
+  panel->ReceiveKey(e);
+  panel->ReceiveKey(ctrlShiftU);
+  panel->SetIgnoreKeyboardEvents(true);
+  panel->ReceiveKey(e);
+  panel->SetIgnoreKeyboardEvents(false);
+  panel->BindToEditor(nullptr);
+  panel->ReceiveKey(e);
+  using ModelCore::CommandOpenFrom;
+  using ModelCore::CommandType;
+  EXPECT_EQ(begun, (std::vector<std::pair<CommandType, std::optional<CommandOpenFrom>>>{
+                       {CommandType::CommandType_ToolExtrude, CommandOpenFrom::SingleKeyPress},
+                       {CommandType::CommandType_ToolIntersect, CommandOpenFrom::Shortcut}}));
+
+  // Return and Escape pressed alone are the tools controller's: here its UI-tools delegate's.
+  struct UIDelegate : ModelCore::IUIToolsControllerDelegate {
+    void DidHitReturn() override { hits.push_back("return"); }
+    void DidHitEscape() override { hits.push_back("escape"); }
+    std::vector<std::string> hits;
+  };
+  auto ui = std::make_shared<UIDelegate>();
+  controller->ToolsController()->SetUIToolsControllerDelegate(ui);
+  panel->BindToEditor(app);
+  begun.clear();
+  for (const KeyEvent& key : {KeyEvent{.key = VirtualKey::Enter, .isPressed = true},
+                              KeyEvent{.key = VirtualKey::Escape, .isPressed = true},
+                              KeyEvent{.key = VirtualKey::Enter, .isPressed = true, .isRepeat = true},
+                              KeyEvent{.key = VirtualKey::Escape},
+                              KeyEvent{.key = VirtualKey::Enter, .isPressed = true, .modifiers = KeyModifiers::Control}})
+    panel->ReceiveKey(key);
+  EXPECT_EQ(ui->hits, (std::vector<std::string>{"return", "escape"}));
+  EXPECT_TRUE(begun.empty());
+  panel->BindToEditor(nullptr);
+  ModelCore::MTKorvaAppConfig::ResetForTesting();
+  unsetenv("KORVANE_ASSETS");
 }
 
 // A finger held still asks for the context menu once, at its place; a moved or short touch does not.
