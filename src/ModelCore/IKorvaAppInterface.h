@@ -47,6 +47,8 @@ public:
   Korvane::Event<const std::string&, std::optional<CommandOpenFrom>, Korvane::Platform::AppModel::Point>
       ShowCommandSearchRequested;
   Korvane::Event<> TogglePropertiesSidebarRequested;
+  // A change the user asked for failed; the text is already localized.
+  Korvane::Event<const std::string&> ErrorOccurred;
 };
 
 }  // namespace ModelCore

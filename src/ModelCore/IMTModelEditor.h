@@ -71,6 +71,8 @@ public:
 
   // hasSelection, hasBodyPartSelectionChanged, hasAnnotationSelectionChanged
   Korvane::Event<bool, bool, bool> HasSelectionChanged;
+  // After each change of the open design, and when it opens or closes.
+  Korvane::Event<bool, bool> UndoRedoStateChanged;  // can undo, can redo
   // The camera as the application moves it; the render panel follows it.
   virtual std::shared_ptr<IMTCameraController> GetCameraController() { return nullptr; }
 };

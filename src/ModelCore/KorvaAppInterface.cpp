@@ -21,13 +21,25 @@ void KorvaAppInterface::NewInputTypeDetected(InputType inputType) { _lastInputTy
 
 std::shared_ptr<IMTEditorController> KorvaAppInterface::GetEditorController() {
   std::lock_guard lock(_mutex);
-  if (!_editorController) _editorController = std::make_shared<MTEditorController>();
+  if (!_editorController) {
+    _editorController = std::make_shared<MTEditorController>();
+    FollowErrors();
+  }
   return _editorController;
+}
+
+void KorvaAppInterface::FollowErrors() {
+  _editorErrors.Reset();
+  auto controller = std::dynamic_pointer_cast<MTEditorController>(_editorController);
+  if (!controller) return;
+  // The controller raises on the UI thread already.
+  _editorErrors = controller->ErrorOccurred.Subscribe([this](const std::string& message) { ErrorOccurred.Raise(message); });
 }
 
 void KorvaAppInterface::SetEditorController(std::shared_ptr<IMTEditorController> controller) {
   std::lock_guard lock(_mutex);
   _editorController = std::move(controller);
+  FollowErrors();
 }
 
 bool KorvaAppInterface::ShutdownEditorController(std::chrono::milliseconds patience) {

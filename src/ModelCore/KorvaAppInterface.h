@@ -59,6 +59,8 @@ public:
   Korvane::Event<double, double> OrientationCubeOffsetChanged;
 
 private:
+  // The editor controller's failed changes are this interface's ErrorOccurred. Under _mutex.
+  void FollowErrors();
   void Send(const std::string& name, const std::vector<std::pair<std::string, std::string>>& properties);
 
   mutable std::mutex _mutex;
@@ -66,6 +68,7 @@ private:
   std::optional<InputType> _lastInputType;
   std::vector<WorkspaceComplexityTrigger> _complexityStatisticsSent;
   std::shared_ptr<IMTEditorController> _editorController;
+  Korvane::Subscription _editorErrors;
   std::shared_ptr<MTTelemetryLogger> _telemetryLogger;
   std::vector<std::string> _sentStatistics;
   bool _initializedRaised = false;

@@ -13,6 +13,8 @@
 #include "ModelCore/IMTToolsController.h"
 #include "ModelCore/MTDesignBodies.h"
 #include "ModelCore/MTModelEditor.h"
+#include "ModelCore/MTShapeOperations.h"
+#include "ModelCore/IMTProjectSnapshot.h"
 
 namespace ModelCore {
 
@@ -88,6 +90,24 @@ public:
   void ObserveCurrentProjectChanged() override;
   void CreateSnapshot(std::shared_ptr<IMTCancellationToken> cancelToken, bool isIterative, bool isForceBlocking,
                       ProjectSnapshotDelegate answer) override;
+
+  // The tools' results (MTShapeOperations.h), computed on the worker in the order called; `done`
+  // runs on the UI thread with the outcome, its shapes copies that share nothing with the design.
+  // Confirm applies a result that is done as one undo step, saved with the design (ChangeAndSave);
+  // any other outcome changes nothing and raises ErrorOccurred with its text. `cancel` (may be
+  // null) is polled by the operation's progress user break. Preview only computes.
+  void ConfirmOperation(MTOperationInput input, std::shared_ptr<IMTCancellationToken> cancel,
+                        std::function<void(const MTOperationOutcome&)> done);
+  void PreviewOperation(MTOperationInput input, std::shared_ptr<IMTCancellationToken> cancel,
+                        std::function<void(const MTOperationOutcome&)> done);
+  void MeasureSelection(MTMeasureInput input, std::function<void(const MTMeasurement&)> done);
+  // Steps back or forward through the design's changes, on the worker; each step is saved with the
+  // design like any change. The model editor raises UndoRedoStateChanged after each change.
+  void Undo();
+  void Redo();
+
+  // The text of a change that failed, already localized; the application interface passes it on.
+  Korvane::Event<const std::string&> ErrorOccurred;
 
   // The legacy file's name once converted: kept, and never converted again.
   static constexpr const char* kConvertedWorkspaceSuffix = ".converted";

@@ -1,6 +1,8 @@
 // The editor controller's editor side: the active editor with the meshing of the open design,
 // the change reports, the busy reports and the sync snapshots.
+#include <optional>
 #include <system_error>
+#include <utility>
 
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Tool.hxx>
@@ -66,6 +68,16 @@ void MTEditorController::InitEditorSide() {
   _activateOnLoad = WorkspaceLoaded.Subscribe([this] { SetActiveEditor(EditorType::Model); });
   // Each design opens under the default tool: selecting.
   _defaultToolOnLoad = WorkspaceLoaded.Subscribe([this] { _tools->BeginDefaultTool(std::nullopt); });
+  // The editor hears of each change of what can be undone and redone.
+  _session->worker->Post([this] {
+    std::weak_ptr<MTDesignWorker> worker = _session->worker;
+    _session->SetUndoRedoObserver([worker, editor = _modelEditor, last = std::optional<std::pair<bool, bool>>()](
+                                      bool canUndo, bool canRedo) mutable {
+      if (last == std::pair(canUndo, canRedo)) return;
+      last = std::pair(canUndo, canRedo);
+      if (auto alive = worker.lock()) alive->Reply([editor, canUndo, canRedo] { editor->UndoRedoStateChanged.Raise(canUndo, canRedo); });
+    });
+  });
 }
 
 int MTEditorController::MeshBodies(bool parallel) {

@@ -13,6 +13,7 @@ MTEditorSession::MTEditorSession(std::shared_ptr<Korvane::IDispatcher> ui)
 MTEditorSession::~MTEditorSession() {
   helpers->Cancel();
   worker->Stop();
+  _undoRedoObserver = nullptr;
   CloseDesign();
 }
 
@@ -29,17 +30,66 @@ bool MTEditorSession::Save() {
 bool MTEditorSession::ChangeAndSave(const std::function<bool(const Handle(TDocStd_Document)&)>& change) {
   if (!design) return false;
   const Handle(TDocStd_Document) document = design->document;
-  if (CadReading::Guarded(false, [&] { return change(document) && Save(); })) {
+  document->OpenCommand();
+  const bool changed = CadReading::Guarded(false, [&] { return change(document); });
+  const bool committed = changed && CadReading::Guarded(false, [&] {
+    document->CommitCommand();
+    return true;
+  });
+  if (!committed) {
+    if (CadReading::Guarded(false, [&] {
+          if (document->HasOpenCommand()) document->AbortCommand();
+          return true;
+        })) {
+      DesignChanged();
+      return false;
+    }
+    // What the abort could not put back is read again from the file, which holds the design as it was.
+    ReadAgain();
+    return false;
+  }
+  if (CadReading::Guarded(false, [&] { return Save(); })) {
     DesignChanged();
     return true;
   }
-  // The document on disk is the design as it was: read it again in place of the changed one.
+  // The file is the design as it was: so is the document once the step is taken back, and no
+  // step is left to redo it.
+  if (!CadReading::Guarded(false, [&] {
+        if (!document->Undo()) return false;
+        document->ClearRedos();
+        return true;
+      }))
+    ReadAgain();
+  DesignChanged();
+  return false;
+}
+
+bool MTEditorSession::Undo() { return Step(true); }
+bool MTEditorSession::Redo() { return Step(false); }
+
+bool MTEditorSession::Step(bool back) {
+  if (!design) return false;
+  const Handle(TDocStd_Document) document = design->document;
+  const bool stepped = CadReading::Guarded(false, [&] {
+    if ((back ? document->GetAvailableUndos() : document->GetAvailableRedos()) <= 0) return false;
+    return back ? document->Undo() : document->Redo();
+  });
+  if (!stepped) return false;
+  if (CadReading::Guarded(false, [&] { return Save(); })) {
+    DesignChanged();
+    return true;
+  }
+  if (!CadReading::Guarded(false, [&] { return back ? document->Redo() : document->Undo(); })) ReadAgain();
+  DesignChanged();
+  return false;
+}
+
+void MTEditorSession::ReadAgain() {
   const MTOpenDesign previous = *design;
   CloseDesign();
   const DesignReadResult read =
       MTDesignDocument::ReadChecked(*helpers, previous.projectFolder / MTProjectVersion::kDocumentFileName, nullptr);
   if (read.status == DesignReadStatus::Done) OpenDesign(MTOpenDesign{read.document, previous.projectFolder, previous.mode});
-  return false;
 }
 
 void MTEditorSession::CloseDesign() {
@@ -52,6 +102,12 @@ void MTEditorSession::CloseDesign() {
 void MTEditorSession::OpenDesign(MTOpenDesign opened) {
   CloseDesign();
   design = std::move(opened);
+  // The history starts with the design's opening: it is not saved.
+  if (!design->document.IsNull()) {
+    design->document->ClearUndos();
+    design->document->ClearRedos();
+    design->document->SetUndoLimit(kUndoLimit);
+  }
   DesignChanged();
 }
 
@@ -63,6 +119,15 @@ void MTEditorSession::DesignChanged() {
     _complexity = counts;
   }
   _feedPending = true;
+  if (_undoRedoObserver) {
+    const bool canUndo = design && design->document->GetAvailableUndos() > 0;
+    const bool canRedo = design && design->document->GetAvailableRedos() > 0;
+    _undoRedoObserver(canUndo, canRedo);
+  }
+}
+
+void MTEditorSession::SetUndoRedoObserver(std::function<void(bool canUndo, bool canRedo)> observer) {
+  _undoRedoObserver = std::move(observer);
 }
 
 void MTEditorSession::FeedDesign() {

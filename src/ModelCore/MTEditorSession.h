@@ -33,9 +33,16 @@ public:
 
   // Worker thread: writes the open design's document under this build's version for its mode.
   bool Save();
-  // Worker thread: runs `change` on the open document and saves it. When either fails, the open
-  // design is read again from its document, which the failed save left as it was.
+  // Worker thread: runs `change` on the open document as one command, an undo step, and saves it.
+  // A change that answers false or throws is aborted; a save that fails takes the step back (the
+  // failed save left the file as it was). Either way the design is as it was.
   bool ChangeAndSave(const std::function<bool(const Handle(TDocStd_Document)&)>& change);
+  // Worker thread: takes the last step back, or forward again, and saves the design so; false when
+  // there is none, or the save failed (the step is then taken again the other way).
+  bool Undo();
+  bool Redo();
+  // The steps kept to undo; older ones go.
+  static constexpr int kUndoLimit = 100;
   // Worker thread.
   void CloseDesign();
   void OpenDesign(MTOpenDesign opened);
@@ -46,6 +53,9 @@ public:
   // Worker thread: the feed sees the design if it changed since the feed last saw it; its answer
   // goes to the UI thread.
   void FeedDesign();
+  // Worker thread: told after each change, open and close whether there is a step to undo and
+  // one to redo.
+  void SetUndoRedoObserver(std::function<void(bool canUndo, bool canRedo)> observer);
   // Worker thread: the feed from now on (none: nothing more is fed); it sees the design at once.
   void SetFeed(MTDesignFeed feed);
   // Any thread: the counts of the design as the last change left it.
@@ -60,7 +70,12 @@ public:
   std::optional<MTOpenDesign> design;
 
 private:
+  bool Step(bool back);
+  // Closes the open design and opens it again from its file.
+  void ReadAgain();
+
   MTDesignFeed _feed;
+  std::function<void(bool, bool)> _undoRedoObserver;
   bool _feedPending = false;
   mutable std::mutex _complexityMutex;
   MTDesignComplexity _complexity;

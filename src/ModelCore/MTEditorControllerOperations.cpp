@@ -1,0 +1,110 @@
+// The editor controller's tool results: operations computed and applied on the worker, one undo
+// step each, and the steps back and forward.
+#include <BRepBuilderAPI_Copy.hxx>
+#include <Message_ProgressIndicator.hxx>
+#include <Message_ProgressScope.hxx>
+
+#include "CadReading/Guarded.h"
+#include "ModelCore/Localization.h"
+#include "ModelCore/MTEditorController.h"
+#include "ModelCore/MTEditorSession.h"
+
+namespace ModelCore {
+
+namespace {
+
+// OpenCASCADE's user break, answered by the caller's token.
+class CancellableProgress : public Message_ProgressIndicator {
+  DEFINE_STANDARD_RTTI_INLINE(CancellableProgress, Message_ProgressIndicator)
+
+public:
+  explicit CancellableProgress(std::shared_ptr<IMTCancellationToken> cancel) : _cancel(std::move(cancel)) {}
+  Standard_Boolean UserBreak() override { return _cancel && _cancel->IsCancelled(); }
+  void Show(const Message_ProgressScope&, const Standard_Boolean) override {}
+
+private:
+  std::shared_ptr<IMTCancellationToken> _cancel;
+};
+
+// The outcome as it may leave the worker: its shapes copied, so that nothing the UI thread meshes
+// or draws is shared with the design.
+MTOperationOutcome Detached(MTOperationOutcome outcome) {
+  auto copy = [](const TopoDS_Shape& shape) {
+    return shape.IsNull() ? shape : BRepBuilderAPI_Copy(shape, Standard_True, Standard_False).Shape();
+  };
+  for (auto& replaced : outcome.change.replaced) {
+    replaced.shape = copy(replaced.shape);
+    replaced.history.Nullify();
+  }
+  for (auto& added : outcome.change.added) added.shape = copy(added.shape);
+  return outcome;
+}
+
+MTOperationOutcome Compute(const std::optional<MTOpenDesign>& design, const MTOperationInput& input,
+                           const std::shared_ptr<IMTCancellationToken>& cancel) {
+  if (!design) return {MTOperationStatus::Refused, {}, "ErrorMessages.Operation.noDesign"};
+  Handle(CancellableProgress) progress = new CancellableProgress(cancel);
+  return CadReading::Guarded(MTOperationOutcome{MTOperationStatus::Failed, {}, "ErrorMessages.Operation.failed"},
+                             [&] { return ComputeOperation(design->document, input, progress->Start()); });
+}
+
+}  // namespace
+
+void MTEditorController::ConfirmOperation(MTOperationInput input, std::shared_ptr<IMTCancellationToken> cancel,
+                                          std::function<void(const MTOperationOutcome&)> done) {
+  _session->worker->Post([this, input = std::move(input), cancel = std::move(cancel), done = std::move(done)] {
+    MTOperationOutcome outcome;
+    const bool changed = _session->design && _session->ChangeAndSave([&](const Handle(TDocStd_Document)& document) {
+      outcome = Compute(_session->design, input, cancel);
+      if (!outcome.Done()) return false;
+      if (ApplyDesignChange(document, outcome.change)) return true;
+      outcome = {MTOperationStatus::Failed, {}, "ErrorMessages.Operation.failed"};
+      return false;
+    });
+    if (!_session->design) outcome = {MTOperationStatus::Refused, {}, "ErrorMessages.Operation.noDesign"};
+    if (changed) _session->FeedDesign();
+    // Done, but the save failed: nothing changed.
+    if (!changed && outcome.Done()) outcome = {MTOperationStatus::Failed, {}, "ErrorMessages.Operation.failed"};
+    outcome = Detached(std::move(outcome));
+    _session->worker->Reply([this, outcome = std::move(outcome), done] {
+      // A cancel is the user's own doing, not an error.
+      if (!outcome.Done() && outcome.status != MTOperationStatus::Cancelled) ErrorOccurred.Raise(Localization::LocalizedString(outcome.errorKey));
+      if (done) done(outcome);
+    });
+  });
+}
+
+void MTEditorController::PreviewOperation(MTOperationInput input, std::shared_ptr<IMTCancellationToken> cancel,
+                                          std::function<void(const MTOperationOutcome&)> done) {
+  _session->worker->Post([this, input = std::move(input), cancel = std::move(cancel), done = std::move(done)] {
+    MTOperationOutcome outcome = Detached(Compute(_session->design, input, cancel));
+    _session->worker->Reply([outcome = std::move(outcome), done] {
+      if (done) done(outcome);
+    });
+  });
+}
+
+void MTEditorController::MeasureSelection(MTMeasureInput input, std::function<void(const MTMeasurement&)> done) {
+  _session->worker->Post([this, input = std::move(input), done = std::move(done)] {
+    const MTMeasurement measured = _session->design
+        ? CadReading::Guarded(MTMeasurement{}, [&] { return Measure(_session->design->document, input); })
+        : MTMeasurement{};
+    _session->worker->Reply([measured, done] {
+      if (done) done(measured);
+    });
+  });
+}
+
+void MTEditorController::Undo() {
+  _session->worker->Post([this] {
+    if (_session->Undo()) _session->FeedDesign();
+  });
+}
+
+void MTEditorController::Redo() {
+  _session->worker->Post([this] {
+    if (_session->Redo()) _session->FeedDesign();
+  });
+}
+
+}  // namespace ModelCore
