@@ -143,8 +143,8 @@ struct MTFaceMoveInput {
   bool newBody = false;
 };
 
-// The picked edges (a chain on one planar face) offset within that face by `distance` (outward
-// > 0), and the offset wire imprinted on the face (BRepAlgoAPI_Splitter), which it splits.
+// The picked edges (a chain on one planar face) offset by `distance` (> 0) into that face, and the
+// offset wire imprinted on the face (BRepAlgoAPI_Splitter), which it splits.
 struct MTEdgeOffsetInput {
   std::vector<MTShapePick> edges;
   MTShapePick face;
@@ -221,9 +221,9 @@ MTOperationOutcome ComputeOperation(const Handle(TDocStd_Document)& document, co
 // Writes `change` into `document`: a replaced body's solid is replaced in its part
 // (XCAFDoc_ShapeTool::SetShape, then UpdateAssemblies), the part keeping its name and colour; a
 // part placed more than once splits off for the changed placement only. An added body becomes a
-// part of its own named after its original, placed where the original's assembly places it; a
-// removed one leaves its part (a part left empty leaves the design). False, and the document
-// possibly half changed, when a body named is not in the design: run it inside a command.
+// free part of its own named after its original's part, with its colour; a removed one leaves its
+// part (a part left empty leaves the design). False, and the document possibly half changed, when
+// a body named is not in the design: run it inside a command.
 bool ApplyDesignChange(const Handle(TDocStd_Document)& document, const MTDesignChange& change);
 
 // What the measure tool shows of a selection: the distance between the first two picks, and the
@@ -239,6 +239,9 @@ struct MTMeasurement {
   std::optional<double> volume;
 };
 MTMeasurement Measure(const Handle(TDocStd_Document)& document, const MTMeasureInput& input);
+
+// The ids of the design's bodies, in ForEachDesignBody's order.
+std::vector<MTBodyId> DesignBodyIds(const Handle(TDocStd_Document)& document);
 
 // The body with `id`, placed; null when the design holds none.
 TopoDS_Shape FindDesignBody(const Handle(TDocStd_Document)& document, const MTBodyId& id);
