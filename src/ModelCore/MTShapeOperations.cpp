@@ -848,7 +848,8 @@ bool ApplyDesignChange(const Handle(TDocStd_Document)& document, const MTDesignC
 
 std::vector<MTBodyId> DesignBodyIds(const Handle(TDocStd_Document)& document) {
   std::vector<MTBodyId> ids;
-  for (const BodyPlace& body : DesignBodies(document).All()) ids.push_back(body.id);
+  const DesignBodies bodies(document);
+  for (const BodyPlace& body : bodies.All()) ids.push_back(body.id);
   return ids;
 }
 

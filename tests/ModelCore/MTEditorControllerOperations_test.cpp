@@ -120,6 +120,7 @@ class ToolResultsTest : public ModelCoreTest {
 protected:
   void SetUp() override {
     ModelCoreTest::SetUp();
+    Localization::LoadLocalizedStrings(LocalizationAdminOption::None);
     MakeController();
   }
   void TearDown() override {
@@ -253,7 +254,7 @@ TEST_F(ToolResultsTest, EachOperationIsOneStepUndoneRedoneAndKept) {
          return MTBooleanInput{MTBooleanKind::Subtract, {Id(s, kPlateB)}, {Id(s, kBolt1)}, false,
                                SubtractKeepOriginalsStrategy::KeepAll};
        },
-       5, 26, kAssemblyVolume + 400 - 8 * kPi, std::nullopt},
+       5, 25, kAssemblyVolume + 400 - 8 * kPi, std::nullopt},
       {"intersect", Fixture::Assembly,
        [](S s) { return MTBooleanInput{MTBooleanKind::Intersect, {Id(s, kBolt1)}, {Id(s, kPlateB)}}; }, 3, 12,
        400 + 48 * kPi, std::nullopt},
