@@ -60,9 +60,10 @@ void MTEditorController::ConfirmOperation(MTOperationInput input, std::shared_pt
       if (ApplyDesignChange(document, outcome.change)) return true;
       outcome = {MTOperationStatus::Failed, {}, "ErrorMessages.Operation.failed"};
       return false;
-    });
+    }, [this] { _session->FeedDesign(); });  // the result is shown ahead of its save
     if (!_session->design) outcome = {MTOperationStatus::Refused, {}, "ErrorMessages.Operation.noDesign"};
-    if (changed) _session->FeedDesign();
+    // A save that failed took the step back: the design is shown as it is again.
+    _session->FeedDesign();
     // Done, but the save failed: nothing changed.
     if (!changed && outcome.Done()) outcome = {MTOperationStatus::Failed, {}, "ErrorMessages.Operation.failed"};
     outcome = Detached(std::move(outcome));

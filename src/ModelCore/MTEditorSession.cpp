@@ -27,7 +27,8 @@ bool MTEditorSession::Save() {
                                  MTProjectVersion::GetRawProjectVersionOfProjectLoadedInMode(design->mode));
 }
 
-bool MTEditorSession::ChangeAndSave(const std::function<bool(const Handle(TDocStd_Document)&)>& change) {
+bool MTEditorSession::ChangeAndSave(const std::function<bool(const Handle(TDocStd_Document)&)>& change,
+                                   const std::function<void()>& beforeSave) {
   if (!design) return false;
   const Handle(TDocStd_Document) document = design->document;
   document->OpenCommand();
@@ -48,10 +49,9 @@ bool MTEditorSession::ChangeAndSave(const std::function<bool(const Handle(TDocSt
     ReadAgain();
     return false;
   }
-  if (CadReading::Guarded(false, [&] { return Save(); })) {
-    DesignChanged();
-    return true;
-  }
+  DesignChanged();
+  if (beforeSave) beforeSave();
+  if (CadReading::Guarded(false, [&] { return Save(); })) return true;
   // The file is the design as it was: so is the document once the step is taken back, and no
   // step is left to redo it.
   if (!CadReading::Guarded(false, [&] {

@@ -35,8 +35,10 @@ public:
   bool Save();
   // Worker thread: runs `change` on the open document as one command, an undo step, and saves it.
   // A change that answers false or throws is aborted; a save that fails takes the step back (the
-  // failed save left the file as it was). Either way the design is as it was.
-  bool ChangeAndSave(const std::function<bool(const Handle(TDocStd_Document)&)>& change);
+  // failed save left the file as it was). Either way the design is as it was. `beforeSave` runs
+  // once the change is made, ahead of the save (a feed shows the change without waiting for it).
+  bool ChangeAndSave(const std::function<bool(const Handle(TDocStd_Document)&)>& change,
+                     const std::function<void()>& beforeSave = nullptr);
   // Worker thread: takes the last step back, or forward again, and saves the design so; false when
   // there is none, or the save failed (the step is then taken again the other way).
   bool Undo();
