@@ -1,5 +1,6 @@
 #include "CadReading/XcafReaders.h"
 
+#include <fstream>
 #include <optional>
 
 #include <BinXCAFDrivers.hxx>
@@ -58,6 +59,13 @@ void CloseDocument(const Handle(TDocStd_Document)& doc) {
   // held it last, which may come after XcafApplication's.
   Handle(TDocStd_Application) application = Handle(TDocStd_Application)::DownCast(doc->Application());
   (application.IsNull() ? XcafApplication() : application)->Close(doc);
+}
+
+bool SaveDocument(const Handle(TDocStd_Document)& doc, const std::string& path) {
+  std::ofstream stream(path, std::ios::binary | std::ios::trunc);
+  if (!stream || XcafApplication()->SaveAs(doc, stream) != PCDM_SS_OK) return false;
+  stream.close();
+  return static_cast<bool>(stream);
 }
 
 ReadOutcome ReadStep(const std::string& path, const ReadOptions& options, const Handle(TDocStd_Document)& doc,

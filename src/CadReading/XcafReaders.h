@@ -32,6 +32,8 @@ struct ReadOptions {
 Handle(TDocStd_Application) XcafApplication();
 Handle(TDocStd_Document) NewXcafDocument();
 void CloseDocument(const Handle(TDocStd_Document)& doc);
+// Writes `doc` in its storage format to `path` (replaced); false when any of it failed to write.
+bool SaveDocument(const Handle(TDocStd_Document)& doc, const std::string& path);
 
 // Read into `doc`, a fresh XCAF document. The progress counts the transfer, OpenCASCADE's longest
 // step. May throw Standard_Failure; callers run it through Guarded.

@@ -37,14 +37,8 @@ int Prepare(const ModelCore::MTAssemblyImport& record, const std::string& output
 
 int Import(const ModelCore::MTAssemblyImport& record, const std::string& output) {
   const Handle(TDocStd_Document) document = CadReading::NewXcafDocument();
-  int status = kFailed;
-  if (ModelCore::MTAssemblyReader::ImportChosenParts(record, document).empty()) {
-    std::ofstream stream(output, std::ios::binary | std::ios::trunc);
-    if (stream && CadReading::XcafApplication()->SaveAs(document, stream) == PCDM_SS_OK) {
-      stream.close();
-      if (stream) status = kDone;
-    }
-  }
+  const bool imported = ModelCore::MTAssemblyReader::ImportChosenParts(record, document).empty();
+  const int status = imported && CadReading::SaveDocument(document, output) ? kDone : kFailed;
   CadReading::CloseDocument(document);
   return status;
 }

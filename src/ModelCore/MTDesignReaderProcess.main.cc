@@ -66,14 +66,7 @@ int Check(const std::string& input, const std::string& output) {
     return outcome == ModelCore::MTDesignDocument::CheckOutcome::PastBounds ? kPastBounds : kFailed;
   }
   document->ChangeStorageFormat("BinXCAF");
-  int status = kFailed;
-  {
-    std::ofstream stream(output, std::ios::binary | std::ios::trunc);
-    if (stream && CadReading::XcafApplication()->SaveAs(document, stream) == PCDM_SS_OK) {
-      stream.close();
-      if (stream) status = kDone;
-    }
-  }
+  const int status = CadReading::SaveDocument(document, output) ? kDone : kFailed;
   CadReading::CloseDocument(document);
   return status;
 }
