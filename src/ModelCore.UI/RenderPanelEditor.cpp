@@ -5,7 +5,7 @@
 #include "ModelCore.UI/RenderSurface.h"
 #include "ModelCore/MTCommandStore.h"
 #include "ModelCore/MTEditorController.h"
-#include "ModelCore/MTImportTools.h"
+#include "ModelCore/MTToolsController.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTModelEditor.h"
 

@@ -29,6 +29,7 @@
 #include "ModelCore/MTDesignDocument.h"
 #include "ModelCore/MTEditorSession.h"
 #include "ModelCore/MTImportTools.h"
+#include "ModelCore/MTToolsController.h"
 #include "Platform/AppModel/ApplicationData.h"
 
 namespace ModelCore {

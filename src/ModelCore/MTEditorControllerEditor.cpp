@@ -17,7 +17,7 @@
 #include "Core/Guid.h"
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTEditorSession.h"
-#include "ModelCore/MTImportTools.h"
+#include "ModelCore/MTToolsController.h"
 #include "Platform/AppModel/ApplicationData.h"
 
 namespace ModelCore {

@@ -23,9 +23,7 @@
 #include <XCAFDoc_ShapeTool.hxx>
 
 #include "CadReading/Guarded.h"
-#include "ModelCore/MTDebugLogger.h"
 #include "ModelCore/MTEditorSession.h"
-#include "Platform/AppModel/CryptographicBuffer.h"
 
 namespace ModelCore {
 
@@ -181,13 +179,23 @@ std::uint32_t BigEndian32(const std::vector<std::uint8_t>& bytes, std::size_t at
          (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
 }
 
-bool SizeWithin(std::int32_t width, std::int32_t height) {
-  return width > 0 && height > 0 && width <= MTDesignPictures::kMaxSide && height <= MTDesignPictures::kMaxSide;
-}
-
 }  // namespace
 
+// ---- import tools ----
+
+std::shared_ptr<IMTDrawingImportToolController> MakeDrawingImportTool() { return std::make_shared<DrawingImportTool>(); }
+
+std::shared_ptr<IMTSTLImportToolController> MakeSTLImportTool(std::weak_ptr<MTEditorSession> session, std::string path) {
+  return std::make_shared<STLImportTool>(std::move(session), std::move(path));
+}
+
+std::shared_ptr<IMTImageToolController> MakeImageTool() { return std::make_shared<ImageTool>(); }
+
 // ---- pictures ----
+
+bool MTDesignPictures::FitsSize(std::int32_t width, std::int32_t height) {
+  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
+}
 
 std::optional<std::pair<std::int32_t, std::int32_t>> MTDesignPictures::PngSize(const std::vector<std::uint8_t>& bytes) {
   static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -224,344 +232,9 @@ int MTDesignPictures::Count(const Handle(TDocStd_Document)& document) {
   return count;
 }
 
-// ---- tools ----
-
-void MTToolsController::Announce(std::function<void()> raise) {
-  if (_announceAtOnce) return raise();
-  if (const auto session = _session.lock()) session->worker->Reply(std::move(raise));
-}
-
-void MTToolsController::Begin(std::function<void(IToolsHandlerDelegate&)> announce) {
-  if (!_session.lock()) return;
-  // An import tool takes the main slot from a running modelling tool (its controller is replaced).
-  if (_side) EndModellingTool(ToolModality::NonModal);
-  _main.reset();
-  _endMainWhenStored = false;
-  _mainToolActive = true;
-  Announce([delegate = _delegate, announce = std::move(announce)] {
-    if (const auto handler = delegate.lock()) announce(*handler);
-  });
-}
-
-void MTToolsController::BeginDrawingImportTool(std::string, std::string) {
-  auto tool = std::make_shared<DrawingImportTool>();
-  Begin([tool](IToolsHandlerDelegate& delegate) {
-    delegate.DidBeginDrawingImportTool(tool);
-    tool->StateChanged.Raise(DrawingImportToolState{DrawingImportToolPhase::ImportFailed}, ModalToolActionFlags::None);
-  });
-}
-
-void MTToolsController::BeginSTLImportTool(std::string path) {
-  auto tool = std::make_shared<STLImportTool>(_session, std::move(path));
-  Begin([tool](IToolsHandlerDelegate& delegate) { delegate.DidBeginSTLImportTool(tool); });
-}
-
-void MTToolsController::BeginImageTool(std::string pngBase64, std::int32_t width, std::int32_t height) {
-  std::optional<std::vector<std::uint8_t>> png =
-      Korvane::Platform::AppModel::CryptographicBuffer::DecodeFromBase64String(pngBase64);
-  const auto size = png ? MTDesignPictures::PngSize(*png) : std::nullopt;
-  const bool valid = size && SizeWithin(width, height) && size->first == width && size->second == height;
-  auto tool = std::make_shared<ImageTool>();
-  _picture.reset();
-  if (valid) _picture = PendingPicture{std::move(*png), width, height};
-  Begin([tool, valid](IToolsHandlerDelegate& delegate) {
-    delegate.DidBeginImageTool(tool);
-    tool->StateChanged.Raise(valid ? ImageToolControllerPhase::PresentInstructionsAndSlider
-                                   : ImageToolControllerPhase::Dismiss,
-                             valid ? ModalToolActionFlags::Done | ModalToolActionFlags::Cancel
-                                   : ModalToolActionFlags::None);
-  });
-}
-
-void MTToolsController::EndMainTool(bool finished) {
-  if (!_mainToolActive) return;
-  _mainToolActive = false;
-  std::optional<PendingPicture> picture = std::exchange(_picture, std::nullopt);
-  const auto session = _session.lock();
-  if (finished && picture && session) {
-    session->worker->Post([weak = _session, picture = std::move(*picture)] {
-      const auto session = weak.lock();
-      if (!session) return;
-      session->ChangeAndSave([&](const Handle(TDocStd_Document)& document) {
-        return MTDesignPictures::Add(document, MTDesignPictures::Kind::Png, picture.png, picture.width,
-                                     picture.height);
-      });
-      session->FeedDesign();
-    });
-  }
-  if (const auto delegate = _delegate.lock()) delegate->DidEndMainTool();
-  BeginDefaultTool(std::nullopt);
-}
-
-// ---- modelling tools ----
-
-namespace {
-
-std::optional<SelectionBasedToolType> FlagOfKind(MTToolKind kind) {
-  using T = SelectionBasedToolType;
-  switch (kind) {
-    case MTToolKind::FaceOffset: return T::FaceOffset;
-    case MTToolKind::FilletChamfer: return T::FilletChamfer;
-    case MTToolKind::Text: return T::Text;
-    case MTToolKind::Align: return T::Align;
-    case MTToolKind::Mirror: return T::Mirror;
-    case MTToolKind::Pattern: return T::Pattern;
-    case MTToolKind::Rotate: return T::Rotate;
-    case MTToolKind::Scale: return T::Scale;
-    case MTToolKind::Transform: return T::Transform;
-    case MTToolKind::Translate: return T::Translate;
-    case MTToolKind::BooleanIntersection: return T::Intersect;
-    case MTToolKind::BooleanSubtract: return T::Subtract;
-    case MTToolKind::BooleanUnion: return T::Union;
-    case MTToolKind::Extrude: return T::Extrude;
-    case MTToolKind::Loft: return T::Loft;
-    case MTToolKind::Offset: return T::EdgeOffset;
-    case MTToolKind::Project: return T::Project;
-    case MTToolKind::ReplaceFace: return T::ReplaceFace;
-    case MTToolKind::Revolve: return T::Revolve;
-    case MTToolKind::Shell: return T::Shell;
-    case MTToolKind::Split: return T::Split;
-    case MTToolKind::Sweep: return T::Sweep;
-    case MTToolKind::Visualization: return T::Visualization;
-    case MTToolKind::DrawingExport: return T::DrawingExport;
-    default: return std::nullopt;
-  }
-}
-
-// The kinds whose confirmation changes no geometry here: they end as soon as they are confirmed.
-bool KeepsStatesOnly(MTToolKind kind) {
-  switch (kind) {
-    case MTToolKind::ReplaceFace:
-    case MTToolKind::HistoryStepTopolPicker:
-    case MTToolKind::Visualization:
-    case MTToolKind::DrawingExport:
-    case MTToolKind::Measure:
-    case MTToolKind::Text:
-    case MTToolKind::Symmetry:
-    case MTToolKind::Trim: return true;
-    default: return false;
-  }
-}
-
-std::string_view KindName(MTToolKind kind) {
-  for (const auto& member : Korvane::EnumInfo<MTToolKind>::Members)
-    if (member.value == kind) return member.name;
-  return "unknown";
-}
-
-class MTGroupsTool : public IMTGroupsToolController {
-public:
-  void ExitIsolation() override {}
-};
-
-}  // namespace
-
-void MTToolsController::SetSBIHandlerDelegate(std::weak_ptr<ISBIHandlerDelegate> delegate) {
-  _sbiDelegate = std::move(delegate);
-  UpdateSelectionBasedTools();
-}
-
-void MTToolsController::BeginDefaultTool(std::optional<SketchPen> pen) {
-  if (!_session.lock()) return;
-  if (_side) EndModellingTool(ToolModality::NonModal);
-  if (_main && _main->Request().Kind == MTToolKind::Default && !_mainToolActive) {
-    if (const auto tool = std::dynamic_pointer_cast<IMTDefaultToolController>(_main); tool && pen) tool->SwitchPenTo(pen);
-    return;
-  }
-  StartRun({MTToolKind::Default});
-  if (pen)
-    if (const auto tool = std::dynamic_pointer_cast<IMTDefaultToolController>(_main)) tool->SwitchPenTo(pen);
-}
-
-void MTToolsController::BeginDrawingExportTool(std::optional<CommandOpenFrom>) {
-  BeginTool({MTToolKind::DrawingExport}, std::nullopt);
-}
-
-void MTToolsController::BeginTool(const MTToolRequest& request, std::optional<MTCommandContext>) {
-  if (!_session.lock()) return;
-  MTToolRequest begun = request;
-  const bool underDefault = _main && _main->Request().Kind == MTToolKind::Default && !_mainToolActive;
-  if (const auto flag = FlagOfKind(request.Kind); flag && underDefault && request.Modality == ToolModality::Modal &&
-                                                   (SelectionBasedToolsFor(_selection).PrimarySideTools & *flag) == *flag)
-    begun.Modality = ToolModality::NonModal;
-  if (begun.Modality == ToolModality::NonModal && !underDefault) begun.Modality = ToolModality::Modal;
-  StartRun(begun);
-}
-
-void MTToolsController::StartRun(const MTToolRequest& request) {
-  MTStartedTool started = StartTool(request, weak_from_this());
-  if (request.Modality == ToolModality::NonModal) {
-    _side = started.Run;
-    _endSideWhenStored = false;
-  } else {
-    // The new main tool replaces the running one (its controller is replaced too) and any side tool.
-    if (_side) EndModellingTool(ToolModality::NonModal);
-    _mainToolActive = false;
-    _picture.reset();
-    _main = started.Run;
-    _endMainWhenStored = false;
-  }
-  if (request.Kind != MTToolKind::Default) started.Run->SetSelection(_selection);
-  Announce([delegate = _delegate, announce = std::move(started.Announce)] {
-    if (const auto handler = delegate.lock()) announce(*handler);
-  });
-  UpdateSelectionBasedTools();
-}
-
-std::shared_ptr<IMTGroupsToolController> MTToolsController::MakeGroupsTool() {
-  return std::make_shared<MTGroupsTool>();
-}
-
-void MTToolsController::Confirm(MTToolRun& tool) {
-  const std::shared_ptr<MTToolRun> run = tool.shared_from_this();
-  std::function<void(bool)> stored = [weakSelf = weak_from_this(), weakRun = std::weak_ptr<MTToolRun>(run)](bool ok) {
-    const auto self = weakSelf.lock();
-    const auto run = weakRun.lock();
-    if (!self || !run) return;
-    const bool main = run == self->_main;
-    if (!main && run != self->_side) return;  // dismissed meanwhile: the result is dropped
-    if (!ok) {
-      if (main) self->_endMainWhenStored = false;
-      else self->_endSideWhenStored = false;
-      run->ConfirmFailed();
-      return;
-    }
-    run->SetStored();
-    if (main ? self->_endMainWhenStored : self->_endSideWhenStored)
-      self->EndModellingTool(main ? ToolModality::Modal : ToolModality::NonModal);
-    else
-      run->Changed();
-  };
-#if KORVANE_INTERNAL_BUILD
-  if (std::exchange(_failNext, false)) return stored(false);
-  if (_holdResults) {
-    stored = [weakSelf = weak_from_this(), inner = std::move(stored)](bool ok) {
-      if (const auto alive = weakSelf.lock(); alive && alive->_holdResults)
-        alive->_heldResults.push_back([inner, ok] { inner(ok); });
-      else
-        inner(ok);
-    };
-  }
-#endif
-  if (KeepsStatesOnly(run->Request().Kind)) return stored(true);
-  if (!_operation) {
-    MTDebugLogger::Logger()->info("tools: no operation computes the {} tool's result; nothing changes",
-                                  KindName(run->Request().Kind));
-    return stored(false);
-  }
-  _operation(run->Commit(), std::move(stored));
-}
-
-#if KORVANE_INTERNAL_BUILD
-void MTToolsController::HoldResultsForTesting(bool hold) {
-  _holdResults = hold;
-  if (hold) return;
-  for (auto& deliver : std::exchange(_heldResults, {})) deliver();
-}
-#endif
-
-void MTToolsController::EndModellingTool(ToolModality modality) {
-  const auto delegate = _delegate.lock();
-  if (modality == ToolModality::NonModal) {
-    if (!_side) return;
-    _side.reset();
-    _endSideWhenStored = false;
-    if (delegate) delegate->DidEndSideTool();
-  } else {
-    if (!_main) return;
-    _main.reset();
-    _endMainWhenStored = false;
-    if (delegate) delegate->DidEndMainTool();
-    BeginDefaultTool(std::nullopt);
-  }
-  UpdateSelectionBasedTools();
-}
-
-void MTToolsController::FinishToolBasedOnModality(ToolModality modality) {
-  if (modality == ToolModality::Modal && _mainToolActive) return EndMainTool(true);
-  const std::shared_ptr<MTToolRun> run = modality == ToolModality::Modal ? _main : _side;
-  if (!run || run->Request().Kind == MTToolKind::Default) return;
-  if (run->Stored()) return EndModellingTool(modality);
-  bool& endWhenStored = modality == ToolModality::Modal ? _endMainWhenStored : _endSideWhenStored;
-  endWhenStored = true;
-  if (!run->Finish()) {
-    endWhenStored = false;
-    MTDebugLogger::Logger()->info("tools: the {} tool cannot be finished before its picks are made",
-                                  KindName(run->Request().Kind));
-  }
-}
-
-void MTToolsController::DismissToolBasedOnModality(ToolModality modality) {
-  if (modality == ToolModality::Modal && _mainToolActive) return EndMainTool(false);
-  const std::shared_ptr<MTToolRun> run = modality == ToolModality::Modal ? _main : _side;
-  if (!run || run->Request().Kind == MTToolKind::Default) return;
-  EndModellingTool(modality);
-}
-
-void MTToolsController::CloseTools() {
-  const auto delegate = _delegate.lock();
-  if (_side) {
-    _side.reset();
-    if (delegate) delegate->DidEndSideTool();
-  }
-  if (_mainToolActive) {
-    _mainToolActive = false;
-    _picture.reset();
-    if (delegate) delegate->DidEndMainTool();
-  } else if (_main) {
-    _main.reset();
-    if (delegate) delegate->DidEndMainTool();
-  }
-  _endMainWhenStored = _endSideWhenStored = false;
-}
-
-void MTToolsController::SelectionChanged(std::vector<MTToolPick> selection) {
-  if (selection == _selection) return;
-  _selection = std::move(selection);
-  if (_side) _side->SetSelection(_selection);
-  else if (_main && !_mainToolActive) _main->SetSelection(_selection);
-  UpdateSelectionBasedTools();
-}
-
-bool MTToolsController::UpdateSelectedAnnotation(double value) {
-  const std::shared_ptr<MTToolRun> run = _side ? _side : (_mainToolActive ? nullptr : _main);
-  if (!run || !run->SetValue(value)) return false;
-  if (run == _side)
-    if (const auto delegate = _delegate.lock()) delegate->NotifyUIOfToolChangesMade(true);
-  return true;
-}
-
-void MTToolsController::ReturnPressed() {
-  if (const auto delegate = _uiDelegate.lock()) return delegate->DidHitReturn();
-  FinishToolBasedOnModality(_side ? ToolModality::NonModal : ToolModality::Modal);
-}
-
-void MTToolsController::EscapePressed() {
-  if (const auto delegate = _uiDelegate.lock()) return delegate->DidHitEscape();
-  DismissToolBasedOnModality(_side ? ToolModality::NonModal : ToolModality::Modal);
-}
-
-std::vector<MTPickKind> MTToolsController::PickKinds() const {
-  if (_side) return _side->PickKinds();
-  if (_main && !_mainToolActive) return _main->PickKinds();
-  return {};
-}
-
-void MTToolsController::UpdateSelectionBasedTools() {
-  if (!_sbiDelegate.lock()) return;
-  const bool underDefault = _main && _main->Request().Kind == MTToolKind::Default && !_mainToolActive;
-  SelectionBasedTools tools = underDefault ? SelectionBasedToolsFor(_selection) : SelectionBasedTools{};
-  ActiveTools active;
-  if (_main && !underDefault) active.ActiveMainTool = FlagOfKind(_main->Request().Kind);
-  if (_side) active.ActiveSideTool = FlagOfKind(_side->Request().Kind);
-  Announce([delegate = _sbiDelegate, tools, active] {
-    if (const auto handler = delegate.lock()) handler->UpdateSelectionBasedAndActiveTools(tools, active);
-  });
-}
-
 void MTDrawingsEditor::AddImage(std::vector<std::uint8_t> pixels, std::int32_t width, std::int32_t height) {
   const auto session = _session.lock();
-  if (!session || !SizeWithin(width, height)) return;
+  if (!session || !MTDesignPictures::FitsSize(width, height)) return;
   if (pixels.size() != std::uint64_t{static_cast<std::uint32_t>(width)} * static_cast<std::uint32_t>(height) * 4u)
     return;
   session->worker->Post([weak = _session, pixels = std::move(pixels), width, height] {

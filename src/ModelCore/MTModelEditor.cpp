@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "ModelCore/MTAsyncQueue.h"
-#include "ModelCore/MTImportTools.h"
+#include "ModelCore/MTToolsController.h"
 #include "ModelCore/Preferences.h"
 
 namespace ModelCore {

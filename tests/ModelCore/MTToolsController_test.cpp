@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ModelCore/MTEditorController.h"
-#include "ModelCore/MTImportTools.h"
+#include "ModelCore/MTToolsController.h"
 #include "tests/ModelCore/ModelCoreTestEnvironment.h"
 
 using namespace ModelCore;

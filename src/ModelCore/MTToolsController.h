@@ -1,0 +1,114 @@
+#pragma once
+// The tools of the open design over the editor controller's worker.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "ModelCore/IMTToolsController.h"
+#include "ModelCore/MTModellingTools.h"
+
+namespace ModelCore {
+
+class MTEditorSession;
+
+// The tools of the open design: the import tools, the default tool and the modelling tools of
+// MTModellingTools in the main slot, one modelling tool beside the default tool in the side slot.
+// Begins reach the delegate through the UI dispatcher after the call; ends come inside Finish,
+// Dismiss and CloseTools (a confirmed tool's once its result is stored), and after a main tool's
+// end the default tool begins.
+class MTToolsController : public IMTToolsController,
+                          public IMTToolHost,
+                          public std::enable_shared_from_this<MTToolsController> {
+public:
+  explicit MTToolsController(std::weak_ptr<MTEditorSession> session) : _session(std::move(session)) {}
+
+  void SetToolsHandlerDelegate(std::weak_ptr<IToolsHandlerDelegate> delegate) override { _delegate = delegate; }
+  void SetUIToolsControllerDelegate(std::weak_ptr<IUIToolsControllerDelegate> delegate) override {
+    _uiDelegate = std::move(delegate);
+  }
+  void SetSBIHandlerDelegate(std::weak_ptr<ISBIHandlerDelegate> delegate) override;
+  void BeginDefaultTool(std::optional<SketchPen> pen) override;
+  // A modal request for a kind that the selection offers as its primary side tool begins that
+  // tool beside the default tool (non-modal).
+  void BeginTool(const MTToolRequest& request, std::optional<MTCommandContext> context) override;
+  void BeginDrawingExportTool(std::optional<CommandOpenFrom> openFrom) override;
+  // Begins, then fails at once: no drawing reader.
+  void BeginDrawingImportTool(std::string path, std::string name) override;
+  void BeginSTLImportTool(std::string path) override;
+  // Checks the text is base64 of a PNG whose header gives `width` × `height`; input that does not
+  // check out dismisses the tool at once. The picture joins the open design when the tool is
+  // finished; dismissed, it is dropped.
+  void BeginImageTool(std::string pngBase64, std::int32_t width, std::int32_t height) override;
+  std::shared_ptr<IMTGroupsToolController> MakeGroupsTool() override;
+  // A tool that cannot be confirmed yet is left as it is; one whose result is being computed ends
+  // once it is stored.
+  void FinishToolBasedOnModality(ToolModality modality) override;
+  void DismissToolBasedOnModality(ToolModality modality) override;
+  // Ends the side and the main tool; no default tool begins (the design is about to close).
+  void CloseTools() override;
+
+  // The selection of the render panel changed: the running tool picks from it, and the delegate
+  // hears what it offers.
+  void SelectionChanged(std::vector<MTToolPick> selection);
+  // The running tool's value label was set (the side tool's when one runs). False: refused.
+  bool UpdateSelectedAnnotation(double value);
+  // Return and Escape in the render panel: the UI delegate's, or Done and Cancel of the tool.
+  void ReturnPressed();
+  void EscapePressed();
+  // What the render panel lets the user pick for the running tool's phase.
+  std::vector<MTPickKind> PickKinds() const;
+  std::shared_ptr<MTToolRun> MainTool() const { return _main; }
+  std::shared_ptr<MTToolRun> SideTool() const { return _side; }
+
+  // Computes and stores a confirmed tool's result; calls `stored` on the UI thread with whether the
+  // design took it. None set: the kinds that keep states only end, the others are refused.
+  using Operation = std::function<void(MTToolCommit commit, std::function<void(bool stored)> stored)>;
+  void SetOperation(Operation operation) { _operation = std::move(operation); }
+
+  void Announce(std::function<void()> raise) override;
+  void Confirm(MTToolRun& tool) override;
+
+#if KORVANE_INTERNAL_BUILD
+  // Begins and states reach the delegate inside the call that caused them.
+  void AnnounceAtOnceForTesting(bool atOnce) { _announceAtOnce = atOnce; }
+  // The next confirmed tool's result fails, whatever its operation would have done.
+  void FailNextConfirmForTesting() { _failNext = true; }
+  // While held, stored results wait (their tools still computing); letting go delivers them in order.
+  void HoldResultsForTesting(bool hold);
+#endif
+
+  struct PendingPicture {
+    std::vector<std::uint8_t> png;
+    std::int32_t width = 0, height = 0;
+  };
+
+private:
+  // The delegate hears of the tool after the Begin call has returned.
+  void Begin(std::function<void(IToolsHandlerDelegate&)> announce);
+  void EndMainTool(bool finished);
+  void EndModellingTool(ToolModality modality);
+  void StartRun(const MTToolRequest& request);
+  void UpdateSelectionBasedTools();
+
+  std::weak_ptr<MTEditorSession> _session;
+  std::weak_ptr<IToolsHandlerDelegate> _delegate;
+  std::weak_ptr<IUIToolsControllerDelegate> _uiDelegate;
+  std::weak_ptr<ISBIHandlerDelegate> _sbiDelegate;
+  bool _mainToolActive = false;
+  std::optional<PendingPicture> _picture;
+  std::shared_ptr<MTToolRun> _main;
+  std::shared_ptr<MTToolRun> _side;
+  bool _endMainWhenStored = false;
+  bool _endSideWhenStored = false;
+  std::vector<MTToolPick> _selection;
+  Operation _operation;
+  bool _announceAtOnce = false;
+  bool _failNext = false;
+  bool _holdResults = false;
+  std::vector<std::function<void()>> _heldResults;
+};
+
+}  // namespace ModelCore
