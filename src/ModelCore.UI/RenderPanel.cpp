@@ -89,6 +89,9 @@ RenderPanel::RenderPanel(QWidget* parent) : QWidget(parent) {
     _surface->installEventFilter(this);
     _surface->GridStepChanged = [this](double step) { OnGridStepChanged(step); };
     _surface->ViewExtentChanged = [this](double width) { ViewExtentChanged.Raise(width); };
+    // The tool's label follows its parts as the view moves.
+    _surface->FrameRendered = [this] { PlaceToolAnnotations(); };
+    _surface->ManipulatorDragged = [this](const gp_Trsf& moved) { OnManipulatorDragged(moved); };
   }
   _longPress = new QTimer(this);
   _longPress->setSingleShot(true);
@@ -98,6 +101,12 @@ RenderPanel::RenderPanel(QWidget* parent) : QWidget(parent) {
 
 RenderPanel::~RenderPanel() {
   UnbindEditor();
+  SetTools(nullptr, nullptr);
+  _toolSelectionSubscription.Reset();
+  if (_surface) {
+    _surface->FrameRendered = nullptr;
+    _surface->ManipulatorDragged = nullptr;
+  }
   _viewStateSubscriptions.clear();
   if (_surface) _surface->removeEventFilter(this);
 }
@@ -115,6 +124,12 @@ void RenderPanel::SetBodySource(std::shared_ptr<RenderBodies> source) {
 
 void RenderPanel::SetSelection(std::shared_ptr<MTSelection> selection, std::shared_ptr<MTAreaSelection> area) {
   _selection = selection;
+  _toolSelectionSubscription.Reset();
+  // The tool's label stands beside the parts picked.
+  if (_selection) _toolSelectionSubscription = _selection->Changed.Subscribe([this] {
+    PlaceToolAnnotations();
+    UpdateManipulator();
+  });
   if (_surface) _surface->SetSelection(std::move(selection), std::move(area));
 }
 
@@ -207,6 +222,11 @@ void RenderPanel::SetDarkMode(bool dark) {
 void RenderPanel::SetSectionView(bool enabled) {
   _sectionView = enabled;
   if (_surface) _surface->SetSectionView(enabled);
+}
+
+void RenderPanel::SetZebra(bool enabled, bool horizontal) {
+  _zebra = enabled;
+  if (_surface) _surface->SetZebra(enabled, horizontal);
 }
 
 void RenderPanel::SetHorizontalShift(double shift, bool /*animate: the shift is applied at once*/) {
@@ -312,6 +332,7 @@ bool RenderPanel::eventFilter(QObject* watched, QEvent* event) {
 
 void RenderPanel::ReceiveKey(const KeyEvent& key) {
   if (_ignoreKeyboardEvents) return;
+  if (TypeIntoToolLabel(key)) return;
   if (key.isPressed && !key.isRepeat && _app) _app->OnCanvasInput(InputType::Keyboard);
   KeyReceived.Raise(key);
   if (key.isPressed && key.key == VirtualKey::Application) {

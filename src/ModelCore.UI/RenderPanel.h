@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <gp_Trsf.hxx>
+
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -21,11 +23,16 @@
 #include "ModelCore/MTSelection.h"
 #include "ModelCore/MTViewState.h"
 #include "ModelCore/MTSpaceMouseHandler.h"
+#include "ModelCore/MTToolAnnotations.h"
 #include "Platform/AppModel/InputEvents.h"
+
+class QPushButton;
 
 namespace ModelCore {
 
+class IMTModelEditor;
 class MTEditorController;
+class MTToolsController;
 class RenderSurface;
 
 // A right click (or the context-menu key) on the panel.
@@ -84,6 +91,13 @@ public:
   // levelling, hidden edges); BindToEditor sets the model editor's. Null keeps what is shown.
   void SetViewState(std::shared_ptr<MTViewState> state);
 
+  // The tools whose running tool the panel labels, over the view at the tool's parts: the value its
+  // phase sets, in the model editor's unit, and its modes and switches as badges. A click on the
+  // label raises the editor's DimensionAnnotationValueTapped and takes typed keys (digits, a
+  // decimal point, Backspace; Return sets the value through UpdateSelectedAnnotation, Escape drops
+  // it); a click on a badge switches it. BindToEditor sets the editor's; null for none.
+  void SetTools(std::shared_ptr<MTToolsController> tools, std::shared_ptr<IMTModelEditor> editor);
+
   // The component's application interface: the panel follows its theme and view-cube offset and
   // reports its input (OnCanvasInput) and drags (UserInteractivityChanged) to it.
   void SetAppInterface(std::shared_ptr<KorvaAppInterface> app);
@@ -112,6 +126,10 @@ public:
   // Cuts the bodies by a plane through their middle, facing the front view; the cut is capped.
   void SetSectionView(bool enabled);
   bool IsSectionViewEnabled() const { return _sectionView; }
+  // Zebra stripes on the bodies, in horizontal or vertical bands; BindToEditor follows the model
+  // editor's curvature visualization.
+  void SetZebra(bool enabled, bool horizontal);
+  bool IsZebraEnabled() const { return _zebra; }
   // Moves the scene sideways by `shift` device-independent pixels (positive: right).
   void SetHorizontalShift(double shift, bool animate);
   double HorizontalShift() const { return _horizontalShift; }
@@ -164,12 +182,18 @@ public:
     double eye[3], center[3], up[3];
   };
   CameraForTesting CameraStateForTesting() const;
+  // Whether the transforming tool's manipulator is on a body (GL only).
+  bool HasManipulatorForTesting() const;
+  // The running tool's value label and badges as drawn (null, empty: none shown).
+  QPushButton* ToolLabelForTesting() const;
+  std::vector<QPushButton*> ToolBadgesForTesting() const;
 #endif
 
 protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   struct Press {
@@ -189,6 +213,17 @@ private:
   void UpdateRendering();
   void OnGridStepChanged(double step);
   QImage PlainPicture(const MTCanvasSnapshotConfiguration& configuration) const;
+  // The running tool's label and badges (RenderPanelTools.cpp).
+  std::shared_ptr<MTToolRun> RunningTool() const;
+  void RefreshToolAnnotations();
+  void PlaceToolAnnotations();
+  void OnToolLabelClicked();
+  void OnToolBadgeClicked(MTToolBadgeKind kind);
+  // The transforming tools' manipulator on the picked body; a drag of it sets the tool's value.
+  void UpdateManipulator();
+  void OnManipulatorDragged(const gp_Trsf& moved);
+  // A key while the label takes typing; false when it is not the label's.
+  bool TypeIntoToolLabel(const Korvane::Platform::AppModel::KeyEvent& key);
 
   RenderSurface* _surface = nullptr;
   std::shared_ptr<RenderBodies> _source;
@@ -208,6 +243,7 @@ private:
   std::shared_ptr<MTEditorController> _editorController;
   std::shared_ptr<bool> _editorFeedLive;
   Korvane::Subscription _sectionViewSubscription;
+  Korvane::Subscription _zebraSubscription;
   Korvane::Subscription _shortcutSubscription;
   Korvane::Subscription _defaultViewSubscription;
   Korvane::Subscription _viewExtentSubscription;
@@ -220,11 +256,22 @@ private:
   bool _ignoreKeyboardEvents = false;
   bool _darkMode = false;
   bool _sectionView = false;
+  bool _zebra = false;
   bool _interacting = false;
   double _horizontalShift = 0;
   std::pair<double, double> _cubeOffset{0, 0};
   double _gridStep = 10.0;
   std::map<std::uint32_t, Press> _presses;
+
+  std::shared_ptr<MTToolsController> _tools;
+  std::weak_ptr<IMTModelEditor> _toolsEditor;
+  Korvane::Subscription _toolsSubscription;
+  Korvane::Subscription _toolSelectionSubscription;
+  QPushButton* _toolLabel = nullptr;
+  std::optional<MTToolLabel> _shownLabel;
+  std::vector<std::pair<QPushButton*, MTToolBadgeKind>> _toolBadges;
+  std::optional<std::string> _typedValue;  // while the label takes typing
+  std::optional<bool> _annotationOnScreen;
 };
 
 }  // namespace ModelCore

@@ -39,11 +39,16 @@ void RenderPanel::BindToEditor(std::shared_ptr<IKorvaAppInterface> app) {
         store->PerformShortcutOfKey(key);
     });
     _sectionViewSubscription = modelEditor->IsSectionViewEnabledChanged.Subscribe([this](bool on) { SetSectionView(on); });
+    _zebraSubscription = modelEditor->CurvatureVisualizationChanged.Subscribe(
+        [this](bool on, bool horizontal) { SetZebra(on, horizontal); });
   }
   if (auto editor = std::dynamic_pointer_cast<MTModelEditor>(modelEditor)) {
     SetSectionView(editor->IsSectionViewEnabled());
+    const auto [zebra, horizontal] = editor->CurvatureVisualization();
+    SetZebra(zebra, horizontal);
     SetSelection(editor->GetSelection(), editor->AreaSelection());
     _selectionOfEditor = true;
+    SetTools(std::dynamic_pointer_cast<MTToolsController>(editor->GetToolsController()), editor);
     SetViewState(editor->ViewState());
     _defaultViewSubscription = editor->DefaultViewRequested.Subscribe([this] { ResetToDefaultView(); });
     // The grid drawn is the one whose scale the editor shows.
@@ -78,9 +83,11 @@ void RenderPanel::UnbindEditor() {
   if (std::exchange(_selectionOfEditor, false)) {
     SetSelection(nullptr, nullptr);
     SetViewState(nullptr);
+    SetTools(nullptr, nullptr);
   }
   _shortcutSubscription.Reset();
   _sectionViewSubscription.Reset();
+  _zebraSubscription.Reset();
   _defaultViewSubscription.Reset();
   _viewExtentSubscription.Reset();
   if (_surface) _surface->SetGridStepRule(nullptr);

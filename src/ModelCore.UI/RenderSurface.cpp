@@ -9,8 +9,16 @@
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
 #include <Aspect_NeutralWindow.hxx>
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepGProp.hxx>
+#include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
+#include <TopoDS.hxx>
 #include <Graphic3d_Camera.hxx>
+#include <Graphic3d_TextureEnv.hxx>
+#include <Image_PixMap.hxx>
 #include <Graphic3d_TransformPers.hxx>
 #include <Graphic3d_ZLayerSettings.hxx>
 #include <Image_AlienPixMap.hxx>
@@ -454,6 +462,83 @@ Handle(AIS_Shape) RenderSurface::HiddenEdgesOf(const TopoDS_Shape& body) {
   return edges;
 }
 
+void RenderSurface::SetZebra(bool enabled, bool horizontal) {
+  if (enabled == _zebra && horizontal == _zebraHorizontal) return;
+  _zebra = enabled;
+  _zebraHorizontal = horizontal;
+  if (_released || _view.IsNull()) return;
+  ApplyZebra();
+  update();
+}
+
+void RenderSurface::ApplyZebra() {
+  // The view's environment texture is reflected on every shaded face that has no texture of its
+  // own: black and white bands make the reflection lines that show how smoothly faces meet.
+  if (!_zebra) {
+    _view->SetTextureEnv(Handle(Graphic3d_TextureEnv)());
+  } else {
+    constexpr int kSize = 256, kBand = 16;
+    Handle(Image_PixMap) stripes = new Image_PixMap();
+    if (!stripes->InitZero(Image_Format_RGB, kSize, kSize)) return;
+    for (int row = 0; row < kSize; ++row)
+      for (int column = 0; column < kSize; ++column) {
+        const bool dark = (((_zebraHorizontal ? row : column) / kBand) % 2) == 0;
+        const Standard_Byte level = dark ? 25 : 245;
+        Image_ColorRGB& pixel = stripes->ChangeValue<Image_ColorRGB>(row, column);
+        pixel.r() = pixel.g() = pixel.b() = level;
+      }
+    _view->SetTextureEnv(new Graphic3d_TextureEnv(stripes));
+  }
+  _view->Invalidate();
+}
+
+void RenderSurface::SetManipulatedBody(std::optional<std::string> bodyId) {
+  if (bodyId == _manipulatedBody) return;
+  _manipulatedBody = std::move(bodyId);
+  if (_released) return;
+  AttachManipulator();
+  _view->Invalidate();
+  update();
+}
+
+void RenderSurface::AttachManipulator() {
+  if (!_manipulator.IsNull() && _manipulator->IsAttached()) {
+    // What a drag moved goes back: a confirmed move comes as the body's new shape.
+    const Handle(AIS_InteractiveObject) moved = _manipulator->Object();
+    if (!moved.IsNull()) moved->SetLocalTransformation(gp_Trsf());
+    _manipulator->Detach();
+  }
+  if (!_manipulator.IsNull() && _context->IsDisplayed(_manipulator)) _context->Remove(_manipulator, false);
+  _manipulatorDragging = false;
+  if (!_manipulatedBody) return;
+  for (const Shown& shown : _shapes) {
+    if (shown.body.Id != *_manipulatedBody) continue;
+    if (_manipulator.IsNull()) {
+      _manipulator = new AIS_Manipulator();
+      // The part under the pointer is the one a drag takes; scaling is no tool's.
+      _manipulator->SetModeActivationOnDetection(true);
+      _manipulator->SetPart(AIS_MM_Scaling, false);
+      _manipulator->SetZLayer(Graphic3d_ZLayerId_Topmost);
+    }
+    _manipulator->Attach(shown.shape, AIS_Manipulator::OptionsForAttach().SetAdjustPosition(true).SetAdjustSize(true));
+    if (!_context->IsDisplayed(_manipulator)) _context->Display(_manipulator, false);
+    return;
+  }
+}
+
+void RenderSurface::OnObjectDragged(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view,
+                                    AIS_DragAction action) {
+  // The drag's object is known once a start took it, and until its stop lets it go.
+  const bool oursBefore = !_manipulator.IsNull() && myDragObject == _manipulator;
+  AIS_ViewController::OnObjectDragged(context, view, action);
+  if (action == AIS_DragAction_Start) {
+    _manipulatorDragging = !_manipulator.IsNull() && myDragObject == _manipulator;
+    return;
+  }
+  if (action == AIS_DragAction_Update || !oursBefore || !std::exchange(_manipulatorDragging, false)) return;
+  if (_manipulator->IsAttached() && ManipulatorDragged) ManipulatorDragged(_manipulator->Object()->LocalTransformation());
+}
+
 void RenderSurface::SetHiddenEdgesVisible(bool visible) {
   if (visible == _hiddenEdges) return;
   _hiddenEdges = visible;
@@ -729,6 +814,37 @@ std::optional<QPointF> RenderSurface::PanelPointOf(double x, double y, double z)
   return QPointF(px / ratio, py / ratio);
 }
 
+std::optional<QPointF> RenderSurface::AnchorOf(const MTSelectedPart& part) const {
+  if (_released) return std::nullopt;
+  for (const Shown& shown : _shapes) {
+    if (shown.body.Id != part.BodyId) continue;
+    const TopoDS_Shape shape = ShapeOfPart(shown.body.Shape, part);
+    if (shape.IsNull()) return std::nullopt;
+    gp_Pnt at;
+    try {
+      if (shape.ShapeType() == TopAbs_VERTEX) {
+        at = BRep_Tool::Pnt(TopoDS::Vertex(shape));
+      } else if (shape.ShapeType() == TopAbs_EDGE) {
+        const BRepAdaptor_Curve curve(TopoDS::Edge(shape));
+        at = curve.Value((curve.FirstParameter() + curve.LastParameter()) / 2);
+      } else if (shape.ShapeType() == TopAbs_FACE) {
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(shape, props);
+        at = props.CentreOfMass();
+      } else {
+        Bnd_Box box;
+        BRepBndLib::Add(shape, box);
+        if (box.IsVoid()) return std::nullopt;
+        at = gp_Pnt((box.CornerMin().XYZ() + box.CornerMax().XYZ()) / 2);
+      }
+    } catch (const Standard_Failure&) {
+      return std::nullopt;
+    }
+    return PanelPointOf(at.X(), at.Y(), at.Z());
+  }
+  return std::nullopt;
+}
+
 const RenderSurface::Shown* RenderSurface::ShownOf(const Handle(SelectMgr_SelectableObject)& object) const {
   if (object.IsNull()) return nullptr;
   for (const Shown& shown : _shapes)
@@ -904,6 +1020,7 @@ void RenderSurface::initializeGL() {
     _keptCamera.Nullify();
   }
   if (_sectionView) UpdateSectionPlane();
+  if (_zebra) ApplyZebra();
   _bodiesDirty = true;
 }
 
@@ -960,6 +1077,7 @@ void RenderSurface::paintGL() {
   FlushViewEvents(_context, _view, true);
   ++_renderedFrames;
   UpdateGridStep();
+  if (FrameRendered) FrameRendered();
 }
 
 void RenderSurface::UpdateGridStep() {
@@ -1079,6 +1197,7 @@ void RenderSurface::SyncBodies() {
   if (wasEmpty && !_shapes.empty() && !std::exchange(_keepCameraOnSync, false)) _fitPending = true;
   if (_sectionView) UpdateSectionPlane();
   DropVanishedParts();
+  if (_manipulatedBody) AttachManipulator();
   _view->Invalidate();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <AIS_ColoredShape.hxx>
+#include <AIS_Manipulator.hxx>
 #include <AIS_InteractiveContext.hxx>
 #include <AIS_RubberBand.hxx>
 #include <AIS_Shape.hxx>
@@ -58,6 +59,9 @@ public:
   void SetTwoFingerRotation(bool allowed) { SetAllowTouchZRotation(allowed); }
   void SetGridPlane(BasePlane plane);
   void SetHiddenEdgesVisible(bool visible);
+  // Zebra stripes reflected on every body (horizontal or vertical bands), or the plain shading.
+  void SetZebra(bool enabled, bool horizontal);
+  bool IsZebraShown() const { return _zebra; }
   // Turns the camera about its direction until the grid plane's normal points up on the screen.
   void AlignToGridPlane();
 
@@ -77,6 +81,17 @@ public:
   // The current view rendered off screen; null before the view first met its window.
   QImage Snapshot(const MTCanvasSnapshotConfiguration& configuration);
 
+  // Where the running tool's label stands for `part`: a vertex, an edge's middle, a face's centre, a
+  // body's box centre, in panel pixels; none for a part not shown or before the first frame.
+  std::optional<QPointF> AnchorOf(const MTSelectedPart& part) const;
+  // A manipulator on the body `bodyId` (its arrows move it, its rings turn it); none takes it away
+  // and puts the body back where it was. Let go after a drag, ManipulatorDragged gets the body's
+  // move since it was attached.
+  void SetManipulatedBody(std::optional<std::string> bodyId);
+  bool HasManipulator() const { return !_manipulator.IsNull() && _manipulator->IsAttached(); }
+  std::function<void(const gp_Trsf&)> ManipulatorDragged;
+  // Called after every frame drawn.
+  std::function<void()> FrameRendered;
   // Called after a frame in which the grid's step changed.
   std::function<void(double)> GridStepChanged;
   // Called after a frame whose view is wider or narrower (model units) than the last one.
@@ -98,6 +113,8 @@ protected:
   void handleViewRedraw(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view) override;
   bool UpdateMouseClick(const Graphic3d_Vec2i& point, Aspect_VKeyMouse button, Aspect_VKeyFlags modifiers,
                         bool isDoubleClick) override;
+  void OnObjectDragged(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view,
+                       AIS_DragAction action) override;
 
 private:
   // One body as displayed.
@@ -133,6 +150,8 @@ private:
   void UpdateGridStep();
   void RebuildGrid();
   Handle(AIS_Shape) HiddenEdgesOf(const TopoDS_Shape& body);
+  void ApplyZebra();
+  void AttachManipulator();
   void UpdateSectionPlane();
   Graphic3d_Vec2i ToPixels(QPointF position) const;
   double WindowPixelHeight() const;
@@ -181,9 +200,14 @@ private:
   std::optional<AreaDrag> _area;
   BasePlane _gridPlane = BasePlane::XY;
   bool _hiddenEdges = false;
+  bool _zebra = false;
+  bool _zebraHorizontal = false;
   Graphic3d_ZLayerId _hiddenEdgesLayer = Graphic3d_ZLayerId_Topmost;
   bool _doubleClick = false;
   Handle(AIS_RubberBand) _rubberBand;
+  std::optional<std::string> _manipulatedBody;
+  Handle(AIS_Manipulator) _manipulator;
+  bool _manipulatorDragging = false;
 };
 
 }  // namespace ModelCore

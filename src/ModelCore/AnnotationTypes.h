@@ -4,15 +4,15 @@
 #include <cstdint>
 
 #include "Core/EnumInfo.h"
+#include "ModelCore/CircularPatternMeasureType.h"
+#include "ModelCore/CircularPatternOrientation.h"
+#include "ModelCore/LinearPatternMeasureType.h"
 
 namespace ModelCore {
 
 enum class AnnotationPatternMeasureOption : std::int32_t { Total = 0, Neighbour = 1 };
 enum class AnnotationPatternTypeOption : std::int32_t { Linear = 0, Circular = 1 };
 enum class AnnotationPatternOrientationOption : std::int32_t { Absolute = 0, Tangential = 1 };
-enum class CircularPatternMeasureType : std::int32_t { TotalAngle = 0, NeighbourAngle = 1 };
-enum class LinearPatternMeasureType : std::int32_t { CentralTotalLength = 0, CentralNeighbourDistance = 1 };
-enum class CircularPatternOrientation : std::int32_t { Absolute = 0, Rotated = 1 };
 
 // Dimension annotations of the modelling view. Only the members the application names are
 // listed; the component's other values pass through unchanged.
@@ -21,6 +21,21 @@ enum class DimensionAnnotationName : std::int32_t { CylinderRadius = 2, FilletRa
 // Values of the actionable annotations (tap-to-edit) of the modelling view; as above, only the
 // members the application names.
 enum class UIActionableAnnotationValueType : std::int32_t { CylinderRadius = 16, CylinderDiameter = 17, FilletRadius = 21 };
+
+// How a picked value label is to be typed in.
+enum class NumpadValueType : std::int32_t {
+  Angle = 0,
+  Count = 1,
+  Curvature = 2,
+  Normal = 3,
+  Percentage = 4,
+  Scale = 5,
+  Scalar = 6,
+  Hex = 7
+};
+enum class DimensionAnnotationSign : std::int32_t { Signed = 0, Unsigned = 1 };
+enum class ImperialFormatType : std::int32_t { Architectural = 0, Fractional = 1, Decimal = 2 };
+enum class DegreeFormatType : std::int32_t { Fractional = 0, Decimal = 1 };
 
 }  // namespace ModelCore
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Core/Event.h"
+#include "ModelCore/AnnotationTypes.h"
 #include "ModelCore/Color.h"
 #include "ModelCore/IMTAreaSelection.h"
 #include "ModelCore/IMTDrawingsEditor.h"
@@ -68,6 +69,14 @@ public:
   // The value of the running tool's selected label (a numpad's or a drag's); the tool takes it
   // when its operation can.
   virtual void UpdateSelectedAnnotation(double) {}
+  // The running tool's value label was picked, at (centerX, centerY) in the render panel: a
+  // numpad offered for it hands its value to UpdateSelectedAnnotation. Lengths are given and taken
+  // in millimetres, shown in the workspace unit.
+  Korvane::Event<DimensionAnnotationName, double, NumpadValueType, DimensionAnnotationSign, double, double, Unit,
+                 ImperialFormatType, DegreeFormatType>
+      DimensionAnnotationValueTapped;
+  // The running tool's copy badge was clicked; whether copies are made now.
+  Korvane::Event<bool> CopyBadgeTapped;
 
   // hasSelection, hasBodyPartSelectionChanged, hasAnnotationSelectionChanged
   Korvane::Event<bool, bool, bool> HasSelectionChanged;

@@ -136,6 +136,11 @@ void MTModelEditor::SetSectionViewEnabled(bool enabled) {
   });
 }
 
+std::pair<bool, bool> MTModelEditor::CurvatureVisualization() const {
+  std::lock_guard lock(_mutex);
+  return {_isZebraEnabled, _isZebraHorizontal};
+}
+
 void MTModelEditor::SetCurvatureVisualization(bool enabled, bool horizontal) {
   {
     std::lock_guard lock(_mutex);

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ModelCore/IMTModelEditor.h"
@@ -87,6 +88,8 @@ public:
   bool IsSectionViewEnabled() const;
   void SetSectionViewEnabled(bool enabled);
   void SetCurvatureVisualization(bool enabled, bool horizontal);
+  // Zebra stripes: shown, and horizontal.
+  std::pair<bool, bool> CurvatureVisualization() const;
   bool IsGridLocked() const;
   void SetGridLocked(bool locked);
   // The render panel reports how many millimetres its view spans; the grid step follows in a

@@ -13,8 +13,12 @@ namespace ModelCore {
 // ---- tools ----
 
 void MTToolsController::Announce(std::function<void()> raise) {
-  if (_announceAtOnce) return raise();
-  if (const auto session = _session.lock()) session->worker->Reply(std::move(raise));
+  auto then = [raise = std::move(raise), weak = weak_from_this()] {
+    raise();
+    if (const auto self = weak.lock()) self->ToolsChanged.Raise();
+  };
+  if (_announceAtOnce) return then();
+  if (const auto session = _session.lock()) session->worker->Reply(std::move(then));
 }
 
 void MTToolsController::Begin(std::function<void(IToolsHandlerDelegate&)> announce) {
@@ -78,6 +82,7 @@ void MTToolsController::EndMainTool(bool finished) {
   }
   if (const auto delegate = _delegate.lock()) delegate->DidEndMainTool();
   BeginDefaultTool(std::nullopt);
+  Announce([] {});
 }
 
 // ---- modelling tools ----
@@ -262,6 +267,7 @@ void MTToolsController::EndModellingTool(ToolModality modality) {
     BeginDefaultTool(std::nullopt);
   }
   UpdateSelectionBasedTools();
+  Announce([] {});
 }
 
 void MTToolsController::FinishToolBasedOnModality(ToolModality modality) {
@@ -300,6 +306,7 @@ void MTToolsController::CloseTools() {
     if (delegate) delegate->DidEndMainTool();
   }
   _endMainWhenStored = _endSideWhenStored = false;
+  Announce([] {});
 }
 
 void MTToolsController::SelectionChanged(std::vector<MTToolPick> selection) {

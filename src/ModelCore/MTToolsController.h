@@ -71,6 +71,9 @@ public:
   void Announce(std::function<void()> raise) override;
   void Confirm(MTToolRun& tool) override;
 
+  // On the UI thread after a tool began, changed or ended (what the render panel draws for it).
+  Korvane::Event<> ToolsChanged;
+
 #if KORVANE_INTERNAL_BUILD
   // Begins and states reach the delegate inside the call that caused them.
   void AnnounceAtOnceForTesting(bool atOnce) { _announceAtOnce = atOnce; }

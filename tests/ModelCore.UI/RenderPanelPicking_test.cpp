@@ -4,6 +4,7 @@
 #include <BRep_Builder.hxx>
 #include <TopoDS_Compound.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <BRepGProp.hxx>
@@ -459,6 +460,38 @@ TEST_F(PickingGl, ViewStateFieldOfViewHiddenEdgesGridPlaneAndLevel) {
   const gp_Vec direction(gp_Pnt(camera.eye[0], camera.eye[1], camera.eye[2]), gp_Pnt(camera.center[0], camera.center[1], camera.center[2]));
   EXPECT_NEAR(up.Dot(direction.Crossed(gp_Vec(1, 0, 0))), 0.0, 1e-6);
   EXPECT_GT(up.X(), 0.0);
+}
+
+TEST_F(PickingGl, ZebraStripesTheBodiesInEitherDirectionAndGoesAway) {
+  // A ball: the bands bend over its curved face.
+  TopoDS_Shape ball = BRepPrimAPI_MakeSphere(6).Shape();
+  BRepMesh_IncrementalMesh(ball, 0.05);
+  Show({RenderBody{"ball", ball, 0.3, 0.5, 0.8, {}}});
+  const QImage plain = Frame();
+  // The ball's front, around the middle of the picture.
+  const QPoint middle = At(gp_Pnt(0, 0, 0)).toPoint();
+  auto levelsNearMiddle = [&](const QImage& frame) {
+    int dark = 0, light = 0;
+    for (int dy = -20; dy <= 20; dy += 2)
+      for (int dx = -20; dx <= 20; dx += 2) {
+        const QRgb pixel = frame.pixel(middle + QPoint(dx, dy));
+        if (qGray(pixel) < 70) ++dark;
+        if (qGray(pixel) > 200) ++light;
+      }
+    return std::pair(dark, light);
+  };
+  const auto [plainDark, plainLight] = levelsNearMiddle(plain);
+  EXPECT_EQ(plainDark, 0) << "a shaded ball has no black bands";
+
+  panel->SetZebra(true, false);
+  const QImage vertical = Frame();
+  const auto [dark, light] = levelsNearMiddle(vertical);
+  EXPECT_GT(dark, 10);
+  EXPECT_GT(light, 10);
+  panel->SetZebra(true, true);
+  EXPECT_NE(Frame(), vertical);
+  panel->SetZebra(false, true);
+  EXPECT_EQ(Frame(), plain);
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <gp_Pnt.hxx>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QOpenGLWidget>
+#include <QPushButton>
+#include <QTest>
 #include <QScreen>
 #include <QWindow>
 
@@ -20,6 +26,8 @@
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/MTAsyncQueue.h"
 #include "ModelCore/MTEditorController.h"
+#include "ModelCore/Localization.h"
+#include "ModelCore/MTToolsController.h"
 #include "ModelCore/MTModelEditor.h"
 #include "Platform.UI/QtDispatcher.h"
 #include "TestSupport/QtTestEnvironment.h"
@@ -619,6 +627,133 @@ TEST_F(RenderPanelGl, StepFileOpenedInTheEditorIsDrawnAndFollowsItsView) {
     return std::abs(now.eye[0] - fitted.eye[0]) + std::abs(now.eye[1] - fitted.eye[1]) +
                std::abs(now.eye[2] - fitted.eye[2]) < 1e-6;
   }));
+
+  panel->BindToEditor(nullptr);
+  controller.reset();
+  Korvane::Dispatcher::SetCurrent(nullptr);
+}
+
+// The fillet started on an edge of the bracket: its radius label stands by that edge, in the
+// design's unit; a click on it takes typed keys and Return sets the value; a click on a badge
+// switches the mode; the label goes with the tool.
+TEST_F(RenderPanelGl, StepFileFilletLabelStandsByItsEdgeTakesTypingAndItsBadgesSwitch) {
+  using Korvane::Platform::AppModel::VirtualKey;
+  Korvane::Testing::TemporaryFolder folder("korvane-render-tools");
+  setenv("KORVANE_ASSETS", KORVANE_SOURCE_ASSETS_DIR, 1);
+  ModelCore::Localization::Reset();
+  ModelCore::Localization::LoadLocalizedStrings(ModelCore::LocalizationAdminOption::None);
+  auto dispatcher = std::make_shared<Korvane::Platform::UI::QtDispatcher>();
+  Korvane::Dispatcher::SetCurrent(dispatcher);
+  ModelCore::MTAsyncQueue::InitUIDispatcher();
+  auto controller = std::make_shared<ModelCore::MTEditorController>(dispatcher);
+  auto app = std::make_shared<KorvaAppInterface>();
+  app->SetEditorController(controller);
+  auto editor = std::dynamic_pointer_cast<ModelCore::MTModelEditor>(controller->GetModelEditor());
+  auto tools = std::dynamic_pointer_cast<ModelCore::MTToolsController>(controller->ToolsController());
+  ASSERT_TRUE(tools);
+  panel->BindToEditor(app);
+  const std::filesystem::path file = KORVANE_TESTS_SOURCE_DIR "/ModelCore.UI/fixtures/bracket.step";
+  controller->CreateProjectByImportingFile(folder.Path() / "project", file, "bracket.step", ModelCore::ProjectMode::Stable);
+  ASSERT_TRUE(ProcessEventsUntil([&] { Frame(); return panel->DisplayedBodyCountForTesting() == 2; }));
+
+  // An edge picked: the label stands just above its middle.
+  const RenderBody body = panel->BodySource()->Bodies().front();
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(body.Shape, TopAbs_EDGE, edges);
+  const BRepAdaptor_Curve curve(TopoDS::Edge(edges(1)));
+  const gp_Pnt middle = curve.Value((curve.FirstParameter() + curve.LastParameter()) / 2);
+  editor->GetSelection()->Select({{body.Id, ModelCore::MTBodyPartKind::Edge, 1}});
+  EXPECT_EQ(panel->ToolLabelForTesting(), nullptr) << "no tool runs";
+  tools->BeginTool({ModelCore::MTToolKind::FilletChamfer}, std::nullopt);
+  ASSERT_TRUE(ProcessEventsUntil([&] { Frame(); return panel->ToolLabelForTesting() != nullptr; }));
+  QPushButton* label = panel->ToolLabelForTesting();
+  EXPECT_EQ(label->text(), QStringLiteral("2 mm"));
+  const QPointF anchor = panel->PanelPointForTesting(middle.X(), middle.Y(), middle.Z()).value();
+  EXPECT_NEAR(label->geometry().center().x(), anchor.x(), 2.0);
+  EXPECT_LT(label->geometry().bottom(), anchor.y());
+  EXPECT_GT(label->geometry().bottom(), anchor.y() - 40);
+  // Seen over the view: the label's dark chip where the view has no such colour.
+  const QImage seen = panel->grab().toImage();
+  EXPECT_LT(qGray(seen.pixel(label->geometry().topLeft() + QPoint(4, label->height() / 2))), 80);
+
+  // Picked: the application hears of it, typed keys show in the label and Return sets them.
+  std::vector<double> tapped;
+  auto tappedSubscription = editor->DimensionAnnotationValueTapped.Subscribe(
+      [&](ModelCore::DimensionAnnotationName name, double value, ModelCore::NumpadValueType, ModelCore::DimensionAnnotationSign,
+          double, double, ModelCore::Unit, ModelCore::ImperialFormatType, ModelCore::DegreeFormatType) {
+        EXPECT_EQ(name, ModelCore::DimensionAnnotationName::FilletRadius);
+        tapped.push_back(value);
+      });
+  QTest::mouseClick(label, Qt::LeftButton);
+  EXPECT_EQ(tapped, std::vector<double>{2.0});
+  for (VirtualKey key : {VirtualKey::Number3, VirtualKey::OemPeriod, VirtualKey::Number7, VirtualKey::Back, VirtualKey::Number5})
+    panel->ReceiveKey({.key = key, .isPressed = true});
+  EXPECT_EQ(label->text(), QStringLiteral("3.5|"));
+  panel->ReceiveKey({.key = VirtualKey::Enter, .isPressed = true});
+  ASSERT_TRUE(ProcessEventsUntil([&] { return label->text() == QStringLiteral("3.5 mm"); }));
+  EXPECT_EQ(tools->SideTool() ? tools->SideTool()->Commit().Values.back() : tools->MainTool()->Commit().Values.back(), 3.5);
+  EXPECT_FALSE(tools->MainTool() && tools->MainTool()->Stored()) << "the label's Return only set the value";
+
+  // The modes as badges below the edge: a click switches to the chamfer.
+  std::vector<QPushButton*> badges = panel->ToolBadgesForTesting();
+  ASSERT_EQ(badges.size(), 2u);
+  EXPECT_EQ(badges[0]->text(), QStringLiteral("Fillet"));
+  EXPECT_TRUE(badges[0]->isChecked());
+  EXPECT_GT(badges[0]->geometry().top(), anchor.y());
+  QTest::mouseClick(badges[1], Qt::LeftButton);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return panel->ToolBadgesForTesting().size() == 2 && panel->ToolBadgesForTesting()[1]->isChecked(); }));
+  EXPECT_FALSE(panel->ToolBadgesForTesting()[0]->isChecked());
+  const auto run = tools->SideTool() ? tools->SideTool() : tools->MainTool();
+  EXPECT_EQ(run->Request().Mode, int(ModelCore::FilletChamferToolSubtype::TwoDistanceChamfer));
+
+  // In inches the label says so; with the tool gone, so is the label.
+  editor->SetWorkspaceUnit(ModelCore::Unit::Inch);
+  tools->UpdateSelectedAnnotation(25.4);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return label->text() == QStringLiteral("1 in"); }));
+  tools->DismissToolBasedOnModality(tools->SideTool() ? ModelCore::ToolModality::NonModal : ModelCore::ToolModality::Modal);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return panel->ToolLabelForTesting() == nullptr && panel->ToolBadgesForTesting().empty(); }));
+
+  panel->BindToEditor(nullptr);
+  controller.reset();
+  Korvane::Dispatcher::SetCurrent(nullptr);
+  ModelCore::Localization::Reset();
+  unsetenv("KORVANE_ASSETS");
+}
+
+// The transform tool on a picked body of the bracket: the manipulator stands on that body while
+// one is picked, and goes with the tool.
+TEST_F(RenderPanelGl, StepFileTransformPutsTheManipulatorOnThePickedBody) {
+  Korvane::Testing::TemporaryFolder folder("korvane-render-manipulator");
+  auto dispatcher = std::make_shared<Korvane::Platform::UI::QtDispatcher>();
+  Korvane::Dispatcher::SetCurrent(dispatcher);
+  ModelCore::MTAsyncQueue::InitUIDispatcher();
+  auto controller = std::make_shared<ModelCore::MTEditorController>(dispatcher);
+  auto app = std::make_shared<KorvaAppInterface>();
+  app->SetEditorController(controller);
+  auto editor = std::dynamic_pointer_cast<ModelCore::MTModelEditor>(controller->GetModelEditor());
+  auto tools = std::dynamic_pointer_cast<ModelCore::MTToolsController>(controller->ToolsController());
+  panel->resize(640, 480);
+  panel->BindToEditor(app);
+  const std::filesystem::path file = KORVANE_TESTS_SOURCE_DIR "/ModelCore.UI/fixtures/bracket.step";
+  controller->CreateProjectByImportingFile(folder.Path() / "project", file, "bracket.step", ModelCore::ProjectMode::Stable);
+  ASSERT_TRUE(ProcessEventsUntil([&] { Frame(); return panel->DisplayedBodyCountForTesting() == 2; }));
+
+  const RenderBody body = panel->BodySource()->Bodies().front();
+  editor->GetSelection()->Select({{body.Id, ModelCore::MTBodyPartKind::Body, 0}});
+  tools->BeginTool({ModelCore::MTToolKind::Transform}, std::nullopt);
+  ASSERT_TRUE(ProcessEventsUntil([&] { Frame(); return panel->HasManipulatorForTesting() && panel->ToolLabelForTesting(); }));
+  EXPECT_EQ(panel->ToolLabelForTesting()->text(), QStringLiteral("10 mm"));
+
+  // Shown over the body: the picture changes where the manipulator stands.
+  editor->GetSelection()->Clear();
+  ASSERT_TRUE(ProcessEventsUntil([&] { Frame(); return !panel->HasManipulatorForTesting(); })) << "no body picked";
+  const QImage without = Frame();
+  editor->GetSelection()->Select({{body.Id, ModelCore::MTBodyPartKind::Body, 0}});
+  ASSERT_TRUE(ProcessEventsUntil([&] { Frame(); return panel->HasManipulatorForTesting(); }));
+  EXPECT_NE(Frame(), without);
+
+  tools->DismissToolBasedOnModality(tools->SideTool() ? ModelCore::ToolModality::NonModal : ModelCore::ToolModality::Modal);
+  ASSERT_TRUE(ProcessEventsUntil([&] { Frame(); return !panel->HasManipulatorForTesting(); }));
 
   panel->BindToEditor(nullptr);
   controller.reset();
