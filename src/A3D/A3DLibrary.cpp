@@ -204,9 +204,10 @@ A3DStatus PrepareExport(const A3DAsmModelFile* model, const char* path, ModelFil
 }
 
 // A complete file takes the target's place; a failed write leaves the target as it was.
-A3DStatus Finish(bool written, StagedOutput& output) {
+A3DStatus Finish(bool written, StagedOutput& output,
+                 StagedOutput::Durability durability = StagedOutput::Durability::Flushed) {
   if (!written) return A3D_WRITE_WRITER_FAILED;
-  return output.Commit() ? A3D_SUCCESS : A3D_WRITE_WRITER_FAILED;
+  return output.Commit(durability) ? A3D_SUCCESS : A3D_WRITE_WRITER_FAILED;
 }
 
 Handle(TCollection_HAsciiString) Ascii(const char* text) { return new TCollection_HAsciiString(text); }
@@ -291,7 +292,8 @@ A3DStatus ExportTransmit(const A3DAsmModelFile* model, const A3DParasolidExportP
   const PCDM_StoreStatus stored = Application()->SaveAs(found->document, stream);
   found->document->ChangeStorageFormat(previousFormat);
   stream.close();
-  return Finish(stored == PCDM_SS_OK && stream, *output);
+  // The kernel's file of an import is read by the application as soon as this process ends.
+  return Finish(stored == PCDM_SS_OK && stream, *output, StagedOutput::Durability::HandOff);
 }
 
 A3DStatus DeleteModel(ModelFile* model) {

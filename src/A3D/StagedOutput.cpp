@@ -65,14 +65,16 @@ StagedOutput::~StagedOutput() {
   if (!_done && !_direct) ::unlink(_temporary.c_str());
 }
 
-bool StagedOutput::Commit() {
+bool StagedOutput::Commit(Durability durability) {
   if (_done) return false;
   _done = true;
   if (_direct) return true;
-  // On disk before it takes the target's name, so that a crash never leaves a short file there.
-  const int fd = ::open(_temporary.c_str(), O_RDONLY | O_CLOEXEC);
-  const bool synced = fd >= 0 && ::fsync(fd) == 0;
-  if (fd >= 0) ::close(fd);
+  bool synced = true;
+  if (durability == Durability::Flushed) {
+    const int fd = ::open(_temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+  }
   if (synced && std::rename(_temporary.c_str(), _target.c_str()) == 0) return true;
   ::unlink(_temporary.c_str());
   return false;

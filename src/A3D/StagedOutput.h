@@ -23,8 +23,14 @@ public:
 
   // Where the writer writes.
   const std::string& Path() const { return _temporary; }
-  // Flushes the written file to disk and renames it over the target; false when that fails.
-  bool Commit();
+  // Flushed: the file reaches the disk before it takes the target's name, so that not even a
+  // system crash leaves a short file there. HandOff: a file its caller reads at once and never
+  // keeps (the kernel's copy of an import); a crash of the system loses that caller's work too,
+  // and the flush would only delay it. Either way a failed or killed writer leaves the target as
+  // it was.
+  enum class Durability { Flushed, HandOff };
+  // Renames the written file over the target; false when that fails.
+  bool Commit(Durability durability = Durability::Flushed);
 
 private:
   StagedOutput(std::string target, std::string temporary, bool direct);

@@ -316,7 +316,7 @@ int RunSupervised(const std::function<int()>& work, int timeLimitMs) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != supervisor) ::_exit(ExitStatusFor(KernelErrorCode::UnknownProblem));
     g_phase = phase;
-    std::exit(work());
+    EndProcess(work());
   }
   const bool timedOut = !EndsWithin(child, timeLimitMs);
   if (timedOut) ::kill(child, SIGKILL);
@@ -338,6 +338,15 @@ int RunSupervised(const std::function<int()>& work, int timeLimitMs) {
   std::fprintf(stderr, "ERROR: the conversion crashed%s (signal %d: %s)\n", DuringPhase(reached), number,
                ::strsignal(number));
   return ExitStatusFor(CrashCodeFor(reached));
+}
+
+void EndProcess(int status) {
+  std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  std::exit(status);
+#else
+  ::_exit(status);
+#endif
 }
 
 bool IsStandby(int argc, const char* const* argv) { return argc == 2 && std::string_view(argv[1]) == "-standby"; }

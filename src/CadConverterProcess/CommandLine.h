@@ -72,6 +72,11 @@ bool IsStandby(int argc, const char* const* argv);
 // The most a program started ahead reads as its request.
 inline constexpr std::size_t kMaxRequestBytes = 64 * 1024;
 
+// Ends the process with `status` once standard output and error are written, without the
+// destructors of what the run built: the kernel frees a process far faster than the toolkit's
+// teardown, and the caller waits for the exit. Sanitizer builds end normally, for their leak check.
+[[noreturn]] void EndProcess(int status);
+
 // -standby: starts the toolkit, waits for the request on standard input, then converts as a run
 // started with those arguments would, supervised, the time limit counted from the request.
 int RunStandby(int timeLimitMs);

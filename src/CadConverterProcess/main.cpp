@@ -18,9 +18,9 @@ int main(int argc, char** argv) {
 #if KORVANE_INTERNAL_BUILD
   if (const char* limit = std::getenv("KORVANE_CONVERTER_TIME_LIMIT_MS")) timeLimitMs = std::atoi(limit);
 #endif
-  if (Korva::IsStandby(argc, argv)) return Korva::RunStandby(timeLimitMs);
+  if (Korva::IsStandby(argc, argv)) Korva::EndProcess(Korva::RunStandby(timeLimitMs));
   // The conversion runs in a child: a crash inside the toolkit becomes a failure status.
-  return Korva::RunSupervised([&] {
+  Korva::EndProcess(Korva::RunSupervised([&] {
     return Korva::RunWithStack(Korva::kConversionStackBytes, [&] {
       try {
         return Korva::ExitStatusFor(Korva::RunConversion(argc, argv));
@@ -30,5 +30,5 @@ int main(int argc, char** argv) {
         return Korva::ExitStatusFor(Korva::KernelErrorCode::UnknownProblem);
       }
     });
-  }, timeLimitMs);
+  }, timeLimitMs));
 }
