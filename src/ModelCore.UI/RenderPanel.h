@@ -61,6 +61,8 @@ public:
   static constexpr double kDragThreshold = 4.0;
   // The grid's cell is the first 1, 2, 5 × 10^n model units at least this many pixels wide.
   static constexpr double kGridCellMinPixels = 40.0;
+  // The transforming tools' manipulator is this many device-independent pixels across.
+  static constexpr double kManipulatorPixels = 90.0;
 
   explicit RenderPanel(QWidget* parent = nullptr);
   ~RenderPanel() override;

@@ -519,8 +519,11 @@ void RenderSurface::AttachManipulator() {
       _manipulator->SetModeActivationOnDetection(true);
       _manipulator->SetPart(AIS_MM_Scaling, false);
       _manipulator->SetZLayer(Graphic3d_ZLayerId_Topmost);
+      // As large on the screen at any zoom, large enough to take with the mouse.
+      _manipulator->SetZoomPersistence(true);
+      _manipulator->SetSize(float(RenderPanel::kManipulatorPixels * devicePixelRatioF()));
     }
-    _manipulator->Attach(shown.shape, AIS_Manipulator::OptionsForAttach().SetAdjustPosition(true).SetAdjustSize(true));
+    _manipulator->Attach(shown.shape, AIS_Manipulator::OptionsForAttach().SetAdjustPosition(true).SetAdjustSize(false));
     if (!_context->IsDisplayed(_manipulator)) _context->Display(_manipulator, false);
     return;
   }
@@ -840,6 +843,8 @@ std::optional<QPointF> RenderSurface::AnchorOf(const MTSelectedPart& part) const
     } catch (const Standard_Failure&) {
       return std::nullopt;
     }
+    // Where a manipulator's drag has moved the body.
+    at.Transform(shown.shape->LocalTransformation());
     return PanelPointOf(at.X(), at.Y(), at.Z());
   }
   return std::nullopt;

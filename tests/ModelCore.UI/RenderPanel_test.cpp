@@ -1,4 +1,6 @@
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -721,8 +723,9 @@ TEST_F(RenderPanelGl, StepFileFilletLabelStandsByItsEdgeTakesTypingAndItsBadgesS
 }
 
 // The transform tool on a picked body of the bracket: the manipulator stands on that body while
-// one is picked, and goes with the tool.
-TEST_F(RenderPanelGl, StepFileTransformPutsTheManipulatorOnThePickedBody) {
+// one is picked; a drag of its arrow moves the body and sets the tool's distance, the label going
+// along; the manipulator goes with the tool.
+TEST_F(RenderPanelGl, StepFileTransformManipulatorOnThePickedBodyADragSetsTheDistance) {
   Korvane::Testing::TemporaryFolder folder("korvane-render-manipulator");
   auto dispatcher = std::make_shared<Korvane::Platform::UI::QtDispatcher>();
   Korvane::Dispatcher::SetCurrent(dispatcher);
@@ -751,6 +754,28 @@ TEST_F(RenderPanelGl, StepFileTransformPutsTheManipulatorOnThePickedBody) {
   editor->GetSelection()->Select({{body.Id, ModelCore::MTBodyPartKind::Body, 0}});
   ASSERT_TRUE(ProcessEventsUntil([&] { Frame(); return panel->HasManipulatorForTesting(); }));
   EXPECT_NE(Frame(), without);
+
+  // A drag along the X arrow, from its middle (the manipulator stands at the body's middle).
+  Bnd_Box box;
+  BRepBndLib::Add(body.Shape, box);
+  const gp_Pnt centre((box.CornerMin().XYZ() + box.CornerMax().XYZ()) / 2);
+  const QPointF from = panel->PanelPointForTesting(centre.X(), centre.Y(), centre.Z()).value();
+  const QPointF towardsX = panel->PanelPointForTesting(centre.X() + 1, centre.Y(), centre.Z()).value() - from;
+  const QPointF unit = towardsX / std::hypot(towardsX.x(), towardsX.y());
+  const QPointF grip = from + unit * (RenderPanel::kManipulatorPixels * 0.4);
+  QPushButton* label = panel->ToolLabelForTesting();
+  const QPoint labelBefore = label->pos();
+  const QImage before = Frame();
+  Korvane::Testing::SendMouse(surface, QEvent::MouseMove, grip, Qt::NoButton, Qt::NoButton);
+  Frame();
+  Korvane::Testing::MouseDrag(surface, grip, grip + unit * 60, Qt::LeftButton, 8, [&] { Frame(); });
+  ASSERT_TRUE(ProcessEventsUntil([&] { Frame(); return label->text() != QStringLiteral("10 mm"); })) << "the drag set no distance";
+  const auto run = tools->SideTool() ? tools->SideTool() : tools->MainTool();
+  EXPECT_GT(run->Value(), 0.0);
+  EXPECT_NE(run->Value(), 10.0);
+  EXPECT_EQ(label->text().toStdString(), ModelCore::FormatToolValue(run->Value(), ModelCore::MTToolValueUnit::Millimeter, ModelCore::Unit::Millimeter));
+  EXPECT_NE(Frame(), before) << "the body moved";
+  EXPECT_GT(QPointF(label->pos() - labelBefore).manhattanLength(), 20) << "the label went with the body";
 
   tools->DismissToolBasedOnModality(tools->SideTool() ? ModelCore::ToolModality::NonModal : ModelCore::ToolModality::Modal);
   ASSERT_TRUE(ProcessEventsUntil([&] { Frame(); return !panel->HasManipulatorForTesting(); }));
