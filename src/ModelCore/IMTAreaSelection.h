@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 #include <optional>
 #include <vector>
 
+#include "Core/EnumInfo.h"
 #include "Core/Event.h"
 
 namespace ModelCore {
@@ -46,3 +49,36 @@ public:
 };
 
 }  // namespace ModelCore
+
+template <>
+struct Korvane::EnumTable<ModelCore::AreaSelectionFilter> {
+  using E = ModelCore::AreaSelectionFilter;
+  static constexpr std::string_view TypeName = "ModelCore.AreaSelectionFilter";
+  static constexpr std::array<EnumMember<E>, 8> Members{{
+      {E::AllItems, "AllItems"},
+      {E::Bodies, "Bodies"},
+      {E::Faces, "Faces"},
+      {E::Edges, "Edges"},
+      {E::SketchEdges, "SketchEdges"},
+      {E::Points, "Points"},
+      {E::Constraints, "Constraints"},
+      {E::LAST, "LAST"},
+  }};
+  static constexpr bool IsFlags = true;
+};
+
+template <>
+struct Korvane::EnumTable<ModelCore::AreaSelectionInputDevice> {
+  using E = ModelCore::AreaSelectionInputDevice;
+  static constexpr std::string_view TypeName = "ModelCore.AreaSelectionInputDevice";
+  static constexpr std::array<EnumMember<E>, 2> Members{{{E::Pen, "Pen"}, {E::Mouse, "Mouse"}}};
+  static constexpr E Last = E::Mouse;
+};
+
+template <>
+struct Korvane::EnumTable<ModelCore::AreaSelectionLogic> {
+  using E = ModelCore::AreaSelectionLogic;
+  static constexpr std::string_view TypeName = "ModelCore.AreaSelectionLogic";
+  static constexpr std::array<EnumMember<E>, 3> Members{{{E::Undecided, "Undecided"}, {E::Crossing, "Crossing"}, {E::Included, "Included"}}};
+  static constexpr E Last = E::Included;
+};

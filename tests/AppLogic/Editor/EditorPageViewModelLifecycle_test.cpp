@@ -14,6 +14,13 @@ using Overlay::InfoBubble::InfoBubbleType;
 
 using EditorLifecycleTest = EditorTest;
 
+std::shared_ptr<Overlay::InfoBubble::AlertWithButtonBubbleData> ShownSync(EditorPageViewModel& vm) {
+  for (const auto& bubble : vm.InfoBubbleVM()->InfoBubbleData())
+    if (bubble->Type() == InfoBubbleType::Sync)
+      return std::dynamic_pointer_cast<Overlay::InfoBubble::AlertWithButtonBubbleData>(bubble);
+  return nullptr;
+}
+
 // Busy reports on virtual time: only a native operation that outlasts 500 ms outside loading shows.
 TEST_F(EditorLifecycleTest, BusyShowsOnlyForSlowOperationsOutsideLoading) {
   struct Step {
@@ -171,10 +178,10 @@ TEST_F(EditorLifecycleTest, SyncStatesOfTheOpenDesignBecomeBubbles) {
     Sync::InEditorSyncState state;
     state.UIState = row.state;
     sync->InEditorSyncStateChanged.Raise(row.otherDesign ? ModelCore::MTProjectID{"other"} : id, state);
-    auto bubble = vm->InfoBubbleVM()->Find(InfoBubbleType::Sync);
-    EXPECT_EQ(bubble ? bubble->ButtonText : std::nullopt, row.button);
+    auto bubble = ShownSync(*vm);
+    EXPECT_EQ(bubble ? std::optional(bubble->ButtonText()) : std::nullopt, row.button);
     if (bubble) {
-      EXPECT_EQ(bubble->Message, "Overlay.Sync.Conflict.message.Win");
+      EXPECT_EQ(bubble->Message(), "Overlay.Sync.Conflict.message.Win");
     }
   }
 
@@ -184,13 +191,13 @@ TEST_F(EditorLifecycleTest, SyncStatesOfTheOpenDesignBecomeBubbles) {
   Sync::InEditorSyncState conflict;
   conflict.UIState = SyncUIState::Conflict;
   sync->InEditorSyncStateChanged.Raise(id, conflict);
-  vm->InfoBubbleVM()->Find(InfoBubbleType::Sync)->ButtonAction();
+  ShownSync(*vm)->ButtonClicked()();
   EXPECT_EQ(conflicts, 1);
   EXPECT_EQ(downloads, 0);
-  EXPECT_EQ(vm->InfoBubbleVM()->Bubbles().size(), 1u);
+  EXPECT_EQ(vm->InfoBubbleVM()->InfoBubbleData().size(), 1u);
 
   vm->StopObservingProjectSyncState();
-  EXPECT_EQ(vm->InfoBubbleVM()->Find(InfoBubbleType::Sync), nullptr);
+  EXPECT_EQ(ShownSync(*vm), nullptr);
 }
 
 TEST_F(EditorLifecycleTest, CleanUpSavesThumbnailsThenWaitsForNoEditorReady) {

@@ -254,7 +254,9 @@ TEST_F(EditorPageViewModelTest, ExportOutcomesBecomeABubbleADialogAndStatistics)
   EXPECT_EQ(app->SentStatistics(),
             (std::vector<std::string>{"workspace_complexity trigger=4 body_count=0 face_count=0",
                                       "drawing_exported drawing_id=d-3 file_format=3 file_size=99"}));
-  ASSERT_NE(vm->InfoBubbleVM()->Find(InfoBubbleType::Feedback), nullptr);
+  const auto& shown = vm->InfoBubbleVM()->InfoBubbleData();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->Type(), InfoBubbleType::Feedback);
   ASSERT_EQ(dialogs.size(), 1u);
   auto dialog = std::dynamic_pointer_cast<Dialogs::ConfirmationDialogViewModel>(dialogs[0]);
   ASSERT_NE(dialog, nullptr);
