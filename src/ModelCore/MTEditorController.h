@@ -13,6 +13,7 @@
 #include "ModelCore/IMTToolsController.h"
 #include "ModelCore/MTDesignBodies.h"
 #include "ModelCore/MTModelEditor.h"
+#include "ModelCore/MTModellingTools.h"
 #include "ModelCore/MTShapeOperations.h"
 #include "ModelCore/IMTProjectSnapshot.h"
 
@@ -101,6 +102,12 @@ public:
   void PreviewOperation(MTOperationInput input, std::shared_ptr<IMTCancellationToken> cancel,
                         std::function<void(const MTOperationOutcome&)> done);
   void MeasureSelection(MTMeasureInput input, std::function<void(const MTMeasurement&)> done);
+  // A tool's commit as its operation (MTToolOperations.h), read against the design on the worker,
+  // then previewed or confirmed as above; a commit no operation computes is refused. A confirm
+  // whose commit names a preview (MTToolCommit::Preview) takes that preview's result when the
+  // design has not changed since it was computed.
+  void ConfirmToolCommit(MTToolCommit commit, std::function<void(const MTOperationOutcome&)> done);
+  void PreviewToolCommit(MTToolCommit commit, std::function<void(const MTOperationOutcome&)> done);
   // Steps back or forward through the design's changes, on the worker; each step is saved with the
   // design like any change. The model editor raises UndoRedoStateChanged after each change.
   void Undo();
@@ -108,6 +115,8 @@ public:
 
   // The text of a change that failed, already localized; the application interface passes it on.
   Korvane::Event<const std::string&> ErrorOccurred;
+  // What the measure tool measured when it was confirmed.
+  Korvane::Event<const MTMeasurement&> MeasurementsUpdated;
 
   // The legacy file's name once converted: kept, and never converted again.
   static constexpr const char* kConvertedWorkspaceSuffix = ".converted";
@@ -121,6 +130,8 @@ public:
   // by the last one (worker results; read after WaitIdleForTesting).
   int BodiesMeshedForTesting() const { return _bodiesMeshed; }
   int BodiesLeftUnmeshedForTesting() const { return _bodiesLeftUnmeshed; }
+  // Confirms that took their tool preview's result rather than computing it again.
+  int PreviewsReusedForTesting() const { return _previewsReused; }
 #endif
 
 protected:
@@ -132,6 +143,12 @@ private:
   void PostLoad(std::function<ProgressIndicatorState(MTEditorJobs&)> body);
 
   void InitEditorSide();
+  // Worker thread: applies what `compute` answers as one step (ChangeAndSave), then answers `done`
+  // on the UI thread, raising ErrorOccurred for an outcome that is not done.
+  void ConfirmComputed(const std::function<MTOperationOutcome()>& compute,
+                       std::function<void(const MTOperationOutcome&)> done);
+  // Worker thread: the outcome of a tool's commit over the open design.
+  MTOperationOutcome ComputeToolCommit(const MTToolCommit& commit);
   // Worker thread: meshes every body of the open design that has no mesh; answers how many it meshed.
   int MeshBodies(bool parallel);
 
@@ -146,6 +163,14 @@ private:
   Korvane::Subscription _bodiesChanged;
   std::atomic<int> _bodiesMeshed{0};
   std::atomic<int> _bodiesLeftUnmeshed{0};
+  // Worker thread: the last tool preview's result, for the confirm of the same commit.
+  struct KeptPreview {
+    std::uint64_t id = 0;
+    std::uint64_t revision = 0;
+    MTOperationOutcome outcome;
+  };
+  std::optional<KeptPreview> _keptPreview;
+  std::atomic<int> _previewsReused{0};
 };
 
 }  // namespace ModelCore

@@ -17,6 +17,8 @@
 #include "Core/Guid.h"
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTEditorSession.h"
+#include "ModelCore/Localization.h"
+#include "ModelCore/MTToolOperations.h"
 #include "ModelCore/MTToolsController.h"
 #include "Platform/AppModel/ApplicationData.h"
 
@@ -64,6 +66,20 @@ private:
 
 void MTEditorController::InitEditorSide() {
   _modelEditor->SetToolsController(_tools);
+  // The tools pick from the design's one selection, and a confirmed tool changes the design.
+  _tools->SetSelection(_modelEditor->GetSelection());
+  _tools->SetOperation([this](MTToolCommit commit, std::function<void(bool)> stored) {
+    if (commit.Request.Kind == MTToolKind::Measure)
+      return MeasureSelection(MeasureOfTool(commit), [this, stored](const MTMeasurement& measured) {
+        MeasurementsUpdated.Raise(measured);
+        stored(true);
+      });
+    ConfirmToolCommit(std::move(commit), [stored](const MTOperationOutcome& outcome) { stored(outcome.Done()); });
+  });
+  _tools->SetErrorReport([this](const char* key) { ErrorOccurred.Raise(Localization::LocalizedString(key)); });
+  _tools->SetPreview([this](MTToolCommit commit, std::function<void(bool)> previewed) {
+    PreviewToolCommit(std::move(commit), [previewed](const MTOperationOutcome& outcome) { previewed(outcome.Done()); });
+  });
   // A design that has loaded, or taken an import, is shown in the model editor, meshed.
   _activateOnLoad = WorkspaceLoaded.Subscribe([this] { SetActiveEditor(EditorType::Model); });
   // Each design opens under the default tool: selecting.

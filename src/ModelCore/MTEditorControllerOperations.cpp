@@ -4,10 +4,15 @@
 #include <Message_ProgressIndicator.hxx>
 #include <Message_ProgressScope.hxx>
 
+#include <optional>
+#include <utility>
+#include <variant>
+
 #include "CadReading/Guarded.h"
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTEditorSession.h"
+#include "ModelCore/MTToolOperations.h"
 
 namespace ModelCore {
 
@@ -53,25 +58,30 @@ MTOperationOutcome Compute(const std::optional<MTOpenDesign>& design, const MTOp
 void MTEditorController::ConfirmOperation(MTOperationInput input, std::shared_ptr<IMTCancellationToken> cancel,
                                           std::function<void(const MTOperationOutcome&)> done) {
   _session->worker->Post([this, input = std::move(input), cancel = std::move(cancel), done = std::move(done)] {
-    MTOperationOutcome outcome;
-    const bool changed = _session->design && _session->ChangeAndSave([&](const Handle(TDocStd_Document)& document) {
-      outcome = Compute(_session->design, input, cancel);
-      if (!outcome.Done()) return false;
-      if (ApplyDesignChange(document, outcome.change)) return true;
-      outcome = {MTOperationStatus::Failed, {}, "ErrorMessages.Operation.failed"};
-      return false;
-    }, [this] { _session->FeedDesign(); });  // the result is shown ahead of its save
-    if (!_session->design) outcome = {MTOperationStatus::Refused, {}, "ErrorMessages.Operation.noDesign"};
-    // A save that failed took the step back: the design is shown as it is again.
-    _session->FeedDesign();
-    // Done, but the save failed: nothing changed.
-    if (!changed && outcome.Done()) outcome = {MTOperationStatus::Failed, {}, "ErrorMessages.Operation.failed"};
-    outcome = Detached(std::move(outcome));
-    _session->worker->Reply([this, outcome = std::move(outcome), done] {
-      // A cancel is the user's own doing, not an error.
-      if (!outcome.Done() && outcome.status != MTOperationStatus::Cancelled) ErrorOccurred.Raise(Localization::LocalizedString(outcome.errorKey));
-      if (done) done(outcome);
-    });
+    ConfirmComputed([&] { return Compute(_session->design, input, cancel); }, done);
+  });
+}
+
+void MTEditorController::ConfirmComputed(const std::function<MTOperationOutcome()>& compute,
+                                         std::function<void(const MTOperationOutcome&)> done) {
+  MTOperationOutcome outcome;
+  const bool changed = _session->design && _session->ChangeAndSave([&](const Handle(TDocStd_Document)& document) {
+    outcome = compute();
+    if (!outcome.Done()) return false;
+    if (ApplyDesignChange(document, outcome.change)) return true;
+    outcome = {MTOperationStatus::Failed, {}, "ErrorMessages.Operation.failed"};
+    return false;
+  }, [this] { _session->FeedDesign(); });  // the result is shown ahead of its save
+  if (!_session->design) outcome = {MTOperationStatus::Refused, {}, "ErrorMessages.Operation.noDesign"};
+  // A save that failed took the step back: the design is shown as it is again.
+  _session->FeedDesign();
+  // Done, but the save failed: nothing changed.
+  if (!changed && outcome.Done()) outcome = {MTOperationStatus::Failed, {}, "ErrorMessages.Operation.failed"};
+  outcome = Detached(std::move(outcome));
+  _session->worker->Reply([this, outcome = std::move(outcome), done = std::move(done)] {
+    // A cancel is the user's own doing, not an error.
+    if (!outcome.Done() && outcome.status != MTOperationStatus::Cancelled) ErrorOccurred.Raise(Localization::LocalizedString(outcome.errorKey));
+    if (done) done(outcome);
   });
 }
 
@@ -80,6 +90,40 @@ void MTEditorController::PreviewOperation(MTOperationInput input, std::shared_pt
   _session->worker->Post([this, input = std::move(input), cancel = std::move(cancel), done = std::move(done)] {
     MTOperationOutcome outcome = Detached(Compute(_session->design, input, cancel));
     _session->worker->Reply([outcome = std::move(outcome), done] {
+      if (done) done(outcome);
+    });
+  });
+}
+
+MTOperationOutcome MTEditorController::ComputeToolCommit(const MTToolCommit& commit) {
+  if (!_session->design) return {MTOperationStatus::Refused, {}, "ErrorMessages.Operation.noDesign"};
+  const auto operation = CadReading::Guarded(
+      std::variant<MTOperationInput, MTToolOperationRefused>(MTToolOperationRefused{"ErrorMessages.Operation.failed"}),
+      [&] { return OperationOfTool(_session->design->document, commit); });
+  if (const auto* refused = std::get_if<MTToolOperationRefused>(&operation))
+    return {MTOperationStatus::Refused, {}, refused->errorKey};
+  return Compute(_session->design, std::get<MTOperationInput>(operation), nullptr);
+}
+
+void MTEditorController::ConfirmToolCommit(MTToolCommit commit, std::function<void(const MTOperationOutcome&)> done) {
+  _session->worker->Post([this, commit = std::move(commit), done = std::move(done)] {
+    std::optional<KeptPreview> kept = std::exchange(_keptPreview, std::nullopt);
+    ConfirmComputed([&] {
+      // Computed for this very commit and design: the same result again.
+      if (kept && commit.Preview != 0 && kept->id == commit.Preview && kept->revision == _session->revision) {
+        ++_previewsReused;
+        return std::move(kept->outcome);
+      }
+      return ComputeToolCommit(commit);
+    }, done);
+  });
+}
+
+void MTEditorController::PreviewToolCommit(MTToolCommit commit, std::function<void(const MTOperationOutcome&)> done) {
+  _session->worker->Post([this, commit = std::move(commit), done = std::move(done)] {
+    MTOperationOutcome outcome = ComputeToolCommit(commit);
+    _keptPreview = KeptPreview{commit.Preview, _session->revision, outcome};
+    _session->worker->Reply([outcome = Detached(std::move(outcome)), done] {
       if (done) done(outcome);
     });
   });

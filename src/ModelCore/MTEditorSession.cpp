@@ -112,6 +112,7 @@ void MTEditorSession::OpenDesign(MTOpenDesign opened) {
 }
 
 void MTEditorSession::DesignChanged() {
+  ++revision;
   const MTDesignComplexity counts =
       design ? CadReading::Guarded(MTDesignComplexity{}, [&] { return CountDesign(design->document); }) : MTDesignComplexity{};
   {

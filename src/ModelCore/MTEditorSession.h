@@ -70,6 +70,9 @@ public:
   // next run once it has run.
   const std::shared_ptr<MTHelperProcess> helpers;
   std::optional<MTOpenDesign> design;
+  // Worker thread: counts the design's changes, so a result computed ahead is used only for the
+  // design it was computed from.
+  std::uint64_t revision = 0;
 
 private:
   bool Step(bool back);

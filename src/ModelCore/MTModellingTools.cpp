@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
-using K = MTPickKind;
+using K = MTBodyPartKind;
 const std::vector<K> kBodies{K::Body};
 const std::vector<K> kFaces{K::Face};
 const std::vector<K> kEdges{K::Edge};
@@ -168,6 +168,16 @@ void MTToolRun::Start(std::vector<MTToolPhase> phases) {
 
 double MTToolRun::Value() const { return _values.at(_phase); }
 
+bool MTToolRun::HasValueLabel() const {
+  return std::any_of(_phases.begin(), _phases.end(), [](const MTToolPhase& phase) { return phase.Value.has_value(); });
+}
+
+bool SameCommit(const MTToolCommit& a, const MTToolCommit& b) {
+  auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+  return a.Request == b.Request && a.Picks == b.Picks && a.Options == b.Options && a.Values.size() == b.Values.size() &&
+         std::equal(a.Values.begin(), a.Values.end(), b.Values.begin(), same);
+}
+
 bool MTToolRun::PhaseComplete() const {
   return static_cast<std::int32_t>(_picks[_phase].size()) >= _phases[_phase].MinPicks;
 }
@@ -186,12 +196,19 @@ ModalToolActionFlags MTToolRun::Flags() const {
   return flags;
 }
 
-void MTToolRun::SetSelection(const std::vector<MTToolPick>& selection) {
+void MTToolRun::SetSelection(const std::vector<MTSelectedPart>& selection) {
   if (_confirmed) return;
   const MTToolPhase& phase = _phases[_phase];
-  std::vector<MTToolPick> picks;
-  for (const MTToolPick& pick : selection) {
+  std::vector<MTSelectedPart> picks;
+  auto pickedBefore = [&](const MTSelectedPart& part) {
+    for (std::size_t i = 0; i < _phase; ++i)
+      if (std::find(_picks[i].begin(), _picks[i].end(), part) != _picks[i].end()) return true;
+    return false;
+  };
+  for (const MTSelectedPart& pick : selection) {
     if (std::find(phase.Picks.begin(), phase.Picks.end(), pick.Kind) == phase.Picks.end()) continue;
+    // A part an earlier phase took stays that phase's (a subtract's target is not its tool too).
+    if (pickedBefore(pick)) continue;
     if (phase.MaxPicks > 0 && static_cast<std::int32_t>(picks.size()) >= phase.MaxPicks) break;
     picks.push_back(pick);
   }
@@ -241,7 +258,7 @@ void MTToolRun::SetMode(std::int32_t mode) {
   _request.Mode = mode;
   // The picks a mode needs can differ (a construction type's, a measure's point count): the run
   // starts over in the new mode's table, keeping what was picked first where it still fits.
-  std::vector<MTToolPick> first = _picks.front();
+  std::vector<MTSelectedPart> first = _picks.front();
   Start(PhasesOfTool(_request));
   SetSelection(first);
   Changed();
@@ -708,12 +725,12 @@ MTStartedTool StartTool(const MTToolRequest& asked, std::weak_ptr<IMTToolHost> h
 
 // ---- what a selection offers ----
 
-SelectionBasedTools SelectionBasedToolsFor(const std::vector<MTToolPick>& selection) {
+SelectionBasedTools SelectionBasedToolsFor(const std::vector<MTSelectedPart>& selection) {
   using T = SelectionBasedToolType;
   SelectionBasedTools tools;
   if (selection.empty()) return tools;
   std::int32_t bodies = 0, faces = 0, edges = 0, vertices = 0;
-  for (const MTToolPick& pick : selection) {
+  for (const MTSelectedPart& pick : selection) {
     switch (pick.Kind) {
       case K::Body: ++bodies; break;
       case K::Face: ++faces; break;

@@ -13,19 +13,9 @@
 
 #include "ModelCore/IMTToolControllers.h"
 #include "ModelCore/IMTToolsController.h"
+#include "ModelCore/MTSelection.h"
 
 namespace ModelCore {
-
-// What a phase lets the user pick: the render panel's selection modes.
-enum class MTPickKind : std::int32_t { Body = 0, Vertex = 1, Edge = 2, Face = 4 };
-
-// A picked part: its body, its kind and its index among the body's parts of that kind.
-struct MTToolPick {
-  MTPickKind Kind = MTPickKind::Body;
-  std::int32_t Body = 0;
-  std::int32_t Index = 0;
-  friend bool operator==(const MTToolPick&, const MTToolPick&) = default;
-};
 
 enum class MTToolValueUnit : std::int32_t { Millimeter = 0, Degree = 1, Count = 2, Factor = 3 };
 
@@ -39,7 +29,9 @@ struct MTToolValue {
 };
 
 struct MTToolPhase {
-  std::vector<MTPickKind> Picks;  // none: a phase that only adjusts
+  // The kinds of the selection's parts the phase picks (the render panel's selection modes); none:
+  // a phase that only adjusts.
+  std::vector<MTBodyPartKind> Picks;
   std::int32_t MinPicks = 0;
   std::int32_t MaxPicks = 0;  // 0: no limit
   std::optional<MTToolValue> Value;
@@ -60,10 +52,15 @@ struct MTToolOptions {
 // picks of each phase and the value of each phase that has one (NaN where none).
 struct MTToolCommit {
   MTToolRequest Request;
-  std::vector<std::vector<MTToolPick>> Picks;
+  std::vector<std::vector<MTSelectedPart>> Picks;
   std::vector<double> Values;
   MTToolOptions Options;
+  // The preview computed for this same commit, whose result a confirm may take (0: none).
+  std::uint64_t Preview = 0;
 };
+
+// The same picks, values, options and request (a value of NaN equal to NaN).
+bool SameCommit(const MTToolCommit& a, const MTToolCommit& b);
 
 class MTToolRun;
 
@@ -86,9 +83,11 @@ public:
   const MTToolRequest& Request() const { return _request; }
   const std::vector<MTToolPhase>& Phases() const { return _phases; }
   std::size_t Phase() const { return _phase; }
-  const std::vector<MTToolPick>& PicksOf(std::size_t phase) const { return _picks.at(phase); }
+  const std::vector<MTSelectedPart>& PicksOf(std::size_t phase) const { return _picks.at(phase); }
   // The current phase's value (NaN when it has none).
   double Value() const;
+  // Some phase has a value its label shows.
+  bool HasValueLabel() const;
   const MTToolOptions& Options() const { return _options; }
 
   bool PhaseComplete() const;
@@ -103,11 +102,11 @@ public:
   // can be confirmed.
   ModalToolActionFlags Flags() const;
   // The render panel's selection modes for the current phase.
-  const std::vector<MTPickKind>& PickKinds() const { return _phases.at(_phase).Picks; }
+  const std::vector<MTBodyPartKind>& PickKinds() const { return _phases.at(_phase).Picks; }
 
   // The current selection: the parts of the kinds the phase picks, up to its limit, become the
-  // phase's picks. A phase without picks keeps the selection out.
-  void SetSelection(const std::vector<MTToolPick>& selection);
+  // phase's picks, less those an earlier phase picked. A phase without picks keeps the selection out.
+  void SetSelection(const std::vector<MTSelectedPart>& selection);
   // The label's value: the current phase's, or the next one's that has a value. Refused (false)
   // when there is none or the operation cannot take it.
   bool SetValue(double value);
@@ -136,7 +135,7 @@ private:
 
   MTToolRequest _request;
   std::vector<MTToolPhase> _phases;
-  std::vector<std::vector<MTToolPick>> _picks;
+  std::vector<std::vector<MTSelectedPart>> _picks;
   std::vector<double> _values;
   std::size_t _phase = 0;
   MTToolOptions _options;
@@ -157,6 +156,6 @@ struct MTStartedTool {
 MTStartedTool StartTool(const MTToolRequest& request, std::weak_ptr<IMTToolHost> host);
 
 // The tools the current selection offers: the side tool runs beside the default tool at once.
-SelectionBasedTools SelectionBasedToolsFor(const std::vector<MTToolPick>& selection);
+SelectionBasedTools SelectionBasedToolsFor(const std::vector<MTSelectedPart>& selection);
 
 }  // namespace ModelCore

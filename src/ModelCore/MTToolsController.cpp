@@ -13,6 +13,8 @@ namespace ModelCore {
 // ---- tools ----
 
 void MTToolsController::Announce(std::function<void()> raise) {
+  // Every change of a tool comes here first: a new phase picks other kinds.
+  UpdateSelectableKinds();
   auto then = [raise = std::move(raise), weak = weak_from_this()] {
     raise();
     if (const auto self = weak.lock()) self->ToolsChanged.Raise();
@@ -31,6 +33,7 @@ void MTToolsController::Begin(std::function<void(IToolsHandlerDelegate&)> announ
   Announce([delegate = _delegate, announce = std::move(announce)] {
     if (const auto handler = delegate.lock()) announce(*handler);
   });
+  UpdateAnnotationOnScreen();
 }
 
 void MTToolsController::BeginDrawingImportTool(std::string, std::string) {
@@ -127,7 +130,6 @@ bool KeepsStatesOnly(MTToolKind kind) {
     case MTToolKind::HistoryStepTopolPicker:
     case MTToolKind::Visualization:
     case MTToolKind::DrawingExport:
-    case MTToolKind::Measure:
     case MTToolKind::Text:
     case MTToolKind::Symmetry:
     case MTToolKind::Trim: return true;
@@ -198,6 +200,7 @@ void MTToolsController::StartRun(const MTToolRequest& request) {
     if (const auto handler = delegate.lock()) announce(*handler);
   });
   UpdateSelectionBasedTools();
+  UpdateAnnotationOnScreen();
 }
 
 std::shared_ptr<IMTGroupsToolController> MTToolsController::MakeGroupsTool() {
@@ -241,7 +244,11 @@ void MTToolsController::Confirm(MTToolRun& tool) {
                                   KindName(run->Request().Kind));
     return stored(false);
   }
-  _operation(run->Commit(), std::move(stored));
+  MTToolCommit commit = run->Commit();
+  if (_previewShown != 0 && _previewShown == _previewAsked && _previewRun.lock() == run &&
+      SameCommit(commit, _previewCommit))
+    commit.Preview = _previewShown;
+  _operation(std::move(commit), std::move(stored));
 }
 
 #if KORVANE_INTERNAL_BUILD
@@ -259,6 +266,8 @@ void MTToolsController::EndModellingTool(ToolModality modality) {
     _side.reset();
     _endSideWhenStored = false;
     if (delegate) delegate->DidEndSideTool();
+    UpdateSelectableKinds();
+    UpdateAnnotationOnScreen();
   } else {
     if (!_main) return;
     _main.reset();
@@ -307,9 +316,10 @@ void MTToolsController::CloseTools() {
   }
   _endMainWhenStored = _endSideWhenStored = false;
   Announce([] {});
+  UpdateAnnotationOnScreen();
 }
 
-void MTToolsController::SelectionChanged(std::vector<MTToolPick> selection) {
+void MTToolsController::SelectionChanged(std::vector<MTSelectedPart> selection) {
   if (selection == _selection) return;
   _selection = std::move(selection);
   if (_side) _side->SetSelection(_selection);
@@ -319,10 +329,43 @@ void MTToolsController::SelectionChanged(std::vector<MTToolPick> selection) {
 
 bool MTToolsController::UpdateSelectedAnnotation(double value) {
   const std::shared_ptr<MTToolRun> run = _side ? _side : (_mainToolActive ? nullptr : _main);
-  if (!run || !run->SetValue(value)) return false;
+  if (!run) return false;
+  if (!run->SetValue(value)) {
+    // A value the tool's operation cannot take (a radius of 0, a count of 1) changes nothing.
+    if (run->HasValueLabel() && !run->Confirmed() && _reportError) _reportError("ErrorMessages.Operation.invalidValue");
+    return false;
+  }
   if (run == _side)
     if (const auto delegate = _delegate.lock()) delegate->NotifyUIOfToolChangesMade(true);
+  RequestPreview(run);
   return true;
+}
+
+void MTToolsController::RequestPreview(const std::shared_ptr<MTToolRun>& run) {
+  if (!_preview || !run->CanConfirm()) return;
+  MTToolCommit commit = run->Commit();
+  commit.Preview = ++_previewAsked;
+  _previewShown = 0;
+  _previewCommit = commit;
+  _previewRun = run;
+  _preview(std::move(commit), [weakSelf = weak_from_this(), id = _previewAsked](bool done) {
+    const auto self = weakSelf.lock();
+    // A newer preview was asked for meanwhile: this one is stale.
+    if (!self || id != self->_previewAsked) return;
+    self->_previewShown = done ? id : 0;
+    self->PreviewShown.Raise(self->_previewCommit, done);
+  });
+}
+
+void MTToolsController::UpdateAnnotationOnScreen() {
+  const bool underDefault = _main && _main->Request().Kind == MTToolKind::Default;
+  const bool onScreen = (_side && _side->HasValueLabel()) ||
+                        (_main && !_mainToolActive && !underDefault && _main->HasValueLabel());
+  if (onScreen == _annotationOnScreen) return;
+  _annotationOnScreen = onScreen;
+  Announce([weakSelf = weak_from_this(), onScreen] {
+    if (const auto self = weakSelf.lock()) self->IsAnnotationOnScreenChanged.Raise(onScreen);
+  });
 }
 
 void MTToolsController::ReturnPressed() {
@@ -335,10 +378,23 @@ void MTToolsController::EscapePressed() {
   DismissToolBasedOnModality(_side ? ToolModality::NonModal : ToolModality::Modal);
 }
 
-std::vector<MTPickKind> MTToolsController::PickKinds() const {
+std::vector<MTBodyPartKind> MTToolsController::PickKinds() const {
   if (_side) return _side->PickKinds();
-  if (_main && !_mainToolActive) return _main->PickKinds();
-  return {};
+  if (_main && !_mainToolActive && _main->Request().Kind != MTToolKind::Default) return _main->PickKinds();
+  return MTSelection::DefaultSelectableKinds();
+}
+
+void MTToolsController::SetSelection(std::shared_ptr<MTSelection> selection) {
+  _designSelectionChanged.Reset();
+  _designSelection = std::move(selection);
+  if (!_designSelection) return;
+  _designSelectionChanged = _designSelection->Changed.Subscribe([this] { SelectionChanged(_designSelection->Parts()); });
+  SelectionChanged(_designSelection->Parts());
+  UpdateSelectableKinds();
+}
+
+void MTToolsController::UpdateSelectableKinds() {
+  if (_designSelection) _designSelection->SetSelectableKinds(PickKinds());
 }
 
 void MTToolsController::UpdateSelectionBasedTools() {

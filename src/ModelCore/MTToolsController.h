@@ -1,6 +1,7 @@
 #pragma once
 // The tools of the open design over the editor controller's worker.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,16 +51,21 @@ public:
   // Ends the side and the main tool; no default tool begins (the design is about to close).
   void CloseTools() override;
 
-  // The selection of the render panel changed: the running tool picks from it, and the delegate
-  // hears what it offers.
-  void SelectionChanged(std::vector<MTToolPick> selection);
-  // The running tool's value label was set (the side tool's when one runs). False: refused.
+  // The design's one selection: the running tool picks from its parts, and its selectable kinds
+  // follow the running tool's phase (the render panel's selection modes follow those).
+  void SetSelection(std::shared_ptr<MTSelection> selection);
+  // The selection's parts changed: the running tool picks from them, and the delegate hears what
+  // they offer.
+  void SelectionChanged(std::vector<MTSelectedPart> selection);
+  // The running tool's value label was set (the side tool's when one runs): its result with the
+  // new value is previewed. False: refused.
   bool UpdateSelectedAnnotation(double value);
   // Return and Escape in the render panel: the UI delegate's, or Done and Cancel of the tool.
   void ReturnPressed();
   void EscapePressed();
-  // What the render panel lets the user pick for the running tool's phase.
-  std::vector<MTPickKind> PickKinds() const;
+  // What the render panel lets the user pick for the running tool's phase: the selection's
+  // default kinds under the default tool or an import tool.
+  std::vector<MTBodyPartKind> PickKinds() const;
   std::shared_ptr<MTToolRun> MainTool() const { return _main; }
   std::shared_ptr<MTToolRun> SideTool() const { return _side; }
 
@@ -67,6 +73,15 @@ public:
   // design took it. None set: the kinds that keep states only end, the others are refused.
   using Operation = std::function<void(MTToolCommit commit, std::function<void(bool stored)> stored)>;
   void SetOperation(Operation operation) { _operation = std::move(operation); }
+  // Computes a tool's result without storing it; calls `previewed` on the UI thread with whether
+  // it was done. Only the latest preview asked for is shown (PreviewShown): one answered after a
+  // newer was asked is dropped. A confirm of the commit the latest shown preview was computed for
+  // names that preview (MTToolCommit::Preview), so its result is taken rather than computed again.
+  using Preview = std::function<void(MTToolCommit commit, std::function<void(bool done)> previewed)>;
+  void SetPreview(Preview preview) { _preview = std::move(preview); }
+  Korvane::Event<const MTToolCommit&, bool> PreviewShown;
+  // Says why a value the label was set to is refused (a text key).
+  void SetErrorReport(std::function<void(const char* key)> report) { _reportError = std::move(report); }
 
   void Announce(std::function<void()> raise) override;
   void Confirm(MTToolRun& tool) override;
@@ -95,6 +110,10 @@ private:
   void EndModellingTool(ToolModality modality);
   void StartRun(const MTToolRequest& request);
   void UpdateSelectionBasedTools();
+  void UpdateSelectableKinds();
+  // Raises IsAnnotationOnScreenChanged when a tool with a value label began or ended.
+  void UpdateAnnotationOnScreen();
+  void RequestPreview(const std::shared_ptr<MTToolRun>& run);
 
   std::weak_ptr<MTEditorSession> _session;
   std::weak_ptr<IToolsHandlerDelegate> _delegate;
@@ -106,8 +125,17 @@ private:
   std::shared_ptr<MTToolRun> _side;
   bool _endMainWhenStored = false;
   bool _endSideWhenStored = false;
-  std::vector<MTToolPick> _selection;
+  std::vector<MTSelectedPart> _selection;
+  std::shared_ptr<MTSelection> _designSelection;
+  Korvane::Subscription _designSelectionChanged;
   Operation _operation;
+  Preview _preview;
+  std::function<void(const char*)> _reportError;
+  std::uint64_t _previewAsked = 0;  // the latest preview's number
+  std::uint64_t _previewShown = 0;  // the latest preview once shown, when it was done
+  MTToolCommit _previewCommit;
+  std::weak_ptr<MTToolRun> _previewRun;
+  bool _annotationOnScreen = false;
   bool _announceAtOnce = false;
   bool _failNext = false;
   bool _holdResults = false;

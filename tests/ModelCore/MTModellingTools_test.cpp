@@ -107,20 +107,20 @@ private:
   std::vector<Korvane::Subscription> _subscriptions;
 };
 
-const MTToolPick kFace{MTPickKind::Face, 1, 3};
-const MTToolPick kFace2{MTPickKind::Face, 1, 5};
-const MTToolPick kEdge{MTPickKind::Edge, 1, 7};
-const MTToolPick kVertex{MTPickKind::Vertex, 1, 2};
-const MTToolPick kBody1{MTPickKind::Body, 1, 0};
-const MTToolPick kBody2{MTPickKind::Body, 2, 0};
+const MTSelectedPart kFace{"1", MTBodyPartKind::Face, 3};
+const MTSelectedPart kFace2{"1", MTBodyPartKind::Face, 5};
+const MTSelectedPart kEdge{"1", MTBodyPartKind::Edge, 7};
+const MTSelectedPart kVertex{"1", MTBodyPartKind::Vertex, 2};
+const MTSelectedPart kBody1{"1", MTBodyPartKind::Body, 0};
+const MTSelectedPart kBody2{"2", MTBodyPartKind::Body, 0};
 
 // One step of a run: a selection, a value set on the label, or a button of the confirm menus.
 struct Step {
   enum Kind { Select, Value, Advance, Conclude, Finish, Mode } kind;
-  std::vector<MTToolPick> picks = {};
+  std::vector<MTSelectedPart> picks = {};
   double value = 0;
 };
-Step Select(std::vector<MTToolPick> picks) { return {Step::Select, std::move(picks)}; }
+Step Select(std::vector<MTSelectedPart> picks) { return {Step::Select, std::move(picks)}; }
 Step SetValue(double value) { return {Step::Value, {}, value}; }
 Step SetMode(int mode) { return {Step::Mode, {}, double(mode)}; }
 const Step kAdvance{Step::Advance};
@@ -136,7 +136,7 @@ TEST_F(ModellingToolsTest, EveryKindRunsItsPhasesAndRaisesItsStateWithTheActions
     std::vector<Step> steps;
     std::vector<std::string> calls;
     // What was confirmed: the picks of each phase and each phase's value (NaN: none).
-    std::vector<std::vector<MTToolPick>> picks;
+    std::vector<std::vector<MTSelectedPart>> picks;
     std::vector<double> values;
   };
   const double none = std::nan("");
@@ -307,7 +307,7 @@ TEST_F(ModellingToolsTest, SelectionsOfferTheirTools) {
   using T = SelectionBasedToolType;
   struct Case {
     const char* name;
-    std::vector<MTToolPick> selection;
+    std::vector<MTSelectedPart> selection;
     T side;
     bool offers;  // whether the main tools hold `tool`
     T tool;

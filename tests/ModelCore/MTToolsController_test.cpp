@@ -53,8 +53,8 @@ private:
   static std::string Slot(ToolModality modality) { return modality == ToolModality::Modal ? " main" : " side"; }
 };
 
-const MTToolPick kFace{MTPickKind::Face, 1, 3};
-const MTToolPick kEdge{MTPickKind::Edge, 1, 7};
+const MTSelectedPart kFace{"1", MTBodyPartKind::Face, 3};
+const MTSelectedPart kEdge{"1", MTBodyPartKind::Edge, 7};
 
 class ToolsControllerTest : public ModelCoreTest {
 public:
@@ -109,7 +109,7 @@ TEST_F(ToolsControllerTest, AMainToolEndsOnceItsResultIsStoredAndTheDefaultToolB
   struct Case {
     const char* name;
     MTToolKind kind;
-    std::vector<MTToolPick> selection;
+    std::vector<MTSelectedPart> selection;
     Outcome outcome;
     std::function<void(ToolsControllerTest&)> act;
     std::vector<std::string> inside;  // reported inside the act
@@ -157,7 +157,7 @@ TEST_F(ToolsControllerTest, AMainToolEndsOnceItsResultIsStoredAndTheDefaultToolB
       {"a kind that keeps states only ends without an operation", MTToolKind::ReplaceFace, {kFace}, Stores,
        [](ToolsControllerTest& t) {
          t.Tools()->MainTool()->Advance();
-         t.Tools()->SelectionChanged({kFace, MTToolPick{MTPickKind::Face, 2, 1}});
+         t.Tools()->SelectionChanged({kFace, MTSelectedPart{"2", MTBodyPartKind::Face, 1}});
          t.Tools()->FinishToolBasedOnModality(ToolModality::Modal);
        },
        {"end main"}, {"begin Default"}, 0},
@@ -208,7 +208,7 @@ TEST_F(ToolsControllerTest, ASelectedEdgeRunsTheFilletBesideTheDefaultToolAndRet
   Settle();
   EXPECT_EQ(_recorder->Take(), std::vector<std::string>{"begin FilletChamfer side"});
   EXPECT_EQ(_recorder->Active.back().ActiveSideTool, SelectionBasedToolType::FilletChamfer);
-  EXPECT_EQ(Tools()->PickKinds(), (std::vector<MTPickKind>{MTPickKind::Edge, MTPickKind::Face, MTPickKind::Body}));
+  EXPECT_EQ(Tools()->PickKinds(), (std::vector<MTBodyPartKind>{MTBodyPartKind::Edge, MTBodyPartKind::Face, MTBodyPartKind::Body}));
 
   EXPECT_FALSE(Tools()->UpdateSelectedAnnotation(0)) << "a radius of 0 is refused";
   _controller->GetModelEditor()->UpdateSelectedAnnotation(3);  // the numpad's, as the overlay sets it
@@ -219,7 +219,7 @@ TEST_F(ToolsControllerTest, ASelectedEdgeRunsTheFilletBesideTheDefaultToolAndRet
   ASSERT_EQ(Commits.size(), 1u);
   EXPECT_EQ(Commits[0].Request.Kind, MTToolKind::FilletChamfer);
   EXPECT_EQ(Commits[0].Request.Modality, ToolModality::NonModal);
-  EXPECT_EQ(Commits[0].Picks[0], std::vector<MTToolPick>{kEdge});
+  EXPECT_EQ(Commits[0].Picks[0], std::vector<MTSelectedPart>{kEdge});
   EXPECT_EQ(Commits[0].Values[1], 3);
   EXPECT_EQ(Tools()->MainTool()->Request().Kind, MTToolKind::Default);
 
