@@ -55,8 +55,9 @@ TopoDS_Shape Cylinder() { return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(1.5, 1.5
 
 Design MakeDesign() {
   Design design;
-  for (TopoDS_Iterator block(Korvane::Testing::MakeBlockGrid(kFaces)); block.More(); block.Next())
-    design.blocks.push_back(block.Value());
+  // The iterator does not keep the compound it walks alive: the grid is held here.
+  const TopoDS_Shape grid = Korvane::Testing::MakeBlockGrid(kFaces);
+  for (TopoDS_Iterator block(grid); block.More(); block.Next()) design.blocks.push_back(block.Value());
   design.cylinder = Cylinder();
   return design;
 }
