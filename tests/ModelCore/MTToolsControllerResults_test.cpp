@@ -361,6 +361,27 @@ TEST_F(ToolConfirmTest, TheLabelsValueIsPreviewedAndTheLatestPreviewIsReusedByDo
   ExpectResult(state, 1, 8, 1000 - 13 * (1 - kPi / 4) * 10, std::nullopt, "radius 3 computed on Done");
 }
 
+// The measure tool measures its picks when confirmed and changes nothing.
+TEST_F(ToolConfirmTest, TheMeasureToolMeasuresItsPointsAndEnds) {
+  Open(Fixture::SinglePart);
+  std::vector<MTMeasurement> measured;
+  const auto subscription =
+      controller->MeasurementsUpdated.Subscribe([&](const MTMeasurement& m) { measured.push_back(m); });
+  Tools()->BeginTool({MTToolKind::Measure}, std::nullopt);
+  Settle();
+  recorder->Take();
+  EXPECT_EQ(Selection()->SelectableKinds(), std::vector<MTBodyPartKind>{MTBodyPartKind::Vertex});
+  Selection()->Select({VertexAt(state, gp_Pnt(0, 0, 0)), VertexAt(state, gp_Pnt(10, 10, 10))});
+  Settle();
+  Tools()->FinishToolBasedOnModality(ToolModality::Modal);
+  Settle();
+  ASSERT_EQ(measured.size(), 1u);
+  ASSERT_TRUE(measured[0].distance.has_value());
+  EXPECT_NEAR(*measured[0].distance, std::sqrt(300.0), 1e-9);
+  EXPECT_EQ(recorder->Take(), (std::vector<std::string>{"end main", "begin Default"}));
+  EXPECT_TRUE(undoRedo.empty()) << "no step";
+}
+
 // An STL import is one step: undone, the mesh leaves the design.
 TEST_F(ToolConfirmTest, AnStlImportIsOneUndoStep) {
   Open(Fixture::SinglePart);
