@@ -24,9 +24,9 @@ using Korvane::Platform::AppModel::KeyModifiers;
 using Korvane::Platform::AppModel::VirtualKey;
 
 constexpr int kMargin = 6;
-constexpr int kLabelAbove = 14;   // from the anchor up to the label's bottom
-constexpr int kBadgesBelow = 14;  // from the anchor down to the badges' top
+constexpr int kLabelAbove = 14;  // from the anchor up to the row's bottom
 constexpr int kBadgeSpacing = 6;
+constexpr int kBadgeHeightGuess = 22;  // the row's height without a label
 
 const char* const kLabelStyle =
     "QPushButton { background: rgba(32, 36, 42, 225); color: white; border: none; border-radius: 6px;"
@@ -188,14 +188,18 @@ void RenderPanel::PlaceToolAnnotations() {
     topLeft.setY(std::clamp(topLeft.y(), kMargin, std::max(kMargin, height() - widget->height() - kMargin)));
     widget->move(topLeft);
   };
-  if (labelShown)
-    clampInto(_toolLabel, QPoint(int(at.x() - _toolLabel->width() / 2.0), int(at.y() - kLabelAbove - _toolLabel->height())));
-  int rowWidth = 0;
-  for (const auto& [button, kind] : _toolBadges) rowWidth += button->width() + kBadgeSpacing;
-  int x = int(at.x() - (rowWidth - kBadgeSpacing) / 2.0);
+  // One row above the part, the label over it and the badges to its right, so that the part itself
+  // stays in sight.
+  const int rowBottom = int(at.y()) - kLabelAbove;
+  int x = int(at.x());
+  if (labelShown) {
+    clampInto(_toolLabel, QPoint(int(at.x() - _toolLabel->width() / 2.0), rowBottom - _toolLabel->height()));
+    x = _toolLabel->geometry().right() + 1 + kBadgeSpacing;
+  }
+  const int rowMiddle = labelShown ? _toolLabel->geometry().center().y() : rowBottom - kBadgeHeightGuess / 2;
   for (const auto& [button, kind] : _toolBadges) {
-    clampInto(button, QPoint(x, int(at.y()) + kBadgesBelow));
-    x += button->width() + kBadgeSpacing;
+    clampInto(button, QPoint(x, rowMiddle - button->height() / 2));
+    x = button->geometry().right() + 1 + kBadgeSpacing;
   }
 
   // The tools hear when the value's place leaves the view or comes back into it.

@@ -696,12 +696,15 @@ TEST_F(RenderPanelGl, StepFileFilletLabelStandsByItsEdgeTakesTypingAndItsBadgesS
   EXPECT_EQ(tools->SideTool() ? tools->SideTool()->Commit().Values.back() : tools->MainTool()->Commit().Values.back(), 3.5);
   EXPECT_FALSE(tools->MainTool() && tools->MainTool()->Stored()) << "the label's Return only set the value";
 
-  // The modes as badges below the edge: a click switches to the chamfer.
+  // The modes as badges to the right of the label, the edge left in sight: a click switches to the chamfer.
   std::vector<QPushButton*> badges = panel->ToolBadgesForTesting();
   ASSERT_EQ(badges.size(), 2u);
   EXPECT_EQ(badges[0]->text(), QStringLiteral("Fillet"));
   EXPECT_TRUE(badges[0]->isChecked());
-  EXPECT_GT(badges[0]->geometry().top(), anchor.y());
+  EXPECT_GT(badges[0]->geometry().left(), label->geometry().right());
+  EXPECT_GT(badges[1]->geometry().left(), badges[0]->geometry().right());
+  EXPECT_NEAR(badges[1]->geometry().center().y(), label->geometry().center().y(), 2);
+  EXPECT_LT(badges[1]->geometry().bottom(), anchor.y());
   QTest::mouseClick(badges[1], Qt::LeftButton);
   ASSERT_TRUE(ProcessEventsUntil([&] { return panel->ToolBadgesForTesting().size() == 2 && panel->ToolBadgesForTesting()[1]->isChecked(); }));
   EXPECT_FALSE(panel->ToolBadgesForTesting()[0]->isChecked());
