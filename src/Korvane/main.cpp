@@ -12,6 +12,7 @@
 
 #include "AppLogic/App/NavigationHelper.h"
 #include "AppLogic/App/StartupServices.h"
+#include "AppLogic/Onboarding/OnboardingFlowController.h"
 #include "AppLogic/Workspace/WorkspaceStorageService.h"
 #include "Korvane/Dashboard/DashboardPage.h"
 #include "Korvane/Editor/EditorPage.h"
@@ -55,6 +56,7 @@ int Run(int argc, char** argv) {
   Korvane::Editor::EditorPage::RegisterPageType();
 
   Korvane::App::StartupServices::Current().WorkspaceStorage = std::make_shared<Korvane::Workspace::WorkspaceStorageService>();
+  Korvane::App::StartupServices::Current().OnboardingFlow = std::make_shared<Korvane::Onboarding::OnboardingFlowController>();
   Korvane::Shell::App app;
   app.SetReleaseInstance([&instance] { instance.Release(); });
   auto handOver = instance.ActivationReceived.Subscribe(

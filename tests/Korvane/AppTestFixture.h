@@ -132,10 +132,14 @@ struct FakeOnboarding : App::IOnboardingFlowService {
   }
   bool HasCompletedOnboarding() override { return !welcome && !dashboard && !overlay; }
   std::vector<std::string> completed;  // what was marked done, in order
-  void CompleteWorkSurvey() override { completed.push_back("work survey"); }
+  void CompleteWorkSurvey(std::optional<Account::SurveyAppUsageAnswers>, std::optional<Account::SurveyWork3DUsageAnswers>,
+                          std::optional<Account::SurveyCompanyScopeAnswers>) override {
+    completed.push_back("work survey");
+  }
   void CompleteGetStartedDialog() override { completed.push_back("get started"); }
-  void CompleteTutorial(bool keyboardAndMouse) override {
-    completed.push_back(keyboardAndMouse ? "tutorial keyboard and mouse" : "tutorial pen and touch");
+  void CompleteTutorial(ModelCore::ModelingSetupEnum setup) override {
+    completed.push_back(setup == ModelCore::ModelingSetupEnum::KeyboardAndMouse ? "tutorial keyboard and mouse"
+                                                                               : "tutorial pen and touch");
   }
 };
 

@@ -8,7 +8,7 @@
 #include "AppLogic/Account/AuthState.h"
 #include "AppLogic/App/IContentDialog.h"
 #include "AppLogic/Dashboard/IDashboardContentService.h"
-#include "AppLogic/Onboarding/OnboardingFlowStep.h"
+#include "AppLogic/Onboarding/IOnboardingFlowService.h"
 #include "AppLogic/Workspace/IWorkspaceStorageService.h"
 #include "Core/Task.h"
 #include "ModelCore/MTSync.h"
@@ -28,24 +28,7 @@ public:
   virtual void Init(std::shared_ptr<ModelCore::IMTSync> syncEngine) = 0;
 };
 
-class IOnboardingFlowService {
-public:
-  virtual ~IOnboardingFlowService() = default;
-  virtual void Initialize() = 0;
-  virtual std::optional<Onboarding::OnboardingFlowStep> NextStep(Onboarding::OnboardingFlowStepSource source) = 0;
-  virtual bool HasCompletedOnboarding() = 0;
-  virtual void CompleteWorkSurvey() = 0;
-  virtual void CompleteGetStartedDialog() = 0;
-  // Marks the tutorial done, for keyboard and mouse or for pen and touch.
-  virtual void CompleteTutorial(bool keyboardAndMouse) = 0;
-  // Whether the dashboard invites the user to the progressive-profiling survey.
-  virtual bool ShouldViewProgressiveProfilingSurveyBanner() { return false; }
-  // True when the survey was recorded as finished for that user.
-  virtual bool CompleteProgressiveProfilingSurvey(const std::string& userId) {
-    (void)userId;
-    return false;
-  }
-};
+using IOnboardingFlowService = Onboarding::IOnboardingFlowService;
 
 class ILoginDialogService {
 public:

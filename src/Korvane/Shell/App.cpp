@@ -573,9 +573,11 @@ void App::HandleNavigation(Frame& rootFrame, std::any arguments) {
   }
 
   if (UserPreferences::SkipOnboarding()) {
-    if (auto remote = Account::RemoteProperties::Current(); remote && remote->OnboardingData())
-      remote->OnboardingData()->SetDidCompleteWinPencilTutorial(true);
-    if (services.OnboardingFlow) {
+    if (!services.OnboardingFlow) {
+      if (auto remote = Account::RemoteProperties::Current(); remote && remote->OnboardingData())
+        remote->OnboardingData()->SetDidCompleteWinPencilTutorial(true);
+    } else {
+      services.OnboardingFlow->CompleteTutorial(ModelCore::ModelingSetupEnum::Pencil);
       if (UserPreferences::SkipSurvey()) services.OnboardingFlow->CompleteWorkSurvey();
       services.OnboardingFlow->CompleteGetStartedDialog();
     }

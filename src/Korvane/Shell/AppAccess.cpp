@@ -58,7 +58,7 @@ FireAndForget App::AppAccess::LoginAsAsync(Completion completion) {
   UserPreferences::SetAutoLogin(true);
   if (auto onboarding = Korvane::App::StartupServices::Current().OnboardingFlow) {
     onboarding->CompleteWorkSurvey();
-    onboarding->CompleteTutorial(true);
+    onboarding->CompleteTutorial(ModelCore::ModelingSetupEnum::KeyboardAndMouse);
     onboarding->CompleteGetStartedDialog();
   }
   // With AutoLogin set this is the address of the test login.
