@@ -144,9 +144,16 @@ private:
 
   void InitEditorSide();
   // Worker thread: applies what `compute` answers as one step (ChangeAndSave), then answers `done`
-  // on the UI thread, raising ErrorOccurred for an outcome that is not done.
-  void ConfirmComputed(const std::function<MTOperationOutcome()>& compute,
+  // on the UI thread, raising ErrorOccurred for an outcome that is not done. `selected` is the
+  // selection when the change was asked for: a done change moves it to what its parts became.
+  void ConfirmComputed(const std::function<MTOperationOutcome()>& compute, std::vector<MTSelectedPart> selected,
                        std::function<void(const MTOperationOutcome&)> done);
+  // Undo or Redo of the session on the worker, the selection kept where the step left its bodies alone.
+  void Step(bool (MTEditorSession::*step)());
+  // UI thread: the selection's parts, to follow through a change computed on the worker.
+  std::vector<MTSelectedPart> SelectedParts() const;
+  // UI thread: `followed` becomes the selection, unless the user changed it since `selected`.
+  void FollowSelection(const std::vector<MTSelectedPart>& selected, std::vector<MTSelectedPart> followed);
   // Worker thread: the outcome of a tool's commit over the open design.
   MTOperationOutcome ComputeToolCommit(const MTToolCommit& commit);
   // Worker thread: meshes every body of the open design that has no mesh; answers how many it meshed.

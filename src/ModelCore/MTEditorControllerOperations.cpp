@@ -12,6 +12,7 @@
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTEditorSession.h"
+#include "ModelCore/MTSelectionHistory.h"
 #include "ModelCore/MTToolOperations.h"
 
 namespace ModelCore {
@@ -57,17 +58,36 @@ MTOperationOutcome Compute(const std::optional<MTOpenDesign>& design, const MTOp
 
 void MTEditorController::ConfirmOperation(MTOperationInput input, std::shared_ptr<IMTCancellationToken> cancel,
                                           std::function<void(const MTOperationOutcome&)> done) {
-  _session->worker->Post([this, input = std::move(input), cancel = std::move(cancel), done = std::move(done)] {
-    ConfirmComputed([&] { return Compute(_session->design, input, cancel); }, done);
+  _session->worker->Post([this, input = std::move(input), cancel = std::move(cancel), selected = SelectedParts(),
+                          done = std::move(done)] {
+    ConfirmComputed([&] { return Compute(_session->design, input, cancel); }, selected, done);
   });
 }
 
+std::vector<MTSelectedPart> MTEditorController::SelectedParts() const {
+  const auto selection = _modelEditor->GetSelection();
+  return selection ? selection->Parts() : std::vector<MTSelectedPart>{};
+}
+
+void MTEditorController::FollowSelection(const std::vector<MTSelectedPart>& selected, std::vector<MTSelectedPart> followed) {
+  const auto selection = _modelEditor->GetSelection();
+  if (!selection || selection->Parts() != selected || followed == selected) return;
+  selection->Select(std::move(followed));
+}
+
 void MTEditorController::ConfirmComputed(const std::function<MTOperationOutcome()>& compute,
+                                         std::vector<MTSelectedPart> selected,
                                          std::function<void(const MTOperationOutcome&)> done) {
   MTOperationOutcome outcome;
+  std::vector<MTBodyChange> bodyChanges;
   const bool changed = _session->design && _session->ChangeAndSave([&](const Handle(TDocStd_Document)& document) {
     outcome = compute();
     if (!outcome.Done()) return false;
+    // The selection names parts by their place in the bodies as they were.
+    for (const auto& replaced : outcome.change.replaced)
+      bodyChanges.push_back({replaced.body, FindDesignBody(document, replaced.body), replaced.body, replaced.shape,
+                             replaced.history});
+    for (const auto& removed : outcome.change.removed) bodyChanges.push_back({removed, {}, {}, {}, nullptr});
     if (ApplyDesignChange(document, outcome.change)) return true;
     outcome = {MTOperationStatus::Failed, {}, "ErrorMessages.Operation.failed"};
     return false;
@@ -77,10 +97,15 @@ void MTEditorController::ConfirmComputed(const std::function<MTOperationOutcome(
   _session->FeedDesign();
   // Done, but the save failed: nothing changed.
   if (!changed && outcome.Done()) outcome = {MTOperationStatus::Failed, {}, "ErrorMessages.Operation.failed"};
+  std::vector<MTSelectedPart> followed = outcome.Done()
+      ? CadReading::Guarded(std::vector<MTSelectedPart>{}, [&] { return FollowChanges(selected, bodyChanges); })
+      : selected;
   outcome = Detached(std::move(outcome));
-  _session->worker->Reply([this, outcome = std::move(outcome), done = std::move(done)] {
+  _session->worker->Reply([this, outcome = std::move(outcome), selected = std::move(selected), followed = std::move(followed),
+                           done = std::move(done)] {
     // A cancel is the user's own doing, not an error.
     if (!outcome.Done() && outcome.status != MTOperationStatus::Cancelled) ErrorOccurred.Raise(Localization::LocalizedString(outcome.errorKey));
+    if (outcome.Done()) FollowSelection(selected, followed);
     if (done) done(outcome);
   });
 }
@@ -106,7 +131,7 @@ MTOperationOutcome MTEditorController::ComputeToolCommit(const MTToolCommit& com
 }
 
 void MTEditorController::ConfirmToolCommit(MTToolCommit commit, std::function<void(const MTOperationOutcome&)> done) {
-  _session->worker->Post([this, commit = std::move(commit), done = std::move(done)] {
+  _session->worker->Post([this, commit = std::move(commit), selected = SelectedParts(), done = std::move(done)] {
     std::optional<KeptPreview> kept = std::exchange(_keptPreview, std::nullopt);
     ConfirmComputed([&] {
       // Computed for this very commit and design: the same result again.
@@ -115,7 +140,7 @@ void MTEditorController::ConfirmToolCommit(MTToolCommit commit, std::function<vo
         return std::move(kept->outcome);
       }
       return ComputeToolCommit(commit);
-    }, done);
+    }, selected, done);
   });
 }
 
@@ -140,15 +165,28 @@ void MTEditorController::MeasureSelection(MTMeasureInput input, std::function<vo
   });
 }
 
-void MTEditorController::Undo() {
-  _session->worker->Post([this] {
-    if (_session->Undo()) _session->FeedDesign();
-  });
-}
+void MTEditorController::Undo() { Step(&MTEditorSession::Undo); }
 
-void MTEditorController::Redo() {
-  _session->worker->Post([this] {
-    if (_session->Redo()) _session->FeedDesign();
+void MTEditorController::Redo() { Step(&MTEditorSession::Redo); }
+
+void MTEditorController::Step(bool (MTEditorSession::*step)()) {
+  _session->worker->Post([this, step, selected = SelectedParts()] {
+    if (!_session->design) return;
+    // A step has no history of parts: the parts of the bodies it left as they were stay selected.
+    std::vector<MTBodyId> ids;
+    for (const MTSelectedPart& part : selected) ids.push_back(part.BodyId);
+    const auto before = CadReading::Guarded(std::vector<TopoDS_Shape>{},
+                                            [&] { return FindDesignBodies(_session->design->document, ids); });
+    if (!((*_session).*step)()) return;
+    _session->FeedDesign();
+    const auto after = CadReading::Guarded(std::vector<TopoDS_Shape>{},
+                                           [&] { return FindDesignBodies(_session->design->document, ids); });
+    std::vector<MTSelectedPart> kept;
+    for (std::size_t i = 0; i < selected.size() && i < before.size() && i < after.size(); ++i)
+      if (!after[i].IsNull() && after[i].IsSame(before[i])) kept.push_back(selected[i]);
+    _session->worker->Reply([this, selected = std::move(selected), kept = std::move(kept)] {
+      FollowSelection(selected, kept);
+    });
   });
 }
 

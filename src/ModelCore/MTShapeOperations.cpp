@@ -369,6 +369,20 @@ MTOperationOutcome Compute(const DesignBodies& bodies, const MTBooleanInput& inp
 
 // ---- Transforms, copies, patterns
 
+// A transform keeps the topology: each part of the original became the part at its place in the
+// copy. Null when the two do not match.
+Handle(BRepTools_History) SamePlaces(const TopoDS_Shape& before, const TopoDS_Shape& after) {
+  Handle(BRepTools_History) history = new BRepTools_History;
+  for (const TopAbs_ShapeEnum kind : {TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX}) {
+    TopTools_IndexedMapOfShape from, to;
+    TopExp::MapShapes(before, kind, from);
+    TopExp::MapShapes(after, kind, to);
+    if (from.Extent() != to.Extent()) return nullptr;
+    for (int i = 1; i <= from.Extent(); ++i) history->AddModified(from(i), to(i));
+  }
+  return history;
+}
+
 // Moves each body by each of `moves` (one copy per move with `copy`, else one move in place).
 MTOperationOutcome Move(const DesignBodies& bodies, const std::vector<MTBodyId>& ids, bool copy,
                         const std::vector<std::function<TopoDS_Shape(const TopoDS_Shape&)>>& moves) {
@@ -384,7 +398,7 @@ MTOperationOutcome Move(const DesignBodies& bodies, const std::vector<MTBodyId>&
       if (copy)
         outcome.change.added.push_back({body->id, moved});
       else
-        outcome.change.replaced.push_back({body->id, moved, nullptr});
+        outcome.change.replaced.push_back({body->id, moved, SamePlaces(body->placed, moved)});
     }
   }
   return outcome;
@@ -857,6 +871,17 @@ TopoDS_Shape FindDesignBody(const Handle(TDocStd_Document)& document, const MTBo
   const DesignBodies bodies(document);
   const BodyPlace* body = bodies.Find(id);
   return body ? body->placed : TopoDS_Shape();
+}
+
+std::vector<TopoDS_Shape> FindDesignBodies(const Handle(TDocStd_Document)& document, const std::vector<MTBodyId>& ids) {
+  const DesignBodies bodies(document);
+  std::vector<TopoDS_Shape> shapes;
+  shapes.reserve(ids.size());
+  for (const MTBodyId& id : ids) {
+    const BodyPlace* body = bodies.Find(id);
+    shapes.push_back(body ? body->placed : TopoDS_Shape());
+  }
+  return shapes;
 }
 
 MTMeasurement Measure(const Handle(TDocStd_Document)& document, const MTMeasureInput& input) {

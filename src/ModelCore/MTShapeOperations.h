@@ -245,5 +245,7 @@ std::vector<MTBodyId> DesignBodyIds(const Handle(TDocStd_Document)& document);
 
 // The body with `id`, placed; null when the design holds none.
 TopoDS_Shape FindDesignBody(const Handle(TDocStd_Document)& document, const MTBodyId& id);
+// The bodies with `ids`, placed, in one walk of the design; null for an id it holds none of.
+std::vector<TopoDS_Shape> FindDesignBodies(const Handle(TDocStd_Document)& document, const std::vector<MTBodyId>& ids);
 
 }  // namespace ModelCore

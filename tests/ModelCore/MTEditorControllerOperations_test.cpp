@@ -13,17 +13,20 @@
 #include <string>
 #include <vector>
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
 
 #include "ModelCore/KorvaAppInterface.h"
 #include "ModelCore/MTDesignDocument.h"
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTProjectVersion.h"
+#include "ModelCore/MTSelectionHistory.h"
 #include "ModelCore/MTShapeOperations.h"
 #include "TestSupport/CadFixtures.h"
 #include "tests/ModelCore/ModelCoreTestEnvironment.h"
@@ -284,6 +287,32 @@ TEST_F(ToolResultsTest, AKilledProcessKeepsTheCommittedFillet) {
   MakeController();
   Reopen();
   ExpectResult(state, 1, 7, 1000 - 4 * (1 - kPi / 4) * 10, std::nullopt, "reopened after the kill");
+}
+
+// Parts are named by their place in a body, which a result renumbers: the picked edge becomes the
+// face its fillet made, the other box stays, and the undo, which has no history of parts, keeps
+// only the box it left alone. Without this the selection named whatever part came to hold the number.
+TEST_F(ToolResultsTest, TheSelectionFollowsAResultAndAStepKeepsOnlyTheBodiesItLeftAlone) {
+  Open(Fixture::TwoRoots);
+  const MTShapePick edge = BoxEdge(state);
+  const MTSelectedPart other{state.ids.at(1), MTBodyPartKind::Body, 0};
+  const auto selection = controller->GetModelEditor()->GetSelection();
+  selection->Select({{edge.body, MTBodyPartKind::Edge, edge.index}, other});
+
+  ASSERT_TRUE(Confirm(MTFilletInput{{edge}, 2.0}).Done());
+  ASSERT_EQ(selection->Parts().size(), 2u);
+  const MTSelectedPart followed = selection->Parts()[0];
+  EXPECT_EQ(followed.BodyId, edge.body);
+  ASSERT_EQ(followed.Kind, MTBodyPartKind::Face);
+  const TopoDS_Shape face = ShapeOfPart(state.bodies.at(0), followed);
+  ASSERT_FALSE(face.IsNull());
+  EXPECT_EQ(BRepAdaptor_Surface(TopoDS::Face(face)).GetType(), GeomAbs_Cylinder);
+  EXPECT_EQ(selection->Parts()[1], other);
+
+  controller->Undo();
+  Settle();
+  EXPECT_EQ(state.faces, 12);
+  EXPECT_EQ(selection->Parts(), std::vector<MTSelectedPart>{other});
 }
 
 }  // namespace
