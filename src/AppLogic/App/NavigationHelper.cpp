@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 
+#include "AppLogic/App/StartupServices.h"
 #include "AppLogic/Onboarding/OnboardingDialogViewModel.h"
 #include "AppLogic/Workspace/ImportedFileInfo.h"
 
@@ -75,7 +76,8 @@ void NavigationHelper::NavigateToStep(INavigationFrame& frame, std::optional<Onb
   if ((source == OnboardingFlowStepSource::Dashboard || source == OnboardingFlowStepSource::Overlay) &&
       step == OnboardingFlowStep::WorkSurvey) {
     frame.Navigate(kEditorPage, std::make_shared<Onboarding::OnboardingDialogViewModel>(
-                                    Onboarding::OnboardingPageType::Survey, ModelCore::OnboardingTypeEnum::Initial));
+                                    Onboarding::OnboardingPageType::Survey, ModelCore::OnboardingTypeEnum::Initial,
+                                    StartupServices::Current().OnboardingFlow));
     return;
   }
   NavigateToDashboardTab(frame, Dashboard::DashboardTab::Designs);

@@ -599,7 +599,8 @@ void App::NavigateToNextPage(Frame& rootFrame, std::any arguments) {
       // The editor performs its next onboarding step itself once it exists.
     } else if (editorStep == OnboardingFlowStep::WorkSurvey) {
       rootFrame.Navigate(Korvane::App::kEditorPage, std::make_shared<Onboarding::OnboardingDialogViewModel>(
-                                              Onboarding::OnboardingPageType::Survey, ModelCore::OnboardingTypeEnum::Initial));
+                                              Onboarding::OnboardingPageType::Survey, ModelCore::OnboardingTypeEnum::Initial,
+                                              StartupServices::Current().OnboardingFlow));
     } else {
       Korvane::App::NavigationHelper::NavigateToDashboardTab(rootFrame, Dashboard::DashboardTab::Designs);
     }
