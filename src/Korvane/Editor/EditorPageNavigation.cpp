@@ -201,6 +201,13 @@ void EditorPage::OnOnboardingStart(std::shared_ptr<Onboarding::OnboardingData> o
   _editorPageVM->ContinueOnboardingAfterInputDeviceSelection(*onboardingData, [this, alive](bool shouldShowSurvey) {
     if (alive) OnOnboardingFinished(shouldShowSurvey);
   });
+  // The tutorial itself is not built: reaching it counts as doing it (no congratulations), so the
+  // flow goes on instead of stopping where nothing is shown.
+  Dispatcher::Current()->Post([this, alive, setup = onboardingData->ModelingSetup] {
+    if (!alive) return;
+    if (auto flow = OnboardingFlow()) flow->CompleteTutorial(setup);
+    _editorPageVM->OnboardingVM()->FinishOnboarding(false);
+  });
 }
 
 void EditorPage::OnOnboardingFinished(bool shouldShowSurvey) {
@@ -249,7 +256,12 @@ FireAndForget EditorPage::RunDoNextOnboardingStep() {
     case Onboarding::OnboardingFlowStep::WorkSurvey:
       if (auto* frame = NavigationFrame()) NavigationHelper::NavigateToStep(*frame, step, Onboarding::OnboardingFlowStepSource::Overlay);
       break;
-    case Onboarding::OnboardingFlowStep::GetStartedPrompt: LogMissingView("the get-started dialog"); break;
+    case Onboarding::OnboardingFlowStep::GetStartedPrompt:
+      // Not built: the prompt counts as seen, and the flow is asked again.
+      LogMissingView("the get-started dialog");
+      flow->CompleteGetStartedDialog();
+      if (flow->NextStep(Onboarding::OnboardingFlowStepSource::Overlay) != step) DoNextOnboardingStep();
+      break;
     case Onboarding::OnboardingFlowStep::Tutorial: break;
   }
 }

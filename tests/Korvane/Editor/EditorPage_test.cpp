@@ -466,6 +466,27 @@ TEST_F(EditorPageTest, AnOnboardingThatCannotStartAlertsThenGoesToTheDashboard) 
   EXPECT_FALSE(App::DialogManager::IsDialogOpen());
 }
 
+// Until the in-editor tutorial exists, a tutorial reached counts as done with its set-up and the
+// run ends on the dashboard without congratulations; a due get-started prompt counts as seen.
+TEST_F(EditorPageTest, AReachedTutorialCountsAsDoneAndTheRunGoesOnToTheDashboard) {
+  Start();
+  auto onboarding = std::make_shared<FakeOnboarding>();
+  App::StartupServices::Current().OnboardingFlow = onboarding;
+  Onboarding::OnboardingData data;
+  data.OnboardingType = ModelCore::OnboardingTypeEnum::Manual;
+  data.ModelingSetup = ModelCore::ModelingSetupEnum::KeyboardAndMouse;
+  Frame().Navigate(App::kEditorPage, data);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return OnDashboard() && !Kept()->IsNavigatingToForTesting(); }));
+  EXPECT_EQ(onboarding->completed, std::vector<std::string>{"tutorial keyboard and mouse"});
+  EXPECT_FALSE(Kept()->GetEditorPageViewModel()->OnboardingVM()->IsOnboardingActive());
+
+  onboarding->overlay = Onboarding::OnboardingFlowStep::GetStartedPrompt;
+  Frame().Navigate(App::kEditorPage, Analytics::DesignCreated::Reason::Toolbar);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return onboarding->completed.size() == 2; }));
+  EXPECT_EQ(onboarding->completed.back(), "get started");
+  App::StartupServices::Current().OnboardingFlow = nullptr;
+}
+
 // With the new side menu (the default) the menu bar leaves to it what it offers; undo and redo are
 // enabled only as the active overlay offers them (none has a design history yet); More → Import
 // opens the page's file picker, and the picked file goes into the open design.
