@@ -16,6 +16,7 @@
 #include "ModelCore/IMTToolsController.h"
 #include "ModelCore/MTCameraController.h"
 #include "ModelCore/MTProjectSnapshotConfig.h"
+#include "ModelCore/MTViewState.h"
 #include "ModelCore/Preference.h"
 #include "ModelCore/Units.h"
 
@@ -58,8 +59,14 @@ public:
   virtual std::shared_ptr<MTSelection> GetSelection() { return nullptr; }
   virtual std::shared_ptr<IMTAreaSelection> GetAreaSelection() { return nullptr; }
 
+  // What the view shows beyond the design; narrow fakes do nothing and answer false.
+  virtual void SetGridPlane(BasePlane) {}
+  virtual void SetZebraSettings(bool /*showZebra*/, bool /*isZebraDirectionHorizontal*/) {}
+  virtual bool GetHiddenEdgesVisibility() const { return false; }
+
   Korvane::Event<bool> IsSectionViewEnabledChanged;
   Korvane::Event<bool, bool> CurvatureVisualizationChanged;  // enabled, horizontal
+  Korvane::Event<bool> HiddenEdgesVisibilityChanged;
   Korvane::Event<const std::string&> GridScaleChanged;        // the grid step as text, "10 mm"
   Korvane::Event<bool> GridLockChanged;
   Korvane::Event<> ToggleItemsMenuCommandReceived;

@@ -1,28 +1,61 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+
 #include "Core/Event.h"
+#include "ModelCore/MTViewState.h"
 
 namespace ModelCore {
 
-// The editor's camera as the application moves it; the render panel follows its events.
+// The editor's camera as the application moves it; the render panel follows its events. Narrow
+// fakes may leave what they do not need: those do nothing and answer nothing.
 class IMTCameraController {
 public:
+  using GetFOVCallbackDelegate = std::function<void(std::int32_t fov)>;
+  using GetTwoFingerRotationCallbackDelegate = std::function<void(bool isAllowed)>;
+
   virtual ~IMTCameraController() = default;
   // Moves the rendered scene sideways by `shift` device-independent pixels (positive: right), so
   // that its centre follows the part of the viewport the sidebars leave free.
   virtual void SetHorizontalShift(double shift, bool animate) = 0;
   virtual double GetHorizontalShift() const = 0;
 
+  // The vertical field of view in degrees; the answer comes once, later, on the UI thread.
+  virtual void GetFOV(GetFOVCallbackDelegate) {}
+  virtual void SetFOV(std::int32_t) {}
+  // Whether two fingers turn the view about its axis; answered like GetFOV.
+  virtual void GetTwoFingerRotation(GetTwoFingerRotationCallbackDelegate) {}
+  virtual void SetTwoFingerRotation(bool) {}
+  // Levels the camera with the grid's plane.
+  virtual void AlignToGridPlane(bool /*animated*/) {}
+
   Korvane::Event<double, bool> HorizontalShiftChanged;  // shift, animate
+  Korvane::Event<std::int32_t> FieldOfViewChanged;
+  Korvane::Event<bool> TwoFingerRotationChanged;  // isAllowed
 };
 
+// The camera's settings are the editor's view state (MTViewState): set here, shown by the render
+// panel, each change raised here as well. UI thread.
 class MTCameraController : public IMTCameraController {
 public:
+  explicit MTCameraController(std::shared_ptr<MTViewState> viewState = std::make_shared<MTViewState>());
+
   void SetHorizontalShift(double shift, bool animate) override;
   double GetHorizontalShift() const override { return _horizontalShift; }
 
+  void GetFOV(GetFOVCallbackDelegate callback) override;
+  void SetFOV(std::int32_t fov) override { _viewState->SetFieldOfView(fov); }
+  void GetTwoFingerRotation(GetTwoFingerRotationCallbackDelegate callback) override;
+  void SetTwoFingerRotation(bool allowed) override { _viewState->SetTwoFingerRotation(allowed); }
+  void AlignToGridPlane(bool animated) override { _viewState->AlignToGridPlane(animated); }
+
 private:
+  std::shared_ptr<MTViewState> _viewState;
   double _horizontalShift = 0;
+  Korvane::Subscription _fovChanged;
+  Korvane::Subscription _twoFingerRotationChanged;
 };
 
 }  // namespace ModelCore

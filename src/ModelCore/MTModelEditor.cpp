@@ -28,6 +28,10 @@ MTModelEditor::MTModelEditor() {
   _defaultSnapshotConfig.iterationDurationLimitMs = 200;
   _defaultSnapshotConfig.maxResetCount = 3;
   _selectionChanged = _selection->Changed.Subscribe([this] { HasSelectionChanged.Raise(!_selection->IsEmpty(), true, false); });
+  _zebraChanged = _viewState->CurvatureVisualizationChanged.Subscribe(
+      [this](bool enabled, bool horizontal) { CurvatureVisualizationChanged.Raise(enabled, horizontal); });
+  _hiddenEdgesChanged =
+      _viewState->HiddenEdgesVisibilityChanged.Subscribe([this](bool visible) { HiddenEdgesVisibilityChanged.Raise(visible); });
 }
 
 void MTModelEditor::SetKernelPreference(Preference preference, bool enabled) {
@@ -142,13 +146,7 @@ std::pair<bool, bool> MTModelEditor::CurvatureVisualization() const {
 }
 
 void MTModelEditor::SetCurvatureVisualization(bool enabled, bool horizontal) {
-  {
-    std::lock_guard lock(_mutex);
-    if (_isZebraEnabled == enabled && _isZebraHorizontal == horizontal) return;
-    _isZebraEnabled = enabled;
-    _isZebraHorizontal = horizontal;
-  }
-  Post([enabled, horizontal](MTModelEditor& self) { self.CurvatureVisualizationChanged.Raise(enabled, horizontal); });
+  Post([enabled, horizontal](MTModelEditor& self) { self._viewState->SetCurvatureVisualization(enabled, horizontal); });
 }
 
 bool MTModelEditor::IsGridLocked() const {

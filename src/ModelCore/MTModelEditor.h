@@ -73,8 +73,15 @@ public:
   std::shared_ptr<MTSelection> GetSelection() override { return _selection; }
   std::shared_ptr<IMTAreaSelection> GetAreaSelection() override { return _areaSelection; }
   const std::shared_ptr<MTAreaSelection>& AreaSelection() const { return _areaSelection; }
-  // What the view shows beyond the design (UI thread).
+  // What the view shows beyond the design (UI thread): its changes of hidden edges and zebra
+  // stripes are raised here too.
   const std::shared_ptr<MTViewState>& ViewState() const { return _viewState; }
+  void SetGridPlane(BasePlane plane) override { _viewState->SetGridPlane(plane); }
+  // As SetCurvatureVisualization.
+  void SetZebraSettings(bool showZebra, bool isZebraDirectionHorizontal) override {
+    SetCurvatureVisualization(showZebra, isZebraDirectionHorizontal);
+  }
+  bool GetHiddenEdgesVisibility() const override { return _viewState->HiddenEdgesVisibility(); }
 
   // What the editor works with now.
   bool IsKernelPreferenceEnabled(Preference preference) const;
@@ -84,7 +91,8 @@ public:
   // The component's defaults; changing them stands for a newer component (tests).
   void SetDefaultSnapshotConfig(const MTProjectSnapshotConfig& config);
 
-  // View switches; each change is raised through the UI dispatcher after the call returns.
+  // View switches; each change is raised through the UI dispatcher after the call returns. Zebra
+  // stripes are the view state's, set there once on the UI thread.
   bool IsSectionViewEnabled() const;
   void SetSectionViewEnabled(bool enabled);
   void SetCurvatureVisualization(bool enabled, bool horizontal);
@@ -124,16 +132,16 @@ private:
   std::shared_ptr<IMTToolsController> _toolsController;
   std::shared_ptr<MTDrawingItemsHandler> _drawingItemsHandler = std::make_shared<MTDrawingItemsHandler>();
   bool _isSectionViewEnabled = false;
-  bool _isZebraEnabled = false;
-  bool _isZebraHorizontal = false;
   bool _isGridLocked = false;
   std::optional<double> _gridStepMm;
   std::int32_t _defaultViewCount = 0;
-  std::shared_ptr<MTCameraController> _cameraController = std::make_shared<MTCameraController>();
+  std::shared_ptr<MTViewState> _viewState = std::make_shared<MTViewState>();
+  std::shared_ptr<MTCameraController> _cameraController = std::make_shared<MTCameraController>(_viewState);
   std::shared_ptr<MTSelection> _selection = std::make_shared<MTSelection>();
   std::shared_ptr<MTAreaSelection> _areaSelection = std::make_shared<MTAreaSelection>();
   Korvane::Subscription _selectionChanged;
-  std::shared_ptr<MTViewState> _viewState = std::make_shared<MTViewState>();
+  Korvane::Subscription _zebraChanged;
+  Korvane::Subscription _hiddenEdgesChanged;
 };
 
 }  // namespace ModelCore

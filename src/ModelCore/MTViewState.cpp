@@ -29,4 +29,11 @@ void MTViewState::SetHiddenEdgesVisibility(bool visible) {
   HiddenEdgesVisibilityChanged.Raise(visible);
 }
 
+void MTViewState::SetCurvatureVisualization(bool enabled, bool horizontal) {
+  if (enabled == _zebra && horizontal == _zebraHorizontal) return;
+  _zebra = enabled;
+  _zebraHorizontal = horizontal;
+  CurvatureVisualizationChanged.Raise(enabled, horizontal);
+}
+
 }  // namespace ModelCore
