@@ -15,6 +15,11 @@ std::optional<CommandType> ConversionHelpers::SelectionBasedToolTypeFlagToComman
   return store ? store->Table().CommandOfSelectionTool(static_cast<SelectionBasedToolType>(bits)) : std::nullopt;
 }
 
+std::optional<CommandType> ConversionHelpers::ViewOrientationToCommand(ViewOrientation view) {
+  auto store = std::dynamic_pointer_cast<MTCommandStore>(MTKorvaAppConfig::GetInstance()->GetCommandStore());
+  return store ? store->Table().CommandOfView(view) : std::nullopt;
+}
+
 CommandType ConversionHelpers::CGTypeToCommandType(ConstructionGeometryToolType type) {
   using T = ConstructionGeometryToolType;
   switch (type) {

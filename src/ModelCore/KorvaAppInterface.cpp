@@ -3,7 +3,9 @@
 #include "GitCommit.h"
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTAsyncQueue.h"
+#include "ModelCore/MTCommandStore.h"
 #include "ModelCore/MTEditorController.h"
+#include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTTelemetryLogger.h"
 
 namespace ModelCore {
@@ -34,6 +36,8 @@ void KorvaAppInterface::FollowErrors() {
   if (!controller) return;
   // The controller raises on the UI thread already.
   _editorErrors = controller->ErrorOccurred.Subscribe([this](const std::string& message) { ErrorOccurred.Raise(message); });
+  // The component's commands act on this controller's design.
+  controller->ConnectCommandStore(std::dynamic_pointer_cast<MTCommandStore>(MTKorvaAppConfig::GetInstance()->GetCommandStore()));
 }
 
 void KorvaAppInterface::SetEditorController(std::shared_ptr<IMTEditorController> controller) {

@@ -59,7 +59,8 @@ public:
   Korvane::Event<double, double> OrientationCubeOffsetChanged;
 
 private:
-  // The editor controller's failed changes are this interface's ErrorOccurred. Under _mutex.
+  // The editor controller's failed changes are this interface's ErrorOccurred, and the command
+  // store performs its commands on it. Under _mutex.
   void FollowErrors();
   void Send(const std::string& name, const std::vector<std::pair<std::string, std::string>>& properties);
 

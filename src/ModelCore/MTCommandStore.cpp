@@ -139,6 +139,19 @@ void MTCommandStore::RegisterOwnHandlers() {
   _handlers[CommandType::CommandType_ToggleSectionView] = [modelEditor](const MTCommandContext&) {
     if (auto editor = modelEditor()) editor->SetSectionViewEnabled(!editor->IsSectionViewEnabled());
   };
+  _handlers[CommandType::CommandType_ToggleItemsMenu] = [modelEditor](const MTCommandContext&) {
+    if (auto editor = modelEditor()) MTAsyncQueue::RunOnUIThread([editor] { editor->ToggleItemsMenuCommandReceived.Raise(); });
+  };
+  _handlers[CommandType::CommandType_ToggleDesignHistorySidebar] = [modelEditor](const MTCommandContext&) {
+    if (auto editor = modelEditor())
+      MTAsyncQueue::RunOnUIThread([editor] { editor->ToggleDesignHistorySidebarCommandReceived.Raise(); });
+  };
+  _handlers[CommandType::CommandType_TogglePropertiesSidebar] = [](const MTCommandContext&) {
+    auto app = MTKorvaAppEntryPoint::GetKorvaAppInterface();
+    MTAsyncQueue::RunOnUIThread([app] { app->TogglePropertiesSidebarRequested.Raise(); });
+  };
+  // Undo, Redo, Delete and DeselectAll act on the open design: its editor controller performs them
+  // (MTEditorController::ConnectCommandStore).
 }
 
 void MTCommandStore::PerformActionOfCommand(CommandType command) { Perform(command, std::nullopt); }
@@ -391,6 +404,10 @@ bool MTCommandStore::PerformShortcutOfKey(const KeyEvent& key) {
 
 bool MTCommandStore::IsToggleOn(const std::string& setting) const {
   return UserDefaults::GetBool(ToggleKey(setting)).value_or(false);
+}
+
+void MTCommandStore::SetToggleState(const std::string& setting, bool on) {
+  if (IsToggleOn(setting) != on) UserDefaults::SetBool(ToggleKey(setting), on);
 }
 
 void MTCommandStore::SetCommandHandler(CommandType command, CommandHandler handler) {

@@ -82,6 +82,9 @@ public:
 
   // The state a toggle command flips (off until flipped).
   bool IsToggleOn(const std::string& setting) const;
+  // The state of a toggle whose setting was changed elsewhere (the view state's hidden edges and
+  // zebra stripes), so that the next flip and the command search start from it. Raises nothing.
+  void SetToggleState(const std::string& setting, bool on);
 
   using CommandHandler = std::function<void(const MTCommandContext&)>;
   // Who performs a command in place of its action; null removes it.

@@ -110,7 +110,7 @@ public:
     if (!row.is_object()) throw std::runtime_error("not an object");
     static const std::set<std::string> kFields = {"command", "number",  "label",  "aliases",       "icon",
                                                   "shortcut", "enabled", "disabledReason", "action", "selectionTool",
-                                                  "offeredFor"};
+                                                  "offeredFor", "view"};
     for (const auto& [key, _] : row.items())
       if (!kFields.contains(key)) throw std::runtime_error(fmt::format("unknown field \"{}\"", key));
   }
@@ -253,6 +253,7 @@ MTCommandRow ReadRow(const Json& json) {
   row.Action = ReadAction(reader, *action);
   if (const Json* tool = reader.Find("selectionTool"))
     row.SelectionTool = reader.Enum<SelectionBasedToolType>(*tool, "selectionTool");
+  if (const Json* view = reader.Find("view")) row.View = reader.Enum<ViewOrientation>(*view, "view");
   if (const Json* offered = reader.Find("offeredFor")) {
     if (!row.SelectionTool) throw std::runtime_error("only a selection tool's row has \"offeredFor\"");
     if (!offered->is_object()) throw std::runtime_error("\"offeredFor\" must be an object of part kinds");
@@ -316,6 +317,7 @@ MTCommandTable MTCommandTable::Parse(std::string_view text) {
   std::map<CommandType, std::size_t> rowOf;
   std::map<std::string, std::size_t> shortcutRow;
   std::map<SelectionBasedToolType, std::size_t> toolRow;
+  std::map<ViewOrientation, std::size_t> viewRow;
   const auto& rows = json["commands"];
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const auto fail = [&](const std::string& message) { throw MTCommandTableError(RowName(i, rows[i]) + ": " + message); };
@@ -332,6 +334,9 @@ MTCommandTable MTCommandTable::Parse(std::string_view text) {
     if (row.SelectionTool)
       if (auto [it, added] = toolRow.emplace(*row.SelectionTool, i); !added)
         fail(fmt::format("the selection tool {} is row {}'s already", NameOf(*row.SelectionTool), it->second + 1));
+    if (row.View)
+      if (auto [it, added] = viewRow.emplace(*row.View, i); !added)
+        fail(fmt::format("the view {} is row {}'s already", NameOf(*row.View), it->second + 1));
     table._rows.push_back(std::move(row));
   }
   for (const auto& member : Korvane::EnumInfo<CommandType>::Members)
@@ -364,6 +369,12 @@ const MTCommandRow* MTCommandTable::Find(CommandType type) const {
 std::optional<CommandType> MTCommandTable::CommandOfSelectionTool(SelectionBasedToolType tool) const {
   for (const auto& row : _rows)
     if (row.SelectionTool == tool) return row.Type;
+  return std::nullopt;
+}
+
+std::optional<CommandType> MTCommandTable::CommandOfView(ViewOrientation view) const {
+  for (const auto& row : _rows)
+    if (row.View == view) return row.Type;
   return std::nullopt;
 }
 

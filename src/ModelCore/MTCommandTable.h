@@ -17,6 +17,7 @@
 #include "ModelCore/MTTintedIcon.h"
 #include "ModelCore/IMTToolControllers.h"
 #include "ModelCore/SketchPen.h"
+#include "ModelCore/ViewOrientation.h"
 #include "Platform/AppModel/VirtualKey.h"
 
 namespace ModelCore {
@@ -86,6 +87,8 @@ struct MTCommandRow {
   // selection holding parts of a kind.
   std::optional<SelectionBasedToolType> SelectionTool;
   std::map<SelectedPartKind, SelectionToolSet> OfferedFor;
+  // The view orientation this command shows the design from.
+  std::optional<ViewOrientation> View;
 };
 
 // A command table that does not hold: the message names the row ("row 12 (CommandType_ToolShell):
@@ -97,7 +100,7 @@ public:
 
 // The catalogue of commands: a JSON object {"commands": [row, ...]} with exactly one row per
 // CommandType member. Checked whole when read: every field's type and names, numbers matching
-// names, no command, shortcut or selection tool twice, Return and Escape left to the tools.
+// names, no command, shortcut, selection tool or view twice, Return and Escape left to the tools.
 class MTCommandTable {
 public:
   static MTCommandTable Parse(std::string_view json);
@@ -108,6 +111,7 @@ public:
   const std::vector<MTCommandRow>& Rows() const { return _rows; }
   const MTCommandRow* Find(CommandType type) const;
   std::optional<CommandType> CommandOfSelectionTool(SelectionBasedToolType tool) const;
+  std::optional<CommandType> CommandOfView(ViewOrientation view) const;
 
 private:
   std::vector<MTCommandRow> _rows;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Core/Dispatcher.h"
 #include "ModelCore/IMTEditorController.h"
@@ -19,6 +20,8 @@
 
 namespace ModelCore {
 
+class MTCommandStore;
+struct MTCommandConditions;
 class MTHelperProcess;
 class MTDrawingsEditor;
 class MTEditorJobs;
@@ -36,7 +39,7 @@ class MTToolsController;
 // STEP file whose parts live in other files included, fails. STEP and IGES are read by the
 // converter (MTHelperProcess.h), in a process of its own: a reader that crashes on a malformed
 // file fails that import, and the application and its open design stay as they were.
-class MTEditorController : public IMTEditorController {
+class MTEditorController : public IMTEditorController, public std::enable_shared_from_this<MTEditorController> {
 public:
   explicit MTEditorController(std::shared_ptr<Korvane::IDispatcher> ui = Korvane::Dispatcher::Current());
   // Ends a conversion under way and waits for the running job; what is queued behind it is
@@ -113,6 +116,18 @@ public:
   void Undo();
   void Redo();
 
+  // The commands of the open design (MTEditorControllerCommands.cpp), UI thread. The store performs
+  // Undo, Redo, Delete and DeselectAll here and reads its enabled rules' conditions from here; its
+  // hidden-edges and zebra toggles set the model editor's view state, and a change made there
+  // reaches the toggles too. Until another controller connects to the store; once this one has
+  // ended, nothing is performed here and no design counts as open.
+  void ConnectCommandStore(const std::shared_ptr<MTCommandStore>& store);
+  // The open design as the UI thread last heard of it, the selection and the active editor.
+  MTCommandConditions CommandConditions() const;
+  // Deletes the selected bodies and faces (a face with its body healed over) as one step; their
+  // parts leave the selection once it is done. Edges and vertices cannot be deleted and stay.
+  void DeleteSelection();
+
   // The text of a change that failed, already localized; the application interface passes it on.
   Korvane::Event<const std::string&> ErrorOccurred;
   // What the measure tool measured when it was confirmed.
@@ -168,6 +183,13 @@ private:
   Korvane::Subscription _defaultToolOnLoad;
   Korvane::Subscription _uiStateChanged;
   Korvane::Subscription _bodiesChanged;
+  Korvane::Subscription _activeEditorChanged;
+  std::vector<Korvane::Subscription> _commandSubscriptions;
+  // UI thread: the open design as the worker last told of it, and the editor last made active.
+  bool _designOpen = false;
+  bool _canUndo = false;
+  bool _canRedo = false;
+  EditorType _activeEditor = EditorType::None;
   std::atomic<int> _bodiesMeshed{0};
   std::atomic<int> _bodiesLeftUnmeshed{0};
   // Worker thread: the last tool preview's result, for the confirm of the same commit.

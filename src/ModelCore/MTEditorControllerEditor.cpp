@@ -84,15 +84,26 @@ void MTEditorController::InitEditorSide() {
   _activateOnLoad = WorkspaceLoaded.Subscribe([this] { SetActiveEditor(EditorType::Model); });
   // Each design opens under the default tool: selecting.
   _defaultToolOnLoad = WorkspaceLoaded.Subscribe([this] { _tools->BeginDefaultTool(std::nullopt); });
-  // The editor hears of each change of what can be undone and redone.
+  // The editor hears of each change of what can be undone and redone; the commands' conditions
+  // hold it, and whether a design is open, before the editor raises it.
   _session->worker->Post([this] {
-    std::weak_ptr<MTDesignWorker> worker = _session->worker;
-    _session->SetUndoRedoObserver([worker, editor = _modelEditor, last = std::optional<std::pair<bool, bool>>()](
+    _session->SetUndoRedoObserver([this, lastOpen = std::optional<bool>(), last = std::optional<std::pair<bool, bool>>()](
                                       bool canUndo, bool canRedo) mutable {
-      if (last == std::pair(canUndo, canRedo)) return;
+      const bool open = _session->design.has_value();
+      const bool raise = last != std::pair(canUndo, canRedo);
+      if (!raise && lastOpen == open) return;
+      lastOpen = open;
       last = std::pair(canUndo, canRedo);
-      if (auto alive = worker.lock()) alive->Reply([editor, canUndo, canRedo] { editor->UndoRedoStateChanged.Raise(canUndo, canRedo); });
+      _session->worker->Reply([this, open, canUndo, canRedo, raise] {
+        _designOpen = open;
+        _canUndo = canUndo;
+        _canRedo = canRedo;
+        if (raise) _modelEditor->UndoRedoStateChanged.Raise(canUndo, canRedo);
+      });
     });
+  });
+  _activeEditorChanged = ActiveEditorStateChanged.Subscribe([this](EditorType editor, LoadingState state) {
+    if (state == LoadingState::Ready) _activeEditor = editor;
   });
 }
 

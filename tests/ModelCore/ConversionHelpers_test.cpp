@@ -3,6 +3,8 @@
 #include <numbers>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "ModelCore/ConversionHelpers.h"
 #include "ModelCore/UnitConverter.h"
 #include "tests/ModelCore/ModelCoreTestEnvironment.h"
@@ -53,6 +55,33 @@ TEST_F(ModelCoreTest, EachSelectionToolHasTheCommandOfTheShippedTable) {
   for (const Row& row : rows) {
     SCOPED_TRACE(static_cast<unsigned>(row.flag));
     EXPECT_EQ(ConversionHelpers::SelectionBasedToolTypeFlagToCommand(row.flag), row.command);
+  }
+}
+
+// A view is shown by the command whose row names it; the shipped table has none, so every view
+// of the views menu yields none and choosing it does nothing.
+TEST_F(ModelCoreTest, EachViewOrientationHasTheCommandThatShowsIt) {
+  using V = ModelCore::ViewOrientation;
+  for (const auto& view : Korvane::EnumInfo<V>::Members)
+    EXPECT_EQ(ConversionHelpers::ViewOrientationToCommand(view.value), std::nullopt) << view.name;
+
+  nlohmann::json rows = nlohmann::json::array();
+  for (const auto& member : Korvane::EnumInfo<CommandType>::Members)
+    rows.push_back({{"command", member.name}, {"number", static_cast<int>(member.value)}, {"label", "Commands.none"},
+                    {"enabled", "Always"}, {"action", {{"kind", "None"}}}});
+  rows[14]["view"] = "Front";  // CommandType_DefaultView
+  rows[0]["view"] = "Left";    // CommandType_CaptureScreenShot
+  WriteFile("assets/commands/commands.json", nlohmann::json{{"commands", rows}}.dump());
+  setenv("KORVANE_ASSETS", (_home->Path() / "assets").c_str(), 1);
+  ModelCore::MTKorvaAppConfig::ResetForTesting();
+  struct Row {
+    V view;
+    std::optional<CommandType> command;
+  };
+  for (const Row& row : {Row{V::Front, CommandType::CommandType_DefaultView}, Row{V::Left, CommandType::CommandType_CaptureScreenShot},
+                         Row{V::Top, std::nullopt}, Row{V::Right, std::nullopt}}) {
+    SCOPED_TRACE(static_cast<int>(row.view));
+    EXPECT_EQ(ConversionHelpers::ViewOrientationToCommand(row.view), row.command);
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,20 @@ TEST_F(ModelCoreTest, CommandStorePerformsItsCommandsAndLogsTheRest) {
   s.push_back(modelEditor->ImportRequested.Subscribe([&](bool images) { raised.push_back(images ? "import images" : "import"); }));
   s.push_back(modelEditor->IsSectionViewEnabledChanged.Subscribe([&](bool on) { raised.push_back(on ? "section on" : "section off"); }));
   s.push_back(controller->ToggleProjectSidebar.Subscribe([&] { raised.push_back("project sidebar"); }));
+  s.push_back(app->TogglePropertiesSidebarRequested.Subscribe([&] { raised.push_back("properties sidebar"); }));
+  s.push_back(modelEditor->ToggleDesignHistorySidebarCommandReceived.Subscribe([&] { raised.push_back("history sidebar"); }));
+  s.push_back(modelEditor->ToggleItemsMenuCommandReceived.Subscribe([&] { raised.push_back("items menu"); }));
   s.push_back(app->ShowCommandSearchRequested.Subscribe(
       [&](const std::string& text, std::optional<ModelCore::CommandOpenFrom> from, Korvane::Platform::AppModel::Point at) {
         raised.push_back("search " + text + " " + std::to_string(static_cast<int>(from.value())) + " " +
                          std::to_string(static_cast<int>(at.X)));
       }));
+
+  // The design commands want an open design: a new, empty one.
+  auto stand = std::dynamic_pointer_cast<ModelCore::MTEditorController>(controller);
+  stand->CreateProject(_home->Path() / "workspaces" / "new" / "project", ModelCore::ProjectMode::Stable);
+  do stand->WaitIdleForTesting();
+  while (_dispatcher->RunUntilIdle() > 0);
 
   struct Row {
     CommandType command;
@@ -52,6 +62,9 @@ TEST_F(ModelCoreTest, CommandStorePerformsItsCommandsAndLogsTheRest) {
       {CommandType::CommandType_ToggleProjectSidebar, true, {"project sidebar"}},
       {CommandType::CommandType_ToggleSectionView, true, {"section on"}},
       {CommandType::CommandType_ToggleSectionView, true, {"section off"}},
+      {CommandType::CommandType_TogglePropertiesSidebar, true, {"properties sidebar"}},
+      {CommandType::CommandType_ToggleDesignHistorySidebar, true, {"history sidebar"}},
+      {CommandType::CommandType_ToggleItemsMenu, true, {"items menu"}},
       {CommandType::CommandType_Undo, false, {}},
       {CommandType::CommandType_Redo, false, {}},
       {static_cast<CommandType>(999), false, {}},
@@ -68,6 +81,7 @@ TEST_F(ModelCoreTest, CommandStorePerformsItsCommandsAndLogsTheRest) {
               (ModelCore::MTCommandStore::PerformedCommand{row.command, context, row.canPerform}));
   }
   EXPECT_EQ(modelEditor->DefaultViewCount(), 1);
+  EXPECT_TRUE(ModelCore::MTKorvaAppEntryPoint::Shutdown(std::chrono::seconds(60)));
 }
 
 TEST_F(ModelCoreTest, TheApplicationInterfaceIsOneAndSaysInitializedOnceAfterRun) {

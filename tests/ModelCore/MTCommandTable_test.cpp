@@ -122,6 +122,8 @@ TEST(MTCommandTableTest, ATableThatDoesNotHoldFailsNamingItsRow) {
        "row 10 (CommandType_ConstraintMidpoint): only a selection tool's row has \"offeredFor\""},
       {"OfferedForUnknownPart", 9, {{"selectionTool", "Shell"}, {"offeredFor", {{"Wire", "PrimaryMainTools"}}}},
        "row 10 (CommandType_ConstraintMidpoint): \"offeredFor\" names no ModelCore.SelectedPartKind: \"Wire\""},
+      {"ViewUnknown", 9, {{"view", "Isometric"}},
+       "row 10 (CommandType_ConstraintMidpoint): \"view\" names no ModelCore.ViewOrientation: \"Isometric\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,6 +148,8 @@ TEST(MTCommandTableTest, ATableThatDoesNotHoldFailsNamingItsRow) {
        "row 5 (CommandType_ConstraintHorizontalVertical): the shortcut Ctrl+K is row 2's already"},
       {"SelectionToolTwice", [](Json& t) { t["commands"][1]["selectionTool"] = "Shell"; t["commands"][9]["selectionTool"] = "Shell"; },
        "row 10 (CommandType_ConstraintMidpoint): the selection tool Shell is row 2's already"},
+      {"ViewTwice", [](Json& t) { t["commands"][1]["view"] = "Top"; t["commands"][9]["view"] = "Top"; },
+       "row 10 (CommandType_ConstraintMidpoint): the view Top is row 2's already"},
       {"CommandMissing", [](Json& t) { t["commands"].erase(t["commands"].size() - 1); }, "no row for CommandType_ZoomToSelection"},
       {"NotAList", [](Json& t) { t["commands"] = Json::object(); }, "the command table must be an object with a list \"commands\""},
       {"RowNotAnObject", [](Json& t) { t["commands"][0] = 12; }, "row 1: not an object"},

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ModelCore/KorvaAppInterface.h"
+#include "ModelCore/MTCommandStore.h"
+#include "ModelCore/MTDesignDocument.h"
+#include "ModelCore/MTEditorController.h"
+#include "ModelCore/MTKorvaAppConfig.h"
+#include "ModelCore/MTProjectVersion.h"
+#include "ModelCore/MTShapeOperations.h"
+#include "TestSupport/CadFixtures.h"
+#include "tests/ModelCore/ModelCoreTestEnvironment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace ModelCore;
+using C = CommandType;
+
+// The application's editor controller and the component's command store, over a design of two
+// boxes ("Left" and "Right") opened from its file.
+class EditorCommandsTest : public ModelCoreTest {
+protected:
+  void SetUp() override {
+    ModelCoreTest::SetUp();
+    MTAsyncQueue::InitUIDispatcher();
+    Localization::LoadLocalizedStrings(LocalizationAdminOption::None);
+    controller = std::dynamic_pointer_cast<MTEditorController>(MTKorvaAppEntryPoint::GetKorvaAppInterface()->GetEditorController());
+    store = std::dynamic_pointer_cast<MTCommandStore>(MTKorvaAppConfig::GetInstance()->GetCommandStore());
+    modelEditor = std::dynamic_pointer_cast<MTModelEditor>(controller->GetModelEditor());
+    selection = modelEditor->GetSelection();
+    _subscriptions.push_back(controller->ErrorOccurred.Subscribe([this](const std::string& text) { errors.push_back(text); }));
+    controller->SetDesignFeed([this](const Handle(TDocStd_Document)& document) -> std::function<void()> {
+      std::vector<MTBodyId> seen = document.IsNull() ? std::vector<MTBodyId>{} : DesignBodyIds(document);
+      return [this, seen] { bodies = seen; };
+    });
+    Settle();
+  }
+  void TearDown() override {
+    _subscriptions.clear();
+    ASSERT_TRUE(MTKorvaAppEntryPoint::Shutdown(std::chrono::seconds(60)));
+    controller.reset();
+    ModelCoreTest::TearDown();
+  }
+
+  void Settle() {
+    do controller->WaitIdleForTesting();
+    while (_dispatcher->RunUntilIdle() > 0);
+  }
+
+  void OpenTwoBoxes() {
+    const fs::path folder = _home->Path() / "workspaces" / "d" / "project";
+    fs::create_directories(folder);
+    const auto doc = CadFixtures::MakeTwoRoots();
+    ASSERT_TRUE(MTDesignDocument::Write(folder / MTProjectVersion::kDocumentFileName, doc,
+                                        MTProjectVersion::GetRawProjectVersionOfProjectLoadedInMode(ProjectMode::Stable)));
+    CadFixtures::Close(doc);
+    controller->OpenProject(folder, ProjectMode::Stable);
+    Settle();
+    ASSERT_EQ(bodies.size(), 2u);
+  }
+
+  void Perform(CommandType command) {
+    store->PerformActionOfCommand(command);
+    Settle();
+  }
+
+  // The enabled state of a command as the command search shows it: "on", or "off(reason)".
+  std::string Offered(CommandType command) {
+    std::string found = "not found";
+    store->UpdateResultsForSearchTerm(store->GetNameOfCommandType(command));
+    store->GetResults([&](std::vector<MTCommandSearchResult> results) {
+      for (const auto& result : results)
+        if (result.Type == command) found = result.IsEnabled ? "on" : "off(" + result.DisabledMessage + ")";
+    });
+    _dispatcher->RunUntilIdle();
+    EXPECT_EQ(found == "on", store->CanPerform(command)) << "the search and CanPerform agree";
+    return found;
+  }
+
+  std::shared_ptr<MTEditorController> controller;
+  std::shared_ptr<MTCommandStore> store;
+  std::shared_ptr<MTModelEditor> modelEditor;
+  std::shared_ptr<MTSelection> selection;
+  std::vector<MTBodyId> bodies;
+  std::vector<std::string> errors;
+
+private:
+  std::vector<Korvane::Subscription> _subscriptions;
+};
+
+// Each command the editor controller performs, one after the other over the same design: whether
+// it could be performed before, what it did, and what can be performed after.
+TEST_F(EditorCommandsTest, UndoRedoDeleteAndDeselectAllActOnTheOpenDesign) {
+  OpenTwoBoxes();
+  const std::string left = bodies[0], right = bodies[1];
+  const MTSelectedPart leftBody{left, MTBodyPartKind::Body, 0}, rightBody{right, MTBodyPartKind::Body, 0};
+  const MTSelectedPart leftTop{left, MTBodyPartKind::Face, 1}, rightEdge{right, MTBodyPartKind::Edge, 1};
+  struct Row {
+    const char* name;
+    std::vector<MTSelectedPart> selected;  // selected first
+    CommandType command;
+    bool canPerform;
+    std::size_t bodies;
+    std::vector<MTSelectedPart> selectedAfter;
+    bool canUndo, canRedo;
+  };
+  const std::vector<Row> rows = {
+      {"DeleteWithoutSelection", {}, C::CommandType_Delete, false, 2, {}, false, false},
+      {"UndoWithNothingDone", {}, C::CommandType_Undo, false, 2, {}, false, false},
+      {"DeselectAll", {leftBody, rightEdge}, C::CommandType_DeselectAll, true, 2, {}, false, false},
+      {"DeselectAllWithoutSelection", {}, C::CommandType_DeselectAll, false, 2, {}, false, false},
+      // Only bodies and faces go: an edge stays selected, and nothing is done.
+      {"DeleteAnEdge", {rightEdge}, C::CommandType_Delete, true, 2, {rightEdge}, false, false},
+      // The body's face goes with the body; the other body's edge stays.
+      {"DeleteABody", {leftBody, leftTop, rightEdge}, C::CommandType_Delete, true, 1, {rightEdge}, true, false},
+      {"Undo", {}, C::CommandType_Undo, true, 2, {}, false, true},
+      {"Redo", {}, C::CommandType_Redo, true, 1, {}, true, false},
+      {"RedoWithNothingUndone", {}, C::CommandType_Redo, false, 1, {}, true, false},
+      {"DeleteTheOther", {rightBody}, C::CommandType_Delete, true, 0, {}, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    selection->Select(row.selected);
+    EXPECT_EQ(store->CanPerform(row.command), row.canPerform);
+    Perform(row.command);
+    EXPECT_EQ(bodies.size(), row.bodies);
+    EXPECT_EQ(selection->Parts(), row.selectedAfter);
+    EXPECT_EQ(store->CanPerform(C::CommandType_Undo), row.canUndo);
+    EXPECT_EQ(store->CanPerform(C::CommandType_Redo), row.canRedo);
+    EXPECT_EQ(store->PerformedCommands().back().Performed, row.canPerform);
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
+// The enabled rules read the design's state as it is when the application hears of a change: the
+// component's events come after the conditions changed, so a handler that asks again is answered
+// rightly. Disabled commands say why.
+TEST_F(EditorCommandsTest, EnabledRulesFollowTheDesignAndSayWhyNot) {
+  std::vector<std::string> heard;
+  std::vector<Korvane::Subscription> s;
+  s.push_back(modelEditor->UndoRedoStateChanged.Subscribe([&](bool canUndo, bool) {
+    heard.push_back(std::string("undo ") + (canUndo ? "yes" : "no") + " " + (store->CanPerform(C::CommandType_Undo) ? "on" : "off"));
+  }));
+  s.push_back(modelEditor->HasSelectionChanged.Subscribe([&](bool has, bool, bool) {
+    heard.push_back(std::string("selection ") + (has ? "yes" : "no") + " " + (store->CanPerform(C::CommandType_Delete) ? "on" : "off"));
+  }));
+  s.push_back(controller->WorkspaceLoaded.Subscribe(
+      [&] { heard.push_back(std::string("loaded ") + (store->CanPerform(C::CommandType_DefaultView) ? "on" : "off")); }));
+
+  const std::string noDesign = "off(Open a design first)", nothingToUndo = "off(There is nothing to undo)";
+  struct Row {
+    const char* name;
+    std::function<void()> change;
+    std::vector<std::pair<CommandType, std::string>> offered;
+    std::vector<std::string> heard;
+  };
+  const std::vector<Row> rows = {
+      {"NoDesign", [] {},
+       {{C::CommandType_DefaultView, noDesign}, {C::CommandType_Undo, nothingToUndo},
+        {C::CommandType_Delete, "off(Select something first)"}, {C::CommandType_ImportFile, "on"}},
+       {}},
+      {"Opened", [&] { OpenTwoBoxes(); },
+       {{C::CommandType_DefaultView, "on"}, {C::CommandType_ToolExtrude, "on"}, {C::CommandType_Undo, nothingToUndo},
+        {C::CommandType_Redo, "off(There is nothing to redo)"}},
+       {"undo no off", "loaded on"}},
+      {"Selected", [&] { selection->Select({{bodies[0], MTBodyPartKind::Body, 0}}); },
+       {{C::CommandType_Delete, "on"}, {C::CommandType_DeselectAll, "on"}}, {"selection yes on"}},
+      {"Changed", [&] { Perform(C::CommandType_Delete); },
+       {{C::CommandType_Undo, "on"}, {C::CommandType_Delete, "off(Select something first)"}},
+       {"undo yes on", "selection no off"}},
+      {"Drawings", [&] { controller->SetActiveEditor(EditorType::Drawings); Settle(); },
+       {{C::CommandType_DrawingsAddNote, "on"}, {C::CommandType_StopSketching, "off(Only while sketching)"}}, {}},
+      {"Model", [&] { controller->SetActiveEditor(EditorType::Model); Settle(); },
+       {{C::CommandType_DrawingsAddNote, "off(Only in drawings)"}}, {}},
+      {"Closed", [&] { controller->CloseProject(nullptr); Settle(); },
+       {{C::CommandType_DefaultView, noDesign}, {C::CommandType_Undo, nothingToUndo}}, {"undo no off"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    heard.clear();
+    row.change();
+    EXPECT_EQ(heard, row.heard);
+    for (const auto& [command, offered] : row.offered) EXPECT_EQ(Offered(command), offered) << static_cast<int>(command);
+  }
+}
+
+// The hidden-edges and zebra toggles set the view state, which raises its events (the render panel
+// follows them) and the model editor's; a change of the view state made elsewhere is the toggle's
+// state, so the next flip turns it the other way.
+TEST_F(EditorCommandsTest, ViewTogglesSetTheViewState) {
+  const std::shared_ptr<MTViewState> view = modelEditor->ViewState();
+  std::vector<std::string> raised;
+  std::vector<Korvane::Subscription> s;
+  s.push_back(view->HiddenEdgesVisibilityChanged.Subscribe([&](bool on) { raised.push_back(on ? "hidden on" : "hidden off"); }));
+  s.push_back(view->CurvatureVisualizationChanged.Subscribe([&](bool on, bool horizontal) {
+    raised.push_back(std::string(on ? "zebra on" : "zebra off") + (horizontal ? " horizontal" : ""));
+  }));
+  s.push_back(modelEditor->HiddenEdgesVisibilityChanged.Subscribe([&](bool on) { raised.push_back(on ? "editor hidden on" : "editor hidden off"); }));
+  s.push_back(modelEditor->CurvatureVisualizationChanged.Subscribe([&](bool on, bool) { raised.push_back(on ? "editor zebra on" : "editor zebra off"); }));
+
+  struct Row {
+    const char* name;
+    std::function<void()> act;
+    std::vector<std::string> raised;
+    bool hiddenEdges, zebra;  // the toggles' states after
+  };
+  const std::vector<Row> rows = {
+      {"HiddenEdges", [&] { Perform(C::CommandType_ToggleShowHiddenEdges); }, {"hidden on", "editor hidden on"}, true, false},
+      {"HiddenEdgesBack", [&] { Perform(C::CommandType_ToggleShowHiddenEdges); }, {"hidden off", "editor hidden off"}, false, false},
+      {"Zebra", [&] { Perform(C::CommandType_ToggleShowZebra); }, {"editor zebra on", "zebra on"}, false, true},
+      {"ZebraDirection", [&] { modelEditor->SetZebraSettings(true, true); Settle(); }, {"editor zebra on", "zebra on horizontal"}, false, true},
+      {"ZebraOffElsewhere", [&] { modelEditor->SetZebraSettings(false, true); Settle(); }, {"editor zebra off", "zebra off horizontal"}, false, false},
+      // Off already: the flip turns it on, in the direction it had.
+      {"ZebraAgain", [&] { Perform(C::CommandType_ToggleShowZebra); }, {"editor zebra on", "zebra on horizontal"}, false, true},
+      {"HiddenEdgesElsewhere", [&] { view->SetHiddenEdgesVisibility(true); }, {"editor hidden on", "hidden on"}, true, true},
+      {"HiddenEdgesFlippedOff", [&] { Perform(C::CommandType_ToggleShowHiddenEdges); }, {"editor hidden off", "hidden off"}, false, true},
+      // Two flips before the dispatcher runs come to the state they were in.
+      {"TwiceAtOnce", [&] { store->PerformActionOfCommand(C::CommandType_ToggleShowHiddenEdges);
+                            Perform(C::CommandType_ToggleShowHiddenEdges); },
+       {"editor hidden off", "editor hidden on", "hidden off", "hidden on"}, false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    raised.clear();
+    row.act();
+    std::vector<std::string> expected = row.raised;  // in any order
+    std::sort(raised.begin(), raised.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(raised, expected);
+    EXPECT_EQ(view->HiddenEdgesVisibility(), row.hiddenEdges);
+    EXPECT_EQ(view->IsCurvatureVisualizationEnabled(), row.zebra);
+    EXPECT_EQ(store->IsToggleOn("ShowHiddenEdges"), row.hiddenEdges);
+    EXPECT_EQ(store->IsToggleOn("ShowZebra"), row.zebra);
+  }
+}
+
+}  // namespace
