@@ -141,8 +141,7 @@ void MTModelEditor::SetSectionViewEnabled(bool enabled) {
 }
 
 std::pair<bool, bool> MTModelEditor::CurvatureVisualization() const {
-  std::lock_guard lock(_mutex);
-  return {_isZebraEnabled, _isZebraHorizontal};
+  return {_viewState->IsCurvatureVisualizationEnabled(), _viewState->IsCurvatureVisualizationHorizontal()};
 }
 
 void MTModelEditor::SetCurvatureVisualization(bool enabled, bool horizontal) {

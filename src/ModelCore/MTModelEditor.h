@@ -96,7 +96,7 @@ public:
   bool IsSectionViewEnabled() const;
   void SetSectionViewEnabled(bool enabled);
   void SetCurvatureVisualization(bool enabled, bool horizontal);
-  // Zebra stripes: shown, and horizontal.
+  // Zebra stripes: shown, and horizontal (UI thread: the view state's).
   std::pair<bool, bool> CurvatureVisualization() const;
   bool IsGridLocked() const;
   void SetGridLocked(bool locked);
