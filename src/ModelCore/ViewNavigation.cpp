@@ -9,6 +9,7 @@ namespace ModelCore {
 
 namespace {
 constexpr std::string_view kViewNavigationPreset = "viewNavigation.preset";
+constexpr std::string_view kReverseZoomScrollDirection = "viewNavigation.reverseZoomScrollDirection";
 }
 
 ViewNavigationPreset MTViewNavigation::GetCurrentPreset() const {
@@ -23,5 +24,11 @@ void MTViewNavigation::SetCurrentPreset(ViewNavigationPreset preset, bool should
     if (member.value == preset) name = member.name;
   MTDebugLogger::Logger()->info("tracked: view navigation preset set to {}", name);
 }
+
+bool MTViewNavigation::GetReverseZoomScrollDirection() const {
+  return UserDefaults::GetBool(kReverseZoomScrollDirection).value_or(false);
+}
+
+void MTViewNavigation::SetReverseZoomScrollDirection(bool reversed) { UserDefaults::SetBool(kReverseZoomScrollDirection, reversed); }
 
 }  // namespace ModelCore

@@ -31,6 +31,9 @@ public:
   virtual ViewNavigationPreset GetCurrentPreset() const = 0;
   // Applies and keeps the preset; a tracked change is logged.
   virtual void SetCurrentPreset(ViewNavigationPreset preset, bool shouldTrack) = 0;
+  // The mouse wheel zooms the other way round; kept, off until set.
+  virtual bool GetReverseZoomScrollDirection() const = 0;
+  virtual void SetReverseZoomScrollDirection(bool reversed) = 0;
 };
 
 // Kept in the component's user defaults; KorvaDefault until set.
@@ -38,6 +41,8 @@ class MTViewNavigation : public IMTViewNavigation {
 public:
   ViewNavigationPreset GetCurrentPreset() const override;
   void SetCurrentPreset(ViewNavigationPreset preset, bool shouldTrack) override;
+  bool GetReverseZoomScrollDirection() const override;
+  void SetReverseZoomScrollDirection(bool reversed) override;
 };
 
 }  // namespace ModelCore

@@ -21,6 +21,15 @@ TEST(MTViewNavigation, KeepsThePresetAcrossInstances) {
   MTKorvaAppConfig::ResetForTesting();
 }
 
+TEST(MTViewNavigation, KeepsTheReverseZoomSwitchAcrossInstances) {
+  Korvane::Testing::TemporaryHome home("korvane-viewnav");
+  EXPECT_FALSE(MTViewNavigation().GetReverseZoomScrollDirection());
+  MTViewNavigation().SetReverseZoomScrollDirection(true);
+  EXPECT_TRUE(MTViewNavigation().GetReverseZoomScrollDirection());
+  MTViewNavigation().SetReverseZoomScrollDirection(false);
+  EXPECT_FALSE(MTViewNavigation().GetReverseZoomScrollDirection());
+}
+
 TEST(Units, LocalizedNamesOfTheFiveUnitsOnly) {
   EXPECT_FALSE(Units::GetLocalizedStringForUnit(Unit::Millimeter).empty());
   EXPECT_NE(Units::GetLocalizedStringForUnit(Unit::Inch), Units::GetLocalizedStringForUnit(Unit::Foot));

@@ -18,7 +18,14 @@ public:
     current = preset;
     sets.emplace_back(preset, shouldTrack);
   }
+  bool GetReverseZoomScrollDirection() const override { return reverseZoom; }
+  void SetReverseZoomScrollDirection(bool reversed) override {
+    reverseZoom = reversed;
+    reverseZoomSets.push_back(reversed);
+  }
   Preset current;
+  bool reverseZoom = false;
+  std::vector<bool> reverseZoomSets;
   std::vector<std::pair<Preset, bool>> sets;
 };
 
