@@ -13,6 +13,7 @@ namespace Korvane::Platform::UI {
 namespace {
 
 std::optional<App::ApplicationTheme> g_requested;
+std::optional<App::ApplicationTheme> g_system;  // read before our first palette
 
 // Fusion with flat disabled text: its etched look (a light copy under the text) shows as an emboss
 // on dark menus and combo lists.
@@ -102,6 +103,8 @@ QString StyleSheetFor(App::ApplicationTheme theme) {
 Event<> ApplicationStyle::RequestedThemeChanged;
 
 App::ApplicationTheme ApplicationStyle::SystemTheme() {
+  // Once ours is set the palette is ours: the system's is the one read before.
+  if (g_system) return *g_system;
   const QColor window = QGuiApplication::palette().color(QPalette::Window);
   return window.lightness() < 128 ? App::ApplicationTheme::Dark : App::ApplicationTheme::Light;
 }
@@ -110,6 +113,7 @@ App::ApplicationTheme ApplicationStyle::RequestedTheme() { return g_requested.va
 
 void ApplicationStyle::SetRequestedTheme(App::ApplicationTheme theme) {
   if (!g_requested) {
+    g_system = SystemTheme();
     // Fusion draws the palette faithfully in both themes on every desktop.
     QApplication::setStyle(new FlatDisabledTextStyle());
   }

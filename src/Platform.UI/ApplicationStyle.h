@@ -16,7 +16,7 @@ class ApplicationStyle {
 public:
   static constexpr QRgb kAccent = 0xFF3B6FE0;
 
-  // The theme the system uses now (from its palette).
+  // The theme the system uses (from its palette, as it was before ours was first set).
   static App::ApplicationTheme SystemTheme();
   static App::ApplicationTheme RequestedTheme();
   static void SetRequestedTheme(App::ApplicationTheme theme);

@@ -76,6 +76,14 @@ bool Window::eventFilter(QObject* watched, QEvent* event) {
 
 App::ApplicationTheme Window::RequestedTheme() const { return ApplicationStyle::RequestedTheme(); }
 
+void Window::SetRequestedTheme(App::ElementTheme theme) {
+  switch (theme) {
+    case App::ElementTheme::Default: ApplicationStyle::SetRequestedTheme(ApplicationStyle::SystemTheme()); break;
+    case App::ElementTheme::Light: ApplicationStyle::SetRequestedTheme(App::ApplicationTheme::Light); break;
+    case App::ElementTheme::Dark: ApplicationStyle::SetRequestedTheme(App::ApplicationTheme::Dark); break;
+  }
+}
+
 void Window::ExitFullScreenMode() {
   if (isFullScreen()) showNormal();
 }

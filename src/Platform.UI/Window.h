@@ -33,6 +33,7 @@ public:
 
   // IApplicationView
   App::ApplicationTheme RequestedTheme() const override;
+  void SetRequestedTheme(App::ElementTheme theme) override;
   void SetPreferredLaunchWindowingModeAuto() override {}
   void ExitFullScreenMode() override;
   void SetExtendViewIntoTitleBar(bool extend) override { _extendsIntoTitleBar = extend; }

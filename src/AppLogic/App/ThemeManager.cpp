@@ -2,6 +2,13 @@
 
 namespace Korvane::App {
 
+namespace {
+std::weak_ptr<ThemeManager> g_current;
+}
+
+std::shared_ptr<ThemeManager> ThemeManager::Current() { return g_current.lock(); }
+void ThemeManager::SetCurrent(std::weak_ptr<ThemeManager> manager) { g_current = std::move(manager); }
+
 ThemeManager::ThemeManager(std::shared_ptr<IApplicationView> view) : _applicationView(std::move(view)) {
   _isActive = true;
   _applicationView->SetPreferredLaunchWindowingModeAuto();
@@ -33,6 +40,8 @@ void ThemeManager::SetTitleBarButtonColors(ElementTheme theme) {
   _titleBarTheme = theme;
   HideSystemTitleBarAndApplyColors();
 }
+
+void ThemeManager::ApplyRequestedTheme(ElementTheme theme) { _applicationView->SetRequestedTheme(theme); }
 
 void ThemeManager::OnWindowActivationStateChanged(bool isActive) {
   _isActive = isActive;

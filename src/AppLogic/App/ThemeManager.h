@@ -61,6 +61,8 @@ public:
   virtual void SetTitleBarColors(const ApplicationViewTitleBar& colors) = 0;
   // The control's draggable area becomes the window's drag region.
   virtual void SetTitleBar(ITitleBarControl& titleBar) = 0;
+  // Puts the theme in force now; Default follows the system's.
+  virtual void SetRequestedTheme(ElementTheme theme) = 0;
 
   // Raised when the window is activated (true) or deactivated (false).
   Korvane::Event<bool> Activated;
@@ -75,6 +77,10 @@ class ThemeManager {
 public:
   explicit ThemeManager(std::shared_ptr<IApplicationView> view);
 
+  // The application's instance; none before start-up made it.
+  static std::shared_ptr<ThemeManager> Current();
+  static void SetCurrent(std::weak_ptr<ThemeManager> manager);
+
   // Dark when the application's theme is dark, otherwise Light; never Default.
   ElementTheme CurrentTheme() const;
   void SetTitleBar(std::shared_ptr<ITitleBarControl> titleBar);
@@ -82,6 +88,8 @@ public:
   void RefreshTitleBar();
   // Fixes the caption-button theme regardless of the application's; Default follows it again.
   void SetTitleBarButtonColors(ElementTheme theme);
+  // A theme the user chose, in force at once: the window, its caption and the component follow.
+  void ApplyRequestedTheme(ElementTheme theme);
 
   // The caption colours for a theme and the window's activation.
   static ApplicationViewTitleBar CaptionColors(ApplicationTheme theme, bool isActive);

@@ -15,11 +15,13 @@ struct FakeView : IApplicationView {
   void SetExtendViewIntoTitleBar(bool extend) override { extended = extend; }
   void SetTitleBarColors(const ApplicationViewTitleBar& colors) override { applied.push_back(colors); }
   void SetTitleBar(ITitleBarControl&) override { ++titleBarsSet; }
+  void SetRequestedTheme(ElementTheme requested) override { requestedThemes.push_back(requested); }
 
   ApplicationTheme theme = ApplicationTheme::Light;
   bool extended = false;
   int titleBarsSet = 0;
   std::vector<ApplicationViewTitleBar> applied;
+  std::vector<ElementTheme> requestedThemes;
 };
 
 struct FakeTitleBar : ITitleBarControl {
