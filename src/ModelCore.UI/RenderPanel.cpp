@@ -92,6 +92,7 @@ RenderPanel::RenderPanel(QWidget* parent) : QWidget(parent) {
     // The tool's label follows its parts as the view moves.
     _surface->FrameRendered = [this] { PlaceToolAnnotations(); };
     _surface->ManipulatorDragged = [this](const gp_Trsf& moved) { OnManipulatorDragged(moved); };
+    ApplyRenderQuality();
   }
   _longPress = new QTimer(this);
   _longPress->setSingleShot(true);

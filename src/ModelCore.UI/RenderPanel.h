@@ -16,6 +16,7 @@
 #include "Core/Event.h"
 #include "ModelCore.UI/RenderBodies.h"
 #include "ModelCore/IKorvaAppInterface.h"
+#include "ModelCore/IMTRenderPanelSettings.h"
 #include "ModelCore/KorvaAppInterface.h"
 #include "ModelCore/MTCameraController.h"
 #include "ModelCore/MTAreaSelection.h"
@@ -125,6 +126,12 @@ public:
 
   void SetDarkMode(bool dark);
   bool IsDarkMode() const { return _darkMode; }
+  // The drawing quality, kept across launches: multisampling as far as the GL context offers it
+  // (none headless) and the render resolution scale; a set redraws. Inert once the panel is gone.
+  std::shared_ptr<IMTRenderPanelSettings> Settings();
+  int MaxMsaaSamples() const;
+  // Draws with the stored quality.
+  void ApplyRenderQuality();
   // Cuts the bodies by a plane through their middle, facing the front view; the cut is capped.
   void SetSectionView(bool enabled);
   bool IsSectionViewEnabled() const { return _sectionView; }

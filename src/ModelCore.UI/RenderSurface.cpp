@@ -1,6 +1,7 @@
 #include "ModelCore.UI/RenderSurface.h"
 
 #include "ModelCore.UI/RenderPanel.h"
+#include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTSelectionHistory.h"
 
 #include <Aspect_DisplayConnection.hxx>
@@ -789,7 +790,9 @@ void RenderSurface::wheelEvent(QWheelEvent* event) {
   QOpenGLWidget::wheelEvent(event);
   if (_released) return;
   const Graphic3d_Vec2i point = ToPixels(event->position());
-  if (UpdateZoom(Aspect_ScrollDelta(point, double(event->angleDelta().y()) / 8.0))) update();
+  const double step = double(event->angleDelta().y()) / 8.0;
+  const bool reversed = MTKorvaAppConfig::GetInstance()->GetViewNavigation()->GetReverseZoomScrollDirection();
+  if (UpdateZoom(Aspect_ScrollDelta(point, reversed ? -step : step))) update();
 }
 
 std::optional<std::string> RenderSurface::PickBodyAt(QPointF position) {
@@ -1019,6 +1022,8 @@ void RenderSurface::initializeGL() {
   neutral->SetNativeHandle(nativeWindow);
   neutral->SetSize(size.x(), size.y());
   _view->SetWindow(neutral, glContext->RenderingContext());
+  _maxMsaaSamples = glContext->MaxMsaaSamples();
+  ApplyRenderQuality();
   if (first) _context->Display(_viewCube, 0, 0, false);
   if (!_keptCamera.IsNull()) {
     _view->Camera()->Copy(_keptCamera);
@@ -1027,6 +1032,22 @@ void RenderSurface::initializeGL() {
   if (_sectionView) UpdateSectionPlane();
   if (_zebra) ApplyZebra();
   _bodiesDirty = true;
+}
+
+void RenderSurface::SetRenderQuality(int msaaSamples, float resolutionScale) {
+  _msaaSamples = msaaSamples;
+  _resolutionScale = resolutionScale;
+  ApplyRenderQuality();
+  update();
+}
+
+void RenderSurface::ApplyRenderQuality() {
+  if (_released || _view.IsNull()) return;
+  Graphic3d_RenderingParams& params = _view->ChangeRenderingParams();
+  params.RenderResolutionScale = _resolutionScale;
+  // A count the context lacks draws without.
+  params.NbMsaaSamples = _resolutionScale == 1.0f && _msaaSamples <= _maxMsaaSamples ? _msaaSamples : 0;
+  _view->Invalidate();
 }
 
 bool RenderSurface::WrapQtFrameBuffer() {

@@ -62,6 +62,11 @@ public:
   // Zebra stripes reflected on every body (horizontal or vertical bands), or the plain shading.
   void SetZebra(bool enabled, bool horizontal);
   bool IsZebraShown() const { return _zebra; }
+  // Multisampling (samples per pixel, 0 for none) and the render resolution over the window's.
+  // OpenCASCADE cannot do both: while the scale is not 1 the view draws without multisampling.
+  void SetRenderQuality(int msaaSamples, float resolutionScale);
+  // The most samples the GL context offers; 0 before the context was met.
+  int MaxMsaaSamples() const { return _maxMsaaSamples; }
   // Turns the camera about its direction until the grid plane's normal points up on the screen.
   void AlignToGridPlane();
 
@@ -153,6 +158,7 @@ private:
   void ApplyZebra();
   void AttachManipulator();
   void UpdateSectionPlane();
+  void ApplyRenderQuality();
   Graphic3d_Vec2i ToPixels(QPointF position) const;
   double WindowPixelHeight() const;
   QImage Render(int width, int height);
@@ -202,6 +208,9 @@ private:
   bool _hiddenEdges = false;
   bool _zebra = false;
   bool _zebraHorizontal = false;
+  int _msaaSamples = 0;
+  float _resolutionScale = 1.0f;
+  int _maxMsaaSamples = 0;
   Graphic3d_ZLayerId _hiddenEdgesLayer = Graphic3d_ZLayerId_Topmost;
   bool _doubleClick = false;
   Handle(AIS_RubberBand) _rubberBand;
