@@ -77,7 +77,6 @@ private:
 };
 
 std::mutex g_hooksMutex;
-std::function<bool(const std::string&)> g_restart;
 std::function<bool()> g_mediaSupport;
 
 bool HasMediaSupport() {
@@ -89,40 +88,11 @@ bool HasMediaSupport() {
   return probe.isAvailable();
 }
 
-void ExitApplication() {
-  if (auto* app = Shell::App::Current())
-    app->ExitApplication();
-  else
-    QCoreApplication::exit(0);
-}
-
-// Starts the application anew and ends this process (also when no new process could start).
-void RestartApplication(const std::string& arguments) {
-  std::function<bool(const std::string&)> restart;
-  {
-    std::lock_guard lock(g_hooksMutex);
-    restart = g_restart;
-  }
-  if (!restart) {
-    // Our own executable, with fixed arguments, once this process gave up the running instance.
-    if (auto* app = Shell::App::Current()) {
-      app->Relaunch(arguments);
-      return;
-    }
-    restart = [](const std::string& a) {
-      return QProcess::startDetached(QCoreApplication::applicationFilePath(), {QString::fromStdString(a)});
-    };
-  }
-  restart(arguments);
-  ExitApplication();
-}
-
 }  // namespace
 
 #if KORVANE_INTERNAL_BUILD
 void WelcomePage::SetRestartHandlerForTesting(std::function<bool(const std::string&)> handler) {
-  std::lock_guard lock(g_hooksMutex);
-  g_restart = std::move(handler);
+  Shell::App::SetRestartHandlerForTesting(std::move(handler));
 }
 
 void WelcomePage::SetMediaSupportProbeForTesting(std::function<bool()> probe) {
@@ -341,7 +311,7 @@ void WelcomePage::OnLanguageComboBoxSelectionChanged(int index) {
                     [this, chosen] {
                       ChangeLanguageSetting(chosen);
                       // Without a restart the new language applies at the next start anyway.
-                      RestartApplication("-fastInit");
+                      Shell::App::RestartApplication("-fastInit");
                     },
                     true);
   dialog->AddAction(Tr("LanguageChange.RelaunchDialog.later.Win"),

@@ -16,6 +16,7 @@
 #include "AppLogic/Workspace/WorkspaceStorageService.h"
 #include "Korvane/Dashboard/DashboardPage.h"
 #include "Korvane/Editor/EditorPage.h"
+#include "Korvane/Settings/SettingsContentDialog.h"
 #include "Korvane/Shell/App.h"
 #include "Korvane/WelcomePage.h"
 #include "ModelCore/MTKorvaAppConfig.h"
@@ -53,6 +54,9 @@ int Run(int argc, char** argv) {
 
   Korvane::Platform::UI::Frame::RegisterPageType(Korvane::App::kWelcomePage, [] { return new Korvane::WelcomePage(); });
   Korvane::Dashboard::DashboardPage::RegisterPageTypes();
+  Korvane::Dashboard::DashboardPage::SetSettingsDialogFactory([] {
+    return Korvane::Settings::SettingsContentDialog::Create(nullptr, Korvane::Settings::SettingsContentDialog::InvokedFrom::Dashboard);
+  });
   Korvane::Editor::EditorPage::RegisterPageType();
 
   Korvane::App::StartupServices::Current().WorkspaceStorage = std::make_shared<Korvane::Workspace::WorkspaceStorageService>();

@@ -129,6 +129,7 @@ public:
 
   // ---- Navigation, opening and import ----
   QWidget* TutorialModeGrid() const override { return tutorialModeGrid; }
+  ModelCore::RenderPanel* TutorialModeRenderPanel() const override { return RenderPanel; }
   Task<void> HandleImportFileAsync(std::filesystem::path file, bool shouldShowDialog) override;
   App::KeyboardCaptureScope CreateCaptureScope() override;
 

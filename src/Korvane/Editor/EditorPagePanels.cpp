@@ -12,6 +12,7 @@
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Editor/EditorPanelHost.h"
 #include "Korvane/Editor/EditorPageTestContent.h"
+#include "Korvane/Settings/SettingsContentDialog.h"
 #include "ModelCore/Localization.h"
 #include "Platform.UI/Popup.h"
 #include "Platform.UI/Texts.h"
@@ -125,12 +126,17 @@ void EditorPage::OnWebExportPublished() { _editorPageVM->TryShowSharingPopover()
 void EditorPage::OnSharingActionFailed() { _editorPageVM->TryShowSharingPopover(); }
 void EditorPage::OnWebExportPublishRequested() { _editorPageVM->TryHideSharingPopover(); }
 void EditorPage::OnWebExportUnpublishRequested() { _editorPageVM->TryHideSharingPopover(); }
-// The get-started and settings dialogs and the export dialog come with their own parts.
+// The get-started dialogs and the export dialog come with their own parts.
 void EditorPage::OnDrawingGetStartedDialogRequested() { ReportMissingViewOnce("drawing get-started", typeid(*this)); }
 void EditorPage::OnVisualizationGetStartedDialogRequested() {
   ReportMissingViewOnce("visualization get-started", typeid(*this));
 }
-void EditorPage::OnSettingsClicked() { ReportMissingViewOnce("settings", typeid(*this)); }
+void EditorPage::OnSettingsClicked() {
+  auto dialog = Settings::SettingsContentDialog::Create(GetRenderPanel(), Settings::SettingsContentDialog::InvokedFrom::Editor);
+  [](std::shared_ptr<App::IContentDialog> shown) -> FireAndForget {
+    co_await App::DialogManager::ShowAsync(std::move(shown), App::DialogMode::Replace);
+  }(std::move(dialog));
+}
 void EditorPage::OnExportClicked() {
   switch (_editorPageVM->ActiveEditor()) {
     case EditorType::Drawings: _editorPageVM->ExportActiveDrawing(); break;

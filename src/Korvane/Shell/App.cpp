@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLocale>
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -207,6 +209,7 @@ App::~App() {
   UnhookLifeCycle();
   _subscriptions.clear();
   UI::Controls::TitleBarControl::SetThemeManager({});
+  Korvane::App::ThemeManager::SetCurrent({});
   _themeManager.reset();
   _window.reset();
   Platform::AppModel::DisplayInformation::SetCurrent(nullptr);
@@ -227,6 +230,41 @@ Platform::UI::Window* App::MainWindow() const { return _window.get(); }
 Platform::UI::Frame* App::RootFrame() const { return qobject_cast<Frame*>(_window->Content()); }
 void App::ExitApplication(int status) {
   if (_exitApplication) _exitApplication(status);
+}
+
+namespace {
+std::mutex g_restartMutex;
+std::function<bool(const std::string&)> g_restart;
+}  // namespace
+
+#if KORVANE_INTERNAL_BUILD
+void App::SetRestartHandlerForTesting(std::function<bool(const std::string&)> handler) {
+  std::lock_guard lock(g_restartMutex);
+  g_restart = std::move(handler);
+}
+#endif
+
+void App::RestartApplication(const std::string& arguments) {
+  std::function<bool(const std::string&)> restart;
+  {
+    std::lock_guard lock(g_restartMutex);
+    restart = g_restart;
+  }
+  if (!restart) {
+    // Our own executable, with fixed arguments, once this process gave up the running instance.
+    if (auto* app = Current()) {
+      app->Relaunch(arguments);
+      return;
+    }
+    restart = [](const std::string& a) {
+      return QProcess::startDetached(QCoreApplication::applicationFilePath(), {QString::fromStdString(a)});
+    };
+  }
+  restart(arguments);
+  if (auto* app = Current())
+    app->ExitApplication();
+  else
+    QCoreApplication::exit(0);
 }
 
 bool App::Relaunch(const std::string& arguments) {
@@ -357,8 +395,10 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
   if (UserPreferences::NumberOfAppStarts() == 0) {
     Korvane::Foundation::ApplicationLanguages::SetPrimaryLanguageOverride(Korvane::Foundation::ApplicationLanguages::PreferredLanguages().front());
   }
-  SetThreadUILanguage(MTLocalizationOption::ToLanguageCode(
-      MTLocalizationOption::FromLanguageTag(Korvane::Foundation::ApplicationLanguages::PrimaryLanguageOverride())));
+  const auto uiLanguage = MTLocalizationOption::FromLanguageTag(Korvane::Foundation::ApplicationLanguages::PrimaryLanguageOverride());
+  SetThreadUILanguage(MTLocalizationOption::ToLanguageCode(uiLanguage));
+  // Qt's own texts and number formats follow the same language.
+  QLocale::setDefault(QLocale(QString::fromStdString(MTLocalizationOption::ToLanguageTag(uiLanguage))));
 
   Account::UserManagementConfig::Initialize();
   Preferences::AppVersionHandler::Initialize();
@@ -405,6 +445,7 @@ Task<void> App::HandleLaunched(bool prelaunchActivated, std::string arguments) {
   _window->SetPreferredMinSize(QSize(500, 500));
   _themeManager = std::make_shared<Korvane::App::ThemeManager>(_window);
   UI::Controls::TitleBarControl::SetThemeManager(_themeManager);
+  Korvane::App::ThemeManager::SetCurrent(_themeManager);
   _themeManager->RefreshTitleBar();
   _spaceMouseHandler = std::make_shared<MTSpaceMouseHandler>();
 

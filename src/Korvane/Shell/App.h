@@ -139,6 +139,13 @@ public:
   // Starts this executable anew with `arguments` and ends this process (also when the new one could
   // not start: false then).
   bool Relaunch(const std::string& arguments);
+  // Starts the application anew and ends this process (also when no new process could start):
+  // through Relaunch while an application object exists.
+  static void RestartApplication(const std::string& arguments);
+#if KORVANE_INTERNAL_BUILD
+  // Takes the place of starting a process.
+  static void SetRestartHandlerForTesting(std::function<bool(const std::string& arguments)> handler);
+#endif
 
 private:
   // Hooks of the window and process life cycle, crash reporting and sign-in (AppLifeCycle.cpp).

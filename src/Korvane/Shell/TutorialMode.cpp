@@ -31,8 +31,7 @@ void TutorialMode::Update(const Platform::UI::Frame* frame) {
   if (!_handler) _handler = std::make_shared<UI::Controls::TutorialModeHandler>(_window);
   _handler->SetGrid(page->TutorialModeGrid());
   _handler->ClearDisplay();
-  // The editor page will hand over its render panel here once it exists.
-  if (showPointers) _handler->SetPointerListeners(nullptr);
+  if (showPointers) _handler->SetPointerListeners(page->TutorialModeRenderPanel());
   else _handler->ClearPointerListeners();
   if (showKeys) _handler->SetKeyPressListeners();
   else _handler->ClearKeyPressListeners();

@@ -1,0 +1,170 @@
+#include "Korvane/Settings/SettingsContentDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "AppLogic/Account/AccountManager.h"
+#include "AppLogic/Account/UMSClient.h"
+#include "AppLogic/Preferences/LocalApplicationSettings.h"
+#include "TestSupport/FakeUserManagementConfig.h"
+#include "Korvane/Settings/AccountSettingsTab.h"
+#include "Korvane/Settings/GeneralSettingsTab.h"
+#include "Platform.UI/ApplicationStyle.h"
+#include "UI.Controls/Dialogs/NavigationPresetSelectionDialog.h"
+#include "tests/Korvane/Dashboard/DashboardTestFixture.h"
+
+namespace Korvane::Testing {
+namespace {
+
+using Settings::AccountSettingsTab;
+using Settings::GeneralSettingsTab;
+using Settings::SettingsContentDialog;
+using Settings::SettingsTab;
+
+// The dashboard with the settings row wired as the application wires it.
+class SettingsDialogTest : public DashboardTest {
+protected:
+  void SetUp() override {
+    DashboardTest::SetUp();
+    DashboardPage::SetSettingsDialogFactory(
+        [] { return SettingsContentDialog::Create(nullptr, SettingsContentDialog::InvokedFrom::Dashboard); });
+  }
+  void TearDown() override {
+    DashboardPage::SetSettingsDialogFactory({});
+    Platform::UI::ApplicationStyle::SetRequestedTheme(App::ApplicationTheme::Light);
+    DashboardTest::TearDown();
+  }
+  SettingsContentDialog* Settings() { return qobject_cast<SettingsContentDialog*>(OpenDialog()); }
+  SettingsContentDialog* OpenFromTheDashboard() {
+    auto opening = page->HandleNavMenuItemClick(DashboardTab::Settings);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return Settings() != nullptr; }));
+    return Settings();
+  }
+  bool Closed() {
+    return ProcessEventsUntil([&] { return OpenDialog() == nullptr; });
+  }
+  template <typename T>
+  static T* Shown(SettingsContentDialog* dialog) {
+    return qobject_cast<T*>(dialog->ContentFrame->Content());
+  }
+  static void Invoke(SettingsContentDialog* dialog, QListWidgetItem* item) {
+    emit dialog->NavMenu->itemClicked(item);
+  }
+};
+
+TEST_F(SettingsDialogTest, OpensOnGeneralWithoutGraphicsFromTheDashboardAndTabsSwitchOnlyOnChange) {
+  Start(0);
+  auto* dialog = OpenFromTheDashboard();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->ActiveTab(), SettingsTab::General);
+  auto* general = Shown<GeneralSettingsTab>(dialog);
+  ASSERT_NE(general, nullptr);
+  EXPECT_EQ(general->GfxSettings, nullptr);
+  EXPECT_FALSE(general->ViewModel()->HasRenderPanel());
+  EXPECT_TRUE(general->BuildInfoText->text().contains(" #"));
+  // No sync controller: no Sync item.
+  EXPECT_TRUE(dialog->SyncMenuItem->isHidden());
+  EXPECT_EQ(dialog->NavMenu->currentItem(), dialog->GeneralMenuItem);
+
+  Invoke(dialog, dialog->GeneralMenuItem);
+  EXPECT_EQ(Shown<GeneralSettingsTab>(dialog), general);
+  Invoke(dialog, dialog->AccountMenuItem);
+  auto* account = Shown<AccountSettingsTab>(dialog);
+  ASSERT_NE(account, nullptr);
+  EXPECT_EQ(account->LogOutButton->objectName(), "Settings_LogOutBoutton");
+  EXPECT_EQ(account->EmailText->text().toStdString(), Account::AccountManager::Instance()->CurrentUser()->UserEmail);
+  EXPECT_EQ(dialog->NavMenu->currentItem(), dialog->AccountMenuItem);
+
+  // A second opening from the dashboard while one is open shows nothing new.
+  auto again = page->HandleNavMenuItemClick(DashboardTab::Settings);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return again.IsCompleted(); }));
+  EXPECT_EQ(Settings(), dialog);
+}
+
+TEST_F(SettingsDialogTest, ThemeTurnsTheApplicationAtOnceAndTutorialModeWaitsForTheClose) {
+  Start(0);
+  auto* dialog = OpenFromTheDashboard();
+  ASSERT_NE(dialog, nullptr);
+  auto* general = Shown<GeneralSettingsTab>(dialog);
+  ASSERT_NE(general, nullptr);
+  general->ThemeCombo->setCurrentIndex(1);  // Dark
+  EXPECT_EQ(Platform::UI::ApplicationStyle::RequestedTheme(), App::ApplicationTheme::Dark);
+  EXPECT_EQ(Preferences::UserPreferences::RequestedTheme(), Preferences::ElementTheme::Dark);
+  EXPECT_TRUE(general->ThemeRestartNote->isHidden());
+  general->ThemeCombo->setCurrentIndex(0);  // Light
+  EXPECT_EQ(Platform::UI::ApplicationStyle::RequestedTheme(), App::ApplicationTheme::Light);
+
+  // A press shows a dot once tutorial mode is in force: after the dialog has closed.
+  auto dots = [&] {
+    // The display watches the window's own events.
+    QTest::mousePress(app->MainWindow()->windowHandle(), Qt::LeftButton, {}, QPoint(700, 700));
+    QCoreApplication::processEvents();
+    return page->TutorialModeGrid()->findChildren<QWidget*>().size();
+  };
+  general->displayClicks->setChecked(true);
+  EXPECT_TRUE(Preferences::UserPreferences::DisplayPointerInputs());
+  const auto before = dots();
+  std::weak_ptr<Settings::SettingsViewModel> viewModel = general->ViewModel();
+  dialog->PrimaryButton()->click();
+  ASSERT_TRUE(Closed());
+  EXPECT_GT(dots(), before);
+  FlushDeferredDeletes();
+  EXPECT_TRUE(viewModel.expired());
+}
+
+TEST_F(SettingsDialogTest, LogoutAndUnauthorizedCloseTheDialog) {
+  Start(0);
+  auto account = Account::AccountManager::Instance();
+  for (auto state : {Account::AuthState::NormalLogout, Account::AuthState::Unauthorized}) {
+    ASSERT_NE(OpenFromTheDashboard(), nullptr);
+    account->LoginStateChanged.Raise(state);
+    EXPECT_TRUE(Closed()) << static_cast<int>(state);
+    FlushDeferredDeletes();
+    app->RootFrame()->Navigate(App::kDashboardPage);
+    page = qobject_cast<DashboardPage*>(app->RootFrame()->Content());
+    ASSERT_NE(page, nullptr);
+  }
+}
+
+// The dialog on its own, without the application's answer to login states (which dismisses every
+// dialog on any state but LoggedIn).
+TEST_F(SettingsDialogTest, ANetworkErrorLeavesTheDialogOpen) {
+  Account::AccountManager::Initialize(std::make_shared<Account::UMSClient>(
+                                          std::make_shared<Preferences::LocalApplicationSettings>("userPreferences"),
+                                          std::make_shared<FakeUserManagementConfig>("http://127.0.0.1:9"), std::nullopt, true),
+                                      std::make_shared<FakeUserManagementConfig>("http://127.0.0.1:9"));
+  QWidget host;
+  host.resize(1000, 800);
+  host.show();
+  auto dialog = SettingsContentDialog::Create(nullptr, SettingsContentDialog::InvokedFrom::Dashboard);
+  dialog->SetHostWindow(&host);
+  auto shown = dialog->ShowAsync();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return dialog->IsOpen() && dialog->ActiveTab(); }));
+  auto account = Account::AccountManager::Instance();
+  account->LoginStateChanged.Raise(Account::AuthState::NetworkError);
+  account->LoginStateChanged.Raise(Account::AuthState::LoggedIn);
+  RunEventsFor(50);
+  EXPECT_TRUE(dialog->IsOpen());
+  account->LoginStateChanged.Raise(Account::AuthState::Unauthorized);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted(); }));
+  // A closed dialog no longer listens.
+  account->LoginStateChanged.Raise(Account::AuthState::NormalLogout);
+}
+
+TEST_F(SettingsDialogTest, NavigationPresetsHideTheDialogForGood) {
+  Start(0);
+  auto* dialog = OpenFromTheDashboard();
+  ASSERT_NE(dialog, nullptr);
+  Shown<GeneralSettingsTab>(dialog)->ViewNavigationButton->click();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return qobject_cast<UI::Controls::NavigationPresetSelectionDialog*>(OpenDialog()); }));
+  qobject_cast<UI::Controls::NavigationPresetSelectionDialog*>(OpenDialog())->CancelButton->click();
+  EXPECT_TRUE(Closed());
+  RunEventsFor(100);
+  EXPECT_EQ(OpenDialog(), nullptr);
+}
+
+}  // namespace
+}  // namespace Korvane::Testing
