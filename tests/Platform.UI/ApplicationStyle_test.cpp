@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QStandardItemModel>
 
+#include "Platform.UI/Window.h"
 #include "TestSupport/QtTestEnvironment.h"
 
 namespace Korvane::Platform::UI {
@@ -23,6 +24,18 @@ protected:
     QtTest::TearDown();
   }
 };
+
+// The system's theme is read before our palette replaces the application's: following the system
+// after a dark choice goes back to the system's light one (the offscreen platform's palette is light).
+TEST_F(ApplicationStyleTest, FollowingTheSystemAfterAChoiceReturnsToTheSystemsTheme) {
+  ApplicationStyle::SetRequestedTheme(ApplicationTheme::Dark);
+  EXPECT_EQ(ApplicationStyle::SystemTheme(), ApplicationTheme::Light);
+  Window window;
+  window.SetRequestedTheme(App::ElementTheme::Default);
+  EXPECT_EQ(ApplicationStyle::RequestedTheme(), ApplicationTheme::Light);
+  window.SetRequestedTheme(App::ElementTheme::Dark);
+  EXPECT_EQ(ApplicationStyle::RequestedTheme(), ApplicationTheme::Dark);
+}
 
 // The lightest pixel of a widget's picture.
 int LightestPixel(QWidget& widget) {
