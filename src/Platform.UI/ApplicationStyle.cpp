@@ -8,6 +8,8 @@
 
 #include <optional>
 
+#include "Core/Assert.h"
+
 namespace Korvane::Platform::UI {
 
 namespace {
@@ -122,6 +124,28 @@ void ApplicationStyle::SetRequestedTheme(App::ApplicationTheme theme) {
   QApplication::setPalette(PaletteFor(theme));
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->setStyleSheet(StyleSheetFor(theme));
   if (changed) RequestedThemeChanged.Raise();
+}
+
+QColor ApplicationStyle::Resource(std::string_view key) { return Resource(key, RequestedTheme()); }
+
+QColor ApplicationStyle::Resource(std::string_view key, App::ApplicationTheme theme) {
+  struct Entry {
+    std::string_view key;
+    QRgb light, dark;
+  };
+  static constexpr Entry kResources[] = {
+      {"Blue10", 0xFF0F6CBD, 0xFF62ABF5},
+      {"Purple", 0xFF8A3FB8, 0xFFC79BE6},
+      {"Red10", 0xFFC42B1C, 0xFFFF99A4},
+      {"SystemAccentColor", kAccent, kAccent},
+      {"TextFillColorPrimaryBrush", 0xFF1A1A1A, 0xFFFFFFFF},
+      {"TextFillColorTertiaryBrush", 0xFF6E6E6E, 0xFFA0A0A0},
+  };
+  const bool dark = theme == App::ApplicationTheme::Dark;
+  for (const Entry& entry : kResources)
+    if (entry.key == key) return QColor::fromRgba(dark ? entry.dark : entry.light);
+  KORVANE_ASSERT(!"a theme resource of that name", return Foreground(theme));
+  return Foreground(theme);
 }
 
 QColor ApplicationStyle::Accent() { return QColor::fromRgba(kAccent); }

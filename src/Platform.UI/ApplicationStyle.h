@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include <QColor>
 #include <QString>
 
@@ -29,6 +31,14 @@ public:
   // The style's "SymbolThemeFontFamily": the installed family that draws arrows, dingbats and
   // symbols; empty when none is installed.
   static QString SymbolThemeFontFamily();
+
+  // The theme's named colours ("Blue10", "Purple", "Red10", "SystemAccentColor",
+  // "TextFillColorPrimaryBrush", "TextFillColorTertiaryBrush") in the requested theme or the one
+  // given. An unknown name is a broken invariant: the foreground.
+  static QColor Resource(std::string_view key);
+  static QColor Resource(std::string_view key, App::ApplicationTheme theme);
+  // The theme's "GenericCornerRadius".
+  static constexpr int kGenericCornerRadius = 8;
 };
 
 }  // namespace Korvane::Platform::UI
