@@ -30,6 +30,7 @@ DashboardPageViewModel::DashboardPageViewModel(std::shared_ptr<Sync::ISyncContro
   _designsTabVM = std::make_shared<DesignsTabViewModel>();
   _learnTabVM = std::make_shared<LearnTabViewModel>();
   _recentsTabVM = std::make_shared<RecentsTabViewModel>();
+  _infoBubbleVM = std::make_shared<Overlay::InfoBubble::InfoBubbleViewModel>();
   SetIsSyncButtonVisible(_syncController && _syncController->IsVisible());
   if (_syncController) {
     _subscriptions.push_back(_syncController->IsVisibleChanged.Subscribe([this](bool visible) { SetIsSyncButtonVisible(visible); }));

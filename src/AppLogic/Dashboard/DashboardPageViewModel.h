@@ -12,6 +12,7 @@
 #include "AppLogic/Dashboard/LearnTabViewModel.h"
 #include "AppLogic/Dashboard/RecentsTabViewModel.h"
 #include "AppLogic/Foundation/BindableBase.h"
+#include "AppLogic/Overlay/InfoBubble/InfoBubbleViewModel.h"
 #include "AppLogic/Sync/ISyncController.h"
 #include "AppLogic/UI.Controls/ObservableVector.h"
 #include "Core/Event.h"
@@ -57,6 +58,8 @@ public:
   const std::shared_ptr<DesignsTabViewModel>& DesignsTab() const { return _designsTabVM; }
   const std::shared_ptr<LearnTabViewModel>& LearnTab() const { return _learnTabVM; }
   const std::shared_ptr<RecentsTabViewModel>& RecentsTab() const { return _recentsTabVM; }
+  // The bubbles shown over the dashboard.
+  const std::shared_ptr<Overlay::InfoBubble::InfoBubbleViewModel>& InfoBubbleVM() const { return _infoBubbleVM; }
 
   void ToggleNavItemExpanded(const std::shared_ptr<DashboardNavigationItemViewModel>& item);
   void UpdateDisplayedNavItems();
@@ -80,6 +83,7 @@ private:
   std::shared_ptr<DesignsTabViewModel> _designsTabVM;
   std::shared_ptr<LearnTabViewModel> _learnTabVM;
   std::shared_ptr<RecentsTabViewModel> _recentsTabVM;
+  std::shared_ptr<Overlay::InfoBubble::InfoBubbleViewModel> _infoBubbleVM;
   BreadcrumbItems _breadcrumbBarItems;
   std::vector<Subscription> _subscriptions;
   bool _disposed = false;

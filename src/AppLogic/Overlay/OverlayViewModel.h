@@ -6,6 +6,7 @@
 #include "AppLogic/Layout/INonModalManager.h"
 #include "AppLogic/Overlay/IOverlayBase.h"
 #include "AppLogic/Overlay/IPopOverManager.h"
+#include "AppLogic/Overlay/InfoBubble/InfoBubbleViewModel.h"
 #include "AppLogic/Overlay/OverlayUIConfiguration.h"
 #include "AppLogic/ToolControllers/ToolHandler.h"
 #include "Core/Event.h"
@@ -25,21 +26,31 @@ public:
                    std::weak_ptr<Layout::INonModalManager> nonModalManager,
                    std::weak_ptr<Dialogs::IDialogManager> dialogManager,
                    std::shared_ptr<ModelCore::IMTCommandStore> commandStore,
-                   std::shared_ptr<ModelCore::IMTOnboardingHandler> onboardingHandler)
+                   std::shared_ptr<ModelCore::IMTOnboardingHandler> onboardingHandler,
+                   std::shared_ptr<InfoBubble::InfoBubbleViewModel> infoBubbleViewModel = nullptr)
       : _app(std::move(app)),
         _popOverManager(std::move(popOverManager)),
         _nonModalManager(std::move(nonModalManager)),
         _dialogManager(std::move(dialogManager)),
         _commandStore(std::move(commandStore)),
-        _onboardingHandler(std::move(onboardingHandler)) {
+        _onboardingHandler(std::move(onboardingHandler)),
+        _infoBubbleViewModel(std::move(infoBubbleViewModel)) {
     auto controller = _app ? _app->GetEditorController() : nullptr;
     auto modelEditor = controller ? controller->GetModelEditor() : nullptr;
     if (auto tools = modelEditor ? modelEditor->GetToolsController() : nullptr)
       _toolHandler = ToolControllers::ToolHandler::Create(tools, modelEditor, _dialogManager.lock());
   }
 
-  void Reset() override { _isActive = false; }
-  void Init() override { _isActive = true; }
+  // The bubble panel is a floating panel of the editor while modelling is active.
+  void Reset() override {
+    if (auto manager = _nonModalManager.lock(); manager && _infoBubbleViewModel) manager->Hide(_infoBubbleViewModel);
+    _isActive = false;
+  }
+  void Init() override {
+    if (_isActive) return;
+    _isActive = true;
+    if (auto manager = _nonModalManager.lock(); manager && _infoBubbleViewModel) manager->Show(_infoBubbleViewModel);
+  }
   bool IsActive() const { return _isActive; }
   bool CanUndo() const override { return false; }
   bool CanRedo() const override { return false; }
@@ -48,6 +59,9 @@ public:
   void SetPropertiesSidebarVM(std::shared_ptr<Layout::ISidebarViewModel> value) {
     SetProperty(_propertiesSidebarVM, std::move(value), "PropertiesSidebarVM");
   }
+
+  // The editor's bubble queue.
+  const std::shared_ptr<InfoBubble::InfoBubbleViewModel>& InfoBubbleViewModel() const { return _infoBubbleViewModel; }
 
   // Null while the component offers no tools controller.
   const std::shared_ptr<ToolControllers::ToolHandler>& ToolHandler() const { return _toolHandler; }
@@ -85,6 +99,7 @@ private:
   std::weak_ptr<Dialogs::IDialogManager> _dialogManager;
   std::shared_ptr<ModelCore::IMTCommandStore> _commandStore;
   std::shared_ptr<ModelCore::IMTOnboardingHandler> _onboardingHandler;
+  std::shared_ptr<InfoBubble::InfoBubbleViewModel> _infoBubbleViewModel;
   std::shared_ptr<ToolControllers::ToolHandler> _toolHandler;
   std::shared_ptr<Layout::ISidebarViewModel> _propertiesSidebarVM;
   OverlayUIConfiguration _uiConfiguration = OverlayUIConfiguration::AllVisible;

@@ -30,6 +30,7 @@
 #include "Korvane/Dashboard/LearnTab.h"
 #include "Korvane/Dashboard/NavigationPane.h"
 #include "Korvane/Dashboard/RecentsTab.h"
+#include "Korvane/Overlay/InfoBubble/InfoBubble.h"
 #include "ModelCore/Localization.h"
 #include "Platform.UI/BreadcrumbBar.h"
 #include "Platform.UI/CommandBar.h"
@@ -380,6 +381,9 @@ void DashboardPage::BuildContent() {
   layout->addWidget(ContentFrame, 1);
   NavView->SetContent(ContentRoot);
   bar->installEventFilter(this);
+  infoBubble = new Overlay::InfoBubble::InfoBubble(ContentRoot);
+  ContentRoot->installEventFilter(this);
+  infoBubble->installEventFilter(this);
 
   auto designsPage = [this](auto act) {
     return [this, act] {
@@ -400,6 +404,7 @@ void DashboardPage::BuildContent() {
 }
 
 void DashboardPage::BindViewModel() {
+  infoBubble->SetViewModel(_viewModel->InfoBubbleVM());
   auto designs = _viewModel->DesignsTab();
   _bindings.Bind(_viewModel, "ActiveTab", [this] { UpdateCommandBars(); });
   _bindings.Bind(_viewModel, "IsCommandBarCollapsed", [this] { CommandBar->SetCollapsed(_viewModel->IsCommandBarCollapsed()); });
@@ -820,6 +825,10 @@ void DashboardPage::PlaceOverlays() {
 }
 
 bool DashboardPage::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == ContentRoot || watched == infoBubble) && event->type() == QEvent::Resize) {
+    infoBubble->move((ContentRoot->width() - infoBubble->width()) / 2, 0);
+    infoBubble->raise();
+  }
   // The command bar container spans the bar beside the breadcrumb: its room decides the collapse.
   if (watched == CommandBarContainer->parentWidget() && event->type() == QEvent::Resize)
     OnCommandBarContainerSizeChanged(CommandBarContainer->parentWidget()->width() - SplitViewHamburger->width());

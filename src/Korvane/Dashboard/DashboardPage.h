@@ -30,6 +30,10 @@ class ProgressRing;
 class SplitView;
 }  // namespace Korvane::Platform::UI
 
+namespace Korvane::Overlay::InfoBubble {
+class InfoBubble;
+}
+
 namespace Korvane::UI::Controls {
 class TitleBarControl;
 }
@@ -134,6 +138,7 @@ public:
   Platform::UI::CommandBar* MultiSelectCommandBar;
   Platform::UI::BreadcrumbBar* BreadcrumbBar;  // none without project folders
   Platform::UI::Frame* ContentFrame;
+  Overlay::InfoBubble::InfoBubble* infoBubble;  // over the content, at its top centre
   QWidget* DimOverlay;
   QAction *NewDesignCommand, *ImportCommand, *NewFolderCommand, *MultiSelectCommand;
   QAction *CreateFolderWithSelectionCommand, *RenameCommand, *DuplicateCommand, *DeleteCommand, *CancelSelectCommand;

@@ -2,6 +2,7 @@
 
 #include "Korvane/Editor/EditorPanelHost.h"
 #include "Korvane/Editor/EditorPopoverPresenter.h"
+#include "Korvane/Layout/NonModalPanel.h"
 
 #include <QApplication>
 #include <QResizeEvent>
@@ -71,6 +72,11 @@ EditorPage::EditorPage(QWidget* parent) : Page(parent) {
   InitializeComponent();
   _popovers = std::make_unique<EditorPopoverPresenter>(*this);
   _panels = std::make_unique<EditorPanelHost>(nonModalPanel);
+  // A bubble panel added while the overlay is narrow starts hidden.
+  _subscriptions.push_back(nonModalPanel->NonModals().VectorChanged.Subscribe(
+      [this](auto&, const UI::Controls::VectorChangedEventArgs& args) {
+        if (args.GetCollectionChange() != UI::Controls::CollectionChange::ItemRemoved) UpdateInfoBubbleVisibility();
+      }));
 
   // 4. One page for the process.
   SetNavigationCacheMode(Platform::UI::NavigationCacheMode::Required);

@@ -15,10 +15,12 @@
 #include "Korvane/Layout/MenuBarPopover.h"
 #include "Korvane/Layout/NonModalPanel.h"
 #include "Korvane/Layout/SidebarHelper.h"
+#include "Korvane/Overlay/InfoBubble/InfoBubble.h"
 #include "Korvane/ProjectSidebar/ProjectNavigationView.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/MTDebugLogger.h"
 #include "ModelCore/MTKorvaAppConfig.h"
+#include "Platform.UI/Bindings.h"
 #include "Platform.UI/CommandBar.h"
 #include "Platform.UI/ContentDialog.h"
 #include "Platform.UI/FlyoutPlacement.h"
@@ -256,7 +258,12 @@ void EditorPage::OnItemsSideBarSizeChanged() {
 }
 
 void EditorPage::UpdateInfoBubbleVisibility() {
-  // The info bubble comes with the bubble presenter; the floating-panel layer holds none yet.
+  Overlay::InfoBubble::InfoBubble* bubble = nullptr;
+  for (Layout::NonModalContent* content : nonModalPanel->NonModals())
+    if ((bubble = qobject_cast<Overlay::InfoBubble::InfoBubble*>(content))) break;
+  if (!bubble) return;
+  const QWidget* overlay = ActiveOverlay();
+  Platform::UI::ShowIf(bubble, IsInfoBubbleVisible(overlay ? overlay->width() : 0));
 }
 
 void EditorPage::OnToggleProjectSidebarRequested() {

@@ -10,6 +10,7 @@
 #include "AppLogic/Dialogs/UnitSelectionDialogViewModel.h"
 #include "Korvane/Editor/EditorPageTestContent.h"
 #include "Korvane/Layout/NonModalPanel.h"
+#include "Korvane/Overlay/InfoBubble/InfoBubble.h"
 #include "UI.Controls/Dialogs/DialogForViewModel.h"
 
 namespace Korvane::Editor {
@@ -29,6 +30,8 @@ FireAndForget Forget(Task<void> task) { co_await task; }
 }  // namespace
 
 EditorPanelHost::EditorPanelHost(Layout::NonModalPanel* panel) : _panel(panel) {
+  SetNonModalContentGenerator(typeid(Overlay::InfoBubble::InfoBubbleViewModel),
+                              std::make_shared<Overlay::InfoBubble::InfoBubbleGenerator>());
 #if KORVANE_INTERNAL_BUILD
   SetNonModalContentGenerator(typeid(TestNonModalViewModel), std::make_shared<TestNonModalGenerator>());
 #endif

@@ -290,17 +290,24 @@ TEST_F(EditorLifecycleTest, TutorialVideoOpensOnceAndReportsItsWatchedPart) {
 }
 
 TEST_F(EditorLifecycleTest, TheTutorialAsksForOpensWhenTheModelIsReadyUnlessClosedBefore) {
+  // The bubble panel shows beside it once modelling is ready.
+  auto tutorials = [&] {
+    std::size_t count = 0;
+    for (const auto& entry : vm->NonModalData())
+      count += std::dynamic_pointer_cast<Overlay::PostOnboardingVideoPlayerViewModel>(entry->ViewModel) != nullptr;
+    return count;
+  };
   vm->OpenTutorialAfterLoadingWorkspace();
   Report(EditorType::Model, LoadingState::IndeterminateLoading);
-  EXPECT_EQ(vm->NonModalData().Count(), 0u);
+  EXPECT_EQ(tutorials(), 0u);
   Report(EditorType::Model, LoadingState::Ready);
-  EXPECT_EQ(vm->NonModalData().Count(), 1u);
+  EXPECT_EQ(tutorials(), 1u);
 
   vm->CloseTutorial();
   vm->OpenTutorialAfterLoadingWorkspace();
   vm->CloseTutorial();
   Report(EditorType::Model, LoadingState::Ready);
-  EXPECT_EQ(vm->NonModalData().Count(), 0u);
+  EXPECT_EQ(tutorials(), 0u);
 }
 
 // Without a copied tutorial design the loading screen goes and the page is told.
@@ -323,6 +330,28 @@ TEST_F(EditorLifecycleTest, OnboardingRecordsTheChosenSetupAndStartsTheTutorial)
   EXPECT_EQ(vm->OnboardingVM()->StartedWith(), data);
   vm->OnboardingVM()->FinishOnboarding(true);
   EXPECT_TRUE(finished);
+}
+
+}  // namespace
+}  // namespace Korvane::Editor::Testing
+
+namespace Korvane::Editor::Testing {
+namespace {
+
+// The bubble queue is a floating panel of the editor while modelling is the active editor.
+TEST_F(EditorTest, TheBubblePanelShowsWhileModellingIsActive) {
+  const auto bubbles = std::static_pointer_cast<Layout::INonModalViewModel>(vm->InfoBubbleVM());
+  EXPECT_FALSE(vm->IsShown(bubbles));
+  OpenModel();
+  EXPECT_TRUE(vm->IsShown(bubbles));
+  OpenModel();  // each Ready initialises again: still one panel
+  vm->Hide(bubbles);
+  EXPECT_FALSE(vm->IsShown(bubbles));
+  OpenModel();
+  Report(ModelCore::EditorType::Drawings, ModelCore::LoadingState::Ready);
+  EXPECT_FALSE(vm->IsShown(bubbles));
+  OpenModel();
+  EXPECT_TRUE(vm->IsShown(bubbles));
 }
 
 }  // namespace
