@@ -4,6 +4,7 @@
 #include <Message_ProgressIndicator.hxx>
 #include <Message_ProgressScope.hxx>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -83,10 +84,19 @@ void MTEditorController::ConfirmComputed(const std::function<MTOperationOutcome(
   const bool changed = _session->design && _session->ChangeAndSave([&](const Handle(TDocStd_Document)& document) {
     outcome = compute();
     if (!outcome.Done()) return false;
-    // The selection names parts by their place in the bodies as they were.
+    // The selection names parts by their place in the bodies as they were: those of the selected
+    // bodies are found before the change, in one walk of the design.
+    std::vector<const MTDesignChange::Replaced*> selectedBodies;
+    std::vector<MTBodyId> ids;
     for (const auto& replaced : outcome.change.replaced)
-      bodyChanges.push_back({replaced.body, FindDesignBody(document, replaced.body), replaced.body, replaced.shape,
-                             replaced.history});
+      if (std::any_of(selected.begin(), selected.end(), [&](const MTSelectedPart& part) { return part.BodyId == replaced.body; })) {
+        selectedBodies.push_back(&replaced);
+        ids.push_back(replaced.body);
+      }
+    const std::vector<TopoDS_Shape> before = ids.empty() ? std::vector<TopoDS_Shape>{} : FindDesignBodies(document, ids);
+    for (std::size_t i = 0; i < selectedBodies.size(); ++i)
+      bodyChanges.push_back({selectedBodies[i]->body, before[i], selectedBodies[i]->body, selectedBodies[i]->shape,
+                             selectedBodies[i]->history});
     for (const auto& removed : outcome.change.removed) bodyChanges.push_back({removed, {}, {}, {}, nullptr});
     if (ApplyDesignChange(document, outcome.change)) return true;
     outcome = {MTOperationStatus::Failed, {}, "ErrorMessages.Operation.failed"};
