@@ -129,7 +129,15 @@ Task<void> EditorPage::OpenFromParameter(const std::any& parameter) {
     co_await importer->CreateOrOpenMostRecentWorkspaceAsync(std::move(ignored), Reason::PostOnboarding);
     if (!alive) co_return;
     LogMissingView("the onboarding dialog");
-    DoNextOnboardingStep();
+    // Not built: the survey this dialog would ask counts as answered with nothing, and the flow is
+    // asked again only when that moved it on; asking at once would bring this page back for ever.
+    auto flow = OnboardingFlow();
+    const auto survey = Onboarding::OnboardingFlowStep::WorkSurvey;
+    if (flow && flow->NextStep(Onboarding::OnboardingFlowStepSource::Overlay) == survey) flow->CompleteWorkSurvey();
+    if (!flow || flow->NextStep(Onboarding::OnboardingFlowStepSource::Overlay) != survey)
+      DoNextOnboardingStep();
+    else
+      titleBarControl->SetIsBackButtonVisible(true);
   } else if (const auto* reason = std::any_cast<Reason>(&parameter)) {
     std::function<void()> created = [this, alive] {
       if (!alive) return;

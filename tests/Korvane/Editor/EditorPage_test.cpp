@@ -14,6 +14,7 @@
 
 #include "AppLogic/App/NavigationHelper.h"
 #include "AppLogic/Onboarding/OnboardingData.h"
+#include "AppLogic/Onboarding/OnboardingDialogViewModel.h"
 #include "AppLogic/Sync/SyncController.h"
 #include "AppLogic/Workspace/ImportedFileInfo.h"
 #include "AppLogic/Workspace/LegacyWorkspaceHandling.h"
@@ -484,6 +485,22 @@ TEST_F(EditorPageTest, AReachedTutorialCountsAsDoneAndTheRunGoesOnToTheDashboard
   Frame().Navigate(App::kEditorPage, Analytics::DesignCreated::Reason::Toolbar);
   ASSERT_TRUE(ProcessEventsUntil([&] { return onboarding->completed.size() == 2; }));
   EXPECT_EQ(onboarding->completed.back(), "get started");
+  App::StartupServices::Current().OnboardingFlow = nullptr;
+}
+
+// The survey has no view yet: reached in the editor it counts as answered with nothing, once,
+// and the page stays. Asking the flow again at once sent the page to itself until the stack ran out.
+TEST_F(EditorPageTest, AReachedSurveyCountsAsAnsweredOnceAndThePageStays) {
+  Start();
+  auto onboarding = std::make_shared<FakeOnboarding>();
+  onboarding->overlay = Onboarding::OnboardingFlowStep::WorkSurvey;
+  App::StartupServices::Current().OnboardingFlow = onboarding;
+  Frame().Navigate(App::kEditorPage, std::make_shared<Onboarding::OnboardingDialogViewModel>(
+                                         Onboarding::OnboardingPageType::Survey, ModelCore::OnboardingTypeEnum::Initial,
+                                         onboarding));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !onboarding->completed.empty() && !Kept()->IsNavigatingToForTesting(); }));
+  EXPECT_EQ(onboarding->completed, std::vector<std::string>{"work survey"});
+  EXPECT_EQ(Frame().CurrentSourcePageType(), App::kEditorPage);
   App::StartupServices::Current().OnboardingFlow = nullptr;
 }
 
