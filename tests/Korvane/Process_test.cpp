@@ -218,7 +218,8 @@ TEST_F(ProcessTest, ClosingTheWindowDuringAnImportEndsTheApplicationCleanly) {
   CadFixtures::WriteStep(assembly, step);
   CadFixtures::Close(assembly);
   env.insert("KORVANE_IMPORT_FOR_TESTING", QString::fromStdString(step.string()));
-  auto process = Start({"-localLoginUser", "u1"}, env);
+  // Signed in as a user past onboarding: a new local user would start on the welcome page.
+  auto process = Start({"-isUITesting", "-localLoginUser", "u1"}, env);
   ASSERT_TRUE(process->waitForStarted(60000));
   const qint64 pid = process->processId();
 
