@@ -93,7 +93,7 @@ void MTEditorController::ConfirmComputed(const std::function<MTOperationOutcome(
         selectedBodies.push_back(&replaced);
         ids.push_back(replaced.body);
       }
-    const std::vector<TopoDS_Shape> before = ids.empty() ? std::vector<TopoDS_Shape>{} : FindDesignBodies(document, ids);
+    const std::vector<TopoDS_Shape> before = FindDesignBodies(document, ids);
     for (std::size_t i = 0; i < selectedBodies.size(); ++i)
       bodyChanges.push_back({selectedBodies[i]->body, before[i], selectedBodies[i]->body, selectedBodies[i]->shape,
                              selectedBodies[i]->history});

@@ -874,6 +874,7 @@ TopoDS_Shape FindDesignBody(const Handle(TDocStd_Document)& document, const MTBo
 }
 
 std::vector<TopoDS_Shape> FindDesignBodies(const Handle(TDocStd_Document)& document, const std::vector<MTBodyId>& ids) {
+  if (ids.empty()) return {};  // no walk of the design for an undo with nothing selected
   const DesignBodies bodies(document);
   std::vector<TopoDS_Shape> shapes;
   shapes.reserve(ids.size());
