@@ -1,5 +1,7 @@
 #include "Platform.UI/InputAdaptor.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointingDevice>
@@ -51,6 +53,8 @@ PointerEvent Common(const QPointerEvent& event, PointerDeviceType device, Pointe
   result.modifiers = InputAdaptor::KeyModifiersOf(event.modifiers());
   result.timestamp = event.timestamp();
   result.isEraser = device == PointerDeviceType::Pen && IsEraser(event);
+  if (device == PointerDeviceType::Touch && event.pointingDevice())
+    result.maximumContacts = std::max(1, event.pointingDevice()->maximumPoints());
   return result;
 }
 

@@ -21,7 +21,7 @@ void PrintTo(const PointerEvent& e, std::ostream* os) {
       << static_cast<int>(e.action) << ", at (" << e.position.x << "," << e.position.y << "), global ("
       << e.globalPosition.x << "," << e.globalPosition.y << "), buttons " << static_cast<int>(e.buttons)
       << ", pressure " << e.pressure << ", eraser " << e.isEraser << ", modifiers " << static_cast<int>(e.modifiers)
-      << ", time " << e.timestamp << ", copy " << e.isMouseCopy << "}";
+      << ", time " << e.timestamp << ", copy " << e.isMouseCopy << ", contacts " << e.maximumContacts << "}";
 }
 void PrintTo(const KeyEvent& e, std::ostream* os) {
   *os << "{key " << static_cast<int>(e.key) << ", pressed " << e.isPressed << ", repeat " << e.isRepeat
@@ -55,8 +55,9 @@ std::unique_ptr<QEvent> Tablet(QEvent::Type type, const QPointingDevice& device,
   return event;
 }
 
-std::unique_ptr<QEvent> Touch(QEvent::Type type, QList<QEventPoint> points) {
-  auto event = std::make_unique<QTouchEvent>(type, Testing::TestTouchScreen(), Qt::NoModifier, points);
+std::unique_ptr<QEvent> Touch(QEvent::Type type, QList<QEventPoint> points,
+                              const QPointingDevice* device = Testing::TestTouchScreen()) {
+  auto event = std::make_unique<QTouchEvent>(type, device, Qt::NoModifier, points);
   event->setTimestamp(3000);
   return event;
 }
@@ -81,6 +82,11 @@ PointerEvent WithCopy(PointerEvent e) {
   e.isMouseCopy = true;
   return e;
 }
+// The test touch screen tells ten contacts apart.
+PointerEvent WithContacts(PointerEvent e, std::int32_t contacts = 10) {
+  e.maximumContacts = contacts;
+  return e;
+}
 PointerEvent WithEraser(PointerEvent e) {
   e.isEraser = true;
   return e;
@@ -93,6 +99,8 @@ TEST_F(InputAdaptorTest, QtPointerEventsBecomeOursFieldByField) {
   const auto left = PointerButtons::Left;
   const auto none = PointerButtons::None;
   const PointerPosition mouseAt{5, 6}, mouseGlobal{105, 206};
+  QPointingDevice single("single touch", 1010, QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger,
+                         QInputDevice::Capability::Position, 1, 0);
   struct Case {
     const char* name;
     std::function<std::unique_ptr<QEvent>()> make;
@@ -112,8 +120,8 @@ TEST_F(InputAdaptorTest, QtPointerEventsBecomeOursFieldByField) {
        {}},
       {"mouse made by Qt from touch is a touch copy",
        [] { return Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::MouseEventSynthesizedByQt, Testing::TestTouchScreen()); },
-       {WithCopy(Expected(TouchId(0), PointerDeviceType::Touch, Pressed, mouseAt, mouseGlobal, left, 0.5f,
-                          KeyModifiers::Control, 1000))}},
+       {WithContacts(WithCopy(Expected(TouchId(0), PointerDeviceType::Touch, Pressed, mouseAt, mouseGlobal, left, 0.5f,
+                                       KeyModifiers::Control, 1000)))}},
       {"mouse made by the system from touch is touch, the only event of that contact",
        [] { return Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::MouseEventSynthesizedBySystem); },
        {Expected(TouchId(0), PointerDeviceType::Touch, Pressed, mouseAt, mouseGlobal, left, 0.5f, KeyModifiers::Control,
@@ -137,16 +145,21 @@ TEST_F(InputAdaptorTest, QtPointerEventsBecomeOursFieldByField) {
          return Touch(QEvent::TouchBegin, {QEventPoint(4, QEventPoint::Pressed, QPointF(10, 20), QPointF(110, 220)),
                                            QEventPoint(9, QEventPoint::Pressed, QPointF(30, 40), QPointF(130, 240))});
        },
-       {Expected(TouchId(4), PointerDeviceType::Touch, Pressed, {}, {110, 220}, left, 0.5f, KeyModifiers::None, 3000),
-        Expected(TouchId(9), PointerDeviceType::Touch, Pressed, {}, {130, 240}, left, 0.5f, KeyModifiers::None, 3000)}},
+       {WithContacts(Expected(TouchId(4), PointerDeviceType::Touch, Pressed, {}, {110, 220}, left, 0.5f, KeyModifiers::None, 3000)),
+        WithContacts(Expected(TouchId(9), PointerDeviceType::Touch, Pressed, {}, {130, 240}, left, 0.5f, KeyModifiers::None, 3000))}},
+      {"a finger on a single-touch screen",
+       [&single] {
+         return Touch(QEvent::TouchBegin, {QEventPoint(2, QEventPoint::Pressed, QPointF(10, 20), QPointF(110, 220))}, &single);
+       },
+       {Expected(TouchId(2), PointerDeviceType::Touch, Pressed, {}, {110, 220}, left, 0.5f, KeyModifiers::None, 3000)}},
       {"one of two fingers lifts, the other holds still",
        [] {
          return Touch(QEvent::TouchUpdate, {QEventPoint(4, QEventPoint::Released, QPointF(10, 20), QPointF(110, 220)),
                                             QEventPoint(9, QEventPoint::Stationary, QPointF(30, 40), QPointF(130, 240))});
        },
-       {Expected(TouchId(4), PointerDeviceType::Touch, Released, {}, {110, 220}, none, 0, KeyModifiers::None, 3000)}},
+       {WithContacts(Expected(TouchId(4), PointerDeviceType::Touch, Released, {}, {110, 220}, none, 0, KeyModifiers::None, 3000))}},
       {"a cancelled touch sequence that names no contact", [] { return Touch(QEvent::TouchCancel, {}); },
-       {Expected(TouchId(0), PointerDeviceType::Touch, Cancelled, {}, {}, none, 0, KeyModifiers::None, 3000)}},
+       {WithContacts(Expected(TouchId(0), PointerDeviceType::Touch, Cancelled, {}, {}, none, 0, KeyModifiers::None, 3000))}},
       {"the mouse leaves", [] { return std::make_unique<QEvent>(QEvent::Leave); },
        {Expected(kMouseId, PointerDeviceType::Mouse, Exited, {}, {}, none, 0, KeyModifiers::None, 0)}},
       {"not pointer input", [] { return std::make_unique<QKeyEvent>(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier); }, {}},

@@ -55,6 +55,9 @@ struct PointerEvent {
   // as that device; who watches every event (the application's hooks, tutorial mode) has seen the
   // original and skips it, an element that only gets the copy takes it.
   bool isMouseCopy = false;
+  // How many contacts the device tells apart at once: a multi-touch screen more than one; mouse,
+  // pen and a single-touch screen 1.
+  std::int32_t maximumContacts = 1;
 
   bool operator==(const PointerEvent&) const = default;
 };
