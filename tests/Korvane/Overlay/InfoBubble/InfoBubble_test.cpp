@@ -217,6 +217,8 @@ TEST_F(InfoBubbleViewTest, InstructionExpandsWithTheStoredPreference) {
   auto* control = Shown<InstructionControl>();
   ASSERT_NE(control, nullptr);
   EXPECT_EQ(control->TitleTextBlock->Text(), "Fillet");
+  ASSERT_FALSE(control->TitleTextBlock->Runs().empty());
+  EXPECT_GE(control->TitleTextBlock->Runs().front().weight, QFont::DemiBold);
   EXPECT_EQ(control->DescriptionTextBlock->text(), "Pick edges to round.");
   EXPECT_TRUE(control->DescriptionTextBlock->isHidden());
   EXPECT_EQ(control->Chevron->Icon()->ImageConfiguration()->ImageKey(), InstructionControl::kExpandChevron);

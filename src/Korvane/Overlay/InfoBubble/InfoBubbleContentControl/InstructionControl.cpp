@@ -39,9 +39,10 @@ InstructionControl::InstructionControl(QWidget* parent) : QWidget(parent) {
   grid->setVerticalSpacing(4);
   TitleTextBlock = new UI::Controls::SymbolTextBlock(ContentGrid);
   TitleTextBlock->setObjectName("TitleTextBlock");
-  QFont strong = TitleTextBlock->textBlock->font();
+  // The block builds its runs from its own font, not its label's.
+  QFont strong = TitleTextBlock->font();
   strong.setWeight(QFont::DemiBold);
-  TitleTextBlock->textBlock->setFont(strong);
+  TitleTextBlock->setFont(strong);
   TitleTextBlock->textBlock->setWordWrap(true);
   TitleTextBlock->textBlock->setMaximumWidth(kBubbleMaxTextWidth);
   DescriptionTextBlock = MakeBubbleText(ContentGrid, "DescriptionTextBlock");
