@@ -1,4 +1,9 @@
+#include "AppLogic/Overlay/InfoBubble/InfoBubbleData.h"
+#include "AppLogic/Overlay/InfoBubble/InfoBubbleViewModel.h"
+#include "Korvane/Overlay/InfoBubble/InfoBubble.h"
+#include "Korvane/Overlay/InfoBubble/InfoBubbleContentControl/MessageControls.h"
 #include "tests/Korvane/Dashboard/DashboardTestFixture.h"
+#include "tests/Korvane/Editor/EditorScreenPicture.h"
 
 namespace Korvane::Testing {
 namespace {
@@ -147,6 +152,20 @@ TEST_F(DashboardTest, DashboardScreenShowsTheDesignsAndARestartKeepsThem) {
     EXPECT_FALSE(pixmap.isNull());
     EXPECT_TRUE(pixmap.save(QString::fromStdString((shots / name).string()), "PNG"));
   };
+  // A feedback over the content, as a move or a copy posts one: readable at the top, over the cards.
+  page->ViewModel().InfoBubbleVM()->AddBubble(
+      std::make_shared<Overlay::InfoBubble::FeedbackBubbleData>("Design copied", std::chrono::minutes(1)));
+  Settle();
+  auto feedbacks = page->infoBubble->findChildren<Overlay::InfoBubble::InfoBubbleContentControl::FeedbackErrorControl*>();
+  ASSERT_EQ(feedbacks.size(), 1);
+  EXPECT_TRUE(feedbacks.front()->isVisible());
+  EXPECT_EQ(feedbacks.front()->Text(), "Design copied");
+  const QImage window = EditorScreen::GrabWindow(*app->MainWindow());
+  EXPECT_EQ(EditorScreen::TextFaults(window.copy(EditorScreen::AreaIn(*app->MainWindow(), *feedbacks.front()->TextBlock))),
+            std::vector<std::string>{});
+  grab("dashboard-recents-feedback.png");
+  page->ViewModel().InfoBubbleVM()->RemoveAll();
+  Settle();
   grab("dashboard-recents.png");
   Await(page->HandleNavMenuItemClick(DashboardTab::Designs));
   Settle();

@@ -38,7 +38,9 @@
 #include "Platform.UI/HitTest.h"
 #include "Platform.UI/Texts.h"
 #include "Platform.UI/Window.h"
+#include "Korvane/Overlay/InfoBubble/InfoBubbleContentControl/MessageControls.h"
 #include "TestSupport/CadFixtures.h"
+#include "TestSupport/FakeSyncController.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
 #include "UI.Controls/LoadingOverlayControl.h"
 #include "UI.Controls/TitleBarControl.h"
@@ -802,6 +804,64 @@ TEST_F(EditorPageTest, EditorScreenOpensADesignFromTheDashboardAndBackSavesItsTh
                                    : EditorScreen::TextFaults(faulty.copy(titleArea));
     EXPECT_FALSE(found.empty());
   }
+  LeaveWithAnEmptyDesign();
+}
+
+}  // namespace
+}  // namespace Korvane::Testing
+
+namespace Korvane::Testing {
+namespace {
+
+// A sync conflict on the open design, as a person sees it over the model: the notice and its button
+// in a wide window, gone from a narrow one, where it would cover the model; its button asks for the
+// conflict flow.
+TEST_F(EditorPageTest, EditorScreenASyncConflictOverTheModelInAWideAndANarrowWindow) {
+  auto sync = std::make_shared<FakeSyncController>(true);
+  Sync::SyncController::SetInstance(sync);
+  Start();
+  app->MainWindow()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(app->MainWindow()));
+  const std::filesystem::path shots = std::getenv("KORVANE_SCREENSHOT_DIR") ? std::getenv("KORVANE_SCREENSHOT_DIR") : home.string();
+  Frame().Navigate(App::kEditorPage, Workspace::ImportedFileInfo{RoundStepFile("bracket.step"), false});
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(); }));
+  auto id = Workspace::WorkspaceKernelInterop::CurrentProjectID();
+  ASSERT_TRUE(id);
+  EditorPage* page = Editor();
+  int resolutions = 0;
+  auto subscription = page->GetEditorPageViewModel()->SyncConflictResolutionRequested.Subscribe([&] { ++resolutions; });
+  Sync::InEditorSyncState conflict;
+  conflict.UIState = ModelCore::SyncUIState::Conflict;
+  sync->InEditorSyncStateChanged.Raise(*id, conflict);
+
+  auto notice = [&]() -> Overlay::InfoBubble::InfoBubbleContentControl::AlertWithButtonControl* {
+    auto all = page->findChildren<Overlay::InfoBubble::InfoBubbleContentControl::AlertWithButtonControl*>();
+    return all.isEmpty() ? nullptr : all.front();
+  };
+  ASSERT_TRUE(ProcessEventsUntil([&] { return notice() != nullptr; }));
+  struct Row {
+    int width;
+    bool shown;
+    const char* picture;
+  };
+  for (const Row& row : {Row{1300, true, "editor-sync-conflict-1300.png"}, Row{640, false, "editor-sync-conflict-640.png"}}) {
+    SCOPED_TRACE(row.width);
+    app->MainWindow()->resize(row.width, 860);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return notice() && notice()->isVisible() == row.shown; }))
+        << "the active overlay is " << (page->ActiveOverlay() ? page->ActiveOverlay()->width() : 0) << " wide";
+    EXPECT_EQ(page->ActiveOverlay()->width() > 660, row.shown);
+    FlushDeferredDeletes();
+    const QImage window = EditorScreen::GrabWindow(*app->MainWindow());
+    EXPECT_TRUE(window.save(QString::fromStdString((shots / row.picture).string()), "PNG")) << row.picture;
+    if (row.shown) {
+      EXPECT_EQ(notice()->TextBlock->text(), "This design was also changed on another device.");
+      EXPECT_EQ(EditorScreen::TextFaults(window.copy(EditorScreen::AreaIn(*app->MainWindow(), *notice()->TextBlock))),
+                std::vector<std::string>{});
+      QTest::mouseClick(notice()->Button, Qt::LeftButton);
+      EXPECT_EQ(resolutions, 1);
+    }
+  }
+  app->MainWindow()->resize(1300, 860);
   LeaveWithAnEmptyDesign();
 }
 
