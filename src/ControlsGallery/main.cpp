@@ -1,8 +1,10 @@
 // korvane-controls-gallery: every control of UI.Controls with sample values in one window, for
 // people and for the screenshot test. Internal builds only.
 //
-//   korvane-controls-gallery [--theme light|dark] [--dialog NAME] [--screenshot FILE] [--list-dialogs]
+//   korvane-controls-gallery [--theme light|dark] [--dialog NAME | --bubbles] [--screenshot FILE] [--list-dialogs]
 //
+// --bubbles shows the editor's info bubbles instead: each on a sample record, and the real queue
+// on the real clock.
 // With --screenshot the window is grabbed from the display server into FILE, and FILE + ".rects"
 // lists each control's rectangle in the picture, one a line: "name x y width height labelled";
 // with --dialog only the named dialog's, open over the gallery. --list-dialogs prints the names.
@@ -17,8 +19,11 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "ControlsGallery/ControlsGallery.h"
+#include "ControlsGallery/GalleryBubbles.h"
 #include "ControlsGallery/GalleryDialogs.h"
 #include "ControlsGallery/GalleryServices.h"
 #include "ModelCore/Localization.h"
@@ -34,6 +39,8 @@ int main(int argc, char** argv) {
   QCommandLineOption screenshot("screenshot", "grab the window into FILE and quit", "FILE");
   QCommandLineOption dialogOption("dialog", "open the dialog NAME over the gallery", "NAME");
   QCommandLineOption listDialogs("list-dialogs", "print the names of the dialogs and quit");
+  QCommandLineOption bubbles("bubbles", "show the info bubbles instead of the controls");
+  parser.addOption(bubbles);
   parser.addOption(theme);
   parser.addOption(screenshot);
   parser.addOption(dialogOption);
@@ -52,11 +59,24 @@ int main(int argc, char** argv) {
   Korvane::Platform::UI::ApplicationStyle::SetRequestedTheme(themeName == "dark" ? ApplicationTheme::Dark
                                                                                   : ApplicationTheme::Light);
   Korvane::ControlsGallery::GalleryServices services;
-  Korvane::ControlsGallery::ControlsGallery gallery;
+  std::unique_ptr<Korvane::ControlsGallery::ControlsGallery> controls;
+  std::unique_ptr<Korvane::ControlsGallery::GalleryBubbles> bubbleSheet;
+  QWidget* shown = nullptr;
+  std::vector<Korvane::ControlsGallery::ControlsGallery::Entry> entries;
+  if (parser.isSet(bubbles)) {
+    bubbleSheet = std::make_unique<Korvane::ControlsGallery::GalleryBubbles>();
+    shown = bubbleSheet.get();
+    entries = bubbleSheet->Entries();
+  } else {
+    controls = std::make_unique<Korvane::ControlsGallery::ControlsGallery>();
+    shown = controls.get();
+    entries = controls->Entries();
+  }
+  QWidget& gallery = *shown;
   gallery.show();
   QWidget* dialog = nullptr;
-  if (parser.isSet(dialogOption)) {
-    dialog = gallery.OpenDialog(parser.value(dialogOption));
+  if (parser.isSet(dialogOption) && controls) {
+    dialog = controls->OpenDialog(parser.value(dialogOption));
     if (!dialog) {
       std::fprintf(stderr, "korvane-controls-gallery: no dialog %s (see --list-dialogs)\n", qPrintable(parser.value(dialogOption)));
       return 2;
@@ -89,7 +109,6 @@ int main(int argc, char** argv) {
     if (!picture.isNull() && picture.save(file) && rects.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
       QTextStream out(&rects);
       double scale = picture.width() / double(std::max(1, gallery.width()));
-      auto entries = gallery.Entries();
       if (dialog) entries = {{parser.value(dialogOption), dialog, true}};
       for (const auto& entry : entries) {
         QRect r = entry.widget->rect();

@@ -2,7 +2,8 @@
 """Runs the controls gallery in one theme, grabs its window and checks the picture: every listed
 control's rectangle is more than one colour, and each labelled one holds text of at least 3:1
 contrast to its background. With "dialogs" it does the same for each dialog open over the gallery.
-Usage: check_gallery.py GALLERY THEME OUTPUT_DIR [dialogs] (under an X server)."""
+With "bubbles" it checks the info bubbles' sheet.
+Usage: check_gallery.py GALLERY THEME OUTPUT_DIR [dialogs|bubbles] (under an X server)."""
 
 import collections
 import os
@@ -92,6 +93,8 @@ def main():
                                env=dict(os.environ, QT_QPA_PLATFORM="offscreen"), timeout=60).stdout.split()
         assert names, "the gallery listed no dialogs"
         runs = [(os.path.join(out_dir, f"dialog-{name}-{theme}.ppm"), ["--dialog", name]) for name in names]
+    elif sys.argv[4:5] == ["bubbles"]:
+        runs = [(os.path.join(out_dir, f"bubbles-{theme}.ppm"), ["--bubbles"])]
     checked, failures = 0, []
     for picture, extra in runs:
         entries, found = check(gallery, theme, picture, extra)
