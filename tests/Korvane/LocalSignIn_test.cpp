@@ -2,6 +2,8 @@
 // account page, the test plays the browser, and a second `korvane` launch hands the return
 // address to the running application.
 #include <QDir>
+#include <QLabel>
+#include <QListWidget>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -14,6 +16,8 @@
 #include "AppLogic/Account/RemoteProperties.h"
 #include "AppLogic/Account/UMSClient.h"
 #include "Korvane/Account/AuthDialog.h"
+#include "Korvane/Settings/AccountSettingsTab.h"
+#include "Korvane/Settings/SettingsContentDialog.h"
 #include "Platform.UI/SingleInstance.h"
 #include "TestSupport/FakeLauncher.h"
 #include "tests/Korvane/AppTestFixture.h"
@@ -142,6 +146,29 @@ protected:
     EXPECT_EQ(second.exitCode(), 0);
   }
 
+  // "Log in", then the dialog's link to sign up: the browser opens the local sign-up page; the
+  // page's return address reaches the application through a second launch. On the dashboard after.
+  void SignUp(const std::string& email, const std::string& name) {
+    app->MainWindow()->findChild<QPushButton*>("LoginButton")->click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return OpenAuthDialog() != nullptr; }));
+    OpenAuthDialog()->SecondaryActionButton->click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !browser->launched.empty(); }));
+    const std::string signUpAddress = browser->launched.back();
+    EXPECT_NE(signUpAddress.find("/auth/app?code_challenge="), std::string::npos);
+    EXPECT_NE(signUpAddress.find("&signup=true&beta=true"), std::string::npos);
+
+    Page page = Open(signUpAddress);
+    EXPECT_NE(page.body.find("Create your Korvane account"), std::string::npos);
+    const std::string returnAddress = Submit(page, {{"email", email}, {"name", name}, {"password", "correct horse"}});
+    ASSERT_EQ(returnAddress.rfind("korvane://auth/app/", 0), 0u) << returnAddress;
+
+    LaunchSecondInstance(returnAddress);
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+      auto user = AccountManager::Instance()->CurrentUser();
+      return user && user->SyncPermissions && CurrentPage() == App::kDashboardPage;
+    }, 30'000));
+  }
+
   Account::AuthDialog* OpenAuthDialog() const {
     return dynamic_cast<Account::AuthDialog*>(Platform::UI::ContentDialog::OpenDialogIn(app->MainWindow()));
   }
@@ -173,27 +200,9 @@ TEST_F(LocalSignInTest, ANewUserSignsUpKeepsAppPropertiesAcrossRestartsAndLogsOu
   StartApplication();
   ASSERT_EQ(CurrentPage(), App::kWelcomePage);
 
-  // "Log in", then the dialog's link to sign up: the browser opens the local sign-up page.
-  app->MainWindow()->findChild<QPushButton*>("LoginButton")->click();
-  ASSERT_TRUE(ProcessEventsUntil([&] { return OpenAuthDialog() != nullptr; }));
-  OpenAuthDialog()->SecondaryActionButton->click();
-  ASSERT_TRUE(ProcessEventsUntil([&] { return !browser->launched.empty(); }));
-  const std::string signUpAddress = browser->launched.back();
-  EXPECT_NE(signUpAddress.find("/auth/app?code_challenge="), std::string::npos);
-  EXPECT_NE(signUpAddress.find("&signup=true&beta=true"), std::string::npos);
-
-  Page page = Open(signUpAddress);
-  EXPECT_NE(page.body.find("Create your Korvane account"), std::string::npos);
-  const std::string returnAddress =
-      Submit(page, {{"email", "ann@example.test"}, {"name", "Ann"}, {"password", "correct horse"}});
-  ASSERT_EQ(returnAddress.rfind("korvane://auth/app/1?code=", 0), 0u) << returnAddress;
-
-  LaunchSecondInstance(returnAddress);
+  SignUp("ann@example.test", "Ann");
+  ASSERT_FALSE(HasFatalFailure());
   auto manager = AccountManager::Instance();
-  ASSERT_TRUE(ProcessEventsUntil([&] {
-    auto user = manager->CurrentUser();
-    return user && user->SyncPermissions && CurrentPage() == App::kDashboardPage;
-  }, 30'000));
   EXPECT_EQ(manager->CurrentUser()->UserID, "1");
   EXPECT_EQ(manager->CurrentUser()->UserEmail, "ann@example.test");
   EXPECT_EQ(manager->CurrentUser()->SyncPermissions->ProjectSyncAllowed, true);  // from the profile
@@ -235,6 +244,66 @@ TEST_F(LocalSignInTest, ANewUserSignsUpKeepsAppPropertiesAcrossRestartsAndLogsOu
   Await(manager->LogOutCurrentUser());
   ASSERT_TRUE(ProcessEventsUntil([&] { return manager->CurrentUser() == nullptr; }));
   EXPECT_EQ(SignInsOfUser(1), 0);
+}
+
+// The account tab of the settings, signed in against the service: "Manage account" opens the
+// browser signed in on the account page, which names the user; "Log out" ends the sign-in at the
+// service and on this device, and goes back to the welcome page.
+TEST_F(LocalSignInTest, TheAccountSettingsOpenTheAccountPageAndLogOut) {
+  StartApplication();
+  SignUp("cy@example.test", "Cy");
+  ASSERT_FALSE(HasFatalFailure());
+  auto manager = AccountManager::Instance();
+  const int user = std::stoi(manager->CurrentUser()->UserID);
+  auto settings = [&] {
+    return qobject_cast<Settings::SettingsContentDialog*>(Platform::UI::ContentDialog::OpenDialogIn(app->MainWindow()));
+  };
+  // As the dashboard's settings row opens it.
+  auto opening = App::DialogManager::ShowAsync(
+      Settings::SettingsContentDialog::Create(nullptr, Settings::SettingsContentDialog::InvokedFrom::Dashboard), App::DialogMode::Skip);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return settings() != nullptr; }));
+  emit settings()->NavMenu->itemClicked(settings()->AccountMenuItem);
+  auto* tab = qobject_cast<Settings::AccountSettingsTab*>(settings()->ContentFrame->Content());
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ(tab->EmailText->text(), "cy@example.test");
+
+  // The browser gets the hand-off page with a one-time token in the fragment; its script posts it
+  // and the service answers with a browser session on the account page.
+  const std::size_t launches = browser->launched.size();
+  tab->ManageAccountButton->click();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return browser->launched.size() > launches; }, 30'000));
+  const std::string address = browser->launched.back();
+  const auto hash = address.find("#token=");
+  ASSERT_NE(hash, std::string::npos) << address;
+  Page handoff = Open(address.substr(0, hash));
+  std::smatch formToken, redirect;
+  ASSERT_TRUE(std::regex_search(handoff.body, formToken, std::regex(R"re(name="form_token" value="([^"]+)")re")));
+  ASSERT_TRUE(std::regex_search(handoff.body, redirect, std::regex(R"re(name="redirect_url" value="([^"]*)")re")));
+  httplib::Client client("127.0.0.1", port);
+  client.set_read_timeout(std::chrono::seconds(60));
+  auto posted = client.Post("/login/app", httplib::Params{{"form_token", formToken[1]}, {"redirect_url", redirect[1]},
+                                                          {"token", address.substr(hash + 7)}});
+  ASSERT_TRUE(posted && posted->status == 303) << (posted ? posted->body : "no answer");
+  const std::string cookie = posted->get_header_value("Set-Cookie");
+  ASSERT_FALSE(cookie.empty());
+  auto account = client.Get(posted->get_header_value("Location"), {{"Cookie", cookie.substr(0, cookie.find(';'))}});
+  ASSERT_TRUE(account && account->status == 200);
+  EXPECT_NE(account->body.find("cy@example.test"), std::string::npos) << account->body;
+  // The token was for one use.
+  auto again = client.Post("/login/app", httplib::Params{{"form_token", formToken[1]}, {"redirect_url", redirect[1]},
+                                                         {"token", address.substr(hash + 7)}});
+  ASSERT_TRUE(again);
+  EXPECT_NE(again->status, 303);
+
+  ASSERT_EQ(SignInsOfUser(user), 1);
+  tab->LogOutButton->click();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return manager->CurrentUser() == nullptr && CurrentPage() == App::kWelcomePage; }, 30'000));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return settings() == nullptr; }));
+  EXPECT_EQ(SignInsOfUser(user), 0);
+  // Nothing stored signs anybody in at the next start.
+  StartApplication();
+  EXPECT_EQ(AccountManager::Instance()->CurrentUser(), nullptr);
+  EXPECT_EQ(CurrentPage(), App::kWelcomePage);
 }
 
 }  // namespace
