@@ -166,5 +166,45 @@ TEST_F(SettingsDialogTest, NavigationPresetsHideTheDialogForGood) {
   EXPECT_EQ(OpenDialog(), nullptr);
 }
 
+// A language chosen and "Restart now": the application restarts with -fastInit, and the next start
+// on the same home speaks it.
+TEST_F(SettingsDialogTest, RestartNowAfterChoosingGermanStartsAgainInGerman) {
+  Start(0);
+  std::vector<std::string> restarts;
+  Shell::App::SetRestartHandlerForTesting([&](const std::string& arguments) {
+    restarts.push_back(arguments);
+    return true;
+  });
+  struct NoHandler {
+    ~NoHandler() { Shell::App::SetRestartHandlerForTesting({}); }
+  } noHandler;
+  auto* dialog = OpenFromTheDashboard();
+  ASSERT_NE(dialog, nullptr);
+  auto* general = Shown<GeneralSettingsTab>(dialog);
+  ASSERT_NE(general, nullptr);
+  EXPECT_TRUE(general->LanguageRestartNote->isHidden());
+  const int german = general->LanguageCombo->findText("Deutsch");
+  ASSERT_GE(german, 0);
+  general->LanguageCombo->setCurrentIndex(german);
+  EXPECT_FALSE(general->LanguageRestartNote->isHidden());
+  EXPECT_EQ(page->ShownRecentsTab()->TitleText->text().toStdString(), "Recent");  // until the restart
+  general->RestartNowButton->click();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !restarts.empty(); }));
+  EXPECT_EQ(restarts, std::vector<std::string>{"-fastInit"});
+
+  // The new process, on the same home.
+  App::DialogManager::DismissDialogs();
+  page = nullptr;
+  app.reset();
+  FlushDeferredDeletes();
+  ResetStorage();
+  Shell::App::ResetProcessStateForTesting();
+  App::StartupServices::Current().WorkspaceStorage = std::make_shared<Workspace::WorkspaceStorageService>();
+  Start(0);
+  EXPECT_EQ(ModelCore::Localization::UILanguage(), ModelCore::LanguageID::German);
+  ASSERT_NE(page->ShownRecentsTab(), nullptr);
+  EXPECT_EQ(page->ShownRecentsTab()->TitleText->text().toStdString(), "Zuletzt verwendet");
+}
+
 }  // namespace
 }  // namespace Korvane::Testing
