@@ -207,8 +207,8 @@ bool MTCommandStore::IsEnabled(const MTCommandRow& row, const MTCommandCondition
     case CommandEnabledRule::Always: return true;
     case CommandEnabledRule::Design: return conditions.DesignOpen;
     case CommandEnabledRule::Selection: return conditions.HasSelection;
-    case CommandEnabledRule::Undo: return conditions.CanUndo;
-    case CommandEnabledRule::Redo: return conditions.CanRedo;
+    case CommandEnabledRule::Undo: return conditions.CanUndo && !conditions.ToolRunning;
+    case CommandEnabledRule::Redo: return conditions.CanRedo && !conditions.ToolRunning;
     case CommandEnabledRule::Sketch: return conditions.Sketching;
     case CommandEnabledRule::Drawing: return conditions.InDrawings;
     case CommandEnabledRule::Blocked: return false;

@@ -21,6 +21,9 @@ struct MTCommandConditions {
   bool HasSelection = false;
   bool CanUndo = false;
   bool CanRedo = false;
+  // A tool other than the default one runs (or its result is being stored): undo and redo would
+  // change the design under its picks.
+  bool ToolRunning = false;
   bool Sketching = false;
   bool InDrawings = false;
 };

@@ -6,6 +6,7 @@
 #include "ModelCore/MTCommandStore.h"
 #include "ModelCore/MTDebugLogger.h"
 #include "ModelCore/MTEditorController.h"
+#include "ModelCore/MTToolsController.h"
 
 namespace ModelCore {
 
@@ -59,6 +60,7 @@ MTCommandConditions MTEditorController::CommandConditions() const {
       .HasSelection = !_modelEditor->GetSelection()->IsEmpty(),
       .CanUndo = _canUndo,
       .CanRedo = _canRedo,
+      .ToolRunning = _tools->IsToolRunning(),
       .Sketching = sketch && sketch->IsSketching(),
       .InDrawings = _activeEditor == EditorType::Drawings,
   };

@@ -319,6 +319,10 @@ void MTToolsController::CloseTools() {
   UpdateAnnotationOnScreen();
 }
 
+bool MTToolsController::IsToolRunning() const {
+  return _mainToolActive || _side || (_main && _main->Request().Kind != MTToolKind::Default);
+}
+
 void MTToolsController::SelectionChanged(std::vector<MTSelectedPart> selection) {
   if (selection == _selection) return;
   _selection = std::move(selection);

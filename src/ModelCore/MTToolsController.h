@@ -68,6 +68,8 @@ public:
   std::vector<MTBodyPartKind> PickKinds() const;
   std::shared_ptr<MTToolRun> MainTool() const { return _main; }
   std::shared_ptr<MTToolRun> SideTool() const { return _side; }
+  // A tool other than the default one runs, in either slot (an import tool too).
+  bool IsToolRunning() const;
 
   // Computes and stores a confirmed tool's result; calls `stored` on the UI thread with whether the
   // design took it. None set: the kinds that keep states only end, the others are refused.

@@ -139,6 +139,38 @@ TEST_F(EditorCommandsTest, UndoRedoDeleteAndDeselectAllActOnTheOpenDesign) {
   EXPECT_TRUE(errors.empty());
 }
 
+// Undo and redo are refused while a tool other than the default one runs: they would change the
+// design under its picks. Once it ends they are offered again.
+TEST_F(EditorCommandsTest, UndoAndRedoWaitWhileAToolRuns) {
+  OpenTwoBoxes();
+  const std::shared_ptr<IMTToolsController> tools = controller->ToolsController();
+  auto begin = [&] { tools->BeginTool({MTToolKind::Translate}, std::nullopt); Settle(); };
+  auto dismiss = [&] { tools->DismissToolBasedOnModality(ToolModality::Modal); Settle(); };
+  struct Row {
+    const char* name;
+    std::function<void()> change;
+    std::size_t bodies;
+    bool canUndo, canRedo;
+  };
+  const std::vector<Row> rows = {
+      {"Deleted", [&] { selection->Select({{bodies[0], MTBodyPartKind::Body, 0}}); Perform(C::CommandType_Delete); }, 1, true, false},
+      {"ToolBegun", begin, 1, false, false},
+      {"UndoRefused", [&] { Perform(C::CommandType_Undo); }, 1, false, false},
+      {"ToolDismissed", dismiss, 1, true, false},
+      {"Undone", [&] { Perform(C::CommandType_Undo); }, 2, false, true},
+      {"ToolBegunAgain", begin, 2, false, false},
+      {"RedoRefused", [&] { Perform(C::CommandType_Redo); }, 2, false, false},
+      {"ToolDismissedAgain", dismiss, 2, false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    row.change();
+    EXPECT_EQ(bodies.size(), row.bodies);
+    EXPECT_EQ(store->CanPerform(C::CommandType_Undo), row.canUndo);
+    EXPECT_EQ(store->CanPerform(C::CommandType_Redo), row.canRedo);
+  }
+}
+
 // The enabled rules read the design's state as it is when the application hears of a change: the
 // component's events come after the conditions changed, so a handler that asks again is answered
 // rightly. Disabled commands say why.
