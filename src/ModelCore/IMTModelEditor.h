@@ -63,6 +63,8 @@ public:
   virtual void SetGridPlane(BasePlane) {}
   virtual void SetZebraSettings(bool /*showZebra*/, bool /*isZebraDirectionHorizontal*/) {}
   virtual bool GetHiddenEdgesVisibility() const { return false; }
+  // Keeps what the view shows beyond the design for the next launch.
+  virtual void SaveUIState() {}
 
   Korvane::Event<bool> IsSectionViewEnabledChanged;
   Korvane::Event<bool, bool> CurvatureVisualizationChanged;  // enabled, horizontal

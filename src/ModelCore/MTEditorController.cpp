@@ -355,6 +355,7 @@ MTEditorController::MTEditorController(std::shared_ptr<Korvane::IDispatcher> ui)
       _tools(std::make_shared<MTToolsController>(_session)),
       _drawings(std::make_shared<MTDrawingsEditor>(_session)) {
   InitEditorSide();
+  _modelEditor->RestoreUIState();
   // What helpers of a killed run left in the temporary folder goes at the next start.
   _session->worker->Post([temporary = Korvane::Platform::AppModel::ApplicationData::Current()->TemporaryFolder()] {
     MTHelperProcess::RemoveFoldersOfEndedProcesses(temporary);
@@ -470,6 +471,9 @@ void MTEditorController::CloseProject(ProjectClosedDelegate closed) {
       // The observation of changes belongs to the design that closed.
       _uiStateChanged.Reset();
       _bodiesChanged.Reset();
+      // Nothing of a closed design stays selected, and the view is kept as it was left.
+      _modelEditor->GetSelection()->Clear();
+      _modelEditor->SaveUIState();
       if (closed) closed();
     });
   });

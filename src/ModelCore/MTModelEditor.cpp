@@ -6,6 +6,7 @@
 #include "ModelCore/MTAsyncQueue.h"
 #include "ModelCore/MTToolsController.h"
 #include "ModelCore/Preferences.h"
+#include "ModelCore/UserDefaults.h"
 
 namespace ModelCore {
 
@@ -32,6 +33,21 @@ MTModelEditor::MTModelEditor() {
       [this](bool enabled, bool horizontal) { CurvatureVisualizationChanged.Raise(enabled, horizontal); });
   _hiddenEdgesChanged =
       _viewState->HiddenEdgesVisibilityChanged.Subscribe([this](bool visible) { HiddenEdgesVisibilityChanged.Raise(visible); });
+}
+
+namespace {
+constexpr std::string_view kFieldOfViewKey = "viewState.fieldOfView";
+constexpr std::string_view kTwoFingerRotationKey = "viewState.twoFingerRotation";
+}  // namespace
+
+void MTModelEditor::SaveUIState() {
+  UserDefaults::SetInt(kFieldOfViewKey, _viewState->FieldOfView());
+  UserDefaults::SetBool(kTwoFingerRotationKey, _viewState->IsTwoFingerRotationAllowed());
+}
+
+void MTModelEditor::RestoreUIState() {
+  if (const auto fov = UserDefaults::GetInt(kFieldOfViewKey)) _viewState->SetFieldOfView(*fov);
+  if (const auto allowed = UserDefaults::GetBool(kTwoFingerRotationKey)) _viewState->SetTwoFingerRotation(*allowed);
 }
 
 void MTModelEditor::SetKernelPreference(Preference preference, bool enabled) {

@@ -82,6 +82,10 @@ public:
     SetCurvatureVisualization(showZebra, isZebraDirectionHorizontal);
   }
   bool GetHiddenEdgesVisibility() const override { return _viewState->HiddenEdgesVisibility(); }
+  // The field of view and two-finger rotation go to the component's user defaults; RestoreUIState
+  // (the editor controller's, at start-up) takes them back.
+  void SaveUIState() override;
+  void RestoreUIState();
 
   // What the editor works with now.
   bool IsKernelPreferenceEnabled(Preference preference) const;

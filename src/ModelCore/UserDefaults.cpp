@@ -34,6 +34,12 @@ std::optional<bool> UserDefaults::GetBool(std::string_view name) { return ValueA
 
 void UserDefaults::SetBool(std::string_view name, bool value) { Store(name, value); }
 
+std::optional<std::int32_t> UserDefaults::GetInt(std::string_view name) {
+  return ValueAs<std::int32_t>(Container()->Lookup(KeyOf(name)));
+}
+
+void UserDefaults::SetInt(std::string_view name, std::int32_t value) { Store(name, value); }
+
 std::optional<std::string> UserDefaults::GetString(std::string_view name) {
   return ValueAs<std::string>(Container()->Lookup(KeyOf(name)));
 }

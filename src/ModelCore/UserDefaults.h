@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ public:
 
   static std::optional<bool> GetBool(std::string_view name);
   static void SetBool(std::string_view name, bool value);
+  static std::optional<std::int32_t> GetInt(std::string_view name);
+  static void SetInt(std::string_view name, std::int32_t value);
   static std::optional<std::string> GetString(std::string_view name);
   static void SetString(std::string_view name, const std::string& value);
   static void Remove(std::string_view name);

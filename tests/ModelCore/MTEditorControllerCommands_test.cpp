@@ -171,6 +171,36 @@ TEST_F(EditorCommandsTest, UndoAndRedoWaitWhileAToolRuns) {
   }
 }
 
+// The field of view and two-finger rotation are kept for the next launch: once saved, and when the
+// design closes. Closing the design leaves nothing of it selected.
+TEST_F(EditorCommandsTest, TheViewIsKeptForTheNextLaunchAndAClosedDesignLeavesNothingSelected) {
+  auto nextLaunch = [] {
+    const auto next = std::make_shared<MTEditorController>();
+    return std::dynamic_pointer_cast<MTModelEditor>(next->GetModelEditor())->ViewState();
+  };
+  EXPECT_EQ(nextLaunch()->FieldOfView(), MTViewState::kDefaultFieldOfView);
+
+  const std::shared_ptr<MTViewState> view = modelEditor->ViewState();
+  view->SetFieldOfView(70);
+  view->SetTwoFingerRotation(true);
+  modelEditor->SaveUIState();
+  EXPECT_EQ(nextLaunch()->FieldOfView(), 70);
+  EXPECT_TRUE(nextLaunch()->IsTwoFingerRotationAllowed());
+
+  OpenTwoBoxes();
+  selection->Select({{bodies[0], MTBodyPartKind::Body, 0}});
+  view->SetFieldOfView(30);
+  view->SetTwoFingerRotation(false);
+  bool closed = false;
+  controller->CloseProject([&] { closed = true; });
+  Settle();
+  ASSERT_TRUE(closed);
+  EXPECT_TRUE(selection->IsEmpty());
+  EXPECT_FALSE(store->CanPerform(C::CommandType_DeselectAll));
+  EXPECT_EQ(nextLaunch()->FieldOfView(), 30);
+  EXPECT_FALSE(nextLaunch()->IsTwoFingerRotationAllowed());
+}
+
 // The enabled rules read the design's state as it is when the application hears of a change: the
 // component's events come after the conditions changed, so a handler that asks again is answered
 // rightly. Disabled commands say why.
