@@ -163,8 +163,8 @@ void RenderPanel::OnManipulatorDragged(const gp_Trsf& moved) {
   const auto editor = _toolsEditor.lock();
   if (!editor) return;
   if (_shownLabel->Unit == MTToolValueUnit::Millimeter) {
-    const double distance = moved.TranslationPart().Modulus();
-    if (distance > 0) editor->UpdateSelectedAnnotation(distance);
+    const gp_XYZ by = moved.TranslationPart();
+    if (by.Modulus() > 0) editor->UpdateSelectedMove(by.X(), by.Y(), by.Z());
   } else if (_shownLabel->Unit == MTToolValueUnit::Degree) {
     gp_Vec axis;
     double angle = 0;

@@ -78,6 +78,9 @@ public:
   // The value of the running tool's selected label (a numpad's or a drag's); the tool takes it
   // when its operation can.
   virtual void UpdateSelectedAnnotation(double) {}
+  // A drag moved the running tool's body by (x, y, z) millimetres: a moving tool goes that way, its
+  // label taking the length.
+  virtual void UpdateSelectedMove(double /*x*/, double /*y*/, double /*z*/) {}
   // The running tool's value label was picked, at (centerX, centerY) in the render panel: a
   // numpad offered for it hands its value to UpdateSelectedAnnotation. Lengths are given and taken
   // in millimetres, shown in the workspace unit.

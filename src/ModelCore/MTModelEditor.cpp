@@ -113,6 +113,11 @@ void MTModelEditor::UpdateSelectedAnnotation(double newValue) {
     tools->UpdateSelectedAnnotation(newValue);
 }
 
+void MTModelEditor::UpdateSelectedMove(double x, double y, double z) {
+  if (const auto tools = std::dynamic_pointer_cast<MTToolsController>(GetToolsController()))
+    tools->UpdateSelectedMove(x, y, z);
+}
+
 void MTModelEditor::SetToolsController(std::shared_ptr<IMTToolsController> toolsController) {
   std::lock_guard lock(_mutex);
   _toolsController = std::move(toolsController);

@@ -67,6 +67,7 @@ public:
   // The editor controller hands its tools over; none until then.
   void SetToolsController(std::shared_ptr<IMTToolsController> toolsController);
   void UpdateSelectedAnnotation(double newValue) override;
+  void UpdateSelectedMove(double x, double y, double z) override;
   std::shared_ptr<IMTDrawingItemsHandler> GetDrawingItemsHandler() override { return _drawingItemsHandler; }
   std::shared_ptr<IMTCameraController> GetCameraController() override { return _cameraController; }
   // Changes of the selection raise HasSelectionChanged.

@@ -4,6 +4,7 @@
 // kind's state record with the confirm actions on offer after every change, and hands what was
 // picked and set to its operation when it is confirmed.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,6 +46,8 @@ struct MTToolOptions {
   bool ReverseOrientation = true;
   bool Copy = false;
   bool AutoAlign = true;
+  // The unit direction a transform moves its bodies along; a drag of the manipulator sets it.
+  std::array<double, 3> MoveDirection{1, 0, 0};
   friend bool operator==(const MTToolOptions&, const MTToolOptions&) = default;
 };
 

@@ -1,5 +1,6 @@
 #include "ModelCore/MTShapeOperations.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -27,6 +28,7 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
+#include <Precision.hxx>
 #include <TDF_LabelSequence.hxx>
 #include <TDF_Tool.hxx>
 #include <TDataStd_Name.hxx>
@@ -902,6 +904,15 @@ MTMeasurement Measure(const Handle(TDocStd_Document)& document, const MTMeasureI
       measured.distanceFrom = distance.PointOnShape1(1);
       measured.distanceTo = distance.PointOnShape2(1);
     }
+  }
+  if (parts.size() == 3 && std::all_of(parts.begin(), parts.end(), [](const TopoDS_Shape& part) {
+        return part.ShapeType() == TopAbs_VERTEX;
+      })) {
+    const gp_Pnt apex = BRep_Tool::Pnt(TopoDS::Vertex(parts[1]));
+    const gp_Vec first(apex, BRep_Tool::Pnt(TopoDS::Vertex(parts[0])));
+    const gp_Vec third(apex, BRep_Tool::Pnt(TopoDS::Vertex(parts[2])));
+    if (first.Magnitude() > Precision::Confusion() && third.Magnitude() > Precision::Confusion())
+      measured.angle = first.Angle(third) * 180.0 / kPi;
   }
   auto add = [](std::optional<double>& sum, double value) { sum = sum.value_or(0) + value; };
   for (const TopoDS_Shape& part : parts) {

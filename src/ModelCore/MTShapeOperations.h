@@ -237,6 +237,9 @@ struct MTMeasurement {
   std::optional<double> length;
   std::optional<double> area;
   std::optional<double> volume;
+  // Three points picked: the angle at the second between the first and the third, in degrees
+  // (0 to 180); none when the second lies on another.
+  std::optional<double> angle;
 };
 MTMeasurement Measure(const Handle(TDocStd_Document)& document, const MTMeasureInput& input);
 

@@ -225,9 +225,11 @@ Result Operation(const CommitReader& read) {
       const double factor = read.Value(0);
       return MTScaleInput{bodies, CentreOfBodies(read, bodies), factor, factor, factor, options.Copy};
     }
-    case MTToolKind::Transform:
-      // The label's distance moves the bodies along the design's x axis; drags set other moves.
-      return MTTranslateInput{read.Bodies(0), gp_Vec(read.Value(0), 0, 0), false};
+    case MTToolKind::Transform: {
+      // The label's distance along the last drag's direction (the design's x axis before one).
+      const auto& [x, y, z] = options.MoveDirection;
+      return MTTranslateInput{read.Bodies(0), gp_Vec(x, y, z) * read.Value(0), false};
+    }
     case MTToolKind::Translate: {
       const auto points = read.Parts(1, P::Vertex);
       const std::optional<gp_Pnt> from = points.size() == 2 ? PointOf(read.Shape(points[0])) : std::nullopt;

@@ -1,5 +1,6 @@
 #include "ModelCore/MTToolsController.h"
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -329,6 +330,15 @@ void MTToolsController::SelectionChanged(std::vector<MTSelectedPart> selection) 
   if (_side) _side->SetSelection(_selection);
   else if (_main && !_mainToolActive) _main->SetSelection(_selection);
   UpdateSelectionBasedTools();
+}
+
+bool MTToolsController::UpdateSelectedMove(double x, double y, double z) {
+  const std::shared_ptr<MTToolRun> run = _side ? _side : (_mainToolActive ? nullptr : _main);
+  if (!run || run->Request().Kind != MTToolKind::Transform || run->Confirmed()) return false;
+  const double length = std::sqrt(x * x + y * y + z * z);
+  if (!(length > 0) || !std::isfinite(length)) return false;
+  run->ChangeOptions().MoveDirection = {x / length, y / length, z / length};
+  return UpdateSelectedAnnotation(length);
 }
 
 bool MTToolsController::UpdateSelectedAnnotation(double value) {

@@ -60,6 +60,9 @@ public:
   // The running tool's value label was set (the side tool's when one runs): its result with the
   // new value is previewed. False: refused.
   bool UpdateSelectedAnnotation(double value);
+  // A drag moved the running transform's bodies by (x, y, z) mm: it moves along that direction by
+  // that length. False: refused, or no tool that moves along a direction runs.
+  bool UpdateSelectedMove(double x, double y, double z);
   // Return and Escape in the render panel: the UI delegate's, or Done and Cancel of the tool.
   void ReturnPressed();
   void EscapePressed();

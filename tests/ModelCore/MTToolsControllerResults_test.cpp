@@ -13,6 +13,7 @@
 #include <TopoDS.hxx>
 
 #include "ModelCore/MTModelEditor.h"
+#include "ModelCore/MTToolOperations.h"
 #include "ModelCore/MTToolsController.h"
 #include "tests/ModelCore/ToolResultsTest.h"
 
@@ -86,24 +87,27 @@ using S = const DesignState&;
 using Parts = std::function<std::vector<MTSelectedPart>(S)>;
 
 // What the user does in the running tool: selects in the panel, presses Next, types the label's
-// value.
+// value, drags the manipulator.
 struct Step {
-  enum { Select, Next, Value } what;
+  enum { Select, Next, Value, Drag } what;
   Parts parts;
   double value = 0;
+  gp_Vec by;
 };
-Step Select(Parts parts) { return {Step::Select, std::move(parts)}; }
-Step Next() { return {Step::Next, {}}; }
-Step Value(double value) { return {Step::Value, {}, value}; }
+Step Select(Parts parts) { return {Step::Select, std::move(parts), 0, {}}; }
+Step Next() { return {Step::Next, {}, 0, {}}; }
+Step Value(double value) { return {Step::Value, {}, value, {}}; }
+Step Drag(gp_Vec by) { return {Step::Drag, {}, 0, by}; }
 
 enum class Design { SinglePart, TwoRoots, Assembly, Bracket };
 
-// The box's corner at `at`.
-MTSelectedPart VertexAt(S s, gp_Pnt at) {
+// The corner at `at` of the design's first box (or of the one given).
+MTSelectedPart VertexAt(S s, gp_Pnt at, std::size_t body = 0) {
   TopTools_IndexedMapOfShape vertices;
-  TopExp::MapShapes(s.bodies.at(0), TopAbs_VERTEX, vertices);
+  TopExp::MapShapes(s.bodies.at(body), TopAbs_VERTEX, vertices);
   for (int i = 1; i <= vertices.Extent(); ++i)
-    if (BRep_Tool::Pnt(TopoDS::Vertex(vertices(i))).Distance(at) < 1e-6) return {s.ids.at(0), MTBodyPartKind::Vertex, i};
+    if (BRep_Tool::Pnt(TopoDS::Vertex(vertices(i))).Distance(at) < 1e-6)
+      return {s.ids.at(body), MTBodyPartKind::Vertex, i};
   ADD_FAILURE() << "no corner at " << at.X() << " " << at.Y() << " " << at.Z();
   return {};
 }
@@ -177,6 +181,11 @@ TEST_F(ToolConfirmTest, AConfirmedToolChangesTheDesignInOneStep) {
           return std::vector{VertexAt(s, gp_Pnt(0, 0, 0)), VertexAt(s, gp_Pnt(10, 0, 0))};
         })},
        1, 6, Volume(1000), gp_Pnt(15, 5, 5)},
+      // A drag's direction is the move's; a distance typed after it keeps that direction.
+      {"transform along a drag", Design::SinglePart, {MTToolKind::Transform},
+       {Select(FirstBody()), Drag(gp_Vec(0, 3, 4))}, 1, 6, Volume(1000), gp_Pnt(5, 8, 9)},
+      {"transform along a drag by a typed distance", Design::SinglePart, {MTToolKind::Transform},
+       {Select(FirstBody()), Drag(gp_Vec(0, 0, -1)), Value(20)}, 1, 6, Volume(1000), gp_Pnt(5, 5, -15)},
       {"rotate about an edge", Design::SinglePart, {MTToolKind::Rotate},
        {Select(FirstBody()), Next(), Select(BoxEdge()), Value(90)}, 1, 6, Volume(1000), gp_Pnt(-5, 5, 5)},
       {"mirror in a face", Design::SinglePart, {MTToolKind::Mirror},
@@ -222,6 +231,7 @@ TEST_F(ToolConfirmTest, AConfirmedToolChangesTheDesignInOneStep) {
           break;
         case Step::Next: tool->Advance(); break;
         case Step::Value: EXPECT_TRUE(Tools()->UpdateSelectedAnnotation(step.value)); break;
+        case Step::Drag: EXPECT_TRUE(Tools()->UpdateSelectedMove(step.by.X(), step.by.Y(), step.by.Z())); break;
       }
       Settle();
     }
@@ -280,6 +290,7 @@ TEST_F(ToolConfirmTest, AFailedToolChangesNothingSaysOnceAndStaysInItsPhase) {
         case Step::Select: Selection()->Select(step.parts(before)); break;
         case Step::Next: tool->Advance(); break;
         case Step::Value: Tools()->UpdateSelectedAnnotation(step.value); break;
+        case Step::Drag: Tools()->UpdateSelectedMove(step.by.X(), step.by.Y(), step.by.Z()); break;
       }
       Settle();
     }
@@ -379,6 +390,54 @@ TEST_F(ToolConfirmTest, TheMeasureToolMeasuresItsPointsAndEnds) {
   ASSERT_TRUE(measured[0].distance.has_value());
   EXPECT_NEAR(*measured[0].distance, std::sqrt(300.0), 1e-9);
   EXPECT_EQ(recorder->Take(), (std::vector<std::string>{"end main", "begin Default"}));
+  EXPECT_TRUE(undoRedo.empty()) << "no step";
+}
+
+// In its three-point mode the measure tool gives the angle at the second point; a point on the
+// second gives none.
+TEST_F(ToolConfirmTest, TheMeasureToolMeasuresTheAngleAtItsSecondPoint) {
+  Open(Fixture::TwoRoots);  // boxes at x 0..10 and 20..30
+  struct Row {
+    const char* name;
+    gp_Pnt first, second, third;
+    std::size_t thirdBody;
+    double angle;
+  };
+  const std::vector<Row> rows = {
+      {"right", gp_Pnt(10, 0, 0), gp_Pnt(0, 0, 0), gp_Pnt(0, 10, 0), 0, 90},
+      {"diagonal", gp_Pnt(10, 0, 0), gp_Pnt(0, 0, 0), gp_Pnt(10, 10, 0), 0, 45},
+      {"space diagonal", gp_Pnt(10, 0, 0), gp_Pnt(0, 0, 0), gp_Pnt(10, 10, 10), 0,
+       std::acos(1 / std::sqrt(3.0)) * 180 / kPi},
+      {"straight on, across the boxes", gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0), gp_Pnt(20, 0, 0), 1, 180},
+      {"back along the same line", gp_Pnt(10, 0, 0), gp_Pnt(0, 0, 0), gp_Pnt(20, 0, 0), 1, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<MTMeasurement> measured;
+    const auto subscription =
+        controller->MeasurementsUpdated.Subscribe([&](const MTMeasurement& m) { measured.push_back(m); });
+    Selection()->Clear();
+    Tools()->BeginTool({MTToolKind::Measure, ToolModality::Modal, static_cast<std::int32_t>(MeasureMode::ThreePointAngle)},
+                       std::nullopt);
+    Settle();
+    Selection()->Select({VertexAt(state, row.first), VertexAt(state, row.second),
+                         VertexAt(state, row.third, row.thirdBody)});
+    Settle();
+    Tools()->FinishToolBasedOnModality(ToolModality::Modal);
+    Settle();
+    ASSERT_EQ(measured.size(), 1u);
+    ASSERT_TRUE(measured[0].angle.has_value());
+    EXPECT_NEAR(*measured[0].angle, row.angle, 1e-9);
+  }
+  // The same point twice leaves no angle to measure.
+  const MTShapePick corner = ShapePickOf(VertexAt(state, gp_Pnt(0, 0, 0)));
+  const MTShapePick other = ShapePickOf(VertexAt(state, gp_Pnt(10, 0, 0)));
+  std::optional<MTMeasurement> measured;
+  controller->MeasureSelection({{other, corner, corner}}, [&](const MTMeasurement& m) { measured = m; });
+  Settle();
+  ASSERT_TRUE(measured.has_value());
+  EXPECT_FALSE(measured->angle.has_value());
+  EXPECT_NEAR(measured->distance.value_or(0), 10, 1e-9);
   EXPECT_TRUE(undoRedo.empty()) << "no step";
 }
 
