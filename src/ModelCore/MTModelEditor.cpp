@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <exception>
 
 #include "ModelCore/MTAsyncQueue.h"
+#include "ModelCore/MTDebugLogger.h"
 #include "ModelCore/MTToolsController.h"
 #include "ModelCore/Preferences.h"
 #include "ModelCore/UserDefaults.h"
@@ -46,8 +48,13 @@ void MTModelEditor::SaveUIState() {
 }
 
 void MTModelEditor::RestoreUIState() {
-  if (const auto fov = UserDefaults::GetInt(kFieldOfViewKey)) _viewState->SetFieldOfView(*fov);
-  if (const auto allowed = UserDefaults::GetBool(kTwoFingerRotationKey)) _viewState->SetTwoFingerRotation(*allowed);
+  // Settings that cannot be read leave the view as it starts.
+  try {
+    if (const auto fov = UserDefaults::GetInt(kFieldOfViewKey)) _viewState->SetFieldOfView(*fov);
+    if (const auto allowed = UserDefaults::GetBool(kTwoFingerRotationKey)) _viewState->SetTwoFingerRotation(*allowed);
+  } catch (const std::exception& error) {
+    MTDebugLogger::Logger()->error("Could not read the saved view: {}", error.what());
+  }
 }
 
 void MTModelEditor::SetKernelPreference(Preference preference, bool enabled) {
