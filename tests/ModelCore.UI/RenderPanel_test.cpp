@@ -776,6 +776,8 @@ TEST_F(RenderPanelGl, StepFileTransformManipulatorOnThePickedBodyADragSetsTheDis
   const auto run = tools->SideTool() ? tools->SideTool() : tools->MainTool();
   EXPECT_GT(run->Value(), 0.0);
   EXPECT_NE(run->Value(), 10.0);
+  const auto& [dx, dy, dz] = run->Options().MoveDirection;
+  EXPECT_GT(dx, 0.99) << "along the dragged arrow, " << dy << " " << dz;
   EXPECT_EQ(label->text().toStdString(), ModelCore::FormatToolValue(run->Value(), ModelCore::MTToolValueUnit::Millimeter, ModelCore::Unit::Millimeter));
   EXPECT_NE(Frame(), before) << "the body moved";
   EXPECT_GT(QPointF(label->pos() - labelBefore).manhattanLength(), 20) << "the label went with the body";
