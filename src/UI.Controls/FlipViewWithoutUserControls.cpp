@@ -43,6 +43,22 @@ void FlipViewWithoutUserControls::AddItem(QWidget* page) {
   LayOutPages();
 }
 
+void FlipViewWithoutUserControls::RemoveLastItem() {
+  if (_pages.empty()) return;
+  QPointer<QWidget> page = _pages.back();
+  _pages.pop_back();
+  if (page) {
+    _stripLayout->removeWidget(page);
+    page->hide();
+    page->deleteLater();
+  }
+  if (_selectedIndex >= Count()) {
+    _selectedIndex = Count() - 1;
+    _flip->stop();
+  }
+  LayOutPages();
+}
+
 void FlipViewWithoutUserControls::SetSelectedIndex(int index) {
   if (index < 0 || index >= Count() || index == _selectedIndex) return;
   _selectedIndex = index;

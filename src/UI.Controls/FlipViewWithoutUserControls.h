@@ -23,6 +23,8 @@ public:
   explicit FlipViewWithoutUserControls(QWidget* parent = nullptr);
 
   void AddItem(QWidget* page);
+  // Takes the last page away (deleted later); a selection on it moves to the page before.
+  void RemoveLastItem();
   int Count() const { return static_cast<int>(_pages.size()); }
   int SelectedIndex() const { return _selectedIndex; }
   // Flips to the page with an animation; an index outside the pages is ignored.
