@@ -53,6 +53,10 @@ namespace Korvane::App {
 class ThemeManager;
 }
 
+namespace Korvane::Onboarding {
+class OnboardingDialogViewModel;
+}
+
 namespace Korvane::Editor {
 class ThumbnailUpdaterDelegate;
 }
@@ -445,7 +449,9 @@ private:
                              Foundation::ImportResult result);
   void SubscribeVisit();
   void UnsubscribeVisit();
-  void OnOnboardingStart(std::shared_ptr<Onboarding::OnboardingData> onboardingData);
+  // Shows the device choice, then starts the tutorial with the chosen set-up.
+  FireAndForget OnOnboardingStart(std::shared_ptr<Onboarding::OnboardingData> onboardingData);
+  FireAndForget ShowOnboardingDialog(std::shared_ptr<Onboarding::OnboardingDialogViewModel> viewModel);
   void OnOnboardingFinished(bool shouldShowSurvey);
   Task<void> OnOnboardingFailed();
   void SubscribeSync();

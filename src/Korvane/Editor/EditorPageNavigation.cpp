@@ -18,6 +18,7 @@
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Editor/EditorPanelHost.h"
 #include "Korvane/Editor/EditorPopoverPresenter.h"
+#include "Korvane/Onboarding/OnboardingDialog.h"
 #include "Korvane/ProjectSidebar/ProjectNavigationView.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/Localization.h"
@@ -124,20 +125,11 @@ Task<void> EditorPage::OpenFromParameter(const std::any& parameter) {
     const bool started = co_await _editorPageVM->ShowOnboarding(std::move(start));
     if (!alive) co_return;
     if (!started) co_await OnOnboardingFailed();
-  } else if (std::any_cast<std::shared_ptr<Onboarding::OnboardingDialogViewModel>>(&parameter)) {
+  } else if (const auto* dialogViewModel = std::any_cast<std::shared_ptr<Onboarding::OnboardingDialogViewModel>>(&parameter)) {
     ResultCallback ignored = [](Foundation::ImportResult) {};
     co_await importer->CreateOrOpenMostRecentWorkspaceAsync(std::move(ignored), Reason::PostOnboarding);
     if (!alive) co_return;
-    LogMissingView("the onboarding dialog");
-    // Not built: the survey this dialog would ask counts as answered with nothing, and the flow is
-    // asked again only when that moved it on; asking at once would bring this page back for ever.
-    auto flow = OnboardingFlow();
-    const auto survey = Onboarding::OnboardingFlowStep::WorkSurvey;
-    if (flow && flow->NextStep(Onboarding::OnboardingFlowStepSource::Overlay) == survey) flow->CompleteWorkSurvey();
-    if (!flow || flow->NextStep(Onboarding::OnboardingFlowStepSource::Overlay) != survey)
-      DoNextOnboardingStep();
-    else
-      titleBarControl->SetIsBackButtonVisible(true);
+    ShowOnboardingDialog(*dialogViewModel);
   } else if (const auto* reason = std::any_cast<Reason>(&parameter)) {
     std::function<void()> created = [this, alive] {
       if (!alive) return;
@@ -190,9 +182,17 @@ FireAndForget EditorPage::OnOpenResult(bool shouldDelete, std::optional<ModelCor
 
 // ---- Onboarding ----
 
-void EditorPage::OnOnboardingStart(std::shared_ptr<Onboarding::OnboardingData> onboardingData) {
-  // The device choice is the onboarding dialog's; until it exists the stored choice stands.
-  LogMissingView("the onboarding dialog");
+FireAndForget EditorPage::OnOnboardingStart(std::shared_ptr<Onboarding::OnboardingData> onboardingData) {
+  auto alive = _lifetime.Watch();
+  // The device choice: the welcome page first in an initial run.
+  const auto startPage = onboardingData->OnboardingType == ModelCore::OnboardingTypeEnum::Initial
+                             ? Onboarding::OnboardingPageType::Welcome
+                             : Onboarding::OnboardingPageType::DeviceSelection;
+  auto dialog = Platform::UI::MakeDialog<Onboarding::OnboardingDialog>(
+      std::make_shared<Onboarding::OnboardingDialogViewModel>(startPage, onboardingData->OnboardingType, OnboardingFlow()));
+  co_await App::DialogManager::ShowAsync(dialog, App::DialogMode::Replace);
+  if (!alive) co_return;
+  if (auto setup = dialog->Result()) onboardingData->ModelingSetup = *setup;
   _editorPageVM->TrackModelingSetupChosen(onboardingData->ModelingSetup);
   menuGrid->hide();
   titleBarControl->SetIsBackButtonVisible(false);
@@ -205,7 +205,6 @@ void EditorPage::OnOnboardingStart(std::shared_ptr<Onboarding::OnboardingData> o
     }
   }
   _onboardingKeyboardScope.reset();
-  auto alive = _lifetime.Watch();
   _editorPageVM->ContinueOnboardingAfterInputDeviceSelection(*onboardingData, [this, alive](bool shouldShowSurvey) {
     if (alive) OnOnboardingFinished(shouldShowSurvey);
   });
@@ -231,6 +230,16 @@ void EditorPage::OnOnboardingFinished(bool shouldShowSurvey) {
   } else {
     NavigationHelper::NavigateToDashboardsLastOpenedTab(*frame);
   }
+}
+
+FireAndForget EditorPage::ShowOnboardingDialog(std::shared_ptr<Onboarding::OnboardingDialogViewModel> viewModel) {
+  // After the tutorial or for the survey: the dialog, then whatever the flow asks next.
+  auto alive = _lifetime.Watch();
+  auto dialog = Platform::UI::MakeDialog<Onboarding::OnboardingDialog>(std::move(viewModel));
+  co_await App::DialogManager::ShowAsync(dialog, App::DialogMode::Replace);
+  if (!alive) co_return;
+  titleBarControl->SetIsBackButtonVisible(true);
+  DoNextOnboardingStep();
 }
 
 Task<void> EditorPage::OnOnboardingFailed() {

@@ -43,6 +43,7 @@
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/Sync/MTSyncStub.h"
 #include "Core/Assert.h"
+#include "Korvane/Editor/EditorPage.h"
 #include "Korvane/WelcomePage.h"
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTAsyncQueue.h"
@@ -637,7 +638,8 @@ void App::NavigateToNextPage(Frame& rootFrame, std::any arguments) {
     rootFrame.Navigate(Korvane::App::kWelcomePage, Korvane::WelcomePage::StorageInitError{IsStorageDiskFull()});
   } else if (target == Korvane::App::kEditorPage) {
     if (rootFrame.CurrentSourcePageType() == Korvane::App::kEditorPage) {
-      // The editor performs its next onboarding step itself once it exists.
+      // A sign-up in the editor leads on from there (to the survey).
+      if (auto* editor = dynamic_cast<Editor::EditorPage*>(rootFrame.Content())) editor->DoNextOnboardingStep();
     } else if (editorStep == OnboardingFlowStep::WorkSurvey) {
       rootFrame.Navigate(Korvane::App::kEditorPage, std::make_shared<Onboarding::OnboardingDialogViewModel>(
                                               Onboarding::OnboardingPageType::Survey, ModelCore::OnboardingTypeEnum::Initial,

@@ -3,6 +3,8 @@
 
 #include <fstream>
 
+#include <QComboBox>
+#include <QRadioButton>
 #include <QAction>
 #include <QPixmap>
 #include <QScreen>
@@ -15,6 +17,9 @@
 #include "AppLogic/App/NavigationHelper.h"
 #include "AppLogic/Onboarding/OnboardingData.h"
 #include "AppLogic/Onboarding/OnboardingDialogViewModel.h"
+#include "Korvane/Onboarding/OnboardingDialog.h"
+#include "Korvane/Onboarding/OnboardingPages.h"
+#include "Platform.UI/UIHelper.h"
 #include "AppLogic/Sync/SyncController.h"
 #include "AppLogic/Workspace/ImportedFileInfo.h"
 #include "AppLogic/Workspace/LegacyWorkspaceHandling.h"
@@ -102,6 +107,11 @@ protected:
     auto path = home / name;
     CadFixtures::WriteStep(CadFixtures::MakeRoundPart(), path);
     return path;
+  }
+  Onboarding::OnboardingDialog* OnboardingDialogShown() {
+    for (auto* widget : QApplication::allWidgets())
+      if (auto* dialog = qobject_cast<Onboarding::OnboardingDialog*>(widget); dialog && dialog->IsOpen()) return dialog;
+    return nullptr;
   }
   UI::Controls::ConfirmDialog* OpenDialog() {
     for (auto* widget : QApplication::allWidgets())
@@ -469,16 +479,23 @@ TEST_F(EditorPageTest, AnOnboardingThatCannotStartAlertsThenGoesToTheDashboard) 
   EXPECT_FALSE(App::DialogManager::IsDialogOpen());
 }
 
-// Until the in-editor tutorial exists, a tutorial reached counts as done with its set-up and the
-// run ends on the dashboard without congratulations; a due get-started prompt counts as seen.
-TEST_F(EditorPageTest, AReachedTutorialCountsAsDoneAndTheRunGoesOnToTheDashboard) {
+// The run's device is chosen in the first-run dialog. Until the in-editor tutorial exists, a
+// tutorial reached counts as done with that set-up and the run ends on the dashboard without
+// congratulations; a due get-started prompt counts as seen.
+TEST_F(EditorPageTest, TheDeviceChosenInTheDialogStartsTheTutorialWhichCountsAsDone) {
   Start();
   auto onboarding = std::make_shared<FakeOnboarding>();
   App::StartupServices::Current().OnboardingFlow = onboarding;
   Onboarding::OnboardingData data;
   data.OnboardingType = ModelCore::OnboardingTypeEnum::Manual;
-  data.ModelingSetup = ModelCore::ModelingSetupEnum::KeyboardAndMouse;
+  data.ModelingSetup = ModelCore::ModelingSetupEnum::Wacom;
   Frame().Navigate(App::kEditorPage, data);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return OnboardingDialogShown(); }));
+  // A manual run starts on the device choice and closes on it.
+  auto* devices = Platform::UI::UIHelper::FindChild<Onboarding::InputDeviceSelectorUserControl>(OnboardingDialogShown());
+  ASSERT_NE(devices, nullptr);
+  EXPECT_TRUE(onboarding->completed.empty());
+  devices->MouseButton->click();
   ASSERT_TRUE(ProcessEventsUntil([&] { return OnDashboard() && !Kept()->IsNavigatingToForTesting(); }));
   EXPECT_EQ(onboarding->completed, std::vector<std::string>{"tutorial keyboard and mouse"});
   EXPECT_FALSE(Kept()->GetEditorPageViewModel()->OnboardingVM()->IsOnboardingActive());
@@ -490,9 +507,9 @@ TEST_F(EditorPageTest, AReachedTutorialCountsAsDoneAndTheRunGoesOnToTheDashboard
   App::StartupServices::Current().OnboardingFlow = nullptr;
 }
 
-// The survey has no view yet: reached in the editor it counts as answered with nothing, once,
-// and the page stays. Asking the flow again at once sent the page to itself until the stack ran out.
-TEST_F(EditorPageTest, AReachedSurveyCountsAsAnsweredOnceAndThePageStays) {
+// The editor opened for the survey shows it; its answers go to the flow, then the flow is asked
+// again and the page stays.
+TEST_F(EditorPageTest, TheSurveyDialogInTheEditorRecordsTheAnswersAndThePageStays) {
   Start();
   auto onboarding = std::make_shared<FakeOnboarding>();
   onboarding->overlay = Onboarding::OnboardingFlowStep::WorkSurvey;
@@ -500,9 +517,39 @@ TEST_F(EditorPageTest, AReachedSurveyCountsAsAnsweredOnceAndThePageStays) {
   Frame().Navigate(App::kEditorPage, std::make_shared<Onboarding::OnboardingDialogViewModel>(
                                          Onboarding::OnboardingPageType::Survey, ModelCore::OnboardingTypeEnum::Initial,
                                          onboarding));
-  ASSERT_TRUE(ProcessEventsUntil([&] { return !onboarding->completed.empty() && !Kept()->IsNavigatingToForTesting(); }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return OnboardingDialogShown() && !Kept()->IsNavigatingToForTesting(); }));
+  auto* survey = Platform::UI::UIHelper::FindChild<Onboarding::OnboardingSurveyUserControl>(OnboardingDialogShown());
+  ASSERT_NE(survey, nullptr);
+  survey->AppUsageAnswers[1]->click();  // personal: with nobody using 3D at work, three answers
+  survey->Work3DUsageQuestion->setCurrentIndex(2);
+  survey->HeardAboutUsQuestion->setCurrentIndex(0);
+  onboarding->overlay.reset();  // what answering the survey does to the real flow
+  ASSERT_TRUE(survey->FinishButton->isEnabled());
+  survey->FinishButton->click();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !OnboardingDialogShown(); }));
   EXPECT_EQ(onboarding->completed, std::vector<std::string>{"work survey"});
   EXPECT_EQ(Frame().CurrentSourcePageType(), App::kEditorPage);
+  EXPECT_TRUE(Editor()->titleBarControl->IsBackButtonVisible());
+  App::StartupServices::Current().OnboardingFlow = nullptr;
+}
+
+// A step that comes due while the editor is shown (a sign-up there) is the editor's to take: the
+// survey then opens over it.
+TEST_F(EditorPageTest, TheNextPageAfterASignUpInTheEditorIsTheEditorsNextOnboardingStep) {
+  Start();
+  auto onboarding = std::make_shared<FakeOnboarding>();
+  App::StartupServices::Current().OnboardingFlow = onboarding;
+  Frame().Navigate(App::kEditorPage, Analytics::DesignCreated::Reason::Toolbar);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded() && !Kept()->IsNavigatingToForTesting(); }));
+  EXPECT_EQ(OnboardingDialogShown(), nullptr);
+  onboarding->overlay = Onboarding::OnboardingFlowStep::WorkSurvey;
+  app->NavigateToNextPage(Frame(), {});
+  ASSERT_TRUE(ProcessEventsUntil([&] { return OnboardingDialogShown() != nullptr; }));
+  EXPECT_NE(Platform::UI::UIHelper::FindChild<Onboarding::OnboardingSurveyUserControl>(OnboardingDialogShown()), nullptr);
+  EXPECT_EQ(Frame().CurrentSourcePageType(), App::kEditorPage);
+  onboarding->overlay.reset();
+  OnboardingDialogShown()->ViewModel()->Continue();  // no page after the survey: it closes
+  ASSERT_TRUE(ProcessEventsUntil([&] { return OnboardingDialogShown() == nullptr; }));
   App::StartupServices::Current().OnboardingFlow = nullptr;
 }
 
