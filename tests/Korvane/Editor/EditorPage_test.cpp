@@ -33,6 +33,8 @@
 #include "Korvane/Editor/EditorPageTestContent.h"
 #include "Korvane/Editor/KeyboardCaptureScope.h"
 #include "Korvane/ProjectSidebar/ProjectNavigationView.h"
+#include "Korvane/Settings/GeneralSettingsTab.h"
+#include "Korvane/Settings/SettingsContentDialog.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/Assets.h"
 #include "ModelCore/MTProjectStorage.h"
@@ -909,6 +911,50 @@ TEST_F(EditorPageTest, EditorScreenASyncConflictOverTheModelInAWideAndANarrowWin
     }
   }
   app->MainWindow()->resize(1300, 860);
+  LeaveWithAnEmptyDesign();
+}
+
+// Dark chosen in the settings opened over the editor: the window, its title row and the model view
+// turn at once, before the dialog closes; Light turns them back.
+TEST_F(EditorPageTest, EditorScreenDarkFromTheSettingsTurnsTheWindowTitleAndModelView) {
+  Start();
+  app->MainWindow()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(app->MainWindow()));
+  struct LightAgain {
+    ~LightAgain() { Platform::UI::ApplicationStyle::SetRequestedTheme(App::ApplicationTheme::Light); }
+  } lightAgain;
+  Frame().Navigate(App::kEditorPage, Workspace::ImportedFileInfo{RoundStepFile("bracket.step"), false});
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded() && Editor()->IsUIAvailable(); }));
+  EditorPage* page = Editor();
+  // Lightness of the title row and of the model view's corner (its background, away from the
+  // model and the cube), as the screen shows them.
+  auto lightness = [&] {
+    FlushDeferredDeletes();
+    ProcessEventsUntil([] { return false; }, 300);  // a frame of the panel in the new colours
+    const QImage window = EditorScreen::GrabWindow(*app->MainWindow());
+    const QRect panel = EditorScreen::AreaIn(*app->MainWindow(), *page->GetRenderPanel());
+    const QRect title = EditorScreen::AreaIn(*app->MainWindow(), *page->titleBarControl);
+    return std::pair{window.pixelColor(title.topLeft() + QPoint(title.width() / 2, 2)).lightness(),
+                     window.pixelColor(panel.bottomLeft() + QPoint(8, -8)).lightness()};
+  };
+  page->OnSettingsClicked();
+  ASSERT_TRUE(ProcessEventsUntil([] { return qobject_cast<Settings::SettingsContentDialog*>(
+                                           Platform::UI::ContentDialog::OpenDialogIn(Platform::UI::Window::Current())); }));
+  auto* dialog = qobject_cast<Settings::SettingsContentDialog*>(Platform::UI::ContentDialog::OpenDialogIn(Platform::UI::Window::Current()));
+  auto* general = qobject_cast<Settings::GeneralSettingsTab*>(dialog->ContentFrame->Content());
+  ASSERT_NE(general, nullptr);
+  const auto light = lightness();  // under the dialog's veil, as all three
+  general->ThemeCombo->setCurrentIndex(1);  // Dark
+  const auto dark = lightness();
+  EXPECT_LT(dark.first + 60, light.first) << "the title row";
+  EXPECT_LT(dark.second + 60, light.second) << "the model view";
+  EXPECT_LT(app->MainWindow()->palette().color(QPalette::Window).lightness(), 100);
+  general->ThemeCombo->setCurrentIndex(0);  // Light
+  const auto back = lightness();
+  EXPECT_NEAR(back.first, light.first, 10);
+  EXPECT_NEAR(back.second, light.second, 10);
+  dialog->PrimaryButton()->click();
+  ASSERT_TRUE(ProcessEventsUntil([] { return !App::DialogManager::IsDialogOpen(); }));
   LeaveWithAnEmptyDesign();
 }
 
