@@ -7,6 +7,10 @@
 // per body in a V3d_View on its own Xw_Window (Redraw, glFinish). Needs GLX: offscreen it runs
 // itself again under xvfb-run.
 //
+// The redraws: the open design drawn again (the whole scene, as after a turn of the view) at 4x
+// multisampling and at resolution scale 2.0 as the settings set them, beside a V3d_View with the same
+// rendering parameters over the same bodies.
+//
 //   korvane_editor_open_bench [benchmark flags]
 //   korvane_editor_open_bench --show FILE.step [--dark] [--screenshot PNG]   (a design in a window)
 #include <benchmark/benchmark.h>
@@ -60,6 +64,9 @@
 #include "Korvane/WelcomePage.h"
 #include "ModelCore.UI/DocumentBodies.h"
 #include "ModelCore.UI/RenderPanel.h"
+#include "ModelCore.UI/RenderSurface.h"
+#include "ModelCore/AntiAliasingQuality.h"
+#include "ModelCore/IMTRenderPanelSettings.h"
 #include "ModelCore/MTDesignDocument.h"
 #include "ModelCore/MTProjectStorage.h"
 #include "ModelCore/MTProjectVersion.h"
@@ -273,8 +280,105 @@ void BM_OcctReadAndDisplay(benchmark::State& state) {
   view->Remove();
 }
 
+// The open design drawn again in the panel, at the quality the settings give it: from the request to
+// the end of the frame.
+void PanelRedraw(benchmark::State& state, ModelCore::AntiAliasingQuality quality, float scale, const char* baseline) {
+  Session session;
+  auto* panel = session.Panel();
+  if (!session.Open(0) || !(panel = session.Panel()) || panel->IsHeadless()) {
+    state.SkipWithError("the design did not open in a GL panel");
+    return;
+  }
+  auto* surface = panel->findChild<ModelCore::RenderSurface*>();
+  auto settings = panel->Settings();
+  if (!surface || !settings->SupportsAntiAliasingQuality(quality)) {
+    state.SkipWithError("the GL context offers too few samples");
+    return;
+  }
+  settings->SetAntiAliasingQuality(quality);
+  settings->SetResolutionScale(scale);
+  RunEventsFor(300);
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    const std::size_t before = surface->RenderedFrameCount();
+    surface->View()->Invalidate();
+    surface->update();
+    if (!ProcessEventsUntil([&] { return surface->RenderedFrameCount() > before; }, 60000)) {
+      state.SkipWithError("no frame was drawn");
+      break;
+    }
+    glFinish();
+    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+  }
+  state.counters["bodies"] = session.bodies;
+  state.SetLabel(std::string("baseline=") + baseline);
+}
+
+// The same bodies in OpenCASCADE's own view with the same rendering parameters, drawn again.
+void OcctRedraw(benchmark::State& state, int samples, float scale) {
+  Testing::TemporaryHome home("korvane-bench-editor-redraw-occt");
+  const fs::path file = home.Path() / "design";
+  WriteDesign(file);
+  Handle(TDocStd_Document) document = ReadDocument(file);
+  if (document.IsNull()) {
+    state.SkipWithError("OpenCASCADE could not read the document");
+    return;
+  }
+  Handle(Aspect_DisplayConnection) display = new Aspect_DisplayConnection();
+  Handle(OpenGl_GraphicDriver) driver = new OpenGl_GraphicDriver(display);
+  Handle(V3d_Viewer) viewer = new V3d_Viewer(driver);
+  viewer->SetDefaultLights();
+  viewer->SetLightOn();
+  Handle(AIS_InteractiveContext) context = new AIS_InteractiveContext(viewer);
+  context->DefaultDrawer()->SetAutoTriangulation(false);
+  Handle(Xw_Window) window = new Xw_Window(display, "editor_redraw", 0, 0, kWidth, kHeight);
+  Handle(V3d_View) view = viewer->CreateView();
+  view->SetWindow(window);
+  window->Map();
+  view->SetProj(V3d_XposYnegZpos);
+  view->ChangeRenderingParams().NbMsaaSamples = samples;
+  view->ChangeRenderingParams().RenderResolutionScale = scale;
+  TDF_LabelSequence free;
+  XCAFDoc_DocumentTool::ShapeTool(document->Main())->GetFreeShapes(free);
+  TopoDS_Compound all;
+  BRep_Builder builder;
+  builder.MakeCompound(all);
+  for (const TDF_Label& label : free) builder.Add(all, XCAFDoc_ShapeTool::GetShape(label));
+  BRepMesh_IncrementalMesh(all, kDeflection, false, 0.5, true);
+  for (TopExp_Explorer solid(all, TopAbs_SOLID); solid.More(); solid.Next())
+    context->Display(new AIS_Shape(solid.Current()), AIS_Shaded, 0, false);
+  view->FitAll(0.1, false);
+  view->Redraw();
+  glFinish();
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    view->Invalidate();
+    view->Redraw();
+    glFinish();
+    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+  }
+  context->RemoveAll(false);
+  view->Remove();
+  XCAFApp_Application::GetApplication()->Close(document);
+}
+
+void BM_PanelRedrawMsaa4x(benchmark::State& state) {
+  PanelRedraw(state, ModelCore::AntiAliasingQuality::kMSAA4x, 1.0f, "BM_OcctRedrawMsaa4x");
+}
+void BM_OcctRedrawMsaa4x(benchmark::State& state) { OcctRedraw(state, 4, 1.0f); }
+void BM_PanelRedrawScale2(benchmark::State& state) {
+  PanelRedraw(state, ModelCore::AntiAliasingQuality::kNone, 2.0f, "BM_OcctRedrawScale2");
+}
+void BM_OcctRedrawScale2(benchmark::State& state) { OcctRedraw(state, 0, 2.0f); }
+
 BENCHMARK(BM_StoredDesignOpenToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OcctReadAndDisplay)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelRedrawMsaa4x)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OcctRedrawMsaa4x)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelRedrawScale2)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OcctRedrawScale2)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // A STEP file in the render panel, for looking at: read into an XCAF document, its bodies meshed.
 std::vector<ModelCore::RenderBody> ReadStepDesign(const fs::path& file) {
