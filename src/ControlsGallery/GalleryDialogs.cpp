@@ -1,6 +1,7 @@
 #include "ControlsGallery/GalleryDialogs.h"
 
 #include "ControlsGallery/AssemblySamples.h"
+#include "Korvane/Onboarding/OnboardingDialog.h"
 #include "ModelCore/Localization.h"
 #include "ModelCore/ViewNavigation.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
@@ -19,6 +20,16 @@ using Platform::UI::Tr;
 
 using namespace Korvane::UI::Controls;
 using Platform::UI::MakeDialog;
+using ModelCore::OnboardingTypeEnum;
+using Onboarding::OnboardingPageType;
+
+namespace {
+
+std::shared_ptr<Platform::UI::ContentDialog> FirstRunDialog(OnboardingPageType start, OnboardingTypeEnum type) {
+  return MakeDialog<Onboarding::OnboardingDialog>(std::make_shared<Onboarding::OnboardingDialogViewModel>(start, type));
+}
+
+}  // namespace
 
 const std::vector<GalleryDialog>& GalleryDialogs() {
   static const std::vector<GalleryDialog> dialogs = {
@@ -62,6 +73,11 @@ const std::vector<GalleryDialog>& GalleryDialogs() {
          return MakeDialog<ImportAssemblyFailedDialog>("gearbox.sldasm",
                                                        "The file is not an assembly this version can read.");
        }},
+      {"OnboardingDialog", [] { return FirstRunDialog(OnboardingPageType::Welcome, OnboardingTypeEnum::Initial); }},
+      {"OnboardingDialogDeviceSelection",
+       [] { return FirstRunDialog(OnboardingPageType::DeviceSelection, OnboardingTypeEnum::Initial); }},
+      {"OnboardingDialogCongrats", [] { return FirstRunDialog(OnboardingPageType::Congrats, OnboardingTypeEnum::Initial); }},
+      {"OnboardingDialogSurvey", [] { return FirstRunDialog(OnboardingPageType::Survey, OnboardingTypeEnum::Initial); }},
   };
   return dialogs;
 }

@@ -16,7 +16,7 @@ struct GalleryDialog {
   std::function<std::shared_ptr<Platform::UI::ContentDialog>()> make;
 };
 
-// Every dialog of UI.Controls.
+// Every dialog of UI.Controls, and the first-run dialog on the pages it opens on.
 const std::vector<GalleryDialog>& GalleryDialogs();
 
 }  // namespace Korvane::ControlsGallery
