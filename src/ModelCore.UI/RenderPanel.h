@@ -193,6 +193,7 @@ public:
   CameraForTesting CameraStateForTesting() const;
   // Whether the transforming tool's manipulator is on a body (GL only).
   bool HasManipulatorForTesting() const;
+  std::size_t PreviewShapeCountForTesting() const;
   // The running tool's value label and badges as drawn (null, empty: none shown).
   QPushButton* ToolLabelForTesting() const;
   std::vector<QPushButton*> ToolBadgesForTesting() const;
@@ -230,6 +231,7 @@ private:
   void OnToolBadgeClicked(MTToolBadgeKind kind);
   // The transforming tools' manipulator on the picked body; a drag of it sets the tool's value.
   void UpdateManipulator();
+  void UpdatePreview();
   void OnManipulatorDragged(const gp_Trsf& moved);
   // A key while the label takes typing; false when it is not the label's.
   bool TypeIntoToolLabel(const Korvane::Platform::AppModel::KeyEvent& key);
@@ -275,6 +277,7 @@ private:
   std::shared_ptr<MTToolsController> _tools;
   std::weak_ptr<IMTModelEditor> _toolsEditor;
   Korvane::Subscription _toolsSubscription;
+  std::uint64_t _previewNumber = 0;  // of the preview the surface draws; 0 for none
   Korvane::Subscription _toolSelectionSubscription;
   QPushButton* _toolLabel = nullptr;
   std::optional<MTToolLabel> _shownLabel;

@@ -69,6 +69,11 @@ NumpadValueType NumpadTypeOf(MTToolValueUnit unit) {
   return NumpadValueType::Normal;
 }
 
+// The tools whose manipulator shows their move on the body itself.
+bool MovesBodies(MTToolKind kind) {
+  return kind == MTToolKind::Transform || kind == MTToolKind::Translate || kind == MTToolKind::Rotate;
+}
+
 }  // namespace
 
 void RenderPanel::SetTools(std::shared_ptr<MTToolsController> tools, std::shared_ptr<IMTModelEditor> editor) {
@@ -143,14 +148,26 @@ void RenderPanel::RefreshToolAnnotations() {
   }
   PlaceToolAnnotations();
   UpdateManipulator();
+  UpdatePreview();
+}
+
+void RenderPanel::UpdatePreview() {
+  if (!_surface) return;
+  // Kept while a confirmed result is stored, so that the original does not show in between; the
+  // manipulator shows a move on the body itself.
+  const std::shared_ptr<MTToolRun> run = RunningTool();
+  const MTToolPreviewShapes* shown = _tools && run && !MovesBodies(run->Request().Kind) ? _tools->ShownPreviewShapes() : nullptr;
+  const std::uint64_t number = shown ? shown->Number : 0;
+  if (number == _previewNumber) return;
+  _previewNumber = number;
+  if (shown) _surface->SetPreview(shown->Shapes, shown->Hidden);
+  else _surface->SetPreview({}, {});
 }
 
 void RenderPanel::UpdateManipulator() {
   if (!_surface) return;
   const std::shared_ptr<MTToolRun> run = RunningTool();
-  const bool moves = run && !run->Confirmed() &&
-                     (run->Request().Kind == MTToolKind::Transform || run->Request().Kind == MTToolKind::Translate ||
-                      run->Request().Kind == MTToolKind::Rotate);
+  const bool moves = run && !run->Confirmed() && MovesBodies(run->Request().Kind);
   std::optional<std::string> body;
   if (moves && _selection && !_selection->IsEmpty()) body = _selection->Parts().front().BodyId;
   _surface->SetManipulatedBody(body);
@@ -268,6 +285,8 @@ void RenderPanel::resizeEvent(QResizeEvent* event) {
 
 #if KORVANE_INTERNAL_BUILD
 bool RenderPanel::HasManipulatorForTesting() const { return _surface && _surface->HasManipulator(); }
+
+std::size_t RenderPanel::PreviewShapeCountForTesting() const { return _surface ? _surface->PreviewShapeCount() : 0; }
 
 QPushButton* RenderPanel::ToolLabelForTesting() const {
   return _toolLabel && _toolLabel->isVisibleTo(this) ? _toolLabel : nullptr;

@@ -284,6 +284,8 @@ void RenderSurface::ReleaseViewer() {
   if (_released) return;
   _released = true;
   _shapes.clear();
+  _previewShown.clear();
+  _previewDirty = true;
   _area.reset();
   _rubberBand.Nullify();
   if (!_context.IsNull()) _context->RemoveAll(false);
@@ -541,6 +543,47 @@ void RenderSurface::OnObjectDragged(const Handle(AIS_InteractiveContext)& contex
   }
   if (action == AIS_DragAction_Update || !oursBefore || !std::exchange(_manipulatorDragging, false)) return;
   if (_manipulator->IsAttached() && ManipulatorDragged) ManipulatorDragged(_manipulator->Object()->LocalTransformation());
+}
+
+void RenderSurface::SetPreview(std::vector<TopoDS_Shape> shapes, std::vector<std::string> hidden) {
+  if (shapes.empty() && hidden.empty() && _previewShapes.empty() && _previewHidden.empty()) return;
+  _previewShapes = std::move(shapes);
+  _previewHidden = std::move(hidden);
+  _previewDirty = true;
+  update();
+}
+
+void RenderSurface::ApplyPreview() {
+  _previewDirty = false;
+  for (const Handle(AIS_Shape)& shown : _previewShown) _context->Remove(shown, false);
+  _previewShown.clear();
+  bool restored = false;
+  for (Shown& shown : _shapes) {
+    const bool hide = std::find(_previewHidden.begin(), _previewHidden.end(), shown.body.Id) != _previewHidden.end();
+    if (hide == !_context->IsDisplayed(shown.shape)) continue;
+    if (hide) {
+      _context->Erase(shown.shape, false);
+      if (!shown.hiddenEdges.IsNull()) _context->Erase(shown.hiddenEdges, false);
+    } else {
+      _context->Display(shown.shape, AIS_Shaded, 0, false);
+      ActivateKinds(shown.shape, _kinds);
+      if (!shown.hiddenEdges.IsNull()) _context->Display(shown.hiddenEdges, false);
+      restored = true;
+    }
+  }
+  // A body shown again shows its selected parts again.
+  if (restored) ShowSelection();
+  for (const TopoDS_Shape& shape : _previewShapes) {
+    Handle(AIS_Shape) preview = new AIS_Shape(shape);
+    preview->SetMaterial(Graphic3d_MaterialAspect(Graphic3d_NameOfMaterial_Plastified));
+    preview->SetColor(Quantity_Color(0.47, 0.68, 0.93, Quantity_TOC_sRGB));
+    preview->Attributes()->SetFaceBoundaryDraw(true);
+    // Meshed where it was computed.
+    preview->Attributes()->SetAutoTriangulation(false);
+    _context->Display(preview, AIS_Shaded, -1, false);
+    _previewShown.push_back(preview);
+  }
+  _view->Invalidate();
 }
 
 void RenderSurface::SetHiddenEdgesVisible(bool visible) {
@@ -1082,6 +1125,7 @@ void RenderSurface::paintGL() {
   if (!WrapQtFrameBuffer()) return;
 
   if (_bodiesDirty) SyncBodies();
+  if (_previewDirty) ApplyPreview();
   if (_fitPending) {
     _fitPending = false;
     _view->FitAll(0.1, false);
@@ -1224,6 +1268,7 @@ void RenderSurface::SyncBodies() {
   if (_sectionView) UpdateSectionPlane();
   DropVanishedParts();
   if (_manipulatedBody) AttachManipulator();
+  _previewDirty = true;
   _view->Invalidate();
 }
 

@@ -94,6 +94,10 @@ public:
   // move since it was attached.
   void SetManipulatedBody(std::optional<std::string> bodyId);
   bool HasManipulator() const { return !_manipulator.IsNull() && _manipulator->IsAttached(); }
+  // The running tool's previewed result: `shapes` drawn in place of the bodies `hidden`, not
+  // picked; empty for none.
+  void SetPreview(std::vector<TopoDS_Shape> shapes, std::vector<std::string> hidden);
+  std::size_t PreviewShapeCount() const { return _previewShown.size(); }
   std::function<void(const gp_Trsf&)> ManipulatorDragged;
   // Called after every frame drawn.
   std::function<void()> FrameRendered;
@@ -157,6 +161,7 @@ private:
   Handle(AIS_Shape) HiddenEdgesOf(const TopoDS_Shape& body);
   void ApplyZebra();
   void AttachManipulator();
+  void ApplyPreview();
   void UpdateSectionPlane();
   void ApplyRenderQuality();
   Graphic3d_Vec2i ToPixels(QPointF position) const;
@@ -217,6 +222,10 @@ private:
   std::optional<std::string> _manipulatedBody;
   Handle(AIS_Manipulator) _manipulator;
   bool _manipulatorDragging = false;
+  std::vector<TopoDS_Shape> _previewShapes;
+  std::vector<std::string> _previewHidden;
+  std::vector<Handle(AIS_Shape)> _previewShown;
+  bool _previewDirty = false;
 };
 
 }  // namespace ModelCore

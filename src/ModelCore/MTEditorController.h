@@ -110,6 +110,7 @@ public:
   // whose commit names a preview (MTToolCommit::Preview) takes that preview's result when the
   // design has not changed since it was computed.
   void ConfirmToolCommit(MTToolCommit commit, std::function<void(const MTOperationOutcome&)> done);
+  // A preview's shapes come meshed.
   void PreviewToolCommit(MTToolCommit commit, std::function<void(const MTOperationOutcome&)> done);
   // Steps back or forward through the design's changes, on the worker; each step is saved with the
   // design like any change. The model editor raises UndoRedoStateChanged after each change.
@@ -199,6 +200,8 @@ private:
     MTOperationOutcome outcome;
   };
   std::optional<KeptPreview> _keptPreview;
+  // Triangulates a shape as the design's bodies are, for the render panel.
+  static void MeshForShowing(const TopoDS_Shape& shape);
   std::atomic<int> _previewsReused{0};
 };
 

@@ -77,8 +77,17 @@ void MTEditorController::InitEditorSide() {
     ConfirmToolCommit(std::move(commit), [stored](const MTOperationOutcome& outcome) { stored(outcome.Done()); });
   });
   _tools->SetErrorReport([this](const char* key) { ErrorOccurred.Raise(Localization::LocalizedString(key)); });
-  _tools->SetPreview([this](MTToolCommit commit, std::function<void(bool)> previewed) {
-    PreviewToolCommit(std::move(commit), [previewed](const MTOperationOutcome& outcome) { previewed(outcome.Done()); });
+  _tools->SetPreview([this](MTToolCommit commit, std::function<void(bool, MTToolPreviewShapes)> previewed) {
+    PreviewToolCommit(std::move(commit), [previewed](const MTOperationOutcome& outcome) {
+      MTToolPreviewShapes shapes;
+      for (const auto& replaced : outcome.change.replaced) {
+        shapes.Hidden.push_back(replaced.body);
+        shapes.Shapes.push_back(replaced.shape);
+      }
+      for (const auto& added : outcome.change.added) shapes.Shapes.push_back(added.shape);
+      for (const MTBodyId& removed : outcome.change.removed) shapes.Hidden.push_back(removed);
+      previewed(outcome.Done(), std::move(shapes));
+    });
   });
   // A design that has loaded, or taken an import, is shown in the model editor, meshed.
   _activateOnLoad = WorkspaceLoaded.Subscribe([this] { SetActiveEditor(EditorType::Model); });
@@ -105,6 +114,10 @@ void MTEditorController::InitEditorSide() {
   _activeEditorChanged = ActiveEditorStateChanged.Subscribe([this](EditorType editor, LoadingState state) {
     if (state == LoadingState::Ready) _activeEditor = editor;
   });
+}
+
+void MTEditorController::MeshForShowing(const TopoDS_Shape& shape) {
+  if (!shape.IsNull()) BRepMesh_IncrementalMesh(shape, kLinearDeflectionMm, Standard_False, kAngularDeflection, Standard_False);
 }
 
 int MTEditorController::MeshBodies(bool parallel) {

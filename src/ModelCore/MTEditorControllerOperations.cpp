@@ -158,7 +158,13 @@ void MTEditorController::PreviewToolCommit(MTToolCommit commit, std::function<vo
   _session->worker->Post([this, commit = std::move(commit), done = std::move(done)] {
     MTOperationOutcome outcome = ComputeToolCommit(commit);
     _keptPreview = KeptPreview{commit.Preview, _session->revision, outcome};
-    _session->worker->Reply([outcome = Detached(std::move(outcome)), done] {
+    outcome = Detached(std::move(outcome));
+    // Meshed here, as the design's bodies are, for the render panel to show.
+    if (outcome.Done()) {
+      for (const auto& replaced : outcome.change.replaced) MeshForShowing(replaced.shape);
+      for (const auto& added : outcome.change.added) MeshForShowing(added.shape);
+    }
+    _session->worker->Reply([outcome = std::move(outcome), done] {
       if (done) done(outcome);
     });
   });

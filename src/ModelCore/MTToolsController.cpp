@@ -362,13 +362,28 @@ void MTToolsController::RequestPreview(const std::shared_ptr<MTToolRun>& run) {
   _previewShown = 0;
   _previewCommit = commit;
   _previewRun = run;
-  _preview(std::move(commit), [weakSelf = weak_from_this(), id = _previewAsked](bool done) {
+  _preview(std::move(commit), [weakSelf = weak_from_this(), id = _previewAsked](bool done, MTToolPreviewShapes shapes) {
     const auto self = weakSelf.lock();
     // A newer preview was asked for meanwhile: this one is stale.
     if (!self || id != self->_previewAsked) return;
     self->_previewShown = done ? id : 0;
+    self->_previewShapes.reset();
+    if (done) {
+      shapes.Number = id;
+      self->_previewShapes = std::move(shapes);
+    }
     self->PreviewShown.Raise(self->_previewCommit, done);
+    self->ToolsChanged.Raise();
   });
+}
+
+const MTToolPreviewShapes* MTToolsController::ShownPreviewShapes() const {
+  const std::shared_ptr<MTToolRun> run = _previewRun.lock();
+  if (!_previewShapes || !run || (run != _main && run != _side)) return nullptr;
+  const MTToolCommit now = run->Commit();
+  const bool same = now.Picks == _previewCommit.Picks && now.Request == _previewCommit.Request &&
+                    now.Options == _previewCommit.Options;
+  return same ? &*_previewShapes : nullptr;
 }
 
 void MTToolsController::UpdateAnnotationOnScreen() {

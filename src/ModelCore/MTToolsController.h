@@ -5,8 +5,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include <TopoDS_Shape.hxx>
 
 #include "ModelCore/IMTToolsController.h"
 #include "ModelCore/MTModellingTools.h"
@@ -14,6 +17,14 @@
 namespace ModelCore {
 
 class MTEditorSession;
+
+// What a shown preview draws: its result's shapes, meshed, in place of the bodies it replaces or
+// removes. Numbered as the previews are asked for.
+struct MTToolPreviewShapes {
+  std::uint64_t Number = 0;
+  std::vector<std::string> Hidden;  // body ids
+  std::vector<TopoDS_Shape> Shapes;
+};
 
 // The tools of the open design: the import tools, the default tool and the modelling tools of
 // MTModellingTools in the main slot, one modelling tool beside the default tool in the side slot.
@@ -82,9 +93,14 @@ public:
   // it was done. Only the latest preview asked for is shown (PreviewShown): one answered after a
   // newer was asked is dropped. A confirm of the commit the latest shown preview was computed for
   // names that preview (MTToolCommit::Preview), so its result is taken rather than computed again.
-  using Preview = std::function<void(MTToolCommit commit, std::function<void(bool done)> previewed)>;
+  using Preview =
+      std::function<void(MTToolCommit commit, std::function<void(bool done, MTToolPreviewShapes shapes)> previewed)>;
   void SetPreview(Preview preview) { _preview = std::move(preview); }
   Korvane::Event<const MTToolCommit&, bool> PreviewShown;
+  // What the latest shown preview draws while the tool it was computed for runs with the same
+  // picks, kind and options (its value may have changed since: a newer preview is on its way);
+  // null otherwise. ToolsChanged follows a change.
+  const MTToolPreviewShapes* ShownPreviewShapes() const;
   // Says why a value the label was set to is refused (a text key).
   void SetErrorReport(std::function<void(const char* key)> report) { _reportError = std::move(report); }
 
@@ -140,6 +156,7 @@ private:
   std::uint64_t _previewShown = 0;  // the latest preview once shown, when it was done
   MTToolCommit _previewCommit;
   std::weak_ptr<MTToolRun> _previewRun;
+  std::optional<MTToolPreviewShapes> _previewShapes;
   bool _annotationOnScreen = false;
   bool _announceAtOnce = false;
   bool _failNext = false;

@@ -725,6 +725,42 @@ TEST_F(RenderPanelGl, StepFileFilletLabelStandsByItsEdgeTakesTypingAndItsBadgesS
   unsetenv("KORVANE_ASSETS");
 }
 
+// A fillet's previewed result is drawn in its body's place until the tool ends.
+TEST_F(RenderPanelGl, StepFileFilletPreviewIsDrawnInItsBodysPlace) {
+  Korvane::Testing::TemporaryFolder folder("korvane-render-preview");
+  auto dispatcher = std::make_shared<Korvane::Platform::UI::QtDispatcher>();
+  Korvane::Dispatcher::SetCurrent(dispatcher);
+  ModelCore::MTAsyncQueue::InitUIDispatcher();
+  auto controller = std::make_shared<ModelCore::MTEditorController>(dispatcher);
+  auto app = std::make_shared<KorvaAppInterface>();
+  app->SetEditorController(controller);
+  auto editor = std::dynamic_pointer_cast<ModelCore::MTModelEditor>(controller->GetModelEditor());
+  auto tools = std::dynamic_pointer_cast<ModelCore::MTToolsController>(controller->ToolsController());
+  panel->BindToEditor(app);
+  const std::filesystem::path file = KORVANE_TESTS_SOURCE_DIR "/ModelCore.UI/fixtures/bracket.step";
+  controller->CreateProjectByImportingFile(folder.Path() / "project", file, "bracket.step", ModelCore::ProjectMode::Stable);
+  ASSERT_TRUE(ProcessEventsUntil([&] { Frame(); return panel->DisplayedBodyCountForTesting() == 2; }));
+
+  const RenderBody body = panel->BodySource()->Bodies().front();
+  editor->GetSelection()->Select({{body.Id, ModelCore::MTBodyPartKind::Edge, 1}});
+  tools->BeginTool({ModelCore::MTToolKind::FilletChamfer}, std::nullopt);
+  ASSERT_TRUE(ProcessEventsUntil([&] { Frame(); return panel->ToolLabelForTesting() != nullptr; }));
+  const QImage before = Frame();
+  EXPECT_EQ(panel->PreviewShapeCountForTesting(), 0u) << "nothing previewed before a value is set";
+  ASSERT_TRUE(tools->UpdateSelectedAnnotation(1));
+  ASSERT_TRUE(ProcessEventsUntil([&] { Frame(); return panel->PreviewShapeCountForTesting() == 1; }));
+  EXPECT_NE(Frame(), before) << "the preview is seen";
+  EXPECT_EQ(panel->DisplayedBodyCountForTesting(), 2u) << "the design's bodies are kept, one of them hidden";
+
+  tools->DismissToolBasedOnModality(tools->SideTool() ? ModelCore::ToolModality::NonModal : ModelCore::ToolModality::Modal);
+  ASSERT_TRUE(ProcessEventsUntil([&] { Frame(); return panel->PreviewShapeCountForTesting() == 0; }));
+  EXPECT_EQ(Frame(), before) << "the body is drawn again as it was";
+
+  panel->BindToEditor(nullptr);
+  controller.reset();
+  Korvane::Dispatcher::SetCurrent(nullptr);
+}
+
 // The transform tool on a picked body of the bracket: the manipulator stands on that body while
 // one is picked; a drag of its arrow moves the body and sets the tool's distance, the label going
 // along; the manipulator goes with the tool.

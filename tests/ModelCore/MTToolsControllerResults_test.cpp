@@ -332,6 +332,22 @@ TEST_F(ToolConfirmTest, TheLabelsValueIsPreviewedAndTheLatestPreviewIsReusedByDo
   EXPECT_EQ(shown, (std::vector<std::pair<double, bool>>{{2, true}})) << "the older previews are dropped";
   EXPECT_TRUE(errors.empty()) << "a preview says nothing";
   EXPECT_TRUE(undoRedo.empty()) << "a preview changes nothing";
+  // What the panel draws of it: the filleted box, meshed, in the box's place.
+  const MTToolPreviewShapes* drawn = Tools()->ShownPreviewShapes();
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(drawn->Hidden, std::vector<MTBodyId>{state.ids.at(0)});
+  ASSERT_EQ(drawn->Shapes.size(), 1u);
+  int faces = 0, meshed = 0;
+  for (TopExp_Explorer face(drawn->Shapes[0], TopAbs_FACE); face.More(); face.Next(), ++faces) {
+    TopLoc_Location location;
+    if (!BRep_Tool::Triangulation(TopoDS::Face(face.Current()), location).IsNull()) ++meshed;
+  }
+  EXPECT_EQ(faces, 7);
+  EXPECT_EQ(meshed, faces);
+  Selection()->Clear();
+  EXPECT_EQ(Tools()->ShownPreviewShapes(), nullptr) << "shown for the picks it was computed for only";
+  Selection()->Select(BoxEdge()(state));
+  ASSERT_NE(Tools()->ShownPreviewShapes(), nullptr);
 
   const int reusedBefore = controller->PreviewsReusedForTesting();
   Tools()->FinishToolBasedOnModality(ToolModality::Modal);
@@ -339,6 +355,7 @@ TEST_F(ToolConfirmTest, TheLabelsValueIsPreviewedAndTheLatestPreviewIsReusedByDo
   EXPECT_EQ(controller->PreviewsReusedForTesting(), reusedBefore + 1);
   ExpectResult(state, 1, 7, 1000 - 4 * (1 - kPi / 4) * 10, std::nullopt, "the preview's result");
   EXPECT_EQ(onScreen, (std::vector<bool>{true, false})) << "the label goes with the tool";
+  EXPECT_EQ(Tools()->ShownPreviewShapes(), nullptr) << "the preview goes with the tool";
 
   // The design changed after the preview was shown: Done computes again, over the design as it is.
   controller->Undo();
