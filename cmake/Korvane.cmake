@@ -25,6 +25,8 @@ endif()
 function(korvane_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # The admin menu is a library of its own, built into internal builds only.
+  list(FILTER sources EXCLUDE REGEX "/AdminMenu/")
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC korvane_options ${ARG_DEPS})

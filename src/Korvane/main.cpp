@@ -14,6 +14,9 @@
 #include "AppLogic/App/StartupServices.h"
 #include "AppLogic/Onboarding/OnboardingFlowController.h"
 #include "AppLogic/Workspace/WorkspaceStorageService.h"
+#if KORVANE_INTERNAL_BUILD
+#include "Korvane/AdminMenu/AdminMenuDialog.h"
+#endif
 #include "Korvane/Dashboard/DashboardPage.h"
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Settings/SettingsContentDialog.h"
@@ -61,6 +64,9 @@ int Run(int argc, char** argv) {
 
   Korvane::App::StartupServices::Current().WorkspaceStorage = std::make_shared<Korvane::Workspace::WorkspaceStorageService>();
   Korvane::App::StartupServices::Current().OnboardingFlow = std::make_shared<Korvane::Onboarding::OnboardingFlowController>();
+#if KORVANE_INTERNAL_BUILD
+  Korvane::App::StartupServices::Current().AdminMenu = std::make_shared<Korvane::AdminMenu::AdminMenuService>();
+#endif
   Korvane::Shell::App app;
   app.SetReleaseInstance([&instance] { instance.Release(); });
   auto handOver = instance.ActivationReceived.Subscribe(

@@ -26,9 +26,10 @@ std::optional<Color> MTColorPaletteManager::GetColorAtIndex(std::int32_t index) 
 }
 
 MTModelEditor::MTModelEditor() {
-  _defaultSnapshotConfig.sqlBackupStepPageCount = 256;
-  _defaultSnapshotConfig.binaryCopyChunkSizeBytes = 4 * 1024 * 1024;
-  _defaultSnapshotConfig.iterationDurationLimitMs = 200;
+  // Values the admin menu's snapshot tuning offers, so that each of its sections shows the default.
+  _defaultSnapshotConfig.sqlBackupStepPageCount = 1024;
+  _defaultSnapshotConfig.binaryCopyChunkSizeBytes = 1024 * 1024;
+  _defaultSnapshotConfig.iterationDurationLimitMs = 100;
   _defaultSnapshotConfig.maxResetCount = 3;
   _selectionChanged = _selection->Changed.Subscribe([this] { HasSelectionChanged.Raise(!_selection->IsEmpty(), true, false); });
   _zebraChanged = _viewState->CurvatureVisualizationChanged.Subscribe(

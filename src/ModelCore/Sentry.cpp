@@ -1,5 +1,7 @@
 #include "ModelCore/Sentry.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <mutex>
 
 #include "ModelCore/NativeCallLog.h"
@@ -19,6 +21,28 @@ void Sentry::InitializeSentry(const std::string& userId, const std::string& envi
   gUserId = userId;
   gEnvironment = environment;
   gSuspended = false;
+}
+
+void Sentry::GenerateCrash() {
+  NativeCallLog::Record("Sentry.GenerateCrash");
+  // Address 16 is never mapped: the write faults.
+  *reinterpret_cast<volatile int*>(static_cast<std::uintptr_t>(16)) = 1;
+  std::abort();  // not reached
+}
+
+void Sentry::GenerateFastFailCrash() {
+  NativeCallLog::Record("Sentry.GenerateFastFailCrash");
+  std::abort();
+}
+
+void Sentry::GenerateNonFatalError() {
+  NativeCallLog::Record("Sentry.GenerateNonFatalError");
+  NonFatalErrorRaised().Raise(kNonFatalErrorMessage);
+}
+
+Korvane::Event<const std::string&>& Sentry::NonFatalErrorRaised() {
+  static Korvane::Event<const std::string&> raised;
+  return raised;
 }
 
 void Sentry::SuspendSentry() {

@@ -92,6 +92,19 @@ class LayeringTest(unittest.TestCase):
         self.assertFinds({"AppLogic/Foundation/Planted.h": '#include "AppLogic/Preferences/UserPreferences.h"\n'},
                          "area Foundation includes")
 
+    def test_the_admin_menu_is_included_only_by_itself_and_main(self):
+        self.assertFinds({
+            "AppLogic/AdminMenu/SyncAdminPageViewModel.h": '#include "AppLogic/Preferences/UserPreferences.h"\n',
+            "Korvane/AdminMenu/AdminMenuDialog.cpp": '#include "AppLogic/AdminMenu/SyncAdminPageViewModel.h"\n',
+            "Korvane/main.cpp": '#include "Korvane/AdminMenu/AdminMenuDialog.h"\n',
+        })
+        self.assertFinds(
+            {"Korvane/Shell/App.cpp": '#include "Korvane/AdminMenu/AdminMenuDialog.h"\n'},
+            'Korvane/Shell/App.cpp:1: "Korvane/AdminMenu/AdminMenuDialog.h" of the admin menu is included outside it')
+        self.assertFinds(
+            {"AppLogic/App/Planted.cpp": '#include "AppLogic/AdminMenu/SyncAdminPageViewModel.h"\n'},
+            "of the admin menu is included outside it")
+
     def test_an_area_the_table_does_not_name_is_found(self):
         self.assertFinds({"AppLogic/Unlisted/Thing.h": '#include "Core/Event.h"\n'},
                          "AppLogic/Unlisted: the area is not in check-layering's area table")

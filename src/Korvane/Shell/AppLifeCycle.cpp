@@ -20,6 +20,7 @@
 #include "Korvane/Dashboard/DashboardPage.h"
 #include "Korvane/Shell/App.h"
 #include "ModelCore/MTKorvaAppConfig.h"
+#include "ModelCore/Sentry.h"
 #include "Platform.UI/ContentDialog.h"
 #include "Platform.UI/Frame.h"
 #include "Platform.UI/Window.h"
@@ -155,6 +156,10 @@ void App::InstallCrashReportingHooks() {
   };
   Korvane::Diagnostics::ErrorReporter::SetCrashContextProvider([sources] { return Korvane::Diagnostics::GatherCrashContext(sources); });
   Korvane::Diagnostics::ErrorReporter::SetExitApplication([this] { ExitApplication(EXIT_FAILURE); });
+  // The component's non-fatal errors go out as handled ones.
+  _subscriptions.push_back(ModelCore::Sentry::NonFatalErrorRaised().Subscribe([](const std::string& message) {
+    Korvane::Diagnostics::ErrorReporter::CaptureException(std::make_exception_ptr(std::runtime_error(message)));
+  }));
 }
 
 void App::CreateGlobalInputHooks() {

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string_view>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Platform.UI/Texts.h"
+#include "Platform.UI/ToggleSwitch.h"
+
+namespace Korvane::AdminMenu::Pages {
+
+// The rows the admin pages are made of: a caption beside its switch, a button on its own line.
+inline Platform::UI::ToggleSwitch* AddSwitchRow(QVBoxLayout* layout, QWidget* parent, std::string_view key, const char* name) {
+  auto* row = new QHBoxLayout();
+  auto* caption = new QLabel(Platform::UI::Tr(key), parent);
+  caption->setWordWrap(true);
+  row->addWidget(caption, 1);
+  auto* toggle = new Platform::UI::ToggleSwitch(parent);
+  toggle->setObjectName(name);
+  toggle->setAccessibleName(Platform::UI::Tr(key));
+  row->addWidget(toggle);
+  layout->addLayout(row);
+  return toggle;
+}
+
+inline QPushButton* AddButtonRow(QVBoxLayout* layout, QWidget* parent, std::string_view key, const char* name) {
+  auto* row = new QHBoxLayout();
+  auto* button = new QPushButton(Platform::UI::Tr(key), parent);
+  button->setObjectName(name);
+  row->addWidget(button);
+  row->addStretch(1);
+  layout->addLayout(row);
+  return button;
+}
+
+inline QLabel* AddHeading(QVBoxLayout* layout, QWidget* parent, std::string_view key) {
+  auto* heading = new QLabel(Platform::UI::Tr(key), parent);
+  heading->setProperty("textRole", "caption");
+  layout->addSpacing(6);
+  layout->addWidget(heading);
+  return heading;
+}
+
+}  // namespace Korvane::AdminMenu::Pages

@@ -1,0 +1,151 @@
+#include "Korvane/AdminMenu/AdminMenuDialog.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "AppLogic/AdminMenu/DeveloperAdminPageViewModel.h"
+#include "AppLogic/Preferences/UserPreferences.h"
+#include "Korvane/AdminMenu/Pages/DeveloperAdminPage.h"
+#include "Korvane/AdminMenu/Pages/SyncAdminPage.h"
+#include "Korvane/AdminMenu/Pages/UmsAdminPage.h"
+#include "Platform.UI/Frame.h"
+#include "Platform.UI/ToggleSwitch.h"
+#include "TestSupport/LoopbackServer.h"
+#include "TestSupport/ScopedEnvironment.h"
+#include "tests/Korvane/Dashboard/DashboardTestFixture.h"
+
+namespace Korvane::Testing {
+namespace {
+
+using AdminMenu::AdminMenuDialog;
+using AdminMenu::AdminPages;
+namespace Pages = AdminMenu::Pages;
+
+// The dashboard, signed in, with the menu registered as main() registers it.
+class AdminMenuDialogTest : public DashboardTest {
+protected:
+  void SetUp() override {
+    DashboardTest::SetUp();
+    environment.Set("KORVANE_BETA_UMS_API_URL", server.BaseUrl().c_str());
+    App::StartupServices::Current().AdminMenu = std::make_shared<AdminMenu::AdminMenuService>();
+  }
+  void TearDown() override {
+    App::StartupServices::Current().AdminMenu.reset();
+    DashboardTest::TearDown();
+  }
+  AdminMenuDialog* Menu() { return qobject_cast<AdminMenuDialog*>(OpenDialog()); }
+  AdminMenuDialog* OpenMenu() {
+    app->ShowAdminMenu();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return Menu() != nullptr; }));
+    return Menu();
+  }
+  template <typename T>
+  static T* Shown(AdminMenuDialog* menu) {
+    return qobject_cast<T*>(menu->ContentFrame->Content());
+  }
+
+  ScopedEnvironment environment;
+  // The user service takes the app properties and knows nothing else.
+  LoopbackServer server{[](const httplib::Request& request, httplib::Response& response) {
+    if (request.path.ends_with("/app-properties")) {
+      response.status = 200;
+      response.set_content("null", "application/json");
+    } else {
+      response.status = 404;
+    }
+  }};
+};
+
+TEST_F(AdminMenuDialogTest, OpensOnTheUserServicePageAndEachSelectionBuildsItsPageAfresh) {
+  Start(0);
+  auto* menu = OpenMenu();
+  ASSERT_NE(menu, nullptr);
+  // Eleven entries in their order; those without a page in this build are greyed.
+  std::vector<std::string> entries;
+  for (int i = 0; i < menu->NavView->count(); ++i) {
+    auto* entry = menu->NavView->item(i);
+    entries.push_back(entry->data(Qt::AccessibleTextRole).toString().toStdString() +
+                      ((entry->flags() & Qt::ItemIsEnabled) ? "" : " -"));
+  }
+  EXPECT_EQ(entries, (std::vector<std::string>{"UMS", "OnboardingFlow -", "OnboardingTutorial -", "PostOnboarding -",
+                                               "RemoteConfiguration -", "User -", "Sync", "Developer", "Camera -",
+                                               "Info -", "Localization -"}));
+  auto* ums = Shown<Pages::UmsAdminPage>(menu);
+  ASSERT_NE(ums, nullptr);
+  EXPECT_NE(ums->ViewModel(), nullptr);
+  EXPECT_EQ(menu->PaneTitle->text(), menu->EntryOf(AdminPages::UMS)->text());
+
+  // Off the editor the developer page has no component: its native controls are off.
+  menu->NavView->setCurrentItem(menu->EntryOf(AdminPages::Developer));
+  auto* developer = Shown<Pages::DeveloperAdminPage>(menu);
+  ASSERT_NE(developer, nullptr);
+  EXPECT_FALSE(developer->CapturingUserEventsSwitch->isEnabled());
+  EXPECT_FALSE(developer->GenerateCrashButton->isEnabled());
+  EXPECT_FALSE(developer->GenerateNonFatalErrorButton->isEnabled());
+  EXPECT_TRUE(developer->GenerateExceptionButton->isEnabled());
+  EXPECT_EQ(developer->ServiceEnvironmentList->currentText(), "No override (Beta)");
+  auto firstDeveloper = developer->ViewModel();
+
+  menu->NavView->setCurrentItem(menu->EntryOf(AdminPages::Sync));
+  auto* sync = Shown<Pages::SyncAdminPage>(menu);
+  ASSERT_NE(sync, nullptr);
+  EXPECT_EQ(sync->SyncVisibleList->currentText(), "Null");
+
+  // A value changed elsewhere shows when the entry is chosen again.
+  Preferences::UserPreferences::SetGltfExportEnabled(true);
+  menu->NavView->setCurrentItem(menu->EntryOf(AdminPages::Developer));
+  developer = Shown<Pages::DeveloperAdminPage>(menu);
+  ASSERT_NE(developer, nullptr);
+  EXPECT_NE(developer->ViewModel(), firstDeveloper);
+  EXPECT_TRUE(developer->GltfExportSwitch->isChecked());
+
+  // A greyed entry and a value that names none show nothing.
+  EXPECT_FALSE(menu->ShowPage(AdminPages::Camera));
+  EXPECT_THROW(menu->ShowPage(static_cast<AdminPages>(42)), std::invalid_argument);
+  EXPECT_EQ(Shown<Pages::DeveloperAdminPage>(menu), developer);
+}
+
+TEST_F(AdminMenuDialogTest, ASwitchIsStoredTheMomentItChanges) {
+  Start(0);
+  auto* menu = OpenMenu();
+  ASSERT_NE(menu, nullptr);
+  menu->NavView->setCurrentItem(menu->EntryOf(AdminPages::Sync));
+  auto* sync = Shown<Pages::SyncAdminPage>(menu);
+  ASSERT_NE(sync, nullptr);
+  sync->ForceOptOutAlertSwitch->click();
+  EXPECT_TRUE(Preferences::UserPreferences::ForceSyncOptOutAlert());
+  sync->SyncVisibleList->setCurrentIndex(2);
+  EXPECT_EQ(Preferences::UserPreferences::IsSyncVisible(), true);
+}
+
+TEST_F(AdminMenuDialogTest, CloseStartsOneAppPropertiesSyncUnlessTheUserServicePageSaysNo) {
+  const std::string properties = "/users/u1/app-properties";
+  Start(0);
+  // The start's own sync, after the profile, goes first.
+  ProcessEventsUntil([&] { return server.RequestCount(properties) == 1; }, 5000);
+  RunEventsFor(300);
+  const auto started = server.RequestCount(properties);
+  auto* menu = OpenMenu();
+  ASSERT_NE(menu, nullptr);
+  auto* ums = Shown<Pages::UmsAdminPage>(menu);
+  ASSERT_NE(ums, nullptr);
+  ums->UserPropertiesSyncStateList->setCurrentIndex(0);  // No
+  EXPECT_EQ(Preferences::UserPreferences::AdminUMSSyncAppProperties(), Preferences::AdminUMSAppPropertiesSyncState::No);
+  menu->CloseButton()->click();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Menu() == nullptr; }));
+  RunEventsFor(300);
+  EXPECT_EQ(server.RequestCount(properties), started);
+
+  Preferences::UserPreferences::SetAdminUMSSyncAppProperties(Preferences::AdminUMSAppPropertiesSyncState::Yes);
+  menu = OpenMenu();
+  ASSERT_NE(menu, nullptr);
+  menu->CloseButton()->click();
+  EXPECT_TRUE(ProcessEventsUntil([&] { return server.RequestCount(properties) == started + 1; }, 20000));
+  RunEventsFor(300);
+  EXPECT_EQ(server.RequestCount(properties), started + 1);
+}
+
+}  // namespace
+}  // namespace Korvane::Testing
