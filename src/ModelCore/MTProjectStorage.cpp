@@ -174,6 +174,11 @@ std::unordered_set<std::string> FolderNames(const fs::path& folder) {
   return names;
 }
 
+void MarkLocalChange(ProjectRecord& record) {
+  record.hasLocalChange = true;
+  ++record.localChangeSeq;
+}
+
 class ProjectMetadata final : public IMTProjectMetadata {
 public:
   ProjectMetadata(ProjectRecord record, const fs::path& thumbnailsFolder) : _record(std::move(record)) {
@@ -190,6 +195,7 @@ public:
   std::optional<std::int64_t> ProjectVersion() const override { return _record.version; }
   const MTProjectThumbnails& Thumbnails() const override { return _thumbnails; }
   bool IsTemporary() const override { return _record.temporary; }
+  bool HasLocalChange() const override { return _record.hasLocalChange; }
 
   const ProjectRecord& Record() const { return _record; }
 
@@ -551,11 +557,17 @@ void ProjectStorage::SetLastModifiedAt(const MTProjectID& id, DateTimeOffset tim
 }
 
 bool ProjectStorage::RenameProject(const MTProjectID& id, const std::string& title) {
-  return Change(id, [&](ProjectRecord& record) { record.title = title; });
+  return Change(id, [&](ProjectRecord& record) {
+    record.title = title;
+    MarkLocalChange(record);
+  });
 }
 
 void ProjectStorage::UpdateChangedProject(const MTProjectID& id) {
-  Change(id, [](ProjectRecord& record) { record.touched = DateTimeOffset::Now(); });
+  Change(id, [](ProjectRecord& record) {
+    record.touched = DateTimeOffset::Now();
+    MarkLocalChange(record);
+  });
 }
 
 void ProjectStorage::SetProjectVersion(const MTProjectID& id, std::optional<std::int64_t> version) {

@@ -51,6 +51,8 @@ public:
   virtual std::optional<std::int64_t> ProjectVersion() const = 0;
   virtual const MTProjectThumbnails& Thumbnails() const = 0;
   virtual bool IsTemporary() const = 0;
+  // Edited or renamed here since its last upload.
+  virtual bool HasLocalChange() const = 0;
 };
 
 // Access to one design. A design has at most one valid read-write token at a time.
@@ -92,7 +94,7 @@ public:
   virtual void SetLastModifiedAt(const MTProjectID& id, Korvane::DateTimeOffset time) = 0;
   virtual bool RenameProject(const MTProjectID& id, const std::string& title) = 0;
   virtual void DeleteProject(const MTProjectID& id) = 0;
-  // Marks the design as changed now.
+  // Marks the design as changed now, and changed locally since its last upload.
   virtual void UpdateChangedProject(const MTProjectID& id) = 0;
   virtual void SetProjectVersion(const MTProjectID& id, std::optional<std::int64_t> version) = 0;
   // Keeps copies of both image files; an empty path keeps that side as it is.

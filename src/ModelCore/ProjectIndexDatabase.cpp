@@ -20,13 +20,14 @@ constexpr const char* kSchema =
     " touched_ms INTEGER NOT NULL, touched_offset_min INTEGER NOT NULL,"
     " version INTEGER, temporary INTEGER NOT NULL,"
     " light_thumbnail TEXT NOT NULL, dark_thumbnail TEXT NOT NULL,"
-    " document_pending INTEGER NOT NULL DEFAULT 0)";
+    " document_pending INTEGER NOT NULL DEFAULT 0,"
+    " has_local_change INTEGER NOT NULL DEFAULT 0, local_change_seq INTEGER NOT NULL DEFAULT 0)";
 
 void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
   sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-// Binds ?2 … ?10: every column but the id.
+// Binds ?2 … ?12: every column but the id.
 void BindFields(sqlite3_stmt* statement, const ProjectRecord& record) {
   BindText(statement, 2, record.title);
   if (record.owner)
@@ -43,6 +44,8 @@ void BindFields(sqlite3_stmt* statement, const ProjectRecord& record) {
   BindText(statement, 8, record.lightThumbnail);
   BindText(statement, 9, record.darkThumbnail);
   sqlite3_bind_int(statement, 10, record.documentPending ? 1 : 0);
+  sqlite3_bind_int(statement, 11, record.hasLocalChange ? 1 : 0);
+  sqlite3_bind_int64(statement, 12, record.localChangeSeq);
 }
 
 // Runs a prepared statement once; answers whether it finished.
@@ -70,23 +73,27 @@ bool ProjectIndexDatabase::Prepare() {
   auto prepare = [&](const char* sql, sqlite3_stmt*& statement) {
     return sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) == SQLITE_OK;
   };
-  // An index written before designs were marked pending has every column but that one.
-  auto hasPendingColumn = [&] {
+  // An index written by an older version lacks the columns added since.
+  auto hasColumn = [&](const std::string& column) {
     sqlite3_stmt* probe = nullptr;
-    const bool has = sqlite3_prepare_v2(_db, "SELECT document_pending FROM projects LIMIT 0", -1, &probe, nullptr) == SQLITE_OK;
+    const std::string sql = "SELECT " + column + " FROM projects LIMIT 0";
+    const bool has = sqlite3_prepare_v2(_db, sql.c_str(), -1, &probe, nullptr) == SQLITE_OK;
     sqlite3_finalize(probe);
     return has;
   };
-  return Exec(kSchema) &&
-         (hasPendingColumn() ||
-          Exec("ALTER TABLE projects ADD COLUMN document_pending INTEGER NOT NULL DEFAULT 0")) &&
+  auto ensureColumn = [&](const std::string& column, const std::string& declaration) {
+    return hasColumn(column) || Exec(("ALTER TABLE projects ADD COLUMN " + column + " " + declaration).c_str());
+  };
+  return Exec(kSchema) && ensureColumn("document_pending", "INTEGER NOT NULL DEFAULT 0") &&
+         ensureColumn("has_local_change", "INTEGER NOT NULL DEFAULT 0") &&
+         ensureColumn("local_change_seq", "INTEGER NOT NULL DEFAULT 0") &&
          prepare("INSERT INTO projects (id, title, owner, touched_ms, touched_offset_min, version, temporary,"
-                 " light_thumbnail, dark_thumbnail, document_pending)"
-                 " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+                 " light_thumbnail, dark_thumbnail, document_pending, has_local_change, local_change_seq)"
+                 " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
                  _insert) &&
          prepare("UPDATE projects SET title = ?2, owner = ?3, touched_ms = ?4, touched_offset_min = ?5,"
                  " version = ?6, temporary = ?7, light_thumbnail = ?8, dark_thumbnail = ?9,"
-                 " document_pending = ?10 WHERE id = ?1",
+                 " document_pending = ?10, has_local_change = ?11, local_change_seq = ?12 WHERE id = ?1",
                  _update) &&
          prepare("DELETE FROM projects WHERE id = ?1", _delete) &&
          prepare("UPDATE projects SET owner = ?1 WHERE owner IS NULL AND temporary = 0", _assign);
@@ -129,7 +136,8 @@ std::optional<std::vector<ProjectRecord>> ProjectIndexDatabase::LoadAll() {
   sqlite3_stmt* select = nullptr;
   int rc = sqlite3_prepare_v2(_db,
                               "SELECT rowid, id, title, owner, touched_ms, touched_offset_min, version, temporary,"
-                              " light_thumbnail, dark_thumbnail, document_pending FROM projects ORDER BY rowid",
+                              " light_thumbnail, dark_thumbnail, document_pending, has_local_change, local_change_seq"
+                              " FROM projects ORDER BY rowid",
                               -1, &select, nullptr);
   std::vector<ProjectRecord> records;
   if (rc == SQLITE_OK) {
@@ -146,6 +154,8 @@ std::optional<std::vector<ProjectRecord>> ProjectIndexDatabase::LoadAll() {
       record.lightThumbnail = std::string(SqliteDatabase::ColumnText(select, 8));
       record.darkThumbnail = std::string(SqliteDatabase::ColumnText(select, 9));
       record.documentPending = sqlite3_column_int(select, 10) != 0;
+      record.hasLocalChange = sqlite3_column_int(select, 11) != 0;
+      record.localChangeSeq = sqlite3_column_int64(select, 12);
       records.push_back(std::move(record));
     }
   }

@@ -28,6 +28,9 @@ struct ProjectRecord {
   std::string darkThumbnail;
   // Made, but its document may not be written yet: the next start drops it if it has none.
   bool documentPending = false;
+  // Changed here since the last upload; the counter grows with every change.
+  bool hasLocalChange = false;
+  std::int64_t localChangeSeq = 0;
 };
 
 // The project storage's index: one SQLite row per design. Every write is its own transaction

@@ -742,3 +742,35 @@ TEST_F(ProjectStorageTest, VersionReadersReadOnlyTheHeaderLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// An edit or a rename marks the design changed locally; the mark survives a restart, also of an
+// index written before the mark existed.
+TEST_F(ProjectStorageTest, EditsAndRenamesMarkALocalChangeThatPersists) {
+  fs::create_directories(support);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((support / MTProjectStorage::kDatabaseFileName).c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE projects(id TEXT NOT NULL UNIQUE, title TEXT NOT NULL, owner TEXT,"
+                         " touched_ms INTEGER NOT NULL, touched_offset_min INTEGER NOT NULL, version INTEGER,"
+                         " temporary INTEGER NOT NULL, light_thumbnail TEXT NOT NULL, dark_thumbnail TEXT NOT NULL)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  auto storage = Open();
+  const auto edited = Made(storage->CreateProject("u1"));
+  const auto renamed = Made(storage->CreateProject("u1"));
+  const auto untouched = Made(storage->CreateProject("u1"));
+  EXPECT_FALSE(storage->GetProject(edited)->HasLocalChange());
+  storage->UpdateChangedProject(edited);
+  EXPECT_TRUE(storage->RenameProject(renamed, "New"));
+  storage->SetProjectVersion(untouched, 7);  // not an edit
+  storage = Reopen();
+  EXPECT_TRUE(storage->GetProject(edited)->HasLocalChange());
+  EXPECT_TRUE(storage->GetProject(renamed)->HasLocalChange());
+  EXPECT_FALSE(storage->GetProject(untouched)->HasLocalChange());
+}
+
+}  // namespace

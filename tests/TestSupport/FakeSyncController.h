@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,23 @@ public:
     IsVisibleChanged.Raise(value);
   }
   bool IsInEditorSyncEnabled() const override { return inEditorSyncEnabled; }
+  Sync::GlobalSyncState GlobalSyncState() const override { return globalState; }
+  void RestartSyncIfNeeded() override { calls.push_back("RestartSyncIfNeeded"); }
+  void TriggerSync() override { calls.push_back("TriggerSync"); }
+  void ResolveConflictForProject(const ModelCore::MTProjectID& id, ModelCore::SyncConflictResolutionStrategy strategy,
+                                 const std::string& duplicateName) override {
+    calls.push_back("ResolveConflict " + id.Value + " " + std::to_string(static_cast<int>(strategy)) + " " +
+                    duplicateName);
+  }
+  void StopObservingInEditorSyncStateChangesForAll() override { calls.push_back("StopObservingAll"); }
+  std::optional<Sync::InEditorSyncState> GetInEditorSyncStateForProject(const ModelCore::MTProjectID&) const override {
+    return inEditorState;
+  }
+  Task<Sync::ProjectSnapshotAnswer> CreateSnapshotForProject(const ModelCore::MTProjectID& id, bool,
+                                                             std::shared_ptr<ModelCore::IMTCancellationToken>) override {
+    calls.push_back("CreateSnapshot " + id.Value);
+    co_return Sync::ProjectSnapshotAnswer{nullptr, ModelCore::ProjectSnapshotError::NotOpenInStorage};
+  }
   void AddSnapshotProviderForProject(const ModelCore::MTProjectID& id,
                                      std::shared_ptr<Sync::IProjectSnapshotProvider> provider) override {
     calls.push_back("AddSnapshotProvider " + id.Value);
@@ -52,6 +70,8 @@ public:
   bool visible = true;
   bool inEditorSyncEnabled = true;
   bool active = false;
+  Sync::GlobalSyncState globalState;
+  std::optional<Sync::InEditorSyncState> inEditorState;
   std::vector<ModelCore::MTProjectID> triggered;
   std::vector<bool> sets;
   std::vector<std::string> calls;
