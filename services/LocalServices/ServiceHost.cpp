@@ -22,7 +22,9 @@
 #include "CrashReportStore.h"
 #include "FormFields.h"
 #include "Crypto.h"
+#include "Replies.h"
 #include "ServiceStore.h"
+#include "SyncStore.h"
 
 namespace Korvane::LocalServices {
 
@@ -236,11 +238,18 @@ std::size_t BodyLimit(std::string_view method, std::string_view path) {
 
 }  // namespace
 
+void ReplyJson(Response& response, const nlohmann::json& body, int status) { Json(response, body, status); }
+void ReplyJsonError(Response& response, int status, const std::string& code, const std::string& message) {
+  JsonError(response, status, code, message);
+}
+std::optional<std::string> RequestBearerToken(const Request& request) { return BearerToken(request); }
+
 ServiceHost::ServiceHost(ServiceOptions options) : _options(std::move(options)) {
   if (!_options.Clock) _options.Clock = SystemSeconds;
   if (_options.DataDir.empty()) throw std::runtime_error("No data folder given");
   PrepareDataFolder(_options.DataDir);
   _store = std::make_unique<ServiceStore>(_options.DataDir / "local-services.db", _options.Clock);
+  _sync = std::make_unique<SyncStore>(_options.DataDir / "local-services.db", _options.Clock);
   _crashReports = std::make_unique<CrashReportStore>(_options.DataDir / "crash-reports", _options.MaxCrashReports);
   _crashReportKey = _store->CrashReportKey();
   _dummyPasswordHash = HashPassword(RandomToken(), _options.PasswordHashIterations);
@@ -335,6 +344,10 @@ void ServiceHost::Route() {
   server.Get("/profile-with-device", bind(&ServiceHost::Profile));
   server.Put(R"(/users/([^/]+)/app-properties)", bind(&ServiceHost::AppProperties));
   server.Post(R"(/api/([^/]+)/envelope/?)", bind(&ServiceHost::Envelope));
+  server.Get("/sync/v1/designs", bind(&ServiceHost::SyncList));
+  server.Post("/sync/v1/designs", bind(&ServiceHost::SyncCreate));
+  server.Put(R"(/sync/v1/designs/([^/]+))", bind(&ServiceHost::SyncCommit));
+  server.Delete(R"(/sync/v1/designs/([^/]+))", bind(&ServiceHost::SyncDelete));
   server.Get("/login/app", bind(&ServiceHost::HandoffPage));
   server.Post("/login/app", bind(&ServiceHost::HandoffForm));
   server.Get("/account", bind(&ServiceHost::AccountPage));

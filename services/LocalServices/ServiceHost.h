@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "RequestLimits.h"
@@ -18,6 +19,7 @@ struct Response;
 namespace Korvane::LocalServices {
 
 class ServiceStore;
+class SyncStore;
 class CrashReportStore;
 
 // OWASP's figure for PBKDF2-HMAC-SHA256.
@@ -35,7 +37,7 @@ struct ServiceOptions {
   RequestLimits Limits;
 };
 
-// The user service, the account pages and the crash-report endpoint on 127.0.0.1, never on a
+// The user service, the account pages, synced designs and the crash-report endpoint on 127.0.0.1, never on a
 // wildcard address. Requests whose Host header names anything but this loopback address are
 // refused (DNS rebinding); bad input gets a 4xx with a JSON error body (an HTML page on the
 // account pages).
@@ -79,10 +81,17 @@ private:
   void HandoffForm(const httplib::Request& request, httplib::Response& response);
   void AccountPage(const httplib::Request& request, httplib::Response& response);
   void AccountSignOut(const httplib::Request& request, httplib::Response& response);
+  // Synced designs, for the user of a sync-audience token (SyncRoutes.cpp).
+  std::optional<std::int64_t> SyncUser(const httplib::Request& request, httplib::Response& response);
+  void SyncList(const httplib::Request& request, httplib::Response& response);
+  void SyncCreate(const httplib::Request& request, httplib::Response& response);
+  void SyncCommit(const httplib::Request& request, httplib::Response& response);
+  void SyncDelete(const httplib::Request& request, httplib::Response& response);
   std::string SafeRedirect(const std::string& target) const;
 
   ServiceOptions _options;
   std::unique_ptr<ServiceStore> _store;
+  std::unique_ptr<SyncStore> _sync;
   std::unique_ptr<CrashReportStore> _crashReports;
   std::unique_ptr<httplib::Server> _server;
   std::string _crashReportKey;
