@@ -35,6 +35,12 @@ public:
   virtual ~IMTDrawingItemsHandler() = default;
   // Calls `answer` once, after this call has returned.
   virtual void GetDrawingItems(DrawingItemsDelegate answer) = 0;
+  // The drawings that show a selected body; calls `answer` once, after this call has returned.
+  // Handlers of a design without drawings answer none.
+  using RelatedDrawingsDelegate = std::function<void(std::vector<MTDrawingID>)>;
+  virtual void GetRelatedDrawingsForBodiesInCurrentSelection(RelatedDrawingsDelegate answer) {
+    if (answer) MTAsyncQueue::RunOnUIThread([answer = std::move(answer)] { answer({}); });
+  }
 };
 
 // The drawing editor.

@@ -62,6 +62,8 @@ public:
   virtual std::shared_ptr<IMTDrawingsEditor> GetDrawingsEditor() { return nullptr; }
   // Answered by ActiveEditorStateChanged, also when `editor` is active already.
   virtual void SetActiveEditor(EditorType) {}
+  // Removes a drawing of the open design; `deletedManually` tells whether the user chose it.
+  virtual void DeleteDrawing(const MTDrawingID&, bool /*deletedManually*/) {}
   // From now on changes of the open design are reported through ProjectHasChanged.
   virtual void ObserveCurrentProjectChanged() {}
   // Calls `answer` once: a copy of the open design, or why there is none.

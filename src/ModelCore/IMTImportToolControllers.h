@@ -118,3 +118,19 @@ struct Korvane::EnumTable<ModelCore::ImageToolControllerPhase> {
   }};
   static constexpr E Last = E::Dismiss;
 };
+
+template <>
+struct Korvane::EnumTable<ModelCore::ModalToolActionFlags> {
+  using E = ModelCore::ModalToolActionFlags;
+  static constexpr std::string_view TypeName = "ModelCore.ModalToolAction";
+  static constexpr bool IsFlags = true;
+  static constexpr std::array<EnumMember<E>, 7> Members{{
+      {E::Done, "Done"},
+      {E::Next, "Next"},
+      {E::Preferences, "Preferences"},
+      {E::SelectMode, "SelectMode"},
+      {E::Switch, "Switch"},
+      {E::Cancel, "Cancel"},
+      {E::Delete, "Delete"},
+  }};
+};

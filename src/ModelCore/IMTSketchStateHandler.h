@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Event.h"
+#include "ModelCore/IMTToolControllers.h"
 
 namespace ModelCore {
 
@@ -11,6 +12,8 @@ public:
   virtual bool IsSketching() const = 0;
 
   Korvane::Event<bool> NormalToSketchVisibilityChanged;
+  // Off, waiting for a plane, or on a plane.
+  Korvane::Event<SketchState> SketchStateChanged;
 };
 
 }  // namespace ModelCore

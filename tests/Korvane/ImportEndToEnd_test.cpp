@@ -127,7 +127,7 @@ protected:
     ImporterFixture::SetUp();
     // The stand-in's own tools and drawing in place of the scripted ones.
     _tools = std::make_shared<RecordingTools>(controller->ToolsController(), controller->Calls);
-    page->Handler = ToolControllers::ToolHandler::Create(_tools, modelEditor, page);
+    page->Handler = MakeToolHandler(_tools, modelEditor, page);
     _drawings = controller->DrawingsEditor();
     page->Drawings->Real = _drawings.get();
     Platform::AppModel::BitmapCodec::SetCurrent(std::make_shared<Platform::UI::QtBitmapCodec>());

@@ -106,7 +106,8 @@ void EditorPageViewModel::Construct(std::shared_ptr<ModelCore::IMTCommandStore> 
   _subscriptions.push_back(_overlayVM->UIConfigurationChanged.Subscribe([weak] {
     if (auto self = weak.lock()) self->UpdateMenuButtonEnabledStates();
   }));
-  if (auto toolHandler = _overlayVM->ToolHandler())
+  _toolHandler = ToolControllers::ToolHandler::Create(_editorController, _overlayVM, _commandStore);
+  if (auto toolHandler = _toolHandler)
     _subscriptions.push_back(toolHandler->ToolChanged.Subscribe([weak] {
       if (auto self = weak.lock()) self->OnToolHandlerToolChanged();
     }));
@@ -149,7 +150,7 @@ void EditorPageViewModel::Construct(std::shared_ptr<ModelCore::IMTCommandStore> 
       if (callback) callback();
       return;
     }
-    if (auto toolHandler = self->_overlayVM->ToolHandler()) toolHandler->CloseTools();
+    if (auto toolHandler = self->_toolHandler) toolHandler->CloseTools();
     self->_editorController->CloseProject(std::move(callback));
   });
 
@@ -286,13 +287,13 @@ bool EditorPageViewModel::CanShowCommandSearchOrProjectSidebar() const {
 }
 
 bool EditorPageViewModel::IsInVisualization() const {
-  auto toolHandler = _overlayVM ? _overlayVM->ToolHandler() : nullptr;
+  auto toolHandler = _toolHandler;
   return toolHandler &&
          std::dynamic_pointer_cast<ToolControllers::VisualizationToolController>(toolHandler->MainToolController());
 }
 
 std::shared_ptr<ToolControllers::ToolHandler> EditorPageViewModel::ToolHandler() {
-  return _overlayVM ? _overlayVM->ToolHandler() : nullptr;
+  return _toolHandler;
 }
 
 std::shared_ptr<ModelCore::IMTDrawingsEditor> EditorPageViewModel::DrawingsEditor() {
@@ -358,7 +359,7 @@ void EditorPageViewModel::SetPopoverData(Overlay::PopoverData value) {
 void EditorPageViewModel::OnToolHandlerToolChanged() {
   OnPropertyChanged("IsInVisualization");
   _visualizationOpenedOnEmptyWorkspace.Reset();
-  auto toolHandler = _overlayVM->ToolHandler();
+  auto toolHandler = _toolHandler;
   _toolController = toolHandler ? toolHandler->MainToolController() : nullptr;
   if (auto visualization = std::dynamic_pointer_cast<ToolControllers::VisualizationToolController>(_toolController)) {
     std::weak_ptr<EditorPageViewModel> weak = weak_from_this();

@@ -27,6 +27,7 @@
 #include "AppLogic/Overlay/Items/ModelingSidebarViewModel.h"
 #include "AppLogic/Overlay/NewSideMenu/MenuBarFlyoutViewModels.h"
 #include "AppLogic/Overlay/OverlayViewModel.h"
+#include "AppLogic/ToolControllers/ToolHandler.h"
 #include "AppLogic/Overlay/PopoverData.h"
 #include "AppLogic/Overlay/PostOnboardingVideoPlayerViewModel.h"
 #include "AppLogic/ProjectSidebar/DrawingsSidebarViewModel.h"
@@ -325,6 +326,8 @@ private:
   std::shared_ptr<ImportExport::WorkspaceLoadingProgressTracker> _progressTracker;
   std::shared_ptr<ImportExport::Exporter> _exporter;
   std::shared_ptr<Overlay::OverlayViewModel> _overlayVM;
+  // Made with the overlay, for its tools; null while the component offers no tools controller.
+  std::shared_ptr<ToolControllers::ToolHandler> _toolHandler;
   std::shared_ptr<Drawings::DrawingsOverlayViewModel> _drawingsOverlayVM;
   std::shared_ptr<Onboarding::OnboardingViewModel> _onboardingVM;
   std::shared_ptr<Overlay::InfoBubble::InfoBubbleViewModel> _infoBubbleVM;

@@ -73,18 +73,18 @@ void EditorPageViewModel::SetUIAvailabilityForAreaSelection(bool isBeginning) {
 
 void EditorPageViewModel::LoadImage(ImportFinishedCallback importFinishedCallback, std::string pngBase64,
                                     std::int32_t width, std::int32_t height) {
-  if (auto handler = _overlayVM->ToolHandler())
+  if (auto handler = _toolHandler)
     handler->ChangeToImageTool(std::move(importFinishedCallback), std::move(pngBase64), width, height);
 }
 
 void EditorPageViewModel::LoadDrawing(ImportFinishedCallback importFinishedCallback, std::string path,
                                       std::string originalFileName) {
-  if (auto handler = _overlayVM->ToolHandler())
+  if (auto handler = _toolHandler)
     handler->ChangeToDrawingImportTool(std::move(path), std::move(originalFileName), std::move(importFinishedCallback));
 }
 
 void EditorPageViewModel::LoadSTLFile(ImportFinishedCallback importFinishedCallback, std::string path) {
-  if (auto handler = _overlayVM->ToolHandler()) handler->ChangeToSTLImportTool(std::move(path), std::move(importFinishedCallback));
+  if (auto handler = _toolHandler) handler->ChangeToSTLImportTool(std::move(path), std::move(importFinishedCallback));
 }
 
 void EditorPageViewModel::ExportActiveDrawing() {

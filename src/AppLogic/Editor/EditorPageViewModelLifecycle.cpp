@@ -73,7 +73,7 @@ void EditorPageViewModel::SetActiveEditor(EditorType newEditor) {
 
 void EditorPageViewModel::OnModelLoadedIntoCurrentWorkspace() {
   _commandStore->PerformActionOfCommand(ModelCore::CommandType::CommandType_DefaultView);
-  if (auto toolHandler = _overlayVM->ToolHandler()) toolHandler->DismissCurrentTool();
+  if (auto toolHandler = _toolHandler) toolHandler->DismissCurrentTool();
 }
 
 Task<void> EditorPageViewModel::BeforeClosingWorkspace() {
@@ -310,7 +310,7 @@ void EditorPageViewModel::ContinueOnboardingAfterInputDeviceSelection(const Onbo
 
 Task<void> EditorPageViewModel::OnVisualizationGetStartedDialogCloseButtonClick() {
   auto keepAlive = shared_from_this();
-  if (auto toolHandler = _overlayVM->ToolHandler()) co_await toolHandler->FinishCurrentToolAsync(ModelCore::ToolModality::Modal);
+  if (auto toolHandler = _toolHandler) co_await toolHandler->FinishCurrentToolAsync(ModelCore::ToolModality::Modal);
 }
 
 }  // namespace Korvane::Editor

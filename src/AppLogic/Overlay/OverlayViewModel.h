@@ -8,7 +8,6 @@
 #include "AppLogic/Overlay/IPopOverManager.h"
 #include "AppLogic/Overlay/InfoBubble/InfoBubbleViewModel.h"
 #include "AppLogic/Overlay/OverlayUIConfiguration.h"
-#include "AppLogic/ToolControllers/ToolHandler.h"
 #include "Core/Event.h"
 #include "ModelCore/IKorvaAppInterface.h"
 #include "ModelCore/IMTCommandStore.h"
@@ -17,8 +16,8 @@
 
 namespace Korvane::Overlay {
 
-// The modelling overlay. This starting form holds the tool handler, the overlay chrome (all of
-// it), the properties sidebar and the view switches it is told about; composing side menus,
+// The modelling overlay. This starting form holds the overlay chrome (all of it), the properties
+// sidebar and the view switches it is told about; composing side menus,
 // sidebars and bubbles from the content providers comes with the overlay view model itself.
 class OverlayViewModel : public IOverlayBase {
 public:
@@ -34,12 +33,7 @@ public:
         _dialogManager(std::move(dialogManager)),
         _commandStore(std::move(commandStore)),
         _onboardingHandler(std::move(onboardingHandler)),
-        _infoBubbleViewModel(std::move(infoBubbleViewModel)) {
-    auto controller = _app ? _app->GetEditorController() : nullptr;
-    auto modelEditor = controller ? controller->GetModelEditor() : nullptr;
-    if (auto tools = modelEditor ? modelEditor->GetToolsController() : nullptr)
-      _toolHandler = ToolControllers::ToolHandler::Create(tools, modelEditor, _dialogManager.lock());
-  }
+        _infoBubbleViewModel(std::move(infoBubbleViewModel)) {}
 
   // The bubble panel is a floating panel of the editor while modelling is active.
   void Reset() override {
@@ -63,8 +57,10 @@ public:
   // The editor's bubble queue.
   const std::shared_ptr<InfoBubble::InfoBubbleViewModel>& InfoBubbleViewModel() const { return _infoBubbleViewModel; }
 
-  // Null while the component offers no tools controller.
-  const std::shared_ptr<ToolControllers::ToolHandler>& ToolHandler() const { return _toolHandler; }
+  // The editor page's services, which the tool controllers use too.
+  std::shared_ptr<IPopOverManager> PopOverManager() const { return _popOverManager.lock(); }
+  std::shared_ptr<Layout::INonModalManager> NonModalManager() const { return _nonModalManager.lock(); }
+  std::shared_ptr<Dialogs::IDialogManager> DialogManager() const { return _dialogManager.lock(); }
 
   OverlayUIConfiguration UIConfiguration() const { return _uiConfiguration; }
   void SetUIConfiguration(OverlayUIConfiguration value) {
@@ -100,7 +96,6 @@ private:
   std::shared_ptr<ModelCore::IMTCommandStore> _commandStore;
   std::shared_ptr<ModelCore::IMTOnboardingHandler> _onboardingHandler;
   std::shared_ptr<InfoBubble::InfoBubbleViewModel> _infoBubbleViewModel;
-  std::shared_ptr<ToolControllers::ToolHandler> _toolHandler;
   std::shared_ptr<Layout::ISidebarViewModel> _propertiesSidebarVM;
   OverlayUIConfiguration _uiConfiguration = OverlayUIConfiguration::AllVisible;
   ModelCore::SideMenuLabelVisibilityMode _sideMenuLabelVisibility = ModelCore::SideMenuLabelVisibilityMode::Always;

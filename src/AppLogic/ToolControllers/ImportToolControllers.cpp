@@ -20,15 +20,17 @@ void ImportToolController::OnEndTool() {
 // ---- Drawing import ----
 
 DrawingImportToolController::DrawingImportToolController(
+    std::shared_ptr<ModelCore::IMTCommandStore> commandStore,
     std::shared_ptr<ModelCore::IMTDrawingImportToolController> toolController,
     std::shared_ptr<ModelCore::IMTModelEditor> modelEditor, std::shared_ptr<Dialogs::IDialogManager> dialogManager,
-    ImportFinishedCallback importFinishedCallback, std::weak_ptr<ToolHandler> toolHandler)
-    : ImportToolController(std::move(toolHandler), ToolType::DrawingImport, std::move(importFinishedCallback)),
+    ImportFinishedCallback importFinishedCallback, std::weak_ptr<ToolControllers::ToolHandler> toolHandler)
+    : ImportToolController(std::move(commandStore), std::move(toolHandler), ToolType::DrawingImport, nullptr,
+                           std::move(importFinishedCallback)),
       _toolController(std::move(toolController)),
       _dialogManager(std::move(dialogManager)),
       _modelEditor(std::move(modelEditor)) {}
 
-void DrawingImportToolController::BeginTool() {
+void DrawingImportToolController::OnBeginTool() {
   std::weak_ptr weak = std::static_pointer_cast<DrawingImportToolController>(shared_from_this());
   _stateSubscription =
       _toolController->StateChanged.Subscribe([weak](ModelCore::DrawingImportToolState state, ModelCore::ModalToolActionFlags) {
@@ -81,18 +83,20 @@ void DrawingImportToolController::OnConfirmMenuButtonClicked(ModelCore::ModalToo
 
 // ---- STL import ----
 
-STLImportToolController::STLImportToolController(std::shared_ptr<ModelCore::IMTSTLImportToolController> toolController,
+STLImportToolController::STLImportToolController(std::shared_ptr<ModelCore::IMTCommandStore> commandStore,
+                                                 std::shared_ptr<ModelCore::IMTSTLImportToolController> toolController,
                                                  std::shared_ptr<ModelCore::IMTModelEditor> modelEditor,
                                                  std::shared_ptr<Dialogs::IDialogManager> dialogManager,
                                                  ImportFinishedCallback importFinishedCallback,
-                                                 std::weak_ptr<ToolHandler> toolHandler)
-    : ImportToolController(std::move(toolHandler), ToolType::STLImport, std::move(importFinishedCallback)),
+                                                 std::weak_ptr<ToolControllers::ToolHandler> toolHandler)
+    : ImportToolController(std::move(commandStore), std::move(toolHandler), ToolType::STLImport, nullptr,
+                           std::move(importFinishedCallback)),
       _toolController(std::move(toolController)),
       _modelEditor(std::move(modelEditor)),
       _dialogManager(std::move(dialogManager)),
       _hasSeenSTLInfoDialog(Preferences::UserPreferences::HasSeenSTLInfoDialog()) {}
 
-void STLImportToolController::BeginTool() {
+void STLImportToolController::OnBeginTool() {
   if (_hasSeenSTLInfoDialog) {
     Subscribe();
     return;
@@ -155,13 +159,15 @@ void STLImportToolController::OnStateChanged(ModelCore::STLImportToolPhase phase
 
 // ---- Image ----
 
-ImageToolController::ImageToolController(std::shared_ptr<ModelCore::IMTImageToolController> toolController,
+ImageToolController::ImageToolController(std::shared_ptr<ModelCore::IMTCommandStore> commandStore,
+                                         std::shared_ptr<ModelCore::IMTImageToolController> toolController,
                                          ImportFinishedCallback importFinishedCallback,
-                                         std::weak_ptr<ToolHandler> toolHandler)
-    : ImportToolController(std::move(toolHandler), ToolType::Image, std::move(importFinishedCallback)),
+                                         std::weak_ptr<ToolControllers::ToolHandler> toolHandler)
+    : ImportToolController(std::move(commandStore), std::move(toolHandler), ToolType::Image, nullptr,
+                           std::move(importFinishedCallback)),
       _toolController(std::move(toolController)) {}
 
-void ImageToolController::BeginTool() {
+void ImageToolController::OnBeginTool() {
   std::weak_ptr weak = std::static_pointer_cast<ImageToolController>(shared_from_this());
   _stateSubscription = _toolController->StateChanged.Subscribe(
       [weak](ModelCore::ImageToolControllerPhase phase, ModelCore::ModalToolActionFlags) {

@@ -17,9 +17,11 @@ namespace Korvane::ToolControllers {
 // reached), after its subscriptions are gone.
 class ImportToolController : public ToolControllerBase {
 protected:
-  ImportToolController(std::weak_ptr<ToolHandler> toolHandler, ToolControllers::ToolType toolType,
+  ImportToolController(std::shared_ptr<ModelCore::IMTCommandStore> commandStore, std::weak_ptr<ToolControllers::ToolHandler> toolHandler,
+                       ToolControllers::ToolType toolType, std::shared_ptr<ModelCore::IMTToolController> toolController,
                        ImportFinishedCallback importFinishedCallback)
-      : ToolControllerBase(std::move(toolHandler), toolType, ModelCore::ToolModality::Modal),
+      : ToolControllerBase(std::move(commandStore), std::move(toolHandler), toolType, std::move(toolController),
+                           ModelCore::ToolModality::Modal),
         _importFinishedCallback(std::move(importFinishedCallback)) {}
 
   // Unsubscribes, then reports.
@@ -33,12 +35,13 @@ protected:
 // A DWG, DXB or DXF drawing: the units dialog, then the native import.
 class DrawingImportToolController : public ImportToolController {
 public:
-  DrawingImportToolController(std::shared_ptr<ModelCore::IMTDrawingImportToolController> toolController,
+  DrawingImportToolController(std::shared_ptr<ModelCore::IMTCommandStore> commandStore,
+                              std::shared_ptr<ModelCore::IMTDrawingImportToolController> toolController,
                               std::shared_ptr<ModelCore::IMTModelEditor> modelEditor,
                               std::shared_ptr<Dialogs::IDialogManager> dialogManager,
-                              ImportFinishedCallback importFinishedCallback, std::weak_ptr<ToolHandler> toolHandler);
+                              ImportFinishedCallback importFinishedCallback, std::weak_ptr<ToolControllers::ToolHandler> toolHandler);
 
-  void BeginTool() override;
+  void OnBeginTool() override;
   // Done: Success and finish; Cancel: Cancel and dismiss; others ignored.
   void OnConfirmMenuButtonClicked(ModelCore::ModalToolActionFlags action);
 
@@ -54,12 +57,13 @@ private:
 // An STL mesh: the one-time information page, then the units dialog, then the native import.
 class STLImportToolController : public ImportToolController {
 public:
-  STLImportToolController(std::shared_ptr<ModelCore::IMTSTLImportToolController> toolController,
+  STLImportToolController(std::shared_ptr<ModelCore::IMTCommandStore> commandStore,
+                          std::shared_ptr<ModelCore::IMTSTLImportToolController> toolController,
                           std::shared_ptr<ModelCore::IMTModelEditor> modelEditor,
                           std::shared_ptr<Dialogs::IDialogManager> dialogManager,
-                          ImportFinishedCallback importFinishedCallback, std::weak_ptr<ToolHandler> toolHandler);
+                          ImportFinishedCallback importFinishedCallback, std::weak_ptr<ToolControllers::ToolHandler> toolHandler);
 
-  void BeginTool() override;
+  void OnBeginTool() override;
 
 private:
   void Subscribe();
@@ -75,10 +79,11 @@ private:
 // the tool is finished at once and reports Success.
 class ImageToolController : public ImportToolController {
 public:
-  ImageToolController(std::shared_ptr<ModelCore::IMTImageToolController> toolController,
-                      ImportFinishedCallback importFinishedCallback, std::weak_ptr<ToolHandler> toolHandler);
+  ImageToolController(std::shared_ptr<ModelCore::IMTCommandStore> commandStore,
+                      std::shared_ptr<ModelCore::IMTImageToolController> toolController,
+                      ImportFinishedCallback importFinishedCallback, std::weak_ptr<ToolControllers::ToolHandler> toolHandler);
 
-  void BeginTool() override;
+  void OnBeginTool() override;
 
 private:
   void OnStateChanged(ModelCore::ImageToolControllerPhase phase);

@@ -4,8 +4,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "AppLogic/Foundation/ImportResult.h"
+#include "AppLogic/Overlay/IOverlayUIProvider.h"
+#include "AppLogic/ToolControllers/ToolHint.h"
+#include "AppLogic/ToolControllers/ToolHintData.h"
+#include "AppLogic/ToolControllers/ToolType.h"
+#include "Core/Event.h"
+#include "ModelCore/IMTCommandStore.h"
 #include "ModelCore/IMTToolsController.h"
 #include "ModelCore/ProgressIndicatorState.h"
 
@@ -13,51 +20,132 @@ namespace Korvane::ToolControllers {
 
 class ToolHandler;
 
-// The application side's kinds of native tool, by the component's numbers.
-enum class ToolType : std::int32_t {
-  DrawingImport = 9,
-  Image = 13,
-  STLImport = 29,
-  Visualization = 36,
-};
-
 // How an import tool ended; the compatibility error is for the importer's sake and none here.
 using ImportFinishedCallback =
     std::function<void(Foundation::ImportResult, std::optional<ModelCore::CompatibilityError>)>;
 
 // The application side of one native tool, installed by the tool handler from the tool's begin
-// until its end. EndTool runs once.
-class ToolControllerBase : public std::enable_shared_from_this<ToolControllerBase> {
+// until its end: the overlay content it supplies, its state changes (heard by the handler from
+// construction to EndTool) and its instruction hint, whose title carries the command's shortcut
+// while the user works with a mouse. BeginTool and EndTool run once each; EndTool undoes what
+// BeginTool made.
+class ToolControllerBase : public Overlay::IOverlayUIProvider, public std::enable_shared_from_this<ToolControllerBase> {
 public:
-  virtual ~ToolControllerBase() = default;
+  ~ToolControllerBase() override = default;
   ToolControllerBase(const ToolControllerBase&) = delete;
   ToolControllerBase& operator=(const ToolControllerBase&) = delete;
 
   ToolControllers::ToolType ToolType() const { return _toolType; }
   ModelCore::ToolModality Modality() const { return _modality; }
+  // The native controller of the tool; may be absent.
+  const std::shared_ptr<ModelCore::IMTToolController>& ToolController() const { return _toolController; }
+  std::shared_ptr<ToolControllers::ToolHandler> ToolHandler() const { return _toolHandler.lock(); }
 
-  virtual void BeginTool() {}
-  void EndTool() {
-    if (_ended) return;
-    _ended = true;
-    OnEndTool();
+  void BeginTool();
+  void EndTool();
+
+  std::optional<bool> AllowsOrientationCube() const override { return std::nullopt; }
+  std::shared_ptr<Layout::ISidebarViewModel> PropertiesSidebarViewModel() const override { return nullptr; }
+  std::shared_ptr<Overlay::SideMenus::SideMenuViewModel> PrimarySideMenuViewModel() const override {
+    return _primarySideMenuViewModel;
+  }
+  std::shared_ptr<Overlay::SideMenus::SideMenuViewModel> SecondarySideMenuViewModel() const override {
+    return _secondarySideMenuViewModel;
+  }
+  std::optional<Overlay::OverlayUIConfiguration> UIConfiguration() const override { return std::nullopt; }
+  std::shared_ptr<Overlay::InfoBubble::InstructionBubbleData> InstructionBubble() const override {
+    return _instructionBubble;
+  }
+  std::shared_ptr<Overlay::NewSideMenu::ISectionGroupViewModel> PrimaryNewSideMenuContent() const override {
+    return _primaryNewSideMenuContent;
+  }
+  std::shared_ptr<Overlay::NewSideMenu::ISectionGroupViewModel> PrimaryNewSideMenuFooter() const override {
+    return _primaryNewSideMenuFooter;
+  }
+  std::shared_ptr<Overlay::NewSideMenu::ISectionGroupViewModel> SecondaryNewSideMenuHeader() const override {
+    return _secondaryNewSideMenuHeader;
+  }
+  std::shared_ptr<Overlay::NewSideMenu::ISectionGroupViewModel> SecondaryNewSideMenuContent() const override {
+    return _secondaryNewSideMenuContent;
+  }
+  std::shared_ptr<Overlay::NewSideMenu::ISectionGroupViewModel> SecondaryNewSideMenuFooter() const override {
+    return _secondaryNewSideMenuFooter;
   }
 
-protected:
-  ToolControllerBase(std::weak_ptr<ToolHandler> toolHandler, ToolControllers::ToolType toolType,
-                     ModelCore::ToolModality modality)
-      : _toolHandler(std::move(toolHandler)), _toolType(toolType), _modality(modality) {}
+  // The native state of the tool changed.
+  Event<> ToolStateChanged;
 
+protected:
+  ToolControllerBase(std::shared_ptr<ModelCore::IMTCommandStore> commandStore, std::weak_ptr<ToolControllers::ToolHandler> toolHandler,
+                     ToolControllers::ToolType toolType, std::shared_ptr<ModelCore::IMTToolController> toolController,
+                     ModelCore::ToolModality modality);
+
+  // What a controller adds to BeginTool and EndTool; the base's own steps run first.
+  virtual void OnBeginTool() {}
   virtual void OnEndTool() {}
-  // The native Done and Cancel of this tool, through the handler's tools controller.
+
+  void OnToolStateChanged() { ToolStateChanged.Raise(); }
+  void OnUIConfigurationChanged() { UIConfigurationChanged.Raise(); }
+
+  // Raises UIConfigurationChanged only when the bubble differs from the one shown.
+  void SetInstructionBubble(std::shared_ptr<Overlay::InfoBubble::InstructionBubbleData> value);
+  void AddToolHint(ModelCore::CommandType commandType, const ToolHint& toolHint, std::int32_t index) {
+    AddToolHint(commandType, toolHint, std::vector<std::int32_t>{index});
+  }
+  // The instructions at the indices, in their order, one a line.
+  void AddToolHint(ModelCore::CommandType commandType, const ToolHint& toolHint, std::vector<std::int32_t> indices);
+
+  void SetPrimarySideMenuViewModel(std::shared_ptr<Overlay::SideMenus::SideMenuViewModel> value) {
+    _primarySideMenuViewModel = std::move(value);
+  }
+  void SetSecondarySideMenuViewModel(std::shared_ptr<Overlay::SideMenus::SideMenuViewModel> value) {
+    _secondarySideMenuViewModel = std::move(value);
+  }
+  void SetPrimaryNewSideMenuContent(std::shared_ptr<Overlay::NewSideMenu::ISectionGroupViewModel> value) {
+    _primaryNewSideMenuContent = std::move(value);
+  }
+  void SetPrimaryNewSideMenuFooter(std::shared_ptr<Overlay::NewSideMenu::ISectionGroupViewModel> value) {
+    _primaryNewSideMenuFooter = std::move(value);
+  }
+  void SetSecondaryNewSideMenuHeader(std::shared_ptr<Overlay::NewSideMenu::ISectionGroupViewModel> value) {
+    _secondaryNewSideMenuHeader = std::move(value);
+  }
+  void SetSecondaryNewSideMenuContent(std::shared_ptr<Overlay::NewSideMenu::ISectionGroupViewModel> value) {
+    _secondaryNewSideMenuContent = std::move(value);
+  }
+  void SetSecondaryNewSideMenuFooter(std::shared_ptr<Overlay::NewSideMenu::ISectionGroupViewModel> value) {
+    _secondaryNewSideMenuFooter = std::move(value);
+  }
+
+  // The native Done and Cancel, through the handler's tools controller.
   void FinishToolBasedOnModality(ModelCore::ToolModality modality);
   void DismissToolBasedOnModality(ModelCore::ToolModality modality);
 
-  std::weak_ptr<ToolHandler> _toolHandler;
+  const std::shared_ptr<ModelCore::IMTCommandStore>& CommandStore() const { return _commandStore; }
+  std::weak_ptr<ToolControllers::ToolHandler> _toolHandler;
 
 private:
+  std::string GetToolHintTitle(ModelCore::CommandType commandType, const ToolHint& toolHint) const;
+  // A shown hint follows the pointer kind and the shortcuts; a cleared one stays cleared.
+  void UpdateToolHint();
+
+  std::shared_ptr<ModelCore::IMTCommandStore> _commandStore;
   ToolControllers::ToolType _toolType;
+  std::shared_ptr<ModelCore::IMTToolController> _toolController;
   ModelCore::ToolModality _modality;
+  std::optional<ToolHintData> _toolHintData;
+  std::shared_ptr<Overlay::InfoBubble::InstructionBubbleData> _instructionBubble;
+  std::shared_ptr<Overlay::SideMenus::SideMenuViewModel> _primarySideMenuViewModel;
+  std::shared_ptr<Overlay::SideMenus::SideMenuViewModel> _secondarySideMenuViewModel;
+  std::shared_ptr<Overlay::NewSideMenu::ISectionGroupViewModel> _primaryNewSideMenuContent;
+  std::shared_ptr<Overlay::NewSideMenu::ISectionGroupViewModel> _primaryNewSideMenuFooter;
+  std::shared_ptr<Overlay::NewSideMenu::ISectionGroupViewModel> _secondaryNewSideMenuHeader;
+  std::shared_ptr<Overlay::NewSideMenu::ISectionGroupViewModel> _secondaryNewSideMenuContent;
+  std::shared_ptr<Overlay::NewSideMenu::ISectionGroupViewModel> _secondaryNewSideMenuFooter;
+  Subscription _handlerHearsState;
+  Subscription _shortcutsChanged;
+  Subscription _pointerTypeChanged;
+  bool _begun = false;
   bool _ended = false;
 };
 

@@ -1,34 +1,146 @@
 #include "AppLogic/ToolControllers/ToolHandler.h"
 
+#include <stdexcept>
 #include <utility>
 
+#include "AppLogic/Diagnostics/ErrorReporter.h"
+#include "AppLogic/Overlay/OverlayViewModel.h"
+#include "AppLogic/ToolControllers/DefaultToolController.h"
+#include "AppLogic/ToolControllers/HistoryStepTopolPickerToolController.h"
 #include "AppLogic/ToolControllers/ImportToolControllers.h"
+#include "AppLogic/ToolControllers/MeasureToolController.h"
+#include "AppLogic/ToolControllers/VisualizationToolController.h"
+#include "Core/Dispatcher.h"
+#include "ModelCore/ConversionHelpers.h"
+#include "ModelCore/MTDebugLogger.h"
 
 namespace Korvane::ToolControllers {
 
-void ToolControllerBase::FinishToolBasedOnModality(ModelCore::ToolModality modality) {
-  if (auto handler = _toolHandler.lock()) handler->ToolsController()->FinishToolBasedOnModality(modality);
-}
+using ModelCore::CommandType;
+using ModelCore::SelectionBasedToolType;
+using ModelCore::ToolModality;
 
-void ToolControllerBase::DismissToolBasedOnModality(ModelCore::ToolModality modality) {
-  if (auto handler = _toolHandler.lock()) handler->ToolsController()->DismissToolBasedOnModality(modality);
-}
-
-std::shared_ptr<ToolHandler> ToolHandler::Create(std::shared_ptr<ModelCore::IMTToolsController> toolsController,
-                                                 std::shared_ptr<ModelCore::IMTModelEditor> modelEditor,
-                                                 std::shared_ptr<Dialogs::IDialogManager> dialogManager) {
-  std::shared_ptr<ToolHandler> handler(
-      new ToolHandler(std::move(toolsController), std::move(modelEditor), std::move(dialogManager)));
+std::shared_ptr<ToolHandler> ToolHandler::Create(std::shared_ptr<ModelCore::IMTEditorController> editorController,
+                                                 const std::shared_ptr<Overlay::OverlayViewModel>& overlayVM,
+                                                 std::shared_ptr<ModelCore::IMTCommandStore> commandStore) {
+  auto modelEditor = editorController ? editorController->GetModelEditor() : nullptr;
+  auto toolsController = modelEditor ? modelEditor->GetToolsController() : nullptr;
+  if (!toolsController) return nullptr;
+  std::shared_ptr<ToolHandler> handler(new ToolHandler(std::move(editorController), overlayVM, std::move(commandStore),
+                                                       std::move(modelEditor), std::move(toolsController)));
+  std::weak_ptr<ToolHandler> weak = handler;
+  handler->_workspaceLoaded = handler->_editorController->WorkspaceLoaded.Subscribe([weak] {
+    if (auto self = weak.lock()) self->OnWorkspaceLoaded();
+  });
   handler->_toolsController->SetToolsHandlerDelegate(handler);
   return handler;
 }
 
-ToolHandler::ToolHandler(std::shared_ptr<ModelCore::IMTToolsController> toolsController,
+ToolHandler::ToolHandler(std::shared_ptr<ModelCore::IMTEditorController> editorController,
+                         const std::shared_ptr<Overlay::OverlayViewModel>& overlayVM,
+                         std::shared_ptr<ModelCore::IMTCommandStore> commandStore,
                          std::shared_ptr<ModelCore::IMTModelEditor> modelEditor,
-                         std::shared_ptr<Dialogs::IDialogManager> dialogManager)
+                         std::shared_ptr<ModelCore::IMTToolsController> toolsController)
     : _toolsController(std::move(toolsController)),
+      _editorController(std::move(editorController)),
+      _overlayVM(overlayVM),
+      _commandStore(std::move(commandStore)),
       _modelEditor(std::move(modelEditor)),
-      _dialogManager(std::move(dialogManager)) {}
+      _emptyMenuVM(std::make_shared<Overlay::SideMenus::EmptyMenuViewModel>()) {
+  if (overlayVM) {
+    _nonModalManager = overlayVM->NonModalManager();
+    _popOverManager = overlayVM->PopOverManager();
+    _dialogManager = overlayVM->DialogManager();
+    _userNotifications = overlayVM->InfoBubbleViewModel();
+  }
+}
+
+// ---- starting tools ----
+
+bool ToolHandler::ChangeToToolWithCommand(CommandType command, std::optional<ModelCore::MTCommandContext> context) {
+  if (!_commandStore) return true;
+  if (command == CommandType::CommandType_ToolProjectCycleMode &&
+      _commandStore->IsCommandBlocked(CommandType::CommandType_ToolProjectCycleMode))
+    command = CommandType::CommandType_ToolProjectSketches;
+  if (context)
+    _commandStore->PerformActionOfCommand(command, *context);
+  else
+    _commandStore->PerformActionOfCommand(command);
+  return true;
+}
+
+bool ToolHandler::BeginSelectionBasedMainTool(SelectionBasedToolType toolType,
+                                              std::optional<ModelCore::PatternMode> patternMode) {
+  if (!_mainToolController || !_commandStore) return false;
+  switch (toolType) {
+    case SelectionBasedToolType::Sketch:
+    case SelectionBasedToolType::EdgeOffset:
+    case SelectionBasedToolType::CGPlane:
+    case SelectionBasedToolType::CGAxis:
+      return false;  // these start only as side tools
+    case SelectionBasedToolType::Pattern:
+      _commandStore->PerformActionOfCommand(patternMode == ModelCore::PatternMode::Circular
+                                                ? CommandType::CommandType_ToolPatternCircular
+                                                : CommandType::CommandType_ToolPatternLinear);
+      return true;
+    default:
+      break;
+  }
+  auto command = ModelCore::ConversionHelpers::SelectionBasedToolTypeFlagToCommand(toolType);
+  if (!command) return false;
+  return ChangeToToolWithCommand(*command, std::nullopt);
+}
+
+bool ToolHandler::BeginSelectionBasedSideTool(
+    SelectionBasedToolType toolType, std::optional<ModelCore::ConstructionGeometryToolType> constructionGeometryToolType,
+    ModelCore::OffsetToolMode offsetMode, ModelCore::ScaleToolMode scaleMode,
+    ModelCore::FilletChamferToolSubtype filletChamferSubtype, std::optional<ModelCore::PatternMode> patternMode,
+    std::optional<ModelCore::MTCommandContext> context) {
+  if ((toolType == SelectionBasedToolType::CGPlane || toolType == SelectionBasedToolType::CGAxis) &&
+      !constructionGeometryToolType)
+    throw std::logic_error("A construction geometry side tool needs its construction type");
+  if (toolType == SelectionBasedToolType::Pattern && !patternMode)
+    throw std::logic_error("A pattern side tool needs its pattern mode");
+  if (!_mainToolController || !_commandStore) return false;
+
+  auto perform = [&](CommandType command) {
+    if (context)
+      _commandStore->PerformActionOfCommand(command, *context);
+    else
+      _commandStore->PerformActionOfCommand(command);
+  };
+  switch (toolType) {
+    case SelectionBasedToolType::EdgeOffset:
+      if (offsetMode == ModelCore::OffsetToolMode::Single) perform(CommandType::CommandType_ToolOffset3DEdgeSingle);
+      else if (offsetMode == ModelCore::OffsetToolMode::Loop) perform(CommandType::CommandType_ToolOffset3DEdgeLoop);
+      return true;
+    case SelectionBasedToolType::FilletChamfer:
+      if (filletChamferSubtype == ModelCore::FilletChamferToolSubtype::Auto)
+        perform(CommandType::CommandType_ToolFilletChamferAuto);
+      else if (filletChamferSubtype == ModelCore::FilletChamferToolSubtype::TwoDistanceChamfer)
+        perform(CommandType::CommandType_ToolFilletChamferTwoDistanceChamfer);
+      return true;
+    case SelectionBasedToolType::Scale:
+      if (scaleMode == ModelCore::ScaleToolMode::Uniform) perform(CommandType::CommandType_ToolScaleUniform);
+      else if (scaleMode == ModelCore::ScaleToolMode::NonUniform) perform(CommandType::CommandType_ToolScaleNonUniform);
+      return true;
+    case SelectionBasedToolType::Pattern:
+      if (*patternMode == ModelCore::PatternMode::Linear) perform(CommandType::CommandType_ToolPatternLinear);
+      else if (*patternMode == ModelCore::PatternMode::Circular) perform(CommandType::CommandType_ToolPatternCircular);
+      return true;
+    case SelectionBasedToolType::CGPlane:
+    case SelectionBasedToolType::CGAxis:
+      return ChangeToToolWithCommand(ModelCore::ConversionHelpers::CGTypeToCommandType(*constructionGeometryToolType),
+                                     context);
+    default: {
+      auto command = ModelCore::ConversionHelpers::SelectionBasedToolTypeFlagToCommand(toolType);
+      if (!command) return false;
+      return ChangeToToolWithCommand(*command, context);
+    }
+  }
+}
+
+void ToolHandler::ChangeToDefaultTool(std::optional<ModelCore::SketchPen> pen) { _toolsController->BeginDefaultTool(pen); }
 
 void ToolHandler::ChangeToDrawingImportTool(std::string path, std::string originalFileName,
                                             ImportFinishedCallback callback) {
@@ -47,45 +159,309 @@ void ToolHandler::ChangeToImageTool(ImportFinishedCallback callback, std::string
   _toolsController->BeginImageTool(std::move(pngBase64), width, height);
 }
 
-void ToolHandler::FinishCurrentTool(ModelCore::ToolModality modality) {
-  _toolsController->FinishToolBasedOnModality(modality);
-}
-Task<void> ToolHandler::FinishCurrentToolAsync(ModelCore::ToolModality modality) {
-  FinishCurrentTool(modality);
-  return Task<void>::CompletedTask();
+void ToolHandler::ChangeToDrawingExportTool(std::optional<ModelCore::CommandOpenFrom> openFrom) {
+  _toolsController->BeginDrawingExportTool(openFrom);
 }
 
-void ToolHandler::DismissCurrentTool() { _toolsController->DismissToolBasedOnModality(ModelCore::ToolModality::Modal); }
+// ---- ending tools ----
+
+void ToolHandler::FinishCurrentTool(ToolModality modality) { _toolsController->FinishToolBasedOnModality(modality); }
+void ToolHandler::DismissCurrentTool() { _toolsController->DismissToolBasedOnModality(ToolModality::Modal); }
 void ToolHandler::CloseTools() { _toolsController->CloseTools(); }
+
+Task<void> ToolHandler::FinishCurrentToolAsync(ToolModality modality) {
+  std::weak_ptr<ToolHandler> weak = weak_from_this();
+  return WaitForToolChange(
+      [weak, modality] {
+        if (auto self = weak.lock()) self->FinishCurrentTool(modality);
+      },
+      [weak] {
+        auto self = weak.lock();
+        return !self || (self->_mainToolController && self->_mainToolController->ToolType() == ToolType::Default);
+      },
+      "finish the tool");
+}
+
+Task<void> ToolHandler::CloseToolsAsync() {
+  std::weak_ptr<ToolHandler> weak = weak_from_this();
+  return WaitForToolChange(
+      [weak] {
+        if (auto self = weak.lock()) self->CloseTools();
+      },
+      [weak] {
+        auto self = weak.lock();
+        return !self || !self->_mainToolController;
+      },
+      "close the tools");
+}
+
+Task<void> ToolHandler::WaitForToolChange(std::function<void()> change, std::function<bool()> hasChanged,
+                                          const char* what) {
+  if (hasChanged()) co_return;
+  TaskCompletionSource<bool> changed;
+  auto subscription = ToolChanged.Subscribe([changed, hasChanged]() mutable {
+    if (hasChanged()) changed.TrySetResult(true);
+  });
+  auto dispatcher = Dispatcher::Current();
+  std::optional<TimerId> bound;
+  if (dispatcher)
+    bound = dispatcher->PostDelayed(kToolChangeBoundMilliSec, [changed]() mutable { changed.TrySetResult(false); });
+  change();
+  const bool answered = co_await changed.Task();
+  subscription.Reset();
+  if (dispatcher && bound) dispatcher->Cancel(*bound);
+  if (!answered)
+    Diagnostics::ErrorReporter::CaptureException(std::make_exception_ptr(
+        std::runtime_error(std::string("The tools did not report their end within the time allowed to ") + what)));
+}
+
+// ---- for the rest of the editor ----
+
+std::shared_ptr<ModelCore::IMTGroupsToolController> ToolHandler::MakeGroupsTool() {
+  if (_mainToolController)
+    if (auto kernel = std::dynamic_pointer_cast<ModelCore::IMTKernelToolController>(_mainToolController->ToolController()))
+      kernel->FinishEditing();
+  if (!_groupsToolController) _groupsToolController = _toolsController->MakeGroupsTool();
+  return _groupsToolController;
+}
+
+ItemsOperations ToolHandler::EnabledItemsOperations() const {
+  if (!_mainToolController) return ItemsOperations::None;
+  if (_mainToolController->ToolType() == ToolType::Default && !_hasSideToolMadeChanges) return ItemsOperations::All;
+  if (_mainToolController->ToolType() == ToolType::Visualization)
+    return ItemsOperations::ShowHide | ItemsOperations::Isolate;
+  return ItemsOperations::None;
+}
+
+DrawingsOperations ToolHandler::EnabledDrawingsOperations() const { return DrawingsOperations::All; }
+
+bool ToolHandler::MainOrSideToolHasPendingOperation() const {
+  if (_mainToolController && _mainToolController->ToolType() == ToolType::Default) return _hasSideToolMadeChanges;
+  return true;
+}
+
+// ---- the overlay's content ----
+
+std::optional<bool> ToolHandler::AllowsOrientationCube() const {
+  return _mainToolController ? _mainToolController->AllowsOrientationCube() : std::nullopt;
+}
+std::shared_ptr<Layout::ISidebarViewModel> ToolHandler::PropertiesSidebarViewModel() const {
+  return _mainToolController ? _mainToolController->PropertiesSidebarViewModel() : nullptr;
+}
+std::shared_ptr<Overlay::SideMenus::SideMenuViewModel> ToolHandler::PrimarySideMenuViewModel() const {
+  return _mainToolController ? _mainToolController->PrimarySideMenuViewModel() : _emptyMenuVM;
+}
+std::shared_ptr<Overlay::SideMenus::SideMenuViewModel> ToolHandler::SecondarySideMenuViewModel() const {
+  return _mainToolController ? _mainToolController->SecondarySideMenuViewModel() : nullptr;
+}
+std::optional<Overlay::OverlayUIConfiguration> ToolHandler::UIConfiguration() const {
+  return _mainToolController ? _mainToolController->UIConfiguration() : std::nullopt;
+}
+std::shared_ptr<Overlay::InfoBubble::InstructionBubbleData> ToolHandler::InstructionBubble() const {
+  if (_sideToolController)
+    if (auto bubble = _sideToolController->InstructionBubble()) return bubble;
+  return _mainToolController ? _mainToolController->InstructionBubble() : nullptr;
+}
+std::shared_ptr<Overlay::NewSideMenu::ISectionGroupViewModel> ToolHandler::PrimaryNewSideMenuContent() const {
+  return _mainToolController ? _mainToolController->PrimaryNewSideMenuContent() : nullptr;
+}
+std::shared_ptr<Overlay::NewSideMenu::ISectionGroupViewModel> ToolHandler::PrimaryNewSideMenuFooter() const {
+  return _mainToolController ? _mainToolController->PrimaryNewSideMenuFooter() : nullptr;
+}
+std::shared_ptr<Overlay::NewSideMenu::ISectionGroupViewModel> ToolHandler::SecondaryNewSideMenuHeader() const {
+  return _mainToolController ? _mainToolController->SecondaryNewSideMenuHeader() : nullptr;
+}
+std::shared_ptr<Overlay::NewSideMenu::ISectionGroupViewModel> ToolHandler::SecondaryNewSideMenuContent() const {
+  return _mainToolController ? _mainToolController->SecondaryNewSideMenuContent() : nullptr;
+}
+std::shared_ptr<Overlay::NewSideMenu::ISectionGroupViewModel> ToolHandler::SecondaryNewSideMenuFooter() const {
+  return _mainToolController ? _mainToolController->SecondaryNewSideMenuFooter() : nullptr;
+}
+
+// ---- slots ----
+
+void ToolHandler::SetMainToolController(std::shared_ptr<ToolControllerBase> controller) {
+  // Held here until the setter returns, also when the old controller ended its own tool.
+  auto previous = _mainToolController;
+  if (previous) {
+    previous->EndTool();
+    _mainToolUIChanged.Reset();
+  }
+  _mainToolController = controller;
+  if (controller) controller->BeginTool();
+  ToolChanged.Raise();
+  // A controller that ended itself inside its BeginTool is no longer the main tool.
+  if (controller && _mainToolController == controller) {
+    std::weak_ptr<ToolHandler> weak = weak_from_this();
+    _mainToolUIChanged = controller->UIConfigurationChanged.Subscribe([weak] {
+      if (auto self = weak.lock()) self->UIConfigurationChanged.Raise();
+    });
+  }
+  UIConfigurationChanged.Raise();
+}
+
+void ToolHandler::SetSideToolController(std::shared_ptr<ToolControllerBase> controller) {
+  auto previous = _sideToolController;
+  if (previous) {
+    previous->EndTool();
+    _sideToolUIChanged.Reset();
+  }
+  _sideToolController = controller;
+  if (controller) controller->BeginTool();
+  if (controller && _sideToolController == controller) {
+    std::weak_ptr<ToolHandler> weak = weak_from_this();
+    _sideToolUIChanged = controller->UIConfigurationChanged.Subscribe([weak] {
+      if (auto self = weak.lock()) self->UIConfigurationChanged.Raise();
+    });
+  }
+  if (_hasSideToolMadeChanges) {
+    _hasSideToolMadeChanges = false;
+    SideToolHasMadeChanges.Raise();
+  }
+  UIConfigurationChanged.Raise();
+}
+
+void ToolHandler::Install(std::shared_ptr<ToolControllerBase> controller) {
+  if (controller->Modality() == ToolModality::Modal)
+    SetMainToolController(std::move(controller));
+  else
+    SetSideToolController(std::move(controller));
+}
+
+void ToolHandler::SetHasSideToolMadeChanges(bool value) {
+  if (value == _hasSideToolMadeChanges) return;
+  _hasSideToolMadeChanges = value;
+  SideToolHasMadeChanges.Raise();
+}
+
+// ---- the component's callbacks ----
+
+void ToolHandler::DismissUncontrolledTool(const char* tool, ToolModality modality) {
+  ModelCore::MTDebugLogger::Logger()->info("tools: the {} tool has no controller yet; dismissed", tool);
+  _toolsController->DismissToolBasedOnModality(modality);
+}
+
+void ToolHandler::DidBeginDefaultTool(std::shared_ptr<ModelCore::IMTDefaultToolController> toolController,
+                                      ModelCore::SketchState sketchState) {
+  Install(std::make_shared<DefaultToolController>(std::move(toolController), _editorController, _nonModalManager,
+                                                  _dialogManager, _commandStore, _overlayVM, weak_from_this(),
+                                                  sketchState));
+}
+void ToolHandler::DidBeginFaceOffsetTool(std::shared_ptr<ModelCore::IMTFaceOffsetToolController>, ToolModality modality) {
+  DismissUncontrolledTool("face offset", modality);
+}
+void ToolHandler::DidBeginFilletChamferTool(std::shared_ptr<ModelCore::IMTFilletChamferToolController>,
+                                            ToolModality modality, ModelCore::FilletChamferToolSubtype) {
+  DismissUncontrolledTool("fillet and chamfer", modality);
+}
+void ToolHandler::DidBeginSymmetryTool(std::shared_ptr<ModelCore::IMTSymmetryToolController>) {
+  DismissUncontrolledTool("symmetry", ToolModality::Modal);
+}
+void ToolHandler::DidBeginTrimTool(std::shared_ptr<ModelCore::IMTTrimToolController>) {
+  DismissUncontrolledTool("trim", ToolModality::Modal);
+}
+void ToolHandler::DidBeginConstructionGeometryTool(std::shared_ptr<ModelCore::IMTConstructionGeometryToolController>,
+                                                   ToolModality modality, ModelCore::ConstructionGeometryToolType) {
+  DismissUncontrolledTool("construction geometry", modality);
+}
+void ToolHandler::DidBeginAlignTool(std::shared_ptr<ModelCore::IMTAlignToolController>) {
+  DismissUncontrolledTool("align", ToolModality::Modal);
+}
+void ToolHandler::DidBeginMirrorTool(std::shared_ptr<ModelCore::IMTMirrorToolController>) {
+  DismissUncontrolledTool("mirror", ToolModality::Modal);
+}
+void ToolHandler::DidBeginPatternTool(std::shared_ptr<ModelCore::IMTPatternToolController>,
+                                      ModelCore::PatternToolControllerKind, ToolModality modality, ModelCore::PatternMode) {
+  DismissUncontrolledTool("pattern", modality);
+}
+void ToolHandler::DidBeginRotateTool(std::shared_ptr<ModelCore::IMTRotateToolController>, ToolModality modality) {
+  DismissUncontrolledTool("rotate", modality);
+}
+void ToolHandler::DidBeginScaleTool(std::shared_ptr<ModelCore::IMTScaleToolController>, ToolModality modality,
+                                    ModelCore::ScaleToolMode) {
+  DismissUncontrolledTool("scale", modality);
+}
+void ToolHandler::DidBeginTransformTool(std::shared_ptr<ModelCore::IMTTransformToolController>, ToolModality modality,
+                                        ModelCore::TransformToolMode) {
+  DismissUncontrolledTool("transform", modality);
+}
+void ToolHandler::DidBeginTranslateTool(std::shared_ptr<ModelCore::IMTTranslateToolController>, ToolModality modality) {
+  DismissUncontrolledTool("translate", modality);
+}
+void ToolHandler::DidBeginBooleanIntersectionTool(std::shared_ptr<ModelCore::IMTBooleanIntersectionToolController>) {
+  DismissUncontrolledTool("intersection", ToolModality::Modal);
+}
+void ToolHandler::DidBeginBooleanSubtractTool(std::shared_ptr<ModelCore::IMTBooleanSubtractToolController>) {
+  DismissUncontrolledTool("subtraction", ToolModality::Modal);
+}
+void ToolHandler::DidBeginBooleanUnionTool(std::shared_ptr<ModelCore::IMTBooleanUnionToolController>) {
+  DismissUncontrolledTool("union", ToolModality::Modal);
+}
+void ToolHandler::DidBeginExtrudeTool(std::shared_ptr<ModelCore::IMTExtrudeToolController>, ToolModality modality) {
+  DismissUncontrolledTool("extrude", modality);
+}
+void ToolHandler::DidBeginLoftTool(std::shared_ptr<ModelCore::IMTLoftToolController>, ToolModality modality) {
+  DismissUncontrolledTool("loft", modality);
+}
+void ToolHandler::DidBeginOffsetTool(std::shared_ptr<ModelCore::IMTOffsetToolController>,
+                                     ModelCore::OffsetToolControllerKind, ToolModality modality, ModelCore::OffsetToolMode) {
+  DismissUncontrolledTool("offset", modality);
+}
+void ToolHandler::DidBeginProjectTool(std::shared_ptr<ModelCore::IMTProjectToolController>, ModelCore::ProjectToolMode) {
+  DismissUncontrolledTool("project", ToolModality::Modal);
+}
+void ToolHandler::DidBeginReplaceFaceTool(std::shared_ptr<ModelCore::IMTReplaceFaceToolController>) {
+  DismissUncontrolledTool("replace face", ToolModality::Modal);
+}
+void ToolHandler::DidBeginRevolveTool(std::shared_ptr<ModelCore::IMTRevolveToolController>, ToolModality modality) {
+  DismissUncontrolledTool("revolve", modality);
+}
+void ToolHandler::DidBeginShellTool(std::shared_ptr<ModelCore::IMTShellToolController>, ToolModality modality) {
+  DismissUncontrolledTool("shell", modality);
+}
+void ToolHandler::DidBeginSplitTool(std::shared_ptr<ModelCore::IMTSplitToolController>) {
+  DismissUncontrolledTool("split", ToolModality::Modal);
+}
+void ToolHandler::DidBeginSweepTool(std::shared_ptr<ModelCore::IMTSweepToolController>, ToolModality modality) {
+  DismissUncontrolledTool("sweep", modality);
+}
+
+void ToolHandler::DidBeginVisualizationTool(std::shared_ptr<ModelCore::IMTVisualizationToolController> toolController) {
+  Install(std::make_shared<VisualizationToolController>(_commandStore, weak_from_this(), std::move(toolController)));
+}
+
+void ToolHandler::DidBeginMeasureTool(std::shared_ptr<ModelCore::IMTMeasureToolController> toolController) {
+  Install(std::make_shared<MeasureToolController>(std::move(toolController), _commandStore, weak_from_this()));
+}
+
+void ToolHandler::DidBeginHistoryStepTopolPickerTool(
+    std::shared_ptr<ModelCore::IMTHistoryStepTopolPickerToolController> toolController) {
+  Install(std::make_shared<HistoryStepTopolPickerToolController>(std::move(toolController), _commandStore,
+                                                                 weak_from_this()));
+}
 
 // A kept callback goes to one controller only: a later tool begun by other means must not report
 // into an import that has ended.
 void ToolHandler::DidBeginDrawingImportTool(std::shared_ptr<ModelCore::IMTDrawingImportToolController> toolController) {
-  SetMainTool(std::make_shared<DrawingImportToolController>(std::move(toolController), _modelEditor, _dialogManager.lock(),
-                                                            std::exchange(_importFinishedCallback, nullptr),
-                                                            weak_from_this()));
-}
-
-void ToolHandler::DidBeginImageTool(std::shared_ptr<ModelCore::IMTImageToolController> toolController) {
-  SetMainTool(std::make_shared<ImageToolController>(std::move(toolController),
-                                                    std::exchange(_importFinishedCallback, nullptr), weak_from_this()));
-}
-
-void ToolHandler::DidBeginSTLImportTool(std::shared_ptr<ModelCore::IMTSTLImportToolController> toolController) {
-  SetMainTool(std::make_shared<STLImportToolController>(std::move(toolController), _modelEditor, _dialogManager.lock(),
+  Install(std::make_shared<DrawingImportToolController>(_commandStore, std::move(toolController), _modelEditor,
+                                                        _dialogManager.lock(),
                                                         std::exchange(_importFinishedCallback, nullptr),
                                                         weak_from_this()));
 }
 
-void ToolHandler::DidEndMainTool() { SetMainTool(nullptr); }
-void ToolHandler::DidEndSideTool() {}
-
-void ToolHandler::SetMainTool(std::shared_ptr<ToolControllerBase> tool) {
-  auto previous = std::exchange(_mainTool, nullptr);
-  if (previous) previous->EndTool();
-  _mainTool = tool;
-  if (tool) tool->BeginTool();
-  if (previous != tool) ToolChanged.Raise();
+void ToolHandler::DidBeginImageTool(std::shared_ptr<ModelCore::IMTImageToolController> toolController) {
+  Install(std::make_shared<ImageToolController>(_commandStore, std::move(toolController),
+                                                std::exchange(_importFinishedCallback, nullptr), weak_from_this()));
 }
+
+void ToolHandler::DidBeginSTLImportTool(std::shared_ptr<ModelCore::IMTSTLImportToolController> toolController) {
+  Install(std::make_shared<STLImportToolController>(_commandStore, std::move(toolController), _modelEditor,
+                                                    _dialogManager.lock(),
+                                                    std::exchange(_importFinishedCallback, nullptr), weak_from_this()));
+}
+
+void ToolHandler::DidEndMainTool() { SetMainToolController(nullptr); }
+void ToolHandler::DidEndSideTool() { SetSideToolController(nullptr); }
+void ToolHandler::NotifyUIOfToolChangesMade(bool hasMadeChanges) { SetHasSideToolMadeChanges(hasMadeChanges); }
 
 }  // namespace Korvane::ToolControllers

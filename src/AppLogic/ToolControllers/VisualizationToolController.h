@@ -4,6 +4,7 @@
 
 #include "AppLogic/ToolControllers/ToolControllerBase.h"
 #include "Core/Event.h"
+#include "ModelCore/IMTToolControllers.h"
 
 namespace Korvane::ToolControllers {
 
@@ -11,8 +12,11 @@ namespace Korvane::ToolControllers {
 // materials, environments and camera follow with the visualization tool controller.
 class VisualizationToolController : public ToolControllerBase {
 public:
-  explicit VisualizationToolController(std::weak_ptr<ToolHandler> toolHandler)
-      : ToolControllerBase(std::move(toolHandler), ToolType::Visualization, ModelCore::ToolModality::Modal) {}
+  VisualizationToolController(std::shared_ptr<ModelCore::IMTCommandStore> commandStore,
+                              std::weak_ptr<ToolControllers::ToolHandler> toolHandler,
+                              std::shared_ptr<ModelCore::IMTVisualizationToolController> toolController)
+      : ToolControllerBase(std::move(commandStore), std::move(toolHandler), ToolType::Visualization,
+                           std::move(toolController), ModelCore::ToolModality::Modal) {}
 
   // The tool was opened on a design without bodies.
   Event<> OpenedOnEmptyWorkspace;

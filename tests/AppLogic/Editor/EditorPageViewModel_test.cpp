@@ -213,15 +213,15 @@ TEST_F(EditorPageViewModelTest, OnlyTheVisualizationToolOfTheMomentAsksForTheGet
   PropertyLog recorder;
   recorder.Watch(*vm);
   auto s = vm->VisualizationGetStartedDialogRequested.Subscribe([&] { ++requested; });
-  auto handler = vm->OverlayVM()->ToolHandler();
-  auto visualization = std::make_shared<ToolControllers::VisualizationToolController>(handler);
+  auto handler = vm->ToolHandler();
+  auto visualization = std::make_shared<ToolControllers::VisualizationToolController>(nullptr, handler, nullptr);
   handler->SetMainToolForTesting(visualization);
   EXPECT_TRUE(vm->IsInVisualization());
   visualization->OpenedOnEmptyWorkspace.Raise();
   EXPECT_EQ(requested, 1);
 
   struct OtherTool : ToolControllers::ToolControllerBase {
-    OtherTool() : ToolControllerBase({}, ToolControllers::ToolType::Image, ModelCore::ToolModality::Modal) {}
+    OtherTool() : ToolControllerBase(nullptr, {}, ToolControllers::ToolType::Image, nullptr, ModelCore::ToolModality::Modal) {}
   };
   handler->SetMainToolForTesting(std::make_shared<OtherTool>());
   visualization->OpenedOnEmptyWorkspace.Raise();

@@ -64,8 +64,8 @@ TEST_F(ThumbnailUpdaterTest, EditingSavesEveryThirtySecondsButNotInVisualization
   ASSERT_FALSE(picture->sizes.empty());
   EXPECT_EQ(picture->sizes.front(), ThumbnailUpdaterDelegate::kThumbnailSize);
 
-  auto handler = vm->OverlayVM()->ToolHandler();
-  handler->SetMainToolForTesting(std::make_shared<ToolControllers::VisualizationToolController>(handler));
+  auto handler = vm->ToolHandler();
+  handler->SetMainToolForTesting(std::make_shared<ToolControllers::VisualizationToolController>(nullptr, handler, nullptr));
   EXPECT_FALSE(updater->IsAutoSaveRunning());
   dispatcher->AdvanceBy(65000);
   EXPECT_EQ(renders.size(), 4u);

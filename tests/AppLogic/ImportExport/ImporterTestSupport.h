@@ -11,6 +11,7 @@
 
 #include "AppLogic/Dialogs/IDialogManager.h"
 #include "AppLogic/ImportExport/Importer.h"
+#include "AppLogic/Overlay/OverlayViewModel.h"
 #include "AppLogic/Preferences/MockLocalApplicationSettings.h"
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/ToolControllers/ToolHandler.h"
@@ -71,6 +72,19 @@ public:
   std::vector<std::shared_ptr<Dialogs::IDialogViewModel>> Dialogs;
 };
 
+// The tool handler over the given tools, as the editor makes it, with the page as its dialogs.
+inline std::shared_ptr<ToolControllers::ToolHandler> MakeToolHandler(
+    std::shared_ptr<ModelCore::IMTToolsController> tools, const std::shared_ptr<ModelCore::MTModelEditor>& modelEditor,
+    const std::shared_ptr<Dialogs::IDialogManager>& dialogs) {
+  auto editor = std::make_shared<Korvane::Testing::FakeEditorController>();
+  modelEditor->SetToolsController(std::move(tools));
+  editor->ModelEditor = modelEditor;
+  auto overlay = std::make_shared<Overlay::OverlayViewModel>(nullptr, std::weak_ptr<Overlay::IPopOverManager>(),
+                                                             std::weak_ptr<Layout::INonModalManager>(), dialogs,
+                                                             nullptr, nullptr);
+  return ToolControllers::ToolHandler::Create(editor, overlay, nullptr);
+}
+
 // A design, its size and its time before and after: the user's file is never changed.
 struct SourceFile {
   fs::path Path;
@@ -105,7 +119,7 @@ protected:
     controller = std::make_shared<EditorController>();
     _settings = std::make_shared<Preferences::MockLocalApplicationSettings>();
     Preferences::UserPreferences::SetLocalSettings(_settings);
-    page->Handler = ToolControllers::ToolHandler::Create(tools, modelEditor, page);
+    page->Handler = MakeToolHandler(tools, modelEditor, page);
     tracker = std::make_shared<WorkspaceLoadingProgressTracker>(controller);
     filePicker = std::make_shared<ImportFilePicker>(platformFilePicker);
     folderPicker = std::make_shared<ImportFolderPicker>(platformFolderPicker);

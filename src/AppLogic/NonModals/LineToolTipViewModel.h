@@ -1,0 +1,22 @@
+#pragma once
+
+#include "AppLogic/Foundation/BindableBase.h"
+#include "AppLogic/Layout/INonModalViewModel.h"
+#include "Platform/AppModel/Point.h"
+
+namespace Korvane::NonModals {
+
+// The line tooltip panel's content: where the native default tool wants it. This starting form
+// has the location only; the panel's texts come with its view.
+class LineToolTipViewModel : public Foundation::BindableBase, public Layout::INonModalViewModel {
+public:
+  LineToolTipViewModel() = default;
+
+  const Platform::AppModel::Point& TooltipLocation() const { return _tooltipLocation; }
+  void SetTooltipLocation(Platform::AppModel::Point value) { SetProperty(_tooltipLocation, value, "TooltipLocation"); }
+
+private:
+  Platform::AppModel::Point _tooltipLocation{};
+};
+
+}  // namespace Korvane::NonModals
