@@ -62,12 +62,11 @@ private:
 };
 
 // A tool handler over the stand-in's model editor and a fake tools controller, with fresh
-// preferences and input detector.
+// preferences.
 class ToolHandlerTest : public ::testing::Test {
 protected:
   void SetUp() override {
     Preferences::UserPreferences::SetLocalSettings(std::make_shared<Preferences::MockLocalApplicationSettings>());
-    Input::KeyboardAndPointerInputDetector::ResetForTesting();
     editor->ModelEditor->SetToolsController(editor->Tools);
     overlay = std::make_shared<Overlay::OverlayViewModel>(nullptr, std::weak_ptr<Overlay::IPopOverManager>(),
                                                           std::weak_ptr<Layout::INonModalManager>(),
