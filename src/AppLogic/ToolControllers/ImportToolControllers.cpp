@@ -32,16 +32,34 @@ DrawingImportToolController::DrawingImportToolController(
 
 void DrawingImportToolController::OnBeginTool() {
   std::weak_ptr weak = std::static_pointer_cast<DrawingImportToolController>(shared_from_this());
-  _stateSubscription =
-      _toolController->StateChanged.Subscribe([weak](ModelCore::DrawingImportToolState state, ModelCore::ModalToolActionFlags) {
-        if (auto self = weak.lock()) self->OnStateChanged(state);
+  auto clicked = [weak](ModelCore::ModalToolActionFlags action) {
+    if (auto self = weak.lock()) self->OnConfirmMenuButtonClicked(action);
+  };
+  _confirmMenuVM = std::make_shared<Overlay::SideMenus::ConfirmMenuViewModel>();
+  _confirmMenuClicked = _confirmMenuVM->ButtonClicked.Subscribe(clicked);
+  SetPrimarySideMenuViewModel(_confirmMenuVM);
+  _confirmSideMenuVM = std::make_shared<Overlay::NewSideMenu::ConfirmSideMenuViewModel>();
+  _confirmSideMenuClicked = _confirmSideMenuVM->ButtonClicked.Subscribe(clicked);
+  SetPrimaryNewSideMenuContent(_confirmSideMenuVM);
+  _stateSubscription = _toolController->StateChanged.Subscribe(
+      [weak](ModelCore::DrawingImportToolState state, ModelCore::ModalToolActionFlags availableActions) {
+        if (auto self = weak.lock()) self->OnStateChanged(state, availableActions);
       });
 }
 
-void DrawingImportToolController::OnStateChanged(ModelCore::DrawingImportToolState state) {
+void DrawingImportToolController::OnEndTool() {
+  _confirmMenuClicked.Reset();
+  _confirmSideMenuClicked.Reset();
+  ImportToolController::OnEndTool();
+}
+
+void DrawingImportToolController::OnStateChanged(ModelCore::DrawingImportToolState state,
+                                                 ModelCore::ModalToolActionFlags availableActions) {
   using Phase = ModelCore::DrawingImportToolPhase;
   if (state.phase == _previousDrawingImportPhase) return;
   _previousDrawingImportPhase = state.phase;
+  _confirmMenuVM->SetAvailableActions(availableActions);
+  _confirmSideMenuVM->SetAvailableActions(availableActions);
   switch (state.phase) {
     case Phase::UnitSelection: {
       std::weak_ptr weak = std::static_pointer_cast<DrawingImportToolController>(shared_from_this());

@@ -5,6 +5,8 @@
 
 #include "AppLogic/Dialogs/IDialogManager.h"
 #include "AppLogic/Foundation/ImportResult.h"
+#include "AppLogic/Overlay/NewSideMenu/ConfirmSideMenuViewModel.h"
+#include "AppLogic/Overlay/SideMenus/ConfirmMenuViewModel.h"
 #include "AppLogic/ToolControllers/ToolControllerBase.h"
 #include "Core/Event.h"
 #include "ModelCore/IMTImportToolControllers.h"
@@ -24,6 +26,14 @@ protected:
                            ModelCore::ToolModality::Modal),
         _importFinishedCallback(std::move(importFinishedCallback)) {}
 
+public:
+  std::optional<Overlay::OverlayUIConfiguration> UIConfiguration() const override {
+    return static_cast<Overlay::OverlayUIConfiguration>(
+        static_cast<std::uint32_t>(Overlay::OverlayUIConfiguration::AppBarMenu) |
+        static_cast<std::uint32_t>(Overlay::OverlayUIConfiguration::OrientationCubeMenu));
+  }
+
+protected:
   // Unsubscribes, then reports.
   void OnEndTool() override;
 
@@ -45,8 +55,16 @@ public:
   // Done: Success and finish; Cancel: Cancel and dismiss; others ignored.
   void OnConfirmMenuButtonClicked(ModelCore::ModalToolActionFlags action);
 
+protected:
+  void OnEndTool() override;
+
 private:
-  void OnStateChanged(ModelCore::DrawingImportToolState state);
+  void OnStateChanged(ModelCore::DrawingImportToolState state, ModelCore::ModalToolActionFlags availableActions);
+
+  std::shared_ptr<Overlay::SideMenus::ConfirmMenuViewModel> _confirmMenuVM;
+  std::shared_ptr<Overlay::NewSideMenu::ConfirmSideMenuViewModel> _confirmSideMenuVM;
+  Subscription _confirmMenuClicked;
+  Subscription _confirmSideMenuClicked;
 
   std::shared_ptr<ModelCore::IMTDrawingImportToolController> _toolController;
   std::shared_ptr<Dialogs::IDialogManager> _dialogManager;

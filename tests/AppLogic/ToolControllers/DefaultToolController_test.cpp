@@ -64,11 +64,6 @@ private:
   Event<Layout::NonModalDataCollection&, const UI::Controls::VectorChangedEventArgs&> _changed;
 };
 
-class RecordingDialogs : public Korvane::Dialogs::IDialogManager {
-public:
-  void OpenDialog(std::shared_ptr<Korvane::Dialogs::IDialogViewModel> dialog) override { Opened.push_back(dialog); }
-  std::vector<std::shared_ptr<Korvane::Dialogs::IDialogViewModel>> Opened;
-};
 
 class DefaultToolControllerTest : public ToolHandlerTest {
 protected:
@@ -93,7 +88,6 @@ protected:
   std::shared_ptr<ModelEditorWithDrawings> modelEditor = std::make_shared<ModelEditorWithDrawings>();
   std::shared_ptr<EditorDeletingDrawings> deleting = std::make_shared<EditorDeletingDrawings>();
   std::shared_ptr<Panels> panels = std::make_shared<Panels>();
-  std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
   std::shared_ptr<DefaultToolController> tool;
   std::vector<int> pens;
   int uiChanged = 0;

@@ -37,6 +37,19 @@ public:
   std::map<ModelCore::CommandType, std::string> Shortcuts;
 };
 
+class RecordingDialogs : public Dialogs::IDialogManager {
+public:
+  void OpenDialog(std::shared_ptr<Dialogs::IDialogViewModel> dialog) override { Opened.push_back(dialog); }
+  template <typename T>
+  std::shared_ptr<T> Take() {
+    if (Opened.empty()) return nullptr;
+    auto dialog = std::dynamic_pointer_cast<T>(Opened.front());
+    Opened.erase(Opened.begin());
+    return dialog;
+  }
+  std::vector<std::shared_ptr<Dialogs::IDialogViewModel>> Opened;
+};
+
 // A controller of any kind and modality that writes its begin and end into a shared log.
 class LoggingTool : public ToolControllerBase {
 public:
@@ -70,7 +83,7 @@ protected:
     editor->ModelEditor->SetToolsController(editor->Tools);
     overlay = std::make_shared<Overlay::OverlayViewModel>(nullptr, std::weak_ptr<Overlay::IPopOverManager>(),
                                                           std::weak_ptr<Layout::INonModalManager>(),
-                                                          std::weak_ptr<Dialogs::IDialogManager>(), commandStore,
+                                                          dialogs, commandStore,
                                                           nullptr);
     handler = ToolHandler::Create(editor, overlay, commandStore);
   }
@@ -83,6 +96,7 @@ protected:
   std::vector<std::string> log;
   std::shared_ptr<Korvane::Testing::FakeEditorController> editor = std::make_shared<Korvane::Testing::FakeEditorController>();
   std::shared_ptr<RecordingCommandStore> commandStore = std::make_shared<RecordingCommandStore>();
+  std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
   std::shared_ptr<Overlay::OverlayViewModel> overlay;
   std::shared_ptr<ToolHandler> handler;
 };
