@@ -21,6 +21,7 @@
 #include "CadReading/CadFormat.h"
 #include "CadReading/Guarded.h"
 #include "CadReading/XcafReaders.h"
+#include "ModelCore/Export/MTExportWriter.h"
 #include "ModelCore/MTAssemblyReader.h"
 #include "ModelCore/MTAssemblyRequest.h"
 #include "ModelCore/MTDebugLogger.h"
@@ -487,6 +488,23 @@ void MTEditorController::IsWorkspaceEmpty(IsWorkspaceEmptyDelegate answer) {
     });
     _session->worker->Reply([answer, empty] {
       if (answer) answer(empty);
+    });
+  });
+}
+
+void MTEditorController::Export(std::filesystem::path directoryPath, MTExportOptions options,
+                                ExportCompletedDelegate completed) {
+  _session->worker->Post([this, directoryPath = std::move(directoryPath), options = std::move(options),
+                          completed = std::move(completed)] {
+    MTExportResult result;
+    if (!_session->design)
+      result.errorMessage = Localization::LocalizedString("Export.Failure.writeFailed");
+    else
+      result = MTExportWriter::Write(_session->design->document,
+                                     MTProjectVersion::GetRawProjectVersionOfProjectLoadedInMode(_session->design->mode),
+                                     directoryPath, options);
+    _session->worker->Reply([completed, result] {
+      if (completed) completed(result.file.string(), result.meshFacetCount, result.errorMessage);
     });
   });
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Core/Dispatcher.h"
+#include "ModelCore/Export/IMTEditorExport.h"
 #include "ModelCore/IMTEditorController.h"
 #include "ModelCore/IMTDrawingsEditor.h"
 #include "ModelCore/IMTToolsController.h"
@@ -39,7 +40,9 @@ class MTToolsController;
 // STEP file whose parts live in other files included, fails. STEP and IGES are read by the
 // converter (MTHelperProcess.h), in a process of its own: a reader that crashes on a malformed
 // file fails that import, and the application and its open design stay as they were.
-class MTEditorController : public IMTEditorController, public std::enable_shared_from_this<MTEditorController> {
+class MTEditorController : public IMTEditorController,
+                           public IMTEditorExport,
+                           public std::enable_shared_from_this<MTEditorController> {
 public:
   explicit MTEditorController(std::shared_ptr<Korvane::IDispatcher> ui = Korvane::Dispatcher::Current());
   // Ends a conversion under way and waits for the running job; what is queued behind it is
@@ -69,6 +72,9 @@ public:
   void CloseProject(ProjectClosedDelegate closed) override;
   // True when the open design holds no body and no picture, or no design is open.
   void IsWorkspaceEmpty(IsWorkspaceEmptyDelegate answer) override;
+  // On the worker (MTExportWriter.h); the answer after the call has returned. The design is left
+  // as it was.
+  void Export(std::filesystem::path directoryPath, MTExportOptions options, ExportCompletedDelegate completed) override;
 
   // Whoever draws the open design: `feed` runs on the worker, at once and after every change of
   // the design (a load, an import, a tool's change, a close; a load that completes once its

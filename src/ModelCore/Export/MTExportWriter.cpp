@@ -1,0 +1,413 @@
+#include "ModelCore/Export/MTExportWriter.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <IGESCAFControl_Writer.hxx>
+#include <IGESControl_Controller.hxx>
+#include <Interface_Static.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
+#include <OSD_Path.hxx>
+#include <Poly_Triangulation.hxx>
+#include <RWStl.hxx>
+#include <STEPCAFControl_Controller.hxx>
+#include <STEPCAFControl_Writer.hxx>
+#include <TDF_LabelSequence.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Face.hxx>
+#include <BRep_Builder.hxx>
+#include <XCAFDoc_ColorTool.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+
+#include <TDataStd_Name.hxx>
+#include <TCollection_AsciiString.hxx>
+#include <lib3mf/Model/COM/NMR_DLLInterfaces.h>
+#include <zip.h>
+
+#include "CadReading/Guarded.h"
+#include "ModelCore/Localization.h"
+#include "ModelCore/MTDesignDocument.h"
+
+namespace ModelCore {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Message(std::string_view key) { return Localization::LocalizedString(key); }
+
+std::string FormatNotAvailable(ExportFormat format) {
+  std::string text = Message("Export.Failure.formatNotAvailable");
+  const char* name = "";
+  static constexpr std::pair<ExportFormat, const char*> kNames[] = {
+      {ExportFormat::Parasolid, "Parasolid"}, {ExportFormat::OBJ, "OBJ"},   {ExportFormat::DWG, "DWG"},
+      {ExportFormat::DXF, "DXF"},             {ExportFormat::SVG, "SVG"},   {ExportFormat::PDF, "PDF"},
+      {ExportFormat::PNG, "PNG"},             {ExportFormat::JPEG, "JPEG"}, {ExportFormat::USDZ, "USDZ"},
+      {ExportFormat::GLTF, "glTF"}};
+  for (const auto& [f, n] : kNames)
+    if (f == format) name = n;
+  const auto at = text.find("{0}");
+  if (at != std::string::npos) text.replace(at, 3, name);
+  return text;
+}
+
+// OpenCASCADE's writers talk on the console unless told not to.
+void QuietWriters() {
+  static const bool quiet = [] {
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    return true;
+  }();
+  (void)quiet;
+}
+
+// The free shapes to write: hidden ones only when asked for.
+TDF_LabelSequence ShapesToWrite(const Handle(TDocStd_Document)& document, bool includeHidden) {
+  TDF_LabelSequence free, shown;
+  XCAFDoc_DocumentTool::ShapeTool(document->Main())->GetFreeShapes(free);
+  const Handle(XCAFDoc_ColorTool) colors = XCAFDoc_DocumentTool::ColorTool(document->Main());
+  for (const TDF_Label& label : free)
+    if (includeHidden || colors->IsVisible(label)) shown.Append(label);
+  return shown;
+}
+
+double MetresPerUnit(Unit unit) {
+  switch (unit) {
+    case Unit::Millimeter: return 0.001;
+    case Unit::Centimeter: return 0.01;
+    case Unit::Meter: return 1.0;
+    case Unit::Inch: return 0.0254;
+    case Unit::Foot: return 0.3048;
+  }
+  return 0.001;
+}
+
+// One body's triangles in the chosen unit.
+struct BodyMesh {
+  std::vector<gp_Pnt> nodes;
+  std::vector<std::array<int, 3>> triangles;  // 0-based
+};
+
+// Meshes a copy of the shapes (the design keeps its own triangulation) at the resolution, and
+// scales it from the design's unit to `unit`. A body per solid; faces outside any solid make one more.
+std::vector<BodyMesh> MeshBodies(const Handle(TDocStd_Document)& document, const TDF_LabelSequence& labels,
+                                 const ExportTessellationResolution& resolution, Unit unit) {
+  BRep_Builder builder;
+  TopoDS_Compound all;
+  builder.MakeCompound(all);
+  for (const TDF_Label& label : labels) builder.Add(all, XCAFDoc_ShapeTool::GetShape(label));
+  const TopoDS_Shape copy = BRepBuilderAPI_Copy(all, Standard_True, Standard_False).Shape();
+
+  Bnd_Box box;
+  BRepBndLib::Add(copy, box);
+  const double diagonal = box.IsVoid() ? 1.0 : std::sqrt(box.SquareExtent());
+  double designMetres = 0.001;
+  if (!XCAFDoc_DocumentTool::GetLengthUnit(document, designMetres) || designMetres <= 0) designMetres = 0.001;
+  double deflection = 0, angle = 0;
+  switch (resolution.Preset) {
+    case ExportTessellationResolutionPresetType::Low: deflection = 0.002 * diagonal, angle = 0.5; break;
+    case ExportTessellationResolutionPresetType::High: deflection = 0.0002 * diagonal, angle = 0.2; break;
+    case ExportTessellationResolutionPresetType::Custom:
+      deflection = std::max(resolution.DeviationTolerance / designMetres, 0.00001 * diagonal);
+      angle = std::max(resolution.AngleTolerance, 0.01);
+      break;
+  }
+  BRepMesh_IncrementalMesh mesher(copy, deflection, Standard_False, angle, Standard_True);
+  const double scale = designMetres / MetresPerUnit(unit);
+
+  std::vector<BodyMesh> bodies;
+  auto addFaces = [&](const TopoDS_Shape& shape, BodyMesh& body) {
+    for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
+      const TopoDS_Face& face = TopoDS::Face(faces.Current());
+      TopLoc_Location location;
+      const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(face, location);
+      if (mesh.IsNull()) continue;
+      const int first = static_cast<int>(body.nodes.size());
+      const gp_Trsf place = location.Transformation();
+      for (int i = 1; i <= mesh->NbNodes(); ++i) {
+        const gp_Pnt p = mesh->Node(i).Transformed(place);
+        body.nodes.emplace_back(p.X() * scale, p.Y() * scale, p.Z() * scale);
+      }
+      const bool reversed = face.Orientation() == TopAbs_REVERSED;
+      for (int i = 1; i <= mesh->NbTriangles(); ++i) {
+        int a = 0, b = 0, c = 0;
+        mesh->Triangle(i).Get(a, b, c);
+        if (reversed) std::swap(b, c);
+        body.triangles.push_back({first + a - 1, first + b - 1, first + c - 1});
+      }
+    }
+  };
+  for (TopExp_Explorer solids(copy, TopAbs_SOLID); solids.More(); solids.Next()) {
+    BodyMesh body;
+    addFaces(solids.Current(), body);
+    if (!body.triangles.empty()) bodies.push_back(std::move(body));
+  }
+  BodyMesh loose;
+  for (TopExp_Explorer faces(copy, TopAbs_FACE, TopAbs_SOLID); faces.More(); faces.Next()) addFaces(faces.Current(), loose);
+  if (!loose.triangles.empty()) bodies.push_back(std::move(loose));
+  return bodies;
+}
+
+std::uint64_t TriangleCount(const std::vector<BodyMesh>& bodies) {
+  std::uint64_t count = 0;
+  for (const auto& body : bodies) count += body.triangles.size();
+  return count;
+}
+
+bool WriteStl(const std::vector<BodyMesh>& bodies, bool binary, const fs::path& file) {
+  int nodes = 0, triangles = 0;
+  for (const auto& body : bodies) nodes += static_cast<int>(body.nodes.size()), triangles += static_cast<int>(body.triangles.size());
+  if (triangles == 0) return false;
+  Handle(Poly_Triangulation) merged = new Poly_Triangulation(nodes, triangles, Standard_False);
+  int node = 0, triangle = 0;
+  for (const auto& body : bodies) {
+    const int first = node;
+    for (const gp_Pnt& p : body.nodes) merged->SetNode(++node, p);
+    for (const auto& t : body.triangles)
+      merged->SetTriangle(++triangle, Poly_Triangle(first + t[0] + 1, first + t[1] + 1, first + t[2] + 1));
+  }
+  const OSD_Path path(file.c_str());
+  return binary ? RWStl::WriteBinary(merged, path) : RWStl::WriteAscii(merged, path);
+}
+
+unsigned ThreeMFUnit(Unit unit) {
+  switch (unit) {
+    case Unit::Millimeter: return 1;
+    case Unit::Centimeter: return 2;
+    case Unit::Inch: return 3;
+    case Unit::Foot: return 4;
+    case Unit::Meter: return 5;
+  }
+  return 1;
+}
+
+// A lib3mf object released with its scope.
+struct Released {
+  NMR::PLib3MFBase* object = nullptr;
+  ~Released() {
+    if (object) NMR::lib3mf_release(object);
+  }
+};
+
+bool WriteThreeMF(const std::vector<BodyMesh>& bodies, Unit unit, const fs::path& file) {
+  using namespace NMR;
+  if (bodies.empty()) return false;
+  Released model;
+  if (lib3mf_createmodel(reinterpret_cast<PLib3MFModel**>(&model.object)) != LIB3MF_OK) return false;
+  auto* m = static_cast<PLib3MFModel*>(model.object);
+  if (lib3mf_model_setunit(m, ThreeMFUnit(unit)) != LIB3MF_OK) return false;
+  for (const auto& body : bodies) {
+    Released object;
+    if (lib3mf_model_addmeshobject(m, reinterpret_cast<PLib3MFModelMeshObject**>(&object.object)) != LIB3MF_OK)
+      return false;
+    std::vector<MODELMESHVERTEX> vertices;
+    vertices.reserve(body.nodes.size());
+    for (const gp_Pnt& p : body.nodes)
+      vertices.push_back({{static_cast<FLOAT>(p.X()), static_cast<FLOAT>(p.Y()), static_cast<FLOAT>(p.Z())}});
+    std::vector<MODELMESHTRIANGLE> triangles;
+    triangles.reserve(body.triangles.size());
+    for (const auto& t : body.triangles)
+      triangles.push_back({{static_cast<DWORD>(t[0]), static_cast<DWORD>(t[1]), static_cast<DWORD>(t[2])}});
+    if (lib3mf_meshobject_setgeometry(object.object, vertices.data(), static_cast<DWORD>(vertices.size()),
+                                      triangles.data(), static_cast<DWORD>(triangles.size())) != LIB3MF_OK)
+      return false;
+    Released item;
+    if (lib3mf_model_addbuilditem(m, object.object, nullptr, reinterpret_cast<PLib3MFModelBuildItem**>(&item.object)) !=
+        LIB3MF_OK)
+      return false;
+  }
+  Released writer;
+  if (lib3mf_model_querywriter(m, "3mf", reinterpret_cast<PLib3MFModelWriter**>(&writer.object)) != LIB3MF_OK)
+    return false;
+  return lib3mf_writer_writetofileutf8(writer.object, file.c_str()) == LIB3MF_OK;
+}
+
+bool WriteStep(const TDF_LabelSequence& labels, STEPFileFormat schema, const fs::path& file) {
+  STEPCAFControl_Controller::Init();
+  const char* name = schema == STEPFileFormat::AP203 ? "AP203" : schema == STEPFileFormat::AP242 ? "AP242DIS" : "AP214IS";
+  Interface_Static::SetCVal("write.step.schema", name);
+  Interface_Static::SetIVal("write.stepcaf.subshapes.name", 1);
+  STEPCAFControl_Writer writer;
+  writer.ChangeWriter().Model(Standard_True);
+  writer.SetNameMode(Standard_True);
+  writer.SetColorMode(Standard_True);
+  writer.SetLayerMode(Standard_True);
+  return writer.Transfer(labels, STEPControl_AsIs) && writer.Write(file.c_str()) == IFSelect_RetDone;
+}
+
+bool WriteIges(const TDF_LabelSequence& labels, const fs::path& file) {
+  IGESControl_Controller::Init();
+  Interface_Static::SetIVal("write.iges.brep.mode", 1);
+  IGESCAFControl_Writer writer;
+  writer.SetNameMode(Standard_True);
+  writer.SetColorMode(Standard_True);
+  return writer.Transfer(labels) && writer.Write(file.c_str());
+}
+
+// One file of the format holding `labels`.
+bool WriteOne(const Handle(TDocStd_Document)& document, std::int64_t rawVersion, const TDF_LabelSequence& labels,
+              const MTExportOptions& options, const fs::path& file, std::uint64_t& meshFacetCount) {
+  switch (options.FileType) {
+    case ExportFormat::Korva: return MTDesignDocument::Write(file, document, rawVersion);
+    case ExportFormat::STEP: {
+      const auto* step = std::get_if<MTSTEPExportOptions>(&options.FormatSpecific);
+      return !labels.IsEmpty() && WriteStep(labels, step ? step->OutputFormat : STEPFileFormat::AP214, file);
+    }
+    case ExportFormat::IGES: return !labels.IsEmpty() && WriteIges(labels, file);
+    case ExportFormat::STL: {
+      const MTSTLExportOptions stl = std::holds_alternative<MTSTLExportOptions>(options.FormatSpecific)
+                                         ? std::get<MTSTLExportOptions>(options.FormatSpecific)
+                                         : MTSTLExportOptions{};
+      const auto bodies = MeshBodies(document, labels, stl.TessellationResolution, stl.ExportUnitType);
+      meshFacetCount = TriangleCount(bodies);
+      return WriteStl(bodies, stl.OutputFormat == STLOutputFormat::Binary, file);
+    }
+    case ExportFormat::ThreeMF: {
+      const MTThreeMFExportOptions threeMF = std::holds_alternative<MTThreeMFExportOptions>(options.FormatSpecific)
+                                                 ? std::get<MTThreeMFExportOptions>(options.FormatSpecific)
+                                                 : MTThreeMFExportOptions{};
+      const auto bodies = MeshBodies(document, labels, threeMF.TessellationResolution, Unit::Millimeter);
+      meshFacetCount = TriangleCount(bodies);
+      return WriteThreeMF(bodies, Unit::Millimeter, file);
+    }
+    default: return false;
+  }
+}
+
+std::string LabelName(const TDF_Label& label) {
+  Handle(TDataStd_Name) name;
+  if (!label.FindAttribute(TDataStd_Name::GetID(), name)) return "Export";
+  return TCollection_AsciiString(name->Get()).ToCString();
+}
+
+// The files as entries of one archive.
+bool WriteZip(const std::vector<std::pair<std::string, fs::path>>& entries, const fs::path& file) {
+  int error = 0;
+  zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (!archive) return false;
+  for (const auto& [name, path] : entries) {
+    zip_source_t* source = zip_source_file(archive, path.c_str(), 0, -1);
+    if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+      if (source) zip_source_free(source);
+      zip_discard(archive);
+      return false;
+    }
+  }
+  return zip_close(archive) == 0;
+}
+
+// Makes the file whole on disk before it takes its name.
+bool Flush(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+const char* ExtensionOf(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::Korva: return ".korva";
+    case ExportFormat::STEP: return ".step";
+    case ExportFormat::IGES: return ".iges";
+    case ExportFormat::STL: return ".stl";
+    case ExportFormat::ThreeMF: return ".3mf";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+std::string MTExportWriter::SafeFileName(const std::string& name) {
+  std::string safe;
+  for (unsigned char c : name)
+    safe += (c < 0x20 || c == 0x7f || std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos)
+                ? '_'
+                : static_cast<char>(c);
+  if (safe.find_first_not_of('.') == std::string::npos) return "Export";
+  return safe;
+}
+
+MTExportResult MTExportWriter::Write(const Handle(TDocStd_Document)& document, std::int64_t rawVersion,
+                                     const fs::path& directory, const MTExportOptions& options) {
+  MTExportResult result;
+  const char* known = ExtensionOf(options.FileType);
+  if (!known) {
+    result.errorMessage = FormatNotAvailable(options.FileType);
+    return result;
+  }
+  const std::string failed = Message("Export.Failure.writeFailed");
+  if (document.IsNull()) {
+    result.errorMessage = failed;
+    return result;
+  }
+  std::string folderTemplate = (directory / "export-XXXXXX").string();
+  if (!::mkdtemp(folderTemplate.data())) {
+    result.errorMessage = failed;
+    return result;
+  }
+  const fs::path folder = folderTemplate;
+  std::string extension = known;
+  fs::path file = folder / (SafeFileName(options.FileName) + extension);
+  const fs::path partial = folder / ".writing";
+  QuietWriters();
+
+  const bool written = CadReading::Guarded(false, [&] {
+    const TDF_LabelSequence labels = ShapesToWrite(document, options.IncludeHiddenShapes);
+    // A file per first-level item, together in one archive; a design file is always one file.
+    if (!options.EachGroupIntoSeparateFile || options.FileType == ExportFormat::Korva)
+      return WriteOne(document, rawVersion, labels, options, partial, result.meshFacetCount);
+    const fs::path parts = folder / ".parts";
+    fs::create_directories(parts);
+    std::vector<std::pair<std::string, fs::path>> entries;
+    for (const TDF_Label& label : labels) {
+      TDF_LabelSequence one;
+      one.Append(label);
+      std::string name = SafeFileName(LabelName(label));
+      for (int n = 2; std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.first == name + extension; });
+           ++n)
+        name = SafeFileName(LabelName(label)) + " (" + std::to_string(n) + ")";
+      const fs::path part = parts / (std::to_string(entries.size()) + extension);
+      std::uint64_t facets = 0;
+      if (!WriteOne(document, rawVersion, one, options, part, facets)) return false;
+      result.meshFacetCount += facets;
+      entries.emplace_back(name + extension, part);
+    }
+    const bool zipped = !entries.empty() && WriteZip(entries, partial);
+    std::error_code ignored;
+    fs::remove_all(parts, ignored);
+    return zipped;
+  });
+  if (options.EachGroupIntoSeparateFile && options.FileType != ExportFormat::Korva) {
+    extension = ".zip";
+    file = folder / (SafeFileName(options.FileName) + extension);
+  }
+
+  std::error_code error;
+  if (written && Flush(partial) && ::rename(partial.c_str(), file.c_str()) == 0) {
+    result.file = file;
+    return result;
+  }
+  fs::remove_all(folder, error);
+  result.meshFacetCount = 0;
+  result.errorMessage = failed;
+  return result;
+}
+
+}  // namespace ModelCore
