@@ -1,5 +1,11 @@
 #include "AppLogic/Foundation/StorageHelper.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -14,6 +20,57 @@ namespace Korvane::Foundation {
 namespace fs = std::filesystem;
 
 namespace {
+
+std::optional<std::size_t> gCopyLimit;
+
+[[noreturn]] void ThrowErrno(const char* what, const fs::path& path) {
+  throw fs::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
+}
+
+// Copies `source` into a new file beside `destination`, flushed to disk, then renamed over it: a
+// copy that fails (a full disk) leaves the destination as it was and no part of the copy behind.
+void CopyBesideAndRename(const fs::path& source, const fs::path& destination) {
+  std::string staged = (destination.parent_path() / ("." + destination.filename().string() + ".moving-XXXXXX")).string();
+  const int out = ::mkstemp(staged.data());
+  if (out < 0) ThrowErrno("cannot create the copy", destination);
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  bool ok = in >= 0;
+  std::size_t copied = 0;
+  std::vector<char> buffer(1 << 20);
+  while (ok) {
+    const ssize_t got = ::read(in, buffer.data(), buffer.size());
+    if (got == 0) break;
+    if (got < 0) {
+      ok = errno == EINTR;
+      continue;
+    }
+    for (ssize_t done = 0; ok && done < got;) {
+      std::size_t chunk = static_cast<std::size_t>(got - done);
+      if (gCopyLimit) {
+        chunk = std::min(chunk, *gCopyLimit > copied ? *gCopyLimit - copied : 0);
+        if (chunk == 0) {
+          errno = ENOSPC;
+          ok = false;
+          break;
+        }
+      }
+      const ssize_t put = ::write(out, buffer.data() + done, chunk);
+      if (put < 0 && errno == EINTR) continue;
+      ok = put > 0;
+      if (ok) done += put, copied += static_cast<std::size_t>(put);
+    }
+  }
+  const int failure = errno;
+  if (in >= 0) ::close(in);
+  ok = ok && ::fsync(out) == 0;
+  ok = ::close(out) == 0 && ok;
+  ok = ok && ::rename(staged.c_str(), destination.c_str()) == 0;
+  if (!ok) {
+    const int error = errno ? errno : failure;
+    ::unlink(staged.c_str());
+    throw fs::filesystem_error("cannot copy the file", source, destination, std::error_code(error, std::generic_category()));
+  }
+}
 
 void CopyFolderContent(const fs::path& source, const fs::path& destination) {
   std::vector<fs::path> files, folders;
@@ -72,13 +129,17 @@ Task<bool> StorageHelper::MoveFileWithPathAsync(fs::path sourceFilePath, fs::pat
   std::error_code error;
   fs::rename(*source, destinationFile, error);
   if (error == std::errc::cross_device_link) {
-    fs::copy_file(*source, destinationFile, fs::copy_options::overwrite_existing);
-    fs::remove(*source);
+    CopyBesideAndRename(*source, destinationFile);
+    fs::remove(*source, error);
   } else if (error) {
     throw fs::filesystem_error("cannot move the file", *source, destinationFile, error);
   }
   co_return true;
 }
+
+#if KORVANE_INTERNAL_BUILD
+void StorageHelper::SetCopyLimitForTesting(std::optional<std::size_t> bytes) { gCopyLimit = bytes; }
+#endif
 
 Task<void> StorageHelper::CopyAndReplaceFolderContentAsync(fs::path sourceFolder, fs::path destination) {
   CopyFolderContent(sourceFolder, destination);

@@ -19,6 +19,8 @@ public:
   static Task<std::optional<std::filesystem::path>> FolderFromPathAsync(std::filesystem::path filePath);
   // False when the source is missing; the destination keeps its name and takes the content.
   static Task<bool> CopyFileWithPathAsync(std::filesystem::path sourceFilePath, std::filesystem::path destinationFile);
+  // False when the source is missing. Across file systems the file is copied beside the
+  // destination, flushed and renamed over it: a failure leaves the destination as it was.
   static Task<bool> MoveFileWithPathAsync(std::filesystem::path sourceFilePath, std::filesystem::path destinationFile);
   // Copies the tree over `destination`: files of the same name are replaced, sub-folders of the
   // same name replaced whole, everything else in `destination` stays.
@@ -30,6 +32,10 @@ public:
 
   // Longest side of the pictures loaded below; larger ones are scaled down, never up.
   static constexpr int kMaxPngSide = 2048;
+#if KORVANE_INTERNAL_BUILD
+  // Copies of a move across file systems fail after `bytes` bytes as on a full disk; none: no limit.
+  static void SetCopyLimitForTesting(std::optional<std::size_t> bytes);
+#endif
   static constexpr int kMaxBitmapSide = 1024;
 
   struct PngImage {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
 #include "AppLogic/Foundation/FileStreamReader.h"
 #include "AppLogic/Foundation/TemporaryFile.h"
+#include "TestSupport/TemporaryFolder.h"
 #include "TestSupport/TemporaryHome.h"
 
 namespace Korvane::Foundation {
@@ -163,6 +166,32 @@ TEST_F(StorageHelperTest, FileStreamReaderReadsOnlyTheApplicationsFiles) {
     EXPECT_TRUE(FileStreamReader::FromUriAsync(refused).IsFaulted());
   }
   unsetenv("KORVANE_ASSETS");
+}
+
+// A move to another file system copies: a copy stopped halfway (a full disk) leaves the
+// destination byte for byte as it was, the source in place and no part of the copy beside it.
+TEST_F(StorageHelperTest, MoveAcrossFileSystemsReplacesTheDestinationWholeOrNotAtAll) {
+  // On the memory file system, whatever the temporary folder is.
+  Korvane::Testing::TemporaryFolder other((fs::relative("/dev/shm", fs::temp_directory_path()) / "korvane-move").string());
+  struct stat a {}, b {};
+  if (::stat(other.Path().c_str(), &a) != 0 || ::stat(home.Path().c_str(), &b) != 0 || a.st_dev == b.st_dev)
+    GTEST_SKIP() << "needs /dev/shm on a file system of its own";
+  const std::string content(3 << 20, 'x');
+  const fs::path source = other.Path() / "export.step";
+  std::ofstream(source, std::ios::binary) << content;
+  auto destination = Write("Documents/Bracket.step", "the user's old file");
+
+  StorageHelper::SetCopyLimitForTesting(1 << 20);
+  EXPECT_TRUE(StorageHelper::MoveFileWithPathAsync(source, destination).IsFaulted());
+  StorageHelper::SetCopyLimitForTesting(std::nullopt);
+  EXPECT_EQ(Read(destination), "the user's old file");
+  EXPECT_TRUE(fs::exists(source));
+  EXPECT_EQ(std::distance(fs::directory_iterator(destination.parent_path()), fs::directory_iterator()), 1);
+
+  EXPECT_TRUE(Completed(StorageHelper::MoveFileWithPathAsync(source, destination)));
+  EXPECT_EQ(Read(destination), content);
+  EXPECT_FALSE(fs::exists(source));
+  EXPECT_EQ(std::distance(fs::directory_iterator(destination.parent_path()), fs::directory_iterator()), 1);
 }
 
 }  // namespace
