@@ -137,12 +137,16 @@ TEST_F(AppAccessTest, DummyFilePickerAlwaysAnswersTheSameEmptiedFile) {
   DummyFilePicker picker;
   int closed = 0;
   auto subscription = picker.Closed.Subscribe([&] { ++closed; });
-  auto first = Await(picker.PickSaveFileAsync("design.step"));
+  picker.SetSuggestedFileName("design");
+  picker.FileTypeChoices() = {{"STEP", {".step"}}};
+  auto first = Await(picker.PickSaveFileAsync());
   ASSERT_TRUE(first);
   EXPECT_EQ(first->filename(), DummyFilePicker::kFileName);
   EXPECT_EQ(first->parent_path(), Platform::AppModel::ApplicationData::Current()->LocalFolder());
   std::ofstream(*first) << "an export";
-  auto second = Await(picker.PickSaveFileAsync("other.igs"));
+  picker.SetSuggestedFileName("other");
+  picker.FileTypeChoices() = {{"IGES", {".igs"}}};
+  auto second = Await(picker.PickSaveFileAsync());
   EXPECT_EQ(second, first);
   EXPECT_EQ(std::filesystem::file_size(*second), 0u);
   EXPECT_EQ(closed, 2);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "Core/Task.h"
+#include "Platform/AppModel/FileSavePicker.h"
 #include "Platform/AppModel/Pickers.h"
 
 namespace Korvane::Testing {
@@ -46,6 +47,11 @@ public:
 class ScriptedFolderPicker : public ScriptedPicker<Platform::AppModel::IFolderPicker> {
 public:
   Task<std::optional<std::filesystem::path>> PickSingleFolderAsync() override { return Open(); }
+};
+
+class ScriptedFileSavePicker : public ScriptedPicker<Platform::AppModel::IFileSavePicker> {
+public:
+  Task<std::optional<std::filesystem::path>> PickSaveFileAsync() override { return Open(); }
 };
 
 }  // namespace Korvane::Testing

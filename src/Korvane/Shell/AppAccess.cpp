@@ -115,7 +115,7 @@ void App::AppAccess::TriggerExport(Completion completion) {
   Complete(completion);
 }
 
-Task<std::optional<std::filesystem::path>> App::DummyFilePicker::PickSaveFileAsync(std::string) {
+Task<std::optional<std::filesystem::path>> App::DummyFilePicker::PickSaveFileAsync() {
   auto file = Platform::AppModel::ApplicationData::Current()->LocalFolder() / kFileName;
   std::ofstream(file, std::ios::binary | std::ios::trunc);
   Closed.Raise();

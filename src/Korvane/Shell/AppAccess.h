@@ -58,9 +58,19 @@ class App::DummyFilePicker : public ImportExport::IExportFilePicker {
 public:
   static constexpr const char* kFileName = "dummy";
 
+  Platform::AppModel::PickerLocationId SuggestedStartLocation() const override { return _location; }
+  void SetSuggestedStartLocation(Platform::AppModel::PickerLocationId value) override { _location = value; }
+  std::string SuggestedFileName() const override { return _suggestedFileName; }
+  void SetSuggestedFileName(std::string value) override { _suggestedFileName = std::move(value); }
+  Platform::AppModel::FileTypeChoiceMap& FileTypeChoices() override { return _choices; }
   // Creates the file, replacing one there, raises Closed and answers the file, whatever the name
   // suggested.
-  Task<std::optional<std::filesystem::path>> PickSaveFileAsync(std::string suggestedName) override;
+  Task<std::optional<std::filesystem::path>> PickSaveFileAsync() override;
+
+private:
+  Platform::AppModel::PickerLocationId _location = Platform::AppModel::PickerLocationId::Unspecified;
+  std::string _suggestedFileName;
+  Platform::AppModel::FileTypeChoiceMap _choices;
 };
 
 }  // namespace Korvane::Shell

@@ -1,0 +1,161 @@
+#include "AppLogic/ImportExport/ExportDialogViewModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppLogic/ImportExport/ExportCADFormatSettingsViewModels.h"
+#include "AppLogic/Preferences/MockLocalApplicationSettings.h"
+#include "AppLogic/Preferences/UserPreferences.h"
+#include "ModelCore/Localization.h"
+#include "TestSupport/PropertyLog.h"
+
+namespace Korvane::ImportExport {
+namespace {
+
+using ModelCore::ExportFormat;
+
+class ExportDialogViewModelTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    setenv("KORVANE_ASSETS", KORVANE_SOURCE_ASSETS_DIR, 1);
+    ModelCore::Localization::Reset();
+    ModelCore::Localization::LoadLocalizedStrings(ModelCore::LocalizationAdminOption::None);
+    Preferences::UserPreferences::SetLocalSettings(_settings);
+    ExportDialogViewModel::Reset();
+  }
+  void TearDown() override {
+    ExportDialogViewModel::Reset();
+    Preferences::UserPreferences::SetLocalSettings(nullptr);
+    ModelCore::Localization::Reset();
+    unsetenv("KORVANE_ASSETS");
+  }
+  static std::shared_ptr<ExportDialogViewModel> Make() {
+    return std::make_shared<ExportDialogViewModel>(nullptr, [](bool, std::shared_ptr<ExportDialogViewModel>) {
+      return Task<void>::CompletedTask();
+    });
+  }
+  static std::shared_ptr<ExportFormatInfo> FormatIn(ExportDialogTab tab, ExportFormat format) {
+    for (const auto& group : ExportDialogViewModel::GetExportDialogTabGroups(tab))
+      for (const auto& info : group.ExportFormats)
+        if (info->Format() == format) return info;
+    return nullptr;
+  }
+
+private:
+  std::shared_ptr<Preferences::MockLocalApplicationSettings> _settings =
+      std::make_shared<Preferences::MockLocalApplicationSettings>();
+};
+
+TEST_F(ExportDialogViewModelTest, TabsAndGroupsFollowTheARPreferences) {
+  struct Case {
+    const char* name;
+    bool gltf, usdz;
+    std::size_t tabs;
+    bool gltfListed, usdzListed;
+  };
+  const Case cases[] = {
+      {"both off", false, false, 6, false, false},
+      {"glTF on", true, false, 7, true, false},
+      {"USDZ on", false, true, 7, false, true},
+  };
+  for (const Case& c : cases) {
+    Preferences::UserPreferences::SetGltfExportEnabled(c.gltf);
+    Preferences::UserPreferences::SetUsdzExportEnabled(c.usdz);
+    auto viewModel = Make();
+    EXPECT_EQ(viewModel->ExportDialogMenuItems().size(), c.tabs) << c.name;
+    bool gltf = false, usdz = false;
+    for (int tab = 0; tab <= static_cast<int>(ExportDialogTab::ImageTab); ++tab)
+      for (const auto& group : ExportDialogViewModel::GetExportDialogTabGroups(static_cast<ExportDialogTab>(tab)))
+        for (const auto& info : group.ExportFormats) {
+          gltf |= info->Format() == ExportFormat::GLTF;
+          usdz |= info->Format() == ExportFormat::USDZ;
+        }
+    EXPECT_EQ(gltf, c.gltfListed) << c.name;
+    EXPECT_EQ(usdz, c.usdzListed) << c.name;
+  }
+  const auto all = ExportDialogViewModel::GetExportDialogTabGroups(ExportDialogTab::AllFormatsTab);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].ExportFormatGroup, ModelCore::MTExport::GetLocalizedExportFormatGroup(ModelCore::ExportFormatGroup::AllFormats_Recommended));
+  EXPECT_FALSE(all[1].ExportFormatGroup.empty());
+  const auto model = ExportDialogViewModel::GetExportDialogTabGroups(ExportDialogTab::Model3DTab);
+  ASSERT_EQ(model.size(), 1u);
+  EXPECT_EQ(model[0].ExportFormatGroup, "") << "one group, no header";
+  EXPECT_EQ(Make()->ExportDialogMenuItems()[1].Name(), ModelCore::Localization::LocalizedString("Export.3DModel.title"));
+}
+
+// Tab and format are remembered for the next dialog; Reset forgets them with every format's choices.
+TEST_F(ExportDialogViewModelTest, ChoicesOutliveTheDialogUntilReset) {
+  auto first = Make();
+  Testing::PropertyLog log(*first);
+  first->SetSelectedTab(ExportDialogTab::Model3DTab);
+  first->SetSelectedFormat(FormatIn(ExportDialogTab::Model3DTab, ExportFormat::STEP));
+  auto step = std::dynamic_pointer_cast<ExportSTEPFormatSettingsViewModel>(first->SelectedFormatViewModel());
+  ASSERT_TRUE(step);
+  step->SetSelectedOutputFormat({ModelCore::STEPFileFormat::AP242});
+  step->GetExport3DModelViewModel()->SetIncludeHiddenItems(true);
+  EXPECT_EQ(log.names, (std::vector<std::string>{"SelectedTab", "SelectedFormatInfo", "SelectedFormatViewModel"}));
+
+  auto second = Make();
+  EXPECT_EQ(second->SelectedTab(), ExportDialogTab::Model3DTab);
+  ASSERT_TRUE(second->SelectedFormatInfo());
+  EXPECT_EQ(second->SelectedFormatInfo()->Format(), ExportFormat::STEP);
+  second->SetSelectedFormat(second->SelectedFormatInfo());
+  const auto options = second->ExportOptions();
+  ASSERT_TRUE(options);
+  EXPECT_EQ(options->FileType, ExportFormat::STEP);
+  EXPECT_TRUE(options->IncludeHiddenShapes);
+  EXPECT_EQ(std::get<ModelCore::MTSTEPExportOptions>(options->FormatSpecific).OutputFormat, ModelCore::STEPFileFormat::AP242);
+
+  // Each format keeps its own switches.
+  second->SetSelectedFormat(FormatIn(ExportDialogTab::Model3DTab, ExportFormat::IGES));
+  EXPECT_FALSE(second->ExportOptions()->IncludeHiddenShapes);
+  EXPECT_FALSE(second->IsDrawingExportSelected());
+
+  ExportDialogViewModel::Reset();
+  auto third = Make();
+  EXPECT_EQ(third->SelectedTab(), ExportDialogTab::AllFormatsTab);
+  EXPECT_EQ(third->SelectedFormatInfo(), nullptr);
+  third->SetSelectedFormat(FormatIn(ExportDialogTab::Model3DTab, ExportFormat::STEP));
+  EXPECT_FALSE(third->ExportOptions()->IncludeHiddenShapes);
+  EXPECT_EQ(std::get<ModelCore::MTSTEPExportOptions>(third->ExportOptions()->FormatSpecific).OutputFormat,
+            ModelCore::STEPFileFormat::AP214);
+}
+
+// A format without a page yet leaves no settings: Export stays off.
+TEST_F(ExportDialogViewModelTest, FormatsWithoutAPageOfferNoExport) {
+  auto viewModel = Make();
+  viewModel->SetSelectedFormat(FormatIn(ExportDialogTab::Model3DTab, ExportFormat::STEP));
+  ASSERT_TRUE(viewModel->SelectedFormatViewModel());
+  viewModel->SetSelectedFormat(FormatIn(ExportDialogTab::Print3DTab, ExportFormat::STL));
+  EXPECT_EQ(viewModel->SelectedFormatViewModel(), nullptr);
+  EXPECT_EQ(viewModel->ExportOptions(), nullptr);
+}
+
+TEST_F(ExportDialogViewModelTest, ComboTextsAndOptions) {
+  ExportSTEPFormatSettingsViewModel::Reset();
+  ExportParasolidFormatSettingsViewModel::Reset();
+  ExportSTEPFormatSettingsViewModel step;
+  std::vector<std::string> texts;
+  for (const auto& item : step.OutputFormatComboboxItems()) texts.push_back(item.ToString());
+  EXPECT_EQ(texts, (std::vector<std::string>{"AP203", "AP214", "AP242"}));
+  EXPECT_EQ(step.SelectedOutputFormat().OutputFormat, ModelCore::STEPFileFormat::AP214);
+  ExportParasolidFormatSettingsViewModel xt;
+  ASSERT_EQ(xt.OutputFormatComboboxItems().size(), 2u);
+  EXPECT_EQ(xt.OutputFormatComboboxItems()[0].ToString(),
+            ModelCore::Localization::LocalizedString("ImportExport.Export.ExportOptions.ExportOutputFormat.ascii"));
+  EXPECT_EQ(std::get<ModelCore::MTXTExportOptions>(xt.ExportOptions()->FormatSpecific).OutputFormat,
+            ModelCore::XTOutputFormat::Text);
+  EXPECT_EQ(xt.ExportOptions()->FileName, "Export");
+  ExportIGESFormatSettingsViewModel iges;
+  iges.GetExport3DModelViewModel()->SetSaveEachFirstLevelItemSeparately(true);
+  EXPECT_TRUE(iges.ExportOptions()->EachGroupIntoSeparateFile);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(iges.ExportOptions()->FormatSpecific));
+  ExportIGESFormatSettingsViewModel::Reset();
+}
+
+}  // namespace
+}  // namespace Korvane::ImportExport
