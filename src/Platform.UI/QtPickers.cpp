@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
+#include <memory>
 
 #include "Platform.UI/Texts.h"
 
@@ -79,6 +80,50 @@ Task<std::optional<std::filesystem::path>> QtFileOpenPicker::PickSingleFileAsync
   dialog->setOption(QFileDialog::HideNameFilterDetails);
   dialog->setNameFilter(Tr("FilePicker.supportedFiles") + QStringLiteral(" (%1)").arg(NameFilterForExtensions(FileTypeFilter())));
   return RunDialog(dialog);
+}
+
+std::filesystem::path QtFileSavePicker::WithExtension(const std::filesystem::path& path,
+                                                     const std::vector<std::string>& extensions) {
+  if (extensions.empty()) return path;
+  const QString name = QString::fromStdString(path.filename().string());
+  for (const auto& extension : extensions)
+    if (name.endsWith(QString::fromStdString(extension), Qt::CaseInsensitive) &&
+        name.size() > static_cast<qsizetype>(extension.size()))
+      return path;
+  return path.parent_path() / (path.filename().string() + extensions.front());
+}
+
+Task<std::optional<std::filesystem::path>> QtFileSavePicker::PickSaveFileAsync() {
+  const QString start = StartFolder(SuggestedStartLocation());
+  auto* dialog = new QFileDialog(_parent, QString(), start);
+  dialog->setObjectName(QStringLiteral("FileSavePicker"));
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  QStringList filters;
+  for (const auto& [label, extensions] : FileTypeChoices()) {
+    QStringList patterns;
+    for (const auto& extension : extensions) patterns << QStringLiteral("*") + QString::fromStdString(extension);
+    filters << QStringLiteral("%1 (%2)").arg(QString::fromStdString(label), patterns.join(u' '));
+  }
+  if (!filters.isEmpty()) dialog->setNameFilters(filters);
+  const auto choices = FileTypeChoices();
+  auto suffixOf = [choices](int index) {
+    if (index < 0 || index >= static_cast<int>(choices.size()) || choices[index].second.empty()) return QString();
+    return QString::fromStdString(choices[index].second.front()).mid(1);
+  };
+  auto chosen = std::make_shared<int>(0);
+  dialog->setDefaultSuffix(suffixOf(0));
+  QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog, filters, suffixOf, chosen](const QString& filter) {
+    *chosen = static_cast<int>(filters.indexOf(filter));
+    dialog->setDefaultSuffix(suffixOf(*chosen));
+  });
+  dialog->selectFile(QString::fromStdString(SuggestedFileName()));
+  auto picked = co_await RunDialog(dialog);
+  if (!picked) co_return std::nullopt;
+  // The extensions of the filter chosen when the dialog closed.
+  std::vector<std::string> extensions;
+  if (*chosen >= 0 && *chosen < static_cast<int>(choices.size())) extensions = choices[*chosen].second;
+  co_return WithExtension(*picked, extensions);
 }
 
 Task<std::optional<std::filesystem::path>> QtFolderPicker::PickSingleFolderAsync() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/AppModel/FileSavePicker.h"
 #include "Platform/AppModel/Pickers.h"
 
 namespace Korvane::Platform::UI {
@@ -31,6 +32,22 @@ public:
   explicit QtFolderPicker(QWidget* parent = nullptr) : _parent(parent) {}
 
   Task<std::optional<std::filesystem::path>> PickSingleFolderAsync() override;
+
+private:
+  QPointer<QWidget> _parent;
+};
+
+// The save picker as a Qt file dialog over `parent`: a filter per choice in their order, the
+// chosen choice's first extension added to a name without one of its extensions, overwriting
+// an existing file confirmed first.
+class QtFileSavePicker : public AppModel::IFileSavePicker {
+public:
+  explicit QtFileSavePicker(QWidget* parent = nullptr) : _parent(parent) {}
+
+  Task<std::optional<std::filesystem::path>> PickSaveFileAsync() override;
+
+  // `path` with the choice's first extension added unless it ends in one of them (any case).
+  static std::filesystem::path WithExtension(const std::filesystem::path& path, const std::vector<std::string>& extensions);
 
 private:
   QPointer<QWidget> _parent;

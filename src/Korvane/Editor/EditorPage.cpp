@@ -11,6 +11,7 @@
 #include "AppLogic/App/ThemeManager.h"
 #include "AppLogic/Editor/ThumbnailUpdaterDelegate.h"
 #include "AppLogic/Foundation/CoreDispatcherTrampoline.h"
+#include "AppLogic/ImportExport/ExportFilePicker.h"
 #include "AppLogic/ImportExport/ImportFilePicker.h"
 #include "AppLogic/Preferences/KernelPreferences.h"
 #include "AppLogic/Preferences/UserPreferences.h"
@@ -101,7 +102,8 @@ EditorPage::EditorPage(QWidget* parent) : Page(parent) {
   std::shared_ptr<ModelCore::MTSpaceMouseHandler> spaceMouse = shell ? shell->SpaceMouseHandler() : nullptr;
   auto alive = _lifetime.Watch();
   _editorPageVM = EditorPageViewModel::Create(
-      _app, config->GetEditorSettings(), config->GetCommandStore(), folderPicker, filePicker, nullptr,
+      _app, config->GetEditorSettings(), config->GetCommandStore(), folderPicker, filePicker,
+      std::make_shared<ImportExport::ExportFilePicker>(std::make_shared<Platform::UI::QtFileSavePicker>(this)),
       std::make_shared<Foundation::CoreDispatcherTrampoline>(Dispatcher::Current()), Sync::SyncController::Instance(), syncEngine,
       [this, alive]() -> Task<void> {
         if (!alive || !_thumbnailGenerator) return Task<void>::CompletedTask();

@@ -140,7 +140,7 @@ void EditorPage::OnSettingsClicked() {
 void EditorPage::OnExportClicked() {
   switch (_editorPageVM->ActiveEditor()) {
     case EditorType::Drawings: _editorPageVM->ExportActiveDrawing(); break;
-    case EditorType::Model: ReportMissingViewOnce("export", typeid(*this)); break;
+    case EditorType::Model: _editorPageVM->Exporter()->ShowDialog(nullptr); break;
     case EditorType::None: break;
   }
 }

@@ -2,6 +2,7 @@
 
 #include "UI.Controls/Dialogs/ImportSTLInfoDialog.h"
 #include "UI.Controls/Dialogs/ImportUnitsDialog.h"
+#include "UI.Controls/ImportExport/ExportDialog.h"
 
 namespace Korvane::UI::Controls {
 
@@ -12,6 +13,8 @@ std::shared_ptr<ContentDialogBase> CreateDialogForViewModel(const std::shared_pt
     return Platform::UI::MakeDialog<ImportUnitsDialog>(units);
   if (auto stl = std::dynamic_pointer_cast<Dialogs::ImportSTLInfoDialogViewModel>(viewModel))
     return Platform::UI::MakeDialog<ImportSTLInfoDialog>(stl);
+  if (auto exportDialog = std::dynamic_pointer_cast<ImportExport::ExportDialogViewModel>(viewModel))
+    return Platform::UI::MakeDialog<ExportDialog>(exportDialog);
   return nullptr;
 }
 

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "AppLogic/ImportExport/ExportDialogViewModel.h"
+#include "Platform.UI/Bindings.h"
+#include "UI.Controls/Dialogs/ConfirmDialog.h"
+
+class QLabel;
+class QListWidget;
+class QTabBar;
+class QVBoxLayout;
+
+namespace Korvane::UI::Controls {
+
+// The export dialog: a tab per kind of export, the formats of the tab under their group headers,
+// the chosen format's settings beside them, Cancel and Export. Closing answers the view model's
+// done callback once, with whether to export.
+class ExportDialog : public ContentDialogBase {
+  Q_OBJECT
+public:
+  explicit ExportDialog(std::shared_ptr<ImportExport::ExportDialogViewModel> viewModel);
+  ~ExportDialog() override;
+
+  QTabBar* TabStrip;
+  QListWidget* FormatList;
+  QWidget* SettingsFrame;
+
+private:
+  void ShowTab(ImportExport::ExportDialogTab tab);
+  void SelectFormatAt(int row);
+  void ShowSettings();
+  void Answer(bool shouldExport);
+
+  std::shared_ptr<ImportExport::ExportDialogViewModel> _viewModel;
+  std::vector<std::shared_ptr<ImportExport::ExportFormatInfo>> _rows;  // one per list row; none for headers
+  QVBoxLayout* _settingsLayout = nullptr;
+  QWidget* _settingsPage = nullptr;
+  bool _answered = false;
+  Subscription _closed;
+  Platform::UI::Bindings _bindings;
+};
+
+}  // namespace Korvane::UI::Controls

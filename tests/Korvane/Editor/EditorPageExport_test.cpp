@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTest>
+
+#include "AppLogic/ImportExport/ExportDialogViewModel.h"
+#include "AppLogic/Workspace/ImportedFileInfo.h"
+#include "TestSupport/CadFixtures.h"
+#include "UI.Controls/ImportExport/ExportDialog.h"
+#include "UI.Controls/ImportExport/ExportFormatSettings.h"
+#include "tests/Korvane/Editor/EditorPageTestFixture.h"
+#include "tests/Korvane/Editor/EditorScreenPicture.h"
+
+namespace Korvane::Testing {
+namespace {
+
+class EditorPageExportTest : public EditorPageAppTest {
+protected:
+  void TearDown() override {
+    ImportExport::ExportDialogViewModel::Reset();
+    EditorPageAppTest::TearDown();
+  }
+  Platform::UI::Frame& Frame() { return *app->RootFrame(); }
+  Editor::EditorPage* Editor() { return qobject_cast<Editor::EditorPage*>(Frame().Content()); }
+  bool Loaded() {
+    auto* page = Editor();
+    if (!page) return false;
+    auto vm = page->GetEditorPageViewModel();
+    return vm->ActiveEditor() == ModelCore::EditorType::Model && !vm->ProgressTracker()->IsLoadingWorkspace() &&
+           !vm->IsActivatingEditor() && !page->IsNavigatingToForTesting();
+  }
+  template <typename T>
+  static T* Visible(const char* name = nullptr) {
+    for (auto* widget : QApplication::allWidgets())
+      if (auto* found = qobject_cast<T*>(widget); found && found->isVisible() && (!name || found->objectName() == name))
+        return found;
+    return nullptr;
+  }
+  // The whole screen under Xvfb (the save dialog is a window of its own); offscreen the window.
+  QImage Screen() {
+    QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    if (shot.isNull() || shot.width() < app->MainWindow()->width()) return EditorScreen::GrabWindow(*app->MainWindow());
+    return shot.toImage();
+  }
+};
+
+// As a user: More → Export on an imported design, the STEP page, Export, the save dialog with the
+// design's name and the STEP filter, and the written file reads back with the design's solids.
+TEST_F(EditorPageExportTest, ExportToSTEPThroughTheDialogAndTheSavePicker) {
+  Start();
+  app->MainWindow()->resize(1500, 900);
+  app->MainWindow()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(app->MainWindow()));
+  const std::filesystem::path shots =
+      std::getenv("KORVANE_SCREENSHOT_DIR") ? std::getenv("KORVANE_SCREENSHOT_DIR") : home.string();
+  auto save = [&](const QImage& picture, const char* name) {
+    EXPECT_TRUE(picture.save(QString::fromStdString((shots / name).string()), "PNG")) << name;
+  };
+  const auto source = CadFixtures::MakeAssembly();
+  const int solids = CadFixtures::CountSolids(source);
+  CadFixtures::WriteStep(source, home / "Bracket.step");
+  CadFixtures::Close(source);
+  Frame().Navigate(App::kEditorPage, Workspace::ImportedFileInfo{home / "Bracket.step", false});
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded() && Editor()->IsUIAvailable(); }));
+  auto* page = Editor();
+  std::vector<std::string> outcomes;
+  auto succeeded = page->GetEditorPageViewModel()->Exporter()->ExportSucceeded.Subscribe(
+      [&](const std::string& type) { outcomes.push_back("succeeded " + type); });
+  auto failed = page->GetEditorPageViewModel()->Exporter()->ExportFailed.Subscribe(
+      [&](const std::string& message, const std::string&) { outcomes.push_back("failed " + message); });
+
+  page->exportMenuItem->trigger();
+  UI::Controls::ExportDialog* dialog = nullptr;
+  ASSERT_TRUE(ProcessEventsUntil([&] { return (dialog = Visible<UI::Controls::ExportDialog>()) != nullptr; }));
+  EXPECT_TRUE(page->GetEditorPageViewModel()->Exporter()->IsInExportFlow());
+  dialog->TabStrip->setCurrentIndex(1);
+  for (int row = 0; row < dialog->FormatList->count(); ++row)
+    if (dialog->FormatList->item(row)->text() == "STEP") dialog->FormatList->setCurrentRow(row);
+  auto* stepPage = dialog->SettingsFrame->findChild<UI::Controls::ExportStepFormatSettings*>();
+  ASSERT_NE(stepPage, nullptr);
+  stepPage->OutputFormat->setCurrentIndex(2);  // AP242
+  FlushDeferredDeletes();
+  QTest::qWait(100);
+  save(Screen(), "export-dialog-step.png");
+
+  dialog->PrimaryButton()->click();
+  QFileDialog* picker = nullptr;
+  ASSERT_TRUE(ProcessEventsUntil([&] { return (picker = Visible<QFileDialog>("FileSavePicker")) != nullptr; }, 10000));
+  EXPECT_TRUE(picker->selectedNameFilter().startsWith("STEP (*.step *.stp)")) << picker->selectedNameFilter().toStdString();
+  auto* name = picker->findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->text(), "Bracket");
+  QTest::qWait(100);
+  save(Screen(), "export-save-picker.png");
+  std::filesystem::create_directories(home / "out");
+  name->setText(QString::fromStdString((home / "out" / "Bracket").string()));
+  QMetaObject::invokeMethod(picker, "accept");
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !outcomes.empty(); }, 60000));
+  EXPECT_EQ(outcomes, std::vector<std::string>{"succeeded STEP"});
+  EXPECT_FALSE(page->GetEditorPageViewModel()->Exporter()->IsInExportFlow());
+  const auto written = home / "out" / "Bracket.step";
+  ASSERT_TRUE(std::filesystem::is_regular_file(written));
+  EXPECT_NE(CadFixtures::FileSchemaLine(written).find("AP242"), std::string::npos);
+  const auto back = CadFixtures::ReadStep(written);
+  EXPECT_EQ(CadFixtures::CountSolids(back), solids);
+  CadFixtures::Close(back);
+  QTest::qWait(300);
+  save(Screen(), "export-succeeded.png");
+
+  // An empty design gets the alert instead of the dialog.
+  Frame().Navigate(App::kEditorPage, Analytics::DesignCreated::Reason::Toolbar);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded() && Editor()->IsUIAvailable(); }));
+  Editor()->exportMenuItem->trigger();
+  UI::Controls::ConfirmDialog* alert = nullptr;
+  ASSERT_TRUE(ProcessEventsUntil([&] { return (alert = Visible<UI::Controls::ConfirmDialog>()) != nullptr; }));
+  EXPECT_EQ(Visible<UI::Controls::ExportDialog>(), nullptr);
+  save(Screen(), "export-empty-alert.png");
+  App::DialogManager::DismissDialogs();
+}
+
+}  // namespace
+}  // namespace Korvane::Testing
