@@ -8,6 +8,7 @@
 #include "AppLogic/Dialogs/ConfirmationDialogViewModel.h"
 #include "AppLogic/Dialogs/ImportSTLInfoDialogViewModel.h"
 #include "AppLogic/Dialogs/UnitSelectionDialogViewModel.h"
+#include "AppLogic/ImportExport/ExportDialogViewModel.h"
 #include "Korvane/Editor/EditorPageTestContent.h"
 #include "Korvane/Layout/NonModalPanel.h"
 #include "Korvane/Overlay/InfoBubble/InfoBubble.h"
@@ -40,7 +41,8 @@ EditorPanelHost::EditorPanelHost(Layout::NonModalPanel* panel) : _panel(panel) {
   };
   for (std::type_index type : {std::type_index(typeid(Dialogs::ConfirmationDialogViewModel)),
                                std::type_index(typeid(Dialogs::UnitSelectionDialogViewModel)),
-                               std::type_index(typeid(Dialogs::ImportSTLInfoDialogViewModel))})
+                               std::type_index(typeid(Dialogs::ImportSTLInfoDialogViewModel)),
+                               std::type_index(typeid(ImportExport::ExportDialogViewModel))})
     _dialogContentGenerators[type] = existing;
 }
 

@@ -96,7 +96,7 @@ TEST_F(EditorPageExportTest, ExportToSTEPThroughTheDialogAndTheSavePicker) {
   EXPECT_TRUE(picker->selectedNameFilter().startsWith("STEP (*.step *.stp)")) << picker->selectedNameFilter().toStdString();
   auto* name = picker->findChild<QLineEdit*>("fileNameEdit");
   ASSERT_NE(name, nullptr);
-  EXPECT_EQ(name->text(), "Bracket");
+  EXPECT_EQ(name->text(), "Export");  // an import makes an untitled design
   QTest::qWait(100);
   save(Screen(), "export-save-picker.png");
   std::filesystem::create_directories(home / "out");
