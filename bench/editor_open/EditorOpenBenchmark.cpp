@@ -227,25 +227,57 @@ Handle(TDocStd_Document) ReadDocument(const fs::path& file) {
   return document;
 }
 
+// OpenCASCADE's own viewer: one view on a window of its own, shaded, no auto triangulation.
+struct OcctView {
+  explicit OcctView(const char* title) {
+    Handle(Aspect_DisplayConnection) display = new Aspect_DisplayConnection();
+    Handle(V3d_Viewer) viewer = new V3d_Viewer(new OpenGl_GraphicDriver(display));
+    viewer->SetDefaultLights();
+    viewer->SetLightOn();
+    context = new AIS_InteractiveContext(viewer);
+    context->DefaultDrawer()->SetAutoTriangulation(false);
+    Handle(Xw_Window) window = new Xw_Window(display, title, 0, 0, kWidth, kHeight);
+    view = viewer->CreateView();
+    view->SetWindow(window);
+    window->Map();
+    view->SetProj(V3d_XposYnegZpos);
+  }
+  ~OcctView() {
+    context->RemoveAll(false);
+    view->Remove();
+  }
+  // The document's free shapes meshed as the editor meshes them, one AIS_Shape per solid, framed;
+  // answers the solids shown.
+  int Display(const Handle(TDocStd_Document)& document) {
+    TDF_LabelSequence free;
+    XCAFDoc_DocumentTool::ShapeTool(document->Main())->GetFreeShapes(free);
+    TopoDS_Compound all;
+    BRep_Builder builder;
+    builder.MakeCompound(all);
+    for (const TDF_Label& label : free) builder.Add(all, XCAFDoc_ShapeTool::GetShape(label));
+    BRepMesh_IncrementalMesh(all, kDeflection, false, 0.5, true);
+    int bodies = 0;
+    for (TopExp_Explorer solid(all, TopAbs_SOLID); solid.More(); solid.Next(), ++bodies)
+      context->Display(new AIS_Shape(solid.Current()), AIS_Shaded, 0, false);
+    view->FitAll(0.1, false);
+    return bodies;
+  }
+  void Draw() {
+    view->Redraw();
+    glFinish();
+  }
+
+  Handle(AIS_InteractiveContext) context;
+  Handle(V3d_View) view;
+};
+
 void BM_OcctReadAndDisplay(benchmark::State& state) {
   Testing::TemporaryHome home("korvane-bench-editor-open-occt");
   const fs::path file = home.Path() / "design";
   WriteDesign(file);
 
-  Handle(Aspect_DisplayConnection) display = new Aspect_DisplayConnection();
-  Handle(OpenGl_GraphicDriver) driver = new OpenGl_GraphicDriver(display);
-  Handle(V3d_Viewer) viewer = new V3d_Viewer(driver);
-  viewer->SetDefaultLights();
-  viewer->SetLightOn();
-  Handle(AIS_InteractiveContext) context = new AIS_InteractiveContext(viewer);
-  context->DefaultDrawer()->SetAutoTriangulation(false);
-  Handle(Xw_Window) window = new Xw_Window(display, "editor_open", 0, 0, kWidth, kHeight);
-  Handle(V3d_View) view = viewer->CreateView();
-  view->SetWindow(window);
-  window->Map();
-  view->SetProj(V3d_XposYnegZpos);
-  view->Redraw();
-  glFinish();
+  OcctView occt("editor_open");
+  occt.Draw();
   int bodies = 0;
   for (auto _ : state) {
     QElapsedTimer timer;
@@ -255,29 +287,17 @@ void BM_OcctReadAndDisplay(benchmark::State& state) {
       state.SkipWithError("OpenCASCADE could not read the document");
       break;
     }
-    TDF_LabelSequence free;
-    XCAFDoc_DocumentTool::ShapeTool(document->Main())->GetFreeShapes(free);
-    TopoDS_Compound all;
-    BRep_Builder builder;
-    builder.MakeCompound(all);
-    for (const TDF_Label& label : free) builder.Add(all, XCAFDoc_ShapeTool::GetShape(label));
-    BRepMesh_IncrementalMesh(all, kDeflection, false, 0.5, true);
-    bodies = 0;
-    for (TopExp_Explorer solid(all, TopAbs_SOLID); solid.More(); solid.Next(), ++bodies)
-      context->Display(new AIS_Shape(solid.Current()), AIS_Shaded, 0, false);
-    view->FitAll(0.1, false);
-    view->Redraw();
-    glFinish();
+    bodies = occt.Display(document);
+    occt.Draw();
     state.SetIterationTime(timer.nsecsElapsed() / 1e9);
 
     state.PauseTiming();
-    context->RemoveAll(false);
-    view->Redraw();
+    occt.context->RemoveAll(false);
+    occt.view->Redraw();
     XCAFApp_Application::GetApplication()->Close(document);
     state.ResumeTiming();
   }
   state.counters["bodies"] = bodies;
-  view->Remove();
 }
 
 // The open design drawn again in the panel, at the quality the settings give it: from the request to
@@ -325,42 +345,20 @@ void OcctRedraw(benchmark::State& state, int samples, float scale) {
     state.SkipWithError("OpenCASCADE could not read the document");
     return;
   }
-  Handle(Aspect_DisplayConnection) display = new Aspect_DisplayConnection();
-  Handle(OpenGl_GraphicDriver) driver = new OpenGl_GraphicDriver(display);
-  Handle(V3d_Viewer) viewer = new V3d_Viewer(driver);
-  viewer->SetDefaultLights();
-  viewer->SetLightOn();
-  Handle(AIS_InteractiveContext) context = new AIS_InteractiveContext(viewer);
-  context->DefaultDrawer()->SetAutoTriangulation(false);
-  Handle(Xw_Window) window = new Xw_Window(display, "editor_redraw", 0, 0, kWidth, kHeight);
-  Handle(V3d_View) view = viewer->CreateView();
-  view->SetWindow(window);
-  window->Map();
-  view->SetProj(V3d_XposYnegZpos);
-  view->ChangeRenderingParams().NbMsaaSamples = samples;
-  view->ChangeRenderingParams().RenderResolutionScale = scale;
-  TDF_LabelSequence free;
-  XCAFDoc_DocumentTool::ShapeTool(document->Main())->GetFreeShapes(free);
-  TopoDS_Compound all;
-  BRep_Builder builder;
-  builder.MakeCompound(all);
-  for (const TDF_Label& label : free) builder.Add(all, XCAFDoc_ShapeTool::GetShape(label));
-  BRepMesh_IncrementalMesh(all, kDeflection, false, 0.5, true);
-  for (TopExp_Explorer solid(all, TopAbs_SOLID); solid.More(); solid.Next())
-    context->Display(new AIS_Shape(solid.Current()), AIS_Shaded, 0, false);
-  view->FitAll(0.1, false);
-  view->Redraw();
-  glFinish();
-  for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
-    view->Invalidate();
-    view->Redraw();
-    glFinish();
-    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+  {
+    OcctView occt("editor_redraw");
+    occt.view->ChangeRenderingParams().NbMsaaSamples = samples;
+    occt.view->ChangeRenderingParams().RenderResolutionScale = scale;
+    occt.Display(document);
+    occt.Draw();
+    for (auto _ : state) {
+      QElapsedTimer timer;
+      timer.start();
+      occt.view->Invalidate();
+      occt.Draw();
+      state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
   }
-  context->RemoveAll(false);
-  view->Remove();
   XCAFApp_Application::GetApplication()->Close(document);
 }
 
