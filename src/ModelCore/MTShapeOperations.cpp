@@ -48,7 +48,10 @@
 #include <gp_GTrsf.hxx>
 #include <gp_Trsf.hxx>
 
+#include <deque>
+
 #include "ModelCore/MTDesignBodies.h"
+#include "ModelCore/Sketch/MTSketch.h"
 
 namespace ModelCore {
 
@@ -83,7 +86,7 @@ std::string EntryOf(const TDF_Label& label) {
 // Every body of the design, in ForEachDesignBody's order and with BodiesOfDocument's ids.
 class DesignBodies {
 public:
-  explicit DesignBodies(const Handle(TDocStd_Document)& document) {
+  explicit DesignBodies(const Handle(TDocStd_Document)& document) : _document(document) {
     if (document.IsNull()) return;
     _shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
     // Each part's placements, as the labels place them.
@@ -114,10 +117,20 @@ public:
     });
   }
 
+  // A sketch's id finds its regions, as faces of a body that no part holds.
   const BodyPlace* Find(const MTBodyId& id) const {
     for (const BodyPlace& body : _bodies)
       if (body.id == id) return &body;
-    return nullptr;
+    const auto sketch = MTDesignSketches::IndexOf(id);
+    if (!sketch || _document.IsNull()) return nullptr;
+    for (const BodyPlace& body : _sketches)
+      if (body.id == id) return &body;
+    const auto read = MTDesignSketches::Read(_document, *sketch);
+    if (!read) return nullptr;
+    BodyPlace place;
+    place.id = id;
+    place.placed = read->Regions();
+    return &_sketches.emplace_back(std::move(place));
   }
   const std::vector<BodyPlace>& All() const { return _bodies; }
   const Handle(XCAFDoc_ShapeTool)& Shapes() const { return _shapes; }
@@ -146,9 +159,11 @@ private:
     _placements.push_back({freeShape, label, component, placement});
   }
 
+  Handle(TDocStd_Document) _document;
   Handle(XCAFDoc_ShapeTool) _shapes;
   std::vector<PartPlacement> _placements;
   std::vector<BodyPlace> _bodies;
+  mutable std::deque<BodyPlace> _sketches;  // read when first asked for
 };
 
 MTOperationOutcome Refused(const char* key = kInvalidValue) { return {MTOperationStatus::Refused, {}, key}; }
@@ -579,7 +594,8 @@ MTOperationOutcome Compute(const DesignBodies& bodies, const MTFaceMoveInput& in
       if (!prism.IsDone()) return Failure(MTOperationStatus::Failed, kFailed);
       sweeps.Append(prism.Shape());
     }
-    if (input.kind == MTFaceMoveKind::Extrude && input.newBody) {
+    // A sketch's regions are no body's faces: what they sweep is a body of its own.
+    if (input.kind == MTFaceMoveKind::Extrude && (input.newBody || body->part.IsNull())) {
       for (const TopoDS_Shape& sweep : sweeps) {
         const MTOperationStatus status = Judge(sweep, progress);
         if (status != MTOperationStatus::Done) return Failure(status, KeyOf(status));
@@ -834,9 +850,10 @@ bool ApplyDesignChange(const Handle(TDocStd_Document)& document, const MTDesignC
   // New parts first, while the bodies they come from are where the ids say.
   for (const auto& added : change.added) {
     const BodyPlace* from = bodies.Find(added.from);
-    if (!from || from->part.IsNull() || added.shape.IsNull()) return false;
+    const bool fromSketch = MTDesignSketches::IndexOf(added.from).has_value();
+    if (!from || (from->part.IsNull() && !fromSketch) || added.shape.IsNull()) return false;
     const TDF_Label part = shapes->AddShape(Unplaced(added.shape), Standard_False);
-    CopyNameAndColours(NamingLabel(*from), part, document);
+    if (!fromSketch) CopyNameAndColours(NamingLabel(*from), part, document);
   }
   for (PartEdit& edit : edits) {
     if (edit.shape.IsNull()) {

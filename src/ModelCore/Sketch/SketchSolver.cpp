@@ -1,0 +1,183 @@
+#include "ModelCore/Sketch/SketchSolver.h"
+
+#include <slvs.h>
+
+#include <algorithm>
+#include <map>
+
+namespace ModelCore {
+
+namespace {
+
+using Kind = MTSketchEntityKind;
+using CKind = MTSketchConstraintKind;
+
+constexpr Slvs_hGroup kPlaneGroup = 1;
+constexpr Slvs_hGroup kSketchGroup = 2;
+
+// The system libslvs solves, built from a sketch: the plane (fixed, group 1) and the sketch's points,
+// curves and constraints (group 2). Handles count from 1 in each list.
+class System {
+public:
+  explicit System(const MTSketch& sketch) {
+    // The sketch is solved in its own coordinates: the plane is the solver's XY plane.
+    const Slvs_hEntity origin = AddEntity(Slvs_MakePoint3d(0, kPlaneGroup, AddParam(0, kPlaneGroup),
+                                                           AddParam(0, kPlaneGroup), AddParam(0, kPlaneGroup)));
+    _normal = AddEntity(Slvs_MakeNormal3d(0, kPlaneGroup, AddParam(1, kPlaneGroup), AddParam(0, kPlaneGroup),
+                                          AddParam(0, kPlaneGroup), AddParam(0, kPlaneGroup)));
+    _plane = AddEntity(Slvs_MakeWorkplane(0, kPlaneGroup, origin, _normal));
+    for (const gp_Pnt2d& point : sketch.Points()) {
+      const Slvs_hParam u = AddParam(point.X(), kSketchGroup);
+      AddParam(point.Y(), kSketchGroup);
+      _pointParams.push_back(u);
+      _points.push_back(AddEntity(Slvs_MakePoint2d(0, kSketchGroup, _plane, u, u + 1)));
+    }
+    for (const MTSketchEntity& entity : sketch.Entities()) {
+      const auto& p = entity.Points;
+      switch (entity.Kind) {
+        case Kind::Point: _entities.push_back(_points[p[0]]); break;
+        case Kind::Line:
+          _entities.push_back(AddEntity(Slvs_MakeLineSegment(0, kSketchGroup, _plane, _points[p[0]], _points[p[1]])));
+          break;
+        case Kind::Circle: {
+          const Slvs_hParam radius = AddParam(entity.Radius, kSketchGroup);
+          _radiusParams[_entities.size()] = radius;
+          const Slvs_hEntity distance = AddEntity(Slvs_MakeDistance(0, kSketchGroup, _plane, radius));
+          _entities.push_back(AddEntity(Slvs_MakeCircle(0, kSketchGroup, _plane, _points[p[0]], _normal, distance)));
+          break;
+        }
+        case Kind::Arc:
+          _entities.push_back(AddEntity(
+              Slvs_MakeArcOfCircle(0, kSketchGroup, _plane, _normal, _points[p[0]], _points[p[1]], _points[p[2]])));
+          break;
+      }
+    }
+    for (std::size_t i = 0; i < sketch.Constraints().size(); ++i) {
+      const MTSketchConstraint& c = sketch.Constraints()[i];
+      const Slvs_hEntity a = c.Points[0] >= 0 ? _points[c.Points[0]] : 0;
+      const Slvs_hEntity b = c.Points[1] >= 0 ? _points[c.Points[1]] : 0;
+      const Slvs_hEntity ea = c.Entities[0] >= 0 ? _entities[c.Entities[0]] : 0;
+      const Slvs_hEntity eb = c.Entities[1] >= 0 ? _entities[c.Entities[1]] : 0;
+      switch (c.Kind) {
+        case CKind::Coincident: AddConstraint(i, SLVS_C_POINTS_COINCIDENT, 0, a, b, 0, 0); break;
+        case CKind::Horizontal: AddConstraint(i, SLVS_C_HORIZONTAL, 0, 0, 0, ea, 0); break;
+        case CKind::Vertical: AddConstraint(i, SLVS_C_VERTICAL, 0, 0, 0, ea, 0); break;
+        case CKind::Parallel: AddConstraint(i, SLVS_C_PARALLEL, 0, 0, 0, ea, eb); break;
+        case CKind::Perpendicular: AddConstraint(i, SLVS_C_PERPENDICULAR, 0, 0, 0, ea, eb); break;
+        case CKind::Equal: AddConstraint(i, SLVS_C_EQUAL_LENGTH_LINES, 0, 0, 0, ea, eb); break;
+        case CKind::Distance:
+          if (ea) {
+            // A line's length: the distance of its ends.
+            const auto& ends = sketch.Entities()[c.Entities[0]].Points;
+            AddConstraint(i, SLVS_C_PT_PT_DISTANCE, c.Value, _points[ends[0]], _points[ends[1]], 0, 0);
+          } else {
+            AddConstraint(i, SLVS_C_PT_PT_DISTANCE, c.Value, a, b, 0, 0);
+          }
+          break;
+        case CKind::Radius: AddConstraint(i, SLVS_C_DIAMETER, 2 * c.Value, 0, 0, ea, 0); break;
+        case CKind::Fixed: AddConstraint(i, SLVS_C_WHERE_DRAGGED, 0, a, 0, 0, 0); break;
+      }
+    }
+  }
+
+  void Hold(std::int32_t point) { AddConstraint(std::nullopt, SLVS_C_WHERE_DRAGGED, 0, _points[point], 0, 0, 0); }
+
+  SketchSolveResult Solve() {
+    std::vector<Slvs_hConstraint> failed(_constraints.size() + 1);
+    Slvs_System system{};
+    system.param = _params.data();
+    system.params = static_cast<int>(_params.size());
+    system.entity = _slvsEntities.data();
+    system.entities = static_cast<int>(_slvsEntities.size());
+    system.constraint = _constraints.data();
+    system.constraints = static_cast<int>(_constraints.size());
+    system.calculateFaileds = 1;
+    system.failed = failed.data();
+    system.faileds = static_cast<int>(failed.size());
+    Slvs_Solve(&system, kSketchGroup);
+    SketchSolveResult result;
+    result.Freedom = system.dof;
+    switch (system.result) {
+      case SLVS_RESULT_OKAY: result.Status = SketchSolveStatus::Okay; break;
+      case SLVS_RESULT_INCONSISTENT: result.Status = SketchSolveStatus::Inconsistent; break;
+      case SLVS_RESULT_DIDNT_CONVERGE: result.Status = SketchSolveStatus::DidNotConverge; break;
+      default: result.Status = SketchSolveStatus::TooManyUnknowns; break;
+    }
+    if (!result.Okay())
+      for (int i = 0; i < system.faileds && i < static_cast<int>(failed.size()); ++i)
+        if (const auto found = _ours.find(failed[i]); found != _ours.end()) result.Failed.push_back(found->second);
+    return result;
+  }
+
+  gp_Pnt2d Point(std::size_t index) const {
+    const Slvs_hParam u = _pointParams[index];
+    return {_params[u - 1].val, _params[u].val};
+  }
+  std::optional<double> Radius(std::size_t entity) const {
+    const auto found = _radiusParams.find(entity);
+    if (found == _radiusParams.end()) return std::nullopt;
+    return _params[found->second - 1].val;
+  }
+
+private:
+  Slvs_hParam AddParam(double value, Slvs_hGroup group) {
+    const auto h = static_cast<Slvs_hParam>(_params.size() + 1);
+    _params.push_back(Slvs_MakeParam(h, group, value));
+    return h;
+  }
+  Slvs_hEntity AddEntity(Slvs_Entity entity) {
+    entity.h = static_cast<Slvs_hEntity>(_slvsEntities.size() + 1);
+    _slvsEntities.push_back(entity);
+    return entity.h;
+  }
+  void AddConstraint(std::optional<std::size_t> ours, int type, double value, Slvs_hEntity a, Slvs_hEntity b,
+                     Slvs_hEntity ea, Slvs_hEntity eb) {
+    const auto h = static_cast<Slvs_hConstraint>(_constraints.size() + 1);
+    _constraints.push_back(Slvs_MakeConstraint(h, kSketchGroup, type, _plane, value, a, b, ea, eb));
+    if (ours) _ours[h] = static_cast<std::int32_t>(*ours);
+  }
+
+  std::vector<Slvs_Param> _params;
+  std::vector<Slvs_Entity> _slvsEntities;
+  std::vector<Slvs_Constraint> _constraints;
+  Slvs_hEntity _normal = 0, _plane = 0;
+  std::vector<Slvs_hEntity> _points;      // by the sketch's point index
+  std::vector<Slvs_hParam> _pointParams;  // u; v follows it
+  std::vector<Slvs_hEntity> _entities;    // by the sketch's entity index
+  std::map<std::size_t, Slvs_hParam> _radiusParams;
+  std::map<Slvs_hConstraint, std::int32_t> _ours;
+};
+
+}  // namespace
+
+SketchSolveResult SketchSolver::Solve(MTSketch& sketch, std::optional<std::int32_t> dragged) {
+  System system(sketch);
+  // A fixed point is held already; holding it twice would be a conflict of its own.
+  const bool fixed = dragged && std::any_of(sketch.Constraints().begin(), sketch.Constraints().end(),
+                                            [&](const MTSketchConstraint& c) {
+                                              return c.Kind == MTSketchConstraintKind::Fixed && c.Points[0] == *dragged;
+                                            });
+  if (dragged && !fixed && *dragged >= 0 && *dragged < static_cast<std::int32_t>(sketch.Points().size()))
+    system.Hold(*dragged);
+  SketchSolveResult result = system.Solve();
+  if (!result.Okay()) return result;
+  std::vector<gp_Pnt2d> points;
+  for (std::size_t i = 0; i < sketch.Points().size(); ++i) points.push_back(system.Point(i));
+  std::vector<double> radii;
+  for (std::size_t e = 0; e < sketch.Entities().size(); ++e)
+    radii.push_back(system.Radius(e).value_or(sketch.Entities()[e].Radius));
+  for (std::size_t e = 0; e < sketch.Entities().size(); ++e) {
+    const MTSketchEntity& entity = sketch.Entities()[e];
+    const auto& p = entity.Points;
+    const bool shrunk =
+        (entity.Kind == Kind::Line && points[p[0]].Distance(points[p[1]]) < MTSketch::kMinLength) ||
+        (entity.Kind == Kind::Circle && !(radii[e] >= MTSketch::kMinLength)) ||
+        (entity.Kind == Kind::Arc && (points[p[0]].Distance(points[p[1]]) < MTSketch::kMinLength ||
+                                      points[p[1]].Distance(points[p[2]]) < MTSketch::kMinLength));
+    if (shrunk) return {SketchSolveStatus::Degenerate, {}, result.Freedom};
+  }
+  sketch.SetGeometry(std::move(points), radii);
+  return result;
+}
+
+}  // namespace ModelCore
