@@ -1,54 +1,14 @@
 #include "ServiceStore.h"
 
-#include <sqlite3.h>
-#include <sys/stat.h>
-
 #include <stdexcept>
 
 #include "Crypto.h"
+#include "Sqlite.h"
 
 namespace Korvane::LocalServices {
 
-class ServiceStore::Statement {
-public:
-  Statement(sqlite3* db, const char* sql) : _db(db) {
-    if (sqlite3_prepare_v2(db, sql, -1, &_statement, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(db));
-  }
-  ~Statement() { sqlite3_finalize(_statement); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  Statement& Bind(int index, std::int64_t value) {
-    sqlite3_bind_int64(_statement, index, value);
-    return *this;
-  }
-  Statement& Bind(int index, const std::string& value) {
-    sqlite3_bind_text(_statement, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  // True while a row is there.
-  bool Step() {
-    int rc = sqlite3_step(_statement);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(_db));
-  }
-  void Run() {
-    while (Step()) {
-    }
-  }
-  std::int64_t Int(int column) const { return sqlite3_column_int64(_statement, column); }
-  std::string Text(int column) const {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_statement, column));
-    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(_statement, column))) : std::string();
-  }
-  bool IsNull(int column) const { return sqlite3_column_type(_statement, column) == SQLITE_NULL; }
-
-private:
-  sqlite3* _db;
-  sqlite3_stmt* _statement = nullptr;
-};
+using Sqlite::Statement;
+using Sqlite::Transaction;
 
 namespace {
 
@@ -99,19 +59,8 @@ CREATE TABLE IF NOT EXISTS settings(
 }  // namespace
 
 ServiceStore::ServiceStore(const std::filesystem::path& file, Clock clock) : _clock(std::move(clock)) {
-  // Created owner-only before SQLite opens it (the WAL files follow the database's mode).
-  mode_t previous = ::umask(077);
-  int rc = sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                           nullptr);
-  ::umask(previous);
-  if (rc != SQLITE_OK) {
-    std::string message = _db ? sqlite3_errmsg(_db) : "out of memory";
-    sqlite3_close(_db);
-    throw std::runtime_error("Cannot open " + file.string() + ": " + message);
-  }
-  sqlite3_busy_timeout(_db, 5000);
+  _db = Sqlite::Open(file);
   try {
-    Execute("PRAGMA journal_mode=WAL");
     Execute("PRAGMA foreign_keys=ON");
     // Hand-off tokens used to belong to the user, not the sign-in; they live two minutes.
     bool userBoundHandoffs = false;
@@ -129,14 +78,7 @@ ServiceStore::ServiceStore(const std::filesystem::path& file, Clock clock) : _cl
 
 ServiceStore::~ServiceStore() { sqlite3_close(_db); }
 
-void ServiceStore::Execute(const char* sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-    std::string message = error ? error : "unknown error";
-    sqlite3_free(error);
-    throw std::runtime_error("SQLite: " + message);
-  }
-}
+void ServiceStore::Execute(const char* sql) { Sqlite::Execute(_db, sql); }
 
 std::optional<User> ServiceStore::LoadUser(std::int64_t id) {
   Statement select(_db, "SELECT id, email, name, created_at FROM users WHERE id = ?");
@@ -221,43 +163,30 @@ std::variant<SignIn, Refusal> ServiceStore::ExchangeCode(std::int64_t userId, co
   auto user = LoadUser(userId);
   if (!user) return Refusal::UnknownUser;
 
-  Execute("BEGIN");
-  try {
-    Statement(_db, "INSERT INTO sign_ins(user_id, device_id, created_at) VALUES(?, ?, ?)")
-        .Bind(1, userId)
-        .Bind(2, deviceId)
-        .Bind(3, now)
-        .Run();
-    SignIn signIn{*user, IssueTokens(sqlite3_last_insert_rowid(_db), "app", now)};
-    Execute("COMMIT");
-    return signIn;
-  } catch (...) {
-    sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
-  }
+  Transaction transaction(_db);
+  Statement(_db, "INSERT INTO sign_ins(user_id, device_id, created_at) VALUES(?, ?, ?)")
+      .Bind(1, userId)
+      .Bind(2, deviceId)
+      .Bind(3, now)
+      .Run();
+  SignIn signIn{*user, IssueTokens(sqlite3_last_insert_rowid(_db), "app", now)};
+  transaction.Commit();
+  return signIn;
 }
 
 std::variant<TokenPair, Refusal> ServiceStore::Refresh(const std::string& refreshToken, const std::string& audience) {
   std::lock_guard lock(_mutex);
   const std::int64_t now = _clock();
-  Execute("BEGIN");
-  try {
-    const std::string hash = TokenHash(refreshToken);
-    Statement select(_db, "SELECT sign_in_id, expires_at FROM refresh_tokens WHERE token_hash = ?");
-    select.Bind(1, hash);
-    if (!select.Step() || select.Int(1) <= now) {
-      Execute("ROLLBACK");
-      return Refusal::InvalidToken;
-    }
-    const std::int64_t signInId = select.Int(0);
-    Statement(_db, "DELETE FROM refresh_tokens WHERE token_hash = ?").Bind(1, hash).Run();
-    TokenPair tokens = IssueTokens(signInId, audience, now);
-    Execute("COMMIT");
-    return tokens;
-  } catch (...) {
-    sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
-  }
+  Transaction transaction(_db);
+  const std::string hash = TokenHash(refreshToken);
+  Statement select(_db, "SELECT sign_in_id, expires_at FROM refresh_tokens WHERE token_hash = ?");
+  select.Bind(1, hash);
+  if (!select.Step() || select.Int(1) <= now) return Refusal::InvalidToken;
+  const std::int64_t signInId = select.Int(0);
+  Statement(_db, "DELETE FROM refresh_tokens WHERE token_hash = ?").Bind(1, hash).Run();
+  TokenPair tokens = IssueTokens(signInId, audience, now);
+  transaction.Commit();
+  return tokens;
 }
 
 bool ServiceStore::LogOut(const std::string& refreshToken) {

@@ -100,7 +100,6 @@ public:
   std::string CrashReportKey();
 
 private:
-  class Statement;
   void Execute(const char* sql);
   TokenPair IssueTokens(std::int64_t signInId, const std::string& audience, std::int64_t now);
   std::optional<User> LoadUser(std::int64_t id);

@@ -1,11 +1,9 @@
 #include "SyncStore.h"
 
-#include <sqlite3.h>
-#include <sys/stat.h>
-
 #include <stdexcept>
 
 #include "Crypto.h"
+#include "Sqlite.h"
 
 namespace Korvane::LocalServices {
 
@@ -27,63 +25,12 @@ CREATE INDEX IF NOT EXISTS sync_designs_changes ON sync_designs(user_id, cursor)
 
 constexpr const char* kColumns = "remote_id, local_id, version, title, deleted, cursor, updated_at";
 
-class Statement {
-public:
-  Statement(sqlite3* db, const char* sql) : _db(db) {
-    if (sqlite3_prepare_v2(db, sql, -1, &_statement, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(db));
-  }
-  ~Statement() { sqlite3_finalize(_statement); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  Statement& Bind(int index, std::int64_t value) {
-    sqlite3_bind_int64(_statement, index, value);
-    return *this;
-  }
-  Statement& Bind(int index, const std::string& value) {
-    sqlite3_bind_text(_statement, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  bool Step() {
-    int rc = sqlite3_step(_statement);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(_db));
-  }
-  std::int64_t Int(int column) const { return sqlite3_column_int64(_statement, column); }
-  std::string Text(int column) const {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_statement, column));
-    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(_statement, column))) : std::string();
-  }
-  SyncDesign Design() const {
-    return {Text(0), Text(1), Int(2), Text(3), Int(4) != 0, Int(5), Int(6)};
-  }
+using Sqlite::Statement;
+using Sqlite::Transaction;
 
-private:
-  sqlite3* _db;
-  sqlite3_stmt* _statement = nullptr;
-};
-
-// Rolls back unless committed.
-class Transaction {
-public:
-  explicit Transaction(sqlite3* db) : _db(db) {
-    if (sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(_db));
-  }
-  ~Transaction() {
-    if (!_done) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-  }
-  void Commit() {
-    if (sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(_db));
-    _done = true;
-  }
-
-private:
-  sqlite3* _db;
-  bool _done = false;
-};
+SyncDesign DesignOfRow(const Statement& row) {
+  return {row.Text(0), row.Text(1), row.Int(2), row.Text(3), row.Int(4) != 0, row.Int(5), row.Int(6)};
+}
 
 std::int64_t NextCursor(sqlite3* db, std::int64_t userId) {
   Statement select(db, "SELECT COALESCE(MAX(cursor), 0) + 1 FROM sync_designs WHERE user_id = ?");
@@ -95,18 +42,8 @@ std::int64_t NextCursor(sqlite3* db, std::int64_t userId) {
 }  // namespace
 
 SyncStore::SyncStore(const std::filesystem::path& file, Clock clock) : _clock(std::move(clock)) {
-  mode_t previous = ::umask(077);
-  int rc = sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                           nullptr);
-  ::umask(previous);
-  if (rc != SQLITE_OK) {
-    std::string message = _db ? sqlite3_errmsg(_db) : "out of memory";
-    sqlite3_close(_db);
-    throw std::runtime_error("Cannot open " + file.string() + ": " + message);
-  }
-  sqlite3_busy_timeout(_db, 5000);
+  _db = Sqlite::Open(file);
   try {
-    Execute("PRAGMA journal_mode=WAL");
     Execute(kSchema);
   } catch (...) {
     sqlite3_close(_db);
@@ -116,21 +53,14 @@ SyncStore::SyncStore(const std::filesystem::path& file, Clock clock) : _clock(st
 
 SyncStore::~SyncStore() { sqlite3_close(_db); }
 
-void SyncStore::Execute(const char* sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-    std::string message = error ? error : "unknown error";
-    sqlite3_free(error);
-    throw std::runtime_error("SQLite: " + message);
-  }
-}
+void SyncStore::Execute(const char* sql) { Sqlite::Execute(_db, sql); }
 
 std::optional<SyncDesign> SyncStore::Find(std::int64_t userId, const std::string& remoteId) {
   const std::string sql = std::string("SELECT ") + kColumns + " FROM sync_designs WHERE user_id = ? AND remote_id = ?";
   Statement select(_db, sql.c_str());
   select.Bind(1, userId).Bind(2, remoteId);
   if (!select.Step()) return std::nullopt;
-  return select.Design();
+  return DesignOfRow(select);
 }
 
 SyncDesign SyncStore::Create(std::int64_t userId, const std::string& localId) {
@@ -140,7 +70,7 @@ SyncDesign SyncStore::Create(std::int64_t userId, const std::string& localId) {
     const std::string sql = std::string("SELECT ") + kColumns + " FROM sync_designs WHERE user_id = ? AND local_id = ?";
     Statement select(_db, sql.c_str());
     select.Bind(1, userId).Bind(2, localId);
-    if (select.Step()) return select.Design();
+    if (select.Step()) return DesignOfRow(select);
   }
   SyncDesign design{RandomToken(16), localId, 0, std::string(), false, NextCursor(_db, userId), _clock()};
   Statement insert(_db,
@@ -159,7 +89,7 @@ std::vector<SyncDesign> SyncStore::ChangesSince(std::int64_t userId, std::int64_
   Statement select(_db, sql.c_str());
   select.Bind(1, userId).Bind(2, cursor).Bind(3, static_cast<std::int64_t>(std::min(limit, kMaxListLimit)));
   std::vector<SyncDesign> designs;
-  while (select.Step()) designs.push_back(select.Design());
+  while (select.Step()) designs.push_back(DesignOfRow(select));
   return designs;
 }
 
