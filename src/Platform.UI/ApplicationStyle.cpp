@@ -80,7 +80,7 @@ QString StyleSheetFor(App::ApplicationTheme theme) {
     QRadioButton[style="RadioButtonStyle"]::indicator { width: 14px; height: 14px; border: 1px solid %6; border-radius: 8px; background: transparent; }
     QRadioButton[style="RadioButtonStyle"]::indicator:hover { border-color: %1; }
     QRadioButton[style="RadioButtonStyle"]::indicator:checked { width: 6px; height: 6px; border: 5px solid %1; background: %7; }
-    QWidget#ContentDialogPanel { background: %3; border: 1px solid %2; border-radius: 8px; }
+    Korvane--Platform--UI--ContentDialog { background: %3; border: 1px solid %2; border-radius: 8px; }
     QWidget#ContentDialogBackdrop { background: rgba(0, 0, 0, 110); }
     QWidget#FlyoutPresenter { background: %3; border: 1px solid %2; border-radius: 6px; }
     QWidget#FloatingSurface { background: %3; border: 1px solid %2; border-radius: 8px; }

@@ -75,7 +75,7 @@ QWidget* HostWindowFor(QWidget* requested) {
 }  // namespace
 
 ContentDialog::ContentDialog(QWidget* parent) : QWidget(parent) {
-  setObjectName("ContentDialogPanel");
+  // The panel look is the class's (see ApplicationStyle), so a dialog may name itself.
   setAttribute(Qt::WA_StyledBackground);
   setFocusPolicy(Qt::StrongFocus);
   QWidget::hide();

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "AppLogic/App/DialogManager.h"
+#include "Platform.UI/ApplicationStyle.h"
 #include "Platform.UI/ContentDialog.h"
 #include "Platform.UI/Popup.h"
 #include "Platform.UI/Window.h"
@@ -162,6 +163,27 @@ TEST_F(ContentDialogTest, ThroughTheManagerAConflictNamesTheOpenPopup) {
   managed->PrimaryButton()->click();
   ASSERT_TRUE(ProcessEventsUntil([&] { return next.IsCompleted(); }));
   EXPECT_EQ(next.Result(), ContentDialogResult::Primary);
+}
+
+
+// The panel's look belongs to every dialog, whatever object name a dialog gives itself: the
+// window's dim backdrop must not show through it.
+TEST_F(ContentDialogTest, ADialogThatNamesItselfKeepsThePanelInBothThemes) {
+  using Platform::UI::ApplicationStyle;
+  for (auto theme : {App::ApplicationTheme::Light, App::ApplicationTheme::Dark}) {
+    ApplicationStyle::SetRequestedTheme(theme);
+    auto dialog = MakeTestDialog();
+    dialog->setObjectName("ExportDialog");
+    auto shown = dialog->ShowAsync();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dialog->isVisible(); }));
+    const QImage image = window->grab().toImage();
+    const QPoint inside = dialog->mapTo(window.get(), QPoint(6, dialog->height() / 2));
+    const QColor panel = theme == App::ApplicationTheme::Light ? QColor("#FFFFFF") : QColor("#2B2B2B");
+    EXPECT_EQ(QColor(image.pixel(inside)).name().toStdString(), panel.name().toStdString()) << "theme " << static_cast<int>(theme);
+    dialog->Hide();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted(); }));
+  }
+  ApplicationStyle::SetRequestedTheme(App::ApplicationTheme::Light);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ QWidget* PageFor(const std::shared_ptr<ImportExport::IExportFormatViewModel>& vi
 
 ExportDialog::ExportDialog(std::shared_ptr<ImportExport::ExportDialogViewModel> viewModel)
     : _viewModel(std::move(viewModel)) {
-  setProperty("automationId", "ExportDialog");  // the object name keeps the panel look
+  setObjectName("ExportDialog");
   SetTitle(QString::fromStdString(_viewModel->Title()));
   auto* content = new QWidget();
   auto* layout = new QVBoxLayout(content);
