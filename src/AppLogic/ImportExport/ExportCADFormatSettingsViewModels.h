@@ -10,48 +10,55 @@
 
 namespace Korvane::ImportExport {
 
-class ExportSTEPFormatSettingsViewModel : public IExportFormatViewModel {
+// A page with a choice of the file's form besides the model's switches. Each format's choice is
+// kept in `state`, one per class.
+template <typename TFormat>
+class OutputFormatSettingsViewModel : public IExportFormatViewModel {
 public:
-  static constexpr ModelCore::STEPFileFormat kDefaultFileFormat = ModelCore::STEPFileFormat::AP214;
   struct OutputFormatComboboxItem {
-    ModelCore::STEPFileFormat OutputFormat;
+    TFormat OutputFormat;
     std::string ToString() const;
     friend bool operator==(const OutputFormatComboboxItem&, const OutputFormatComboboxItem&) = default;
   };
+  struct State {
+    std::shared_ptr<Export3DModelViewModel> group;
+    TFormat format;
+  };
 
-  ExportSTEPFormatSettingsViewModel();
-  std::shared_ptr<Export3DModelViewModel> GetExport3DModelViewModel() const;
+  std::shared_ptr<Export3DModelViewModel> GetExport3DModelViewModel() const {
+    if (!_state.group) _state.group = std::make_shared<Export3DModelViewModel>();
+    return _state.group;
+  }
   const std::vector<OutputFormatComboboxItem>& OutputFormatComboboxItems() const { return _items; }
-  OutputFormatComboboxItem SelectedOutputFormat() const;
-  void SetSelectedOutputFormat(OutputFormatComboboxItem item);
-  std::shared_ptr<ModelCore::MTExportOptions> ExportOptions() const override;
+  OutputFormatComboboxItem SelectedOutputFormat() const { return {_state.format}; }
+  void SetSelectedOutputFormat(OutputFormatComboboxItem item) {
+    SetProperty(_state.format, item.OutputFormat, "SelectedOutputFormat");
+  }
   bool IsExportEnabled() const override { return true; }
-  static void Reset();
+
+protected:
+  OutputFormatSettingsViewModel(State& state, std::vector<OutputFormatComboboxItem> items)
+      : _state(state), _items(std::move(items)) {}
+  State& _state;
 
 private:
   std::vector<OutputFormatComboboxItem> _items;
 };
 
-class ExportParasolidFormatSettingsViewModel : public IExportFormatViewModel {
+class ExportSTEPFormatSettingsViewModel : public OutputFormatSettingsViewModel<ModelCore::STEPFileFormat> {
+public:
+  static constexpr ModelCore::STEPFileFormat kDefaultFileFormat = ModelCore::STEPFileFormat::AP214;
+  ExportSTEPFormatSettingsViewModel();
+  std::shared_ptr<ModelCore::MTExportOptions> ExportOptions() const override;
+  static void Reset();
+};
+
+class ExportParasolidFormatSettingsViewModel : public OutputFormatSettingsViewModel<ModelCore::XTOutputFormat> {
 public:
   static constexpr ModelCore::XTOutputFormat kDeafultOutputFormat = ModelCore::XTOutputFormat::Text;
-  struct OutputFormatComboboxItem {
-    ModelCore::XTOutputFormat OutputFormat;
-    std::string ToString() const;
-    friend bool operator==(const OutputFormatComboboxItem&, const OutputFormatComboboxItem&) = default;
-  };
-
   ExportParasolidFormatSettingsViewModel();
-  std::shared_ptr<Export3DModelViewModel> GetExport3DModelViewModel() const;
-  const std::vector<OutputFormatComboboxItem>& OutputFormatComboboxItems() const { return _items; }
-  OutputFormatComboboxItem SelectedOutputFormat() const;
-  void SetSelectedOutputFormat(OutputFormatComboboxItem item);
   std::shared_ptr<ModelCore::MTExportOptions> ExportOptions() const override;
-  bool IsExportEnabled() const override { return true; }
   static void Reset();
-
-private:
-  std::vector<OutputFormatComboboxItem> _items;
 };
 
 class ExportIGESFormatSettingsViewModel : public IExportFormatViewModel {
