@@ -13,15 +13,9 @@ HistoryStepTopolPickerToolController::HistoryStepTopolPickerToolController(
 
 void HistoryStepTopolPickerToolController::OnBeginTool() {
   std::weak_ptr weak = std::static_pointer_cast<HistoryStepTopolPickerToolController>(shared_from_this());
-  auto clicked = [weak](ModelCore::ModalToolActionFlags button) {
-    if (auto self = weak.lock()) self->OnConfirmMenuButtonClicked(button);
-  };
   _confirmMenuVM = std::make_shared<Overlay::SideMenus::ConfirmMenuViewModel>();
-  _confirmMenuClicked = _confirmMenuVM->ButtonClicked.Subscribe(clicked);
-  SetPrimarySideMenuViewModel(_confirmMenuVM);
   _confirmSideMenuVM = std::make_shared<Overlay::NewSideMenu::ConfirmSideMenuViewModel>();
-  _confirmSideMenuClicked = _confirmSideMenuVM->ButtonClicked.Subscribe(clicked);
-  SetPrimaryNewSideMenuContent(_confirmSideMenuVM);
+  ShowConfirmMenus(_confirmMenuVM, _confirmSideMenuVM);
   _stateChanged = _toolController->StateChanged.Subscribe(
       [weak](ModelCore::MTHistoryStepTopolPickerToolState state, ModelCore::ModalToolActionFlags availableActions) {
         if (auto self = weak.lock()) self->OnHistoryStepTopolPickerToolStateChanged(state, availableActions);
@@ -29,8 +23,6 @@ void HistoryStepTopolPickerToolController::OnBeginTool() {
 }
 
 void HistoryStepTopolPickerToolController::OnEndTool() {
-  _confirmMenuClicked.Reset();
-  _confirmSideMenuClicked.Reset();
   _stateChanged.Reset();
 }
 

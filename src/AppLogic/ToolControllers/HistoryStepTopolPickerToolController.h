@@ -22,7 +22,7 @@ public:
         static_cast<std::uint32_t>(Overlay::OverlayUIConfiguration::AppBarMenu) |
         static_cast<std::uint32_t>(Overlay::OverlayUIConfiguration::OrientationCubeMenu));
   }
-  void OnConfirmMenuButtonClicked(ModelCore::ModalToolActionFlags button);
+  void OnConfirmMenuButtonClicked(ModelCore::ModalToolActionFlags button) override;
 
 protected:
   void OnBeginTool() override;
@@ -35,8 +35,6 @@ private:
   std::shared_ptr<ModelCore::IMTHistoryStepTopolPickerToolController> _toolController;
   std::shared_ptr<Overlay::SideMenus::ConfirmMenuViewModel> _confirmMenuVM;
   std::shared_ptr<Overlay::NewSideMenu::ConfirmSideMenuViewModel> _confirmSideMenuVM;
-  Subscription _confirmMenuClicked;
-  Subscription _confirmSideMenuClicked;
   Subscription _stateChanged;
 };
 

@@ -32,15 +32,9 @@ DrawingImportToolController::DrawingImportToolController(
 
 void DrawingImportToolController::OnBeginTool() {
   std::weak_ptr weak = std::static_pointer_cast<DrawingImportToolController>(shared_from_this());
-  auto clicked = [weak](ModelCore::ModalToolActionFlags action) {
-    if (auto self = weak.lock()) self->OnConfirmMenuButtonClicked(action);
-  };
   _confirmMenuVM = std::make_shared<Overlay::SideMenus::ConfirmMenuViewModel>();
-  _confirmMenuClicked = _confirmMenuVM->ButtonClicked.Subscribe(clicked);
-  SetPrimarySideMenuViewModel(_confirmMenuVM);
   _confirmSideMenuVM = std::make_shared<Overlay::NewSideMenu::ConfirmSideMenuViewModel>();
-  _confirmSideMenuClicked = _confirmSideMenuVM->ButtonClicked.Subscribe(clicked);
-  SetPrimaryNewSideMenuContent(_confirmSideMenuVM);
+  ShowConfirmMenus(_confirmMenuVM, _confirmSideMenuVM);
   _stateSubscription = _toolController->StateChanged.Subscribe(
       [weak](ModelCore::DrawingImportToolState state, ModelCore::ModalToolActionFlags availableActions) {
         if (auto self = weak.lock()) self->OnStateChanged(state, availableActions);
@@ -48,8 +42,6 @@ void DrawingImportToolController::OnBeginTool() {
 }
 
 void DrawingImportToolController::OnEndTool() {
-  _confirmMenuClicked.Reset();
-  _confirmSideMenuClicked.Reset();
   ImportToolController::OnEndTool();
 }
 

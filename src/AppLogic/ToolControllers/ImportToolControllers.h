@@ -53,7 +53,7 @@ public:
 
   void OnBeginTool() override;
   // Done: Success and finish; Cancel: Cancel and dismiss; others ignored.
-  void OnConfirmMenuButtonClicked(ModelCore::ModalToolActionFlags action);
+  void OnConfirmMenuButtonClicked(ModelCore::ModalToolActionFlags action) override;
 
 protected:
   void OnEndTool() override;
@@ -63,8 +63,6 @@ private:
 
   std::shared_ptr<Overlay::SideMenus::ConfirmMenuViewModel> _confirmMenuVM;
   std::shared_ptr<Overlay::NewSideMenu::ConfirmSideMenuViewModel> _confirmSideMenuVM;
-  Subscription _confirmMenuClicked;
-  Subscription _confirmSideMenuClicked;
 
   std::shared_ptr<ModelCore::IMTDrawingImportToolController> _toolController;
   std::shared_ptr<Dialogs::IDialogManager> _dialogManager;

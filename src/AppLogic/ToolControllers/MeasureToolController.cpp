@@ -65,20 +65,14 @@ void MeasureToolController::OnBeginTool() {
     auto self = weak.lock();
     return self ? self->CreateModeSelectionVM() : nullptr;
   };
-  auto clicked = [weak](ModelCore::ModalToolActionFlags button) {
-    if (auto self = weak.lock()) self->OnConfirmMenuButtonClicked(button);
-  };
 
   _confirmMenuVM = std::make_shared<Overlay::SideMenus::ConfirmMenuViewModel>(_mode, createModeSelection);
-  _confirmMenuClicked = _confirmMenuVM->ButtonClicked.Subscribe(clicked);
-  SetPrimarySideMenuViewModel(_confirmMenuVM);
 
   _confirmSideMenuVM = std::make_shared<Overlay::NewSideMenu::ConfirmSideMenuViewModel>();
-  _confirmSideMenuClicked = _confirmSideMenuVM->ButtonClicked.Subscribe(clicked);
   _confirmSideMenuVM->SetCreateOptionsFlyout(createModeSelection);
   _confirmSideMenuVM->SetOptionsLabel(ModelCore::Localization::LocalizedString("Overlay.MeasureTool.measureMode"));
   _confirmSideMenuVM->SetOptionsSubLabel(ToString(_mode));
-  SetPrimaryNewSideMenuContent(_confirmSideMenuVM);
+  ShowConfirmMenus(_confirmMenuVM, _confirmSideMenuVM);
 
   UpdateImageConfiguration();
   _stateChanged = _toolController->StateChanged.Subscribe(
@@ -88,8 +82,6 @@ void MeasureToolController::OnBeginTool() {
 }
 
 void MeasureToolController::OnEndTool() {
-  _confirmMenuClicked.Reset();
-  _confirmSideMenuClicked.Reset();
   _stateChanged.Reset();
 }
 

@@ -35,7 +35,7 @@ public:
   ModelCore::MeasureMode Mode() const { return _mode; }
   // The flyout of both menus' mode item; a new one per request.
   std::shared_ptr<Overlay::NewSideMenu::ModeSelectionSideMenuFlyoutViewModel> CreateModeSelectionVM();
-  void OnConfirmMenuButtonClicked(ModelCore::ModalToolActionFlags button);
+  void OnConfirmMenuButtonClicked(ModelCore::ModalToolActionFlags button) override;
 
 protected:
   void OnBeginTool() override;
@@ -51,8 +51,6 @@ private:
   ModelCore::MeasureMode _mode = ModelCore::MeasureMode::TwoPointDistance;
   std::shared_ptr<Overlay::SideMenus::ConfirmMenuViewModel> _confirmMenuVM;
   std::shared_ptr<Overlay::NewSideMenu::ConfirmSideMenuViewModel> _confirmSideMenuVM;
-  Subscription _confirmMenuClicked;
-  Subscription _confirmSideMenuClicked;
   Subscription _stateChanged;
 };
 

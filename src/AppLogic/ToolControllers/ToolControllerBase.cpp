@@ -40,7 +40,21 @@ void ToolControllerBase::EndTool() {
   _pointerTypeChanged.Reset();
   SetInstructionBubble(nullptr);
   _handlerHearsState.Reset();
+  _confirmMenuClicked.Reset();
+  _confirmSideMenuClicked.Reset();
   OnEndTool();
+}
+
+void ToolControllerBase::ShowConfirmMenus(std::shared_ptr<Overlay::SideMenus::ConfirmMenuViewModel> menu,
+                                          std::shared_ptr<Overlay::NewSideMenu::ConfirmSideMenuViewModel> sideMenu) {
+  std::weak_ptr weak = weak_from_this();
+  auto clicked = [weak](ModelCore::ModalToolActionFlags action) {
+    if (auto self = weak.lock()) self->OnConfirmMenuButtonClicked(action);
+  };
+  _confirmMenuClicked = menu->ButtonClicked.Subscribe(clicked);
+  _confirmSideMenuClicked = sideMenu->ButtonClicked.Subscribe(clicked);
+  SetPrimarySideMenuViewModel(std::move(menu));
+  SetPrimaryNewSideMenuContent(std::move(sideMenu));
 }
 
 void ToolControllerBase::SetInstructionBubble(std::shared_ptr<Overlay::InfoBubble::InstructionBubbleData> value) {

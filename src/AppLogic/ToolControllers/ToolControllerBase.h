@@ -8,6 +8,8 @@
 
 #include "AppLogic/Foundation/ImportResult.h"
 #include "AppLogic/Overlay/IOverlayUIProvider.h"
+#include "AppLogic/Overlay/NewSideMenu/ConfirmSideMenuViewModel.h"
+#include "AppLogic/Overlay/SideMenus/ConfirmMenuViewModel.h"
 #include "AppLogic/ToolControllers/ToolHint.h"
 #include "AppLogic/ToolControllers/ToolHintData.h"
 #include "AppLogic/ToolControllers/ToolType.h"
@@ -117,6 +119,12 @@ protected:
     _secondaryNewSideMenuFooter = std::move(value);
   }
 
+  // Puts up a modal tool's confirm menus as its primary menus, the classic one and the new side
+  // menu's; both send their buttons to OnConfirmMenuButtonClicked until the tool ends.
+  void ShowConfirmMenus(std::shared_ptr<Overlay::SideMenus::ConfirmMenuViewModel> menu,
+                        std::shared_ptr<Overlay::NewSideMenu::ConfirmSideMenuViewModel> sideMenu);
+  virtual void OnConfirmMenuButtonClicked(ModelCore::ModalToolActionFlags) {}
+
   // The native Done and Cancel, through the handler's tools controller.
   void FinishToolBasedOnModality(ModelCore::ToolModality modality);
   void DismissToolBasedOnModality(ModelCore::ToolModality modality);
@@ -143,6 +151,8 @@ private:
   std::shared_ptr<Overlay::NewSideMenu::ISectionGroupViewModel> _secondaryNewSideMenuContent;
   std::shared_ptr<Overlay::NewSideMenu::ISectionGroupViewModel> _secondaryNewSideMenuFooter;
   Subscription _handlerHearsState;
+  Subscription _confirmMenuClicked;
+  Subscription _confirmSideMenuClicked;
   Subscription _shortcutsChanged;
   Subscription _pointerTypeChanged;
   bool _begun = false;
