@@ -10,6 +10,7 @@
 #include "AppLogic/Overlay/IOverlayUIProvider.h"
 #include "AppLogic/Overlay/NewSideMenu/ConfirmSideMenuViewModel.h"
 #include "AppLogic/Overlay/SideMenus/ConfirmMenuViewModel.h"
+#include "AppLogic/ToolControllers/ConfirmMenus.h"
 #include "AppLogic/ToolControllers/ToolHint.h"
 #include "AppLogic/ToolControllers/ToolHintData.h"
 #include "AppLogic/ToolControllers/ToolType.h"
@@ -123,7 +124,18 @@ protected:
   // menu's; both send their buttons to OnConfirmMenuButtonClicked until the tool ends.
   void ShowConfirmMenus(std::shared_ptr<Overlay::SideMenus::ConfirmMenuViewModel> menu,
                         std::shared_ptr<Overlay::NewSideMenu::ConfirmSideMenuViewModel> sideMenu);
+  void ShowConfirmMenus(const ConfirmMenus& menus) { ShowConfirmMenus(menus.Classic(), menus.New()); }
   virtual void OnConfirmMenuButtonClicked(ModelCore::ModalToolActionFlags) {}
+
+  // A handler that calls `method` of this controller while it lives; for the events of longer-lived
+  // objects, whose subscriptions the controller keeps.
+  template <class T, class... Args>
+  std::function<void(Args...)> Handler(void (T::*method)(Args...)) {
+    std::weak_ptr<T> weak = std::static_pointer_cast<T>(shared_from_this());
+    return [weak, method](Args... args) {
+      if (auto self = weak.lock()) ((*self).*method)(args...);
+    };
+  }
 
   // The native Done and Cancel, through the handler's tools controller.
   void FinishToolBasedOnModality(ModelCore::ToolModality modality);

@@ -6,6 +6,7 @@
 #include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "AppLogic/Overlay/OverlayViewModel.h"
 #include "AppLogic/ToolControllers/DefaultToolController.h"
+#include "AppLogic/ToolControllers/FilletChamferToolController.h"
 #include "AppLogic/ToolControllers/HistoryStepTopolPickerToolController.h"
 #include "AppLogic/ToolControllers/ImportToolControllers.h"
 #include "AppLogic/ToolControllers/MeasureToolController.h"
@@ -350,9 +351,10 @@ void ToolHandler::DidBeginDefaultTool(std::shared_ptr<ModelCore::IMTDefaultToolC
 void ToolHandler::DidBeginFaceOffsetTool(std::shared_ptr<ModelCore::IMTFaceOffsetToolController>, ToolModality modality) {
   DismissUncontrolledTool("face offset", modality);
 }
-void ToolHandler::DidBeginFilletChamferTool(std::shared_ptr<ModelCore::IMTFilletChamferToolController>,
-                                            ToolModality modality, ModelCore::FilletChamferToolSubtype) {
-  DismissUncontrolledTool("fillet and chamfer", modality);
+void ToolHandler::DidBeginFilletChamferTool(std::shared_ptr<ModelCore::IMTFilletChamferToolController> toolController,
+                                            ToolModality modality, ModelCore::FilletChamferToolSubtype subtype) {
+  Install(std::make_shared<FilletChamferToolController>(std::move(toolController), _commandStore, weak_from_this(),
+                                                        modality, subtype));
 }
 void ToolHandler::DidBeginSymmetryTool(std::shared_ptr<ModelCore::IMTSymmetryToolController>) {
   DismissUncontrolledTool("symmetry", ToolModality::Modal);
