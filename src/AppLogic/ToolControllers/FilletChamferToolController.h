@@ -33,11 +33,7 @@ public:
   // The subtype's caption; std::out_of_range for a value that is no subtype.
   static std::string ToString(ModelCore::FilletChamferToolSubtype subtype);
 
-  std::optional<Overlay::OverlayUIConfiguration> UIConfiguration() const override {
-    return static_cast<Overlay::OverlayUIConfiguration>(
-        static_cast<std::uint32_t>(Overlay::OverlayUIConfiguration::AppBarMenu) |
-        static_cast<std::uint32_t>(Overlay::OverlayUIConfiguration::OrientationCubeMenu));
-  }
+  std::optional<Overlay::OverlayUIConfiguration> UIConfiguration() const override { return kAppBarAndOrientationCube; }
   ModelCore::FilletChamferToolSubtype FilletChamferSubtype() const { return _currentSubtype; }
   // Passes a new subtype to the tool and both menus and remembers it; the current one does nothing.
   void SetFilletChamferSubtype(ModelCore::FilletChamferToolSubtype value);

@@ -23,6 +23,15 @@ namespace Korvane::ToolControllers {
 
 class ToolHandler;
 
+// The chrome the modelling tools leave visible: the app bar and the orientation cube, some with the
+// undo and redo buttons too.
+inline constexpr auto kAppBarAndOrientationCube = static_cast<Overlay::OverlayUIConfiguration>(
+    static_cast<std::uint32_t>(Overlay::OverlayUIConfiguration::AppBarMenu) |
+    static_cast<std::uint32_t>(Overlay::OverlayUIConfiguration::OrientationCubeMenu));
+inline constexpr auto kAppBarOrientationCubeAndUndoRedo = static_cast<Overlay::OverlayUIConfiguration>(
+    static_cast<std::uint32_t>(kAppBarAndOrientationCube) |
+    static_cast<std::uint32_t>(Overlay::OverlayUIConfiguration::UndoRedoButtons));
+
 // How an import tool ended; the compatibility error is for the importer's sake and none here.
 using ImportFinishedCallback =
     std::function<void(Foundation::ImportResult, std::optional<ModelCore::CompatibilityError>)>;

@@ -5,11 +5,21 @@
 
 #include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "AppLogic/Overlay/OverlayViewModel.h"
+#include "AppLogic/ToolControllers/AlignToolController.h"
 #include "AppLogic/ToolControllers/DefaultToolController.h"
+#include "AppLogic/ToolControllers/ExtrudeToolController.h"
+#include "AppLogic/ToolControllers/FaceOffsetToolController.h"
 #include "AppLogic/ToolControllers/FilletChamferToolController.h"
 #include "AppLogic/ToolControllers/HistoryStepTopolPickerToolController.h"
 #include "AppLogic/ToolControllers/ImportToolControllers.h"
+#include "AppLogic/ToolControllers/LoftToolController.h"
 #include "AppLogic/ToolControllers/MeasureToolController.h"
+#include "AppLogic/ToolControllers/RevolveToolController.h"
+#include "AppLogic/ToolControllers/RotateToolController.h"
+#include "AppLogic/ToolControllers/ShellToolController.h"
+#include "AppLogic/ToolControllers/SweepToolController.h"
+#include "AppLogic/ToolControllers/SymmetryToolController.h"
+#include "AppLogic/ToolControllers/TrimToolController.h"
 #include "AppLogic/ToolControllers/VisualizationToolController.h"
 #include "Core/Dispatcher.h"
 #include "ModelCore/ConversionHelpers.h"
@@ -348,26 +358,27 @@ void ToolHandler::DidBeginDefaultTool(std::shared_ptr<ModelCore::IMTDefaultToolC
                                                   _dialogManager, _commandStore, _overlayVM, weak_from_this(),
                                                   sketchState));
 }
-void ToolHandler::DidBeginFaceOffsetTool(std::shared_ptr<ModelCore::IMTFaceOffsetToolController>, ToolModality modality) {
-  DismissUncontrolledTool("face offset", modality);
+void ToolHandler::DidBeginFaceOffsetTool(std::shared_ptr<ModelCore::IMTFaceOffsetToolController> toolController,
+                                         ToolModality modality) {
+  Install(std::make_shared<FaceOffsetToolController>(std::move(toolController), _commandStore, weak_from_this(), modality));
 }
 void ToolHandler::DidBeginFilletChamferTool(std::shared_ptr<ModelCore::IMTFilletChamferToolController> toolController,
                                             ToolModality modality, ModelCore::FilletChamferToolSubtype subtype) {
   Install(std::make_shared<FilletChamferToolController>(std::move(toolController), _commandStore, weak_from_this(),
                                                         modality, subtype));
 }
-void ToolHandler::DidBeginSymmetryTool(std::shared_ptr<ModelCore::IMTSymmetryToolController>) {
-  DismissUncontrolledTool("symmetry", ToolModality::Modal);
+void ToolHandler::DidBeginSymmetryTool(std::shared_ptr<ModelCore::IMTSymmetryToolController> toolController) {
+  Install(std::make_shared<SymmetryToolController>(std::move(toolController), _commandStore, weak_from_this()));
 }
-void ToolHandler::DidBeginTrimTool(std::shared_ptr<ModelCore::IMTTrimToolController>) {
-  DismissUncontrolledTool("trim", ToolModality::Modal);
+void ToolHandler::DidBeginTrimTool(std::shared_ptr<ModelCore::IMTTrimToolController> toolController) {
+  Install(std::make_shared<TrimToolController>(std::move(toolController), _commandStore, weak_from_this()));
 }
 void ToolHandler::DidBeginConstructionGeometryTool(std::shared_ptr<ModelCore::IMTConstructionGeometryToolController>,
                                                    ToolModality modality, ModelCore::ConstructionGeometryToolType) {
   DismissUncontrolledTool("construction geometry", modality);
 }
-void ToolHandler::DidBeginAlignTool(std::shared_ptr<ModelCore::IMTAlignToolController>) {
-  DismissUncontrolledTool("align", ToolModality::Modal);
+void ToolHandler::DidBeginAlignTool(std::shared_ptr<ModelCore::IMTAlignToolController> toolController) {
+  Install(std::make_shared<AlignToolController>(std::move(toolController), _commandStore, weak_from_this()));
 }
 void ToolHandler::DidBeginMirrorTool(std::shared_ptr<ModelCore::IMTMirrorToolController>) {
   DismissUncontrolledTool("mirror", ToolModality::Modal);
@@ -376,8 +387,9 @@ void ToolHandler::DidBeginPatternTool(std::shared_ptr<ModelCore::IMTPatternToolC
                                       ModelCore::PatternToolControllerKind, ToolModality modality, ModelCore::PatternMode) {
   DismissUncontrolledTool("pattern", modality);
 }
-void ToolHandler::DidBeginRotateTool(std::shared_ptr<ModelCore::IMTRotateToolController>, ToolModality modality) {
-  DismissUncontrolledTool("rotate", modality);
+void ToolHandler::DidBeginRotateTool(std::shared_ptr<ModelCore::IMTRotateToolController> toolController,
+                                     ToolModality modality) {
+  Install(std::make_shared<RotateToolController>(std::move(toolController), _commandStore, weak_from_this(), modality));
 }
 void ToolHandler::DidBeginScaleTool(std::shared_ptr<ModelCore::IMTScaleToolController>, ToolModality modality,
                                     ModelCore::ScaleToolMode) {
@@ -399,11 +411,13 @@ void ToolHandler::DidBeginBooleanSubtractTool(std::shared_ptr<ModelCore::IMTBool
 void ToolHandler::DidBeginBooleanUnionTool(std::shared_ptr<ModelCore::IMTBooleanUnionToolController>) {
   DismissUncontrolledTool("union", ToolModality::Modal);
 }
-void ToolHandler::DidBeginExtrudeTool(std::shared_ptr<ModelCore::IMTExtrudeToolController>, ToolModality modality) {
-  DismissUncontrolledTool("extrude", modality);
+void ToolHandler::DidBeginExtrudeTool(std::shared_ptr<ModelCore::IMTExtrudeToolController> toolController,
+                                     ToolModality modality) {
+  Install(std::make_shared<ExtrudeToolController>(std::move(toolController), _commandStore, weak_from_this(), modality));
 }
-void ToolHandler::DidBeginLoftTool(std::shared_ptr<ModelCore::IMTLoftToolController>, ToolModality modality) {
-  DismissUncontrolledTool("loft", modality);
+void ToolHandler::DidBeginLoftTool(std::shared_ptr<ModelCore::IMTLoftToolController> toolController,
+                                     ToolModality modality) {
+  Install(std::make_shared<LoftToolController>(std::move(toolController), _commandStore, weak_from_this(), modality));
 }
 void ToolHandler::DidBeginOffsetTool(std::shared_ptr<ModelCore::IMTOffsetToolController>,
                                      ModelCore::OffsetToolControllerKind, ToolModality modality, ModelCore::OffsetToolMode) {
@@ -415,17 +429,20 @@ void ToolHandler::DidBeginProjectTool(std::shared_ptr<ModelCore::IMTProjectToolC
 void ToolHandler::DidBeginReplaceFaceTool(std::shared_ptr<ModelCore::IMTReplaceFaceToolController>) {
   DismissUncontrolledTool("replace face", ToolModality::Modal);
 }
-void ToolHandler::DidBeginRevolveTool(std::shared_ptr<ModelCore::IMTRevolveToolController>, ToolModality modality) {
-  DismissUncontrolledTool("revolve", modality);
+void ToolHandler::DidBeginRevolveTool(std::shared_ptr<ModelCore::IMTRevolveToolController> toolController,
+                                     ToolModality modality) {
+  Install(std::make_shared<RevolveToolController>(std::move(toolController), _commandStore, weak_from_this(), modality));
 }
-void ToolHandler::DidBeginShellTool(std::shared_ptr<ModelCore::IMTShellToolController>, ToolModality modality) {
-  DismissUncontrolledTool("shell", modality);
+void ToolHandler::DidBeginShellTool(std::shared_ptr<ModelCore::IMTShellToolController> toolController,
+                                     ToolModality modality) {
+  Install(std::make_shared<ShellToolController>(std::move(toolController), _commandStore, weak_from_this(), modality));
 }
 void ToolHandler::DidBeginSplitTool(std::shared_ptr<ModelCore::IMTSplitToolController>) {
   DismissUncontrolledTool("split", ToolModality::Modal);
 }
-void ToolHandler::DidBeginSweepTool(std::shared_ptr<ModelCore::IMTSweepToolController>, ToolModality modality) {
-  DismissUncontrolledTool("sweep", modality);
+void ToolHandler::DidBeginSweepTool(std::shared_ptr<ModelCore::IMTSweepToolController> toolController,
+                                     ToolModality modality) {
+  Install(std::make_shared<SweepToolController>(std::move(toolController), _commandStore, weak_from_this(), modality));
 }
 
 void ToolHandler::DidBeginVisualizationTool(std::shared_ptr<ModelCore::IMTVisualizationToolController> toolController) {
