@@ -12,6 +12,7 @@
 #include "UI.Controls/Dialogs/SyncAlertDialogs.h"
 #include "UI.Controls/Dialogs/WorkspaceAlertDialogs.h"
 #include "UI.Controls/ImportExport/ImportAssemblyDialogs.h"
+#include "UI.Controls/ImportExport/ThreeMFIsBetterThanSTLDialog.h"
 #include "Platform.UI/Texts.h"
 
 namespace Korvane::ControlsGallery {
@@ -50,6 +51,11 @@ const std::vector<GalleryDialog>& GalleryDialogs() {
       {"EnableSyncDialog", [] { return MakeDialog<EnableSyncDialog>(); }},
       {"ImportSTLInfoDialog",
        [] { return MakeDialog<ImportSTLInfoDialog>(std::make_shared<Dialogs::ImportSTLInfoDialogViewModel>(nullptr)); }},
+      {"ThreeMFIsBetterThanSTLDialog",
+       [] {
+         return MakeDialog<ThreeMFIsBetterThanSTLDialog>(
+             std::make_shared<Dialogs::ThreeMFIsBetterThanSTLDialogViewModel>(nullptr));
+       }},
       {"ImportUnitsDialog",
        [] {
          return MakeDialog<ImportUnitsDialog>(

@@ -49,6 +49,9 @@ public:
 
   // The length unit of the open design, offered first when an imported file's unit is asked.
   virtual Unit GetWorkspaceUnit() const = 0;
+  // How the open design writes imperial lengths and angles.
+  virtual ImperialFormatType GetImperialFormat() const { return ImperialFormatType::Fractional; }
+  virtual DegreeFormatType GetDegreeFormat() const { return DegreeFormatType::Decimal; }
 
   // The editor's handlers; narrow fakes that only keep preferences answer none.
   virtual std::shared_ptr<IMTOnboardingHandler> GetOnboardingHandler() { return nullptr; }

@@ -15,6 +15,9 @@ enum class XTOutputFormat : std::int32_t { Binary = 0, Text = 1 };
 enum class STLOutputFormat : std::int32_t { ASCII = 0, Binary = 1 };
 enum class DXFOutputFormat : std::int32_t { Binary = 0, Text = 1 };
 enum class OBJColorExportMode : std::int32_t { None = 0, AsPerVertexColors = 1, AsMaterials = 2 };
+// How the drawing formats (DWG, DXF, SVG) write imperial lengths and angles.
+enum class DrawingImperialLengthFormat : std::int32_t { Architectural = 0, Fractional = 1, Decimal = 2 };
+enum class DrawingDegreeFormat : std::int32_t { Fractional = 0, Decimal = 1 };
 enum class ExportTessellationResolutionPresetType : std::int32_t { Low = 0, High = 1, Custom = 2 };
 
 struct ExportTessellationResolution {

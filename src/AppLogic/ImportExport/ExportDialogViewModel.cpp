@@ -65,7 +65,11 @@ ExportDialogViewModel::ExportDialogViewModel(std::shared_ptr<ModelCore::IMTModel
   for (int tab = 0; tab <= static_cast<int>(ExportDialogTab::ImageTab); ++tab)
     if (ar || static_cast<ExportDialogTab>(tab) != ExportDialogTab::ARTab)
       _menuItems.emplace_back(static_cast<ExportDialogTab>(tab));
-  if (_modelEditor) _currentUnit = _modelEditor->GetWorkspaceUnit();
+  if (_modelEditor) {
+    _currentFormatPreferences.CurrentDegreeFormat = _modelEditor->GetDegreeFormat();
+    _currentFormatPreferences.CurrentImperialFormat = _modelEditor->GetImperialFormat();
+    _currentFormatPreferences.CurrentUnit = _modelEditor->GetWorkspaceUnit();
+  }
 }
 
 std::vector<ExportDialogTabGroupInfo> ExportDialogViewModel::GetExportDialogTabGroups(ExportDialogTab tab) {

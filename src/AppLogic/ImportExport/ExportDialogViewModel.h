@@ -11,6 +11,7 @@
 #include "AppLogic/Dialogs/IDialogViewModel.h"
 #include "AppLogic/Foundation/BindableBase.h"
 #include "AppLogic/ImportExport/ExportFormatInfo.h"
+#include "AppLogic/ImportExport/FormatPreferences.h"
 #include "AppLogic/ImportExport/IExportFormatViewModel.h"
 #include "Core/EnumInfo.h"
 #include "Core/Task.h"
@@ -71,7 +72,8 @@ public:
 
   const DoneCallbackType& DoneCallback() const { return _doneCallback; }
   const std::vector<ExportDialogMenuItem>& ExportDialogMenuItems() const { return _menuItems; }
-  ModelCore::Unit CurrentUnit() const { return _currentUnit; }
+  // The design's unit and number formats, read when the dialog opened.
+  const FormatPreferences& CurrentFormatPreferences() const { return _currentFormatPreferences; }
   std::shared_ptr<ModelCore::MTExportOptions> ExportOptions() const;
   std::string Title() const;
 
@@ -87,7 +89,7 @@ private:
   std::shared_ptr<ModelCore::IMTModelEditor> _modelEditor;
   DoneCallbackType _doneCallback;
   std::vector<ExportDialogMenuItem> _menuItems;
-  ModelCore::Unit _currentUnit = ModelCore::Unit::Millimeter;
+  FormatPreferences _currentFormatPreferences;
   std::shared_ptr<IExportFormatViewModel> _selectedFormatViewModel;
 };
 

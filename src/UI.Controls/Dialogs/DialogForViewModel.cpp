@@ -3,6 +3,7 @@
 #include "UI.Controls/Dialogs/ImportSTLInfoDialog.h"
 #include "UI.Controls/Dialogs/ImportUnitsDialog.h"
 #include "UI.Controls/ImportExport/ExportDialog.h"
+#include "UI.Controls/ImportExport/ThreeMFIsBetterThanSTLDialog.h"
 
 namespace Korvane::UI::Controls {
 
@@ -13,6 +14,8 @@ std::shared_ptr<ContentDialogBase> CreateDialogForViewModel(const std::shared_pt
     return Platform::UI::MakeDialog<ImportUnitsDialog>(units);
   if (auto stl = std::dynamic_pointer_cast<Dialogs::ImportSTLInfoDialogViewModel>(viewModel))
     return Platform::UI::MakeDialog<ImportSTLInfoDialog>(stl);
+  if (auto hint = std::dynamic_pointer_cast<Dialogs::ThreeMFIsBetterThanSTLDialogViewModel>(viewModel))
+    return Platform::UI::MakeDialog<ThreeMFIsBetterThanSTLDialog>(hint);
   if (auto exportDialog = std::dynamic_pointer_cast<ImportExport::ExportDialogViewModel>(viewModel))
     return Platform::UI::MakeDialog<ExportDialog>(exportDialog);
   return nullptr;

@@ -11,6 +11,7 @@
 #include "AppLogic/Preferences/MockLocalApplicationSettings.h"
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "ModelCore/Localization.h"
+#include "TestSupport/MockModelEditor.h"
 #include "TestSupport/PropertyLog.h"
 
 namespace Korvane::ImportExport {
@@ -126,6 +127,40 @@ TEST_F(ExportDialogViewModelTest, ChoicesOutliveTheDialogUntilReset) {
 }
 
 // A format without a page yet leaves no settings: Export stays off.
+// The design's formats are read once, as the dialog opens, and given to the drawing exports in
+// their own forms; a value outside the known ones gives none.
+TEST_F(ExportDialogViewModelTest, TheDesignsUnitAndNumberFormatsAreReadOnceAndConverted) {
+  using ModelCore::DegreeFormatType;
+  using ModelCore::DrawingDegreeFormat;
+  using ModelCore::DrawingImperialLengthFormat;
+  using ModelCore::ImperialFormatType;
+  auto editor = std::make_shared<::testing::StrictMock<Testing::MockModelEditor>>();
+  EXPECT_CALL(*editor, GetDegreeFormat()).WillOnce(::testing::Return(DegreeFormatType::Fractional));
+  EXPECT_CALL(*editor, GetImperialFormat()).WillOnce(::testing::Return(ImperialFormatType::Architectural));
+  EXPECT_CALL(*editor, GetWorkspaceUnit()).WillOnce(::testing::Return(ModelCore::Unit::Inch));
+  ExportDialogViewModel viewModel(editor, nullptr);
+  const FormatPreferences& read = viewModel.CurrentFormatPreferences();
+  EXPECT_EQ(read.CurrentUnit, ModelCore::Unit::Inch);
+  EXPECT_EQ(read.GetDrawingImperialLengthFormat(), DrawingImperialLengthFormat::Architectural);
+  EXPECT_EQ(read.GetDrawingDegreeFormat(), DrawingDegreeFormat::Fractional);
+
+  const std::pair<int, std::optional<DrawingImperialLengthFormat>> imperial[] = {
+      {0, DrawingImperialLengthFormat::Architectural}, {1, DrawingImperialLengthFormat::Fractional},
+      {2, DrawingImperialLengthFormat::Decimal}, {3, std::nullopt}, {-1, std::nullopt}};
+  for (auto [value, drawing] : imperial) {
+    FormatPreferences preferences;
+    preferences.CurrentImperialFormat = static_cast<ImperialFormatType>(value);
+    EXPECT_EQ(preferences.GetDrawingImperialLengthFormat(), drawing) << value;
+  }
+  const std::pair<int, std::optional<DrawingDegreeFormat>> degrees[] = {
+      {0, DrawingDegreeFormat::Fractional}, {1, DrawingDegreeFormat::Decimal}, {2, std::nullopt}};
+  for (auto [value, drawing] : degrees) {
+    FormatPreferences preferences;
+    preferences.CurrentDegreeFormat = static_cast<DegreeFormatType>(value);
+    EXPECT_EQ(preferences.GetDrawingDegreeFormat(), drawing) << value;
+  }
+}
+
 TEST_F(ExportDialogViewModelTest, FormatsWithoutAPageOfferNoExport) {
   auto viewModel = Make();
   viewModel->SetSelectedFormat(FormatIn(ExportDialogTab::Model3DTab, ExportFormat::STEP));

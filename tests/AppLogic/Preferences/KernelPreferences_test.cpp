@@ -6,6 +6,7 @@
 #include "AppLogic/Preferences/SettingsValues.h"
 #include "ModelCore/MTModelEditor.h"
 #include "ModelCore/Preferences.h"
+#include "TestSupport/MockModelEditor.h"
 
 using namespace Korvane::Preferences;
 using ModelCore::Preference;
@@ -14,18 +15,7 @@ using ::testing::InSequence;
 
 namespace {
 
-class MockModelEditor : public ModelCore::IMTModelEditor {
-public:
-  MOCK_METHOD(void, SetKernelPreference, (Preference, bool), (override));
-  MOCK_METHOD(void, ResetKernelPreferences, (), (override));
-  MOCK_METHOD(std::optional<ModelCore::MTProjectSnapshotConfig>, GetDefaultSnapshotConfig, (), (override));
-  MOCK_METHOD(void, SetSnapshotConfig, (const ModelCore::MTProjectSnapshotConfig&), (override));
-  MOCK_METHOD(void, ResetSnapshotConfig, (), (override));
-  MOCK_METHOD(void, SetDefaultShapeColor, (ModelCore::Color), (override));
-  MOCK_METHOD(std::shared_ptr<ModelCore::IMTColorPaletteManager>, GetColorPaletteManager, (), (override));
-  MOCK_METHOD(ModelCore::Unit, GetWorkspaceUnit, (), (const, override));
-  MOCK_METHOD(std::shared_ptr<ModelCore::IMTCameraController>, GetCameraController, (), (override));
-};
+using Korvane::Testing::MockModelEditor;
 
 class KernelPreferencesTest : public ::testing::Test {
 protected:

@@ -10,6 +10,8 @@
 #include "UI.Controls/Dialogs/EnableSyncDialog.h"
 #include "UI.Controls/Dialogs/ImportSTLInfoDialog.h"
 #include "UI.Controls/Dialogs/ImportUnitsDialog.h"
+#include "UI.Controls/ImportExport/ThreeMFIsBetterThanSTLDialog.h"
+#include "Platform.UI/ApplicationStyle.h"
 #include "UI.Controls/ThemedImage.h"
 #include "tests/UI.Controls/Dialogs/DialogTestFixture.h"
 
@@ -105,35 +107,67 @@ TEST_F(RequestDialogsTest, UnitsHintFollowsTheRequest) {
   }
 }
 
-TEST_F(RequestDialogsTest, StlDialogAnswersTrueOnlyForThePrimaryButton) {
+// The STL import's note and the 3MF suggestion answer once: true only for the primary button.
+TEST_F(RequestDialogsTest, PictureQuestionsAnswerTrueOnlyForThePrimaryButton) {
+  using Answer = std::function<void(bool)>;
+  const std::vector<std::pair<const char*, std::function<std::shared_ptr<PictureQuestionDialog>(Answer)>>> dialogs{
+      {"stl info",
+       [](Answer answer) {
+         auto dialog = Platform::UI::MakeDialog<ImportSTLInfoDialog>(std::make_shared<Dialogs::ImportSTLInfoDialogViewModel>(answer));
+         EXPECT_EQ(dialog->ImportSTLInfoTitle->text(), Q("Import.STL.Info.title"));
+         EXPECT_EQ(dialog->ImportSTLImageConfiguration().ImageType(), Foundation::EnumImageType::BaseOnly);
+         EXPECT_EQ(dialog->ImportSTLImage->baseBitmapIcon->UriSource(),
+                   "ms-appx:///Assets/Images/Dialogs/ImportSTL/import_stl_info_dialog_image_base.png");
+         return dialog;
+       }},
+      {"3mf hint", [](Answer answer) {
+         auto dialog = Platform::UI::MakeDialog<ThreeMFIsBetterThanSTLDialog>(
+             std::make_shared<Dialogs::ThreeMFIsBetterThanSTLDialogViewModel>(answer));
+         EXPECT_EQ(dialog->Heading->text(), Q("Export.Stl.ThreeMFBetterThanSTLDialog.title"));
+         EXPECT_EQ(dialog->Text->text(), Q("Export.Stl.ThreeMFBetterThanSTLDialog.text"));
+         EXPECT_EQ(dialog->PrimaryButton()->text(), Q("Export.Stl.ThreeMFBetterThanSTLDialog.threeMFButton"));
+         EXPECT_EQ(dialog->SecondaryButton()->text(), Q("Export.Stl.ThreeMFBetterThanSTLDialog.stlButton"));
+         EXPECT_EQ(dialog->HeroImageConfiguration().ImageType(), Foundation::EnumImageType::DarkLight);
+         EXPECT_EQ(dialog->Picture->baseBitmapIcon->UriSource(),
+                   "ms-appx:///Assets/Images/Promos/export_stl_3MFIsBetter_light.png");
+         return dialog;
+       }}};
   enum class Close { Primary, Secondary, Escape, NeverShown };
-  for (auto [close, answer] : std::vector<std::pair<Close, bool>>{
-           {Close::Primary, true}, {Close::Secondary, false}, {Close::Escape, false}, {Close::NeverShown, false}}) {
-    SCOPED_TRACE(static_cast<int>(close));
-    std::vector<bool> answers;
-    {
-      auto dialog = Platform::UI::MakeDialog<ImportSTLInfoDialog>(
-          std::make_shared<Dialogs::ImportSTLInfoDialogViewModel>([&answers](bool yes) { answers.push_back(yes); }));
-      EXPECT_EQ(dialog->ImportSTLInfoTitle->text(), Q("Import.STL.Info.title"));
-      EXPECT_EQ(dialog->ImportSTLImageConfiguration().ImageType(), Foundation::EnumImageType::BaseOnly);
-      EXPECT_EQ(dialog->ImportSTLImage->baseBitmapIcon->UriSource(),
-                "ms-appx:///Assets/Images/Dialogs/ImportSTL/import_stl_info_dialog_image_base.png");
-      if (close != Close::NeverShown) {
-        auto shown = Show(dialog);
-        if (close == Close::Primary) Click(dialog->PrimaryButton());
-        if (close == Close::Secondary) Click(dialog->SecondaryButton());
-        if (close == Close::Escape) PressEscape(dialog.get());
-        ASSERT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted(); }));
+  for (const auto& [name, make] : dialogs) {
+    for (auto [close, answer] : std::vector<std::pair<Close, bool>>{
+             {Close::Primary, true}, {Close::Secondary, false}, {Close::Escape, false}, {Close::NeverShown, false}}) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(static_cast<int>(close)));
+      std::vector<bool> answers;
+      {
+        auto dialog = make([&answers](bool yes) { answers.push_back(yes); });
+        if (close != Close::NeverShown) {
+          auto shown = Show(dialog);
+          if (close == Close::Primary) Click(dialog->PrimaryButton());
+          if (close == Close::Secondary) Click(dialog->SecondaryButton());
+          if (close == Close::Escape) PressEscape(dialog.get());
+          ASSERT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted(); }));
+        }
       }
+      Testing::FlushDeferredDeletes();
+      EXPECT_EQ(answers, std::vector<bool>{answer});
     }
-    Testing::FlushDeferredDeletes();
-    EXPECT_EQ(answers, std::vector<bool>{answer});
+    // No one to answer: closes silently.
+    auto silent = make(nullptr);
+    auto shown = Show(silent);
+    PressEscape(silent.get());
+    EXPECT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted(); }));
   }
-  // No callback: closes silently.
-  auto silent = Platform::UI::MakeDialog<ImportSTLInfoDialog>(std::make_shared<Dialogs::ImportSTLInfoDialogViewModel>(nullptr));
-  auto shown = Show(silent);
-  PressEscape(silent.get());
+}
+
+TEST_F(RequestDialogsTest, The3MFHintShowsTheDarkPictureInTheDarkTheme) {
+  Platform::UI::ApplicationStyle::SetRequestedTheme(App::ApplicationTheme::Dark);
+  auto dialog = Platform::UI::MakeDialog<ThreeMFIsBetterThanSTLDialog>(
+      std::make_shared<Dialogs::ThreeMFIsBetterThanSTLDialogViewModel>(nullptr));
+  auto shown = Show(dialog);
+  EXPECT_EQ(dialog->Picture->baseBitmapIcon->UriSource(), "ms-appx:///Assets/Images/Promos/export_stl_3MFIsBetter_dark.png");
+  PressEscape(dialog.get());
   EXPECT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted(); }));
+  Platform::UI::ApplicationStyle::SetRequestedTheme(App::ApplicationTheme::Light);
 }
 
 TEST_F(RequestDialogsTest, EachRequestTypeMapsToItsDialog) {
@@ -145,7 +179,8 @@ TEST_F(RequestDialogsTest, EachRequestTypeMapsToItsDialog) {
       CreateDialogForViewModel(std::make_shared<Dialogs::UnitSelectionDialogViewModel>(true, Unit::Inch, nullptr)).get()));
   EXPECT_TRUE(qobject_cast<ImportSTLInfoDialog*>(
       CreateDialogForViewModel(std::make_shared<Dialogs::ImportSTLInfoDialogViewModel>(nullptr)).get()));
-  EXPECT_EQ(CreateDialogForViewModel(std::make_shared<Dialogs::ThreeMFIsBetterThanSTLDialogViewModel>(nullptr)), nullptr);
+  EXPECT_TRUE(qobject_cast<ThreeMFIsBetterThanSTLDialog*>(
+      CreateDialogForViewModel(std::make_shared<Dialogs::ThreeMFIsBetterThanSTLDialogViewModel>(nullptr)).get()));
   EXPECT_EQ(CreateDialogForViewModel(nullptr), nullptr);
 }
 
