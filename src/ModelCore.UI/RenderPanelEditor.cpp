@@ -8,10 +8,21 @@
 #include "ModelCore/MTToolsController.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTModelEditor.h"
+#include "ModelCore/Sketch/MTSketchEditor.h"
+
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <TopLoc_Location.hxx>
+#include <gp_Trsf.hxx>
+
+#include <cmath>
 
 #include <utility>
 
 namespace ModelCore {
+
+namespace {
+constexpr double kSketchLift = 0.02;  // mm
+}  // namespace
 
 void RenderPanel::BindToEditor(std::shared_ptr<IKorvaAppInterface> app) {
   UnbindEditor();
@@ -61,6 +72,19 @@ void RenderPanel::BindToEditor(std::shared_ptr<IKorvaAppInterface> app) {
 
   _editorController = std::dynamic_pointer_cast<MTEditorController>(controller);
   if (!_editorController) return;
+  // While a pen draws on a sketch's plane, a click is a point of the drawing.
+  if (_surface)
+    _surface->SetClickTaker([weak = std::weak_ptr<MTSketchEditor>(_editorController->SketchEditor())](const gp_Pnt& from,
+                                                                                                   const gp_Dir& along) {
+      const auto sketches = weak.lock();
+      if (!sketches || sketches->State() != SketchState::On || !sketches->Pen() || !sketches->Sketch()) return false;
+      const gp_Ax3& plane = sketches->Sketch()->Plane();
+      const double facing = gp_Vec(along).Dot(gp_Vec(plane.Direction()));
+      if (std::abs(facing) < 1e-9) return false;  // looking along the plane
+      const double t = gp_Vec(from, plane.Location()).Dot(gp_Vec(plane.Direction())) / facing;
+      sketches->Click(from.Translated(gp_Vec(along) * t));
+      return true;
+    });
   auto bodies = std::make_shared<RenderBodies>();
   SetBodySource(bodies);
   // The feed runs on the controller's worker, where the document lives: the bodies it hands
@@ -72,6 +96,20 @@ void RenderPanel::BindToEditor(std::shared_ptr<IKorvaAppInterface> app) {
   auto copies = std::make_shared<DocumentBodyCopies>();  // the worker's only
   _editorController->SetDesignFeed([live, target, copies](const Handle(TDocStd_Document)& document) -> std::function<void()> {
     auto taken = std::make_shared<std::vector<RenderBody>>(BodiesOfDocument(document, 0.1, copies.get()));
+    // The sketches after the bodies: their curves and regions, picked as their parts.
+    for (std::int32_t i = 0; i < MTDesignSketches::Count(document); ++i) {
+      const auto sketch = MTDesignSketches::Read(document, i);
+      if (!sketch) continue;
+      RenderBody body;
+      body.Id = MTDesignSketches::IdOf(i);
+      // Drawn a hair above its plane, so that a region on a face shows over the face.
+      gp_Trsf lift;
+      lift.SetTranslation(gp_Vec(sketch->Plane().Direction()) * kSketchLift);
+      body.Shape = sketch->Shape().Moved(TopLoc_Location(lift));
+      BRepMesh_IncrementalMesh(body.Shape, 0.1);
+      body.Red = 0.55, body.Green = 0.75, body.Blue = 0.95;
+      taken->push_back(std::move(body));
+    }
     return [live, target, taken] {
       if (!*live) return;
       if (auto bodies = target.lock()) bodies->SetBodies(std::move(*taken));
@@ -91,6 +129,7 @@ void RenderPanel::UnbindEditor() {
   _defaultViewSubscription.Reset();
   _viewExtentSubscription.Reset();
   if (_surface) _surface->SetGridStepRule(nullptr);
+  if (_surface) _surface->SetClickTaker(nullptr);
   if (_editorFeedLive) *_editorFeedLive = false;
   _editorFeedLive.reset();
   if (_editorController) _editorController->SetDesignFeed(nullptr);

@@ -1017,6 +1017,11 @@ bool RenderSurface::UpdateMouseClick(const Graphic3d_Vec2i& point, Aspect_VKeyMo
   // The view cube turns the view on its own click.
   if (!detected.IsNull() && detected->Selectable() == _viewCube)
     return AIS_ViewController::UpdateMouseClick(point, button, modifiers, isDoubleClick);
+  if (_clickTaker) {
+    double x, y, z, dx, dy, dz;
+    _view->ConvertWithProj(point.x(), point.y(), x, y, z, dx, dy, dz);
+    if (gp_Vec(dx, dy, dz).Magnitude() > 1e-12 && _clickTaker(gp_Pnt(x, y, z), gp_Dir(dx, dy, dz))) return true;
+  }
   if (!_selection) return false;
   std::optional<MTSelectedPart> part = detected.IsNull() ? std::nullopt : PartOfOwner(detected);
   // A double click (as Qt counts them: the controller's own count is off) takes the whole body.

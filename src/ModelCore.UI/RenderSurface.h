@@ -17,6 +17,9 @@
 
 #include <cstddef>
 #include <functional>
+
+#include <gp_Dir.hxx>
+#include <gp_Pnt.hxx>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +84,9 @@ public:
   // The selection clicks and areas write and the bodies show, and the area selection's state;
   // null for none.
   void SetSelection(std::shared_ptr<MTSelection> selection, std::shared_ptr<MTAreaSelection> area);
+  // A click of the left button as a ray into the design (its point on the near plane, and the
+  // direction the view looks along): answered true, the click was taken and selects nothing.
+  void SetClickTaker(std::function<bool(const gp_Pnt&, const gp_Dir&)> taker) { _clickTaker = std::move(taker); }
   // The kinds of part the pointer picks (several at once): the selection's.
   void SetSelectableKinds(std::vector<MTBodyPartKind> kinds);
   // The current view rendered off screen; null before the view first met its window.
@@ -204,6 +210,7 @@ private:
   std::vector<Shown> _shapes;
   std::size_t _redisplayed = 0;
   std::shared_ptr<MTSelection> _selection;
+  std::function<bool(const gp_Pnt&, const gp_Dir&)> _clickTaker;
   std::shared_ptr<MTAreaSelection> _areaSelection;
   Korvane::Subscription _selectionChanged;
   Korvane::Subscription _kindsChanged;

@@ -263,8 +263,39 @@ struct MTMeasureToolState {
 };
 
 // Sketch constraints and sketch-plane actions the default tool offers now (flags of the component).
-enum class ConstraintTypeFlags : std::uint32_t { None = 0 };
-enum class SketchPlaneActionTypeFlags : std::uint32_t { None = 0 };
+enum class ConstraintTypeFlags : std::uint32_t {
+  None = 0,
+  Parallel = 1,
+  Perpendicular = 2,
+  HorizontalVertical = 4,
+  Equal = 8,
+  Concentric = 16,
+  Tangent = 32,
+  Symmetry = 64,
+  Coincident = 128,
+  Midpoint = 256,
+  Pattern = 512,
+};
+constexpr ConstraintTypeFlags operator|(ConstraintTypeFlags a, ConstraintTypeFlags b) {
+  return static_cast<ConstraintTypeFlags>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
+}
+constexpr bool HasFlag(ConstraintTypeFlags flags, ConstraintTypeFlags flag) {
+  return (static_cast<std::uint32_t>(flags) & static_cast<std::uint32_t>(flag)) != 0;
+}
+enum class SketchPlaneActionTypeFlags : std::uint32_t {
+  None = 0,
+  Lock = 1,
+  Unlock = 2,
+  Disconnect = 4,
+  MakeConstruction = 8,
+  MakeRegular = 16,
+};
+constexpr SketchPlaneActionTypeFlags operator|(SketchPlaneActionTypeFlags a, SketchPlaneActionTypeFlags b) {
+  return static_cast<SketchPlaneActionTypeFlags>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
+}
+constexpr bool HasFlag(SketchPlaneActionTypeFlags flags, SketchPlaneActionTypeFlags flag) {
+  return (static_cast<std::uint32_t>(flags) & static_cast<std::uint32_t>(flag)) != 0;
+}
 struct MTDefaultToolState {
   std::optional<SketchPen> Pen;
   ConstraintTypeFlags ApplicableConstraints = ConstraintTypeFlags::None;

@@ -31,6 +31,7 @@
 #include "ModelCore/MTEditorSession.h"
 #include "ModelCore/MTImportTools.h"
 #include "ModelCore/MTToolsController.h"
+#include "ModelCore/Sketch/MTSketchEditor.h"
 #include "Platform/AppModel/ApplicationData.h"
 
 namespace ModelCore {
@@ -354,7 +355,8 @@ MTEditorController::MTEditorController(std::shared_ptr<Korvane::IDispatcher> ui)
     : _session(std::make_shared<MTEditorSession>(std::move(ui))),
       _helpers(_session->helpers),
       _tools(std::make_shared<MTToolsController>(_session)),
-      _drawings(std::make_shared<MTDrawingsEditor>(_session)) {
+      _drawings(std::make_shared<MTDrawingsEditor>(_session)),
+      _sketches(std::make_shared<MTSketchEditor>(_session)) {
   InitEditorSide();
   _modelEditor->RestoreUIState();
   // What helpers of a killed run left in the temporary folder goes at the next start.

@@ -28,6 +28,7 @@ class MTDrawingsEditor;
 class MTEditorJobs;
 class MTEditorSession;
 class MTToolsController;
+class MTSketchEditor;
 
 // The stand-in's editor controller. Every read and write of a design runs on one worker thread,
 // a job at a time in the order called; the UI thread hears of it through the UI dispatcher, after
@@ -85,6 +86,8 @@ public:
 
   // The import tools and the drawing, over the same worker and design.
   std::shared_ptr<IMTToolsController> ToolsController() const;
+  // Sketching in the open design; the model editor's sketch state handler.
+  const std::shared_ptr<MTSketchEditor>& SketchEditor() const { return _sketches; }
   std::shared_ptr<IMTDrawingsEditor> DrawingsEditor() const;
 
   // The editor side (MTEditorControllerEditor.cpp). SetActiveEditor answers every request, the
@@ -185,6 +188,8 @@ private:
   std::shared_ptr<MTHelperProcess> _helpers;
   std::shared_ptr<MTToolsController> _tools;
   std::shared_ptr<MTDrawingsEditor> _drawings;
+  std::shared_ptr<MTSketchEditor> _sketches;
+  Korvane::Subscription _sketchPlanePicked;
   std::shared_ptr<MTModelEditor> _modelEditor = std::make_shared<MTModelEditor>();
   Korvane::Subscription _activateOnLoad;
   Korvane::Subscription _defaultToolOnLoad;

@@ -7,6 +7,7 @@
 #include "ModelCore/MTDebugLogger.h"
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTToolsController.h"
+#include "ModelCore/Sketch/MTSketchEditor.h"
 
 namespace ModelCore {
 
@@ -24,6 +25,49 @@ void MTEditorController::ConnectCommandStore(const std::shared_ptr<MTCommandStor
   store->SetCommandHandler(CommandType::CommandType_Delete, on([](MTEditorController& c) { c.DeleteSelection(); }));
   store->SetCommandHandler(CommandType::CommandType_DeselectAll,
                            on([](MTEditorController& c) { c._modelEditor->GetSelection()->Clear(); }));
+  // The sketch's commands act on the selected parts of the sketch being drawn.
+  auto onSketch = [weak](void (*perform)(MTSketchEditor&, const std::vector<MTSelectedPart>&)) {
+    return [weak, perform](const MTCommandContext&) {
+      if (auto self = weak.lock()) perform(*self->_sketches, self->_modelEditor->GetSelection()->Parts());
+    };
+  };
+  using Parts = const std::vector<MTSelectedPart>&;
+  const std::pair<CommandType, ConstraintTypeFlags> constraints[] = {
+      {CommandType::CommandType_ConstraintCoincident, ConstraintTypeFlags::Coincident},
+      {CommandType::CommandType_ConstraintHorizontalVertical, ConstraintTypeFlags::HorizontalVertical},
+      {CommandType::CommandType_ConstraintParallel, ConstraintTypeFlags::Parallel},
+      {CommandType::CommandType_ConstraintPerpendicular, ConstraintTypeFlags::Perpendicular},
+      {CommandType::CommandType_ConstraintEqual, ConstraintTypeFlags::Equal},
+  };
+  for (const auto& [command, kind] : constraints)
+    store->SetCommandHandler(command, [weak, kind](const MTCommandContext&) {
+      if (auto self = weak.lock()) self->_sketches->AddConstraintOfKind(kind, self->_modelEditor->GetSelection()->Parts());
+    });
+  store->SetCommandHandler(CommandType::CommandType_ConstraintLock, onSketch([](MTSketchEditor& s, Parts p) { s.Lock(p, true); }));
+  store->SetCommandHandler(CommandType::CommandType_ConstraintUnlock, onSketch([](MTSketchEditor& s, Parts p) { s.Lock(p, false); }));
+  store->SetCommandHandler(CommandType::CommandType_ConstraintToggleLock, onSketch([](MTSketchEditor& s, Parts p) {
+    s.Lock(p, HasFlag(s.ApplicableActions(p), SketchPlaneActionTypeFlags::Lock));
+  }));
+  store->SetCommandHandler(CommandType::CommandType_ConstraintDisconnect, onSketch([](MTSketchEditor& s, Parts p) { s.Disconnect(p); }));
+  store->SetCommandHandler(CommandType::CommandType_DeleteConstraints, onSketch([](MTSketchEditor& s, Parts p) {
+    s.DeleteConstraints(s.SelectedConstraints(p));
+  }));
+  store->SetCommandHandler(CommandType::CommandType_MakeConstructionSketch, onSketch([](MTSketchEditor& s, Parts p) {
+    s.SetConstruction(s.SelectedEntities(p), true);
+  }));
+  // The sketch command too: outside sketching it begins, on the one face selected when there is one.
+  store->SetCommandHandler(CommandType::CommandType_MakeRegularSketch, onSketch([](MTSketchEditor& s, Parts p) {
+    if (s.IsSketching()) return s.SetConstruction(s.SelectedEntities(p), false);
+    s.BeginSketching();
+    if (p.size() == 1 && p.front().Kind == MTBodyPartKind::Face && !MTDesignSketches::IndexOf(p.front().BodyId))
+      s.SketchOnFace(p.front());
+  }));
+  for (const CommandType command : {CommandType::CommandType_ExitSketching, CommandType::CommandType_StopSketching})
+    store->SetCommandHandler(command, on([](MTEditorController& c) {
+      c._sketches->StopSketching();
+      c._tools->BeginDefaultTool(std::nullopt);
+      if (const auto tool = std::dynamic_pointer_cast<IMTDefaultToolController>(c._tools->MainTool())) tool->SwitchPenTo(std::nullopt);
+    }));
   store->SetConditionsSource([weak] {
     auto self = weak.lock();
     return self ? self->CommandConditions() : MTCommandConditions{};
@@ -80,7 +124,15 @@ void MTEditorController::DeleteSelection() {
     input.faces.push_back({part.BodyId, TopAbs_FACE, part.Index});
     touched.insert(part.BodyId);
   }
+  // The sketch's own parts are deleted from the sketch; a sketch's regions are not the body's.
+  const std::vector<std::int32_t> entities = _sketches->SelectedEntities(selection->Parts());
+  if (!entities.empty()) _sketches->DeleteEntities(entities);
+  std::erase_if(input.bodies, [](const MTBodyId& body) { return MTDesignSketches::IndexOf(body).has_value(); });
+  std::erase_if(input.faces, [](const MTShapePick& face) { return MTDesignSketches::IndexOf(face.body).has_value(); });
+  for (auto it = touched.begin(); it != touched.end();)
+    it = MTDesignSketches::IndexOf(*it) ? touched.erase(it) : std::next(it);
   if (touched.empty()) {
+    if (!entities.empty()) return;
     MTDebugLogger::Logger()->info("Delete: the selection holds no body and no face");
     return;
   }

@@ -20,6 +20,7 @@
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTToolOperations.h"
 #include "ModelCore/MTToolsController.h"
+#include "ModelCore/Sketch/MTSketchEditor.h"
 #include "Platform/AppModel/ApplicationData.h"
 
 namespace ModelCore {
@@ -66,6 +67,24 @@ private:
 
 void MTEditorController::InitEditorSide() {
   _modelEditor->SetToolsController(_tools);
+  _modelEditor->SetSketchStateHandler(_sketches);
+  _tools->SetSketchEditor(_sketches);
+  _sketches->SetErrorReport([this](const char* key, std::vector<std::int32_t> failed) {
+    std::string message = Localization::LocalizedString(key);
+    // The constraints in conflict, by their number in the sketch.
+    for (std::size_t i = 0; i < failed.size(); ++i)
+      message += (i == 0 ? " (" : ", ") + std::to_string(failed[i] + 1) + (i + 1 == failed.size() ? ")" : "");
+    ErrorOccurred.Raise(message);
+  });
+  // While a plane is awaited, a planar face picked is the sketch's plane.
+  _sketchPlanePicked = _modelEditor->GetSelection()->Changed.Subscribe([this] {
+    const std::shared_ptr<MTSelection> selection = _modelEditor->GetSelection();
+    if (_sketches->State() != SketchState::WaitingForPlane || selection->Parts().size() != 1) return;
+    const MTSelectedPart picked = selection->Parts().front();
+    if (picked.Kind != MTBodyPartKind::Face || MTDesignSketches::IndexOf(picked.BodyId)) return;
+    _sketches->SketchOnFace(picked);
+    selection->Clear();
+  });
   // The tools pick from the design's one selection, and a confirmed tool changes the design.
   _tools->SetSelection(_modelEditor->GetSelection());
   _tools->SetOperation([this](MTToolCommit commit, std::function<void(bool)> stored) {

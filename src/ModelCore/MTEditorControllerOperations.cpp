@@ -15,6 +15,7 @@
 #include "ModelCore/MTEditorSession.h"
 #include "ModelCore/MTSelectionHistory.h"
 #include "ModelCore/MTToolOperations.h"
+#include "ModelCore/Sketch/MTSketchEditor.h"
 
 namespace ModelCore {
 
@@ -202,6 +203,8 @@ void MTEditorController::Step(bool (MTEditorSession::*step)()) {
       if (!after[i].IsNull() && after[i].IsSame(before[i])) kept.push_back(selected[i]);
     _session->worker->Reply([this, selected = std::move(selected), kept = std::move(kept)] {
       FollowSelection(selected, kept);
+      // The step may have changed the sketch being drawn, or taken it back.
+      _sketches->Refresh();
     });
   });
 }

@@ -34,7 +34,7 @@ public:
   bool IsShowingOnboarding() const override { return false; }
 };
 
-// Nothing sketches in the stand-in.
+// Nothing sketches until the editor controller hands its sketching over.
 class MTSketchStateHandler : public IMTSketchStateHandler {
 public:
   bool IsSketching() const override { return false; }
@@ -63,6 +63,7 @@ public:
   void SetWorkspaceUnit(Unit unit);
   std::shared_ptr<IMTOnboardingHandler> GetOnboardingHandler() override { return _onboardingHandler; }
   std::shared_ptr<IMTSketchStateHandler> GetSketchStateHandler() override { return _sketchStateHandler; }
+  void SetSketchStateHandler(std::shared_ptr<IMTSketchStateHandler> handler) { _sketchStateHandler = std::move(handler); }
   std::shared_ptr<IMTToolsController> GetToolsController() override;
   // The editor controller hands its tools over; none until then.
   void SetToolsController(std::shared_ptr<IMTToolsController> toolsController);
@@ -133,7 +134,7 @@ private:
   Unit _workspaceUnit = Unit::Millimeter;
   std::shared_ptr<MTColorPaletteManager> _palette = std::make_shared<MTColorPaletteManager>();
   std::shared_ptr<MTOnboardingHandler> _onboardingHandler = std::make_shared<MTOnboardingHandler>();
-  std::shared_ptr<MTSketchStateHandler> _sketchStateHandler = std::make_shared<MTSketchStateHandler>();
+  std::shared_ptr<IMTSketchStateHandler> _sketchStateHandler = std::make_shared<MTSketchStateHandler>();
   std::shared_ptr<IMTToolsController> _toolsController;
   std::shared_ptr<MTDrawingItemsHandler> _drawingItemsHandler = std::make_shared<MTDrawingItemsHandler>();
   bool _isSectionViewEnabled = false;

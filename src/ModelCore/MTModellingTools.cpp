@@ -7,6 +7,7 @@
 
 #include "ModelCore/MTDebugLogger.h"
 #include "ModelCore/MTKorvaAppConfig.h"
+#include "ModelCore/Sketch/MTSketchEditor.h"
 
 namespace ModelCore {
 
@@ -496,25 +497,51 @@ private:
 
 class DefaultTool : public PhaseTool<IMTDefaultToolController> {
 public:
-  using PhaseTool::PhaseTool;
+  DefaultTool(const MTToolRequest& request, std::weak_ptr<IMTToolHost> host) : PhaseTool(request, std::move(host)) {
+    // What the selection can take follows the sketch too.
+    if (const auto sketching = Sketching())
+      _sketchChanged = sketching->SketchChanged.Subscribe([this] { Changed(); });
+  }
   void SwitchPenTo(std::optional<SketchPen> pen) override {
+    if (const auto sketching = Sketching()) sketching->SetPen(pen);
     if (pen == _state.Pen) return;
     _state.Pen = pen;
     Changed();
   }
-  void StopSketching() override { SwitchPenTo(std::nullopt); }
-  void CancelSketchingIfInProgress() override {}
-  void DeleteSelectedConstraints() override {}
-  void DeleteSelectedEntities() override {}
+  void StopSketching() override {
+    if (const auto sketching = Sketching()) sketching->StopSketching();
+    SwitchPenTo(std::nullopt);
+  }
+  void CancelSketchingIfInProgress() override {
+    if (const auto sketching = Sketching()) sketching->CancelDrawing();
+  }
+  void DeleteSelectedConstraints() override {
+    if (const auto sketching = Sketching()) sketching->DeleteConstraints(sketching->SelectedConstraints(PicksOf(0)));
+  }
+  void DeleteSelectedEntities() override {
+    if (const auto sketching = Sketching()) sketching->DeleteEntities(sketching->SelectedEntities(PicksOf(0)));
+  }
   void UpdateWithEmptySelection(bool) override {}
   ConstraintTypeFlags CurrentConstraints() const override { return _state.ApplicableConstraints; }
   SketchPlaneActionTypeFlags CurrentActions() const override { return _state.ApplicableActions; }
 
 protected:
-  void RaiseState() override { DefaultToolStateChanged.Raise(_state); }
+  void RaiseState() override {
+    if (const auto sketching = Sketching()) {
+      _state.ApplicableConstraints = sketching->ApplicableConstraints(PicksOf(0));
+      _state.ApplicableActions = sketching->ApplicableActions(PicksOf(0));
+    }
+    DefaultToolStateChanged.Raise(_state);
+  }
 
 private:
+  std::shared_ptr<MTSketchEditor> Sketching() const {
+    const auto host = _host.lock();
+    return host ? host->Sketching() : nullptr;
+  }
+
   MTDefaultToolState _state;
+  Korvane::Subscription _sketchChanged;
 };
 
 template <class Tool, class Make>

@@ -66,6 +66,7 @@ struct MTToolCommit {
 bool SameCommit(const MTToolCommit& a, const MTToolCommit& b);
 
 class MTToolRun;
+class MTSketchEditor;
 
 // What the tools controller does for its running tools (UI thread).
 class IMTToolHost {
@@ -75,6 +76,8 @@ public:
   virtual void Announce(std::function<void()> raise) = 0;
   // The tool was confirmed: its operation runs, and the tool ends once the result is stored.
   virtual void Confirm(MTToolRun& tool) = 0;
+  // The sketching the default tool draws with; none where nothing sketches.
+  virtual std::shared_ptr<MTSketchEditor> Sketching() const { return nullptr; }
 };
 
 // One running tool: its phase table and what was picked and set in each phase.

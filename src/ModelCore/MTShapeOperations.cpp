@@ -129,7 +129,7 @@ public:
     if (!read) return nullptr;
     BodyPlace place;
     place.id = id;
-    place.placed = read->Regions();
+    place.placed = read->Shape();
     return &_sketches.emplace_back(std::move(place));
   }
   const std::vector<BodyPlace>& All() const { return _bodies; }

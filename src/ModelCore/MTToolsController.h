@@ -106,6 +106,9 @@ public:
 
   void Announce(std::function<void()> raise) override;
   void Confirm(MTToolRun& tool) override;
+  std::shared_ptr<MTSketchEditor> Sketching() const override { return _sketching; }
+  // The default tool draws with it from now on.
+  void SetSketchEditor(std::shared_ptr<MTSketchEditor> sketching) { _sketching = std::move(sketching); }
 
   // On the UI thread after a tool began, changed or ended (what the render panel draws for it).
   Korvane::Event<> ToolsChanged;
@@ -137,6 +140,7 @@ private:
   void RequestPreview(const std::shared_ptr<MTToolRun>& run);
 
   std::weak_ptr<MTEditorSession> _session;
+  std::shared_ptr<MTSketchEditor> _sketching;
   std::weak_ptr<IToolsHandlerDelegate> _delegate;
   std::weak_ptr<IUIToolsControllerDelegate> _uiDelegate;
   std::weak_ptr<ISBIHandlerDelegate> _sbiDelegate;

@@ -11,7 +11,10 @@
 #include <TDF_ChildIterator.hxx>
 #include <TDataStd_RealArray.hxx>
 #include <TColStd_HArray1OfReal.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -208,42 +211,69 @@ gp_Pnt2d MTSketch::OnPlane(const gp_Pnt& point) const {
   return {v.Dot(gp_Vec(_plane.XDirection())), v.Dot(gp_Vec(_plane.YDirection()))};
 }
 
+TopoDS_Edge MTSketch::EdgeOf(const MTSketchEntity& entity) const {
+  const auto& p = entity.Points;
+  switch (entity.Kind) {
+    case Kind::Point: break;
+    case Kind::Line: {
+      BRepBuilderAPI_MakeEdge make(Placed(_points[p[0]]), Placed(_points[p[1]]));
+      if (make.IsDone()) return make.Edge();
+      break;
+    }
+    case Kind::Circle: {
+      gp_Ax2 axis(Placed(_points[p[0]]), _plane.Direction(), _plane.XDirection());
+      BRepBuilderAPI_MakeEdge make(gp_Circ(axis, entity.Radius));
+      if (make.IsDone()) return make.Edge();
+      break;
+    }
+    case Kind::Arc: {
+      const double radius = _points[p[0]].Distance(_points[p[1]]);
+      if (radius < kMinLength) break;
+      gp_Ax2 axis(Placed(_points[p[0]]), _plane.Direction(), _plane.XDirection());
+      const gp_Circ circle(axis, radius);
+      // The end lies on the start's radius, as the solver keeps it.
+      const gp_Vec2d toEnd(_points[p[0]], _points[p[2]]);
+      if (toEnd.Magnitude() < kMinLength) break;
+      const gp_Pnt2d end = _points[p[0]].Translated(toEnd.Normalized() * radius);
+      GC_MakeArcOfCircle arc(circle, Placed(_points[p[1]]), Placed(end), Standard_True);
+      if (!arc.IsDone()) break;
+      BRepBuilderAPI_MakeEdge make(arc.Value());
+      if (make.IsDone()) return make.Edge();
+      break;
+    }
+  }
+  return {};
+}
+
 std::vector<TopoDS_Edge> MTSketch::Edges(bool construction) const {
   std::vector<TopoDS_Edge> edges;
   for (const MTSketchEntity& entity : _entities) {
     if (entity.Construction != construction) continue;
-    const auto& p = entity.Points;
-    switch (entity.Kind) {
-      case Kind::Point: break;
-      case Kind::Line: {
-        BRepBuilderAPI_MakeEdge make(Placed(_points[p[0]]), Placed(_points[p[1]]));
-        if (make.IsDone()) edges.push_back(make.Edge());
-        break;
-      }
-      case Kind::Circle: {
-        gp_Ax2 axis(Placed(_points[p[0]]), _plane.Direction(), _plane.XDirection());
-        BRepBuilderAPI_MakeEdge make(gp_Circ(axis, entity.Radius));
-        if (make.IsDone()) edges.push_back(make.Edge());
-        break;
-      }
-      case Kind::Arc: {
-        const double radius = _points[p[0]].Distance(_points[p[1]]);
-        if (radius < kMinLength) break;
-        gp_Ax2 axis(Placed(_points[p[0]]), _plane.Direction(), _plane.XDirection());
-        const gp_Circ circle(axis, radius);
-        // The end lies on the start's radius, as the solver keeps it.
-        const gp_Vec2d toEnd(_points[p[0]], _points[p[2]]);
-        if (toEnd.Magnitude() < kMinLength) break;
-        const gp_Pnt2d end = _points[p[0]].Translated(toEnd.Normalized() * radius);
-        GC_MakeArcOfCircle arc(circle, Placed(_points[p[1]]), Placed(end), Standard_True);
-        if (!arc.IsDone()) break;
-        BRepBuilderAPI_MakeEdge make(arc.Value());
-        if (make.IsDone()) edges.push_back(make.Edge());
-        break;
-      }
-    }
+    const TopoDS_Edge edge = EdgeOf(entity);
+    if (!edge.IsNull()) edges.push_back(edge);
   }
   return edges;
+}
+
+TopoDS_Shape MTSketch::Shape() const {
+  TopoDS_Compound shape;
+  BRep_Builder builder;
+  builder.MakeCompound(shape);
+  for (const MTSketchEntity& entity : _entities) {
+    const TopoDS_Edge edge = EdgeOf(entity);
+    if (!edge.IsNull()) builder.Add(shape, edge);
+  }
+  for (TopExp_Explorer it(Regions(), TopAbs_FACE); it.More(); it.Next()) builder.Add(shape, it.Current());
+  return shape;
+}
+
+std::optional<std::int32_t> MTSketch::EntityOfEdge(std::int32_t edge) const {
+  std::int32_t n = 0;
+  for (std::size_t e = 0; e < _entities.size(); ++e) {
+    if (EdgeOf(_entities[e]).IsNull()) continue;
+    if (++n == edge) return static_cast<std::int32_t>(e);
+  }
+  return std::nullopt;
 }
 
 TopoDS_Shape MTSketch::Regions() const {
@@ -293,6 +323,24 @@ TopoDS_Shape MTSketch::Regions() const {
     builder.Add(regions, it.Current());
   }
   return regions;
+}
+
+std::optional<std::int32_t> MTSketch::PointOfVertex(std::int32_t vertex) const {
+  // The curves' edges come first in Shape, and so do their vertices.
+  TopoDS_Compound edges;
+  BRep_Builder builder;
+  builder.MakeCompound(edges);
+  for (const MTSketchEntity& entity : _entities) {
+    const TopoDS_Edge edge = EdgeOf(entity);
+    if (!edge.IsNull()) builder.Add(edges, edge);
+  }
+  TopTools_IndexedMapOfShape vertices;
+  TopExp::MapShapes(edges, TopAbs_VERTEX, vertices);
+  if (vertex < 1 || vertex > vertices.Extent()) return std::nullopt;
+  const gp_Pnt2d at = OnPlane(BRep_Tool::Pnt(TopoDS::Vertex(vertices.FindKey(vertex))));
+  for (std::size_t p = 0; p < _points.size(); ++p)
+    if (_points[p].Distance(at) < 1e-7) return static_cast<std::int32_t>(p);
+  return std::nullopt;
 }
 
 // ---- the stored form: [version, plane (9), points, entities, constraints], each list its count first

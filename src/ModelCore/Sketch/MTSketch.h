@@ -93,10 +93,19 @@ public:
 
   // The curves as edges in the design's space; construction curves only with `construction`.
   std::vector<TopoDS_Edge> Edges(bool construction = false) const;
+  // The edge of one curve; null for a point.
+  TopoDS_Edge EdgeOf(const MTSketchEntity& entity) const;
   // The bounded pieces of the plane the regular curves enclose, as faces facing along the plane's
   // normal (the plane split by the curves, less the unbounded piece); a compound, empty when no
   // curve closes.
   TopoDS_Shape Regions() const;
+  // What is drawn and picked of the sketch: a compound of one edge per curve, in the order of the
+  // entities (construction ones too; points have none), then the regions. Its edge n is the curve
+  // EntityOfEdge(n), its face n region n, as TopExp::MapShapes numbers them.
+  TopoDS_Shape Shape() const;
+  std::optional<std::int32_t> EntityOfEdge(std::int32_t edge) const;
+  // The point at Shape's vertex n, of the curves' ends (the first of points that lie together).
+  std::optional<std::int32_t> PointOfVertex(std::int32_t vertex) const;
 
   friend bool operator==(const MTSketch& a, const MTSketch& b) {
     return a._points.size() == b._points.size() && a._entities == b._entities && a._constraints == b._constraints &&

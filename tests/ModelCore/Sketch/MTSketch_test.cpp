@@ -8,7 +8,9 @@
 
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 
 #include "ModelCore/MTDesignDocument.h"
@@ -242,6 +244,41 @@ TEST(MTDesignSketchesTest, SketchIdsNameTheirIndexOnly) {
   EXPECT_EQ(MTDesignSketches::IndexOf("sketch:12"), 12);
   for (const char* id : {"sketch:", "sketch:-1", "sketch:1a", "0:1:1:1/0", "sketch:12345678901", "Sketch:1"})
     EXPECT_FALSE(MTDesignSketches::IndexOf(id)) << id;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace ModelCore;
+
+// The shape drawn and picked numbers its edges by the curves, points left out, and its faces by
+// the regions.
+TEST(MTSketchShapeTest, ItsEdgesVerticesAndFacesNameTheSketchsParts) {
+  MTSketch sketch(gp_Ax3(gp_Pnt(0, 0, 10), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0)));
+  sketch.AddPoint({50, 50});
+  sketch.AddRectangle({0, 0}, {30, 20});
+  sketch.AddCircle({100, 0}, 2, true);
+  const TopoDS_Shape shape = sketch.Shape();
+  TopTools_IndexedMapOfShape edges, faces;
+  TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+  TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  EXPECT_EQ(faces.Extent(), 1);
+  for (std::int32_t n = 1; n <= 5; ++n) {
+    const auto entity = sketch.EntityOfEdge(n);
+    ASSERT_TRUE(entity) << n;
+    EXPECT_EQ(*entity, n);  // entity 0 is the point
+    GProp_GProps props;
+    BRepGProp::LinearProperties(edges(n), props);
+    EXPECT_NEAR(props.Mass(), n <= 4 ? (n % 2 ? 30 : 20) : 4 * kPi, 1e-9) << n;
+  }
+  EXPECT_FALSE(sketch.EntityOfEdge(6));
+  EXPECT_FALSE(sketch.EntityOfEdge(0));
+  // Vertex 1 is the first line's start, vertex 2 its end.
+  EXPECT_EQ(sketch.PointOfVertex(1), sketch.Entities()[1].Points[0]);
+  EXPECT_EQ(sketch.PointOfVertex(2), sketch.Entities()[1].Points[1]);
+  EXPECT_FALSE(sketch.PointOfVertex(0));
+  EXPECT_FALSE(sketch.PointOfVertex(1000));
 }
 
 }  // namespace

@@ -1,0 +1,360 @@
+#include "ModelCore/Sketch/MTSketchEditor.h"
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "ModelCore/MTDebugLogger.h"
+#include "ModelCore/MTEditorSession.h"
+#include "ModelCore/MTShapeOperations.h"
+
+namespace ModelCore {
+
+namespace {
+
+using CKind = MTSketchConstraintKind;
+
+// The plane of a planar face of the design, facing out of its body, through the face's middle.
+std::optional<gp_Ax3> PlaneOfFace(const Handle(TDocStd_Document)& document, const MTSelectedPart& face) {
+  if (face.Kind != MTBodyPartKind::Face) return std::nullopt;
+  const TopoDS_Shape body = FindDesignBody(document, face.BodyId);
+  if (body.IsNull()) return std::nullopt;
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(body, TopAbs_FACE, faces);
+  if (face.Index < 1 || face.Index > faces.Extent()) return std::nullopt;
+  const TopoDS_Face picked = TopoDS::Face(faces.FindKey(face.Index));
+  BRepAdaptor_Surface surface(picked);
+  if (surface.GetType() != GeomAbs_Plane) return std::nullopt;
+  gp_Ax3 plane = surface.Plane().Position();
+  if (picked.Orientation() == TopAbs_REVERSED) plane = gp_Ax3(plane.Location(), plane.Direction().Reversed(), plane.XDirection());
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(picked, props);
+  const gp_Vec off(plane.Location(), props.CentreOfMass());
+  plane.SetLocation(plane.Location().Translated(off - gp_Vec(plane.Direction()) * off.Dot(gp_Vec(plane.Direction()))));
+  return plane;
+}
+
+}  // namespace
+
+void MTSketchEditor::SetState(SketchState state) {
+  if (state == _state) return;
+  _state = state;
+  SketchStateChanged.Raise(state);
+}
+
+void MTSketchEditor::OnSketchButtonPressed() {
+  if (_state == SketchState::Off) BeginSketching();
+  else StopSketching();
+}
+
+void MTSketchEditor::BeginSketching() {
+  if (_state == SketchState::Off) SetState(SketchState::WaitingForPlane);
+}
+
+void MTSketchEditor::StopSketching() {
+  _clicks.clear();
+  _pen.reset();
+  _active.reset();
+  _sketch.reset();
+  SetState(SketchState::Off);
+}
+
+void MTSketchEditor::SetPen(std::optional<SketchPen> pen) {
+  if (pen == _pen) return;
+  _pen = pen;
+  _clicks.clear();
+  if (pen) BeginSketching();
+}
+
+void MTSketchEditor::SketchOnFace(const MTSelectedPart& face) {
+  Begin([face](const Handle(TDocStd_Document)& document) { return PlaneOfFace(document, face); });
+}
+
+void MTSketchEditor::SketchOnPlane(const gp_Ax3& plane) {
+  Begin([plane](const Handle(TDocStd_Document)&) { return std::optional<gp_Ax3>(plane); });
+}
+
+void MTSketchEditor::Begin(std::function<std::optional<gp_Ax3>(const Handle(TDocStd_Document)&)> plane) {
+  const auto session = _session.lock();
+  if (!session) return;
+  session->worker->Post([weak = weak_from_this(), session = _session, plane = std::move(plane)] {
+    const auto open = session.lock();
+    if (!open || !open->design) return;
+    std::optional<std::int32_t> index;
+    std::optional<MTSketch> sketch;
+    bool planar = true;
+    open->ChangeAndSave([&](const Handle(TDocStd_Document)& document) {
+      const auto at = plane(document);
+      if (!at) return planar = false;
+      sketch = MTSketch(*at);
+      index = MTDesignSketches::Add(document, *sketch);
+      return true;
+    });
+    open->FeedDesign();
+    open->worker->Reply([weak, index, sketch = std::move(sketch), planar] {
+      const auto self = weak.lock();
+      if (!self) return;
+      if (!planar) return self->Report(kNotPlanarKey);
+      if (!index) return;
+      self->_active = index;
+      self->_sketch = sketch;
+      self->_clicks.clear();
+      self->SetState(SketchState::On);
+      self->SketchChanged.Raise();
+    });
+  });
+}
+
+void MTSketchEditor::Click(const gp_Pnt& point) {
+  if (_state != SketchState::On || !_pen || !_sketch) return;
+  const gp_Pnt2d onPlane = _sketch->OnPlane(point);
+  if (!std::isfinite(onPlane.X()) || !std::isfinite(onPlane.Y())) return;
+  const auto needed = ClicksOfPen(*_pen);
+  if (!needed) {
+    MTDebugLogger::Logger()->info("sketch: this pen draws nothing here");
+    return;
+  }
+  _clicks.push_back(onPlane);
+  if (static_cast<std::int32_t>(_clicks.size()) < *needed) return;
+  std::vector<gp_Pnt2d> clicks = std::exchange(_clicks, {});
+  if (PenChains(*_pen)) _clicks.push_back(clicks.back());
+  Edit([pen = *_pen, clicks, options = _penOptions](MTSketch& sketch) { return DrawWithPen(sketch, pen, clicks, options); });
+}
+
+void MTSketchEditor::AddConstraint(MTSketchConstraint constraint) {
+  Edit([constraint](MTSketch& sketch) { return sketch.AddConstraint(constraint); });
+}
+
+void MTSketchEditor::DeleteEntities(std::vector<std::int32_t> entities) {
+  if (entities.empty()) return;
+  Edit([entities = std::move(entities)](MTSketch& sketch) {
+    sketch.RemoveEntities(entities);
+    return true;
+  });
+}
+
+void MTSketchEditor::DeleteConstraints(std::vector<std::int32_t> constraints) {
+  if (constraints.empty()) return;
+  Edit([constraints = std::move(constraints)](MTSketch& sketch) {
+    sketch.RemoveConstraints(constraints);
+    return true;
+  });
+}
+
+void MTSketchEditor::SetConstruction(std::vector<std::int32_t> entities, bool construction) {
+  if (entities.empty()) return;
+  Edit([entities = std::move(entities), construction](MTSketch& sketch) {
+    sketch.SetConstruction(entities, construction);
+    return true;
+  });
+}
+
+void MTSketchEditor::Edit(std::function<bool(MTSketch&)> change, std::optional<std::int32_t> dragged) {
+  const auto session = _session.lock();
+  if (!session || !_active) return;
+  session->worker->Post([weak = weak_from_this(), session = _session, index = *_active, change = std::move(change), dragged] {
+    const auto open = session.lock();
+    if (!open || !open->design) return;
+    std::optional<MTSketch> changed;
+    std::optional<SketchSolveResult> failed;
+    open->ChangeAndSave([&](const Handle(TDocStd_Document)& document) {
+      auto sketch = MTDesignSketches::Read(document, index);
+      if (!sketch || !change(*sketch)) return false;
+      if (!sketch->Constraints().empty()) {
+        const SketchSolveResult solved = SketchSolver::Solve(*sketch, dragged);
+        if (!solved.Okay()) {
+          failed = solved;
+          return false;
+        }
+      }
+      if (!MTDesignSketches::Write(document, index, *sketch)) return false;
+      changed = std::move(sketch);
+      return true;
+    });
+    if (changed) open->FeedDesign();
+    open->worker->Reply([weak, index, changed = std::move(changed), failed = std::move(failed)] {
+      const auto self = weak.lock();
+      if (!self) return;
+      if (failed) return self->Report(kUnsolvableKey, failed->Failed);
+      if (!changed || self->_active != index) return;
+      self->_sketch = changed;
+      self->SketchChanged.Raise();
+    });
+  });
+}
+
+void MTSketchEditor::Refresh() {
+  const auto session = _session.lock();
+  if (!session || !_active) return;
+  session->worker->Post([weak = weak_from_this(), session = _session, index = *_active] {
+    const auto open = session.lock();
+    if (!open) return;
+    std::optional<MTSketch> sketch = open->design ? MTDesignSketches::Read(open->design->document, index) : std::nullopt;
+    open->worker->Reply([weak, index, sketch = std::move(sketch)] {
+      const auto self = weak.lock();
+      if (!self || self->_active != index) return;
+      self->_sketch = sketch;
+      if (!sketch) {
+        // The sketch itself was taken back: a plane is chosen again.
+        self->_active.reset();
+        self->_clicks.clear();
+        if (self->_state == SketchState::On) self->SetState(SketchState::WaitingForPlane);
+      }
+      self->SketchChanged.Raise();
+    });
+  });
+}
+
+void MTSketchEditor::Report(const char* key, std::vector<std::int32_t> failed) {
+  if (_reportError) _reportError(key, std::move(failed));
+}
+
+// ---- the selection
+
+std::vector<std::int32_t> MTSketchEditor::SelectedEntities(const std::vector<MTSelectedPart>& selection) const {
+  std::vector<std::int32_t> entities;
+  if (!_active || !_sketch) return entities;
+  const std::string id = MTDesignSketches::IdOf(*_active);
+  for (const MTSelectedPart& part : selection)
+    if (part.BodyId == id && part.Kind == MTBodyPartKind::Edge)
+      if (const auto entity = _sketch->EntityOfEdge(part.Index)) entities.push_back(*entity);
+  return entities;
+}
+
+std::vector<std::int32_t> MTSketchEditor::SelectedPoints(const std::vector<MTSelectedPart>& selection) const {
+  std::vector<std::int32_t> points;
+  if (!_active || !_sketch) return points;
+  const std::string id = MTDesignSketches::IdOf(*_active);
+  for (const MTSelectedPart& part : selection)
+    if (part.BodyId == id && part.Kind == MTBodyPartKind::Vertex)
+      if (const auto point = _sketch->PointOfVertex(part.Index)) points.push_back(*point);
+  return points;
+}
+
+std::vector<std::int32_t> MTSketchEditor::SelectedConstraints(const std::vector<MTSelectedPart>& selection) const {
+  std::vector<std::int32_t> constraints;
+  if (!_sketch) return constraints;
+  const auto entities = SelectedEntities(selection);
+  std::set<std::int32_t> points;
+  for (std::int32_t p : SelectedPoints(selection)) points.insert(p);
+  for (std::int32_t e : entities)
+    for (std::int32_t p : _sketch->Entities()[e].Points)
+      if (p >= 0) points.insert(p);
+  for (std::size_t c = 0; c < _sketch->Constraints().size(); ++c) {
+    const MTSketchConstraint& constraint = _sketch->Constraints()[c];
+    const bool on = points.contains(constraint.Points[0]) || points.contains(constraint.Points[1]) ||
+                    std::find(entities.begin(), entities.end(), constraint.Entities[0]) != entities.end() ||
+                    std::find(entities.begin(), entities.end(), constraint.Entities[1]) != entities.end();
+    if (on) constraints.push_back(static_cast<std::int32_t>(c));
+  }
+  return constraints;
+}
+
+bool MTSketchEditor::Disconnect(const std::vector<MTSelectedPart>& selection) {
+  const auto points = SelectedPoints(selection);
+  if (points.empty() || !_sketch) return false;
+  std::vector<std::int32_t> joins;
+  for (std::size_t c = 0; c < _sketch->Constraints().size(); ++c) {
+    const MTSketchConstraint& constraint = _sketch->Constraints()[c];
+    if (constraint.Kind != CKind::Coincident) continue;
+    for (std::int32_t p : points)
+      if (constraint.Points[0] == p || constraint.Points[1] == p) {
+        joins.push_back(static_cast<std::int32_t>(c));
+        break;
+      }
+  }
+  if (joins.empty()) return false;
+  DeleteConstraints(std::move(joins));
+  return true;
+}
+
+ConstraintTypeFlags MTSketchEditor::ApplicableConstraints(const std::vector<MTSelectedPart>& selection) const {
+  const auto entities = SelectedEntities(selection);
+  const auto points = SelectedPoints(selection);
+  if (!_sketch) return ConstraintTypeFlags::None;
+  const auto lines = std::count_if(entities.begin(), entities.end(), [&](std::int32_t e) {
+    return _sketch->Entities()[e].Kind == MTSketchEntityKind::Line;
+  });
+  if (entities.empty() && points.size() == 2) return ConstraintTypeFlags::Coincident;
+  if (points.empty() && lines == 1 && entities.size() == 1) return ConstraintTypeFlags::HorizontalVertical;
+  if (points.empty() && lines == 2 && entities.size() == 2)
+    return ConstraintTypeFlags::Parallel | ConstraintTypeFlags::Perpendicular | ConstraintTypeFlags::Equal;
+  return ConstraintTypeFlags::None;
+}
+
+SketchPlaneActionTypeFlags MTSketchEditor::ApplicableActions(const std::vector<MTSelectedPart>& selection) const {
+  SketchPlaneActionTypeFlags actions = SketchPlaneActionTypeFlags::None;
+  if (!_sketch) return actions;
+  for (std::int32_t e : SelectedEntities(selection))
+    actions = actions | (_sketch->Entities()[e].Construction ? SketchPlaneActionTypeFlags::MakeRegular
+                                                              : SketchPlaneActionTypeFlags::MakeConstruction);
+  for (std::int32_t p : SelectedPoints(selection)) {
+    bool locked = false, joined = false;
+    for (const MTSketchConstraint& c : _sketch->Constraints()) {
+      locked = locked || (c.Kind == CKind::Fixed && c.Points[0] == p);
+      joined = joined || (c.Kind == CKind::Coincident && (c.Points[0] == p || c.Points[1] == p));
+    }
+    actions = actions | (locked ? SketchPlaneActionTypeFlags::Unlock : SketchPlaneActionTypeFlags::Lock);
+    if (joined) actions = actions | SketchPlaneActionTypeFlags::Disconnect;
+  }
+  return actions;
+}
+
+bool MTSketchEditor::AddConstraintOfKind(ConstraintTypeFlags kind, const std::vector<MTSelectedPart>& selection) {
+  if (!_sketch || !HasFlag(ApplicableConstraints(selection), kind)) return false;
+  const auto entities = SelectedEntities(selection);
+  const auto points = SelectedPoints(selection);
+  MTSketchConstraint constraint;
+  switch (kind) {
+    case ConstraintTypeFlags::Coincident: constraint = {CKind::Coincident, {points[0], points[1]}, {-1, -1}, 0}; break;
+    case ConstraintTypeFlags::HorizontalVertical: {
+      const auto& ends = _sketch->Entities()[entities[0]].Points;
+      const gp_Vec2d along(_sketch->Points()[ends[0]], _sketch->Points()[ends[1]]);
+      constraint = {std::abs(along.X()) >= std::abs(along.Y()) ? CKind::Horizontal : CKind::Vertical, {-1, -1},
+                    {entities[0], -1}, 0};
+      break;
+    }
+    case ConstraintTypeFlags::Parallel: constraint = {CKind::Parallel, {-1, -1}, {entities[0], entities[1]}, 0}; break;
+    case ConstraintTypeFlags::Perpendicular:
+      constraint = {CKind::Perpendicular, {-1, -1}, {entities[0], entities[1]}, 0};
+      break;
+    case ConstraintTypeFlags::Equal: constraint = {CKind::Equal, {-1, -1}, {entities[0], entities[1]}, 0}; break;
+    default: return false;
+  }
+  AddConstraint(constraint);
+  return true;
+}
+
+bool MTSketchEditor::Lock(const std::vector<MTSelectedPart>& selection, bool lock) {
+  const auto points = SelectedPoints(selection);
+  if (points.empty()) return false;
+  Edit([points, lock](MTSketch& sketch) {
+    std::vector<std::int32_t> unlocked;
+    std::set<std::int32_t> fixed;
+    for (std::size_t c = 0; c < sketch.Constraints().size(); ++c) {
+      const MTSketchConstraint& constraint = sketch.Constraints()[c];
+      if (constraint.Kind != CKind::Fixed) continue;
+      fixed.insert(constraint.Points[0]);
+      if (std::find(points.begin(), points.end(), constraint.Points[0]) != points.end())
+        unlocked.push_back(static_cast<std::int32_t>(c));
+    }
+    if (!lock) {
+      sketch.RemoveConstraints(unlocked);
+      return !unlocked.empty();
+    }
+    bool added = false;
+    for (std::int32_t p : points)
+      if (!fixed.contains(p)) added = sketch.AddConstraint({CKind::Fixed, {p, -1}, {-1, -1}, 0}) || added;
+    return added;
+  });
+  return true;
+}
+
+}  // namespace ModelCore

@@ -1,0 +1,111 @@
+#pragma once
+// Sketching in the open design: the sketch state, the active sketch and its pen, and each change of
+// the sketch as one step of the design. UI thread; the sketch is read, changed, solved and
+// written on the editor's worker, so that the design's document is touched there only.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gp_Ax3.hxx>
+#include <gp_Pnt.hxx>
+
+#include "ModelCore/IMTSketchStateHandler.h"
+#include "ModelCore/MTSelection.h"
+#include "ModelCore/SketchPen.h"
+#include "ModelCore/Sketch/MTSketch.h"
+#include "ModelCore/Sketch/MTSketchPens.h"
+#include "ModelCore/Sketch/SketchSolver.h"
+
+namespace ModelCore {
+
+class MTEditorSession;
+
+class MTSketchEditor : public IMTSketchStateHandler, public std::enable_shared_from_this<MTSketchEditor> {
+public:
+  explicit MTSketchEditor(std::weak_ptr<MTEditorSession> session) : _session(std::move(session)) {}
+
+  // On or waiting for a plane.
+  bool IsSketching() const override { return _state != SketchState::Off; }
+  SketchState State() const { return _state; }
+  // The sketch button: sketching begins, waiting for a plane; pressed again it stops.
+  void OnSketchButtonPressed();
+  // Waits for a plane unless sketching already.
+  void BeginSketching();
+  void StopSketching();
+
+  // Sketches on a planar face of a body (a new sketch of the design, one step), or on a plane. A
+  // face that is not planar, or no face, leaves the state as it is.
+  void SketchOnFace(const MTSelectedPart& face);
+  void SketchOnPlane(const gp_Ax3& plane);
+
+  // The active sketch as the last change left it; none while no plane was chosen.
+  std::optional<std::int32_t> ActiveSketch() const { return _active; }
+  const std::optional<MTSketch>& Sketch() const { return _sketch; }
+
+  // The pen draws with the clicks on the plane: a point of the design's space, taken to the plane.
+  // A pen that completes with the click draws (one step); a line pen goes on from its end.
+  std::optional<SketchPen> Pen() const { return _pen; }
+  void SetPen(std::optional<SketchPen> pen);
+  void Click(const gp_Pnt& point);
+  // Forgets the clicks of a drawing not yet complete.
+  void CancelDrawing() { _clicks.clear(); }
+  const std::vector<gp_Pnt2d>& PendingClicks() const { return _clicks; }
+  void SetPenOptions(MTPenOptions options) { _penOptions = options; }
+
+  // Each is one step: the sketch changed, solved, written. A solve that fails changes nothing and
+  // is reported with the constraints in conflict.
+  void AddConstraint(MTSketchConstraint constraint);
+  void DeleteEntities(std::vector<std::int32_t> entities);
+  void DeleteConstraints(std::vector<std::int32_t> constraints);
+  void SetConstruction(std::vector<std::int32_t> entities, bool construction);
+  // Any change of the sketch; `dragged` is held where it is in the solve.
+  void Edit(std::function<bool(MTSketch&)> change, std::optional<std::int32_t> dragged = std::nullopt);
+
+  // The sketch's parts among `selection`: its curves and points, as MTSketch::Shape numbers its
+  // edges and vertices, of the active sketch.
+  std::vector<std::int32_t> SelectedEntities(const std::vector<MTSelectedPart>& selection) const;
+  std::vector<std::int32_t> SelectedPoints(const std::vector<MTSelectedPart>& selection) const;
+  // The constraints on the selected entities and points.
+  std::vector<std::int32_t> SelectedConstraints(const std::vector<MTSelectedPart>& selection) const;
+  // Removes the coincident constraints of the selected points.
+  bool Disconnect(const std::vector<MTSelectedPart>& selection);
+  // The constraints a selection of the active sketch can take, and its actions.
+  ConstraintTypeFlags ApplicableConstraints(const std::vector<MTSelectedPart>& selection) const;
+  SketchPlaneActionTypeFlags ApplicableActions(const std::vector<MTSelectedPart>& selection) const;
+  // The constraint a command adds between the selected parts (coincident, horizontal or vertical,
+  // parallel, perpendicular, equal), or a lock; false when the selection takes none.
+  bool AddConstraintOfKind(ConstraintTypeFlags kind, const std::vector<MTSelectedPart>& selection);
+  bool Lock(const std::vector<MTSelectedPart>& selection, bool lock);
+
+  // The design changed under the sketch (an undo, a redo): the active sketch is read again.
+  void Refresh();
+
+  // Says why a change was not made: a text key and the constraints in conflict.
+  void SetErrorReport(std::function<void(const char* key, std::vector<std::int32_t> failed)> report) {
+    _reportError = std::move(report);
+  }
+  // After the active sketch changed (its copy here is new).
+  Korvane::Event<> SketchChanged;
+
+  static constexpr const char* kUnsolvableKey = "ErrorMessages.Sketch.unsolvable";
+  static constexpr const char* kNotPlanarKey = "ErrorMessages.Sketch.notPlanar";
+
+private:
+  void SetState(SketchState state);
+  void Begin(std::function<std::optional<gp_Ax3>(const Handle(TDocStd_Document)&)> plane);
+  void Report(const char* key, std::vector<std::int32_t> failed = {});
+
+  std::weak_ptr<MTEditorSession> _session;
+  SketchState _state = SketchState::Off;
+  std::optional<std::int32_t> _active;
+  std::optional<MTSketch> _sketch;
+  std::optional<SketchPen> _pen;
+  std::vector<gp_Pnt2d> _clicks;
+  MTPenOptions _penOptions;
+  std::function<void(const char*, std::vector<std::int32_t>)> _reportError;
+};
+
+}  // namespace ModelCore

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ModelCore/MTModelEditor.h"
+#include "ModelCore/MTToolsController.h"
+#include "ModelCore/Sketch/MTSketchEditor.h"
+#include "tests/ModelCore/ToolResultsTest.h"
+
+namespace Korvane::Testing {
+namespace {
+
+using CKind = MTSketchConstraintKind;
+
+class MTSketchEditorTest : public ToolResultsTest {
+protected:
+  void SetUp() override {
+    ToolResultsTest::SetUp();
+    Open(Fixture::SinglePart);
+    sketches = controller->SketchEditor();
+    _states = sketches->SketchStateChanged.Subscribe([this](SketchState s) { states.push_back(s); });
+  }
+
+  // Sketches on the box's top face (10 x 10 at z 10), as a pick of it while a plane is awaited.
+  void SketchOnTop() {
+    sketches->BeginSketching();
+    const auto selection = controller->GetModelEditor()->GetSelection();
+    selection->Select({{state.ids.at(0), MTBodyPartKind::Face, PickAt(state, 0, TopAbs_FACE, gp_Pnt(5, 5, 10)).index}});
+    Settle();
+    ASSERT_EQ(sketches->State(), SketchState::On);
+    EXPECT_TRUE(selection->IsEmpty());
+  }
+  // A click at (x, y) of the top face's plane, whose middle is its origin.
+  void Click(double x, double y) {
+    sketches->Click(gp_Pnt(5 + x, 5 + y, 10));
+    Settle();
+  }
+  const MTSketch& Sketch() { return *sketches->Sketch(); }
+  std::vector<gp_Pnt2d> Corners() {
+    std::vector<gp_Pnt2d> corners;
+    for (int line = 0; line < 4; ++line) corners.push_back(Sketch().Points()[Sketch().Entities()[line].Points[0]]);
+    return corners;
+  }
+  void Undo() {
+    controller->Undo();
+    Settle();
+  }
+
+  std::shared_ptr<MTSketchEditor> sketches;
+  std::vector<SketchState> states;
+
+private:
+  Korvane::Subscription _states;
+};
+
+TEST_F(MTSketchEditorTest, ARectangleOnTheTopFaceTakesItsSizesAndExtrudesToABlock) {
+  sketches->SetPen(SketchPen::RectangleDiagonalPen);
+  SketchOnTop();
+  EXPECT_EQ(states, (std::vector<SketchState>{SketchState::WaitingForPlane, SketchState::On}));
+  ASSERT_TRUE(sketches->Sketch());
+  // The plane faces up, through the face's middle.
+  EXPECT_TRUE(Sketch().Plane().Direction().IsEqual(gp_Dir(0, 0, 1), 1e-12));
+  EXPECT_TRUE(Sketch().Plane().Location().IsEqual(gp_Pnt(5, 5, 10), 1e-9));
+
+  Click(0, 0);
+  EXPECT_TRUE(Sketch().Entities().empty());
+  Click(27.4, 18.2);
+  ASSERT_EQ(Sketch().Entities().size(), 4u);
+  sketches->AddConstraint({CKind::Distance, {-1, -1}, {0, -1}, 30});
+  Settle();
+  sketches->AddConstraint({CKind::Distance, {-1, -1}, {1, -1}, 20});
+  Settle();
+  EXPECT_TRUE(errors.empty());
+  const std::vector<gp_Pnt2d> corners = Corners();
+  EXPECT_NEAR(corners[1].Distance(corners[0]), 30, 1e-9);
+  EXPECT_NEAR(corners[2].Distance(corners[1]), 20, 1e-9);
+  EXPECT_NEAR(corners[0].Y(), corners[1].Y(), 1e-9);
+  EXPECT_NEAR(corners[1].X(), corners[2].X(), 1e-9);
+
+  // A third length the rectangle cannot have: reported, and nothing moves.
+  sketches->AddConstraint({CKind::Distance, {-1, -1}, {2, -1}, 25});
+  Settle();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind(Localization::LocalizedString(MTSketchEditor::kUnsolvableKey), 0), 0u) << errors[0];
+  EXPECT_EQ(Sketch().Constraints().size(), 10u);
+  EXPECT_TRUE(Corners()[2].IsEqual(corners[2], 1e-12));
+
+  // The region is picked as a face of the sketch and extrudes 10 mm.
+  const MTOperationOutcome outcome =
+      Confirm(MTFaceMoveInput{MTFaceMoveKind::Extrude, {{MTDesignSketches::IdOf(0), TopAbs_FACE, 1}}, 10.0});
+  ASSERT_TRUE(outcome.Done()) << outcome.errorKey;
+  EXPECT_EQ(state.solids, 2);
+  EXPECT_NEAR(state.volume, 1000 + 6000, 1e-6);
+}
+
+TEST_F(MTSketchEditorTest, EachChangeIsOneStepThatUndoesAndTheSketchIsKept) {
+  sketches->SetPen(SketchPen::CurveLinePen);
+  SketchOnTop();
+  Click(0, 0);
+  Click(10, 0.1);  // squared by its auto horizontal
+  Click(10, 8);    // the chain goes on from the end: joined and vertical
+  ASSERT_EQ(Sketch().Entities().size(), 2u);
+  EXPECT_EQ(Sketch().Constraints().size(), 3u);
+  const auto& first = Sketch().Entities()[0];
+  EXPECT_NEAR(Sketch().Points()[first.Points[0]].Y(), Sketch().Points()[first.Points[1]].Y(), 1e-9);
+  const MTSketch drawn = Sketch();
+
+  sketches->SetConstruction({0}, true);
+  Settle();
+  EXPECT_TRUE(Sketch().Entities()[0].Construction);
+  sketches->DeleteEntities({1});
+  Settle();
+  EXPECT_EQ(Sketch().Entities().size(), 1u);
+
+  Undo();  // the delete
+  EXPECT_EQ(Sketch().Entities().size(), 2u);
+  Undo();  // the construction flag
+  EXPECT_TRUE(Sketch() == drawn);
+  // Read back from the file as the design reopens.
+  Reopen();
+  const auto stored = [&] {
+    std::optional<MTSketch> read;
+    controller->SetDesignFeed([&](const Handle(TDocStd_Document)& document) -> std::function<void()> {
+      read = MTDesignSketches::Read(document, 0);
+      return [] {};
+    });
+    Settle();
+    return read;
+  }();
+  ASSERT_TRUE(stored);
+  EXPECT_TRUE(*stored == drawn);
+}
+
+TEST_F(MTSketchEditorTest, UndoingTheSketchItselfWaitsForAPlaneAgain) {
+  SketchOnTop();
+  Undo();
+  EXPECT_FALSE(sketches->ActiveSketch());
+  EXPECT_EQ(sketches->State(), SketchState::WaitingForPlane);
+  sketches->StopSketching();
+  EXPECT_EQ(states.back(), SketchState::Off);
+  EXPECT_FALSE(sketches->IsSketching());
+}
+
+TEST_F(MTSketchEditorTest, ACurvedOrMissingFaceIsNoPlane) {
+  sketches->BeginSketching();
+  sketches->SketchOnFace({state.ids.at(0), MTBodyPartKind::Face, 99});
+  Settle();
+  EXPECT_EQ(sketches->State(), SketchState::WaitingForPlane);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], Localization::LocalizedString(MTSketchEditor::kNotPlanarKey));
+  // Nothing was added to the design.
+  EXPECT_EQ(undoRedo, std::vector<std::string>{});
+}
+
+TEST_F(MTSketchEditorTest, TheDefaultToolOffersTheSelectionsConstraintsAndItsCommandsAddThem) {
+  const auto tools = std::dynamic_pointer_cast<MTToolsController>(controller->ToolsController());
+  const auto tool = std::dynamic_pointer_cast<IMTDefaultToolController>(tools->MainTool());
+  ASSERT_TRUE(tool);
+  std::vector<MTDefaultToolState> seen;
+  const auto subscription = tool->DefaultToolStateChanged.Subscribe([&](const MTDefaultToolState& s) { seen.push_back(s); });
+  tool->SwitchPenTo(SketchPen::CurveLinePen);
+  EXPECT_EQ(sketches->State(), SketchState::WaitingForPlane);
+  SketchOnTop();
+  Click(0, 0);
+  Click(10, 4);
+  Click(12, 9);
+  sketches->SetPen(std::nullopt);
+  ASSERT_EQ(Sketch().Entities().size(), 2u);
+  const auto selection = controller->GetModelEditor()->GetSelection();
+  const std::string id = MTDesignSketches::IdOf(0);
+
+  struct Row {
+    const char* name;
+    std::vector<MTSelectedPart> parts;
+    ConstraintTypeFlags constraints;
+  };
+  const std::vector<Row> rows = {
+      {"one line", {{id, MTBodyPartKind::Edge, 1}}, ConstraintTypeFlags::HorizontalVertical},
+      {"two lines", {{id, MTBodyPartKind::Edge, 1}, {id, MTBodyPartKind::Edge, 2}},
+       ConstraintTypeFlags::Parallel | ConstraintTypeFlags::Perpendicular | ConstraintTypeFlags::Equal},
+      {"two points", {{id, MTBodyPartKind::Vertex, 1}, {id, MTBodyPartKind::Vertex, 4}}, ConstraintTypeFlags::Coincident},
+      {"a body's edge", {{state.ids.at(0), MTBodyPartKind::Edge, 1}}, ConstraintTypeFlags::None},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    selection->Select(row.parts);
+    Settle();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().ApplicableConstraints, row.constraints);
+    EXPECT_EQ(tool->CurrentConstraints(), row.constraints);
+  }
+
+  // Two lines made perpendicular through the command.
+  selection->Select(rows[1].parts);
+  Settle();
+  EXPECT_TRUE(sketches->AddConstraintOfKind(ConstraintTypeFlags::Perpendicular, selection->Parts()));
+  Settle();
+  const auto& a = Sketch().Entities()[0].Points;
+  const auto& b = Sketch().Entities()[1].Points;
+  EXPECT_NEAR(gp_Vec2d(Sketch().Points()[a[0]], Sketch().Points()[a[1]]).Dot(gp_Vec2d(Sketch().Points()[b[0]], Sketch().Points()[b[1]])),
+              0, 1e-6);
+  // A kind the selection cannot take adds nothing.
+  EXPECT_FALSE(sketches->AddConstraintOfKind(ConstraintTypeFlags::Coincident, selection->Parts()));
+  // The selected lines are deleted by the default tool.
+  tool->DeleteSelectedEntities();
+  Settle();
+  EXPECT_TRUE(Sketch().Entities().empty());
+  EXPECT_TRUE(Sketch().Constraints().empty());
+}
+
+}  // namespace
+}  // namespace Korvane::Testing
