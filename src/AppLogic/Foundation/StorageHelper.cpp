@@ -1,6 +1,7 @@
 #include "AppLogic/Foundation/StorageHelper.h"
 
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "Core/Async.h"
 #include "Platform/AppModel/ApplicationData.h"
 #include "Platform/AppModel/CryptographicBuffer.h"
 
@@ -21,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<std::size_t> gCopyLimit;
+std::optional<std::size_t> gCopyLimit;  // set by tests before a move, read by its copy
 
 [[noreturn]] void ThrowErrno(const char* what, const fs::path& path) {
   throw fs::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
@@ -36,29 +38,24 @@ void CopyBesideAndRename(const fs::path& source, const fs::path& destination) {
   const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   bool ok = in >= 0;
   std::size_t copied = 0;
-  std::vector<char> buffer(1 << 20);
+  // In the kernel, without a round trip of every byte through this process.
   while (ok) {
-    const ssize_t got = ::read(in, buffer.data(), buffer.size());
-    if (got == 0) break;
-    if (got < 0) {
+    std::size_t chunk = std::size_t(8) << 20;
+    if (gCopyLimit) {
+      chunk = std::min(chunk, *gCopyLimit > copied ? *gCopyLimit - copied : 0);
+      if (chunk == 0) {
+        errno = ENOSPC;
+        ok = false;
+        break;
+      }
+    }
+    const ssize_t sent = ::sendfile(out, in, nullptr, chunk);
+    if (sent == 0) break;
+    if (sent < 0) {
       ok = errno == EINTR;
       continue;
     }
-    for (ssize_t done = 0; ok && done < got;) {
-      std::size_t chunk = static_cast<std::size_t>(got - done);
-      if (gCopyLimit) {
-        chunk = std::min(chunk, *gCopyLimit > copied ? *gCopyLimit - copied : 0);
-        if (chunk == 0) {
-          errno = ENOSPC;
-          ok = false;
-          break;
-        }
-      }
-      const ssize_t put = ::write(out, buffer.data() + done, chunk);
-      if (put < 0 && errno == EINTR) continue;
-      ok = put > 0;
-      if (ok) done += put, copied += static_cast<std::size_t>(put);
-    }
+    copied += static_cast<std::size_t>(sent);
   }
   const int failure = errno;
   if (in >= 0) ::close(in);
@@ -129,8 +126,14 @@ Task<bool> StorageHelper::MoveFileWithPathAsync(fs::path sourceFilePath, fs::pat
   std::error_code error;
   fs::rename(*source, destinationFile, error);
   if (error == std::errc::cross_device_link) {
-    CopyBesideAndRename(*source, destinationFile);
-    fs::remove(*source, error);
+    // A copy takes as long as the file is large: it runs off the UI thread. (The task is named:
+    // GCC destroys a lambda made inside a co_await expression twice.)
+    auto copy = RunOnThreadPool([from = *source, destinationFile] {
+      CopyBesideAndRename(from, destinationFile);
+      std::error_code ignored;
+      fs::remove(from, ignored);
+    });
+    co_await copy;
   } else if (error) {
     throw fs::filesystem_error("cannot move the file", *source, destinationFile, error);
   }

@@ -12,7 +12,8 @@
 namespace Korvane::Foundation {
 
 // Files and folders by path for the rest of the application. Lookups answer none for what
-// cannot be found; every other failure faults the task. None of them switches threads.
+// cannot be found; every other failure faults the task. Only a move across file systems switches
+// threads: its copy runs on the thread pool, and the task completes on the UI dispatcher.
 class StorageHelper {
 public:
   static Task<std::optional<std::filesystem::path>> FileFromPathAsync(std::filesystem::path filePath);

@@ -9,6 +9,8 @@
 
 #include "AppLogic/Foundation/FileStreamReader.h"
 #include "AppLogic/Foundation/TemporaryFile.h"
+#include "Core/ManualDispatcher.h"
+#include "TestSupport/Await.h"
 #include "TestSupport/TemporaryFolder.h"
 #include "TestSupport/TemporaryHome.h"
 
@@ -181,14 +183,21 @@ TEST_F(StorageHelperTest, MoveAcrossFileSystemsReplacesTheDestinationWholeOrNotA
   std::ofstream(source, std::ios::binary) << content;
   auto destination = Write("Documents/Bracket.step", "the user's old file");
 
+  // The copy runs on the thread pool and the move completes on the UI dispatcher.
+  auto dispatcher = std::make_shared<ManualDispatcher>();
+  Dispatcher::SetCurrent(dispatcher);
   StorageHelper::SetCopyLimitForTesting(1 << 20);
-  EXPECT_TRUE(StorageHelper::MoveFileWithPathAsync(source, destination).IsFaulted());
+  auto stopped = StorageHelper::MoveFileWithPathAsync(source, destination);
+  EXPECT_TRUE(Testing::RunUntilComplete(*dispatcher, stopped));
+  EXPECT_TRUE(stopped.IsFaulted());
   StorageHelper::SetCopyLimitForTesting(std::nullopt);
   EXPECT_EQ(Read(destination), "the user's old file");
   EXPECT_TRUE(fs::exists(source));
   EXPECT_EQ(std::distance(fs::directory_iterator(destination.parent_path()), fs::directory_iterator()), 1);
 
-  EXPECT_TRUE(Completed(StorageHelper::MoveFileWithPathAsync(source, destination)));
+  auto moved = StorageHelper::MoveFileWithPathAsync(source, destination);
+  EXPECT_TRUE(Testing::Await(*dispatcher, moved));
+  Dispatcher::SetCurrent(nullptr);
   EXPECT_EQ(Read(destination), content);
   EXPECT_FALSE(fs::exists(source));
   EXPECT_EQ(std::distance(fs::directory_iterator(destination.parent_path()), fs::directory_iterator()), 1);

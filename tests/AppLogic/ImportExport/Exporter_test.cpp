@@ -25,6 +25,7 @@
 #include "ModelCore/MTDesignDocument.h"
 #include "ModelCore/MTEditorController.h"
 #include "Platform/AppModel/ApplicationData.h"
+#include "TestSupport/Await.h"
 #include "TestSupport/CadFixtures.h"
 #include "TestSupport/FakeEditorController.h"
 #include "TestSupport/FakePickers.h"
@@ -293,7 +294,8 @@ TEST_F(ExporterTest, FailuresAreReportedAndLeaveThePickedFileAsItWas) {
   picker->Answer(far);
   dispatcher->RunUntilIdle();
   controller->AnswerWithFile("Bracket.step", std::string(1000, 's'));
-  dispatcher->RunUntilIdle();
+  // The copy runs on the thread pool.
+  EXPECT_TRUE(dispatcher->RunUntil([&] { return reports.size() == 2; }));
   EXPECT_EQ(reports, (std::vector<std::string>{"failed STEP: " + CreateError(), "ended"}));
   EXPECT_EQ(ReadBytes(far), "kept as it was");
   EXPECT_EQ(Leftovers(elsewhere.Path()), (std::vector<std::string>{"Bracket.step", "not-ours.step"}));
