@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "ModelCore/Localization.h"
+
 namespace Korvane::ToolControllers {
 
 ConfirmMenus ConfirmMenus::Make(std::optional<Mode> mode) {
@@ -20,6 +22,36 @@ ConfirmMenus ConfirmMenus::Make(std::optional<Mode> mode) {
 void ConfirmMenus::SetAvailableActions(ModelCore::ModalToolActionFlags availableActions) {
   if (_classic) _classic->SetAvailableActions(availableActions);
   if (_new) _new->SetAvailableActions(availableActions);
+}
+
+void ConfirmMenus::ShowSwitch(Overlay::SideMenus::ConfirmMenuSwitchText text, std::string label, bool state,
+                              std::function<void(bool)> toggled, SwitchOn where) {
+  if (!_classic) return;
+  // The state first, so that it is not taken for a toggle.
+  if (where == SwitchOn::BothMenus) {
+    _classic->SetSwitchText(text);
+    _classic->SetSwitchState(state);
+    _classicToggled = _classic->SwitchToggled.Subscribe(toggled);
+  }
+  _new->SetSwitchText(std::move(text));
+  _new->SetSwitchLabel(std::move(label));
+  _new->SetSwitchState(state);
+  _newToggled = _new->SwitchToggled.Subscribe(std::move(toggled));
+}
+
+void ConfirmMenus::Unsubscribe() {
+  _classicToggled.Reset();
+  _newToggled.Reset();
+}
+
+Overlay::SideMenus::ConfirmMenuSwitchText KeepOriginalsSwitchText() {
+  return {ModelCore::Localization::LocalizedString("Tools.KeepOriginals.on"),
+          ModelCore::Localization::LocalizedString("Tools.KeepOriginals.off")};
+}
+
+Overlay::SideMenus::ConfirmMenuSwitchText ReplaceFaceOtherSideSwitchText() {
+  return {ModelCore::Localization::LocalizedString("Tools.ReplaceFace.otherSide.on"),
+          ModelCore::Localization::LocalizedString("Tools.ReplaceFace.otherSide.off")};
 }
 
 }  // namespace Korvane::ToolControllers

@@ -7,7 +7,9 @@
 
 #include "AppLogic/Overlay/IPopoverViewModel.h"
 #include "AppLogic/Overlay/NewSideMenu/ConfirmSideMenuViewModel.h"
+#include "AppLogic/Overlay/SideMenus/ConfirmMenuSwitchText.h"
 #include "AppLogic/Overlay/SideMenus/ConfirmMenuViewModel.h"
+#include "Core/Event.h"
 #include "ModelCore/IMTImportToolControllers.h"
 
 namespace Korvane::ToolControllers {
@@ -38,10 +40,24 @@ public:
 
   // On both menus.
   void SetAvailableActions(ModelCore::ModalToolActionFlags availableActions);
+  // Where a tool's switch shows: on both menus, or on the new one only (the classic menu's option is
+  // then a floating check box).
+  enum class SwitchOn { BothMenus, NewMenuOnly };
+  // The on/off switch (its label on the new menu), showing `state`; a toggle of either menu's reaches
+  // `toggled` until Unsubscribe, the other menu's switch staying as it was.
+  void ShowSwitch(Overlay::SideMenus::ConfirmMenuSwitchText text, std::string label, bool state,
+                  std::function<void(bool)> toggled, SwitchOn where = SwitchOn::BothMenus);
+  void Unsubscribe();
 
 private:
   std::shared_ptr<Overlay::SideMenus::ConfirmMenuViewModel> _classic;
   std::shared_ptr<Overlay::NewSideMenu::ConfirmSideMenuViewModel> _new;
+  Subscription _classicToggled;
+  Subscription _newToggled;
 };
+
+// The switches' captions: keeping the originals, and the replacing face's other side.
+Overlay::SideMenus::ConfirmMenuSwitchText KeepOriginalsSwitchText();
+Overlay::SideMenus::ConfirmMenuSwitchText ReplaceFaceOtherSideSwitchText();
 
 }  // namespace Korvane::ToolControllers

@@ -1,11 +1,11 @@
-#include "AppLogic/ToolControllers/ToolHandler.h"
 
-#include <stdexcept>
-#include <utility>
 
 #include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "AppLogic/Overlay/OverlayViewModel.h"
 #include "AppLogic/ToolControllers/AlignToolController.h"
+#include "AppLogic/ToolControllers/BooleanIntersectionToolController.h"
+#include "AppLogic/ToolControllers/BooleanSubtractToolController.h"
+#include "AppLogic/ToolControllers/BooleanUnionToolController.h"
 #include "AppLogic/ToolControllers/DefaultToolController.h"
 #include "AppLogic/ToolControllers/ExtrudeToolController.h"
 #include "AppLogic/ToolControllers/FaceOffsetToolController.h"
@@ -14,13 +14,23 @@
 #include "AppLogic/ToolControllers/ImportToolControllers.h"
 #include "AppLogic/ToolControllers/LoftToolController.h"
 #include "AppLogic/ToolControllers/MeasureToolController.h"
+#include "AppLogic/ToolControllers/MirrorToolController.h"
+#include "AppLogic/ToolControllers/PatternToolController.h"
+#include "AppLogic/ToolControllers/ReplaceFaceToolController.h"
 #include "AppLogic/ToolControllers/RevolveToolController.h"
 #include "AppLogic/ToolControllers/RotateToolController.h"
+#include "AppLogic/ToolControllers/ScaleToolController.h"
 #include "AppLogic/ToolControllers/ShellToolController.h"
+#include "AppLogic/ToolControllers/SplitToolController.h"
 #include "AppLogic/ToolControllers/SweepToolController.h"
 #include "AppLogic/ToolControllers/SymmetryToolController.h"
+#include "AppLogic/ToolControllers/ToolHandler.h"
+#include "AppLogic/ToolControllers/TransformToolController.h"
+#include "AppLogic/ToolControllers/TranslateToolController.h"
 #include "AppLogic/ToolControllers/TrimToolController.h"
 #include "AppLogic/ToolControllers/VisualizationToolController.h"
+#include <stdexcept>
+#include <utility>
 #include "Core/Dispatcher.h"
 #include "ModelCore/ConversionHelpers.h"
 #include "ModelCore/MTDebugLogger.h"
@@ -380,36 +390,42 @@ void ToolHandler::DidBeginConstructionGeometryTool(std::shared_ptr<ModelCore::IM
 void ToolHandler::DidBeginAlignTool(std::shared_ptr<ModelCore::IMTAlignToolController> toolController) {
   Install(std::make_shared<AlignToolController>(std::move(toolController), _commandStore, weak_from_this()));
 }
-void ToolHandler::DidBeginMirrorTool(std::shared_ptr<ModelCore::IMTMirrorToolController>) {
-  DismissUncontrolledTool("mirror", ToolModality::Modal);
+void ToolHandler::DidBeginMirrorTool(std::shared_ptr<ModelCore::IMTMirrorToolController> toolController) {
+  Install(std::make_shared<MirrorToolController>(std::move(toolController), _commandStore, weak_from_this()));
 }
-void ToolHandler::DidBeginPatternTool(std::shared_ptr<ModelCore::IMTPatternToolController>,
-                                      ModelCore::PatternToolControllerKind, ToolModality modality, ModelCore::PatternMode) {
-  DismissUncontrolledTool("pattern", modality);
+void ToolHandler::DidBeginPatternTool(std::shared_ptr<ModelCore::IMTPatternToolController> toolController,
+                                      ModelCore::PatternToolControllerKind kind, ToolModality modality,
+                                      ModelCore::PatternMode mode) {
+  Install(std::make_shared<PatternToolController>(std::move(toolController), _commandStore, weak_from_this(), kind,
+                                                  modality, mode));
 }
 void ToolHandler::DidBeginRotateTool(std::shared_ptr<ModelCore::IMTRotateToolController> toolController,
                                      ToolModality modality) {
   Install(std::make_shared<RotateToolController>(std::move(toolController), _commandStore, weak_from_this(), modality));
 }
-void ToolHandler::DidBeginScaleTool(std::shared_ptr<ModelCore::IMTScaleToolController>, ToolModality modality,
-                                    ModelCore::ScaleToolMode) {
-  DismissUncontrolledTool("scale", modality);
+void ToolHandler::DidBeginScaleTool(std::shared_ptr<ModelCore::IMTScaleToolController> toolController,
+                                    ToolModality modality, ModelCore::ScaleToolMode mode) {
+  Install(std::make_shared<ScaleToolController>(std::move(toolController), _commandStore, weak_from_this(), modality,
+                                                mode));
 }
-void ToolHandler::DidBeginTransformTool(std::shared_ptr<ModelCore::IMTTransformToolController>, ToolModality modality,
-                                        ModelCore::TransformToolMode) {
-  DismissUncontrolledTool("transform", modality);
+void ToolHandler::DidBeginTransformTool(std::shared_ptr<ModelCore::IMTTransformToolController> toolController,
+                                        ToolModality modality, ModelCore::TransformToolMode mode) {
+  Install(std::make_shared<TransformToolController>(std::move(toolController), _commandStore, _nonModalManager,
+                                                    weak_from_this(), modality, mode));
 }
-void ToolHandler::DidBeginTranslateTool(std::shared_ptr<ModelCore::IMTTranslateToolController>, ToolModality modality) {
-  DismissUncontrolledTool("translate", modality);
+void ToolHandler::DidBeginTranslateTool(std::shared_ptr<ModelCore::IMTTranslateToolController> toolController,
+                                        ToolModality modality) {
+  Install(std::make_shared<TranslateToolController>(std::move(toolController), _commandStore, _nonModalManager,
+                                                    weak_from_this(), modality));
 }
-void ToolHandler::DidBeginBooleanIntersectionTool(std::shared_ptr<ModelCore::IMTBooleanIntersectionToolController>) {
-  DismissUncontrolledTool("intersection", ToolModality::Modal);
+void ToolHandler::DidBeginBooleanIntersectionTool(std::shared_ptr<ModelCore::IMTBooleanIntersectionToolController> toolController) {
+  Install(std::make_shared<BooleanIntersectionToolController>(std::move(toolController), _commandStore, weak_from_this()));
 }
-void ToolHandler::DidBeginBooleanSubtractTool(std::shared_ptr<ModelCore::IMTBooleanSubtractToolController>) {
-  DismissUncontrolledTool("subtraction", ToolModality::Modal);
+void ToolHandler::DidBeginBooleanSubtractTool(std::shared_ptr<ModelCore::IMTBooleanSubtractToolController> toolController) {
+  Install(std::make_shared<BooleanSubtractToolController>(std::move(toolController), _commandStore, weak_from_this()));
 }
-void ToolHandler::DidBeginBooleanUnionTool(std::shared_ptr<ModelCore::IMTBooleanUnionToolController>) {
-  DismissUncontrolledTool("union", ToolModality::Modal);
+void ToolHandler::DidBeginBooleanUnionTool(std::shared_ptr<ModelCore::IMTBooleanUnionToolController> toolController) {
+  Install(std::make_shared<BooleanUnionToolController>(std::move(toolController), _commandStore, weak_from_this()));
 }
 void ToolHandler::DidBeginExtrudeTool(std::shared_ptr<ModelCore::IMTExtrudeToolController> toolController,
                                      ToolModality modality) {
@@ -426,8 +442,8 @@ void ToolHandler::DidBeginOffsetTool(std::shared_ptr<ModelCore::IMTOffsetToolCon
 void ToolHandler::DidBeginProjectTool(std::shared_ptr<ModelCore::IMTProjectToolController>, ModelCore::ProjectToolMode) {
   DismissUncontrolledTool("project", ToolModality::Modal);
 }
-void ToolHandler::DidBeginReplaceFaceTool(std::shared_ptr<ModelCore::IMTReplaceFaceToolController>) {
-  DismissUncontrolledTool("replace face", ToolModality::Modal);
+void ToolHandler::DidBeginReplaceFaceTool(std::shared_ptr<ModelCore::IMTReplaceFaceToolController> toolController) {
+  Install(std::make_shared<ReplaceFaceToolController>(std::move(toolController), _commandStore, weak_from_this()));
 }
 void ToolHandler::DidBeginRevolveTool(std::shared_ptr<ModelCore::IMTRevolveToolController> toolController,
                                      ToolModality modality) {
@@ -437,8 +453,8 @@ void ToolHandler::DidBeginShellTool(std::shared_ptr<ModelCore::IMTShellToolContr
                                      ToolModality modality) {
   Install(std::make_shared<ShellToolController>(std::move(toolController), _commandStore, weak_from_this(), modality));
 }
-void ToolHandler::DidBeginSplitTool(std::shared_ptr<ModelCore::IMTSplitToolController>) {
-  DismissUncontrolledTool("split", ToolModality::Modal);
+void ToolHandler::DidBeginSplitTool(std::shared_ptr<ModelCore::IMTSplitToolController> toolController) {
+  Install(std::make_shared<SplitToolController>(std::move(toolController), _commandStore, weak_from_this()));
 }
 void ToolHandler::DidBeginSweepTool(std::shared_ptr<ModelCore::IMTSweepToolController> toolController,
                                      ToolModality modality) {

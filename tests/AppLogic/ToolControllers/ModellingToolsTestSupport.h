@@ -3,6 +3,7 @@
 // fixtures opened, the tool handler installed as the tools' delegate, and the design as its feed
 // saw it last. Texts are their keys.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,18 +32,42 @@ inline ModelCore::MTSelectedPart Part(const ModelCore::MTShapePick& pick) {
 }
 inline ModelCore::MTSelectedPart Body(const ModelCore::MTBodyId& id) { return {id, ModelCore::MTBodyPartKind::Body, 0}; }
 
+// The floating panels shown, in order.
+class RecordingPanels : public Layout::INonModalManager {
+public:
+  void Show(std::shared_ptr<Layout::INonModalViewModel> panel, std::optional<Platform::AppModel::Point>) override {
+    Shown.push_back(panel);
+    ++Shows;
+  }
+  void Hide(const std::shared_ptr<Layout::INonModalViewModel>& panel) override { std::erase(Shown, panel); }
+  bool IsShown(const std::shared_ptr<Layout::INonModalViewModel>& panel) const override {
+    return std::find(Shown.begin(), Shown.end(), panel) != Shown.end();
+  }
+  Event<Layout::NonModalDataCollection&, const UI::Controls::VectorChangedEventArgs&>& Changed() override {
+    return _changed;
+  }
+  std::vector<std::shared_ptr<Layout::INonModalViewModel>> Shown;
+  int Shows = 0;
+
+private:
+  Event<Layout::NonModalDataCollection&, const UI::Controls::VectorChangedEventArgs&> _changed;
+};
+
 class ModellingToolsTest : public Korvane::Testing::ToolResultsTest {
 protected:
   void SetUp() override {
     ToolResultsTest::SetUp();
     ModelCore::Localization::LoadLocalizedStrings(ModelCore::LocalizationAdminOption::ShouldUseRawStringKey);
     Preferences::UserPreferences::SetLocalSettings(std::make_shared<Preferences::MockLocalApplicationSettings>());
-    handler = ToolHandler::Create(controller, nullptr, commandStore);
+    overlay = std::make_shared<Overlay::OverlayViewModel>(nullptr, std::weak_ptr<Overlay::IPopOverManager>(), panels,
+                                                          std::make_shared<RecordingDialogs>(), commandStore, nullptr);
+    handler = ToolHandler::Create(controller, overlay, commandStore);
     _toolChanged = handler->ToolChanged.Subscribe([this] { ++toolChanges; });
   }
   void TearDown() override {
     _toolChanged.Reset();
     handler.reset();
+    overlay.reset();
     Preferences::UserPreferences::SetLocalSettings(nullptr);
     ToolResultsTest::TearDown();
   }
@@ -93,6 +118,8 @@ protected:
   }
 
   std::shared_ptr<RecordingCommandStore> commandStore = std::make_shared<RecordingCommandStore>();
+  std::shared_ptr<RecordingPanels> panels = std::make_shared<RecordingPanels>();
+  std::shared_ptr<Overlay::OverlayViewModel> overlay;
   std::shared_ptr<ToolHandler> handler;
   int toolChanges = 0;
 
