@@ -15,7 +15,9 @@
 #include "AppLogic/ToolControllers/LoftToolController.h"
 #include "AppLogic/ToolControllers/MeasureToolController.h"
 #include "AppLogic/ToolControllers/MirrorToolController.h"
+#include "AppLogic/ToolControllers/OffsetToolController.h"
 #include "AppLogic/ToolControllers/PatternToolController.h"
+#include "AppLogic/ToolControllers/ProjectToolController.h"
 #include "AppLogic/ToolControllers/ReplaceFaceToolController.h"
 #include "AppLogic/ToolControllers/RevolveToolController.h"
 #include "AppLogic/ToolControllers/RotateToolController.h"
@@ -435,12 +437,15 @@ void ToolHandler::DidBeginLoftTool(std::shared_ptr<ModelCore::IMTLoftToolControl
                                      ToolModality modality) {
   Install(std::make_shared<LoftToolController>(std::move(toolController), _commandStore, weak_from_this(), modality));
 }
-void ToolHandler::DidBeginOffsetTool(std::shared_ptr<ModelCore::IMTOffsetToolController>,
-                                     ModelCore::OffsetToolControllerKind, ToolModality modality, ModelCore::OffsetToolMode) {
-  DismissUncontrolledTool("offset", modality);
+void ToolHandler::DidBeginOffsetTool(std::shared_ptr<ModelCore::IMTOffsetToolController> toolController,
+                                     ModelCore::OffsetToolControllerKind kind, ToolModality modality,
+                                     ModelCore::OffsetToolMode mode) {
+  Install(std::make_shared<OffsetToolController>(std::move(toolController), _commandStore, weak_from_this(), modality,
+                                                 kind, mode));
 }
-void ToolHandler::DidBeginProjectTool(std::shared_ptr<ModelCore::IMTProjectToolController>, ModelCore::ProjectToolMode) {
-  DismissUncontrolledTool("project", ToolModality::Modal);
+void ToolHandler::DidBeginProjectTool(std::shared_ptr<ModelCore::IMTProjectToolController> toolController,
+                                      ModelCore::ProjectToolMode mode) {
+  Install(std::make_shared<ProjectToolController>(std::move(toolController), _commandStore, weak_from_this(), mode));
 }
 void ToolHandler::DidBeginReplaceFaceTool(std::shared_ptr<ModelCore::IMTReplaceFaceToolController> toolController) {
   Install(std::make_shared<ReplaceFaceToolController>(std::move(toolController), _commandStore, weak_from_this()));
