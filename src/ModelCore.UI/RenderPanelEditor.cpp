@@ -77,12 +77,16 @@ void RenderPanel::BindToEditor(std::shared_ptr<IKorvaAppInterface> app) {
     _surface->SetClickTaker([weak = std::weak_ptr<MTSketchEditor>(_editorController->SketchEditor())](const gp_Pnt& from,
                                                                                                    const gp_Dir& along) {
       const auto sketches = weak.lock();
-      if (!sketches || sketches->State() != SketchState::On || !sketches->Pen() || !sketches->Sketch()) return false;
+      if (!sketches || sketches->State() != SketchState::On || !sketches->Sketch()) return false;
       const gp_Ax3& plane = sketches->Sketch()->Plane();
       const double facing = gp_Vec(along).Dot(gp_Vec(plane.Direction()));
       if (std::abs(facing) < 1e-9) return false;  // looking along the plane
       const double t = gp_Vec(from, plane.Location()).Dot(gp_Vec(plane.Direction())) / facing;
-      sketches->Click(from.Translated(gp_Vec(along) * t));
+      const gp_Pnt onPlane = from.Translated(gp_Vec(along) * t);
+      sketches->NoteClick(onPlane);
+      // Without a pen the click selects as always.
+      if (!sketches->Pen()) return false;
+      sketches->Click(onPlane);
       return true;
     });
   auto bodies = std::make_shared<RenderBodies>();

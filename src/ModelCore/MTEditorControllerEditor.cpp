@@ -88,6 +88,9 @@ void MTEditorController::InitEditorSide() {
   // The tools pick from the design's one selection, and a confirmed tool changes the design.
   _tools->SetSelection(_modelEditor->GetSelection());
   _tools->SetOperation([this](MTToolCommit commit, std::function<void(bool)> stored) {
+    // Trim cuts the picked lines of the sketch being drawn.
+    if (commit.Request.Kind == MTToolKind::Trim && !commit.Picks.empty() && _sketches->TrimPicked(commit.Picks.front()))
+      return stored(true);
     if (commit.Request.Kind == MTToolKind::Measure)
       return MeasureSelection(MeasureOfTool(commit), [this, stored](const MTMeasurement& measured) {
         MeasurementsUpdated.Raise(measured);

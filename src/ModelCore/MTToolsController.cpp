@@ -132,8 +132,7 @@ bool KeepsStatesOnly(MTToolKind kind) {
     case MTToolKind::Visualization:
     case MTToolKind::DrawingExport:
     case MTToolKind::Text:
-    case MTToolKind::Symmetry:
-    case MTToolKind::Trim: return true;
+    case MTToolKind::Symmetry: return true;
     default: return false;
   }
 }

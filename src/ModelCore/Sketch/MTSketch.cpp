@@ -18,6 +18,11 @@
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <ElCLib.hxx>
+#include <GCE2d_MakeSegment.hxx>
+#include <Geom2dAPI_InterCurveCurve.hxx>
+#include <Geom2d_Circle.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
 #include <gce_MakeCirc2d.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
@@ -200,6 +205,104 @@ void MTSketch::SetGeometry(std::vector<gp_Pnt2d> points, const std::vector<doubl
   _points = std::move(points);
   for (std::size_t e = 0; e < _entities.size(); ++e)
     if (_entities[e].Kind == Kind::Circle) _entities[e].Radius = radii[e];
+}
+
+namespace {
+
+// A curve of the sketch in its plane's coordinates; null for a point.
+Handle(Geom2d_Curve) CurveOf(const MTSketch& sketch, const MTSketchEntity& entity) {
+  const auto& points = sketch.Points();
+  const auto& p = entity.Points;
+  switch (entity.Kind) {
+    case Kind::Point: return nullptr;
+    case Kind::Line: {
+      GCE2d_MakeSegment segment(points[p[0]], points[p[1]]);
+      return segment.IsDone() ? Handle(Geom2d_Curve)(segment.Value()) : nullptr;
+    }
+    case Kind::Circle: return new Geom2d_Circle(gp_Ax2d(points[p[0]], gp_Dir2d(1, 0)), entity.Radius);
+    case Kind::Arc: {
+      const double radius = points[p[0]].Distance(points[p[1]]);
+      if (radius < MTSketch::kMinLength || points[p[0]].Distance(points[p[2]]) < MTSketch::kMinLength) return nullptr;
+      Handle(Geom2d_Circle) circle = new Geom2d_Circle(gp_Ax2d(points[p[0]], gp_Dir2d(1, 0)), radius);
+      const double from = ElCLib::Parameter(circle->Circ2d(), points[p[1]]);
+      double to = ElCLib::Parameter(circle->Circ2d(), points[p[2]]);
+      if (to <= from) to += 2 * M_PI;
+      return new Geom2d_TrimmedCurve(circle, from, to);
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool MTSketch::Trim(std::int32_t line, const gp_Pnt2d& near) {
+  if (!IsEntity(line, {Kind::Line})) return false;
+  const MTSketchEntity trimmed = _entities[line];
+  const gp_Pnt2d start = _points[trimmed.Points[0]], end = _points[trimmed.Points[1]];
+  const gp_Vec2d along(start, end);
+  const double length = along.Magnitude();
+  const Handle(Geom2d_Curve) curve = CurveOf(*this, trimmed);
+  if (curve.IsNull()) return false;
+  // Where the others cross it, as fractions of its length.
+  std::vector<double> cuts;
+  for (std::size_t e = 0; e < _entities.size(); ++e) {
+    if (static_cast<std::int32_t>(e) == line) continue;
+    const Handle(Geom2d_Curve) other = CurveOf(*this, _entities[e]);
+    if (other.IsNull()) continue;
+    Geom2dAPI_InterCurveCurve crossing(curve, other, 1e-9);
+    for (Standard_Integer i = 1; i <= crossing.NbPoints(); ++i) {
+      const double at = gp_Vec2d(start, crossing.Point(i)).Dot(along) / (length * length);
+      if (at > 1e-9 && at < 1 - 1e-9) cuts.push_back(at);
+    }
+  }
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end(), [](double a, double b) { return b - a < 1e-9; }), cuts.end());
+  const double picked = std::clamp(gp_Vec2d(start, near).Dot(along) / (length * length), 0.0, 1.0);
+  double from = 0, to = 1;
+  for (double cut : cuts) {
+    if (cut <= picked) from = cut;
+    else {
+      to = cut;
+      break;
+    }
+  }
+  // What held the line and its ends, for the pieces that stay.
+  std::vector<CKind> directions;
+  int startJoins = 0, endJoins = 0;
+  for (const MTSketchConstraint& c : _constraints) {
+    if (c.Entities[0] == line && (c.Kind == CKind::Horizontal || c.Kind == CKind::Vertical)) directions.push_back(c.Kind);
+    if (c.Kind != CKind::Coincident) continue;
+    for (std::int32_t p : c.Points) {
+      startJoins += p == trimmed.Points[0];
+      endJoins += p == trimmed.Points[1];
+    }
+  }
+  RemoveEntities({line});
+  auto at = [&](double t) { return start.Translated(along * t); };
+  // A piece keeps the end it starts or ends at: the joins there, found again by where they are.
+  auto rejoin = [&](std::int32_t piece, std::int32_t own, const gp_Pnt2d& where, int joins) {
+    const auto& mine = _entities[piece].Points;
+    for (std::size_t p = 0; p < _points.size() && joins > 0; ++p) {
+      const auto point = static_cast<std::int32_t>(p);
+      if (point == mine[0] || point == mine[1] || _points[p].Distance(where) > 1e-9) continue;
+      AddConstraint({CKind::Coincident, {point, own}, {-1, -1}, 0});
+      --joins;
+    }
+  };
+  std::vector<std::int32_t> pieces;
+  if (from > 0)
+    if (const auto piece = AddLine(start, at(from), trimmed.Construction)) {
+      pieces.push_back(*piece);
+      rejoin(*piece, _entities[*piece].Points[0], start, startJoins);
+    }
+  if (to < 1)
+    if (const auto piece = AddLine(at(to), end, trimmed.Construction)) {
+      pieces.push_back(*piece);
+      rejoin(*piece, _entities[*piece].Points[1], end, endJoins);
+    }
+  for (std::int32_t piece : pieces)
+    for (CKind direction : directions) AddConstraint({direction, {-1, -1}, {piece, -1}, 0});
+  return true;
 }
 
 gp_Pnt MTSketch::Placed(const gp_Pnt2d& point) const {

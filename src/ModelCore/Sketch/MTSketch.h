@@ -84,6 +84,10 @@ public:
   void RemoveEntities(std::vector<std::int32_t> entities);
   void RemoveConstraints(std::vector<std::int32_t> constraints);
   void SetConstruction(const std::vector<std::int32_t>& entities, bool construction);
+  // Cuts a line at its crossings with the sketch's other curves and removes the piece `near` is
+  // nearest; a line no curve crosses goes whole. The pieces left keep the line's horizontal or
+  // vertical constraint and the joins of its ends. False for an entity that is no line.
+  bool Trim(std::int32_t line, const gp_Pnt2d& near);
   // Moved points and radii, as a solve answers them (sizes must match).
   void SetGeometry(std::vector<gp_Pnt2d> points, const std::vector<double>& radii);
 

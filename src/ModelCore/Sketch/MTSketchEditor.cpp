@@ -128,6 +128,33 @@ void MTSketchEditor::Click(const gp_Pnt& point) {
   Edit([pen = *_pen, clicks, options = _penOptions](MTSketch& sketch) { return DrawWithPen(sketch, pen, clicks, options); });
 }
 
+void MTSketchEditor::NoteClick(const gp_Pnt& point) {
+  if (!_sketch) return;
+  const gp_Pnt2d onPlane = _sketch->OnPlane(point);
+  if (std::isfinite(onPlane.X()) && std::isfinite(onPlane.Y())) _lastClick = onPlane;
+}
+
+bool MTSketchEditor::TrimPicked(const std::vector<MTSelectedPart>& picks) {
+  const auto entities = SelectedEntities(picks);
+  if (entities.empty() || !_sketch) return false;
+  // The piece to cut away: where the pointer clicked, else each line's middle.
+  std::vector<std::pair<std::int32_t, gp_Pnt2d>> cuts;
+  for (std::int32_t e : entities) {
+    const MTSketchEntity& entity = _sketch->Entities()[e];
+    if (entity.Kind != MTSketchEntityKind::Line) continue;
+    const gp_Pnt2d a = _sketch->Points()[entity.Points[0]], b = _sketch->Points()[entity.Points[1]];
+    cuts.push_back({e, _lastClick.value_or(gp_Pnt2d((a.X() + b.X()) / 2, (a.Y() + b.Y()) / 2))});
+  }
+  if (cuts.empty()) return false;
+  Edit([cuts](MTSketch& sketch) {
+    // The last entity first: a trim renumbers those after the one it cuts.
+    bool trimmed = false;
+    for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) trimmed = sketch.Trim(it->first, it->second) || trimmed;
+    return trimmed;
+  });
+  return true;
+}
+
 void MTSketchEditor::AddConstraint(MTSketchConstraint constraint) {
   Edit([constraint](MTSketch& sketch) { return sketch.AddConstraint(constraint); });
 }

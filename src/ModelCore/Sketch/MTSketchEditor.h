@@ -54,6 +54,10 @@ public:
   void CancelDrawing() { _clicks.clear(); }
   const std::vector<gp_Pnt2d>& PendingClicks() const { return _clicks; }
   void SetPenOptions(MTPenOptions options) { _penOptions = options; }
+  // Where the pointer last clicked on the plane, pen or not (what trim cuts away is picked there).
+  void NoteClick(const gp_Pnt& point);
+  // Trims the picked lines of the sketch at the last click; false when the picks hold none.
+  bool TrimPicked(const std::vector<MTSelectedPart>& picks);
 
   // Each is one step: the sketch changed, solved, written. A solve that fails changes nothing and
   // is reported with the constraints in conflict.
@@ -104,6 +108,7 @@ private:
   std::optional<MTSketch> _sketch;
   std::optional<SketchPen> _pen;
   std::vector<gp_Pnt2d> _clicks;
+  std::optional<gp_Pnt2d> _lastClick;
   MTPenOptions _penOptions;
   std::function<void(const char*, std::vector<std::int32_t>)> _reportError;
 };

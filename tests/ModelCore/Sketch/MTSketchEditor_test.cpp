@@ -209,5 +209,35 @@ TEST_F(MTSketchEditorTest, TheDefaultToolOffersTheSelectionsConstraintsAndItsCom
   EXPECT_TRUE(Sketch().Constraints().empty());
 }
 
+TEST_F(MTSketchEditorTest, TheTrimToolCutsThePickedLineWhereItWasClicked) {
+  sketches->SetPen(SketchPen::CurveLinePen);
+  SketchOnTop();
+  Click(0, 0);
+  Click(30, 0);
+  sketches->CancelDrawing();
+  Click(10, -5);
+  Click(10, 5);
+  sketches->SetPen(std::nullopt);
+  ASSERT_EQ(Sketch().Entities().size(), 2u);
+  const auto tools = std::dynamic_pointer_cast<MTToolsController>(controller->ToolsController());
+  tools->BeginTool({MTToolKind::Trim}, std::nullopt);
+  Settle();
+  // The click that picks the line's piece beyond the crossing.
+  sketches->NoteClick(gp_Pnt(5 + 25, 5, 10));
+  controller->GetModelEditor()->GetSelection()->Select({{MTDesignSketches::IdOf(0), MTBodyPartKind::Edge, 1}});
+  Settle();
+  tools->FinishToolBasedOnModality(ToolModality::Modal);
+  Settle();
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  ASSERT_EQ(Sketch().Entities().size(), 2u);
+  const auto& piece = Sketch().Entities()[1];
+  EXPECT_NEAR(Sketch().Points()[piece.Points[0]].X(), 0, 1e-9);
+  EXPECT_NEAR(Sketch().Points()[piece.Points[1]].X(), 10, 1e-9);
+  // One step.
+  Undo();
+  EXPECT_EQ(Sketch().Entities().size(), 2u);
+  EXPECT_NEAR(Sketch().Points()[Sketch().Entities()[0].Points[1]].X(), 30, 1e-9);
+}
+
 }  // namespace
 }  // namespace Korvane::Testing

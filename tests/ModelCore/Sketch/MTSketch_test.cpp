@@ -282,3 +282,63 @@ TEST(MTSketchShapeTest, ItsEdgesVerticesAndFacesNameTheSketchsParts) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ModelCore;
+
+struct TrimRow {
+  const char* name;
+  std::function<void(MTSketch&)> others;
+  gp_Pnt2d pick;
+  std::vector<std::pair<double, double>> left;  // the pieces of the line left, from x to x
+};
+
+// A horizontal line from (0, 0) to (30, 0), joined at its start to a line going down, trimmed.
+TEST(MTSketchTrimTest, ALineIsCutAtItsCrossingsAndThePickedPieceGoes) {
+  auto vertical = [](double x) { return [x](MTSketch& s) { s.AddLine({x, -5}, {x, 5}); }; };
+  const std::vector<TrimRow> rows = {
+      {"two crossings, the middle picked",
+       [&](MTSketch& s) {
+         vertical(10)(s);
+         vertical(20)(s);
+       },
+       {15, 0.2}, {{0, 10}, {20, 30}}},
+      {"one crossing, the end picked", vertical(10), {25, 0}, {{0, 10}}},
+      {"one crossing, the start picked", vertical(10), {2, 0}, {{10, 30}}},
+      {"no crossing: the whole line", [](MTSketch&) {}, {15, 0}, {}},
+      {"a circle across it", [](MTSketch& s) { s.AddCircle({15, 0}, 5); }, {15, 0}, {{0, 10}, {20, 30}}},
+      {"a crossing at its very end is no cut", vertical(30), {15, 0}, {}},
+  };
+  for (const TrimRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    MTSketch sketch(gp_Ax3(gp_Pnt(0, 0, 10), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0)));
+    const std::int32_t line = *sketch.AddLine({0, 0}, {30, 0});
+    const std::int32_t down = *sketch.AddLine({0, 0}, {0, -10});
+    ASSERT_TRUE(sketch.AddConstraint({CKind::Coincident, {sketch.Entities()[line].Points[0], sketch.Entities()[down].Points[0]}, {-1, -1}, 0}));
+    ASSERT_TRUE(sketch.AddConstraint({CKind::Horizontal, {-1, -1}, {line, -1}, 0}));
+    row.others(sketch);
+    const std::size_t others = sketch.Entities().size() - 1;
+    ASSERT_TRUE(sketch.Trim(line, row.pick));
+    ASSERT_EQ(sketch.Entities().size(), others + row.left.size());
+    // The pieces are the last lines; each stays horizontal, and the one at the start stays joined.
+    for (std::size_t i = 0; i < row.left.size(); ++i) {
+      const auto& piece = sketch.Entities()[others + i];
+      EXPECT_NEAR(sketch.Points()[piece.Points[0]].X(), row.left[i].first, 1e-9);
+      EXPECT_NEAR(sketch.Points()[piece.Points[1]].X(), row.left[i].second, 1e-9);
+      const auto piecesHorizontal = std::count_if(sketch.Constraints().begin(), sketch.Constraints().end(), [&](const MTSketchConstraint& c) {
+        return c.Kind == CKind::Horizontal && c.Entities[0] == static_cast<std::int32_t>(others + i);
+      });
+      EXPECT_EQ(piecesHorizontal, 1);
+    }
+    const bool startKept = !row.left.empty() && row.left.front().first == 0;
+    EXPECT_EQ(Count(sketch, CKind::Coincident), startKept ? 1 : 0);
+  }
+  // Only lines are trimmed.
+  MTSketch sketch(kTop);
+  const std::int32_t circle = *sketch.AddCircle({0, 0}, 3);
+  EXPECT_FALSE(sketch.Trim(circle, {3, 0}));
+  EXPECT_FALSE(sketch.Trim(7, {3, 0}));
+}
+
+}  // namespace
