@@ -161,7 +161,7 @@ ControlsGallery::ControlsGallery(QWidget* parent) : QWidget(parent) {
   auto group = [&](const char* title, ModelCore::XRefLinkQuality quality, const char* icon, bool open) {
     auto* selector = new ImportAssemblyComponentSelector;
     selector->SetTitle(title);
-    selector->SetIcon(App::ThemedImageConfiguration(icon, Foundation::EnumImageType::DarkLight));
+    selector->SetIcon(Foundation::ThemedImageConfiguration(icon, Foundation::EnumImageType::DarkLight));
     selector->SetAutoExpand(open);
     selector->SetComponents(std::shared_ptr<ImportAssemblyComponentSelector::Collection>(
         sample, &sample->GetXRefCollectionByLinkQuality(quality)));

@@ -91,9 +91,9 @@ QWidget* ControlsGallery::MoreControls() {
   toggleRow->SetText("Snap to grid");
   toggleRow->SetIsToggleSwitchOn(true);
   auto* separator = new KorvaButtonSeparator;
-  const App::ThemedImageConfiguration sync("Sync", Foundation::EnumImageType::BaseOnly);
-  auto* more = new MoreButton(std::make_shared<App::ToolInformation>("Offset faces", sync), {}, nullptr, true);
-  auto* moreDisabled = new MoreButton(std::make_shared<App::ToolInformation>("Shell", sync), {}, nullptr, false);
+  const Foundation::ThemedImageConfiguration sync("Sync", Foundation::EnumImageType::BaseOnly);
+  auto* more = new MoreButton(std::make_shared<Helpers::ToolInformation>("Offset faces", sync), {}, nullptr, true);
+  auto* moreDisabled = new MoreButton(std::make_shared<Helpers::ToolInformation>("Shell", sync), {}, nullptr, false);
   auto* imageButton = new ImageButton;
   imageButton->SetImage(CubePicture(palette().color(QPalette::WindowText)));
   imageButton->setFixedSize(44, 44);

@@ -6,7 +6,7 @@
 
 namespace Korvane::UI::Controls {
 
-MoreButton::MoreButton(std::shared_ptr<const App::ToolInformation> toolInformation, std::any tag,
+MoreButton::MoreButton(std::shared_ptr<const Helpers::ToolInformation> toolInformation, std::any tag,
                        ClickHandler click, bool isEnabled, QWidget* parent)
     : QWidget(parent),
       _button(new QPushButton(this)),

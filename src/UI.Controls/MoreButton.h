@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "AppLogic/App/ToolInformation.h"
+#include "AppLogic/Helpers/ToolInformation.h"
 
 namespace Korvane::UI::Controls {
 
@@ -21,10 +21,10 @@ class MoreButton : public QWidget {
 public:
   using ClickHandler = std::function<void(QPushButton* sender)>;
 
-  MoreButton(std::shared_ptr<const App::ToolInformation> toolInformation, std::any tag, ClickHandler click,
+  MoreButton(std::shared_ptr<const Helpers::ToolInformation> toolInformation, std::any tag, ClickHandler click,
              bool isEnabled, QWidget* parent = nullptr);
 
-  const std::shared_ptr<const App::ToolInformation>& ToolInformation() const { return _toolInformation; }
+  const std::shared_ptr<const Helpers::ToolInformation>& ToolInformation() const { return _toolInformation; }
   // What the owner passed; the button's tag.
   const std::any& Tag() const { return _tag; }
 
@@ -33,7 +33,7 @@ public:
   ThemedImage* const _image;
 
 private:
-  std::shared_ptr<const App::ToolInformation> _toolInformation;
+  std::shared_ptr<const Helpers::ToolInformation> _toolInformation;
   std::any _tag;
 };
 

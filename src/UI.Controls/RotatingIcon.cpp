@@ -55,7 +55,7 @@ void RotatingIcon::SetForceColor(std::optional<QColor> value) {
 
 void RotatingIcon::RefreshIcon() {
   if (!_imageConfigurationKey || _imageConfigurationKey->empty()) return;
-  Icon->SetImageConfiguration(App::ThemedImageConfiguration(*_imageConfigurationKey, Foundation::EnumImageType::BaseOnly));
+  Icon->SetImageConfiguration(Foundation::ThemedImageConfiguration(*_imageConfigurationKey, Foundation::EnumImageType::BaseOnly));
   if (_forceColor) {
     QPalette forced = Icon->palette();
     forced.setColor(QPalette::WindowText, *_forceColor);

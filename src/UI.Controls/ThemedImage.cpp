@@ -75,7 +75,7 @@ ThemedImage::ThemedImage(QWidget* parent) : QWidget(parent) {
   UpdateVisualState();
 }
 
-void ThemedImage::SetImageConfiguration(std::optional<App::ThemedImageConfiguration> configuration) {
+void ThemedImage::SetImageConfiguration(std::optional<Foundation::ThemedImageConfiguration> configuration) {
   _imageConfiguration = std::move(configuration);
   baseBitmapIcon->SetUriSource({});
   UpdateImageConfiguration();

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "AppLogic/App/ThemedImageConfiguration.h"
+#include "AppLogic/Foundation/ThemedImageConfiguration.h"
 
 namespace Korvane::UI::Controls {
 
@@ -49,8 +49,8 @@ class ThemedImage : public QWidget {
 public:
   explicit ThemedImage(QWidget* parent = nullptr);
 
-  const std::optional<App::ThemedImageConfiguration>& ImageConfiguration() const { return _imageConfiguration; }
-  void SetImageConfiguration(std::optional<App::ThemedImageConfiguration> configuration);
+  const std::optional<Foundation::ThemedImageConfiguration>& ImageConfiguration() const { return _imageConfiguration; }
+  void SetImageConfiguration(std::optional<Foundation::ThemedImageConfiguration> configuration);
   // The accent layer's colour; the application's accent when none.
   std::optional<QColor> AccentBrush() const { return _accentBrush; }
   void SetAccentBrush(std::optional<QColor> brush);
@@ -73,7 +73,7 @@ private:
   void UpdateVisualState();
   void UpdateLayerColors();
 
-  std::optional<App::ThemedImageConfiguration> _imageConfiguration;
+  std::optional<Foundation::ThemedImageConfiguration> _imageConfiguration;
   std::optional<QColor> _accentBrush;
   bool _shownDark = false;
 };

@@ -107,7 +107,7 @@ TEST_F(SmallButtonsTest, MoreButton) {
     SCOPED_TRACE(c.name);
     int clicks = 0;
     QPushButton* sender = nullptr;
-    auto info = std::make_shared<App::ToolInformation>(c.text, std::nullopt);
+    auto info = std::make_shared<Helpers::ToolInformation>(c.text, std::nullopt);
     MoreButton::ClickHandler handler;
     if (c.handler) handler = [&](QPushButton* from) {
       ++clicks;

@@ -11,7 +11,7 @@ namespace Korvane::UI::Controls {
 namespace {
 
 using Foundation::EnumImageType;
-using App::ThemedImageConfiguration;
+using Foundation::ThemedImageConfiguration;
 using Platform::UI::VisualStateManager;
 
 class ThemedImageTest : public Testing::QtTest {

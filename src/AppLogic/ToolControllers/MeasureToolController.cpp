@@ -98,23 +98,25 @@ void MeasureToolController::UpdateImageConfiguration() {
   switch (_mode) {
     case MeasureMode::TwoPointDistance:
       _confirmSideMenuVM->SetOptionsImageConfiguration(
-          Overlay::NewSideMenu::SideMenuImage{"drawingsSBIMenu_dimension_pointToPoint", Foundation::EnumImageType::AccentBase});
+          Foundation::ThemedImageConfiguration("drawingsSBIMenu_dimension_pointToPoint", Foundation::EnumImageType::AccentBase));
       break;
     case MeasureMode::ThreePointAngle:
       _confirmSideMenuVM->SetOptionsImageConfiguration(
-          Overlay::NewSideMenu::SideMenuImage{"drawingsSBIMenu_dimension_3PointAngle", Foundation::EnumImageType::AccentBase});
+          Foundation::ThemedImageConfiguration("drawingsSBIMenu_dimension_3PointAngle", Foundation::EnumImageType::AccentBase));
       break;
   }
 }
 
-std::shared_ptr<Overlay::NewSideMenu::ModeSelectionSideMenuFlyoutViewModel> MeasureToolController::CreateModeSelectionVM() {
-  auto flyout = std::make_shared<Overlay::NewSideMenu::ModeSelectionSideMenuFlyoutViewModel>(
-      _mode, ModelCore::Localization::LocalizedString("Overlay.MeasureTool.measureMode"));
+std::shared_ptr<Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel> MeasureToolController::CreateModeSelectionVM() {
+  using Overlay::NewSideMenu::Flyouts::ModeViewModel;
+  auto flyout = std::make_shared<Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel>(
+      _mode, ModeViewModel::ModeType::Tool, std::vector<Foundation::BoxedEnum>{}, std::vector<Foundation::BoxedEnum>{},
+      ModelCore::Localization::LocalizedString("Overlay.MeasureTool.measureMode"));
   std::weak_ptr weak = std::static_pointer_cast<MeasureToolController>(shared_from_this());
   // The handler lives as long as the flyout; its choice reaches this controller while it runs.
-  flyout->SelectionChanged.Add([weak](Overlay::SideMenus::ToolModeValue mode) {
+  flyout->SelectionChanged.Add([weak](const Foundation::BoxedEnum& mode) {
     auto self = weak.lock();
-    auto* measureMode = std::get_if<MeasureMode>(&mode);
+    auto measureMode = mode.As<MeasureMode>();
     if (!self || !measureMode) return;
     self->SetMode(*measureMode);
     self->_toolController->SetMode(self->_mode);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "AppLogic/Overlay/NewSideMenu/ConfirmSideMenuViewModel.h"
-#include "AppLogic/Overlay/NewSideMenu/ModeSelectionSideMenuFlyoutViewModel.h"
+#include "AppLogic/Overlay/NewSideMenu/Flyouts/ModeSelectionSideMenuFlyoutViewModel.h"
 #include "AppLogic/Overlay/SideMenus/ConfirmMenuViewModel.h"
 #include "AppLogic/ToolControllers/ToolControllerBase.h"
 #include "ModelCore/IMTToolControllers.h"
@@ -34,7 +34,7 @@ public:
   }
   ModelCore::MeasureMode Mode() const { return _mode; }
   // The flyout of both menus' mode item; a new one per request.
-  std::shared_ptr<Overlay::NewSideMenu::ModeSelectionSideMenuFlyoutViewModel> CreateModeSelectionVM();
+  std::shared_ptr<Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel> CreateModeSelectionVM();
   void OnConfirmMenuButtonClicked(ModelCore::ModalToolActionFlags button) override;
 
 protected:

@@ -18,7 +18,7 @@
 #include "AppLogic/Foundation/BindableBase.h"
 #include "AppLogic/App/IKeyboardController.h"
 #include "AppLogic/App/NavigationHelper.h"
-#include "AppLogic/App/ThemedImageConfiguration.h"
+#include "AppLogic/Foundation/ThemedImageConfiguration.h"
 #include "AppLogic/Dialogs/IDialogViewModel.h"
 #include "AppLogic/Editor/EditorPageKeys.h"
 #include "AppLogic/Editor/EditorPageLayout.h"
@@ -389,8 +389,8 @@ public:
   QAction* OpenSharingMenuCommand = nullptr;
   QAction* BackButtonCommand = nullptr;
 
-  App::ThemedImageConfiguration SectionViewBaseImageConfiguration{"overlay_sectionView", Foundation::EnumImageType::BaseOnly};
-  App::ThemedImageConfiguration SectionViewActiveImageConfiguration{"overlay_sectionView_active", Foundation::EnumImageType::DarkLight};
+  Foundation::ThemedImageConfiguration SectionViewBaseImageConfiguration{"overlay_sectionView", Foundation::EnumImageType::BaseOnly};
+  Foundation::ThemedImageConfiguration SectionViewActiveImageConfiguration{"overlay_sectionView_active", Foundation::EnumImageType::DarkLight};
 
 #if KORVANE_INTERNAL_BUILD
   // The application interface of the last page made.

@@ -13,14 +13,14 @@ class ImportSTLInfoDialog : public PictureQuestionDialog {
 public:
   explicit ImportSTLInfoDialog(std::shared_ptr<Dialogs::ImportSTLInfoDialogViewModel> viewModel);
 
-  const App::ThemedImageConfiguration& ImportSTLImageConfiguration() const { return _imageConfiguration; }
+  const Foundation::ThemedImageConfiguration& ImportSTLImageConfiguration() const { return _imageConfiguration; }
 
   ThemedImage* ImportSTLImage;
   QLabel* ImportSTLInfoTitle;
   QLabel* ImportSTLInfoDescription;
 
 private:
-  App::ThemedImageConfiguration _imageConfiguration;
+  Foundation::ThemedImageConfiguration _imageConfiguration;
   std::shared_ptr<Dialogs::ImportSTLInfoDialogViewModel> _viewModel;
 };
 

@@ -84,13 +84,13 @@ void NavigationPresetView::SetViewModel(std::shared_ptr<NavigationPresetDialogVi
   });
 }
 
-App::ThemedImageConfiguration NavigationPresetView::GetButtonImage(NavigationButtonOption buttons) {
+Foundation::ThemedImageConfiguration NavigationPresetView::GetButtonImage(NavigationButtonOption buttons) {
   return {"view-navigation-" + NameOf(buttons), Foundation::EnumImageType::DarkLight};
 }
 
-std::optional<App::ThemedImageConfiguration> NavigationPresetView::GetModifierImage(NavigationModifierOption modifier) {
+std::optional<Foundation::ThemedImageConfiguration> NavigationPresetView::GetModifierImage(NavigationModifierOption modifier) {
   if (modifier == NavigationModifierOption::None) return std::nullopt;
-  return App::ThemedImageConfiguration("view-navigation-" + NameOf(modifier), Foundation::EnumImageType::DarkLight);
+  return Foundation::ThemedImageConfiguration("view-navigation-" + NameOf(modifier), Foundation::EnumImageType::DarkLight);
 }
 
 void NavigationPresetView::ShowGestures() {

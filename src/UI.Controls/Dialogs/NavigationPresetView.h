@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "AppLogic/App/ThemedImageConfiguration.h"
+#include "AppLogic/Foundation/ThemedImageConfiguration.h"
 #include "AppLogic/Dialogs/NavigationPresetDialogViewModel.h"
 #include "Platform.UI/Bindings.h"
 
@@ -26,9 +26,9 @@ public:
   // Set once, by the dialog.
   void SetViewModel(std::shared_ptr<Dialogs::NavigationPresetDialogViewModel> viewModel);
 
-  static App::ThemedImageConfiguration GetButtonImage(Dialogs::NavigationButtonOption buttons);
+  static Foundation::ThemedImageConfiguration GetButtonImage(Dialogs::NavigationButtonOption buttons);
   // None for no modifier: no icon is drawn.
-  static std::optional<App::ThemedImageConfiguration> GetModifierImage(Dialogs::NavigationModifierOption modifier);
+  static std::optional<Foundation::ThemedImageConfiguration> GetModifierImage(Dialogs::NavigationModifierOption modifier);
 
   QWidget* PanMouseList;
   QWidget* OrbitMouseList;

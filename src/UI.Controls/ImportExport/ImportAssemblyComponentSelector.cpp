@@ -117,7 +117,7 @@ void ImportAssemblyComponentSelector::SetAutoExpand(bool value) {
   UpdateExpandedState();
 }
 
-void ImportAssemblyComponentSelector::SetIcon(std::optional<App::ThemedImageConfiguration> icon) {
+void ImportAssemblyComponentSelector::SetIcon(std::optional<Foundation::ThemedImageConfiguration> icon) {
   IconImage->SetImageConfiguration(std::move(icon));
 }
 

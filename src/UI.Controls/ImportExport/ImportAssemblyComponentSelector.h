@@ -9,7 +9,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "AppLogic/App/ThemedImageConfiguration.h"
+#include "AppLogic/Foundation/ThemedImageConfiguration.h"
 #include "AppLogic/ImportExport/ImportAssemblyViewModel.h"
 #include "Core/Event.h"
 #include "Platform.UI/Bindings.h"
@@ -49,7 +49,7 @@ public:
   // The rows to show; the pointer keeps what owns the collection alive. Empty does nothing.
   const std::shared_ptr<Collection>& Components() const { return _collection; }
   void SetComponents(std::shared_ptr<Collection> components);
-  void SetIcon(std::optional<App::ThemedImageConfiguration> icon);
+  void SetIcon(std::optional<Foundation::ThemedImageConfiguration> icon);
   void SetTitle(const QString& title);
 
   // As last reported by SelectionChanged.

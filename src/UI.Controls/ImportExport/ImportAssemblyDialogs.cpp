@@ -12,7 +12,7 @@
 namespace Korvane::UI::Controls {
 
 using Foundation::EnumImageType;
-using App::ThemedImageConfiguration;
+using Foundation::ThemedImageConfiguration;
 using ImportExport::ImportAssemblyViewModel;
 using ModelCore::XRefLinkQuality;
 using Platform::UI::Tr;

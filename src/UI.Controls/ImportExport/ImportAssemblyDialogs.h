@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "AppLogic/App/ThemedImageConfiguration.h"
+#include "AppLogic/Foundation/ThemedImageConfiguration.h"
 #include "AppLogic/ImportExport/ImportAssemblyViewModel.h"
 #include "Core/Task.h"
 #include "Platform.UI/Bindings.h"
@@ -28,13 +28,13 @@ public:
 
   static bool IsDialogEnabled(bool isLoading) { return !isLoading; }
 
-  App::ThemedImageConfiguration AssemblyImageConfiguration;
-  App::ThemedImageConfiguration AssemblyPartImageConfiguration;
-  App::ThemedImageConfiguration FolderImageConfiguration;
-  App::ThemedImageConfiguration CheckMarkIconConfiguration;
-  App::ThemedImageConfiguration CricitalErrorIconConfiguration;
-  App::ThemedImageConfiguration WarningIconConfiguration;
-  App::ThemedImageConfiguration ErrorIconConfiguration;
+  Foundation::ThemedImageConfiguration AssemblyImageConfiguration;
+  Foundation::ThemedImageConfiguration AssemblyPartImageConfiguration;
+  Foundation::ThemedImageConfiguration FolderImageConfiguration;
+  Foundation::ThemedImageConfiguration CheckMarkIconConfiguration;
+  Foundation::ThemedImageConfiguration CricitalErrorIconConfiguration;
+  Foundation::ThemedImageConfiguration WarningIconConfiguration;
+  Foundation::ThemedImageConfiguration ErrorIconConfiguration;
 
   ImportAssemblyComponentSelector* MatchingComponents;
   ImportAssemblyComponentSelector* MissingComponents;
@@ -71,7 +71,7 @@ public:
 
   static bool IsDialogEnabled(bool isLoading) { return !isLoading; }
 
-  App::ThemedImageConfiguration AssemblyImageConfiguration;
+  Foundation::ThemedImageConfiguration AssemblyImageConfiguration;
 
   QLabel* RootAssemblyNameText;
   QLabel* DescriptionText;
@@ -101,7 +101,7 @@ class ImportAssemblyFailedDialog : public ContentDialogBase {
 public:
   ImportAssemblyFailedDialog(const std::string& assemblyFileName, const std::string& errorText);
 
-  App::ThemedImageConfiguration AssemblyImageConfiguration;
+  Foundation::ThemedImageConfiguration AssemblyImageConfiguration;
   QLabel* ErrorTextBlock;
   QLabel* AssemblyTextBlock;
 };

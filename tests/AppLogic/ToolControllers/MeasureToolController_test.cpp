@@ -46,14 +46,14 @@ TEST_F(MeasureToolControllerTest, TheRecentModeStartsTheToolAndTheMenusShowDista
   EXPECT_EQ(native->Modes, (std::vector<MeasureMode>{MeasureMode::ThreePointAngle}));
   EXPECT_EQ(Classic(*tool)->ToolMode(), Overlay::SideMenus::ToolModeValue(MeasureMode::TwoPointDistance));
   EXPECT_EQ(New(*tool)->OptionsSubLabel(), "Overlay.MeasureTool.MeasureMode.twoPointDistance");
-  EXPECT_EQ(New(*tool)->OptionsImageConfiguration()->ImageKey, "drawingsSBIMenu_dimension_pointToPoint");
+  EXPECT_EQ(New(*tool)->OptionsImageConfiguration()->ImageKey(), "drawingsSBIMenu_dimension_pointToPoint");
   EXPECT_EQ(tool->InstructionBubble(), nullptr);
 
   commandStore->Shortcuts[ModelCore::CommandType::CommandType_ToolMeasure] = "M";
   Input::KeyboardAndPointerInputDetector::Instance().OnUIInputReceived(ModelCore::InputType::Mouse);
   native->StateChanged.Raise(ModelCore::MTMeasureToolState{MeasureMode::ThreePointAngle}, F::Done | F::Cancel);
   EXPECT_EQ(New(*tool)->OptionsSubLabel(), "Overlay.MeasureTool.MeasureMode.threePointAngle");
-  EXPECT_EQ(New(*tool)->OptionsImageConfiguration()->ImageKey, "drawingsSBIMenu_dimension_3PointAngle");
+  EXPECT_EQ(New(*tool)->OptionsImageConfiguration()->ImageKey(), "drawingsSBIMenu_dimension_3PointAngle");
   EXPECT_EQ(tool->InstructionBubble()->Title(), "Tools.Measure.ThreePointAngle.infoBubbleTitle (M)");
   EXPECT_EQ(Classic(*tool)->AvailableActions(), F::Done | F::Cancel);
   EXPECT_EQ(New(*tool)->AvailableActions(), F::Done | F::Cancel);
@@ -63,8 +63,10 @@ TEST_F(MeasureToolControllerTest, TheRecentModeStartsTheToolAndTheMenusShowDista
 TEST_F(MeasureToolControllerTest, AModeChosenInTheFlyoutIsShownAndStoredBeforeTheToolHearsIt) {
   auto tool = Begin();
   auto flyout = tool->CreateModeSelectionVM();
-  EXPECT_EQ(flyout->Title(), "Overlay.MeasureTool.measureMode");
-  flyout->Choose(MeasureMode::ThreePointAngle);
+  ASSERT_EQ(flyout->ModeGroups().size(), 1u);
+  const auto& group = *flyout->ModeGroups()[0];
+  EXPECT_EQ(group.TitleOverride(), "Overlay.MeasureTool.measureMode");
+  flyout->ModeGroups()[0]->SetCurrentMode(group.SelectableModes().at(1));
   EXPECT_EQ(Classic(*tool)->ToolMode(), Overlay::SideMenus::ToolModeValue(MeasureMode::ThreePointAngle));
   EXPECT_EQ(MeasureToolController::RecentMode(), MeasureMode::ThreePointAngle);
   EXPECT_EQ(native->Modes.back(), MeasureMode::ThreePointAngle);
@@ -74,7 +76,8 @@ TEST_F(MeasureToolControllerTest, DoneFinishesCancelDismissesAndTheOthersDoNothi
   auto tool = Begin();
   for (auto action : {F::Next, F::Switch, F::Delete, F::Preferences, F::SelectMode}) Classic(*tool)->PerformAction(action);
   EXPECT_TRUE(editor->Tools->Calls.empty());
-  New(*tool)->OnItemTapped(F::Done);
+  native->StateChanged.Raise(ModelCore::MTMeasureToolState{MeasureMode::TwoPointDistance}, F::Done | F::Cancel);
+  New(*tool)->Sections()[0]->Items()->GetAt(0)->OnClick();
   Classic(*tool)->PerformAction(F::Cancel);
   EXPECT_EQ(editor->Tools->Calls, (std::vector<std::string>{"Finish", "Dismiss"}));
   // Ended, its menus no longer reach the tool.

@@ -5,69 +5,72 @@
 #include <optional>
 #include <string>
 
-#include "AppLogic/Foundation/EnumImageType.h"
+#include "AppLogic/Foundation/ThemedImageConfiguration.h"
+#include "AppLogic/Helpers/ConfirmMenuSwitchText.h"
 #include "AppLogic/Overlay/IPopoverViewModel.h"
-#include "AppLogic/Overlay/NewSideMenu/ISectionGroupViewModel.h"
-#include "AppLogic/Overlay/SideMenus/ConfirmMenuSwitchText.h"
+#include "AppLogic/Overlay/NewSideMenu/Flyouts/ToggleSideMenuFlyoutViewModel.h"
+#include "AppLogic/Overlay/NewSideMenu/SideMenuSectionGroupViewModel.h"
 #include "Core/Event.h"
 #include "ModelCore/IMTImportToolControllers.h"
 
 namespace Korvane::Overlay::NewSideMenu {
 
-// An icon of the new side menu: its asset key and how its files are composed.
-struct SideMenuImage {
-  std::string ImageKey;
-  Foundation::EnumImageType ImageType = Foundation::EnumImageType::AccentBase;
-  friend bool operator==(const SideMenuImage&, const SideMenuImage&) = default;
-};
-
-// The new side menu's confirm content of a modal tool. This starting form keeps what the tool
-// sets (actions on offer, the options item, the switch) and raises the taps; its sections come
-// with the new side menu.
-class ConfirmSideMenuViewModel : public ISectionGroupViewModel {
+// The side-menu content of a modal tool waiting to be confirmed: Done, Next, options, switch,
+// Cancel and Delete, shown as the tool offers them, in that order.
+class ConfirmSideMenuViewModel : public SideMenuSectionGroupViewModel {
 public:
+  using ModalToolAction = ModelCore::ModalToolActionFlags;
   using CreateFlyout = std::function<std::shared_ptr<IPopoverViewModel>()>;
 
-  ConfirmSideMenuViewModel() = default;
+  ConfirmSideMenuViewModel();
+  ~ConfirmSideMenuViewModel() override;
 
+  // The tapped action item's action.
+  Event<ModalToolAction> ButtonClicked;
+  // The user toggled the switch in its flyout; setting SwitchState does not raise it.
+  Event<bool> SwitchToggled;
+
+  bool SwitchState() const { return _switchFlyout->IsToggled(); }
+  void SetSwitchState(bool value);
+  const Helpers::ConfirmMenuSwitchText& SwitchText() const { return _switchText; }
+  void SetSwitchText(Helpers::ConfirmMenuSwitchText value);
   ModelCore::ModalToolActionFlags AvailableActions() const { return _availableActions; }
-  void SetAvailableActions(ModelCore::ModalToolActionFlags value) {
-    SetProperty(_availableActions, value, "AvailableActions");
+  void SetAvailableActions(ModelCore::ModalToolActionFlags value);
+  const std::optional<std::string>& OptionsLabel() const { return _options->Label(); }
+  void SetOptionsLabel(std::optional<std::string> value) { _options->SetLabel(std::move(value)); }
+  const std::optional<std::string>& SwitchLabel() const { return _switch->Label(); }
+  void SetSwitchLabel(std::optional<std::string> value) { _switch->SetLabel(std::move(value)); }
+  const std::optional<std::string>& OptionsSubLabel() const { return _options->SecondaryText(); }
+  void SetOptionsSubLabel(std::optional<std::string> value) { _options->SetSecondaryText(std::move(value)); }
+  const std::optional<Foundation::ThemedImageConfiguration>& OptionsImageConfiguration() const {
+    return _options->ImageConfiguration();
   }
-
-  const std::string& OptionsLabel() const { return _optionsLabel; }
-  void SetOptionsLabel(std::string value) { SetProperty(_optionsLabel, std::move(value), "OptionsLabel"); }
-  const std::string& OptionsSubLabel() const { return _optionsSubLabel; }
-  void SetOptionsSubLabel(std::string value) { SetProperty(_optionsSubLabel, std::move(value), "OptionsSubLabel"); }
-  const std::optional<SideMenuImage>& OptionsImageConfiguration() const { return _optionsImage; }
-  void SetOptionsImageConfiguration(std::optional<SideMenuImage> value) {
-    SetProperty(_optionsImage, std::move(value), "OptionsImageConfiguration");
+  void SetOptionsImageConfiguration(std::optional<Foundation::ThemedImageConfiguration> value) {
+    _options->SetImageConfiguration(std::move(value));
   }
+  // Builds the options item's flyout at each tap; without it the tap opens nothing.
   const CreateFlyout& CreateOptionsFlyout() const { return _createOptionsFlyout; }
   void SetCreateOptionsFlyout(CreateFlyout value) { _createOptionsFlyout = std::move(value); }
 
-  void SetSwitchText(SideMenus::ConfirmMenuSwitchText value) { SetProperty(_switchText, std::move(value), "SwitchText"); }
-  const SideMenus::ConfirmMenuSwitchText& SwitchText() const { return _switchText; }
-  void SetSwitchLabel(std::string value) { SetProperty(_switchLabel, std::move(value), "SwitchLabel"); }
-  bool SwitchState() const { return _switchState; }
-  // Set by the tool: SwitchToggled is the user's own toggle only.
-  void SetSwitchState(bool value) { SetProperty(_switchState, value, "SwitchState"); }
+  void OnClick(SideMenuItemDescriptor& item);
+  void OnSwitchToggle();
+  // Shows the sections of the offered actions; the flags shown already change nothing.
+  void UpdateModalToolActions(ModelCore::ModalToolActionFlags flags);
+  void UpdateSwitchSecondaryText();
 
-  // The user tapped one of the items.
-  void OnItemTapped(ModelCore::ModalToolActionFlags action) { ButtonClicked.Raise(action); }
-
-  Event<ModelCore::ModalToolActionFlags> ButtonClicked;
-  Event<bool> SwitchToggled;
+  const std::shared_ptr<Flyouts::ToggleSideMenuFlyoutViewModel>& SwitchFlyout() const { return _switchFlyout; }
 
 private:
+  std::shared_ptr<SideMenuSectionDescriptor> _doneSection, _nextSection, _optionsSection, _switchSection,
+      _cancelSection, _deleteSection;
+  std::shared_ptr<SideMenuItemDescriptor> _options, _switch;
+  std::shared_ptr<Flyouts::ToggleSideMenuFlyoutViewModel> _switchFlyout;
   ModelCore::ModalToolActionFlags _availableActions = ModelCore::ModalToolActionFlags::None;
-  std::string _optionsLabel;
-  std::string _optionsSubLabel;
-  std::optional<SideMenuImage> _optionsImage;
+  ModelCore::ModalToolActionFlags _flags = ModelCore::ModalToolActionFlags::None;
+  Helpers::ConfirmMenuSwitchText _switchText;
   CreateFlyout _createOptionsFlyout;
-  SideMenus::ConfirmMenuSwitchText _switchText;
-  std::string _switchLabel;
-  bool _switchState = false;
+  // Items and the switch flyout may outlive this menu in a view; their callbacks check it.
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace Korvane::Overlay::NewSideMenu

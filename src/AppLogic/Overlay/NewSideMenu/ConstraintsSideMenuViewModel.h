@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "AppLogic/Overlay/NewSideMenu/ISectionGroupViewModel.h"
+#include "AppLogic/Overlay/NewSideMenu/SideMenuSectionGroupViewModel.h"
 #include "ModelCore/IMTCommandStore.h"
 #include "ModelCore/IMTToolControllers.h"
 
@@ -10,7 +10,7 @@ namespace Korvane::Overlay::NewSideMenu {
 
 // The new side menu's sketch constraints and sketch-plane actions. This starting form keeps the
 // flags the default tool offers; its items come with the new side menu.
-class ConstraintsSideMenuViewModel : public ISectionGroupViewModel {
+class ConstraintsSideMenuViewModel : public SideMenuSectionGroupViewModel {
 public:
   explicit ConstraintsSideMenuViewModel(std::shared_ptr<ModelCore::IMTCommandStore> commandStore)
       : _commandStore(std::move(commandStore)) {}

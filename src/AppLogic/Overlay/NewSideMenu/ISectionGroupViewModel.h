@@ -1,15 +1,22 @@
 #pragma once
 
+#include <memory>
+
 #include "AppLogic/Foundation/BindableBase.h"
+#include "AppLogic/Overlay/NewSideMenu/SideMenuSectionDescriptor.h"
 
 namespace Korvane::Overlay::NewSideMenu {
 
-// A group of the new side menu's sections: the type of its six slots (header, content and footer
-// of the primary and of the secondary menu). This starting form has only the activation; the
-// sections and the selected and opened items come with the new side menu.
+// The content of one side-menu slot (header, content or footer of the primary or of the
+// secondary menu): its sections, the item standing for what is active, and the open sub-menu.
 class ISectionGroupViewModel : public Foundation::BindableBase {
 public:
-  virtual void Activated() {}
+  virtual SideMenuDescriptor& Sections() = 0;
+  virtual std::shared_ptr<SideMenuItemDescriptor> SelectedItem() const = 0;
+  virtual std::shared_ptr<SideMenuItemDescriptor> OpenedItem() const = 0;
+  virtual void SetOpenedItem(std::shared_ptr<SideMenuItemDescriptor> value) = 0;
+  // The overlay made this group its shown primary content.
+  virtual void Activated() = 0;
 
 protected:
   ISectionGroupViewModel() = default;

@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "AppLogic/Overlay/IPopoverViewModel.h"
-#include "AppLogic/Overlay/SideMenus/ConfirmMenuSwitchText.h"
+#include "AppLogic/Helpers/ConfirmMenuSwitchText.h"
 #include "AppLogic/Overlay/SideMenus/SideMenuViewModel.h"
 #include "Core/Event.h"
 #include "ModelCore/IMTImportToolControllers.h"
@@ -41,8 +41,8 @@ public:
   void SetToolMode(std::optional<ToolModeValue> value) { SetProperty(_toolMode, std::move(value), "ToolMode"); }
   const CreateToolModeSelection& CreateToolModeSelectionAction() const { return _createToolModeSelectionAction; }
 
-  const ConfirmMenuSwitchText& SwitchText() const { return _switchText; }
-  void SetSwitchText(ConfirmMenuSwitchText value) { SetProperty(_switchText, std::move(value), "SwitchText"); }
+  const Helpers::ConfirmMenuSwitchText& SwitchText() const { return _switchText; }
+  void SetSwitchText(Helpers::ConfirmMenuSwitchText value) { SetProperty(_switchText, std::move(value), "SwitchText"); }
   bool SwitchState() const { return _switchState; }
   void SetSwitchState(bool value);
 
@@ -61,7 +61,7 @@ private:
   ModelCore::ModalToolActionFlags _availableActions = ModelCore::ModalToolActionFlags::None;
   std::optional<ToolModeValue> _toolMode;
   CreateToolModeSelection _createToolModeSelectionAction;
-  ConfirmMenuSwitchText _switchText;
+  Helpers::ConfirmMenuSwitchText _switchText;
   bool _switchState = false;
 };
 

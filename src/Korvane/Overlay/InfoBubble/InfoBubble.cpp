@@ -1,6 +1,6 @@
 #include "Korvane/Overlay/InfoBubble/InfoBubble.h"
 
-#include "AppLogic/App/ThemedImageConfiguration.h"
+#include "AppLogic/Foundation/ThemedImageConfiguration.h"
 #include "Korvane/Layout/NonModalPanel.h"
 #include "Korvane/Overlay/InfoBubble/InfoBubbleContentControl/AreaSelectionControl.h"
 #include "Korvane/Overlay/InfoBubble/InfoBubbleContentControl/InstructionControl.h"
@@ -21,7 +21,7 @@ Template Entry(Make make) {
           }};
 }
 
-App::ThemedImageConfiguration ImageOf(const InfoBubbleIcon& icon) { return {icon.ImageKey, icon.ImageType}; }
+Foundation::ThemedImageConfiguration ImageOf(const InfoBubbleIcon& icon) { return {icon.ImageKey, icon.ImageType}; }
 
 QWidget* Badge(const std::shared_ptr<TappableBadgeBubbleData>& record) {
   auto* control = new InverseThemeMessageControl;

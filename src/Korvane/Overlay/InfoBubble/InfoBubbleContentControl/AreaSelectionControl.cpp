@@ -5,7 +5,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "AppLogic/App/ThemedImageConfiguration.h"
+#include "AppLogic/Foundation/ThemedImageConfiguration.h"
 #include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "AppLogic/Overlay/InfoBubble/AreaSelectionDescription.h"
 #include "Platform.UI/ApplicationStyle.h"
@@ -122,7 +122,7 @@ void AreaSelectionControl::UpdateFilters() {
     icon->setFixedSize(20, 20);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     icon->SetImageConfiguration(
-        App::ThemedImageConfiguration(item.ThemedImageConfiguration().ImageKey, item.ThemedImageConfiguration().ImageType));
+        Foundation::ThemedImageConfiguration(item.ThemedImageConfiguration().ImageKey, item.ThemedImageConfiguration().ImageType));
     auto* name = new QLabel(QString::fromStdString(item.Name()), entry);
     name->setObjectName("FilterName");
     name->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -7,7 +7,7 @@
 #include <QPainterPath>
 #include <QTextDocumentFragment>
 
-#include "AppLogic/App/ThemedImageConfiguration.h"
+#include "AppLogic/Foundation/ThemedImageConfiguration.h"
 #include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "Platform.UI/ApplicationStyle.h"
 #include "Platform.UI/ThemeShadow.h"
@@ -137,7 +137,7 @@ BubbleIconButton::BubbleIconButton(const std::string& iconName, QWidget* parent,
 }
 
 void BubbleIconButton::SetIconName(const std::string& iconName) {
-  _icon->SetImageConfiguration(App::ThemedImageConfiguration(iconName, Foundation::EnumImageType::DarkLight));
+  _icon->SetImageConfiguration(Foundation::ThemedImageConfiguration(iconName, Foundation::EnumImageType::DarkLight));
 }
 
 }  // namespace Korvane::Overlay::InfoBubble::InfoBubbleContentControl

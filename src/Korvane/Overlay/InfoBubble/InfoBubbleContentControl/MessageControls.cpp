@@ -98,7 +98,7 @@ InverseThemeMessageControl::InverseThemeMessageControl(QWidget* parent)
 
 void InverseThemeMessageControl::SetText(const std::string& text) { TextBlock->setText(QString::fromStdString(text));
   FitBubbleText(TextBlock); }
-void InverseThemeMessageControl::SetThemedImage(std::optional<App::ThemedImageConfiguration> image) {
+void InverseThemeMessageControl::SetThemedImage(std::optional<Foundation::ThemedImageConfiguration> image) {
   Image->SetImageConfiguration(std::move(image));
 }
 

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "AppLogic/App/ThemedImageConfiguration.h"
+#include "AppLogic/Foundation/ThemedImageConfiguration.h"
 #include "Korvane/Overlay/InfoBubble/InfoBubbleContentControl/BubbleChrome.h"
 
 namespace Korvane::UI::Controls {
@@ -87,7 +87,7 @@ class InverseThemeMessageControl : public QWidget {
 public:
   explicit InverseThemeMessageControl(QWidget* parent = nullptr);
   void SetText(const std::string& text);
-  void SetThemedImage(std::optional<App::ThemedImageConfiguration> image);
+  void SetThemedImage(std::optional<Foundation::ThemedImageConfiguration> image);
   void SetIsTapped(std::function<void()> tapped) { _tapped = std::move(tapped); }
 
   BubbleBackground* Border;

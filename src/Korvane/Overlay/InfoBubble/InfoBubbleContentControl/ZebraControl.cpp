@@ -13,8 +13,8 @@ using Platform::UI::Tr;
 
 ZebraControl::ZebraControl(QWidget* parent)
     : QWidget(parent),
-      _zebraDirections{{{App::ThemedImageConfiguration("zebraOrientation_horizontal", EnumImageType::DarkLight), true},
-                        {App::ThemedImageConfiguration("zebraOrientation_vertical", EnumImageType::DarkLight), false}}} {
+      _zebraDirections{{{Foundation::ThemedImageConfiguration("zebraOrientation_horizontal", EnumImageType::DarkLight), true},
+                        {Foundation::ThemedImageConfiguration("zebraOrientation_vertical", EnumImageType::DarkLight), false}}} {
   setObjectName("ZebraControl");
   BackgroundBorder = new BubbleBackground(this);
   BackgroundBorder->setObjectName("BackgroundBorder");

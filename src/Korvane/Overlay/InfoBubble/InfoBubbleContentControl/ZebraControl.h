@@ -8,13 +8,13 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "AppLogic/App/ThemedImageConfiguration.h"
+#include "AppLogic/Foundation/ThemedImageConfiguration.h"
 #include "Korvane/Overlay/InfoBubble/InfoBubbleContentControl/BubbleChrome.h"
 
 namespace Korvane::Overlay::InfoBubble::InfoBubbleContentControl {
 
 struct ZebraDirectionData {
-  App::ThemedImageConfiguration Configuration;
+  Foundation::ThemedImageConfiguration Configuration;
   bool IsZebraDirectionHorizontal;
 };
 

@@ -2,20 +2,18 @@
 
 #include <stdexcept>
 
-#include "AppLogic/App/ThemedImageConfiguration.h"
+#include "AppLogic/Foundation/ThemedImageConfiguration.h"
 #include "AppLogic/Foundation/AssetsHelper.h"
-#include "AppLogic/Overlay/NewSideMenu/NewMenuThemedImageMapping.h"
+#include "AppLogic/Foundation/NewMenuThemedImageMapping.h"
 
-namespace Korvane::App {
+namespace Korvane::Foundation {
 namespace {
 
-using Overlay::NewSideMenu::NewMenuThemedImageMapping;
 
 class ThemedImageConfigurationTest : public ::testing::Test {
 protected:
   void TearDown() override {
     NewMenuThemedImageMapping::SetIsNewSideMenuEnabled({});
-    NewMenuThemedImageMapping::Mapping().clear();
   }
 };
 
@@ -39,25 +37,65 @@ TEST_F(ThemedImageConfigurationTest, AddressesOfEveryVariant) {
 }
 
 TEST_F(ThemedImageConfigurationTest, NewSideMenuMappingAppliesOnlyWhileSwitchedOn) {
-  NewMenuThemedImageMapping::Mapping()["old"] = {"new", Foundation::EnumImageType::DarkLight};
   bool enabled = false;
   NewMenuThemedImageMapping::SetIsNewSideMenuEnabled([&] { return enabled; });
 
-  ThemedImageConfiguration off("old", Foundation::EnumImageType::BaseOnly);
-  EXPECT_EQ(*off.ImageKey(), "old");
+  ThemedImageConfiguration off("viewMenu_gridXY", Foundation::EnumImageType::BaseOnly);
+  EXPECT_EQ(*off.ImageKey(), "viewMenu_gridXY");
   EXPECT_EQ(off.ImageType(), Foundation::EnumImageType::BaseOnly);
 
   enabled = true;
-  ThemedImageConfiguration on("old", Foundation::EnumImageType::BaseOnly);
+  ThemedImageConfiguration on("viewMenu_gridXY", Foundation::EnumImageType::BaseOnly);
   EXPECT_EQ(on.ImageType(), Foundation::EnumImageType::DarkLight);
-  EXPECT_EQ(on.LightUri(), "ms-appx:///Assets/Images/new_light.png");
-  EXPECT_EQ(on.BaseUri(), "ms-appx:///Assets/Images/new_base.png");
+  EXPECT_EQ(on.LightUri(), "ms-appx:///Assets/Images/new_viewMenu_gridXY_light.png");
+  EXPECT_EQ(on.BaseUri(), "ms-appx:///Assets/Images/new_viewMenu_gridXY_base.png");
   ThemedImageConfiguration unmapped("other", Foundation::EnumImageType::BaseOnly);
   EXPECT_EQ(*unmapped.ImageKey(), "other");
 
   // Re-typing a configuration maps its key again.
   ThemedImageConfiguration retyped(off, Foundation::EnumImageType::NoTheming);
-  EXPECT_EQ(*retyped.ImageKey(), "new");
+  EXPECT_EQ(*retyped.ImageKey(), "new_viewMenu_gridXY");
+}
+
+TEST_F(ThemedImageConfigurationTest, TheNewMenuTableReplacesKeyAndTypeOfItsEntriesOnly) {
+  using T = EnumImageType;
+  struct Row {
+    const char* key;
+    T given;
+    NewMenuThemedImageMapping::Mapped on, off;
+  };
+  bool enabled = true;
+  NewMenuThemedImageMapping::SetIsNewSideMenuEnabled([&] { return enabled; });
+  for (const auto& row : {
+           Row{"toolsMenu_extrude", T::BaseOnly, {"new_toolsMenu_extrude", T::AccentBase}, {"toolsMenu_extrude", T::BaseOnly}},
+           Row{"confirmMenu_options", T::NoTheming, {"new_sideMenu_settings", T::BaseOnly}, {"confirmMenu_options", T::NoTheming}},
+           Row{"constraintsMenu_settings", T::DarkLight, {"new_sideMenu_settings", T::BaseOnly}, {"constraintsMenu_settings", T::DarkLight}},
+           Row{"toolsMenu_visualization", T::DarkLight, {"SideMenus/NewSideMenu/new_toolsMenu_visualize_base", T::NoTheming},
+               {"toolsMenu_visualization", T::DarkLight}},
+           Row{"confirmMenu_doneButton", T::NoTheming, {"new_confirmMenu_doneButton", T::DarkLight}, {"confirmMenu_doneButton", T::NoTheming}},
+           Row{"ToolsMenu_extrude", T::BaseOnly, {"ToolsMenu_extrude", T::BaseOnly}, {"ToolsMenu_extrude", T::BaseOnly}},
+           Row{"notInTheTable", T::DarkLight, {"notInTheTable", T::DarkLight}, {"notInTheTable", T::DarkLight}},
+       }) {
+    enabled = true;
+    EXPECT_EQ(NewMenuThemedImageMapping::MapImages(row.key, row.given), row.on) << row.key;
+    enabled = false;
+    EXPECT_EQ(NewMenuThemedImageMapping::MapImages(row.key, row.given), row.off) << row.key;
+  }
+
+  // The census: 175 keys, 123 of them "new_" + key; 24 BaseOnly, 23 DarkLight, 2 NoTheming.
+  const auto& table = NewMenuThemedImageMapping::Mapping();
+  int prefixed = 0, baseOnly = 0, darkLight = 0, noTheming = 0;
+  for (const auto& [key, mapped] : table) {
+    prefixed += mapped.first == "new_" + key;
+    baseOnly += mapped.second == T::BaseOnly;
+    darkLight += mapped.second == T::DarkLight;
+    noTheming += mapped.second == T::NoTheming;
+  }
+  EXPECT_EQ(table.size(), 175u);
+  EXPECT_EQ(prefixed, 123);
+  EXPECT_EQ(baseOnly, 24);
+  EXPECT_EQ(darkLight, 23);
+  EXPECT_EQ(noTheming, 2);
 }
 
 TEST_F(ThemedImageConfigurationTest, EqualityByKeyAndTypeOnly) {

@@ -7,7 +7,7 @@
 #include "AppLogic/Foundation/EnumImageType.h"
 #include "ModelCore/MTTintedIcon.h"
 
-namespace Korvane::App {
+namespace Korvane::Foundation {
 
 // One icon: its asset key and how its files are composed. Immutable; shared freely.
 class ThemedImageConfiguration {
@@ -49,9 +49,9 @@ public:
   static ThemedImageConfiguration ToImageConfiguration(const ModelCore::MTTintedIcon& icon);
 };
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Foundation
 
 template <>
-struct std::hash<Korvane::App::ThemedImageConfiguration> {
-  std::size_t operator()(const Korvane::App::ThemedImageConfiguration& c) const { return c.GetHashCode(); }
+struct std::hash<Korvane::Foundation::ThemedImageConfiguration> {
+  std::size_t operator()(const Korvane::Foundation::ThemedImageConfiguration& c) const { return c.GetHashCode(); }
 };

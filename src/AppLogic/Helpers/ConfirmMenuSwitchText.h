@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace Korvane::Overlay::SideMenus {
+namespace Korvane::Helpers {
 
 // The captions of a confirm menu's switch in its two states.
 struct ConfirmMenuSwitchText {
@@ -12,4 +12,4 @@ struct ConfirmMenuSwitchText {
   friend bool operator==(const ConfirmMenuSwitchText&, const ConfirmMenuSwitchText&) = default;
 };
 
-}  // namespace Korvane::Overlay::SideMenus
+}  // namespace Korvane::Helpers

@@ -1,15 +1,13 @@
-#include "AppLogic/App/ThemedImageConfiguration.h"
+#include "AppLogic/Foundation/ThemedImageConfiguration.h"
 
 #include <functional>
 #include <stdexcept>
 #include <typeinfo>
 
 #include "AppLogic/Foundation/AssetsHelper.h"
-#include "AppLogic/Overlay/NewSideMenu/NewMenuThemedImageMapping.h"
+#include "AppLogic/Foundation/NewMenuThemedImageMapping.h"
 
-namespace Korvane::App {
-
-using Overlay::NewSideMenu::NewMenuThemedImageMapping;
+namespace Korvane::Foundation {
 
 ThemedImageConfiguration::ThemedImageConfiguration(const std::string& imageKey, Foundation::EnumImageType imageType) {
   auto [key, type] = NewMenuThemedImageMapping::MapImages(imageKey, imageType);
@@ -59,4 +57,4 @@ ThemedImageConfiguration IconHelper::ToImageConfiguration(const ModelCore::MTTin
   return ThemedImageConfiguration(icon.BaseAssetName, ToEnumImageType(icon.Style));
 }
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Foundation

@@ -7,7 +7,7 @@
 
 #include "AppLogic/Foundation/EnumImageType.h"
 
-namespace Korvane::Overlay::NewSideMenu {
+namespace Korvane::Foundation {
 
 // The icons that the new side menu draws differently from the classic one.
 class NewMenuThemedImageMapping {
@@ -18,9 +18,9 @@ public:
   static Mapped MapImages(const std::string& imageKey, Foundation::EnumImageType imageType);
 
   // Asset key → new key and type.
-  static std::map<std::string, Mapped>& Mapping();
+  static const std::map<std::string, Mapped>& Mapping();
   // Whether the user's preferences switch the new side menu on (off until installed).
   static void SetIsNewSideMenuEnabled(std::function<bool()> isEnabled);
 };
 
-}  // namespace Korvane::Overlay::NewSideMenu
+}  // namespace Korvane::Foundation
