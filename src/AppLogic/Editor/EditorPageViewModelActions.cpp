@@ -2,7 +2,7 @@
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/Analytics/ItemsEvents.h"
 #include "AppLogic/DesignHistory/DesignHistorySidebarViewModel.h"
-#include "AppLogic/Editor/CommandContextHelper.h"
+#include "AppLogic/Input/CommandContextHelper.h"
 #include "AppLogic/Editor/EditorPageViewModel.h"
 
 namespace Korvane::Editor {
@@ -35,7 +35,7 @@ void EditorPageViewModel::OpenViewsMenu() {
 void EditorPageViewModel::OpenCommandSearchIfPossible(ModelCore::CommandOpenFrom openedFrom, Point position,
                                                       const std::string& initialText) {
   if (!CanShowCommandSearchOrProjectSidebar()) return;
-  auto context = Editor::CommandContextHelper::CreateContext(position, std::nullopt, openedFrom, std::nullopt, initialText);
+  auto context = Input::CommandContextHelper::CreateContext(position, std::nullopt, openedFrom, std::nullopt, initialText);
   _commandStore->PerformActionOfCommand(CommandType::CommandType_ShowCommandSearch, context);
 }
 

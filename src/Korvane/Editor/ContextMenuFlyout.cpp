@@ -2,7 +2,7 @@
 
 #include <QAction>
 
-#include "AppLogic/Editor/CommandContextHelper.h"
+#include "AppLogic/Input/CommandContextHelper.h"
 
 namespace Korvane::Editor {
 
@@ -22,7 +22,7 @@ ContextMenuFlyout::ContextMenuFlyout(std::shared_ptr<ModelCore::IMTCommandStore>
               [this, command = item.commandType, clickPos = args.ClickPos, part = args.PickedBodyPartID] {
                 if (!_commandStore) return;
                 _commandStore->PerformActionOfCommand(
-                    command, Editor::CommandContextHelper::CreateContext(
+                    command, Input::CommandContextHelper::CreateContext(
                                  clickPos, part, ModelCore::CommandOpenFrom::ContextMenu, std::nullopt, std::nullopt));
               });
     }

@@ -8,7 +8,7 @@
 #include "ModelCore/MTCommandContext.h"
 #include "Platform/AppModel/Point.h"
 
-namespace Korvane::Editor {
+namespace Korvane::Input {
 
 // Builds the context of every command performed with one, so that every caller fills the same defaults.
 class CommandContextHelper {
@@ -22,4 +22,4 @@ public:
                                                    std::optional<std::string> commandSearchInitialText);
 };
 
-}  // namespace Korvane::Editor
+}  // namespace Korvane::Input

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "AppLogic/Editor/CommandContextHelper.h"
+#include "AppLogic/Input/CommandContextHelper.h"
 #include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
 #include "TestSupport/TemporaryHome.h"
 
-namespace Korvane::Editor {
+namespace Korvane::Input {
 namespace {
 
 using ModelCore::CommandOpenFrom;
@@ -59,4 +59,4 @@ TEST_F(CommandContextHelperTest, TouchAndKeysDoNotChangeTheLastPointerKind) {
 }
 
 }  // namespace
-}  // namespace Korvane::Editor
+}  // namespace Korvane::Input

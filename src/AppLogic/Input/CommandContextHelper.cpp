@@ -1,8 +1,8 @@
-#include "AppLogic/Editor/CommandContextHelper.h"
+#include "AppLogic/Input/CommandContextHelper.h"
 
 #include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
 
-namespace Korvane::Editor {
+namespace Korvane::Input {
 
 ModelCore::MTCommandContext CommandContextHelper::CreateContext(std::optional<Platform::AppModel::Point> clickPos,
                                                                 std::optional<ModelCore::MTBodyPartID> pickedPart,
@@ -14,9 +14,9 @@ ModelCore::MTCommandContext CommandContextHelper::CreateContext(std::optional<Pl
   context.PickedPart = pickedPart;
   context.OpenFrom = openFrom;
   context.LastUsedInputType =
-      lastUsedInputType ? *lastUsedInputType : Input::KeyboardAndPointerInputDetector::Instance().LastUsedPointerType();
+      lastUsedInputType ? *lastUsedInputType : KeyboardAndPointerInputDetector::Instance().LastUsedPointerType();
   context.CommandSearchInitialText = commandSearchInitialText.value_or(std::string());
   return context;
 }
 
-}  // namespace Korvane::Editor
+}  // namespace Korvane::Input
