@@ -46,3 +46,11 @@ struct Korvane::EnumTable<ModelCore::AnnotationPatternTypeOption> {
   static constexpr std::array<EnumMember<E>, 2> Members{{{E::Linear, "Linear"}, {E::Circular, "Circular"}}};
   static constexpr E Last = E::Circular;
 };
+
+template <>
+struct Korvane::EnumTable<ModelCore::AnnotationPatternOrientationOption> {
+  using E = ModelCore::AnnotationPatternOrientationOption;
+  static constexpr std::string_view TypeName = "ModelCore.AnnotationPatternOrientationOption";
+  static constexpr std::array<EnumMember<E>, 2> Members{{{E::Absolute, "Absolute"}, {E::Tangential, "Tangential"}}};
+  static constexpr E Last = E::Tangential;
+};

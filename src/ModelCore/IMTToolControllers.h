@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "Core/EnumInfo.h"
@@ -593,6 +594,30 @@ struct Korvane::EnumTable<ModelCore::MeasureMode> {
   static constexpr std::string_view TypeName = "ModelCore.MeasureMode";
   static constexpr std::array<EnumMember<E>, 2> Members{{{E::TwoPointDistance, "TwoPointDistance"}, {E::ThreePointAngle, "ThreePointAngle"}}};
   static constexpr E Last = E::ThreePointAngle;
+};
+
+template <>
+struct Korvane::EnumTable<ModelCore::ConstraintTypeFlags> {
+  using E = ModelCore::ConstraintTypeFlags;
+  static constexpr std::string_view TypeName = "ModelCore.ConstraintTypeFlags";
+  static constexpr bool IsFlags = true;
+  static constexpr std::array<EnumMember<E>, 11> Members{{
+      {E::None, "None"}, {E::Parallel, "Parallel"}, {E::Perpendicular, "Perpendicular"},
+      {E::HorizontalVertical, "HorizontalVertical"}, {E::Equal, "Equal"}, {E::Concentric, "Concentric"},
+      {E::Tangent, "Tangent"}, {E::Symmetry, "Symmetry"}, {E::Coincident, "Coincident"},
+      {E::Midpoint, "Midpoint"}, {E::Pattern, "Pattern"},
+  }};
+};
+
+template <>
+struct Korvane::EnumTable<ModelCore::SketchPlaneActionTypeFlags> {
+  using E = ModelCore::SketchPlaneActionTypeFlags;
+  static constexpr std::string_view TypeName = "ModelCore.SketchPlaneActionTypeFlags";
+  static constexpr bool IsFlags = true;
+  static constexpr std::array<EnumMember<E>, 6> Members{{
+      {E::None, "None"}, {E::Lock, "Lock"}, {E::Unlock, "Unlock"}, {E::Disconnect, "Disconnect"},
+      {E::MakeConstruction, "MakeConstruction"}, {E::MakeRegular, "MakeRegular"},
+  }};
 };
 
 template <>

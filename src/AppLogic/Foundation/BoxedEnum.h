@@ -33,6 +33,8 @@ public:
   }
 
   std::int64_t Number() const { return _number; }
+  // The held enumeration's type.
+  const std::type_info& TypeInfo() const { return *_type->info; }
   // "ModelCore.MeasureMode", the enumeration's qualified name.
   std::string_view TypeName() const { return _type->typeName; }
   // The member's name; empty when the number is no member.

@@ -14,6 +14,19 @@ enum class UIAutomationTestId : std::int32_t {
   ConfirmMenu_DeleteButton = 68,
   ConfirmMenu_DoneButton = 69,
   ConfirmMenu_NextButton = 70,
+  ConstraintsMenu_ConstraintSettings = 88,
+  ConstraintsMenu_Parallel = 89,
+  ConstraintsMenu_Perpendicular = 90,
+  ConstraintsMenu_Tangent = 91,
+  ConstraintsMenu_Coincident = 92,
+  ConstraintsMenu_Midpoint = 93,
+  ConstraintsMenu_Concentric = 94,
+  ConstraintsMenu_HorizontalVertical = 95,
+  ConstraintsMenu_Equal = 96,
+  ConstraintsMenu_Symmetry = 97,
+  ConstraintsMenu_Disconnect = 98,
+  ConstraintsMenu_LockUnlock = 99,
+  ConstraintsMenu_MakeConstructionOrRegular = 100,
 };
 
 }  // namespace Korvane::Foundation
@@ -23,10 +36,23 @@ struct Korvane::EnumTable<Korvane::Foundation::UIAutomationTestId> {
   using E = Korvane::Foundation::UIAutomationTestId;
   static constexpr std::string_view TypeName = "Korvane.UIAutomationTestId";
   static constexpr bool Sparse = true;
-  static constexpr std::array<EnumMember<E>, 4> Members{{
+  static constexpr std::array<EnumMember<E>, 17> Members{{
       {E::ConfirmMenu_CancelButton, "ConfirmMenu_CancelButton"},
       {E::ConfirmMenu_DeleteButton, "ConfirmMenu_DeleteButton"},
       {E::ConfirmMenu_DoneButton, "ConfirmMenu_DoneButton"},
       {E::ConfirmMenu_NextButton, "ConfirmMenu_NextButton"},
+      {E::ConstraintsMenu_ConstraintSettings, "ConstraintsMenu_ConstraintSettings"},
+      {E::ConstraintsMenu_Parallel, "ConstraintsMenu_Parallel"},
+      {E::ConstraintsMenu_Perpendicular, "ConstraintsMenu_Perpendicular"},
+      {E::ConstraintsMenu_Tangent, "ConstraintsMenu_Tangent"},
+      {E::ConstraintsMenu_Coincident, "ConstraintsMenu_Coincident"},
+      {E::ConstraintsMenu_Midpoint, "ConstraintsMenu_Midpoint"},
+      {E::ConstraintsMenu_Concentric, "ConstraintsMenu_Concentric"},
+      {E::ConstraintsMenu_HorizontalVertical, "ConstraintsMenu_HorizontalVertical"},
+      {E::ConstraintsMenu_Equal, "ConstraintsMenu_Equal"},
+      {E::ConstraintsMenu_Symmetry, "ConstraintsMenu_Symmetry"},
+      {E::ConstraintsMenu_Disconnect, "ConstraintsMenu_Disconnect"},
+      {E::ConstraintsMenu_LockUnlock, "ConstraintsMenu_LockUnlock"},
+      {E::ConstraintsMenu_MakeConstructionOrRegular, "ConstraintsMenu_MakeConstructionOrRegular"},
   }};
 };

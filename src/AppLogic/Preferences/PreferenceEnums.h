@@ -35,3 +35,39 @@ struct Korvane::EnumTable<Korvane::Preferences::AdminUMSAppPropertiesSyncState> 
   static constexpr std::array<EnumMember<E>, 3> Members{{{E::No, "No"}, {E::Yes, "Yes"}, {E::Override, "Override"}}};
   static constexpr E Last = E::Override;
 };
+
+template <>
+struct Korvane::EnumTable<Korvane::Preferences::LineDrawingMode> {
+  using E = Korvane::Preferences::LineDrawingMode;
+  static constexpr std::string_view TypeName = "Korvane.LineDrawingMode";
+  static constexpr std::array<EnumMember<E>, 3> Members{{{E::Automatic, "Automatic"}, {E::Line, "Line"}, {E::Arc, "Arc"}}};
+  static constexpr E Last = E::Arc;
+};
+
+template <>
+struct Korvane::EnumTable<Korvane::Preferences::SplineDrawingMode> {
+  using E = Korvane::Preferences::SplineDrawingMode;
+  static constexpr std::string_view TypeName = "Korvane.SplineDrawingMode";
+  static constexpr std::array<EnumMember<E>, 2> Members{{{E::ControlPoint, "ControlPoint"}, {E::FitPoint, "FitPoint"}}};
+  static constexpr E Last = E::FitPoint;
+};
+
+template <>
+struct Korvane::EnumTable<Korvane::Preferences::RectangleDrawingMode> {
+  using E = Korvane::Preferences::RectangleDrawingMode;
+  static constexpr std::string_view TypeName = "Korvane.RectangleDrawingMode";
+  static constexpr std::array<EnumMember<E>, 4> Members{{{E::Center, "Center"},
+                                                         {E::Diagonal, "Diagonal"},
+                                                         {E::ThreePointsDirect, "ThreePointsDirect"},
+                                                         {E::ThreePointsFitting, "ThreePointsFitting"}}};
+  static constexpr E Last = E::ThreePointsFitting;
+};
+
+template <>
+struct Korvane::EnumTable<Korvane::Preferences::PolygonDrawingMode> {
+  using E = Korvane::Preferences::PolygonDrawingMode;
+  static constexpr std::string_view TypeName = "Korvane.PolygonDrawingMode";
+  static constexpr std::array<EnumMember<E>, 4> Members{
+      {{E::Triangle, "Triangle"}, {E::Pentagon, "Pentagon"}, {E::Hexagon, "Hexagon"}, {E::Octagon, "Octagon"}}};
+  static constexpr E Last = E::Octagon;
+};

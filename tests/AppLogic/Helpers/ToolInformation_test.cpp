@@ -1,0 +1,165 @@
+#include "AppLogic/Helpers/ToolInformation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
+#include "AppLogic/Preferences/PreferenceEnums.h"
+#include "ModelCore/AnnotationTypes.h"
+#include "ModelCore/IMTToolControllers.h"
+#include "ModelCore/Localization.h"
+#include "ModelCore/MTKorvaAppConfig.h"
+#include "ModelCore/SubtractKeepOriginalsStrategy.h"
+#include "TestSupport/TemporaryHome.h"
+
+namespace Korvane::Testing {
+namespace {
+
+using Foundation::BoxedEnum;
+using Foundation::EnumImageType;
+using Helpers::ToolInformation;
+using Helpers::ToolModeInformation;
+using ModelCore::CommandType;
+using T = EnumImageType;
+
+std::string Error(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::out_of_range& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+TEST(ToolModeInformationTest, EveryLookupGivesItsTextsIconsAndParent) {
+  struct Row {
+    BoxedEnum mode;
+    std::string text, shortText, image;
+    T imageType;
+    std::string selector;
+    T selectorType;
+    std::optional<CommandType> parent;
+    std::string title;
+  };
+  using namespace ModelCore;
+  using namespace Preferences;
+  for (const auto& row : {
+           Row{LineDrawingMode::Arc, "Overlay.SketchingSubMenu.CurveType.arc", "Overlay.SketchingSubMenu.CurveType.arc",
+               "sketchMenu_curve", T::BaseOnly, "sketchMenu_curve", T::BaseOnly, CommandType::CommandType_SketchPenCurveAutomatic,
+               "Overlay.SketchingSubMenu.curveType"},
+           Row{RectangleDrawingMode::ThreePointsFitting, "Overlay.SketchingSubMenu.RectangleType.threePoints",
+               "Overlay.SketchingSubMenu.RectangleType.threePoints", "sketchMenu_rectangle3Point", T::AccentBase,
+               "sketchMenu_rectangle3Point", T::AccentBase, CommandType::CommandType_SketchPenRectangleAuto,
+               "Overlay.SketchingSubMenu.rectangleType"},
+           Row{OffsetToolMode::Loop, "Overlay.SketchingSubMenu.OffsetType.loop", "Overlay.SketchingSubMenu.OffsetType.loop",
+               "sketchMenu_offsetLoop", T::AccentBase, "sketchMenu_offsetLoop", T::AccentBase,
+               CommandType::CommandType_ToolOffsetEdgeAuto, "Overlay.SketchingSubMenu.OffsetType"},
+           Row{PatternMode::Circular, "Overlay.TransformSubMenu.PatternMode.circular",
+               "Overlay.TransformSubMenu.PatternMode.circular", "transformMenu_3DCircularPattern", T::AccentBase,
+               "transformMenu_3DCircularPattern", T::AccentBase, CommandType::CommandType_ToolPatternLinear,
+               "Overlay.TransformSubMenu.patternMode"},
+           Row{ProjectToolResultType::ImprintedEdges, "Tools.Project.ResultType.edges",
+               "Tools.Project.ResultType.imprintedEdges", "confirmMenu_projectEdges", T::AccentBase,
+               "confirmMenu_projectEdges", T::AccentBase, std::nullopt, "Tools.Project.result"},
+           Row{SubtractKeepOriginalsStrategy::KeepModified, "Tools.Subtract.KeepOriginals.modifiedBodies",
+               "Tools.Subtract.KeepOriginals.modifiedBodies", "badgeSubtract_target_hint", T::BaseOnly, "confirmMenu_pref",
+               T::BaseOnly, std::nullopt, "Tools.Subtract.KeepOriginals.of"},
+           Row{SubtractKeepOriginalsStrategy::KeepAll, "Tools.Subtract.KeepOriginals.all", "Tools.Subtract.KeepOriginals.all",
+               "", T::NoTheming, "confirmMenu_pref", T::BaseOnly, std::nullopt, "Tools.Subtract.KeepOriginals.of"},
+           Row{ConstructionGeometryToolType::PlaneWithLineAngle, "Tools.ConstructionPlane.throughEdge",
+               "Tools.ConstructionPlane.shortTruEdge", "", T::NoTheming, "confirmMenu_pref", T::BaseOnly, std::nullopt,
+               "Tools.General.type"},
+           Row{MeasureMode::ThreePointAngle, "Overlay.MeasureTool.MeasureMode.threePointAngle",
+               "Overlay.MeasureTool.MeasureMode.threePointAngle", "drawingsSBIMenu_dimension_3PointAngle", T::AccentBase,
+               "drawingsSBIMenu_dimension_3PointAngle", T::AccentBase, std::nullopt, "Overlay.MeasureTool.measureMode"},
+           Row{AnnotationPatternOrientationOption::Tangential, "Overlay.PatternOption.orientation.tangential",
+               "Overlay.PatternOption.orientation.tangential", "patternOrientationOptionSelector_tangential", T::AccentBase,
+               "patternOrientationOptionSelector_tangential", T::AccentBase, std::nullopt,
+               "Overlay.PatternOption.orientation.title"},
+       }) {
+    auto info = ToolModeInformation::GetModeInfo(row.mode);
+    const std::string name = row.mode.GetFullName();
+    EXPECT_EQ(info->Text(), row.text) << name;
+    EXPECT_EQ(info->ShortText(), row.shortText) << name;
+    EXPECT_EQ(info->ImageKey().value_or(""), row.image) << name;
+    EXPECT_EQ(info->ImageType(), row.imageType) << name;
+    EXPECT_EQ(info->SelectorImageKey(), row.selector) << name;
+    EXPECT_EQ(info->SelectorImageType(), row.selectorType) << name;
+    EXPECT_EQ(info->ParentToolInformation() ? info->ParentToolInformation()->CommandType() : std::nullopt, row.parent) << name;
+    EXPECT_EQ(ToolModeInformation::GetModeTitle(row.mode), row.title) << name;
+    EXPECT_EQ(ToolModeInformation::ModeHasImage(row.mode), !row.image.empty()) << name;
+    EXPECT_EQ(ToolModeInformation::GetText(row.mode), row.text) << name;
+  }
+}
+
+TEST(ToolModeInformationTest, LookupsRefuseWhatTheirTablesDoNotHold) {
+  using namespace ModelCore;
+  EXPECT_EQ(Error([] { ToolModeInformation::GetModeInfo(static_cast<OffsetToolMode>(7)); }),
+            "Unknown offset mode (Parameter 'mode')");
+  EXPECT_EQ(Error([] { ToolModeInformation::GetModeInfo(static_cast<FilletChamferToolSubtype>(7)); }),
+            "Unknown fillet/chamfer subtype (Parameter 'subtype')");
+  EXPECT_EQ(Error([] { ToolModeInformation::GetModeInfo(CommandType::CommandType_ToolExtrude); }),
+            "Unknown mode (Parameter 'mode')");
+  // The sketch's drawing modes are no confirm-menu modes.
+  EXPECT_EQ(Error([] { ToolModeInformation::CreateInfoForToolMode(Preferences::LineDrawingMode::Line); }),
+            "Unknown tool mode (Parameter 'toolMode')");
+  EXPECT_TRUE(ToolModeInformation::GetModeInfo(Preferences::LineDrawingMode::Line));
+  EXPECT_EQ(ToolModeInformation::CreateInfoForToolMode(std::nullopt), nullptr);
+  EXPECT_EQ(ToolModeInformation::GetModeTitle({}, "X"), "X");
+  EXPECT_EQ(ToolModeInformation::GetModeTitle({OffsetToolMode::Single}, ""), "");
+  EXPECT_EQ(ToolModeInformation::GetModeTitle({ScaleToolMode::Uniform}, std::nullopt), "Overlay.TransformSubMenu.scaleMode");
+  EXPECT_THROW(ToolModeInformation::GetModeTitle({}, std::nullopt), std::out_of_range);
+}
+
+// The command store of the running component, over the shipped table.
+class ToolInformationTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    setenv("KORVANE_ASSETS", KORVANE_SOURCE_ASSETS_DIR, 1);
+    ModelCore::Localization::Reset();
+    ModelCore::MTKorvaAppConfig::ResetForTesting();
+    Input::KeyboardAndPointerInputDetector::ResetForTesting();
+  }
+  void TearDown() override {
+    Input::KeyboardAndPointerInputDetector::ResetForTesting();
+    ModelCore::MTKorvaAppConfig::ResetForTesting();
+    ModelCore::Localization::Reset();
+    unsetenv("KORVANE_ASSETS");
+  }
+  TemporaryHome home{"korvane-tool-information"};
+};
+
+TEST_F(ToolInformationTest, ACommandsInformationComesFromTheStoreAndItsShortcutOnlyForAMouseWithHotkeys) {
+  auto store = ModelCore::MTKorvaAppConfig::GetInstance()->GetCommandStore();
+  ToolInformation extrude(CommandType::CommandType_ToolExtrude);
+  EXPECT_EQ(extrude.Text(), ModelCore::Localization::LocalizedString(store->GetNameOfCommandType(CommandType::CommandType_ToolExtrude)));
+  EXPECT_EQ(extrude.ImageKey(), "command_ToolExtrude");
+  EXPECT_EQ(extrude.ImageType(), T::AccentBase);
+  EXPECT_EQ(extrude.ShortcutText(), "");
+
+  store->SetShouldSingleKeysTriggerHotkeys(true);
+  Input::KeyboardAndPointerInputDetector::Instance().OnUIInputReceived(ModelCore::InputType::Keyboard);
+  extrude.UpdateShortcut();
+  EXPECT_EQ(extrude.ShortcutText(), "") << "keyboard last";
+  Input::KeyboardAndPointerInputDetector::Instance().OnUIInputReceived(ModelCore::InputType::Mouse);
+  extrude.UpdateShortcut();
+  EXPECT_EQ(extrude.ShortcutText(), "E");
+  ToolInformation noShortcut(CommandType::CommandType_ToolOffsetSketchEdgeAuto);
+  EXPECT_EQ(noShortcut.ShortcutText(), "");
+
+  ToolInformation noIcon(CommandType::CommandType_DeleteConstraints);
+  EXPECT_EQ(noIcon.ImageType(), T::NoTheming);
+  EXPECT_EQ(noIcon.GetImageConfig(), std::nullopt);
+
+  auto close = ToolInformation::GetGenericCloseInfo();
+  EXPECT_EQ(close->Text(), "General.close");
+  EXPECT_EQ(close->GetImageConfig()->ImageKey(), "sideMenu_close");
+  EXPECT_EQ(close->ImageType(), T::BaseOnly);
+  EXPECT_EQ(close->CommandType(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace Korvane::Testing
