@@ -120,23 +120,26 @@ void FilletChamferToolController::UpdateImageConfiguration() {
   switch (_currentSubtype) {
     case FilletChamferToolSubtype::Auto:
       _menus.New()->SetOptionsImageConfiguration(
-          Overlay::NewSideMenu::SideMenuImage{"toolsMenu_chamferFilletAuto", Foundation::EnumImageType::AccentBase});
+          Foundation::ThemedImageConfiguration("toolsMenu_chamferFilletAuto", Foundation::EnumImageType::AccentBase));
       break;
     case FilletChamferToolSubtype::TwoDistanceChamfer:
-      _menus.New()->SetOptionsImageConfiguration(Overlay::NewSideMenu::SideMenuImage{
-          "toolsMenu_chamferFilletTwoDistanceChamfer", Foundation::EnumImageType::AccentBase});
+      _menus.New()->SetOptionsImageConfiguration(Foundation::ThemedImageConfiguration(
+          "toolsMenu_chamferFilletTwoDistanceChamfer", Foundation::EnumImageType::AccentBase));
       break;
   }
 }
 
-std::shared_ptr<Overlay::NewSideMenu::ModeSelectionSideMenuFlyoutViewModel>
+std::shared_ptr<Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel>
 FilletChamferToolController::CreateModeSelectionVM() {
-  auto flyout = std::make_shared<Overlay::NewSideMenu::ModeSelectionSideMenuFlyoutViewModel>(_currentSubtype, std::string());
+  using Overlay::NewSideMenu::Flyouts::ModeViewModel;
+  auto flyout = std::make_shared<Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel>(
+      _currentSubtype, ModeViewModel::ModeType::Tool, std::vector<Foundation::BoxedEnum>{},
+      std::vector<Foundation::BoxedEnum>{}, std::string());
   std::weak_ptr weak = std::static_pointer_cast<FilletChamferToolController>(shared_from_this());
   // The handler lives as long as the flyout; its choice reaches this controller while it runs.
-  flyout->SelectionChanged.Add([weak](Overlay::SideMenus::ToolModeValue mode) {
+  flyout->SelectionChanged.Add([weak](const Foundation::BoxedEnum& mode) {
     auto self = weak.lock();
-    auto* subtype = std::get_if<FilletChamferToolSubtype>(&mode);
+    auto subtype = mode.As<FilletChamferToolSubtype>();
     if (self && subtype) self->SetFilletChamferSubtype(*subtype);
   });
   return flyout;

@@ -12,7 +12,7 @@ namespace Korvane::UI::Controls {
 using Platform::UI::Tr;
 
 namespace {
-App::ThemedImageConfiguration StlPicture() {
+Foundation::ThemedImageConfiguration StlPicture() {
   return {"Dialogs/ImportSTL/import_stl_info_dialog_image", Foundation::EnumImageType::BaseOnly};
 }
 }  // namespace

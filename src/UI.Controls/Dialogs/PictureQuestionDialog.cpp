@@ -8,7 +8,7 @@
 namespace Korvane::UI::Controls {
 
 PictureQuestionDialog::PictureQuestionDialog(std::function<void(bool)> answer,
-                                             const App::ThemedImageConfiguration& picture, const QString& heading)
+                                             const Foundation::ThemedImageConfiguration& picture, const QString& heading)
     : _answer(std::move(answer)) {
   auto* content = new QWidget();
   auto* layout = new QVBoxLayout(content);

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "AppLogic/App/ThemedImageConfiguration.h"
+#include "AppLogic/Foundation/ThemedImageConfiguration.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
 
 class QLabel;
@@ -25,7 +25,7 @@ public:
   QLabel* Text;
 
 protected:
-  PictureQuestionDialog(std::function<void(bool)> answer, const App::ThemedImageConfiguration& picture,
+  PictureQuestionDialog(std::function<void(bool)> answer, const Foundation::ThemedImageConfiguration& picture,
                         const QString& heading);
 
 private:

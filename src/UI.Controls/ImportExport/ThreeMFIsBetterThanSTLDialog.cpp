@@ -10,7 +10,7 @@ namespace Korvane::UI::Controls {
 using Platform::UI::Tr;
 
 namespace {
-App::ThemedImageConfiguration HeroPicture() {
+Foundation::ThemedImageConfiguration HeroPicture() {
   return {"Promos/export_stl_3MFIsBetter", Foundation::EnumImageType::DarkLight};
 }
 }  // namespace

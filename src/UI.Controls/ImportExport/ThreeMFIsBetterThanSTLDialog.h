@@ -13,10 +13,10 @@ class ThreeMFIsBetterThanSTLDialog : public PictureQuestionDialog {
 public:
   explicit ThreeMFIsBetterThanSTLDialog(std::shared_ptr<Dialogs::ThreeMFIsBetterThanSTLDialogViewModel> viewModel);
 
-  const App::ThemedImageConfiguration& HeroImageConfiguration() const { return _heroImageConfiguration; }
+  const Foundation::ThemedImageConfiguration& HeroImageConfiguration() const { return _heroImageConfiguration; }
 
 private:
-  App::ThemedImageConfiguration _heroImageConfiguration;
+  Foundation::ThemedImageConfiguration _heroImageConfiguration;
   std::shared_ptr<Dialogs::ThreeMFIsBetterThanSTLDialogViewModel> _viewModel;
 };
 

@@ -18,6 +18,14 @@ using ModelCore::MTToolKind;
 using ModelCore::ToolModality;
 using F = ModelCore::ModalToolActionFlags;
 
+// Picks the subtype in the group of the flyout that lists it, as the flyout's list does.
+void Pick(Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel& flyout, FilletChamferToolSubtype subtype) {
+  for (const auto& group : flyout.ModeGroups())
+    for (const auto& mode : group->SelectableModes())
+      if (mode->Mode() == Foundation::BoxedEnum(subtype)) return group->SetCurrentMode(mode);
+  ADD_FAILURE() << "the flyout does not list the subtype";
+}
+
 constexpr auto kFillet = ModelCore::CommandType::CommandType_ToolFilletChamferAuto;
 
 class FilletChamferToolControllerTest : public ModellingToolsTest {
@@ -195,16 +203,16 @@ TEST_F(FilletChamferToolControllerTest, TheSubtypeReachesTheToolBothMenusAndTheR
   EXPECT_EQ(New(*tool)->OptionsLabel(), "Overlay.SBIMenu.chamfer.chamferFilletSubtypes");
   for (const Row& row : rows) {
     SCOPED_TRACE(row.subLabel);
-    auto flyout = std::dynamic_pointer_cast<Overlay::NewSideMenu::ModeSelectionSideMenuFlyoutViewModel>(
+    auto flyout = std::dynamic_pointer_cast<Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel>(
         Classic(*tool)->CreateToolModeSelectionAction()());
     ASSERT_TRUE(flyout);
-    EXPECT_EQ(flyout->Title(), "") << "no title of its own";
-    flyout->Choose(row.chosen);
+    EXPECT_EQ(flyout->ModeGroups()[0]->TitleOverride(), "") << "no title of its own";
+    Pick(*flyout, row.chosen);
     Settle();
     EXPECT_EQ(Tools()->MainTool()->Request().Mode, static_cast<std::int32_t>(row.chosen)) << "the native tool's";
     EXPECT_EQ(Classic(*tool)->ToolMode(), Overlay::SideMenus::ToolModeValue(row.chosen));
     EXPECT_EQ(New(*tool)->OptionsSubLabel(), row.subLabel);
-    EXPECT_EQ(New(*tool)->OptionsImageConfiguration()->ImageKey, row.icon);
+    EXPECT_EQ(New(*tool)->OptionsImageConfiguration()->ImageKey(), row.icon);
     EXPECT_EQ(FilletChamferToolController::RecentSubtype(), row.chosen);
     EXPECT_EQ(Hint(*tool), row.hint);
   }
@@ -213,9 +221,9 @@ TEST_F(FilletChamferToolControllerTest, TheSubtypeReachesTheToolBothMenusAndTheR
   Korvane::Testing::PropertyLog log;
   log.Watch(*Classic(*tool), "classic.");
   log.Watch(*New(*tool), "new.");
-  auto flyout = std::dynamic_pointer_cast<Overlay::NewSideMenu::ModeSelectionSideMenuFlyoutViewModel>(
+  auto flyout = std::dynamic_pointer_cast<Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel>(
       New(*tool)->CreateOptionsFlyout()());
-  flyout->Choose(FilletChamferToolSubtype::TwoDistanceChamfer);
+  Pick(*flyout, FilletChamferToolSubtype::TwoDistanceChamfer);
   Settle();
   EXPECT_TRUE(log.names.empty()) << ::testing::PrintToString(log.names);
 

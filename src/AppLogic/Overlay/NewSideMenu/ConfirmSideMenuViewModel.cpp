@@ -98,6 +98,13 @@ void ConfirmSideMenuViewModel::OnClick(SideMenuItemDescriptor& item) {
   if (auto action = item.Tag()->As<Action>()) ButtonClicked.Raise(*action);
 }
 
+void ConfirmSideMenuViewModel::OnItemTapped(ModalToolAction action) {
+  for (const auto* section : {&_doneSection, &_nextSection, &_optionsSection, &_switchSection, &_cancelSection, &_deleteSection}) {
+    const auto& item = (*section)->Items()->GetAt(0);
+    if (item->Tag() == Foundation::BoxedEnum(action)) return item->OnClick();
+  }
+}
+
 void ConfirmSideMenuViewModel::OnSwitchToggle() {
   bool toggled = _switchFlyout->IsToggled();
   SetSwitchState(toggled);

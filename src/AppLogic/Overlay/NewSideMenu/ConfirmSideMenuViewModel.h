@@ -53,6 +53,8 @@ public:
   void SetCreateOptionsFlyout(CreateFlyout value) { _createOptionsFlyout = std::move(value); }
 
   void OnClick(SideMenuItemDescriptor& item);
+  // Taps the item of `action` as the side menu does (nothing for an action without item).
+  void OnItemTapped(ModalToolAction action);
   void OnSwitchToggle();
   // Shows the sections of the offered actions; the flags shown already change nothing.
   void UpdateModalToolActions(ModelCore::ModalToolActionFlags flags);
