@@ -63,15 +63,16 @@ void BooleanSubtractToolController::OnBeginTool() {
 
 void BooleanSubtractToolController::OnEndTool() { _stateChanged.Reset(); }
 
-std::shared_ptr<Overlay::NewSideMenu::ModeSelectionSideMenuFlyoutViewModel>
+std::shared_ptr<Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel>
 BooleanSubtractToolController::CreateModeSelectionVM() {
-  auto flyout = std::make_shared<Overlay::NewSideMenu::ModeSelectionSideMenuFlyoutViewModel>(
-      Preferences::UserPreferences::SubtractOriginalsStrategy(), std::string());
+  auto flyout = std::make_shared<Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel>(
+      Preferences::UserPreferences::SubtractOriginalsStrategy(), Overlay::NewSideMenu::Flyouts::ModeViewModel::ModeType::Tool, std::vector<Foundation::BoxedEnum>{},
+      std::vector<Foundation::BoxedEnum>{}, std::string());
   std::weak_ptr weak = std::static_pointer_cast<BooleanSubtractToolController>(shared_from_this());
   // The handler lives as long as the flyout; its choice reaches this controller while it runs.
-  flyout->SelectionChanged.Add([weak](Overlay::SideMenus::ToolModeValue mode) {
+  flyout->SelectionChanged.Add([weak](const Foundation::BoxedEnum& mode) {
     auto self = weak.lock();
-    auto* strategy = std::get_if<SubtractKeepOriginalsStrategy>(&mode);
+    auto strategy = mode.As<SubtractKeepOriginalsStrategy>();
     if (self && strategy) self->OnStrategyChosen(*strategy);
   });
   return flyout;

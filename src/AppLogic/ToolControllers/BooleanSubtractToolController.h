@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "AppLogic/Overlay/NewSideMenu/ModeSelectionSideMenuFlyoutViewModel.h"
+#include "AppLogic/Overlay/NewSideMenu/Flyouts/ModeSelectionSideMenuFlyoutViewModel.h"
 #include "AppLogic/ToolControllers/ConfirmMenus.h"
 #include "AppLogic/ToolControllers/ToolControllerBase.h"
 #include "ModelCore/IMTToolControllers.h"
@@ -30,7 +30,7 @@ public:
 
   std::optional<Overlay::OverlayUIConfiguration> UIConfiguration() const override { return kAppBarAndOrientationCube; }
   // The flyout of both menus' strategy button; a new one per request.
-  std::shared_ptr<Overlay::NewSideMenu::ModeSelectionSideMenuFlyoutViewModel> CreateModeSelectionVM();
+  std::shared_ptr<Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel> CreateModeSelectionVM();
 
 protected:
   void OnBeginTool() override;

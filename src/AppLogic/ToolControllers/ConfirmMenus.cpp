@@ -24,7 +24,7 @@ void ConfirmMenus::SetAvailableActions(ModelCore::ModalToolActionFlags available
   if (_new) _new->SetAvailableActions(availableActions);
 }
 
-void ConfirmMenus::ShowSwitch(Overlay::SideMenus::ConfirmMenuSwitchText text, std::string label, bool state,
+void ConfirmMenus::ShowSwitch(Helpers::ConfirmMenuSwitchText text, std::string label, bool state,
                               std::function<void(bool)> toggled, SwitchOn where) {
   if (!_classic) return;
   // The state first, so that it is not taken for a toggle.
@@ -44,12 +44,12 @@ void ConfirmMenus::Unsubscribe() {
   _newToggled.Reset();
 }
 
-Overlay::SideMenus::ConfirmMenuSwitchText KeepOriginalsSwitchText() {
+Helpers::ConfirmMenuSwitchText KeepOriginalsSwitchText() {
   return {ModelCore::Localization::LocalizedString("Tools.KeepOriginals.on"),
           ModelCore::Localization::LocalizedString("Tools.KeepOriginals.off")};
 }
 
-Overlay::SideMenus::ConfirmMenuSwitchText ReplaceFaceOtherSideSwitchText() {
+Helpers::ConfirmMenuSwitchText ReplaceFaceOtherSideSwitchText() {
   return {ModelCore::Localization::LocalizedString("Tools.ReplaceFace.otherSide.on"),
           ModelCore::Localization::LocalizedString("Tools.ReplaceFace.otherSide.off")};
 }

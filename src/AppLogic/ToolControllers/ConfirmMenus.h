@@ -7,7 +7,7 @@
 
 #include "AppLogic/Overlay/IPopoverViewModel.h"
 #include "AppLogic/Overlay/NewSideMenu/ConfirmSideMenuViewModel.h"
-#include "AppLogic/Overlay/SideMenus/ConfirmMenuSwitchText.h"
+#include "AppLogic/Helpers/ConfirmMenuSwitchText.h"
 #include "AppLogic/Overlay/SideMenus/ConfirmMenuViewModel.h"
 #include "Core/Event.h"
 #include "ModelCore/IMTImportToolControllers.h"
@@ -45,7 +45,7 @@ public:
   enum class SwitchOn { BothMenus, NewMenuOnly };
   // The on/off switch (its label on the new menu), showing `state`; a toggle of either menu's reaches
   // `toggled` until Unsubscribe, the other menu's switch staying as it was.
-  void ShowSwitch(Overlay::SideMenus::ConfirmMenuSwitchText text, std::string label, bool state,
+  void ShowSwitch(Helpers::ConfirmMenuSwitchText text, std::string label, bool state,
                   std::function<void(bool)> toggled, SwitchOn where = SwitchOn::BothMenus);
   void Unsubscribe();
 
@@ -57,7 +57,7 @@ private:
 };
 
 // The switches' captions: keeping the originals, and the replacing face's other side.
-Overlay::SideMenus::ConfirmMenuSwitchText KeepOriginalsSwitchText();
-Overlay::SideMenus::ConfirmMenuSwitchText ReplaceFaceOtherSideSwitchText();
+Helpers::ConfirmMenuSwitchText KeepOriginalsSwitchText();
+Helpers::ConfirmMenuSwitchText ReplaceFaceOtherSideSwitchText();
 
 }  // namespace Korvane::ToolControllers

@@ -103,24 +103,25 @@ void OffsetToolController::UpdateImageConfiguration() {
   switch (_currentOffsetMode) {
     case Mode::Single:
       _menus.New()->SetOptionsImageConfiguration(
-          Overlay::NewSideMenu::SideMenuImage{"sketchMenu_offsetSingle", Foundation::EnumImageType::AccentBase});
+          Foundation::ThemedImageConfiguration("sketchMenu_offsetSingle", Foundation::EnumImageType::AccentBase));
       break;
     case Mode::Loop:
       _menus.New()->SetOptionsImageConfiguration(
-          Overlay::NewSideMenu::SideMenuImage{"sketchMenu_offsetLoop", Foundation::EnumImageType::AccentBase});
+          Foundation::ThemedImageConfiguration("sketchMenu_offsetLoop", Foundation::EnumImageType::AccentBase));
       break;
   }
 }
 
-std::shared_ptr<Overlay::NewSideMenu::ModeSelectionSideMenuFlyoutViewModel>
+std::shared_ptr<Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel>
 OffsetToolController::CreateModeSelectionVM() {
-  auto flyout = std::make_shared<Overlay::NewSideMenu::ModeSelectionSideMenuFlyoutViewModel>(
-      _currentOffsetMode, ModelCore::Localization::LocalizedString(kOptionsLabel));
+  auto flyout = std::make_shared<Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel>(
+      _currentOffsetMode, Overlay::NewSideMenu::Flyouts::ModeViewModel::ModeType::Tool, std::vector<Foundation::BoxedEnum>{},
+      std::vector<Foundation::BoxedEnum>{}, ModelCore::Localization::LocalizedString(kOptionsLabel));
   std::weak_ptr weak = std::static_pointer_cast<OffsetToolController>(shared_from_this());
   // The handler lives as long as the flyout; its choice reaches this controller while it runs.
-  flyout->SelectionChanged.Add([weak](Overlay::SideMenus::ToolModeValue mode) {
+  flyout->SelectionChanged.Add([weak](const Foundation::BoxedEnum& mode) {
     auto self = weak.lock();
-    auto* offsetMode = std::get_if<Mode>(&mode);
+    auto offsetMode = mode.As<Mode>();
     if (self && offsetMode) self->SetOffsetToolMode(*offsetMode);
   });
   return flyout;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "AppLogic/Overlay/NewSideMenu/ModeSelectionSideMenuFlyoutViewModel.h"
+#include "AppLogic/Overlay/NewSideMenu/Flyouts/ModeSelectionSideMenuFlyoutViewModel.h"
 #include "AppLogic/ToolControllers/ConfirmMenus.h"
 #include "AppLogic/ToolControllers/ToolControllerBase.h"
 #include "ModelCore/IMTToolControllers.h"
@@ -42,7 +42,7 @@ public:
   // Passes a new mode to the tool and both menus and remembers it; the current one does nothing.
   void SetOffsetToolMode(ModelCore::OffsetToolMode value);
   // The flyout of both menus' mode button; a new one per request.
-  std::shared_ptr<Overlay::NewSideMenu::ModeSelectionSideMenuFlyoutViewModel> CreateModeSelectionVM();
+  std::shared_ptr<Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel> CreateModeSelectionVM();
 
 protected:
   void OnBeginTool() override;

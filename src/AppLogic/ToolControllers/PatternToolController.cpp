@@ -110,24 +110,24 @@ void PatternToolController::UpdateImageConfiguration() {
   switch (_currentPatternMode) {
     case PatternMode::Linear:
       _menus.New()->SetOptionsImageConfiguration(
-          Overlay::NewSideMenu::SideMenuImage{"transformMenu_3DLinearPattern", Foundation::EnumImageType::AccentBase});
+          Foundation::ThemedImageConfiguration("transformMenu_3DLinearPattern", Foundation::EnumImageType::AccentBase));
       break;
     case PatternMode::Circular:
-      _menus.New()->SetOptionsImageConfiguration(Overlay::NewSideMenu::SideMenuImage{
-          "transformMenu_3DCircularPattern", Foundation::EnumImageType::AccentBase});
+      _menus.New()->SetOptionsImageConfiguration(Foundation::ThemedImageConfiguration("transformMenu_3DCircularPattern", Foundation::EnumImageType::AccentBase));
       break;
   }
 }
 
-std::shared_ptr<Overlay::NewSideMenu::ModeSelectionSideMenuFlyoutViewModel>
+std::shared_ptr<Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel>
 PatternToolController::CreateModeSelectionVM() {
-  auto flyout = std::make_shared<Overlay::NewSideMenu::ModeSelectionSideMenuFlyoutViewModel>(
-      _currentPatternMode, ModelCore::Localization::LocalizedString(kOptionsLabel));
+  auto flyout = std::make_shared<Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel>(
+      _currentPatternMode, Overlay::NewSideMenu::Flyouts::ModeViewModel::ModeType::Tool, std::vector<Foundation::BoxedEnum>{},
+      std::vector<Foundation::BoxedEnum>{}, ModelCore::Localization::LocalizedString(kOptionsLabel));
   std::weak_ptr weak = std::static_pointer_cast<PatternToolController>(shared_from_this());
   // The handler lives as long as the flyout; its choice reaches this controller while it runs.
-  flyout->SelectionChanged.Add([weak](Overlay::SideMenus::ToolModeValue mode) {
+  flyout->SelectionChanged.Add([weak](const Foundation::BoxedEnum& mode) {
     auto self = weak.lock();
-    auto* patternMode = std::get_if<PatternMode>(&mode);
+    auto patternMode = mode.As<PatternMode>();
     if (self && patternMode) self->SetPatternToolMode(*patternMode);
   });
   return flyout;

@@ -104,24 +104,25 @@ void ProjectToolController::UpdateImageConfiguration() {
   switch (_currentProjectResultType) {
     case Type::ImprintedEdges:
       _menus.New()->SetOptionsImageConfiguration(
-          Overlay::NewSideMenu::SideMenuImage{"confirmMenu_projectEdges", Foundation::EnumImageType::AccentBase});
+          Foundation::ThemedImageConfiguration("confirmMenu_projectEdges", Foundation::EnumImageType::AccentBase));
       break;
     case Type::Sketches:
       _menus.New()->SetOptionsImageConfiguration(
-          Overlay::NewSideMenu::SideMenuImage{"confirmMenu_projectSketches", Foundation::EnumImageType::AccentBase});
+          Foundation::ThemedImageConfiguration("confirmMenu_projectSketches", Foundation::EnumImageType::AccentBase));
       break;
   }
 }
 
-std::shared_ptr<Overlay::NewSideMenu::ModeSelectionSideMenuFlyoutViewModel>
+std::shared_ptr<Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel>
 ProjectToolController::CreateModeSelectionVM() {
   // The starting flyout has no disabled modes yet: a type the tool cannot make is refused here.
-  auto flyout = std::make_shared<Overlay::NewSideMenu::ModeSelectionSideMenuFlyoutViewModel>(_currentProjectResultType,
-                                                                                             std::string());
+  auto flyout = std::make_shared<Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel>(
+      _currentProjectResultType, Overlay::NewSideMenu::Flyouts::ModeViewModel::ModeType::Tool, std::vector<Foundation::BoxedEnum>{},
+      std::vector<Foundation::BoxedEnum>{}, std::string());
   std::weak_ptr weak = std::static_pointer_cast<ProjectToolController>(shared_from_this());
-  flyout->SelectionChanged.Add([weak](Overlay::SideMenus::ToolModeValue mode) {
+  flyout->SelectionChanged.Add([weak](const Foundation::BoxedEnum& mode) {
     auto self = weak.lock();
-    auto* type = std::get_if<Type>(&mode);
+    auto type = mode.As<Type>();
     if (!self || !type) return;
     for (Type disabled : self->DisabledResultTypes())
       if (disabled == *type) return;

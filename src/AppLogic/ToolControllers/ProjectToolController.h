@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "AppLogic/Overlay/NewSideMenu/ModeSelectionSideMenuFlyoutViewModel.h"
+#include "AppLogic/Overlay/NewSideMenu/Flyouts/ModeSelectionSideMenuFlyoutViewModel.h"
 #include "AppLogic/ToolControllers/ConfirmMenus.h"
 #include "AppLogic/ToolControllers/ToolControllerBase.h"
 #include "ModelCore/IMTToolControllers.h"
@@ -35,7 +35,7 @@ public:
   // The types the last state said the tool cannot make, edges first.
   std::vector<ModelCore::ProjectToolResultType> DisabledResultTypes() const;
   // The flyout of both menus' mode button; a new one per request.
-  std::shared_ptr<Overlay::NewSideMenu::ModeSelectionSideMenuFlyoutViewModel> CreateModeSelectionVM();
+  std::shared_ptr<Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel> CreateModeSelectionVM();
 
 protected:
   void OnBeginTool() override;

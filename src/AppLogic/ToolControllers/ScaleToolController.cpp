@@ -92,24 +92,25 @@ void ScaleToolController::UpdateImageConfiguration() {
   switch (_currentScaleMode) {
     case Mode::Uniform:
       _menus.New()->SetOptionsImageConfiguration(
-          Overlay::NewSideMenu::SideMenuImage{"transformMenu_scale", Foundation::EnumImageType::AccentBase});
+          Foundation::ThemedImageConfiguration("transformMenu_scale", Foundation::EnumImageType::AccentBase));
       break;
     case Mode::NonUniform:
       _menus.New()->SetOptionsImageConfiguration(
-          Overlay::NewSideMenu::SideMenuImage{"transformMenu_scaleNonUniform", Foundation::EnumImageType::AccentBase});
+          Foundation::ThemedImageConfiguration("transformMenu_scaleNonUniform", Foundation::EnumImageType::AccentBase));
       break;
   }
 }
 
-std::shared_ptr<Overlay::NewSideMenu::ModeSelectionSideMenuFlyoutViewModel>
+std::shared_ptr<Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel>
 ScaleToolController::CreateModeSelectionVM() {
-  auto flyout = std::make_shared<Overlay::NewSideMenu::ModeSelectionSideMenuFlyoutViewModel>(
-      _currentScaleMode, ModelCore::Localization::LocalizedString(kOptionsLabel));
+  auto flyout = std::make_shared<Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel>(
+      _currentScaleMode, Overlay::NewSideMenu::Flyouts::ModeViewModel::ModeType::Tool, std::vector<Foundation::BoxedEnum>{},
+      std::vector<Foundation::BoxedEnum>{}, ModelCore::Localization::LocalizedString(kOptionsLabel));
   std::weak_ptr weak = std::static_pointer_cast<ScaleToolController>(shared_from_this());
   // The handler lives as long as the flyout; its choice reaches this controller while it runs.
-  flyout->SelectionChanged.Add([weak](Overlay::SideMenus::ToolModeValue mode) {
+  flyout->SelectionChanged.Add([weak](const Foundation::BoxedEnum& mode) {
     auto self = weak.lock();
-    auto* scaleMode = std::get_if<Mode>(&mode);
+    auto scaleMode = mode.As<Mode>();
     if (self && scaleMode) self->SetScaleToolMode(*scaleMode);
   });
   return flyout;

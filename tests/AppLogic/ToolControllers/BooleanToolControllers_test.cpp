@@ -117,10 +117,10 @@ TEST_F(BooleanToolControllersTest, TheSubtractionsStrategyDecidesWhichOriginalsS
     EXPECT_EQ(Hint(*tool), "Overlay.ToolsSubMenu.booleanSubtract: Tools.Subtract.selectBodiesOrGroupsToRemoveFrom\n"
                            "Tools.Subtract.selectBodiesOrGroupsToRemove");
 
-    auto flyout = std::dynamic_pointer_cast<Overlay::NewSideMenu::ModeSelectionSideMenuFlyoutViewModel>(
+    auto flyout = std::dynamic_pointer_cast<Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel>(
         New(*tool)->CreateOptionsFlyout()());
     ASSERT_TRUE(flyout);
-    flyout->Choose(row.strategy);
+    Pick(*flyout, row.strategy);
     EXPECT_EQ(Tools()->MainTool()->Options().SubtractStrategy, row.strategy);
     EXPECT_EQ(Prefs::SubtractOriginalsStrategy(), row.strategy);
     EXPECT_EQ(New(*tool)->OptionsSubLabel(), row.subLabel);

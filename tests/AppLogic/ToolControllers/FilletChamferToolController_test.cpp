@@ -18,14 +18,6 @@ using ModelCore::MTToolKind;
 using ModelCore::ToolModality;
 using F = ModelCore::ModalToolActionFlags;
 
-// Picks the subtype in the group of the flyout that lists it, as the flyout's list does.
-void Pick(Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel& flyout, FilletChamferToolSubtype subtype) {
-  for (const auto& group : flyout.ModeGroups())
-    for (const auto& mode : group->SelectableModes())
-      if (mode->Mode() == Foundation::BoxedEnum(subtype)) return group->SetCurrentMode(mode);
-  ADD_FAILURE() << "the flyout does not list the subtype";
-}
-
 constexpr auto kFillet = ModelCore::CommandType::CommandType_ToolFilletChamferAuto;
 
 class FilletChamferToolControllerTest : public ModellingToolsTest {

@@ -41,19 +41,19 @@ TEST_F(OffsetProjectTest, TheOffsetsHintFollowsItsSelectionAndMode) {
   EXPECT_EQ(OffsetToolController::RecentMode(), OffsetToolMode::Loop);
   EXPECT_EQ(Hint(*tool), std::string(offset) + "Tools.Offset.selectAnEdgeOrFace");
   EXPECT_EQ(New(*tool)->OptionsSubLabel(), "Overlay.SketchingSubMenu.OffsetType.loop");
-  EXPECT_EQ(New(*tool)->OptionsImageConfiguration()->ImageKey, "sketchMenu_offsetLoop");
+  EXPECT_EQ(New(*tool)->OptionsImageConfiguration()->ImageKey(), "sketchMenu_offsetLoop");
   Select({TopEdge()});
   EXPECT_EQ(Hint(*tool), std::string(offset) + "Tools.Offset.dragArrowToOffsetLoop");
 
-  auto flyout = std::dynamic_pointer_cast<Overlay::NewSideMenu::ModeSelectionSideMenuFlyoutViewModel>(
+  auto flyout = std::dynamic_pointer_cast<Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel>(
       New(*tool)->CreateOptionsFlyout()());
   ASSERT_TRUE(flyout);
-  EXPECT_EQ(flyout->Title(), "Tools.Offset.offsetType");
-  flyout->Choose(OffsetToolMode::Single);
+  EXPECT_EQ(flyout->ModeGroups()[0]->TitleOverride(), "Tools.Offset.offsetType");
+  Pick(*flyout, OffsetToolMode::Single);
   EXPECT_EQ(Hint(*tool), std::string(offset) + "Tools.Offset.dragArrowToOffsetEdge") << "at once";
   EXPECT_EQ(Tools()->MainTool()->Request().Mode, static_cast<std::int32_t>(OffsetToolMode::Single));
   EXPECT_EQ(Classic(*tool)->ToolMode(), Overlay::SideMenus::ToolModeValue(OffsetToolMode::Single));
-  EXPECT_EQ(New(*tool)->OptionsImageConfiguration()->ImageKey, "sketchMenu_offsetSingle");
+  EXPECT_EQ(New(*tool)->OptionsImageConfiguration()->ImageKey(), "sketchMenu_offsetSingle");
   EXPECT_EQ(OffsetToolController::RecentMode(), OffsetToolMode::Single);
   Settle();
   Classic(*tool)->PerformAction(F::Cancel);
@@ -90,12 +90,12 @@ TEST_F(OffsetProjectTest, ProjectShowsWhatTheToolReportsAndEndsOnItsFinish) {
   EXPECT_EQ(Classic(*tool)->ToolMode(), Overlay::SideMenus::ToolModeValue(ProjectToolResultType::Sketches));
   EXPECT_TRUE(tool->DisabledResultTypes().empty());
 
-  auto flyout = std::dynamic_pointer_cast<Overlay::NewSideMenu::ModeSelectionSideMenuFlyoutViewModel>(
+  auto flyout = std::dynamic_pointer_cast<Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel>(
       Classic(*tool)->CreateToolModeSelectionAction()());
-  flyout->Choose(ProjectToolResultType::ImprintedEdges);
+  Pick(*flyout, ProjectToolResultType::ImprintedEdges);
   Settle();
   EXPECT_EQ(Tools()->MainTool()->Request().Mode, static_cast<std::int32_t>(ProjectToolResultType::ImprintedEdges));
-  EXPECT_EQ(New(*tool)->OptionsImageConfiguration()->ImageKey, "confirmMenu_projectEdges");
+  EXPECT_EQ(New(*tool)->OptionsImageConfiguration()->ImageKey(), "confirmMenu_projectEdges");
   EXPECT_EQ(ProjectToolController::RecentResultType(), ProjectToolResultType::ImprintedEdges);
 
   Select({TopEdge()});

@@ -27,7 +27,7 @@ protected:
     Settle();
     before = state;
   }
-  template <class Flyout = Overlay::NewSideMenu::ModeSelectionSideMenuFlyoutViewModel>
+  template <class Flyout = Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel>
   std::shared_ptr<Flyout> FlyoutOf(const ToolControllerBase& tool) {
     return std::dynamic_pointer_cast<Flyout>(New(tool)->CreateOptionsFlyout()());
   }
@@ -43,7 +43,7 @@ TEST_F(ScalePatternTest, TheScaleModeReachesTheToolMenusAndRecentModeAndWordsThe
   EXPECT_EQ(Classic(*tool)->ToolMode(), Overlay::SideMenus::ToolModeValue(ScaleToolMode::NonUniform));
   EXPECT_EQ(New(*tool)->OptionsLabel(), "Overlay.TransformSubMenu.scaleMode");
   EXPECT_EQ(New(*tool)->OptionsSubLabel(), "Overlay.TransformSubMenu.ScaleMode.nonUniform");
-  EXPECT_EQ(New(*tool)->OptionsImageConfiguration()->ImageKey, "transformMenu_scaleNonUniform");
+  EXPECT_EQ(New(*tool)->OptionsImageConfiguration()->ImageKey(), "transformMenu_scaleNonUniform");
   EXPECT_EQ(static_cast<int>(*tool->UIConfiguration()), 14);
   EXPECT_EQ(Hint(*tool), std::string(scale) + "Tools.Scale.selectItemsToScale");
   Select({Body(before.ids.at(0))});
@@ -51,13 +51,13 @@ TEST_F(ScalePatternTest, TheScaleModeReachesTheToolMenusAndRecentModeAndWordsThe
 
   auto flyout = FlyoutOf(*tool);
   ASSERT_TRUE(flyout);
-  EXPECT_EQ(flyout->Title(), "Overlay.TransformSubMenu.scaleMode");
-  flyout->Choose(ScaleToolMode::Uniform);
+  EXPECT_EQ(flyout->ModeGroups()[0]->TitleOverride(), "Overlay.TransformSubMenu.scaleMode");
+  Pick(*flyout, ScaleToolMode::Uniform);
   Settle();
   EXPECT_EQ(Tools()->MainTool()->Request().Mode, static_cast<std::int32_t>(ScaleToolMode::Uniform));
   EXPECT_EQ(Classic(*tool)->ToolMode(), Overlay::SideMenus::ToolModeValue(ScaleToolMode::Uniform));
   EXPECT_EQ(New(*tool)->OptionsSubLabel(), "Overlay.TransformSubMenu.ScaleMode.uniform");
-  EXPECT_EQ(New(*tool)->OptionsImageConfiguration()->ImageKey, "transformMenu_scale");
+  EXPECT_EQ(New(*tool)->OptionsImageConfiguration()->ImageKey(), "transformMenu_scale");
   EXPECT_EQ(ScaleToolController::RecentMode(), ScaleToolMode::Uniform);
   EXPECT_EQ(Hint(*tool), std::string(scale) + "Tools.Scale.useArrowToScale.uniform.pointer");
 
@@ -78,7 +78,7 @@ TEST_F(ScalePatternTest, ALinearPatternFollowsItsPhasesAndTheCircularModeItsWord
   ASSERT_TRUE(tool);
   EXPECT_EQ(tool->ToolType(), ToolType::PatternFromTools);
   EXPECT_EQ(PatternToolController::RecentMode(), PatternMode::Linear);
-  EXPECT_EQ(New(*tool)->OptionsImageConfiguration()->ImageKey, "transformMenu_3DLinearPattern");
+  EXPECT_EQ(New(*tool)->OptionsImageConfiguration()->ImageKey(), "transformMenu_3DLinearPattern");
   EXPECT_EQ(Hint(*tool), std::string(linear) + "Tools.Pattern.Linear.selectItemsToCreatePatternFrom");
   int states = 0;
   auto counted = handler->ToolStateChanged.Subscribe([&] { ++states; });
@@ -107,16 +107,16 @@ TEST_F(ScalePatternTest, ALinearPatternFollowsItsPhasesAndTheCircularModeItsWord
   Begin({MTToolKind::Pattern, ToolModality::Modal, ModelCore::MTToolRequest::kRecentMode});
   tool = Main<PatternToolController>();
   ASSERT_TRUE(tool);
-  auto flyout = std::dynamic_pointer_cast<Overlay::NewSideMenu::ModeSelectionSideMenuFlyoutViewModel>(
+  auto flyout = std::dynamic_pointer_cast<Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel>(
       Classic(*tool)->CreateToolModeSelectionAction()());
   ASSERT_TRUE(flyout);
-  EXPECT_EQ(flyout->Title(), "Overlay.TransformSubMenu.patternMode");
-  flyout->Choose(PatternMode::Circular);
+  EXPECT_EQ(flyout->ModeGroups()[0]->TitleOverride(), "Overlay.TransformSubMenu.patternMode");
+  Pick(*flyout, PatternMode::Circular);
   Settle();
   EXPECT_EQ(Tools()->MainTool()->Request().Mode, static_cast<std::int32_t>(PatternMode::Circular));
   EXPECT_EQ(Classic(*tool)->ToolMode(), Overlay::SideMenus::ToolModeValue(PatternMode::Circular));
   EXPECT_EQ(New(*tool)->OptionsSubLabel(), "Overlay.TransformSubMenu.PatternMode.circular");
-  EXPECT_EQ(New(*tool)->OptionsImageConfiguration()->ImageKey, "transformMenu_3DCircularPattern");
+  EXPECT_EQ(New(*tool)->OptionsImageConfiguration()->ImageKey(), "transformMenu_3DCircularPattern");
   EXPECT_EQ(PatternToolController::RecentMode(), PatternMode::Circular);
   EXPECT_EQ(Hint(*tool), "Tools.Pattern.Circular.infoBubbleTitle: Tools.Pattern.Circular.selectItemsToCreatePatternFrom");
   Classic(*tool)->PerformAction(F::Cancel);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <memory>
 #include <set>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
+#include "AppLogic/Overlay/NewSideMenu/Flyouts/ModeSelectionSideMenuFlyoutViewModel.h"
 #include "AppLogic/Overlay/OverlayViewModel.h"
 #include "AppLogic/Preferences/MockLocalApplicationSettings.h"
 #include "AppLogic/Preferences/UserPreferences.h"
@@ -100,5 +103,13 @@ protected:
   std::shared_ptr<Overlay::OverlayViewModel> overlay;
   std::shared_ptr<ToolHandler> handler;
 };
+
+// Picks the mode in the group of the flyout that lists it, as the flyout's list does.
+inline void Pick(Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel& flyout, Foundation::BoxedEnum value) {
+  for (const auto& group : flyout.ModeGroups())
+    for (const auto& mode : group->SelectableModes())
+      if (mode->Mode() == value) return group->SetCurrentMode(mode);
+  ADD_FAILURE() << "the flyout does not list " << value.GetFullName();
+}
 
 }  // namespace Korvane::ToolControllers::Testing
