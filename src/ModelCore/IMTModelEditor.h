@@ -68,6 +68,8 @@ public:
   virtual bool GetHiddenEdgesVisibility() const { return false; }
   // Keeps what the view shows beyond the design for the next launch.
   virtual void SaveUIState() {}
+  // Whether the overlay's current mode allows the orientation cube.
+  virtual void SetOrientationCubeVisibility(bool /*isVisible*/) {}
 
   Korvane::Event<bool> IsSectionViewEnabledChanged;
   Korvane::Event<bool, bool> CurvatureVisualizationChanged;  // enabled, horizontal

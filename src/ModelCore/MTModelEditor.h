@@ -88,6 +88,14 @@ public:
   // (the editor controller's, at start-up) takes them back.
   void SaveUIState() override;
   void RestoreUIState();
+  // Raises OrientationCubeVisibilityChanged on a change; the render panel shows or hides its cube.
+  void SetOrientationCubeVisibility(bool isVisible) override {
+    if (isVisible == _isOrientationCubeVisible) return;
+    _isOrientationCubeVisible = isVisible;
+    OrientationCubeVisibilityChanged.Raise(isVisible);
+  }
+  bool IsOrientationCubeVisible() const { return _isOrientationCubeVisible; }
+  Korvane::Event<bool> OrientationCubeVisibilityChanged;
 
   // What the editor works with now.
   bool IsKernelPreferenceEnabled(Preference preference) const;
@@ -139,6 +147,7 @@ private:
   std::shared_ptr<MTDrawingItemsHandler> _drawingItemsHandler = std::make_shared<MTDrawingItemsHandler>();
   bool _isSectionViewEnabled = false;
   bool _isGridLocked = false;
+  bool _isOrientationCubeVisible = true;  // UI thread
   std::optional<double> _gridStepMm;
   std::int32_t _defaultViewCount = 0;
   std::shared_ptr<MTViewState> _viewState = std::make_shared<MTViewState>();

@@ -101,8 +101,7 @@ void EditorPageViewModel::Construct(std::shared_ptr<ModelCore::IMTCommandStore> 
                                                        std::move(importFolderPicker), std::move(importFilePicker), _app);
 
   // 7.
-  _overlayVM = std::make_shared<Overlay::OverlayViewModel>(_app, self, self, self, _commandStore, _onboardingHandler,
-                                                         _infoBubbleVM);
+  _overlayVM = Overlay::OverlayViewModel::Create(self, _app, self, self, self, _commandStore, _onboardingHandler);
   _subscriptions.push_back(_overlayVM->UIConfigurationChanged.Subscribe([weak] {
     if (auto self = weak.lock()) self->UpdateMenuButtonEnabledStates();
   }));

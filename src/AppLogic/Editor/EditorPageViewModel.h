@@ -22,6 +22,7 @@
 #include "AppLogic/NonModals/ICommandSearchAwareNonModalManager.h"
 #include "AppLogic/Onboarding/OnboardingData.h"
 #include "AppLogic/Onboarding/OnboardingViewModel.h"
+#include "AppLogic/Overlay/IOverlayEditorPage.h"
 #include "AppLogic/Overlay/IPopOverManager.h"
 #include "AppLogic/Overlay/InfoBubble/InfoBubbleViewModel.h"
 #include "AppLogic/Overlay/Items/ModelingSidebarViewModel.h"
@@ -61,6 +62,7 @@ class EditorPageViewModel : public Foundation::BindableBase,
                             public NonModals::ICommandSearchAwareNonModalManager,
                             public Dialogs::IDialogManager,
                             public ImportExport::IImportEditorPage,
+                            public Overlay::IOverlayEditorPage,
                             public std::enable_shared_from_this<EditorPageViewModel> {
 public:
   using Point = Platform::AppModel::Point;
@@ -106,9 +108,9 @@ public:
   bool IsUserInteracting() const { return _isUserInteracting; }
   bool IsSectionViewTurnedOn() const { return _isSectionViewTurnedOn; }
   void SetIsSectionViewTurnedOn(bool value) { SetProperty(_isSectionViewTurnedOn, value, "IsSectionViewTurnedOn"); }
-  bool IsZebraTurnedOn() const { return _isZebraOn; }
+  bool IsZebraTurnedOn() const override { return _isZebraOn; }
   void SetIsZebraTurnedOn(bool value) { SetProperty(_isZebraOn, value, "IsZebraTurnedOn"); }
-  bool IsZebraDirectionHorizontal() const { return _isZebraHorizontal; }
+  bool IsZebraDirectionHorizontal() const override { return _isZebraHorizontal; }
   void SetIsZebraDirectionHorizontal(bool value) { SetProperty(_isZebraHorizontal, value, "IsZebraDirectionHorizontal"); }
   bool CanCreateVisualizationSnapshot() const { return _canCreateVisualizationSnapshot; }
   void SetCanCreateVisualizationSnapshot(bool value) {
@@ -140,14 +142,15 @@ public:
     return _snappingMenuViewModel;
   }
   const std::shared_ptr<ModelCore::IMTCommandStore>& CommandStore() const { return _commandStore; }
-  const std::shared_ptr<ModelCore::IMTEditorSettings>& EditorSettings() const { return _editorSettings; }
+  std::shared_ptr<ModelCore::IMTEditorSettings> EditorSettings() const override { return _editorSettings; }
   const std::shared_ptr<ImportExport::WorkspaceLoadingProgressTracker>& ProgressTracker() const { return _progressTracker; }
   const std::shared_ptr<ImportExport::Importer>& Importer() const { return _importer; }
   const std::shared_ptr<ImportExport::Exporter>& Exporter() const { return _exporter; }
   const std::shared_ptr<Overlay::OverlayViewModel>& OverlayVM() const { return _overlayVM; }
   const std::shared_ptr<Drawings::DrawingsOverlayViewModel>& DrawingsOverlayVM() const { return _drawingsOverlayVM; }
   const std::shared_ptr<Onboarding::OnboardingViewModel>& OnboardingVM() const { return _onboardingVM; }
-  const std::shared_ptr<Overlay::InfoBubble::InfoBubbleViewModel>& InfoBubbleVM() const { return _infoBubbleVM; }
+  std::shared_ptr<Overlay::InfoBubble::InfoBubbleViewModel> InfoBubbleVM() const override { return _infoBubbleVM; }
+  std::shared_ptr<Overlay::SideMenus::SideMenuViewModel> OnboardingSideMenuVM() const override { return _onboardingVM; }
   const std::shared_ptr<ProjectSidebar::DrawingsSidebarViewModel>& DrawingsSidebarMenuVM() const {
     return _drawingsSidebarMenuVM;
   }
@@ -198,7 +201,7 @@ public:
   void ShowPopOver(std::shared_ptr<Overlay::IPopoverViewModel> viewModel, Point position) override;
   void ShowPopOver(std::shared_ptr<Overlay::IPopoverViewModelWithPopoverDone> viewModel,
                    std::function<void()> popoverDoneAction, Point position) override;
-  void CloseCurrentPopover();
+  void CloseCurrentPopover() override;
   void TryShowSharingPopover();
   void TryHideSharingPopover();
   void Show(std::shared_ptr<Layout::INonModalViewModel> viewModel, std::optional<Point> initialOffset = std::nullopt) override;
@@ -232,7 +235,7 @@ public:
   void ToggleItemsMenu();
   void SetItemsSidebarIsOpen(bool newState);
   void ToggleProjectSidebar();
-  void SetUIAvailabilityForAreaSelection(bool isBeginning);
+  void SetUIAvailabilityForAreaSelection(bool isBeginning) override;
   void LoadImage(ImportFinishedCallback importFinishedCallback, std::string pngBase64, std::int32_t width,
                  std::int32_t height);
   void LoadDrawing(ImportFinishedCallback importFinishedCallback, std::string path, std::string originalFileName);

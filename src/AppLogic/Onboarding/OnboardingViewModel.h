@@ -4,16 +4,17 @@
 #include <memory>
 #include <optional>
 
-#include "AppLogic/Foundation/BindableBase.h"
 #include "AppLogic/Onboarding/OnboardingData.h"
+#include "AppLogic/Overlay/SideMenus/SideMenuViewModel.h"
 #include "ModelCore/IMTOnboardingHandler.h"
 #include "ModelCore/IMTSketchStateHandler.h"
 
 namespace Korvane::Onboarding {
 
-// The in-editor tutorial. This starting form records that a tutorial was started and with what;
-// driving the native onboarding handler, its side menu and its bubbles come with the in-editor onboarding.
-class OnboardingViewModel : public Foundation::BindableBase {
+// The in-editor tutorial, the classic side menu while it runs. This starting form records that a
+// tutorial was started and with what; driving the native onboarding handler, its menu's buttons
+// and its bubbles come with the in-editor onboarding.
+class OnboardingViewModel : public Overlay::SideMenus::SideMenuViewModel {
 public:
   OnboardingViewModel(std::shared_ptr<ModelCore::IMTOnboardingHandler> onboardingHandler,
                       std::shared_ptr<ModelCore::IMTSketchStateHandler> sketchStateHandler)

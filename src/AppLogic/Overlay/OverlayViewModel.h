@@ -1,13 +1,21 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "AppLogic/Dialogs/IDialogManager.h"
 #include "AppLogic/Layout/INonModalManager.h"
 #include "AppLogic/Overlay/IOverlayBase.h"
+#include "AppLogic/Overlay/IOverlayEditorPage.h"
+#include "AppLogic/Overlay/IOverlayUIProvider.h"
 #include "AppLogic/Overlay/IPopOverManager.h"
 #include "AppLogic/Overlay/InfoBubble/InfoBubbleViewModel.h"
+#include "AppLogic/Overlay/MainToolKind.h"
+#include "AppLogic/Overlay/NewSideMenu/AreaSelectionSideMenuViewModel.h"
+#include "AppLogic/Overlay/NewSideMenu/ISectionGroupViewModel.h"
 #include "AppLogic/Overlay/OverlayUIConfiguration.h"
+#include "AppLogic/Overlay/SideMenus/AreaSelectionSideFilterViewModel.h"
+#include "AppLogic/Overlay/SideMenus/SideMenuViewModel.h"
 #include "Core/Event.h"
 #include "ModelCore/IKorvaAppInterface.h"
 #include "ModelCore/IMTCommandStore.h"
@@ -16,58 +24,114 @@
 
 namespace Korvane::Overlay {
 
-// The modelling overlay. This starting form holds the overlay chrome (all of it), the properties
-// sidebar and the view switches it is told about; composing side menus,
-// sidebars and bubbles from the content providers comes with the overlay view model itself.
-class OverlayViewModel : public IOverlayBase {
+// The modelling overlay: composes what the overlay shows from its content providers (onboarding,
+// area selection, the main tool, the menus), in that order per slot, and mirrors the native
+// editor's state (undo and redo, area selection) into it. Made by Create; one per editor page,
+// owned by the editor page's view model. UI thread only.
+class OverlayViewModel : public IOverlayBase,
+                         public ModelCore::IUIToolsControllerDelegate,
+                         public std::enable_shared_from_this<OverlayViewModel> {
 public:
-  OverlayViewModel(std::shared_ptr<ModelCore::IKorvaAppInterface> app, std::weak_ptr<IPopOverManager> popOverManager,
-                   std::weak_ptr<Layout::INonModalManager> nonModalManager,
-                   std::weak_ptr<Dialogs::IDialogManager> dialogManager,
-                   std::shared_ptr<ModelCore::IMTCommandStore> commandStore,
-                   std::shared_ptr<ModelCore::IMTOnboardingHandler> onboardingHandler,
-                   std::shared_ptr<InfoBubble::InfoBubbleViewModel> infoBubbleViewModel = nullptr)
-      : _app(std::move(app)),
-        _popOverManager(std::move(popOverManager)),
-        _nonModalManager(std::move(nonModalManager)),
-        _dialogManager(std::move(dialogManager)),
-        _commandStore(std::move(commandStore)),
-        _onboardingHandler(std::move(onboardingHandler)),
-        _infoBubbleViewModel(std::move(infoBubbleViewModel)) {}
+  // The content while the in-editor tutorial runs: its menus, no chrome, no cube.
+  class OnboardingOverlayUIProvider : public IOverlayUIProvider {
+  public:
+    OnboardingOverlayUIProvider(std::weak_ptr<IOverlayEditorPage> editorPageVM,
+                                std::shared_ptr<ModelCore::IMTOnboardingHandler> onboardingHandler);
 
-  // The bubble panel is a floating panel of the editor while modelling is active.
-  void Reset() override {
-    if (auto manager = _nonModalManager.lock(); manager && _infoBubbleViewModel) manager->Hide(_infoBubbleViewModel);
-    _isActive = false;
-  }
-  void Init() override {
-    if (_isActive) return;
-    _isActive = true;
-    if (auto manager = _nonModalManager.lock(); manager && _infoBubbleViewModel) manager->Show(_infoBubbleViewModel);
-  }
-  bool IsActive() const { return _isActive; }
-  bool CanUndo() const override { return false; }
-  bool CanRedo() const override { return false; }
+    std::optional<bool> AllowsOrientationCube() const override { return false; }
+    std::shared_ptr<Layout::ISidebarViewModel> PropertiesSidebarViewModel() const override { return nullptr; }
+    std::shared_ptr<SideMenus::SideMenuViewModel> PrimarySideMenuViewModel() const override;
+    std::shared_ptr<SideMenus::SideMenuViewModel> SecondarySideMenuViewModel() const override {
+      return _secondarySideMenuViewModel;
+    }
+    std::optional<OverlayUIConfiguration> UIConfiguration() const override { return OverlayUIConfiguration::None; }
+    std::shared_ptr<InfoBubble::InstructionBubbleData> InstructionBubble() const override { return nullptr; }
+    std::shared_ptr<NewSideMenu::ISectionGroupViewModel> PrimaryNewSideMenuHeader() const { return _primaryHeader; }
+    std::shared_ptr<NewSideMenu::ISectionGroupViewModel> PrimaryNewSideMenuContent() const override {
+      return _primaryContent;
+    }
+    std::shared_ptr<NewSideMenu::ISectionGroupViewModel> PrimaryNewSideMenuFooter() const override {
+      return _primaryFooter;
+    }
+    std::shared_ptr<NewSideMenu::ISectionGroupViewModel> SecondaryNewSideMenuHeader() const override {
+      return _secondaryHeader;
+    }
+    std::shared_ptr<NewSideMenu::ISectionGroupViewModel> SecondaryNewSideMenuContent() const override {
+      return _secondaryContent;
+    }
+    std::shared_ptr<NewSideMenu::ISectionGroupViewModel> SecondaryNewSideMenuFooter() const override {
+      return _secondaryFooter;
+    }
 
+  private:
+    std::shared_ptr<SideMenus::EmptyMenuViewModel> _secondarySideMenuViewModel;
+    std::weak_ptr<IOverlayEditorPage> _editorPageVM;
+    std::shared_ptr<NewSideMenu::ISectionGroupViewModel> _primaryHeader, _primaryContent, _primaryFooter;
+    std::shared_ptr<NewSideMenu::ISectionGroupViewModel> _secondaryHeader, _secondaryContent, _secondaryFooter;
+  };
+
+  static std::shared_ptr<OverlayViewModel> Create(std::weak_ptr<IOverlayEditorPage> editorPageVM,
+                                                  std::shared_ptr<ModelCore::IKorvaAppInterface> app,
+                                                  std::weak_ptr<IPopOverManager> popOverManager,
+                                                  std::weak_ptr<Layout::INonModalManager> nonModalManager,
+                                                  std::weak_ptr<Dialogs::IDialogManager> dialogManager,
+                                                  std::shared_ptr<ModelCore::IMTCommandStore> commandStore,
+                                                  std::shared_ptr<ModelCore::IMTOnboardingHandler> onboardingHandler);
+
+  // ---- IOverlayBase ----
+  // Ends a period of activity: the bubble panel goes.
+  void Reset() override;
+  // Begins one; repeated calls are harmless.
+  void Init() override;
+  // Forced off while the chrome hides the undo and redo buttons.
+  bool CanUndo() const override;
+  bool CanRedo() const override;
   std::shared_ptr<Layout::ISidebarViewModel> PropertiesSidebarVM() const override { return _propertiesSidebarVM; }
+  // Composed by UpdateUI, which replaces what is set here.
   void SetPropertiesSidebarVM(std::shared_ptr<Layout::ISidebarViewModel> value) {
     SetProperty(_propertiesSidebarVM, std::move(value), "PropertiesSidebarVM");
   }
-
   // The editor's bubble queue.
-  const std::shared_ptr<InfoBubble::InfoBubbleViewModel>& InfoBubbleViewModel() const { return _infoBubbleViewModel; }
+  std::shared_ptr<InfoBubble::InfoBubbleViewModel> InfoBubbleViewModel() const { return _infoBubbleViewModel; }
 
+  // ---- IUIToolsControllerDelegate: Return and Escape during a tool go to the primary menu ----
+  void DidHitReturn() override;
+  void DidHitEscape() override;
+
+  void Dispose() {}
+
+  bool IsActive() const { return _isInitialized; }
+  std::shared_ptr<IOverlayEditorPage> EditorPageViewModel() const { return _editorPageVM.lock(); }
+  const std::shared_ptr<ModelCore::IMTModelEditor>& ModelEditor() const { return _modelEditor; }
+  const std::shared_ptr<ModelCore::IMTCommandStore>& CommandStore() const { return _commandStore; }
   // The editor page's services, which the tool controllers use too.
   std::shared_ptr<IPopOverManager> PopOverManager() const { return _popOverManager.lock(); }
   std::shared_ptr<Layout::INonModalManager> NonModalManager() const { return _nonModalManager.lock(); }
   std::shared_ptr<Dialogs::IDialogManager> DialogManager() const { return _dialogManager.lock(); }
 
+  // The tool handler sits above the overlay: it hands itself in as the provider of the main tool's
+  // answers (its own empty menu while no main tool runs), and tells of each change of the main tool.
+  void SetToolProvider(const std::shared_ptr<IOverlayUIProvider>& toolProvider);
+  void OnToolChanged(MainToolKind mainTool);
+
+  // The overlay's slots, as composed by UpdateUI.
+  const std::shared_ptr<SideMenus::SideMenuViewModel>& PrimarySideMenuVM() const { return _primarySideMenuVM; }
+  const std::shared_ptr<SideMenus::SideMenuViewModel>& SecondarySideMenuVM() const { return _secondarySideMenuVM; }
+  const std::shared_ptr<NewSideMenu::ISectionGroupViewModel>& PrimaryNewSideMenuHeader() const { return _primaryNewSideMenuHeader; }
+  const std::shared_ptr<NewSideMenu::ISectionGroupViewModel>& PrimaryNewSideMenuContent() const { return _primaryNewSideMenuContent; }
+  const std::shared_ptr<NewSideMenu::ISectionGroupViewModel>& PrimaryNewSideMenuFooter() const { return _primaryNewSideMenuFooter; }
+  const std::shared_ptr<NewSideMenu::ISectionGroupViewModel>& SecondaryNewSideMenuHeader() const { return _secondaryNewSideMenuHeader; }
+  const std::shared_ptr<NewSideMenu::ISectionGroupViewModel>& SecondaryNewSideMenuContent() const { return _secondaryNewSideMenuContent; }
+  const std::shared_ptr<NewSideMenu::ISectionGroupViewModel>& SecondaryNewSideMenuFooter() const { return _secondaryNewSideMenuFooter; }
+  // What the last update asked of the component's orientation cube.
+  bool IsOrientationCubeAllowed() const { return _isOrientationCubeAllowed; }
+
   OverlayUIConfiguration UIConfiguration() const { return _uiConfiguration; }
-  void SetUIConfiguration(OverlayUIConfiguration value) {
-    if (value == _uiConfiguration) return;
-    _uiConfiguration = value;
-    UIConfigurationChanged.Raise();
-  }
+  void SetUIConfiguration(OverlayUIConfiguration value);
+
+  // The in-editor tutorial's menus replace everything else while it runs.
+  bool IsOnboardingActive() const { return _onboardingOverlayUIProvider != nullptr; }
+  void SetIsOnboardingActive(bool active);
 
   ModelCore::SideMenuLabelVisibilityMode SideMenuLabelVisibility() const { return _sideMenuLabelVisibility; }
   void SetSideMenuLabelVisibility(ModelCore::SideMenuLabelVisibilityMode value) {
@@ -75,6 +139,8 @@ public:
   }
   bool IsNewSideMenuVisible() const { return _isNewSideMenuVisible; }
   void SetIsNewSideMenuVisible(bool value) { SetProperty(_isNewSideMenuVisible, value, "IsNewSideMenuVisible"); }
+
+  void SetAreaSelectionFilter(ModelCore::AreaSelectionFilter filter);
 
   void HandleIsSectionViewEnabledChanged(bool isEnabled) { _isSectionViewEnabled = isEnabled; }
   void HandleCurvatureVisualizationChanged(bool isEnabled, bool isHorizontal) {
@@ -85,25 +151,74 @@ public:
   bool IsZebraEnabled() const { return _isZebraEnabled; }
   bool IsZebraHorizontal() const { return _isZebraHorizontal; }
 
-  // Any of the overlay's answers may have changed.
+  // Recomposes every slot from the providers; views hear only of real changes.
+  void UpdateUI();
+
+  // UIConfiguration changed.
   Event<> UIConfigurationChanged;
 
 private:
+  OverlayViewModel(std::weak_ptr<IOverlayEditorPage> editorPageVM, std::shared_ptr<ModelCore::IKorvaAppInterface> app,
+                   std::weak_ptr<IPopOverManager> popOverManager, std::weak_ptr<Layout::INonModalManager> nonModalManager,
+                   std::weak_ptr<Dialogs::IDialogManager> dialogManager,
+                   std::shared_ptr<ModelCore::IMTCommandStore> commandStore,
+                   std::shared_ptr<ModelCore::IMTOnboardingHandler> onboardingHandler);
+  void Construct();
+  void SubscribeToEvents();
+
+  void SetCanUndo(bool value);
+  void SetCanRedo(bool value);
+  void SetPrimarySideMenuVM(std::shared_ptr<SideMenus::SideMenuViewModel> value);
+  void SetSecondarySideMenuVM(std::shared_ptr<SideMenus::SideMenuViewModel> value);
+  void SetPrimaryNewSideMenuContent(std::shared_ptr<NewSideMenu::ISectionGroupViewModel> value);
+
+  // The main tool's answers, where its controller offers them.
+  std::shared_ptr<IOverlayUIProvider> MainToolProvider() const;
+  void ApplyToolChange();
+  void OnAreaSelectionStateChanged(const std::optional<ModelCore::MTAreaSelectionHandlerState>& state);
+  void OnShortcutsChanged();
+
+  // Fields in the designed order.
+  OverlayUIConfiguration _uiConfiguration = OverlayUIConfiguration::AllVisible;
+  bool _canUndo = false;
   std::shared_ptr<ModelCore::IKorvaAppInterface> _app;
   std::weak_ptr<IPopOverManager> _popOverManager;
   std::weak_ptr<Layout::INonModalManager> _nonModalManager;
   std::weak_ptr<Dialogs::IDialogManager> _dialogManager;
-  std::shared_ptr<ModelCore::IMTCommandStore> _commandStore;
   std::shared_ptr<ModelCore::IMTOnboardingHandler> _onboardingHandler;
-  std::shared_ptr<InfoBubble::InfoBubbleViewModel> _infoBubbleViewModel;
+  bool _canRedo = false;
   std::shared_ptr<Layout::ISidebarViewModel> _propertiesSidebarVM;
-  OverlayUIConfiguration _uiConfiguration = OverlayUIConfiguration::AllVisible;
-  ModelCore::SideMenuLabelVisibilityMode _sideMenuLabelVisibility = ModelCore::SideMenuLabelVisibilityMode::Always;
+  std::shared_ptr<SideMenus::SideMenuViewModel> _primarySideMenuVM;
+  std::shared_ptr<SideMenus::SideMenuViewModel> _secondarySideMenuVM;
+  std::shared_ptr<SideMenus::AreaSelectionSideFilterViewModel> _areaSelectionViewModel;
+  std::shared_ptr<NewSideMenu::AreaSelectionSideMenuViewModel> _areaSelectionSideMenuViewModel;
+  std::shared_ptr<OnboardingOverlayUIProvider> _onboardingOverlayUIProvider;
   bool _isNewSideMenuVisible = false;
-  bool _isActive = false;
+  std::shared_ptr<NewSideMenu::ISectionGroupViewModel> _primaryNewSideMenuHeader;
+  std::shared_ptr<NewSideMenu::ISectionGroupViewModel> _primaryNewSideMenuContent;
+  std::shared_ptr<NewSideMenu::ISectionGroupViewModel> _primaryNewSideMenuFooter;
+  std::shared_ptr<NewSideMenu::ISectionGroupViewModel> _secondaryNewSideMenuHeader;
+  std::shared_ptr<NewSideMenu::ISectionGroupViewModel> _secondaryNewSideMenuContent;
+  std::shared_ptr<NewSideMenu::ISectionGroupViewModel> _secondaryNewSideMenuFooter;
+  bool _isInitialized = false;
+  ModelCore::SideMenuLabelVisibilityMode _sideMenuLabelVisibility = ModelCore::SideMenuLabelVisibilityMode::Always;
+  std::shared_ptr<ModelCore::IMTModelEditor> _modelEditor;
+  // The editor page owns the tool handler as it owns this overlay.
+  std::weak_ptr<IOverlayUIProvider> _toolProvider;
+  MainToolKind _mainToolKind = MainToolKind::None;
+  std::shared_ptr<ModelCore::IMTCommandStore> _commandStore;
+  // The editor page's view model owns this overlay: held weakly.
+  std::weak_ptr<IOverlayEditorPage> _editorPageVM;
+  std::shared_ptr<InfoBubble::InfoBubbleViewModel> _infoBubbleViewModel;
+  bool _isOrientationCubeAllowed = true;
   bool _isSectionViewEnabled = false;
   bool _isZebraEnabled = false;
   bool _isZebraHorizontal = false;
+
+  Subscription _undoRedoStateChanged;
+  Subscription _shortcutsChanged;
+  Subscription _areaSelectionStateChanged;
+  Subscription _toolUIConfigurationChanged;
 };
 
 }  // namespace Korvane::Overlay

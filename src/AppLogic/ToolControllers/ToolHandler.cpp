@@ -56,6 +56,7 @@ std::shared_ptr<ToolHandler> ToolHandler::Create(std::shared_ptr<ModelCore::IMTE
     if (auto self = weak.lock()) self->OnWorkspaceLoaded();
   });
   handler->_toolsController->SetToolsHandlerDelegate(handler);
+  if (overlayVM) overlayVM->SetToolProvider(handler);
   return handler;
 }
 
@@ -303,6 +304,16 @@ std::shared_ptr<Overlay::NewSideMenu::ISectionGroupViewModel> ToolHandler::Secon
 
 // ---- slots ----
 
+Overlay::MainToolKind ToolHandler::MainToolKind() const {
+  if (!_mainToolController) return Overlay::MainToolKind::None;
+  switch (_mainToolController->ToolType()) {
+    case ToolType::Default: return Overlay::MainToolKind::Default;
+    case ToolType::Visualization: return Overlay::MainToolKind::Visualization;
+    case ToolType::DrawingExport: return Overlay::MainToolKind::DrawingExport;
+    default: return Overlay::MainToolKind::Other;
+  }
+}
+
 void ToolHandler::SetMainToolController(std::shared_ptr<ToolControllerBase> controller) {
   // Held here until the setter returns, also when the old controller ended its own tool.
   auto previous = _mainToolController;
@@ -313,6 +324,7 @@ void ToolHandler::SetMainToolController(std::shared_ptr<ToolControllerBase> cont
   _mainToolController = controller;
   if (controller) controller->BeginTool();
   ToolChanged.Raise();
+  if (auto overlay = _overlayVM.lock()) overlay->OnToolChanged(MainToolKind());
   // A controller that ended itself inside its BeginTool is no longer the main tool.
   if (controller && _mainToolController == controller) {
     std::weak_ptr<ToolHandler> weak = weak_from_this();

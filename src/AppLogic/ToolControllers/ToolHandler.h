@@ -10,6 +10,7 @@
 #include "AppLogic/Layout/INonModalManager.h"
 #include "AppLogic/Overlay/IOverlayUIProvider.h"
 #include "AppLogic/Overlay/IPopOverManager.h"
+#include "AppLogic/Overlay/MainToolKind.h"
 #include "AppLogic/Overlay/IUserNotifications.h"
 #include "AppLogic/Overlay/SideMenus/SideMenuViewModel.h"
 #include "AppLogic/ToolControllers/DrawingsOperations.h"
@@ -186,6 +187,7 @@ private:
   void SetSideToolController(std::shared_ptr<ToolControllerBase> controller);
   void Install(std::shared_ptr<ToolControllerBase> controller);
   void SetHasSideToolMadeChanges(bool value);
+  Overlay::MainToolKind MainToolKind() const;
   void OnWorkspaceLoaded() { _groupsToolController.reset(); }
   // The modelling tools have no controller of their own yet: they are dismissed as they begin.
   void DismissUncontrolledTool(const char* tool, ModelCore::ToolModality modality);

@@ -125,6 +125,9 @@ TEST_F(EditorEndToEndTest, AStepDesignOpensMeshedTakesAnImportAndLeavesItsThumbn
   controller->WaitIdleForTesting();
   dispatcher->RunUntilIdle();
   EXPECT_EQ(results, std::vector<Foundation::ImportResult>{Foundation::ImportResult::Success});
+  // The import is a step of the design's history: the title bar's undo comes on.
+  EXPECT_TRUE(vm->ActiveOverlayVM()->CanUndo());
+  EXPECT_FALSE(vm->ActiveOverlayVM()->CanRedo());
   dispatcher->AdvanceBy(EditorPageViewModel::kProjectChangeCheckIntervalMsec);
   EXPECT_GT(storage->GetProject(*id)->LastTouchedAt().ToUnixMilliseconds(), 1000);
   // The import's Model flag (2), with the default view's UIState (1) it may carry.

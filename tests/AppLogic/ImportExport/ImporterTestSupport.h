@@ -79,7 +79,7 @@ inline std::shared_ptr<ToolControllers::ToolHandler> MakeToolHandler(
   auto editor = std::make_shared<Korvane::Testing::FakeEditorController>();
   modelEditor->SetToolsController(std::move(tools));
   editor->ModelEditor = modelEditor;
-  auto overlay = std::make_shared<Overlay::OverlayViewModel>(nullptr, std::weak_ptr<Overlay::IPopOverManager>(),
+  auto overlay = Overlay::OverlayViewModel::Create(std::weak_ptr<Overlay::IOverlayEditorPage>(), nullptr, std::weak_ptr<Overlay::IPopOverManager>(),
                                                              std::weak_ptr<Layout::INonModalManager>(), dialogs,
                                                              nullptr, nullptr);
   return ToolControllers::ToolHandler::Create(editor, overlay, nullptr);

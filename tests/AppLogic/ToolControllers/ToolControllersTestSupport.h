@@ -84,7 +84,7 @@ protected:
   void SetUp() override {
     Preferences::UserPreferences::SetLocalSettings(std::make_shared<Preferences::MockLocalApplicationSettings>());
     editor->ModelEditor->SetToolsController(editor->Tools);
-    overlay = std::make_shared<Overlay::OverlayViewModel>(nullptr, std::weak_ptr<Overlay::IPopOverManager>(),
+    overlay = Overlay::OverlayViewModel::Create(std::weak_ptr<Overlay::IOverlayEditorPage>(), nullptr, std::weak_ptr<Overlay::IPopOverManager>(),
                                                           std::weak_ptr<Layout::INonModalManager>(),
                                                           dialogs, commandStore,
                                                           nullptr);

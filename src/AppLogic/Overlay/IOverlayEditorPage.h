@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "AppLogic/Overlay/InfoBubble/InfoBubbleViewModel.h"
+#include "AppLogic/Overlay/SideMenus/SideMenuViewModel.h"
+#include "ModelCore/EditorType.h"
+#include "ModelCore/IMTEditorSettings.h"
+
+namespace Korvane::Overlay {
+
+// The editor page's view model as its modelling overlay sees it: the overlay's owner, which the
+// overlay cannot name.
+class IOverlayEditorPage {
+public:
+  virtual ~IOverlayEditorPage() = default;
+
+  virtual ModelCore::EditorType ActiveEditor() const = 0;
+  virtual std::shared_ptr<InfoBubble::InfoBubbleViewModel> InfoBubbleVM() const = 0;
+  virtual std::shared_ptr<ModelCore::IMTEditorSettings> EditorSettings() const = 0;
+  // The in-editor tutorial's classic menu.
+  virtual std::shared_ptr<SideMenus::SideMenuViewModel> OnboardingSideMenuVM() const = 0;
+  virtual bool IsZebraTurnedOn() const = 0;
+  virtual bool IsZebraDirectionHorizontal() const = 0;
+  // A pen area selection with several filters takes the page's other controls out of use.
+  virtual void SetUIAvailabilityForAreaSelection(bool isBeginning) = 0;
+  virtual void CloseCurrentPopover() = 0;
+};
+
+}  // namespace Korvane::Overlay

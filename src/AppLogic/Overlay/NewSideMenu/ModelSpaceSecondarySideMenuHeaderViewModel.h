@@ -1,0 +1,15 @@
+#pragma once
+
+#include "AppLogic/Overlay/NewSideMenu/ISectionGroupViewModel.h"
+
+namespace Korvane::Overlay::NewSideMenu {
+
+// The new side menu's secondary header in the modelling space. This starting form has no sections; its
+// items come with the model-space side menu.
+class ModelSpaceSecondarySideMenuHeaderViewModel : public ISectionGroupViewModel {
+public:
+  void Activated() override {}
+  void Dispose() {}
+};
+
+}  // namespace Korvane::Overlay::NewSideMenu

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Korvane::Overlay::SideMenus {
+
+// The buttons of the classic main menu and its sub-menus, by their designed values.
+enum class MainMenuButtonType : std::int32_t { Sketch = 0, Add = 1, Transform = 2, Tools = 3, Measurements = 4 };
+enum class AddMenuButtonType : std::int32_t {
+  Close = 0,
+  ConstructionAxis = 1,
+  ConstructionPlane = 2,
+  Image = 3,
+  Text = 4,
+  File = 5,
+};
+enum class TransformMenuButtonType : std::int32_t {
+  Close = 0,
+  MoveRotate = 1,
+  Scale = 2,
+  Translate = 3,
+  Pattern = 4,
+  RotateAroundAxis = 5,
+  Align = 6,
+  Mirror = 7,
+};
+enum class ToolsMenuButtonType : std::int32_t {
+  Close = 0,
+  FaceOffset = 1,
+  FilletChamfer = 2,
+  Extrude = 3,
+  Shell = 4,
+  Loft = 5,
+  Union = 6,
+  Subtract = 7,
+  Intersect = 8,
+  Split = 9,
+  Revolve = 10,
+  Sweep = 11,
+  ReplaceFace = 12,
+  Offset = 13,
+  Project = 14,
+  Visualization = 15,
+};
+
+}  // namespace Korvane::Overlay::SideMenus

@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "AppLogic/Layout/NonModalData.h"
+#include "AppLogic/Overlay/NewSideMenu/EmptySideMenuViewModel.h"
+#include "AppLogic/Overlay/OverlayViewModel.h"
+#include "AppLogic/ToolControllers/ToolHandler.h"
+#include "ModelCore/KorvaAppInterface.h"
+#include "ModelCore/MTCommandStore.h"
+#include "ModelCore/MTDesignDocument.h"
+#include "ModelCore/MTEditorController.h"
+#include "ModelCore/MTKorvaAppConfig.h"
+#include "ModelCore/MTModelEditor.h"
+#include "ModelCore/MTProjectVersion.h"
+#include "ModelCore/MTShapeOperations.h"
+#include "TestSupport/CadFixtures.h"
+#include "tests/ModelCore/ModelCoreTestEnvironment.h"
+
+namespace Korvane::Overlay {
+namespace {
+
+namespace fs = std::filesystem;
+using ModelCore::AreaSelectionFilter;
+using ModelCore::AreaSelectionInputDevice;
+using ModelCore::CommandType;
+
+// A classic menu that records what the overlay tells it.
+struct RecordingMenu : SideMenus::SideMenuViewModel {
+  explicit RecordingMenu(std::string name, std::vector<std::string>* heard) : name(std::move(name)), heard(heard) {}
+  void Activate() override { heard->push_back("activate " + name); }
+  void Deactivate() override { heard->push_back("deactivate " + name); }
+  void ReturnPressed() override { heard->push_back("return " + name); }
+  void EscapePressed() override { heard->push_back("escape " + name); }
+  std::string name;
+  std::vector<std::string>* heard;
+};
+
+struct Group : NewSideMenu::ISectionGroupViewModel {
+  void Activated() override { ++activations; }
+  int activations = 0;
+};
+
+// A tool controller that answers for the overlay as it is told.
+struct ProviderTool : ToolControllers::ToolControllerBase {
+  explicit ProviderTool(std::weak_ptr<ToolControllers::ToolHandler> handler)
+      : ToolControllerBase(nullptr, std::move(handler), ToolControllers::ToolType::Measure, nullptr,
+                           ModelCore::ToolModality::Modal) {}
+  std::optional<bool> AllowsOrientationCube() const override { return cube; }
+  std::shared_ptr<Layout::ISidebarViewModel> PropertiesSidebarViewModel() const override { return nullptr; }
+  std::shared_ptr<SideMenus::SideMenuViewModel> PrimarySideMenuViewModel() const override { return primary; }
+  std::shared_ptr<SideMenus::SideMenuViewModel> SecondarySideMenuViewModel() const override { return secondary; }
+  std::optional<OverlayUIConfiguration> UIConfiguration() const override { return configuration; }
+  std::shared_ptr<InfoBubble::InstructionBubbleData> InstructionBubble() const override { return instruction; }
+  std::shared_ptr<NewSideMenu::ISectionGroupViewModel> PrimaryNewSideMenuContent() const override { return content; }
+  std::shared_ptr<NewSideMenu::ISectionGroupViewModel> PrimaryNewSideMenuFooter() const override { return footer; }
+  std::shared_ptr<NewSideMenu::ISectionGroupViewModel> SecondaryNewSideMenuHeader() const override { return nullptr; }
+  std::shared_ptr<NewSideMenu::ISectionGroupViewModel> SecondaryNewSideMenuContent() const override { return nullptr; }
+  std::shared_ptr<NewSideMenu::ISectionGroupViewModel> SecondaryNewSideMenuFooter() const override { return nullptr; }
+
+  std::optional<bool> cube;
+  std::shared_ptr<SideMenus::SideMenuViewModel> primary, secondary;
+  std::optional<OverlayUIConfiguration> configuration;
+  std::shared_ptr<InfoBubble::InstructionBubbleData> instruction;
+  std::shared_ptr<NewSideMenu::ISectionGroupViewModel> content, footer;
+};
+
+// The editor page as the overlay sees it, with its floating panels counted.
+struct FakeEditorPage : IOverlayEditorPage, Layout::INonModalManager, Dialogs::IDialogManager {
+  ModelCore::EditorType ActiveEditor() const override { return ModelCore::EditorType::Model; }
+  std::shared_ptr<InfoBubble::InfoBubbleViewModel> InfoBubbleVM() const override { return bubbles; }
+  std::shared_ptr<ModelCore::IMTEditorSettings> EditorSettings() const override { return nullptr; }
+  std::shared_ptr<SideMenus::SideMenuViewModel> OnboardingSideMenuVM() const override { return onboardingMenu; }
+  bool IsZebraTurnedOn() const override { return false; }
+  bool IsZebraDirectionHorizontal() const override { return false; }
+  void SetUIAvailabilityForAreaSelection(bool isBeginning) override {
+    calls.push_back(std::string("area selection ") + (isBeginning ? "begins" : "ends"));
+  }
+  void CloseCurrentPopover() override { calls.push_back("close popover"); }
+
+  void Show(std::shared_ptr<Layout::INonModalViewModel> viewModel, std::optional<Platform::AppModel::Point>) override {
+    calls.push_back("show");
+    shown.push_back(viewModel);
+  }
+  void Hide(const std::shared_ptr<Layout::INonModalViewModel>& viewModel) override {
+    calls.push_back("hide");
+    std::erase(shown, viewModel);
+  }
+  bool IsShown(const std::shared_ptr<Layout::INonModalViewModel>& viewModel) const override {
+    return std::find(shown.begin(), shown.end(), viewModel) != shown.end();
+  }
+  Event<Layout::NonModalDataCollection&, const UI::Controls::VectorChangedEventArgs&>& Changed() override { return changed; }
+  void OpenDialog(std::shared_ptr<Dialogs::IDialogViewModel>) override { calls.push_back("dialog"); }
+
+  std::shared_ptr<InfoBubble::InfoBubbleViewModel> bubbles = std::make_shared<InfoBubble::InfoBubbleViewModel>();
+  std::shared_ptr<SideMenus::SideMenuViewModel> onboardingMenu;
+  std::vector<std::string> calls;
+  std::vector<std::shared_ptr<Layout::INonModalViewModel>> shown;
+  Event<Layout::NonModalDataCollection&, const UI::Controls::VectorChangedEventArgs&> changed;
+};
+
+// The overlay over the stand-in's own editor controller, model editor and command store, with a
+// design of two boxes opened from its file.
+class OverlayViewModelTest : public ModelCoreTest {
+protected:
+  void SetUp() override {
+    ModelCoreTest::SetUp();
+    ModelCore::MTAsyncQueue::InitUIDispatcher();
+    ModelCore::Localization::LoadLocalizedStrings(ModelCore::LocalizationAdminOption::None);
+    app = ModelCore::MTKorvaAppEntryPoint::GetKorvaAppInterface();
+    controller = std::dynamic_pointer_cast<ModelCore::MTEditorController>(app->GetEditorController());
+    modelEditor = std::dynamic_pointer_cast<ModelCore::MTModelEditor>(controller->GetModelEditor());
+    store = std::dynamic_pointer_cast<ModelCore::MTCommandStore>(ModelCore::MTKorvaAppConfig::GetInstance()->GetCommandStore());
+    controller->SetDesignFeed([this](const Handle(TDocStd_Document)& document) -> std::function<void()> {
+      auto seen = document.IsNull() ? std::vector<ModelCore::MTBodyId>{} : ModelCore::DesignBodyIds(document);
+      return [this, seen] { bodies = seen; };
+    });
+    page->onboardingMenu = std::make_shared<RecordingMenu>("onboarding", &heard);
+    overlay = OverlayViewModel::Create(page, app, std::weak_ptr<IPopOverManager>(), page, page, store, nullptr);
+    // The editor makes the tool handler once it has made the overlay.
+    handler = ToolControllers::ToolHandler::Create(controller, overlay, store);
+    _notified = overlay->PropertyChanged.Subscribe([this](const std::string& name) { ++notified[name]; });
+    _cube = modelEditor->OrientationCubeVisibilityChanged.Subscribe([this](bool visible) {
+      heard.push_back(visible ? "cube shown" : "cube hidden");
+    });
+  }
+  void TearDown() override {
+    _cube.Reset();
+    _notified.Reset();
+    handler.reset();
+    overlay.reset();
+    ASSERT_TRUE(ModelCore::MTKorvaAppEntryPoint::Shutdown(std::chrono::seconds(60)));
+    controller.reset();
+    modelEditor.reset();
+    ModelCoreTest::TearDown();
+  }
+
+  void Settle() {
+    do controller->WaitIdleForTesting();
+    while (_dispatcher->RunUntilIdle() > 0);
+  }
+
+  void OpenTwoBoxes() {
+    const fs::path folder = _home->Path() / "workspaces" / "d" / "project";
+    fs::create_directories(folder);
+    const auto doc = CadFixtures::MakeTwoRoots();
+    ASSERT_TRUE(ModelCore::MTDesignDocument::Write(
+        folder / ModelCore::MTProjectVersion::kDocumentFileName, doc,
+        ModelCore::MTProjectVersion::GetRawProjectVersionOfProjectLoadedInMode(ModelCore::ProjectMode::Stable)));
+    CadFixtures::Close(doc);
+    controller->OpenProject(folder, ModelCore::ProjectMode::Stable);
+    Settle();
+  }
+
+  std::shared_ptr<ProviderTool> InstallTool() {
+    auto tool = std::make_shared<ProviderTool>(handler);
+    handler->SetMainToolForTesting(tool);
+    return tool;
+  }
+  void EndTool() { handler->SetMainToolForTesting(nullptr); }
+
+  std::string UndoRedo() const {
+    return std::string(overlay->CanUndo() ? "undo" : "-") + " " + (overlay->CanRedo() ? "redo" : "-");
+  }
+
+  std::shared_ptr<FakeEditorPage> page = std::make_shared<FakeEditorPage>();
+  std::shared_ptr<ModelCore::IKorvaAppInterface> app;
+  std::shared_ptr<ModelCore::MTEditorController> controller;
+  std::shared_ptr<ModelCore::MTModelEditor> modelEditor;
+  std::shared_ptr<ModelCore::MTCommandStore> store;
+  std::shared_ptr<OverlayViewModel> overlay;
+  std::shared_ptr<ToolControllers::ToolHandler> handler;
+  std::map<std::string, int> notified;
+  std::vector<std::string> heard;
+  std::vector<ModelCore::MTBodyId> bodies;
+
+private:
+  Subscription _notified, _cube;
+};
+
+// The title bar's undo and redo follow the open design's history, each change notified once, and
+// are off while the running tool hides the buttons; its end notifies them again.
+TEST_F(OverlayViewModelTest, UndoAndRedoFollowTheDesignAndTheChrome) {
+  overlay->Init();
+  OpenTwoBoxes();
+  auto selection = modelEditor->GetSelection();
+  struct Row {
+    const char* name;
+    std::function<void()> act;
+    std::string undoRedo;
+    int canUndoNotified, canRedoNotified;
+  };
+  std::shared_ptr<ProviderTool> tool;
+  const std::vector<Row> rows = {
+      {"Opened", [] {}, "- -", 0, 0},
+      {"Deleted", [&] {
+         selection->Select({{bodies.at(0), ModelCore::MTBodyPartKind::Body, 0}});
+         store->PerformActionOfCommand(CommandType::CommandType_Delete);
+         Settle();
+       }, "undo -", 1, 0},
+      {"ToolHidesTheChrome", [&] {
+         tool = InstallTool();
+         tool->configuration = OverlayUIConfiguration::None;
+         tool->UIConfigurationChanged.Raise();
+       }, "- -", 1, 1},
+      {"ToolEnds", [&] { EndTool(); }, "undo -", 1, 1},
+      {"Undone", [&] { store->PerformActionOfCommand(CommandType::CommandType_Undo); Settle(); }, "- redo", 1, 1},
+      {"Redone", [&] { store->PerformActionOfCommand(CommandType::CommandType_Redo); Settle(); }, "undo -", 1, 1},
+      {"ToolWithoutOpinion", [&] { InstallTool(); }, "undo -", 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    notified.clear();
+    row.act();
+    EXPECT_EQ(UndoRedo(), row.undoRedo);
+    EXPECT_EQ(notified["CanUndo"], row.canUndoNotified);
+    EXPECT_EQ(notified["CanRedo"], row.canRedoNotified);
+  }
+}
+
+// Each slot takes the first answer of onboarding, area selection, the main tool and the last
+// resort, in that order; views hear only of slots that changed, and the cube follows each update.
+TEST_F(OverlayViewModelTest, EachSlotTakesTheFirstProvidersAnswer) {
+  overlay->Init();
+  auto toolMenu = std::make_shared<RecordingMenu>("tool", &heard);
+  auto toolSecondary = std::make_shared<RecordingMenu>("secondary", &heard);
+  auto toolContent = std::make_shared<Group>(), toolFooter = std::make_shared<Group>();
+  std::shared_ptr<ProviderTool> tool;
+  auto pen = [&](std::vector<AreaSelectionFilter> filters) {
+    modelEditor->AreaSelection()->StateChanged.Raise(
+        ModelCore::MTAreaSelectionHandlerState{filters, filters.front(), AreaSelectionInputDevice::Pen, {}});
+  };
+  auto menuName = [&]() -> std::string {
+    const auto& menu = overlay->PrimarySideMenuVM();
+    if (!menu) return "none";
+    if (auto recording = std::dynamic_pointer_cast<RecordingMenu>(menu)) return recording->name;
+    if (std::dynamic_pointer_cast<SideMenus::AreaSelectionSideFilterViewModel>(menu)) return "filters";
+    if (std::dynamic_pointer_cast<SideMenus::EmptyMenuViewModel>(menu)) return "empty";
+    return "other";
+  };
+  auto contentName = [&]() -> std::string {
+    const auto& content = overlay->PrimaryNewSideMenuContent();
+    if (!content) return "none";
+    if (content == toolContent) return "tool";
+    if (std::dynamic_pointer_cast<NewSideMenu::AreaSelectionSideMenuViewModel>(content)) return "filters";
+    if (std::dynamic_pointer_cast<NewSideMenu::EmptySideMenuViewModel>(content)) return "empty";
+    return "other";
+  };
+  struct Row {
+    const char* name;
+    std::function<void()> act;
+    std::string primary, secondary, content;
+    OverlayUIConfiguration configuration;
+    bool cube;
+    std::vector<std::string> heard;  // menus told and cube changes
+    std::map<std::string, int> notified;
+  };
+  const std::vector<Row> rows = {
+      {"NoTool", [] {}, "empty", "none", "none", OverlayUIConfiguration::AllVisible, true, {}, {}},
+      {"ToolAnswersAll", [&] {
+         tool = std::make_shared<ProviderTool>(handler);
+         tool->cube = false;
+         tool->primary = toolMenu;
+         tool->secondary = toolSecondary;
+         tool->configuration = OverlayUIConfiguration::UndoRedoButtons;
+         tool->content = toolContent;
+         tool->footer = toolFooter;
+         handler->SetMainToolForTesting(tool);
+       }, "tool", "secondary", "tool", OverlayUIConfiguration::UndoRedoButtons, false,
+       {"activate tool", "activate secondary", "cube hidden"},
+       {{"PrimarySideMenuVM", 1}, {"SecondarySideMenuVM", 1}, {"PrimaryNewSideMenuContent", 1},
+        {"PrimaryNewSideMenuFooter", 1}, {"CanUndo", 1}, {"CanRedo", 1}}},
+      {"ToolRepeatsItself", [&] { tool->UIConfigurationChanged.Raise(); }, "tool", "secondary", "tool",
+       OverlayUIConfiguration::UndoRedoButtons, false, {}, {}},
+      {"PenWithOneFilter", [&] { pen({AreaSelectionFilter::Faces}); }, "tool", "secondary", "tool",
+       OverlayUIConfiguration::UndoRedoButtons, false, {}, {}},
+      {"PenWithFilters", [&] { pen({AreaSelectionFilter::AllItems, AreaSelectionFilter::Faces}); }, "filters",
+       "secondary", "filters", OverlayUIConfiguration::UndoRedoButtons, false, {"deactivate tool"},
+       {{"PrimarySideMenuVM", 1}, {"PrimaryNewSideMenuContent", 1}}},
+      {"Onboarding", [&] { overlay->SetIsOnboardingActive(true); }, "onboarding", "other", "empty",
+       OverlayUIConfiguration::None, false, {"activate onboarding", "deactivate secondary"},
+       {{"PrimarySideMenuVM", 1}, {"SecondarySideMenuVM", 1}, {"PrimaryNewSideMenuHeader", 1},
+        {"PrimaryNewSideMenuContent", 1}, {"PrimaryNewSideMenuFooter", 1}, {"SecondaryNewSideMenuHeader", 1},
+        {"SecondaryNewSideMenuContent", 1}, {"SecondaryNewSideMenuFooter", 1}, {"CanUndo", 1}, {"CanRedo", 1},
+        {"IsOnboardingActive", 1}}},
+      {"OnboardingEnds", [&] { overlay->SetIsOnboardingActive(false); }, "filters", "secondary", "filters",
+       OverlayUIConfiguration::UndoRedoButtons, false, {"deactivate onboarding", "activate secondary"},
+       {{"PrimarySideMenuVM", 1}, {"SecondarySideMenuVM", 1}, {"PrimaryNewSideMenuHeader", 1},
+        {"PrimaryNewSideMenuContent", 1}, {"PrimaryNewSideMenuFooter", 1}, {"SecondaryNewSideMenuHeader", 1},
+        {"SecondaryNewSideMenuContent", 1}, {"SecondaryNewSideMenuFooter", 1}, {"CanUndo", 1}, {"CanRedo", 1},
+        {"IsOnboardingActive", 1}}},
+      {"AreaSelectionEnds", [&] { modelEditor->AreaSelection()->StateChanged.Raise(std::nullopt); }, "tool",
+       "secondary", "tool", OverlayUIConfiguration::UndoRedoButtons, false, {"activate tool"},
+       {{"PrimarySideMenuVM", 1}, {"PrimaryNewSideMenuContent", 1}}},
+      {"ToolEnds", [&] { handler->SetMainToolForTesting(nullptr); }, "empty", "none", "none",
+       OverlayUIConfiguration::AllVisible, true, {"deactivate tool", "deactivate secondary", "cube shown"},
+       {{"PrimarySideMenuVM", 1}, {"SecondarySideMenuVM", 1}, {"PrimaryNewSideMenuContent", 1},
+        {"PrimaryNewSideMenuFooter", 1}, {"CanUndo", 1}, {"CanRedo", 1}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    heard.clear();
+    notified.clear();
+    row.act();
+    EXPECT_EQ(menuName(), row.primary);
+    EXPECT_EQ(overlay->SecondarySideMenuVM() == nullptr ? "none"
+              : overlay->SecondarySideMenuVM() == toolSecondary ? "secondary"
+                                                               : "other",
+              row.secondary);
+    EXPECT_EQ(contentName(), row.content);
+    EXPECT_EQ(overlay->UIConfiguration(), row.configuration);
+    EXPECT_EQ(modelEditor->IsOrientationCubeVisible(), row.cube);
+    EXPECT_EQ(heard, row.heard);
+    EXPECT_EQ(notified, row.notified);
+  }
+  EXPECT_EQ(toolContent->activations, 2);
+}
+
+// A tool's instruction is the bubble queue's while it runs; a pen area selection with several
+// filters takes the page's controls out of use until it ends, its bubble in either case.
+TEST_F(OverlayViewModelTest, InstructionAndAreaSelectionBubbles) {
+  overlay->Init();
+  auto types = [&] {
+    std::vector<InfoBubble::InfoBubbleType> result;
+    for (const auto& bubble : page->bubbles->InfoBubbleData()) result.push_back(bubble->Type());
+    return result;
+  };
+  auto tool = std::make_shared<ProviderTool>(handler);
+  tool->instruction = std::make_shared<InfoBubble::InstructionBubbleData>("Fillet", std::nullopt);
+  handler->SetMainToolForTesting(tool);
+  EXPECT_EQ(types(), std::vector{InfoBubble::InfoBubbleType::Instruction});
+  tool->instruction = nullptr;
+  tool->UIConfigurationChanged.Raise();
+  EXPECT_TRUE(types().empty());
+
+  page->calls.clear();
+  const std::vector<AreaSelectionFilter> two = {AreaSelectionFilter::AllItems, AreaSelectionFilter::Faces};
+  modelEditor->AreaSelection()->StateChanged.Raise(
+      ModelCore::MTAreaSelectionHandlerState{two, AreaSelectionFilter::Faces, AreaSelectionInputDevice::Mouse, {}});
+  EXPECT_EQ(types(), std::vector{InfoBubble::InfoBubbleType::AreaSelection});
+  EXPECT_TRUE(page->calls.empty()) << "a mouse's selection shows only the bubble";
+  modelEditor->AreaSelection()->StateChanged.Raise(
+      ModelCore::MTAreaSelectionHandlerState{two, AreaSelectionFilter::Faces, AreaSelectionInputDevice::Pen, {}});
+  auto filters = std::dynamic_pointer_cast<SideMenus::AreaSelectionSideFilterViewModel>(overlay->PrimarySideMenuVM());
+  ASSERT_TRUE(filters);
+  EXPECT_EQ(filters->Filters(), two);
+  EXPECT_EQ(filters->ActiveFilter(), AreaSelectionFilter::Faces);
+  filters->SelectFilter(AreaSelectionFilter::AllItems);  // reaches the component's area selection
+  modelEditor->AreaSelection()->StateChanged.Raise(std::nullopt);
+  EXPECT_TRUE(types().empty());
+  EXPECT_EQ(page->calls, (std::vector<std::string>{"area selection begins", "area selection ends"}));
+}
+
+// Init twice shows the bubble panel once; Reset hides it and a later Init shows it again. Return
+// and Escape of a running tool go to the primary menu.
+TEST_F(OverlayViewModelTest, InitResetAndTheToolKeys) {
+  overlay->Init();
+  overlay->Init();
+  overlay->Reset();
+  overlay->Init();
+  EXPECT_EQ(page->calls, (std::vector<std::string>{"show", "hide", "show"}));
+  EXPECT_TRUE(page->IsShown(page->bubbles));
+
+  auto tool = std::make_shared<ProviderTool>(handler);
+  tool->primary = std::make_shared<RecordingMenu>("tool", &heard);
+  handler->SetMainToolForTesting(tool);
+  heard.clear();
+  overlay->DidHitReturn();
+  overlay->DidHitEscape();
+  EXPECT_EQ(heard, (std::vector<std::string>{"return tool", "escape tool"}));
+}
+
+}  // namespace
+}  // namespace Korvane::Overlay
