@@ -556,8 +556,8 @@ TEST_F(EditorPageTest, TheNextPageAfterASignUpInTheEditorIsTheEditorsNextOnboard
 }
 
 // With the new side menu (the default) the menu bar leaves to it what it offers; undo and redo are
-// enabled only as the active overlay offers them (none has a design history yet); More → Import
-// opens the page's file picker, and the picked file goes into the open design.
+// enabled only as the active overlay offers them, following the design's history; More → Import
+// opens the page's file picker, and the picked file goes into the open design as a step to undo.
 TEST_F(EditorPageTest, TheMenuBarBesideTheNewSideMenuAndItsImport) {
   Start();
   app->MainWindow()->show();
@@ -610,6 +610,15 @@ TEST_F(EditorPageTest, TheMenuBarBesideTheNewSideMenuAndItsImport) {
   ASSERT_TRUE(ProcessEventsUntil([&] { return imports > 0; }));
   ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded() && !tracker->IsLoadingWorkspace(); }));
   EXPECT_EQ(WorkspaceStorage::AllProjects().size(), 1u) << "into the open design";
+  ASSERT_TRUE(ProcessEventsUntil([&] { return page->undoButton->isEnabled(); }));
+  EXPECT_FALSE(page->redoButton->isEnabled());
+  if (const char* shots = std::getenv("KORVANE_SCREENSHOT_DIR"))
+    EditorScreen::GrabWindow(*app->MainWindow()).save(QString::fromStdString((std::filesystem::path(shots) / "editor-undo-on.png").string()), "PNG");
+  page->undoButton->click();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return page->redoButton->isEnabled(); }));
+  EXPECT_FALSE(page->undoButton->isEnabled());
+  if (const char* shots = std::getenv("KORVANE_SCREENSHOT_DIR"))
+    EditorScreen::GrabWindow(*app->MainWindow()).save(QString::fromStdString((std::filesystem::path(shots) / "editor-redo-on.png").string()), "PNG");
   LeaveWithAnEmptyDesign();
 }
 
