@@ -581,6 +581,13 @@ TEST_F(EditorPageTest, TheMenuBarBesideTheNewSideMenuAndItsImport) {
   EXPECT_TRUE(page->helpButton->isVisible());
   EXPECT_TRUE(page->sharingButton->isVisible());
 
+  // Where asked for, the window as presented, once it has painted what the checks saw.
+  auto Shoot = [&](const char* name) {
+    const char* shots = std::getenv("KORVANE_SCREENSHOT_DIR");
+    if (!shots) return;
+    QTest::qWait(500);
+    EditorScreen::GrabWindow(*app->MainWindow()).save(QString::fromStdString((std::filesystem::path(shots) / name).string()), "PNG");
+  };
   ASSERT_NE(vm->ActiveOverlayVM(), nullptr);
   EXPECT_FALSE(vm->ActiveOverlayVM()->CanUndo());
   EXPECT_FALSE(page->undoButton->isEnabled());
@@ -612,13 +619,11 @@ TEST_F(EditorPageTest, TheMenuBarBesideTheNewSideMenuAndItsImport) {
   EXPECT_EQ(WorkspaceStorage::AllProjects().size(), 1u) << "into the open design";
   ASSERT_TRUE(ProcessEventsUntil([&] { return page->undoButton->isEnabled(); }));
   EXPECT_FALSE(page->redoButton->isEnabled());
-  if (const char* shots = std::getenv("KORVANE_SCREENSHOT_DIR"))
-    EditorScreen::GrabWindow(*app->MainWindow()).save(QString::fromStdString((std::filesystem::path(shots) / "editor-undo-on.png").string()), "PNG");
+  Shoot("editor-undo-on.png");
   page->undoButton->click();
   ASSERT_TRUE(ProcessEventsUntil([&] { return page->redoButton->isEnabled(); }));
   EXPECT_FALSE(page->undoButton->isEnabled());
-  if (const char* shots = std::getenv("KORVANE_SCREENSHOT_DIR"))
-    EditorScreen::GrabWindow(*app->MainWindow()).save(QString::fromStdString((std::filesystem::path(shots) / "editor-redo-on.png").string()), "PNG");
+  Shoot("editor-redo-on.png");
   LeaveWithAnEmptyDesign();
 }
 
