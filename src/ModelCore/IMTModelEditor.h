@@ -17,6 +17,7 @@
 #include "ModelCore/MTCameraController.h"
 #include "ModelCore/MTProjectSnapshotConfig.h"
 #include "ModelCore/MTViewState.h"
+#include "ModelCore/MeasurementState.h"
 #include "ModelCore/Preference.h"
 #include "ModelCore/Units.h"
 
@@ -70,8 +71,14 @@ public:
   virtual void SaveUIState() {}
   // Whether the overlay's current mode allows the orientation cube.
   virtual void SetOrientationCubeVisibility(bool /*isVisible*/) {}
+  // One step about the locked plane's normal.
+  virtual void RotateCamera(bool /*clockwise*/) {}
+  // Where the selection's measurements show.
+  virtual void SetMeasurementState(MeasurementState /*state*/) {}
 
   Korvane::Event<bool> IsSectionViewEnabledChanged;
+  Korvane::Event<bool> OrientationCubeVisibilityChanged;
+  Korvane::Event<bool> DoesLockedPlaneExistChanged;
   Korvane::Event<bool, bool> CurvatureVisualizationChanged;  // enabled, horizontal
   Korvane::Event<bool> HiddenEdgesVisibilityChanged;
   Korvane::Event<const std::string&> GridScaleChanged;        // the grid step as text, "10 mm"

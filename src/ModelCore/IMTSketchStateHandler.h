@@ -10,6 +10,8 @@ class IMTSketchStateHandler {
 public:
   virtual ~IMTSketchStateHandler() = default;
   virtual bool IsSketching() const = 0;
+  // The side menu's Sketch button.
+  virtual void OnSketchButtonPressed() {}
 
   Korvane::Event<bool> NormalToSketchVisibilityChanged;
   // Off, waiting for a plane, or on a plane.

@@ -95,7 +95,6 @@ public:
     OrientationCubeVisibilityChanged.Raise(isVisible);
   }
   bool IsOrientationCubeVisible() const { return _isOrientationCubeVisible; }
-  Korvane::Event<bool> OrientationCubeVisibilityChanged;
 
   // What the editor works with now.
   bool IsKernelPreferenceEnabled(Preference preference) const;

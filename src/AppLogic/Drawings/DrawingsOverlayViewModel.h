@@ -14,8 +14,10 @@ namespace Korvane::Drawings {
 // sidebar and the menu switches; its menus, panels and bubbles come with the drawing workspace.
 class DrawingsOverlayViewModel : public Overlay::IOverlayBase {
 public:
-  explicit DrawingsOverlayViewModel(std::shared_ptr<ModelCore::IMTEditorController> editorController)
-      : _drawingsEditor(editorController ? editorController->GetDrawingsEditor() : nullptr) {
+  explicit DrawingsOverlayViewModel(std::shared_ptr<ModelCore::IMTEditorController> editorController,
+                                    std::shared_ptr<Overlay::InfoBubble::InfoBubbleViewModel> infoBubbleViewModel = nullptr)
+      : _drawingsEditor(editorController ? editorController->GetDrawingsEditor() : nullptr),
+        _infoBubbleViewModel(std::move(infoBubbleViewModel)) {
     if (_drawingsEditor)
       _projectionStateChanged = _drawingsEditor->ProjectionStateChanged.Subscribe(
           [this](ModelCore::DrawingProjectionState state) { _projectionState = state; });
@@ -26,6 +28,10 @@ public:
   bool IsActive() const { return _isActive; }
   bool CanUndo() const override { return false; }
   bool CanRedo() const override { return false; }
+  // The editor's bubble queue.
+  std::shared_ptr<Overlay::InfoBubble::InfoBubbleViewModel> InfoBubbleViewModel() const override {
+    return _infoBubbleViewModel;
+  }
 
   std::shared_ptr<Layout::ISidebarViewModel> PropertiesSidebarVM() const override { return _propertiesSidebarVM; }
   void SetPropertiesSidebarVM(std::shared_ptr<Layout::ISidebarViewModel> value) {
@@ -45,6 +51,7 @@ public:
 
 private:
   std::shared_ptr<ModelCore::IMTDrawingsEditor> _drawingsEditor;
+  std::shared_ptr<Overlay::InfoBubble::InfoBubbleViewModel> _infoBubbleViewModel;
   std::shared_ptr<Layout::ISidebarViewModel> _propertiesSidebarVM;
   ModelCore::SideMenuLabelVisibilityMode _sideMenuLabelVisibility = ModelCore::SideMenuLabelVisibilityMode::Always;
   bool _isNewSideMenuVisible = false;

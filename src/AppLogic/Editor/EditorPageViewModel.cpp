@@ -135,7 +135,7 @@ void EditorPageViewModel::Construct(std::shared_ptr<ModelCore::IMTCommandStore> 
   }));
 
   // 9. to 12.
-  _drawingsOverlayVM = std::make_shared<Drawings::DrawingsOverlayViewModel>(_editorController);
+  _drawingsOverlayVM = std::make_shared<Drawings::DrawingsOverlayViewModel>(_editorController, _infoBubbleVM);
   _onboardingVM = std::make_shared<Onboarding::OnboardingViewModel>(_onboardingHandler, _modelEditor->GetSketchStateHandler());
   _snappingMenuViewModel =
       std::make_shared<Overlay::NewSideMenu::SnappingSideMenuFlyoutViewModel>(_modelEditor, _commandStore);

@@ -4,6 +4,7 @@
 
 #include "AppLogic/Foundation/BindableBase.h"
 #include "AppLogic/Layout/ISidebarViewModel.h"
+#include "AppLogic/Overlay/InfoBubble/InfoBubbleViewModel.h"
 
 namespace Korvane::Overlay {
 
@@ -16,6 +17,8 @@ public:
   virtual void Init() = 0;
   virtual bool CanUndo() const = 0;
   virtual bool CanRedo() const = 0;
+  // The editor's bubble queue.
+  virtual std::shared_ptr<InfoBubble::InfoBubbleViewModel> InfoBubbleViewModel() const = 0;
   virtual std::shared_ptr<Layout::ISidebarViewModel> PropertiesSidebarVM() const = 0;
 };
 

@@ -60,6 +60,9 @@ void OverlayViewModel::Construct() {
   _modelEditor = controller ? controller->GetModelEditor() : nullptr;
   _infoBubbleViewModel = page ? page->InfoBubbleVM() : nullptr;
 
+  _orientationCubeMenuViewModel = std::make_shared<Overlay::OrientationCubeMenuViewModel>(_modelEditor);
+  _modelspaceMenuSystem = ModelspaceMenuSystem::Create(weak_from_this(), _dialogManager, controller, _commandStore,
+                                                      _popOverManager);
   if (auto tools = _modelEditor ? _modelEditor->GetToolsController() : nullptr)
     tools->SetUIToolsControllerDelegate(weak_from_this());
   SubscribeToEvents();
@@ -76,17 +79,22 @@ void OverlayViewModel::SubscribeToEvents() {
       _areaSelectionStateChanged = areaSelection->StateChanged.Subscribe(
           [this](const std::optional<ModelCore::MTAreaSelectionHandlerState>& state) { OnAreaSelectionStateChanged(state); });
   }
+  _menuSystemUIConfigurationChanged = _modelspaceMenuSystem->UIConfigurationChanged.Subscribe([this] { UpdateUI(); });
   if (_commandStore) _shortcutsChanged = _commandStore->ShortcutsChanged.Subscribe([this] { OnShortcutsChanged(); });
 }
 
 void OverlayViewModel::Init() {
   if (_isInitialized) return;
   _isInitialized = true;
-  ApplyToolChange();
+  _modelspaceMenuSystem->Init();
+  _modelspaceMenuSystem->ShowMainMenu();
+  OnToolChanged();
   if (auto manager = _nonModalManager.lock(); manager && _infoBubbleViewModel) manager->Show(_infoBubbleViewModel);
 }
 
 void OverlayViewModel::Reset() {
+  _modelspaceMenuSystem->Reset();
+  SetMeasurementModeState(ModelCore::MeasurementState::Disabled);
   if (auto manager = _nonModalManager.lock(); manager && _infoBubbleViewModel) manager->Hide(_infoBubbleViewModel);
   _isInitialized = false;
 }
@@ -149,22 +157,46 @@ void OverlayViewModel::SetPrimaryNewSideMenuContent(std::shared_ptr<NewSideMenu:
   OnPropertyChanged("PrimaryNewSideMenuContent");
 }
 
-std::shared_ptr<IOverlayUIProvider> OverlayViewModel::MainToolProvider() const { return _toolProvider.lock(); }
+std::shared_ptr<IOverlayUIProvider> OverlayViewModel::MainToolProvider() const { return _toolHandler.lock(); }
 
-void OverlayViewModel::SetToolProvider(const std::shared_ptr<IOverlayUIProvider>& toolProvider) {
-  _toolProvider = toolProvider;
+void OverlayViewModel::SetToolHandler(const std::shared_ptr<IOverlayToolHandler>& toolHandler) {
+  _toolHandler = toolHandler;
   _toolUIConfigurationChanged.Reset();
-  if (toolProvider) _toolUIConfigurationChanged = toolProvider->UIConfigurationChanged.Subscribe([this] { UpdateUI(); });
+  _toolChanged.Reset();
+  if (toolHandler) {
+    _toolUIConfigurationChanged = toolHandler->UIConfigurationChanged.Subscribe([this] { UpdateUI(); });
+    // Heard only while modelling is active; Init catches up.
+    _toolChanged = toolHandler->ToolChanged.Subscribe([this] {
+      if (_isInitialized) OnToolChanged();
+    });
+  }
   UpdateUI();
 }
 
-void OverlayViewModel::OnToolChanged(MainToolKind mainTool) {
-  _mainToolKind = mainTool;
-  // Heard only while modelling is active; Init catches up.
-  if (_isInitialized) ApplyToolChange();
+void OverlayViewModel::OnToolChanged() {
+  UpdateUI();
+  auto handler = _toolHandler.lock();
+  const auto mainTool = handler ? handler->MainToolKind() : MainToolKind::None;
+  if (mainTool == MainToolKind::Visualization)
+    SetMeasurementModeState(ModelCore::MeasurementState::Disabled);
+  else if (mainTool == MainToolKind::Default && _measurementModeState == ModelCore::MeasurementState::Disabled)
+    SetMeasurementModeState(ModelCore::MeasurementState::InfoBar);
 }
 
-void OverlayViewModel::ApplyToolChange() { UpdateUI(); }
+void OverlayViewModel::SetMeasurementModeState(ModelCore::MeasurementState value) {
+  if (value == _measurementModeState) return;
+  _measurementModeState = value;
+  OnPropertyChanged("MeasureModeEnabled");
+  if (_modelEditor) _modelEditor->SetMeasurementState(value);
+}
+
+void OverlayViewModel::ToggleMeasurements() {
+  switch (_measurementModeState) {
+    case ModelCore::MeasurementState::InfoBar: SetMeasurementModeState(ModelCore::MeasurementState::Panel); break;
+    case ModelCore::MeasurementState::Panel: SetMeasurementModeState(ModelCore::MeasurementState::InfoBar); break;
+    case ModelCore::MeasurementState::Disabled: break;
+  }
+}
 
 namespace {
 
@@ -184,50 +216,54 @@ void OverlayViewModel::UpdateUI() {
   const auto tool = MainToolProvider();
   const IOverlayUIProvider* onboarding = _onboardingOverlayUIProvider.get();
   const IOverlayUIProvider* mainTool = tool.get();
+  const IOverlayUIProvider* menus = _modelspaceMenuSystem.get();
 
   // 1. The cube, kept for the end.
   const auto allowsCube = FirstAnswer<std::optional<bool>>(
-      {onboarding, mainTool}, [](const IOverlayUIProvider& p) { return p.AllowsOrientationCube(); });
+      {onboarding, mainTool, menus}, [](const IOverlayUIProvider& p) { return p.AllowsOrientationCube(); });
   const bool cubeAllowed = allowsCube.value_or(true);
 
   // 2. to 5.
   SetPropertiesSidebarVM(FirstAnswer<std::shared_ptr<Layout::ISidebarViewModel>>(
-      {onboarding, mainTool}, [](const IOverlayUIProvider& p) { return p.PropertiesSidebarViewModel(); }));
+      {onboarding, mainTool, menus}, [](const IOverlayUIProvider& p) { return p.PropertiesSidebarViewModel(); }));
 
   std::shared_ptr<SideMenus::SideMenuViewModel> primary;
   if (onboarding) primary = onboarding->PrimarySideMenuViewModel();
   if (!primary) primary = _areaSelectionViewModel;
   if (!primary && mainTool) primary = mainTool->PrimarySideMenuViewModel();
+  if (!primary) primary = menus->PrimarySideMenuViewModel();
   SetPrimarySideMenuVM(std::move(primary));
 
   SetSecondarySideMenuVM(FirstAnswer<std::shared_ptr<SideMenus::SideMenuViewModel>>(
-      {onboarding, mainTool}, [](const IOverlayUIProvider& p) { return p.SecondarySideMenuViewModel(); }));
+      {onboarding, mainTool, menus}, [](const IOverlayUIProvider& p) { return p.SecondarySideMenuViewModel(); }));
 
   const auto configuration = FirstAnswer<std::optional<OverlayUIConfiguration>>(
-      {onboarding, mainTool}, [](const IOverlayUIProvider& p) { return p.UIConfiguration(); });
+      {onboarding, mainTool, menus}, [](const IOverlayUIProvider& p) { return p.UIConfiguration(); });
   SetUIConfiguration(configuration.value_or(OverlayUIConfiguration::AllVisible));
 
   // 6. to 11.: the new side menu's slots.
   SetProperty(_primaryNewSideMenuHeader,
-              _onboardingOverlayUIProvider ? _onboardingOverlayUIProvider->PrimaryNewSideMenuHeader() : nullptr,
+              _onboardingOverlayUIProvider ? _onboardingOverlayUIProvider->PrimaryNewSideMenuHeader()
+                                           : _modelspaceMenuSystem->PrimaryNewSideMenuHeader(),
               "PrimaryNewSideMenuHeader");
   std::shared_ptr<NewSideMenu::ISectionGroupViewModel> content;
   if (onboarding) content = onboarding->PrimaryNewSideMenuContent();
   if (!content) content = _areaSelectionSideMenuViewModel;
   if (!content && mainTool) content = mainTool->PrimaryNewSideMenuContent();
+  if (!content) content = menus->PrimaryNewSideMenuContent();
   SetPrimaryNewSideMenuContent(std::move(content));
   using Group = std::shared_ptr<NewSideMenu::ISectionGroupViewModel>;
   SetProperty(_primaryNewSideMenuFooter,
-              FirstAnswer<Group>({onboarding, mainTool}, [](const IOverlayUIProvider& p) { return p.PrimaryNewSideMenuFooter(); }),
+              FirstAnswer<Group>({onboarding, mainTool, menus}, [](const IOverlayUIProvider& p) { return p.PrimaryNewSideMenuFooter(); }),
               "PrimaryNewSideMenuFooter");
   SetProperty(_secondaryNewSideMenuHeader,
-              FirstAnswer<Group>({onboarding, mainTool}, [](const IOverlayUIProvider& p) { return p.SecondaryNewSideMenuHeader(); }),
+              FirstAnswer<Group>({onboarding, mainTool, menus}, [](const IOverlayUIProvider& p) { return p.SecondaryNewSideMenuHeader(); }),
               "SecondaryNewSideMenuHeader");
   SetProperty(_secondaryNewSideMenuContent,
-              FirstAnswer<Group>({onboarding, mainTool}, [](const IOverlayUIProvider& p) { return p.SecondaryNewSideMenuContent(); }),
+              FirstAnswer<Group>({onboarding, mainTool, menus}, [](const IOverlayUIProvider& p) { return p.SecondaryNewSideMenuContent(); }),
               "SecondaryNewSideMenuContent");
   SetProperty(_secondaryNewSideMenuFooter,
-              FirstAnswer<Group>({onboarding, mainTool}, [](const IOverlayUIProvider& p) { return p.SecondaryNewSideMenuFooter(); }),
+              FirstAnswer<Group>({onboarding, mainTool, menus}, [](const IOverlayUIProvider& p) { return p.SecondaryNewSideMenuFooter(); }),
               "SecondaryNewSideMenuFooter");
 
   // 12. The running tool's instruction.

@@ -7,12 +7,15 @@
 #include "AppLogic/Layout/INonModalManager.h"
 #include "AppLogic/Overlay/IOverlayBase.h"
 #include "AppLogic/Overlay/IOverlayEditorPage.h"
+#include "AppLogic/Overlay/IOverlayToolHandler.h"
 #include "AppLogic/Overlay/IOverlayUIProvider.h"
 #include "AppLogic/Overlay/IPopOverManager.h"
 #include "AppLogic/Overlay/InfoBubble/InfoBubbleViewModel.h"
 #include "AppLogic/Overlay/MainToolKind.h"
+#include "AppLogic/Overlay/ModelspaceMenuSystem.h"
 #include "AppLogic/Overlay/NewSideMenu/AreaSelectionSideMenuViewModel.h"
 #include "AppLogic/Overlay/NewSideMenu/ISectionGroupViewModel.h"
+#include "AppLogic/Overlay/OrientationCubeMenuViewModel.h"
 #include "AppLogic/Overlay/OverlayUIConfiguration.h"
 #include "AppLogic/Overlay/SideMenus/AreaSelectionSideFilterViewModel.h"
 #include "AppLogic/Overlay/SideMenus/SideMenuViewModel.h"
@@ -20,6 +23,7 @@
 #include "ModelCore/IKorvaAppInterface.h"
 #include "ModelCore/IMTCommandStore.h"
 #include "ModelCore/IMTOnboardingHandler.h"
+#include "ModelCore/MeasurementState.h"
 #include "ModelCore/SideMenuLabelVisibilityMode.h"
 
 namespace Korvane::Overlay {
@@ -92,7 +96,7 @@ public:
     SetProperty(_propertiesSidebarVM, std::move(value), "PropertiesSidebarVM");
   }
   // The editor's bubble queue.
-  std::shared_ptr<InfoBubble::InfoBubbleViewModel> InfoBubbleViewModel() const { return _infoBubbleViewModel; }
+  std::shared_ptr<InfoBubble::InfoBubbleViewModel> InfoBubbleViewModel() const override { return _infoBubbleViewModel; }
 
   // ---- IUIToolsControllerDelegate: Return and Escape during a tool go to the primary menu ----
   void DidHitReturn() override;
@@ -109,10 +113,18 @@ public:
   std::shared_ptr<Layout::INonModalManager> NonModalManager() const { return _nonModalManager.lock(); }
   std::shared_ptr<Dialogs::IDialogManager> DialogManager() const { return _dialogManager.lock(); }
 
-  // The tool handler sits above the overlay: it hands itself in as the provider of the main tool's
-  // answers (its own empty menu while no main tool runs), and tells of each change of the main tool.
-  void SetToolProvider(const std::shared_ptr<IOverlayUIProvider>& toolProvider);
-  void OnToolChanged(MainToolKind mainTool);
+  // The tool handler sits above the overlay and hands itself in once it is made: the provider of
+  // the main tool's answers (its own empty menu while no main tool runs).
+  void SetToolHandler(const std::shared_ptr<IOverlayToolHandler>& toolHandler);
+  std::shared_ptr<IOverlayToolHandler> ToolHandler() const { return _toolHandler.lock(); }
+  const std::shared_ptr<ModelspaceMenuSystem>& MenuSystem() const { return _modelspaceMenuSystem; }
+  const std::shared_ptr<Overlay::OrientationCubeMenuViewModel>& OrientationCubeMenuViewModel() const {
+    return _orientationCubeMenuViewModel;
+  }
+  const std::shared_ptr<SideMenus::ConstraintsMenuViewModel>& ConstraintsMenuVM() const {
+    return _modelspaceMenuSystem->ConstraintsMenuVM();
+  }
+  const std::shared_ptr<SideMenus::SketchMenuViewModel>& SketchMenuVM() const { return _modelspaceMenuSystem->SketchMenuVM(); }
 
   // The overlay's slots, as composed by UpdateUI.
   const std::shared_ptr<SideMenus::SideMenuViewModel>& PrimarySideMenuVM() const { return _primarySideMenuVM; }
@@ -141,6 +153,13 @@ public:
   void SetIsNewSideMenuVisible(bool value) { SetProperty(_isNewSideMenuVisible, value, "IsNewSideMenuVisible"); }
 
   void SetAreaSelectionFilter(ModelCore::AreaSelectionFilter filter);
+
+  // Where the selection's measurements show: the bottom bar, the floating panel, or nowhere.
+  ModelCore::MeasurementState MeasurementModeState() const { return _measurementModeState; }
+  void SetMeasurementModeState(ModelCore::MeasurementState value);
+  bool MeasureModeEnabled() const { return _measurementModeState == ModelCore::MeasurementState::Panel; }
+  // The bar and the panel take turns; nothing while measurements are off.
+  void ToggleMeasurements();
 
   void HandleIsSectionViewEnabledChanged(bool isEnabled) { _isSectionViewEnabled = isEnabled; }
   void HandleCurvatureVisualizationChanged(bool isEnabled, bool isHorizontal) {
@@ -174,13 +193,14 @@ private:
 
   // The main tool's answers, where its controller offers them.
   std::shared_ptr<IOverlayUIProvider> MainToolProvider() const;
-  void ApplyToolChange();
+  void OnToolChanged();
   void OnAreaSelectionStateChanged(const std::optional<ModelCore::MTAreaSelectionHandlerState>& state);
   void OnShortcutsChanged();
 
   // Fields in the designed order.
   OverlayUIConfiguration _uiConfiguration = OverlayUIConfiguration::AllVisible;
   bool _canUndo = false;
+  std::shared_ptr<ModelspaceMenuSystem> _modelspaceMenuSystem;
   std::shared_ptr<ModelCore::IKorvaAppInterface> _app;
   std::weak_ptr<IPopOverManager> _popOverManager;
   std::weak_ptr<Layout::INonModalManager> _nonModalManager;
@@ -190,6 +210,7 @@ private:
   std::shared_ptr<Layout::ISidebarViewModel> _propertiesSidebarVM;
   std::shared_ptr<SideMenus::SideMenuViewModel> _primarySideMenuVM;
   std::shared_ptr<SideMenus::SideMenuViewModel> _secondarySideMenuVM;
+  ModelCore::MeasurementState _measurementModeState = ModelCore::MeasurementState::InfoBar;
   std::shared_ptr<SideMenus::AreaSelectionSideFilterViewModel> _areaSelectionViewModel;
   std::shared_ptr<NewSideMenu::AreaSelectionSideMenuViewModel> _areaSelectionSideMenuViewModel;
   std::shared_ptr<OnboardingOverlayUIProvider> _onboardingOverlayUIProvider;
@@ -204,12 +225,12 @@ private:
   ModelCore::SideMenuLabelVisibilityMode _sideMenuLabelVisibility = ModelCore::SideMenuLabelVisibilityMode::Always;
   std::shared_ptr<ModelCore::IMTModelEditor> _modelEditor;
   // The editor page owns the tool handler as it owns this overlay.
-  std::weak_ptr<IOverlayUIProvider> _toolProvider;
-  MainToolKind _mainToolKind = MainToolKind::None;
+  std::weak_ptr<IOverlayToolHandler> _toolHandler;
   std::shared_ptr<ModelCore::IMTCommandStore> _commandStore;
   // The editor page's view model owns this overlay: held weakly.
   std::weak_ptr<IOverlayEditorPage> _editorPageVM;
   std::shared_ptr<InfoBubble::InfoBubbleViewModel> _infoBubbleViewModel;
+  std::shared_ptr<Overlay::OrientationCubeMenuViewModel> _orientationCubeMenuViewModel;
   bool _isOrientationCubeAllowed = true;
   bool _isSectionViewEnabled = false;
   bool _isZebraEnabled = false;
@@ -219,6 +240,8 @@ private:
   Subscription _shortcutsChanged;
   Subscription _areaSelectionStateChanged;
   Subscription _toolUIConfigurationChanged;
+  Subscription _toolChanged;
+  Subscription _menuSystemUIConfigurationChanged;
 };
 
 }  // namespace Korvane::Overlay

@@ -56,7 +56,7 @@ std::shared_ptr<ToolHandler> ToolHandler::Create(std::shared_ptr<ModelCore::IMTE
     if (auto self = weak.lock()) self->OnWorkspaceLoaded();
   });
   handler->_toolsController->SetToolsHandlerDelegate(handler);
-  if (overlayVM) overlayVM->SetToolProvider(handler);
+  if (overlayVM) overlayVM->SetToolHandler(handler);
   return handler;
 }
 
@@ -324,7 +324,6 @@ void ToolHandler::SetMainToolController(std::shared_ptr<ToolControllerBase> cont
   _mainToolController = controller;
   if (controller) controller->BeginTool();
   ToolChanged.Raise();
-  if (auto overlay = _overlayVM.lock()) overlay->OnToolChanged(MainToolKind());
   // A controller that ended itself inside its BeginTool is no longer the main tool.
   if (controller && _mainToolController == controller) {
     std::weak_ptr<ToolHandler> weak = weak_from_this();

@@ -8,9 +8,8 @@
 
 #include "AppLogic/Dialogs/IDialogManager.h"
 #include "AppLogic/Layout/INonModalManager.h"
-#include "AppLogic/Overlay/IOverlayUIProvider.h"
+#include "AppLogic/Overlay/IOverlayToolHandler.h"
 #include "AppLogic/Overlay/IPopOverManager.h"
-#include "AppLogic/Overlay/MainToolKind.h"
 #include "AppLogic/Overlay/IUserNotifications.h"
 #include "AppLogic/Overlay/SideMenus/SideMenuViewModel.h"
 #include "AppLogic/ToolControllers/DrawingsOperations.h"
@@ -38,7 +37,7 @@ namespace Korvane::ToolControllers {
 // Make it with Create. UI thread only; the component may call back from inside the calls made
 // here and by the controllers, and the slot setters touch only their own slot.
 class ToolHandler : public ModelCore::IToolsHandlerDelegate,
-                    public Overlay::IOverlayUIProvider,
+                    public Overlay::IOverlayToolHandler,
                     public std::enable_shared_from_this<ToolHandler> {
 public:
   // How long a wait for a tool change waits on the dispatcher's clock before it gives up.
@@ -52,7 +51,8 @@ public:
   // ---- starting tools ----
   // Performs the command (the sketches' projection in place of the cycling one while that is
   // blocked). Always true.
-  bool ChangeToToolWithCommand(ModelCore::CommandType command, std::optional<ModelCore::MTCommandContext> context);
+  bool ChangeToToolWithCommand(ModelCore::CommandType command,
+                               std::optional<ModelCore::MTCommandContext> context) override;
   // Whether a start was attempted.
   bool BeginSelectionBasedMainTool(ModelCore::SelectionBasedToolType toolType,
                                    std::optional<ModelCore::PatternMode> patternMode);
@@ -69,10 +69,10 @@ public:
   void ChangeToSTLImportTool(std::string path, ImportFinishedCallback callback);
   void ChangeToImageTool(ImportFinishedCallback callback, std::string pngBase64, std::int32_t width,
                          std::int32_t height);
-  void ChangeToDrawingExportTool(std::optional<ModelCore::CommandOpenFrom> openFrom);
+  void ChangeToDrawingExportTool(std::optional<ModelCore::CommandOpenFrom> openFrom) override;
 
   // ---- ending tools ----
-  void FinishCurrentTool(ModelCore::ToolModality modality);
+  void FinishCurrentTool(ModelCore::ToolModality modality) override;
   void DismissCurrentTool();
   void CloseTools();
   // Finishes the tool and completes once the default tool is the main tool again.
@@ -89,6 +89,8 @@ public:
 
   const std::shared_ptr<ToolControllerBase>& MainToolController() const { return _mainToolController; }
   const std::shared_ptr<ToolControllerBase>& SideToolController() const { return _sideToolController; }
+  Overlay::MainToolKind MainToolKind() const override;
+  bool HasSideTool() const override { return _sideToolController != nullptr; }
   const std::shared_ptr<ModelCore::IMTToolsController>& ToolsController() const { return _toolsController; }
   const std::shared_ptr<ModelCore::IMTCommandStore>& CommandStore() const { return _commandStore; }
 #if KORVANE_INTERNAL_BUILD
@@ -170,8 +172,6 @@ public:
   // Every controller's state changes reach the handler from its construction to its end.
   void OnToolStateChanged() { ToolStateChanged.Raise(); }
 
-  // The main slot changed.
-  Event<> ToolChanged;
   Event<> ToolStateChanged;
   Event<> SideToolHasMadeChanges;
 
@@ -187,7 +187,6 @@ private:
   void SetSideToolController(std::shared_ptr<ToolControllerBase> controller);
   void Install(std::shared_ptr<ToolControllerBase> controller);
   void SetHasSideToolMadeChanges(bool value);
-  Overlay::MainToolKind MainToolKind() const;
   void OnWorkspaceLoaded() { _groupsToolController.reset(); }
   // The modelling tools have no controller of their own yet: they are dismissed as they begin.
   void DismissUncontrolledTool(const char* tool, ModelCore::ToolModality modality);

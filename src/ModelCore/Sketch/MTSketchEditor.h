@@ -31,7 +31,7 @@ public:
   bool IsSketching() const override { return _state != SketchState::Off; }
   SketchState State() const { return _state; }
   // The sketch button: sketching begins, waiting for a plane; pressed again it stops.
-  void OnSketchButtonPressed();
+  void OnSketchButtonPressed() override;
   // Waits for a plane unless sketching already.
   void BeginSketching();
   void StopSketching();

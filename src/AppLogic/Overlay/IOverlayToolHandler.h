@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+
+#include "AppLogic/Overlay/IOverlayUIProvider.h"
+#include "AppLogic/Overlay/MainToolKind.h"
+#include "Core/Event.h"
+#include "ModelCore/CommandOpenFrom.h"
+#include "ModelCore/CommandType.h"
+#include "ModelCore/IMTToolsController.h"
+#include "ModelCore/MTCommandContext.h"
+
+namespace Korvane::Overlay {
+
+// The tool handler as the overlay and its menus see it. The tools sit above the overlay: the
+// handler hands itself in once it is made, and answers the overlay's tool column from its main
+// tool (its own empty menu while none runs).
+class IOverlayToolHandler : public IOverlayUIProvider {
+public:
+  // The main slot changed.
+  Event<> ToolChanged;
+
+  virtual Overlay::MainToolKind MainToolKind() const = 0;
+  virtual bool HasSideTool() const = 0;
+  // Performs the command that starts a tool.
+  virtual bool ChangeToToolWithCommand(ModelCore::CommandType command,
+                                       std::optional<ModelCore::MTCommandContext> context) = 0;
+  virtual void FinishCurrentTool(ModelCore::ToolModality modality) = 0;
+  virtual void ChangeToDrawingExportTool(std::optional<ModelCore::CommandOpenFrom> openFrom) = 0;
+};
+
+}  // namespace Korvane::Overlay
