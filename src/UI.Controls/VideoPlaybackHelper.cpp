@@ -47,7 +47,7 @@ std::optional<std::filesystem::path> VideoPlaybackHelper::LocalPath(const std::s
   return std::nullopt;
 }
 
-void VideoPlaybackHelper::SetMediaPlayerSource(const std::optional<App::VideoInfo>& videoInfo) {
+void VideoPlaybackHelper::SetMediaPlayerSource(const std::optional<Foundation::VideoInfo>& videoInfo) {
   disconnect(_mediaOpened);
   disconnect(_mediaFailed);
   if (!_videoPlayer) return;

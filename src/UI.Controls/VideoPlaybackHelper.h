@@ -11,7 +11,7 @@
 #include <QPointer>
 
 #include "AppLogic/App/SubtitleTracks.h"
-#include "AppLogic/App/VideoInfo.h"
+#include "AppLogic/Foundation/VideoInfo.h"
 #include "Core/Dispatcher.h"
 
 class QMediaPlayer;
@@ -33,7 +33,7 @@ public:
   // Replaces what the player plays; none clears it. A video that is missing or cannot be read
   // leaves the player without a picture. A subtitle folder that is missing or cannot be read throws
   // std::filesystem::filesystem_error, and the player keeps no source.
-  void SetMediaPlayerSource(const std::optional<App::VideoInfo>& videoInfo);
+  void SetMediaPlayerSource(const std::optional<Foundation::VideoInfo>& videoInfo);
   void SetSubtitleVisibility(bool visible);
 
   int AudioTrackIndex() const { return _audioTrackIndex; }

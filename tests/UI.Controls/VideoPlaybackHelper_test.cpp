@@ -71,7 +71,7 @@ protected:
 TEST_F(VideoPlaybackHelperTest, MissingOrUndecodableVideoLeavesThePlayerWithoutPicture) {
   std::ofstream(tutorial / "broken.mp4") << std::string(4096, 'x');
   for (const fs::path& video : {tutorial / "missing.mp4", tutorial / "broken.mp4"}) {
-    helper->SetMediaPlayerSource(App::VideoInfo(video.string(), Folder()));
+    helper->SetMediaPlayerSource(Foundation::VideoInfo(video.string(), Folder()));
     EXPECT_TRUE(WaitForStatus({QMediaPlayer::InvalidMedia, QMediaPlayer::NoMedia})) << video;
     EXPECT_NE(player.mediaStatus(), QMediaPlayer::LoadedMedia) << video;
     Testing::FlushDeferredDeletes();
@@ -80,9 +80,9 @@ TEST_F(VideoPlaybackHelperTest, MissingOrUndecodableVideoLeavesThePlayerWithoutP
   // A missing subtitle folder reaches the caller; the player is left with no source, and with no
   // tracks of the video before.
   WriteSilentWav(tutorial / "video.wav", 1);
-  helper->SetMediaPlayerSource(App::VideoInfo((tutorial / "video.wav").string(), Folder()));
+  helper->SetMediaPlayerSource(Foundation::VideoInfo((tutorial / "video.wav").string(), Folder()));
   ASSERT_FALSE(helper->SubtitleTracks().empty());
-  EXPECT_THROW(helper->SetMediaPlayerSource(App::VideoInfo((tutorial / "video.wav").string(), "/nowhere/at/all/")),
+  EXPECT_THROW(helper->SetMediaPlayerSource(Foundation::VideoInfo((tutorial / "video.wav").string(), "/nowhere/at/all/")),
                std::filesystem::filesystem_error);
   EXPECT_TRUE(helper->SubtitleTracks().empty());
   EXPECT_TRUE(player.source().isEmpty());
@@ -99,7 +99,7 @@ TEST_F(VideoPlaybackHelperTest, SubtitlesFollowTheInterfaceLanguageWithEnglishOt
   for (const auto& c : {Case{"de-DE", "Zeichne eine Linie und schliesse sie"}, Case{"it-IT", "Draw a line then close it"},
                         Case{"", "Draw a line then close it"}}) {
     Foundation::ApplicationLanguages::SetPrimaryLanguageOverride(c.language);
-    helper->SetMediaPlayerSource(App::VideoInfo((tutorial / "video.wav").string(), Folder()));
+    helper->SetMediaPlayerSource(Foundation::VideoInfo((tutorial / "video.wav").string(), Folder()));
     ASSERT_EQ(helper->SubtitleTracks().size(), 3u);
     ASSERT_TRUE(WaitForStatus({QMediaPlayer::LoadedMedia})) << c.language;
     EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return subtitles.Text() == c.shown; }, 5000))

@@ -3,18 +3,18 @@
 #include <memory>
 #include <string>
 
-#include "AppLogic/Layout/INonModalViewModel.h"
+#include "AppLogic/NonModals/VideoPlayerViewModel.h"
 #include "AppLogic/Preferences/ILocalApplicationSettings.h"
-#include "Core/Event.h"
 
 namespace Korvane::Overlay {
 
-// The tutorial video panel's view model. This starting form picks the video and keeps its watched
-// fraction; the player's addresses, pausing and its analytics come with the video player view model.
-class PostOnboardingVideoPlayerViewModel : public Layout::INonModalViewModel {
+// The tutorial video panel after onboarding: the video for the pointer kind last used, its watched
+// fraction kept across runs so that playback resumes, closing and pausing reported to analytics.
+class PostOnboardingVideoPlayerViewModel : public NonModals::VideoPlayerViewModel {
 public:
   static constexpr const char* kProgressKeyPrefix = "postOnboardingTutorialProgress.";
   static constexpr const char* kSettingsContainerName = "tutorialProgress";
+  static constexpr const char* kVideoFolderPrefix = "ms-appx:///Assets/Tutorials/";
 
   PostOnboardingVideoPlayerViewModel();
 
@@ -29,10 +29,13 @@ public:
   double VideoWatchPercentage() const;
   void SetVideoWatchPercentage(double value);
 
-  // Raise it to close the video's panel.
-  Event<> IsClosingVideo;
+  // Closes the panel, then reports the fraction watched.
+  void CloseVideo() override;
+  void VideoPaused();
 
 private:
+  void TrackWatched(bool closed) const;
+
   std::string _currentProgressKey;
   std::string _videoBeingPlayed;
 };

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-namespace Korvane::App {
+namespace Korvane::Foundation {
 
 // A packaged tutorial video and the folder of its subtitle files (the folder address ends with "/").
 class VideoInfo {
@@ -19,4 +19,4 @@ private:
   std::string _subtitleFolderUri;
 };
 
-}  // namespace Korvane::App
+}  // namespace Korvane::Foundation
