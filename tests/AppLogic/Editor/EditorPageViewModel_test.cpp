@@ -90,6 +90,14 @@ TEST_F(EditorPageViewModelTest, AnEditorChangeNotifiesInOrderOnceAndAnEqualValue
   EXPECT_EQ(recorder.names, (std::vector<std::string>{"PropertiesSidebarVM", "HasPropertiesSidebar"}));
 }
 
+// Whichever editor is active, its overlay hands out the editor's one bubble queue.
+TEST_F(EditorPageViewModelTest, BothOverlaysHandOutTheEditorsBubbleQueue) {
+  ASSERT_NE(vm->InfoBubbleVM(), nullptr);
+  for (const std::shared_ptr<Overlay::IOverlayBase>& overlay :
+       std::vector<std::shared_ptr<Overlay::IOverlayBase>>{vm->OverlayVM(), vm->DrawingsOverlayVM()})
+    EXPECT_EQ(overlay->InfoBubbleViewModel(), vm->InfoBubbleVM());
+}
+
 TEST_F(EditorPageViewModelTest, LeavingForNoEditorClosesTheWorkspaceBeforeTheChange) {
   OpenModel();
   vm->Show(std::make_shared<Layout::INonModalViewModel>());

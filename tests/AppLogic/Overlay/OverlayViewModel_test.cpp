@@ -46,9 +46,9 @@ struct Group : NewSideMenu::ISectionGroupViewModel {
 
 // A tool controller that answers for the overlay as it is told.
 struct ProviderTool : ToolControllers::ToolControllerBase {
-  explicit ProviderTool(std::weak_ptr<ToolControllers::ToolHandler> handler)
-      : ToolControllerBase(nullptr, std::move(handler), ToolControllers::ToolType::Measure, nullptr,
-                           ModelCore::ToolModality::Modal) {}
+  explicit ProviderTool(std::weak_ptr<ToolControllers::ToolHandler> handler,
+                        ToolControllers::ToolType type = ToolControllers::ToolType::Measure)
+      : ToolControllerBase(nullptr, std::move(handler), type, nullptr, ModelCore::ToolModality::Modal) {}
   std::optional<bool> AllowsOrientationCube() const override { return cube; }
   std::shared_ptr<Layout::ISidebarViewModel> PropertiesSidebarViewModel() const override { return nullptr; }
   std::shared_ptr<SideMenus::SideMenuViewModel> PrimarySideMenuViewModel() const override { return primary; }
@@ -247,6 +247,7 @@ TEST_F(OverlayViewModelTest, EachSlotTakesTheFirstProvidersAnswer) {
     if (content == toolContent) return "tool";
     if (std::dynamic_pointer_cast<NewSideMenu::AreaSelectionSideMenuViewModel>(content)) return "filters";
     if (std::dynamic_pointer_cast<NewSideMenu::EmptySideMenuViewModel>(content)) return "empty";
+    if (std::dynamic_pointer_cast<NewSideMenu::ModelSpaceSideMenuContentViewModel>(content)) return "menus";
     return "other";
   };
   struct Row {
@@ -259,7 +260,7 @@ TEST_F(OverlayViewModelTest, EachSlotTakesTheFirstProvidersAnswer) {
     std::map<std::string, int> notified;
   };
   const std::vector<Row> rows = {
-      {"NoTool", [] {}, "empty", "none", "none", OverlayUIConfiguration::AllVisible, true, {}, {}},
+      {"NoTool", [] {}, "empty", "none", "menus", OverlayUIConfiguration::AllVisible, true, {}, {}},
       {"ToolAnswersAll", [&] {
          tool = std::make_shared<ProviderTool>(handler);
          tool->cube = false;
@@ -295,7 +296,7 @@ TEST_F(OverlayViewModelTest, EachSlotTakesTheFirstProvidersAnswer) {
       {"AreaSelectionEnds", [&] { modelEditor->AreaSelection()->StateChanged.Raise(std::nullopt); }, "tool",
        "secondary", "tool", OverlayUIConfiguration::UndoRedoButtons, false, {"activate tool"},
        {{"PrimarySideMenuVM", 1}, {"PrimaryNewSideMenuContent", 1}}},
-      {"ToolEnds", [&] { handler->SetMainToolForTesting(nullptr); }, "empty", "none", "none",
+      {"ToolEnds", [&] { handler->SetMainToolForTesting(nullptr); }, "empty", "none", "menus",
        OverlayUIConfiguration::AllVisible, true, {"deactivate tool", "deactivate secondary", "cube shown"},
        {{"PrimarySideMenuVM", 1}, {"SecondarySideMenuVM", 1}, {"PrimaryNewSideMenuContent", 1},
         {"PrimaryNewSideMenuFooter", 1}, {"CanUndo", 1}, {"CanRedo", 1}}},
@@ -371,6 +372,43 @@ TEST_F(OverlayViewModelTest, InitResetAndTheToolKeys) {
   overlay->DidHitReturn();
   overlay->DidHitEscape();
   EXPECT_EQ(heard, (std::vector<std::string>{"return tool", "escape tool"}));
+}
+
+// The visualization tool turns the measurements off and the default tool brings the bar back; the
+// toggle swaps bar and panel and does nothing while they are off; Reset turns them off. Each change
+// is notified once.
+TEST_F(OverlayViewModelTest, MeasurementModeFollowsTheToolsAndTheToggle) {
+  using ModelCore::MeasurementState;
+  using ToolControllers::ToolType;
+  overlay->Init();
+  auto install = [&](ToolType type) {
+    return [&, type] { handler->SetMainToolForTesting(std::make_shared<ProviderTool>(handler, type)); };
+  };
+  auto toggle = [&] { overlay->ToggleMeasurements(); };
+  struct Row {
+    const char* name;
+    std::function<void()> act;
+    MeasurementState state;
+    int notified;
+  };
+  const std::vector<Row> rows = {
+      {"Toggled", toggle, MeasurementState::Panel, 1},
+      {"ToggledBack", toggle, MeasurementState::InfoBar, 1},
+      {"Visualization", install(ToolType::Visualization), MeasurementState::Disabled, 1},
+      {"ToggledWhileOff", toggle, MeasurementState::Disabled, 0},
+      {"AnotherTool", install(ToolType::Measure), MeasurementState::Disabled, 0},
+      {"DefaultTool", install(ToolType::Default), MeasurementState::InfoBar, 1},
+      {"DefaultToolAgain", install(ToolType::Default), MeasurementState::InfoBar, 0},
+      {"Reset", [&] { overlay->Reset(); }, MeasurementState::Disabled, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    notified.clear();
+    row.act();
+    EXPECT_EQ(overlay->MeasurementModeState(), row.state);
+    EXPECT_EQ(overlay->MeasureModeEnabled(), row.state == MeasurementState::Panel);
+    EXPECT_EQ(notified["MeasureModeEnabled"], row.notified);
+  }
 }
 
 }  // namespace
