@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "AppLogic/Overlay/NewSideMenu/EmptySideMenuViewModel.h"
+#include "AppLogic/Overlay/NewSideMenu/SideMenuSectionGroupViewModel.h"
 #include "AppLogic/Overlay/OverlayViewModel.h"
 #include "AppLogic/Overlay/SideMenus/AddMenuViewModel.h"
 #include "AppLogic/Overlay/SideMenus/ToolsMenuViewModel.h"

@@ -1,6 +1,6 @@
 #include "AppLogic/Overlay/OverlayViewModel.h"
 
-#include "AppLogic/Overlay/NewSideMenu/EmptySideMenuViewModel.h"
+#include "AppLogic/Overlay/NewSideMenu/SideMenuSectionGroupViewModel.h"
 #include "ModelCore/Localization.h"
 
 namespace Korvane::Overlay {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AppLogic/Layout/NonModalData.h"
-#include "AppLogic/Overlay/NewSideMenu/EmptySideMenuViewModel.h"
+#include "AppLogic/Overlay/NewSideMenu/SideMenuSectionGroupViewModel.h"
 #include "AppLogic/Overlay/OverlayViewModel.h"
 #include "AppLogic/ToolControllers/ToolHandler.h"
 #include "ModelCore/KorvaAppInterface.h"
@@ -39,7 +39,7 @@ struct RecordingMenu : SideMenus::SideMenuViewModel {
   std::vector<std::string>* heard;
 };
 
-struct Group : NewSideMenu::ISectionGroupViewModel {
+struct Group : NewSideMenu::SideMenuSectionGroupViewModel {
   void Activated() override { ++activations; }
   int activations = 0;
 };

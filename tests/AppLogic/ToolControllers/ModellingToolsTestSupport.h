@@ -59,8 +59,9 @@ protected:
     ToolResultsTest::SetUp();
     ModelCore::Localization::LoadLocalizedStrings(ModelCore::LocalizationAdminOption::ShouldUseRawStringKey);
     Preferences::UserPreferences::SetLocalSettings(std::make_shared<Preferences::MockLocalApplicationSettings>());
-    overlay = std::make_shared<Overlay::OverlayViewModel>(nullptr, std::weak_ptr<Overlay::IPopOverManager>(), panels,
-                                                          std::make_shared<RecordingDialogs>(), commandStore, nullptr);
+    overlay = Overlay::OverlayViewModel::Create(std::weak_ptr<Overlay::IOverlayEditorPage>(), nullptr,
+                                                std::weak_ptr<Overlay::IPopOverManager>(), panels,
+                                                dialogs, commandStore, nullptr);
     handler = ToolHandler::Create(controller, overlay, commandStore);
     _toolChanged = handler->ToolChanged.Subscribe([this] { ++toolChanges; });
   }
@@ -119,6 +120,7 @@ protected:
 
   std::shared_ptr<RecordingCommandStore> commandStore = std::make_shared<RecordingCommandStore>();
   std::shared_ptr<RecordingPanels> panels = std::make_shared<RecordingPanels>();
+  std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
   std::shared_ptr<Overlay::OverlayViewModel> overlay;
   std::shared_ptr<ToolHandler> handler;
   int toolChanges = 0;

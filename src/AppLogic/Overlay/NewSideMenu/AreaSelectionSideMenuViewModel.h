@@ -4,18 +4,17 @@
 #include <utility>
 #include <vector>
 
-#include "AppLogic/Overlay/NewSideMenu/ISectionGroupViewModel.h"
+#include "AppLogic/Overlay/NewSideMenu/SideMenuSectionGroupViewModel.h"
 #include "ModelCore/IMTAreaSelection.h"
 
 namespace Korvane::Overlay::NewSideMenu {
 
 // The new side menu's filter content while a pen area selection with several filters runs. This
 // starting form keeps the state it is given; its items come with the side menu's descriptor model.
-class AreaSelectionSideMenuViewModel : public ISectionGroupViewModel {
+class AreaSelectionSideMenuViewModel : public SideMenuSectionGroupViewModel {
 public:
   using FilterAction = std::function<void(ModelCore::AreaSelectionFilter)>;
 
-  void Activated() override {}
   void SetState(std::vector<ModelCore::AreaSelectionFilter> filters, ModelCore::AreaSelectionFilter activeFilter,
                 FilterAction setFilter) {
     _filters = std::move(filters);

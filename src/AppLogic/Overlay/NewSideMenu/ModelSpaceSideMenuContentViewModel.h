@@ -1,14 +1,13 @@
 #pragma once
 
-#include "AppLogic/Overlay/NewSideMenu/ISectionGroupViewModel.h"
+#include "AppLogic/Overlay/NewSideMenu/SideMenuSectionGroupViewModel.h"
 
 namespace Korvane::Overlay::NewSideMenu {
 
 // The new side menu's content in the modelling space. This starting form has no sections; its
 // items come with the model-space side menu.
-class ModelSpaceSideMenuContentViewModel : public ISectionGroupViewModel {
+class ModelSpaceSideMenuContentViewModel : public SideMenuSectionGroupViewModel {
 public:
-  void Activated() override {}
   void Dispose() {}
 };
 

@@ -2,16 +2,15 @@
 
 #include <optional>
 
-#include "AppLogic/Overlay/NewSideMenu/ISectionGroupViewModel.h"
+#include "AppLogic/Overlay/NewSideMenu/SideMenuSectionGroupViewModel.h"
 #include "ModelCore/IMTToolControllers.h"
 
 namespace Korvane::Overlay::NewSideMenu {
 
 // The new side menu's content of the tools the selection offers. This starting form keeps the
 // component's last lists; its items come with the selection-based menus.
-class SbiSideMenuViewModel : public ISectionGroupViewModel {
+class SbiSideMenuViewModel : public SideMenuSectionGroupViewModel {
 public:
-  void Activated() override {}
   void UpdateSbiMenu(const ModelCore::SelectionBasedTools& tools, const ModelCore::ActiveTools& activeTools) {
     _tools = tools;
     _activeTools = activeTools;

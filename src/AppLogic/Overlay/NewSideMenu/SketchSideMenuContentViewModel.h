@@ -1,14 +1,13 @@
 #pragma once
 
-#include "AppLogic/Overlay/NewSideMenu/ISectionGroupViewModel.h"
+#include "AppLogic/Overlay/NewSideMenu/SideMenuSectionGroupViewModel.h"
 
 namespace Korvane::Overlay::NewSideMenu {
 
 // The new side menu's content while sketching. This starting form keeps whether deleting
 // constraints is offered; the pens come with the sketch side menu.
-class SketchSideMenuContentViewModel : public ISectionGroupViewModel {
+class SketchSideMenuContentViewModel : public SideMenuSectionGroupViewModel {
 public:
-  void Activated() override {}
   void Dispose() {}
   bool IsDeleteConstraintsEnabled() const { return _isDeleteConstraintsEnabled; }
   void SetIsDeleteConstraintsEnabled(bool value) {
