@@ -12,11 +12,13 @@ using Command = SideMenuItemDescriptorHelper::SideMenuCommandItemDescriptor;
 SideMenuItemDescriptorHelper::SideMenuCommandItemDescriptor::SideMenuCommandItemDescriptor(
     std::shared_ptr<ModelCore::IMTCommandStore> commandStore, CommandType commandType)
     : SideMenuItemDescriptor(true), _commandStore(std::move(commandStore)) {
+  Click = &PerformCommand;
+  SetTag(commandType);
+  // An editor without a command store (a design still opening) gets items that show and do nothing.
+  if (!_commandStore) return;
   SetLabel(_commandStore->GetNameOfCommandType(commandType));
   auto icon = _commandStore->GetIconOfCommandType(commandType);
   if (icon && !icon->BaseAssetName.empty()) SetImageConfiguration(Foundation::IconHelper::ToImageConfiguration(*icon));
-  Click = &PerformCommand;
-  SetTag(commandType);
 }
 
 void SideMenuItemDescriptorHelper::SideMenuCommandItemDescriptor::FollowShortcut(
@@ -28,6 +30,7 @@ void SideMenuItemDescriptorHelper::SideMenuCommandItemDescriptor::FollowShortcut
     CommandType shown = shortcutCommandType ? *shortcutCommandType : *self->Tag()->As<CommandType>();
     self->SetShortcut(self->_commandStore->GetShortcutForCommand(shown));
   };
+  if (!_commandStore) return;
   _shortcutsChanged = _commandStore->ShortcutsChanged.Subscribe(refresh);
   refresh();
 }
@@ -36,7 +39,7 @@ void SideMenuItemDescriptorHelper::SideMenuCommandItemDescriptor::PerformCommand
   // Tag at the time of the tap: contents re-point items to other commands.
   auto command = item.Tag() ? item.Tag()->As<CommandType>() : std::nullopt;
   auto* commandItem = dynamic_cast<Command*>(&item);
-  if (!command || !commandItem) return;
+  if (!command || !commandItem || !commandItem->_commandStore) return;
   auto context = Input::CommandContextHelper::CreateContext(std::nullopt, std::nullopt, ModelCore::CommandOpenFrom::SideMenu,
                                                             std::nullopt, std::nullopt);
   commandItem->_commandStore->PerformActionOfCommand(*command, context);

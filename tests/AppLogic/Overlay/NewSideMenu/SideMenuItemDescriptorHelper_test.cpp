@@ -104,6 +104,15 @@ TEST_F(CommandItemTest, ATapPerformsTheCommandInTheTagFromTheSideMenu) {
                                                       "ModelCore.CommandType.CommandType_ToolShell"}));
 }
 
+// The default tool makes its constraints menu before the editor has its command store: such items
+// show nothing and a tap does nothing, rather than reaching through a null store.
+TEST_F(CommandItemTest, AnItemWithoutAStoreShowsNothingAndATapDoesNothing) {
+  auto item = Helper::CreateSideMenuItemDescriptor(nullptr, CommandType::CommandType_ToolExtrude);
+  EXPECT_FALSE(item->Label().has_value());
+  item->OnClick();
+  EXPECT_EQ(item->Tag()->As<CommandType>(), CommandType::CommandType_ToolExtrude);
+}
+
 TEST_F(CommandItemTest, AShortcutChangeReachesEveryLiveItemAndNoneThatIsGone) {
   const auto baseline = store->ShortcutsChanged.HandlerCount();
   auto extrude = Helper::CreateSideMenuItemDescriptor(store, CommandType::CommandType_ToolExtrude);
