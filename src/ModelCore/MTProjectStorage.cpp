@@ -196,12 +196,20 @@ public:
   const MTProjectThumbnails& Thumbnails() const override { return _thumbnails; }
   bool IsTemporary() const override { return _record.temporary; }
   bool HasLocalChange() const override { return _record.hasLocalChange; }
+  std::int64_t LocalChangeSeq() const override { return _record.localChangeSeq; }
+  std::optional<MTRemoteProjectID> RemoteProjectID() const override { return _remoteID; }
+  std::optional<std::int64_t> BaseRemoteVersion() const override { return _record.baseVersion; }
+  std::optional<std::int64_t> RemoteVersion() const override { return _record.remoteVersion; }
+  const std::string& RemoteRevision() const override { return _record.remoteRevision; }
+  bool IsContentMissing() const override { return _record.missingContent; }
 
   const ProjectRecord& Record() const { return _record; }
 
 private:
   ProjectRecord _record;
   MTProjectThumbnails _thumbnails;
+  std::optional<MTRemoteProjectID> _remoteID =
+      _record.remoteId ? std::optional<MTRemoteProjectID>(MTRemoteProjectID{*_record.remoteId}) : std::nullopt;
 };
 
 class ProjectAccessToken final : public IMTProjectAccessToken {
@@ -247,6 +255,20 @@ public:
                           const std::optional<std::string>& ownerID, DateTimeOffset lastModifiedAt,
                           std::optional<std::int64_t> version, bool keepFolderInPlace) override;
   std::shared_ptr<IMTProjectAccessToken> BeginAccessingProject(const MTProjectID& id, bool readOnly) override;
+  bool CanAccessProject(const MTProjectID& id, bool readOnly) override;
+  std::optional<std::vector<MTProjectID>> CreatePlaceholders(
+      const std::vector<MTRemoteProjectPlaceholder>& placeholders) override;
+  bool MarkUploaded(const MTProjectID& id, const MTRemoteProjectID& remoteID, std::int64_t version,
+                    const std::string& revision, std::int64_t changeSeq) override;
+  bool SetRemoteVersion(const MTProjectID& id, std::int64_t version, const std::string& revision) override;
+  bool ForgetRemote(const MTProjectID& id) override;
+  std::optional<fs::path> CreateStagingFolder() override;
+  bool ReplaceContent(const MTProjectID& id, const fs::path& stagedFolder, const std::string& title,
+                      std::int64_t version, const std::string& revision) override;
+  std::optional<std::int64_t> GetSyncCursor(const std::string& userID) override;
+  bool SetSyncCursor(const std::string& userID, std::int64_t cursor) override;
+  std::vector<MTSyncTombstone> GetSyncTombstones() override;
+  bool ForgetSyncTombstone(const MTRemoteProjectID& remoteID) override;
 
 #if KORVANE_INTERNAL_BUILD
   std::vector<MTProjectID> CreateProjects(std::size_t count, const std::string& ownerID, const std::string& titlePrefix);
@@ -611,7 +633,11 @@ void ProjectStorage::DeleteProject(const MTProjectID& id) {
     if (error) return;
     RemoveQuietly(trashed);
   }
-  _database.Delete(id);
+  // A synced design's deletion reaches the service later, from its tombstone.
+  if (record.remoteId && record.baseVersion)
+    _database.DeleteWithTombstone(id, {*record.remoteId, *record.baseVersion, record.owner});
+  else
+    _database.Delete(id);
   Forget(id);
   InvalidateTokens(id);
   RemoveThumbnailFiles(record);
@@ -773,6 +799,151 @@ std::shared_ptr<IMTProjectAccessToken> ProjectStorage::BeginAccessingProject(con
   return token;
 }
 
+bool ProjectStorage::CanAccessProject(const MTProjectID& id, bool readOnly) {
+  if (!_open || !Find(id)) return false;
+  if (readOnly) return true;
+  auto tokens = _tokens.find(id);
+  if (tokens == _tokens.end()) return true;
+  return std::none_of(tokens->second.begin(), tokens->second.end(), [](const auto& weak) {
+    auto token = weak.lock();
+    return token && token->IsValid() && !token->IsReadOnly();
+  });
+}
+
+std::optional<std::vector<MTProjectID>> ProjectStorage::CreatePlaceholders(
+    const std::vector<MTRemoteProjectPlaceholder>& placeholders) {
+  if (!_open) return std::nullopt;
+  std::vector<ProjectRecord> records(placeholders.size());
+  for (std::size_t i = 0; i < placeholders.size(); ++i) {
+    const auto& placeholder = placeholders[i];
+    auto& record = records[i];
+    record.id.Value = Korvane::NewGuidString();
+    record.title = placeholder.Title;
+    record.owner = placeholder.OwnerID;
+    record.touched = placeholder.LastModifiedAt;
+    record.remoteId = placeholder.RemoteID.Value;
+    record.remoteVersion = placeholder.RemoteVersion;
+    record.remoteRevision = placeholder.RemoteRevision;
+    record.missingContent = true;
+  }
+  // The folders first, empty: a crash before the rows commit leaves folders without record
+  // or document, which no start takes for a design.
+  std::vector<fs::path> made;
+  auto undo = [&] {
+    for (const auto& folder : made) RemoveQuietly(folder);
+    return std::nullopt;
+  };
+  for (const auto& record : records) {
+    std::error_code error;
+    if (!fs::create_directory(FolderOf(record.id), error)) return undo();
+    made.push_back(FolderOf(record.id));
+  }
+  if (!_database.InsertAll(records)) return undo();
+  std::vector<MTProjectID> ids;
+  ids.reserve(records.size());
+  for (auto& record : records) {
+    ids.push_back(record.id);
+    WriteFolderRecord(FolderOf(record.id), record);
+    Store(std::move(record));
+  }
+  for (const auto& id : ids)
+    Post([id](ProjectStorage& self) { self.StorageChanged.Raise(ProjectStorageChangeKind::ProjectCreated, id); });
+  return ids;
+}
+
+bool ProjectStorage::MarkUploaded(const MTProjectID& id, const MTRemoteProjectID& remoteID, std::int64_t version,
+                                  const std::string& revision, std::int64_t changeSeq) {
+  return Change(id, [&](ProjectRecord& record) {
+    record.remoteId = remoteID.Value;
+    record.baseVersion = record.remoteVersion = version;
+    record.remoteRevision = revision;
+    // An edit made while the upload ran stays a local change.
+    if (record.localChangeSeq == changeSeq) record.hasLocalChange = false;
+  });
+}
+
+bool ProjectStorage::SetRemoteVersion(const MTProjectID& id, std::int64_t version, const std::string& revision) {
+  return Change(id, [&](ProjectRecord& record) {
+    record.remoteVersion = version;
+    record.remoteRevision = revision;
+  });
+}
+
+bool ProjectStorage::ForgetRemote(const MTProjectID& id) {
+  return Change(id, [](ProjectRecord& record) {
+    record.remoteId.reset();
+    record.baseVersion.reset();
+    record.remoteVersion.reset();
+    record.remoteRevision.clear();
+    // What was kept is now a design of this home only, with everything in it still to upload.
+    MarkLocalChange(record);
+  });
+}
+
+std::optional<fs::path> ProjectStorage::CreateStagingFolder() {
+  if (!_open) return std::nullopt;
+  auto folder = _staging / ("sync-" + Korvane::NewGuidString());
+  std::error_code error;
+  if (!fs::create_directory(folder, error)) return std::nullopt;
+  return folder;
+}
+
+bool ProjectStorage::ReplaceContent(const MTProjectID& id, const fs::path& stagedFolder, const std::string& title,
+                                    std::int64_t version, const std::string& revision) {
+  const auto* current = _open ? Find(id) : nullptr;
+  if (!current || !CanAccessProject(id, false)) return false;
+  // Only a folder this storage staged, and not a link to one.
+  if (stagedFolder.parent_path() != _staging || !MTProjectStorage::IsPlainFileName(stagedFolder.filename().string()) ||
+      !IsRealFolder(stagedFolder))
+    return false;
+  ProjectRecord record = current->Record();
+  record.title = title;
+  record.baseVersion = record.remoteVersion = version;
+  record.remoteRevision = revision;
+  record.missingContent = false;
+  record.hasLocalChange = false;
+  record.touched = DateTimeOffset::Now();
+  auto folder = FolderOf(id);
+  auto aside = _trash / (id.Value + "." + Korvane::NewGuidString());
+  std::error_code error;
+  const bool hadFolder = Exists(folder);
+  if (hadFolder) fs::rename(folder, aside, error);
+  if (error) return false;
+  fs::rename(stagedFolder, folder, error);
+  if (error || !_database.Update(record)) {
+    std::error_code ignored;
+    if (!error) fs::rename(folder, stagedFolder, ignored);
+    if (hadFolder) fs::rename(aside, folder, ignored);
+    return false;
+  }
+  RemoveQuietly(aside);
+  InvalidateTokens(id);  // readers held the old content
+  WriteFolderRecord(folder, record);
+  Store(std::move(record));
+  Post([id](ProjectStorage& self) { self.ProjectMetadataChanged.Raise(id); });
+  return true;
+}
+
+std::optional<std::int64_t> ProjectStorage::GetSyncCursor(const std::string& userID) {
+  return _open ? _database.SyncCursor(userID) : std::nullopt;
+}
+
+bool ProjectStorage::SetSyncCursor(const std::string& userID, std::int64_t cursor) {
+  return _open && _database.SetSyncCursor(userID, cursor);
+}
+
+std::vector<MTSyncTombstone> ProjectStorage::GetSyncTombstones() {
+  std::vector<MTSyncTombstone> tombstones;
+  if (!_open) return tombstones;
+  for (auto& record : _database.SyncTombstones().value_or(std::vector<SyncTombstoneRecord>{}))
+    tombstones.push_back({MTRemoteProjectID{record.remoteId}, record.baseVersion, record.owner});
+  return tombstones;
+}
+
+bool ProjectStorage::ForgetSyncTombstone(const MTRemoteProjectID& remoteID) {
+  return _open && _database.ForgetSyncTombstone(remoteID.Value);
+}
+
 #if KORVANE_INTERNAL_BUILD
 std::vector<MTProjectID> ProjectStorage::CreateProjects(std::size_t count, const std::string& ownerID,
                                                         const std::string& titlePrefix) {
@@ -851,6 +1022,15 @@ std::vector<MTProjectID> MTProjectStorage_TestBackdoor::CreateProjectsForTesting
     storage = gInstance;
   }
   return storage ? storage->CreateProjects(count, ownerID, titlePrefix) : std::vector<MTProjectID>{};
+}
+
+std::shared_ptr<IMTProjectStorage> MTProjectStorage_TestBackdoor::OpenSeparateForTesting(const fs::path& projectsRoot,
+                                                                                        const fs::path& supportFolder) {
+  auto storage = std::make_shared<ProjectStorage>(projectsRoot, supportFolder);
+  auto result = storage->Open();
+  if (result != ProjectStorageInitializeResult::Success && result != ProjectStorageInitializeResult::SuccessAfterDatabaseReset)
+    return nullptr;
+  return storage;
 }
 #endif
 

@@ -12,6 +12,7 @@
 #include "Core/DateTimeOffset.h"
 #include "Core/Event.h"
 #include "ModelCore/MTProjectID.h"
+#include "ModelCore/MTRemoteProjectID.h"
 
 namespace ModelCore {
 
@@ -53,6 +54,34 @@ public:
   virtual bool IsTemporary() const = 0;
   // Edited or renamed here since its last upload.
   virtual bool HasLocalChange() const = 0;
+  // Grows with every local change; an upload clears the change only if none came after it.
+  virtual std::int64_t LocalChangeSeq() const = 0;
+  // Sync: the design's id on the service (none before its first upload), the service's version
+  // its content here is based on, and the newest version the service is known to have with that
+  // version's content revision.
+  virtual std::optional<MTRemoteProjectID> RemoteProjectID() const = 0;
+  virtual std::optional<std::int64_t> BaseRemoteVersion() const = 0;
+  virtual std::optional<std::int64_t> RemoteVersion() const = 0;
+  virtual const std::string& RemoteRevision() const = 0;
+  // Known from the service, its content not downloaded yet.
+  virtual bool IsContentMissing() const = 0;
+};
+
+// A design the service has and this storage does not, kept as a placeholder until it downloads.
+struct MTRemoteProjectPlaceholder {
+  MTRemoteProjectID RemoteID;
+  std::string Title;
+  std::string OwnerID;
+  Korvane::DateTimeOffset LastModifiedAt;
+  std::int64_t RemoteVersion = 0;
+  std::string RemoteRevision;
+};
+
+// A synced design deleted here whose deletion the service has still to hear of.
+struct MTSyncTombstone {
+  MTRemoteProjectID RemoteID;
+  std::int64_t BaseVersion = 0;
+  std::optional<std::string> OwnerID;
 };
 
 // Access to one design. A design has at most one valid read-write token at a time.
@@ -111,6 +140,36 @@ public:
                                   bool keepFolderInPlace) = 0;
 
   virtual std::shared_ptr<IMTProjectAccessToken> BeginAccessingProject(const MTProjectID& id, bool readOnly) = 0;
+  // Whether BeginAccessingProject would grant that access now.
+  virtual bool CanAccessProject(const MTProjectID& id, bool readOnly) = 0;
+
+  // ---- Sync ----
+  // Adds the placeholders in one transaction, each with an empty folder; answers their ids in
+  // order, or none (and adds nothing).
+  virtual std::optional<std::vector<MTProjectID>> CreatePlaceholders(
+      const std::vector<MTRemoteProjectPlaceholder>& placeholders) = 0;
+  // The design's content as of `changeSeq` is the service's `version`: its base and remote
+  // versions become `version`, and the local change is cleared unless a change came after.
+  virtual bool MarkUploaded(const MTProjectID& id, const MTRemoteProjectID& remoteID, std::int64_t version,
+                            const std::string& revision, std::int64_t changeSeq) = 0;
+  // The service has a newer version than the one the content here is based on.
+  virtual bool SetRemoteVersion(const MTProjectID& id, std::int64_t version, const std::string& revision) = 0;
+  // The service no longer has the design: it stays here as a design never uploaded.
+  virtual bool ForgetRemote(const MTProjectID& id) = 0;
+  // A fresh empty folder in the storage's staging folder, for content to go in through ReplaceContent.
+  virtual std::optional<std::filesystem::path> CreateStagingFolder() = 0;
+  // Swaps the design's content for the staged folder (made by CreateStagingFolder), which it
+  // moves: the design is then the service's `version`, titled `title`, without local change.
+  // Refused while a writable token is held, or for a folder from elsewhere; the old content
+  // stays on any failure.
+  virtual bool ReplaceContent(const MTProjectID& id, const std::filesystem::path& stagedFolder,
+                              const std::string& title, std::int64_t version, const std::string& revision) = 0;
+  // Where the last listing of the user's synced designs ended: 0 before the first.
+  virtual std::optional<std::int64_t> GetSyncCursor(const std::string& userID) = 0;
+  virtual bool SetSyncCursor(const std::string& userID, std::int64_t cursor) = 0;
+  // Deleting a design that has a remote id keeps a tombstone until ForgetSyncTombstone.
+  virtual std::vector<MTSyncTombstone> GetSyncTombstones() = 0;
+  virtual bool ForgetSyncTombstone(const MTRemoteProjectID& remoteID) = 0;
 
   Korvane::Event<ProjectStorageChangeKind, MTProjectID> StorageChanged;
   Korvane::Event<MTProjectID> ProjectMetadataChanged;
@@ -156,6 +215,10 @@ public:
   // than the one before) in one transaction and without events, for large fixtures.
   static std::vector<MTProjectID> CreateProjectsForTesting(std::size_t count, const std::string& ownerID,
                                                            const std::string& titlePrefix);
+  // A storage of its own over the two folders, beside the configured one (a second home in one
+  // process); null when it does not open.
+  static std::shared_ptr<IMTProjectStorage> OpenSeparateForTesting(const std::filesystem::path& projectsRoot,
+                                                                   const std::filesystem::path& supportFolder);
 };
 #endif
 

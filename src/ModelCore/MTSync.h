@@ -11,6 +11,7 @@
 #include "Core/Event.h"
 #include "ModelCore/IMTProjectSnapshot.h"
 #include "ModelCore/MTProjectID.h"
+#include "ModelCore/MTRemoteProjectID.h"
 #include "ModelCore/ProjectSnapshotError.h"
 #include "ModelCore/ServiceEnvironment.h"
 
@@ -61,13 +62,6 @@ enum class EditingPlatform : std::int32_t {
   Windows = 0,
   iPad = 1,
   Mac = 2,
-};
-
-// A design's id on the sync service.
-struct MTRemoteProjectID {
-  std::string Value;
-
-  friend bool operator==(const MTRemoteProjectID&, const MTRemoteProjectID&) = default;
 };
 
 // The engine's whole activity report.

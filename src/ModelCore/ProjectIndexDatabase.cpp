@@ -27,7 +27,17 @@ void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
   sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-// Binds ?2 … ?12: every column but the id.
+// The index's schema version (PRAGMA user_version): 1 added the sync columns and tables.
+constexpr int kSchemaVersion = 1;
+
+void BindOptional(sqlite3_stmt* statement, int index, const std::optional<std::int64_t>& value) {
+  if (value)
+    sqlite3_bind_int64(statement, index, *value);
+  else
+    sqlite3_bind_null(statement, index);
+}
+
+// Binds ?2 … ?17: every column but the id.
 void BindFields(sqlite3_stmt* statement, const ProjectRecord& record) {
   BindText(statement, 2, record.title);
   if (record.owner)
@@ -46,6 +56,14 @@ void BindFields(sqlite3_stmt* statement, const ProjectRecord& record) {
   sqlite3_bind_int(statement, 10, record.documentPending ? 1 : 0);
   sqlite3_bind_int(statement, 11, record.hasLocalChange ? 1 : 0);
   sqlite3_bind_int64(statement, 12, record.localChangeSeq);
+  if (record.remoteId)
+    BindText(statement, 13, *record.remoteId);
+  else
+    sqlite3_bind_null(statement, 13);
+  BindOptional(statement, 14, record.baseVersion);
+  BindOptional(statement, 15, record.remoteVersion);
+  BindText(statement, 16, record.remoteRevision);
+  sqlite3_bind_int(statement, 17, record.missingContent ? 1 : 0);
 }
 
 // Runs a prepared statement once; answers whether it finished.
@@ -69,31 +87,54 @@ void ProjectIndexDatabase::Close() {
 
 bool ProjectIndexDatabase::Exec(const char* sql) { return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-bool ProjectIndexDatabase::Prepare() {
-  auto prepare = [&](const char* sql, sqlite3_stmt*& statement) {
-    return sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) == SQLITE_OK;
-  };
+bool ProjectIndexDatabase::Migrate() {
+  sqlite3_stmt* probe = nullptr;
+  int version = -1;
+  if (sqlite3_prepare_v2(_db, "PRAGMA user_version", -1, &probe, nullptr) == SQLITE_OK && sqlite3_step(probe) == SQLITE_ROW)
+    version = sqlite3_column_int(probe, 0);
+  sqlite3_finalize(probe);
+  if (version < 0) return false;
+  if (version >= kSchemaVersion) return true;
   // An index written by an older version lacks the columns added since.
   auto hasColumn = [&](const std::string& column) {
-    sqlite3_stmt* probe = nullptr;
+    sqlite3_stmt* select = nullptr;
     const std::string sql = "SELECT " + column + " FROM projects LIMIT 0";
-    const bool has = sqlite3_prepare_v2(_db, sql.c_str(), -1, &probe, nullptr) == SQLITE_OK;
-    sqlite3_finalize(probe);
+    const bool has = sqlite3_prepare_v2(_db, sql.c_str(), -1, &select, nullptr) == SQLITE_OK;
+    sqlite3_finalize(select);
     return has;
   };
   auto ensureColumn = [&](const std::string& column, const std::string& declaration) {
     return hasColumn(column) || Exec(("ALTER TABLE projects ADD COLUMN " + column + " " + declaration).c_str());
   };
-  return Exec(kSchema) && ensureColumn("document_pending", "INTEGER NOT NULL DEFAULT 0") &&
-         ensureColumn("has_local_change", "INTEGER NOT NULL DEFAULT 0") &&
-         ensureColumn("local_change_seq", "INTEGER NOT NULL DEFAULT 0") &&
+  return InTransaction([&] {
+    return ensureColumn("document_pending", "INTEGER NOT NULL DEFAULT 0") &&
+           ensureColumn("has_local_change", "INTEGER NOT NULL DEFAULT 0") &&
+           ensureColumn("local_change_seq", "INTEGER NOT NULL DEFAULT 0") && ensureColumn("remote_id", "TEXT") &&
+           ensureColumn("base_version", "INTEGER") && ensureColumn("remote_version", "INTEGER") &&
+           ensureColumn("remote_revision", "TEXT NOT NULL DEFAULT ''") &&
+           ensureColumn("missing_content", "INTEGER NOT NULL DEFAULT 0") &&
+           Exec("CREATE TABLE IF NOT EXISTS sync_state(user_id TEXT PRIMARY KEY, cursor INTEGER NOT NULL)") &&
+           Exec("CREATE TABLE IF NOT EXISTS sync_tombstones(remote_id TEXT PRIMARY KEY,"
+                " base_version INTEGER NOT NULL, owner TEXT)") &&
+           Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+  });
+}
+
+bool ProjectIndexDatabase::Prepare() {
+  auto prepare = [&](const char* sql, sqlite3_stmt*& statement) {
+    return sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) == SQLITE_OK;
+  };
+  return Exec(kSchema) && Migrate() &&
          prepare("INSERT INTO projects (id, title, owner, touched_ms, touched_offset_min, version, temporary,"
-                 " light_thumbnail, dark_thumbnail, document_pending, has_local_change, local_change_seq)"
-                 " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
+                 " light_thumbnail, dark_thumbnail, document_pending, has_local_change, local_change_seq,"
+                 " remote_id, base_version, remote_version, remote_revision, missing_content)"
+                 " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)",
                  _insert) &&
          prepare("UPDATE projects SET title = ?2, owner = ?3, touched_ms = ?4, touched_offset_min = ?5,"
                  " version = ?6, temporary = ?7, light_thumbnail = ?8, dark_thumbnail = ?9,"
-                 " document_pending = ?10, has_local_change = ?11, local_change_seq = ?12 WHERE id = ?1",
+                 " document_pending = ?10, has_local_change = ?11, local_change_seq = ?12,"
+                 " remote_id = ?13, base_version = ?14, remote_version = ?15, remote_revision = ?16,"
+                 " missing_content = ?17 WHERE id = ?1",
                  _update) &&
          prepare("DELETE FROM projects WHERE id = ?1", _delete) &&
          prepare("UPDATE projects SET owner = ?1 WHERE owner IS NULL AND temporary = 0", _assign);
@@ -136,7 +177,8 @@ std::optional<std::vector<ProjectRecord>> ProjectIndexDatabase::LoadAll() {
   sqlite3_stmt* select = nullptr;
   int rc = sqlite3_prepare_v2(_db,
                               "SELECT rowid, id, title, owner, touched_ms, touched_offset_min, version, temporary,"
-                              " light_thumbnail, dark_thumbnail, document_pending, has_local_change, local_change_seq"
+                              " light_thumbnail, dark_thumbnail, document_pending, has_local_change, local_change_seq,"
+                              " remote_id, base_version, remote_version, remote_revision, missing_content"
                               " FROM projects ORDER BY rowid",
                               -1, &select, nullptr);
   std::vector<ProjectRecord> records;
@@ -156,6 +198,12 @@ std::optional<std::vector<ProjectRecord>> ProjectIndexDatabase::LoadAll() {
       record.documentPending = sqlite3_column_int(select, 10) != 0;
       record.hasLocalChange = sqlite3_column_int(select, 11) != 0;
       record.localChangeSeq = sqlite3_column_int64(select, 12);
+      if (sqlite3_column_type(select, 13) != SQLITE_NULL)
+        record.remoteId = std::string(SqliteDatabase::ColumnText(select, 13));
+      if (sqlite3_column_type(select, 14) != SQLITE_NULL) record.baseVersion = sqlite3_column_int64(select, 14);
+      if (sqlite3_column_type(select, 15) != SQLITE_NULL) record.remoteVersion = sqlite3_column_int64(select, 15);
+      record.remoteRevision = std::string(SqliteDatabase::ColumnText(select, 16));
+      record.missingContent = sqlite3_column_int(select, 17) != 0;
       records.push_back(std::move(record));
     }
   }
@@ -236,6 +284,83 @@ bool ProjectIndexDatabase::AssignOwnerToUnlinked(const std::string& ownerID) {
   if (!_assign) return false;
   BindText(_assign, 1, ownerID);
   return StepOnce(_assign);
+}
+
+// The sync tables are small and read seldom: their statements are made per call.
+namespace {
+
+struct Statement {
+  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &handle, nullptr); }
+  ~Statement() { sqlite3_finalize(handle); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  sqlite3_stmt* handle = nullptr;
+};
+
+}  // namespace
+
+std::optional<std::int64_t> ProjectIndexDatabase::SyncCursor(const std::string& userID) {
+  if (!_db) return std::nullopt;
+  Statement select(_db, "SELECT cursor FROM sync_state WHERE user_id = ?1");
+  if (!select.handle) return std::nullopt;
+  BindText(select.handle, 1, userID);
+  const int rc = sqlite3_step(select.handle);
+  if (rc == SQLITE_ROW) return sqlite3_column_int64(select.handle, 0);
+  return rc == SQLITE_DONE ? std::optional<std::int64_t>(0) : std::nullopt;
+}
+
+bool ProjectIndexDatabase::SetSyncCursor(const std::string& userID, std::int64_t cursor) {
+  if (!_db) return false;
+  Statement upsert(_db,
+                   "INSERT INTO sync_state(user_id, cursor) VALUES(?1, ?2)"
+                   " ON CONFLICT(user_id) DO UPDATE SET cursor = excluded.cursor");
+  if (!upsert.handle) return false;
+  BindText(upsert.handle, 1, userID);
+  sqlite3_bind_int64(upsert.handle, 2, cursor);
+  return sqlite3_step(upsert.handle) == SQLITE_DONE;
+}
+
+std::optional<std::vector<SyncTombstoneRecord>> ProjectIndexDatabase::SyncTombstones() {
+  if (!_db) return std::nullopt;
+  Statement select(_db, "SELECT remote_id, base_version, owner FROM sync_tombstones ORDER BY rowid");
+  if (!select.handle) return std::nullopt;
+  std::vector<SyncTombstoneRecord> tombstones;
+  int rc;
+  while ((rc = sqlite3_step(select.handle)) == SQLITE_ROW) {
+    SyncTombstoneRecord tombstone;
+    tombstone.remoteId = std::string(SqliteDatabase::ColumnText(select.handle, 0));
+    tombstone.baseVersion = sqlite3_column_int64(select.handle, 1);
+    if (sqlite3_column_type(select.handle, 2) != SQLITE_NULL)
+      tombstone.owner = std::string(SqliteDatabase::ColumnText(select.handle, 2));
+    tombstones.push_back(std::move(tombstone));
+  }
+  if (rc != SQLITE_DONE) return std::nullopt;
+  return tombstones;
+}
+
+bool ProjectIndexDatabase::DeleteWithTombstone(const MTProjectID& id, const SyncTombstoneRecord& tombstone) {
+  if (!_delete) return false;
+  return InTransaction([&] {
+    Statement insert(_db, "INSERT OR REPLACE INTO sync_tombstones(remote_id, base_version, owner) VALUES(?1, ?2, ?3)");
+    if (!insert.handle) return false;
+    BindText(insert.handle, 1, tombstone.remoteId);
+    sqlite3_bind_int64(insert.handle, 2, tombstone.baseVersion);
+    if (tombstone.owner)
+      BindText(insert.handle, 3, *tombstone.owner);
+    else
+      sqlite3_bind_null(insert.handle, 3);
+    if (sqlite3_step(insert.handle) != SQLITE_DONE) return false;
+    BindText(_delete, 1, id.Value);
+    return StepOnce(_delete);
+  });
+}
+
+bool ProjectIndexDatabase::ForgetSyncTombstone(const std::string& remoteId) {
+  if (!_db) return false;
+  Statement remove(_db, "DELETE FROM sync_tombstones WHERE remote_id = ?1");
+  if (!remove.handle) return false;
+  BindText(remove.handle, 1, remoteId);
+  return sqlite3_step(remove.handle) == SQLITE_DONE;
 }
 
 }  // namespace ModelCore

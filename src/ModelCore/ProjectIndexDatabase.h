@@ -31,6 +31,21 @@ struct ProjectRecord {
   // Changed here since the last upload; the counter grows with every change.
   bool hasLocalChange = false;
   std::int64_t localChangeSeq = 0;
+  // Sync: the design's id on the service, the service's version its content is based on, the
+  // newest version the service is known to have and that version's content revision.
+  std::optional<std::string> remoteId;
+  std::optional<std::int64_t> baseVersion;
+  std::optional<std::int64_t> remoteVersion;
+  std::string remoteRevision;
+  // A design known from the service whose content has not been downloaded yet.
+  bool missingContent = false;
+};
+
+// A synced design deleted here, whose deletion the service has still to hear of.
+struct SyncTombstoneRecord {
+  std::string remoteId;
+  std::int64_t baseVersion = 0;
+  std::optional<std::string> owner;
 };
 
 // The project storage's index: one SQLite row per design. Every write is its own transaction
@@ -63,8 +78,18 @@ public:
   bool DeleteAll(const std::vector<MTProjectID>& ids);
   bool AssignOwnerToUnlinked(const std::string& ownerID);
 
+  // Where the last listing of the user's synced designs ended; 0 before the first.
+  std::optional<std::int64_t> SyncCursor(const std::string& userID);
+  bool SetSyncCursor(const std::string& userID, std::int64_t cursor);
+  std::optional<std::vector<SyncTombstoneRecord>> SyncTombstones();
+  // Deletes the row and keeps its tombstone, in one transaction.
+  bool DeleteWithTombstone(const MTProjectID& id, const SyncTombstoneRecord& tombstone);
+  bool ForgetSyncTombstone(const std::string& remoteId);
+
 private:
   bool Prepare();
+  // Brings an index of an older version to this one's schema, in one transaction.
+  bool Migrate();
   bool Exec(const char* sql);
   bool InTransaction(const std::function<bool()>& steps);
 

@@ -773,4 +773,114 @@ TEST_F(ProjectStorageTest, EditsAndRenamesMarkALocalChangeThatPersists) {
   EXPECT_FALSE(storage->GetProject(untouched)->HasLocalChange());
 }
 
+TEST_F(ProjectStorageTest, PlaceholdersUploadsAndRemoteVersionsPersistInOneSchema) {
+  auto storage = Open();
+  const auto local = Made(storage->CreateProject("u1"));
+  auto placeholders = storage->CreatePlaceholders(
+      {{MTRemoteProjectID{"r1"}, "Bracket", "u1", Korvane::DateTimeOffset::FromUnixMilliseconds(1000), 3, "sha-a"},
+       {MTRemoteProjectID{"r2"}, "Hinge", "u1", Korvane::DateTimeOffset::FromUnixMilliseconds(2000), 1, "sha-b"}});
+  ASSERT_TRUE(placeholders && placeholders->size() == 2);
+  const auto bracket = (*placeholders)[0];
+  EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"created " + local.Value, "created " + bracket.Value,
+                                                    "created " + (*placeholders)[1].Value}));
+
+  // An edit made while an upload of the design's earlier state ran stays a local change.
+  storage->UpdateChangedProject(local);
+  const auto uploadedSeq = storage->GetProject(local)->LocalChangeSeq();
+  storage->UpdateChangedProject(local);
+  EXPECT_TRUE(storage->MarkUploaded(local, MTRemoteProjectID{"r0"}, 1, "sha-0", uploadedSeq));
+  EXPECT_TRUE(storage->GetProject(local)->HasLocalChange());
+  EXPECT_TRUE(storage->MarkUploaded(local, MTRemoteProjectID{"r0"}, 2, "sha-1", storage->GetProject(local)->LocalChangeSeq()));
+  EXPECT_FALSE(storage->GetProject(local)->HasLocalChange());
+  EXPECT_TRUE(storage->SetRemoteVersion(local, 3, "sha-2"));
+  EXPECT_TRUE(storage->SetSyncCursor("u1", 42));
+
+  storage = Reopen();
+  auto design = storage->GetProject(local);
+  EXPECT_EQ(design->RemoteProjectID(), MTRemoteProjectID{"r0"});
+  EXPECT_EQ(design->BaseRemoteVersion(), 2);
+  EXPECT_EQ(design->RemoteVersion(), 3);
+  EXPECT_EQ(design->RemoteRevision(), "sha-2");
+  EXPECT_FALSE(design->IsContentMissing());
+  auto placeholder = storage->GetProject(bracket);
+  ASSERT_TRUE(placeholder);
+  EXPECT_TRUE(placeholder->IsContentMissing());
+  EXPECT_EQ(placeholder->Title(), "Bracket");
+  EXPECT_EQ(placeholder->RemoteProjectID(), MTRemoteProjectID{"r1"});
+  EXPECT_EQ(placeholder->BaseRemoteVersion(), std::nullopt);
+  EXPECT_EQ(placeholder->RemoteVersion(), 3);
+  EXPECT_EQ(storage->GetSyncCursor("u1"), 42);
+  EXPECT_EQ(storage->GetSyncCursor("u2"), 0);
+
+  // A synced design deleted here leaves a tombstone; one never uploaded leaves none.
+  const auto unsynced = Made(storage->CreateProject("u1"));
+  storage->DeleteProject(unsynced);
+  storage->DeleteProject(local);
+  storage = Reopen();
+  auto tombstones = storage->GetSyncTombstones();
+  ASSERT_EQ(tombstones.size(), 1u);
+  EXPECT_EQ(tombstones[0].RemoteID, MTRemoteProjectID{"r0"});
+  EXPECT_EQ(tombstones[0].BaseVersion, 2);
+  EXPECT_TRUE(storage->ForgetSyncTombstone(MTRemoteProjectID{"r0"}));
+  EXPECT_TRUE(storage->GetSyncTombstones().empty());
+
+  // A design the service dropped stays here, as one of this home with everything to upload.
+  EXPECT_TRUE(storage->ForgetRemote(bracket));
+  EXPECT_EQ(storage->GetProject(bracket)->RemoteProjectID(), std::nullopt);
+  EXPECT_TRUE(storage->GetProject(bracket)->HasLocalChange());
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((support / MTProjectStorage::kDatabaseFileName).c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* version = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr);
+  ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(version, 0), 1);
+  sqlite3_finalize(version);
+  sqlite3_close(db);
+}
+
+TEST_F(ProjectStorageTest, ContentIsReplacedOnlyByAStagedFolderAndNeverUnderAWriter) {
+  auto storage = Open();
+  const auto id = Made(storage->CreateProject("u1"));
+  storage->UpdateChangedProject(id);
+  auto stage = [&](const std::string& body) {
+    auto folder = storage->CreateStagingFolder();
+    EXPECT_TRUE(folder);
+    WriteDesignFile(*folder / "project" / "workspace", 5, body);
+    return *folder;
+  };
+  auto body = [&] {
+    std::ifstream in(root / id.Value / "project" / "workspace");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const auto original = body();
+
+  auto elsewhere = _home->Path() / "elsewhere";
+  WriteDesignFile(elsewhere / "project" / "workspace", 5, "theirs");
+  auto link = support / MTProjectStorage::kStagingFolderName / "link";
+  fs::create_directory_symlink(elsewhere, link);
+  EXPECT_FALSE(storage->ReplaceContent(id, elsewhere, "T", 1, "sha"));
+  EXPECT_FALSE(storage->ReplaceContent(id, link, "T", 1, "sha"));
+  {
+    auto writer = storage->BeginAccessingProject(id, false);
+    EXPECT_FALSE(storage->CanAccessProject(id, false));
+    EXPECT_TRUE(storage->CanAccessProject(id, true));
+    EXPECT_FALSE(storage->ReplaceContent(id, stage("theirs"), "T", 1, "sha"));
+  }
+  EXPECT_EQ(body(), original);
+  EXPECT_TRUE(storage->GetProject(id)->HasLocalChange());
+
+  auto reader = storage->BeginAccessingProject(id, true);
+  EXPECT_TRUE(storage->CanAccessProject(id, false));
+  EXPECT_TRUE(storage->ReplaceContent(id, stage("theirs"), "Theirs", 4, "sha-4"));
+  EXPECT_FALSE(reader->IsValid());
+  EXPECT_NE(body(), original);
+  auto design = storage->GetProject(id);
+  EXPECT_EQ(design->Title(), "Theirs");
+  EXPECT_EQ(design->BaseRemoteVersion(), 4);
+  EXPECT_FALSE(design->HasLocalChange());
+  EXPECT_TRUE(fs::exists(elsewhere / "project" / "workspace"));
+  EXPECT_FALSE(storage->CanAccessProject(MTProjectID{"unknown"}, true));
+}
+
 }  // namespace
