@@ -231,6 +231,8 @@ void PrepareDataFolder(const fs::path& folder) {
 std::size_t BodyLimit(std::string_view method, std::string_view path) {
   if (method != "POST" && method != "PUT") return 0;
   if (path.starts_with("/api/")) return ServiceHost::kMaxEnvelope;
+  if (method == "PUT" && path.starts_with("/sync/v1/uploads/"))
+    return static_cast<std::size_t>(SyncStore::kPartSize) + ServiceHost::kMaxJsonBody;
   if (path == "/auth/app/login" || path == "/auth/app/signup" || path == "/login/app" || path == "/account/sign-out")
     return ServiceHost::kMaxFormBody;
   return ServiceHost::kMaxJsonBody;
@@ -249,7 +251,7 @@ ServiceHost::ServiceHost(ServiceOptions options) : _options(std::move(options)) 
   if (_options.DataDir.empty()) throw std::runtime_error("No data folder given");
   PrepareDataFolder(_options.DataDir);
   _store = std::make_unique<ServiceStore>(_options.DataDir / "local-services.db", _options.Clock);
-  _sync = std::make_unique<SyncStore>(_options.DataDir / "local-services.db", _options.Clock);
+  _sync = std::make_unique<SyncStore>(_options.DataDir / "local-services.db", _options.DataDir / "sync", _options.Clock);
   _crashReports = std::make_unique<CrashReportStore>(_options.DataDir / "crash-reports", _options.MaxCrashReports);
   _crashReportKey = _store->CrashReportKey();
   _dummyPasswordHash = HashPassword(RandomToken(), _options.PasswordHashIterations);
@@ -291,7 +293,8 @@ bool ServiceHost::HostAllowed(const Request& request) const {
 
 void ServiceHost::Route() {
   auto& server = *_server;
-  server.set_payload_max_length(kMaxEnvelope);
+  // The ceiling over every route's own limit (BodyLimit): an upload's part and its margin.
+  server.set_payload_max_length(static_cast<std::size_t>(SyncStore::kPartSize) + kMaxJsonBody);
   server.set_pre_routing_handler([this](const Request& request, Response& response) {
     if (HostAllowed(request)) return httplib::Server::HandlerResponse::Unhandled;
     JsonError(response, 421, "HOST_NOT_ALLOWED", "This service answers only to its own loopback address");
@@ -348,6 +351,11 @@ void ServiceHost::Route() {
   server.Post("/sync/v1/designs", bind(&ServiceHost::SyncCreate));
   server.Put(R"(/sync/v1/designs/([^/]+))", bind(&ServiceHost::SyncCommit));
   server.Delete(R"(/sync/v1/designs/([^/]+))", bind(&ServiceHost::SyncDelete));
+  server.Get(R"(/sync/v1/designs/([^/]+)/content)", bind(&ServiceHost::SyncContent));
+  server.Get(R"(/sync/v1/designs/([^/]+)/thumbnails/([^/]+))", bind(&ServiceHost::SyncThumbnail));
+  server.Post("/sync/v1/uploads", bind(&ServiceHost::SyncBeginUpload));
+  server.Put(R"(/sync/v1/uploads/([^/]+)/parts/([^/]+))", bind(&ServiceHost::SyncPutPart));
+  server.Post(R"(/sync/v1/uploads/([^/]+)/complete)", bind(&ServiceHost::SyncCompleteUpload));
   server.Get("/login/app", bind(&ServiceHost::HandoffPage));
   server.Post("/login/app", bind(&ServiceHost::HandoffForm));
   server.Get("/account", bind(&ServiceHost::AccountPage));
@@ -423,7 +431,8 @@ void ServiceHost::Profile(const Request& request, Response& response) {
                   {"hasEmail", true},
                   {"hasPassword", true},
                   {"hasFacebookID", false},
-                  {"syncPermissions", {{"projectSyncAllowed", true}}}});
+                  {"syncPermissions", {{"projectSyncAllowed", true}}},
+                  {"iterativeSnapshotFeatureFlag", true}});
 }
 
 void ServiceHost::AppProperties(const Request& request, Response& response) {

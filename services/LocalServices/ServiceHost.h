@@ -35,6 +35,10 @@ struct ServiceOptions {
   int PasswordHashIterations = kDefaultPasswordIterations;
   // Bounds of each connection and request; the bodies' limits are the host's own.
   RequestLimits Limits;
+  // Sync requests of an application older than this (four dotted numbers; empty: none) get 426.
+  std::string MinAppVersion;
+  // Sync is withdrawn: every sync request gets 410.
+  bool SyncWithdrawn = false;
 };
 
 // The user service, the account pages, synced designs and the crash-report endpoint on 127.0.0.1, never on a
@@ -87,6 +91,11 @@ private:
   void SyncCreate(const httplib::Request& request, httplib::Response& response);
   void SyncCommit(const httplib::Request& request, httplib::Response& response);
   void SyncDelete(const httplib::Request& request, httplib::Response& response);
+  void SyncBeginUpload(const httplib::Request& request, httplib::Response& response);
+  void SyncPutPart(const httplib::Request& request, httplib::Response& response);
+  void SyncCompleteUpload(const httplib::Request& request, httplib::Response& response);
+  void SyncContent(const httplib::Request& request, httplib::Response& response);
+  void SyncThumbnail(const httplib::Request& request, httplib::Response& response);
   std::string SafeRedirect(const std::string& target) const;
 
   ServiceOptions _options;

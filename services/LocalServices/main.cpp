@@ -17,10 +17,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: korvane-local-services [--port N] [--data-dir PATH] [--print-addresses] [--verbose]\n"
+    "                              [--min-app-version A.B.C.D] [--sync-withdrawn]\n"
     "  --port N           port on 127.0.0.1 (default 0: any free port)\n"
     "  --data-dir PATH    state folder (default $XDG_DATA_HOME/korvane-local-services)\n"
     "  --print-addresses  print the service addresses as NAME=VALUE lines once listening\n"
-    "  --verbose          log each request's method, path and status\n";
+    "  --verbose          log each request's method, path and status\n"
+    "  --min-app-version V  sync requests of older applications get 426\n"
+    "  --sync-withdrawn   every sync request gets 410\n";
 
 std::filesystem::path DefaultDataDir() {
   if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
@@ -49,6 +52,10 @@ int main(int argc, char** argv) {
       options.Port = static_cast<int>(port);
     } else if (argument == "--data-dir" && i + 1 < argc) {
       options.DataDir = argv[++i];
+    } else if (argument == "--min-app-version" && i + 1 < argc) {
+      options.MinAppVersion = argv[++i];
+    } else if (argument == "--sync-withdrawn") {
+      options.SyncWithdrawn = true;
     } else if (argument == "--print-addresses") {
       printAddresses = true;
     } else if (argument == "--verbose") {
@@ -82,6 +89,7 @@ int main(int argc, char** argv) {
       std::printf("UMS_API_URL=%s\n", host.BaseUrl().c_str());
       std::printf("CRASHED_WORKSPACE_API_URL=%s/crashed-workspaces\n", host.BaseUrl().c_str());
       std::printf("ACCOUNT_PAGE_URL=%s\n", host.BaseUrl().c_str());
+      std::printf("SYNC_API_URL=%s/sync/v1\n", host.BaseUrl().c_str());
       std::printf("CRASH_REPORT_DSN=%s\n", host.CrashReportDsn().c_str());
       std::fflush(stdout);
     }

@@ -54,6 +54,8 @@ public:
     options.MaxCrashReports = maxCrashReports;
     options.PasswordHashIterations = 1000;  // the slow hash's cost is not what these tests look at
     options.Limits = limits;
+    options.MinAppVersion = minAppVersion;
+    options.SyncWithdrawn = syncWithdrawn;
     host = std::make_unique<ServiceHost>(options);
     ASSERT_TRUE(host->Bind());
     serving = std::thread([this] { host->Run(); });
@@ -117,6 +119,8 @@ public:
   std::optional<Korvane::Testing::TemporaryFolder> folder;
   std::filesystem::path dataDir;
   RequestLimits limits;
+  std::string minAppVersion;
+  bool syncWithdrawn = false;
   std::atomic<std::int64_t> now{1'800'000'000};
   std::unique_ptr<ServiceHost> host;
   std::thread serving;

@@ -30,7 +30,8 @@ TEST_F(ServiceHostTest, SignInRotatesRefreshesAndLogsOut) {
   ASSERT_EQ(profile->status, 200);
   EXPECT_EQ(json::parse(profile->body),
             (json{{"id", "1"}, {"email", "ann@example.test"}, {"hasEmail", true}, {"hasPassword", true},
-                  {"hasFacebookID", false}, {"syncPermissions", {{"projectSyncAllowed", true}}}}));
+                  {"hasFacebookID", false}, {"syncPermissions", {{"projectSyncAllowed", true}}},
+                  {"iterativeSnapshotFeatureFlag", true}}));
 
   // Rotation: the new pair works, the old refresh token no longer does.
   auto refreshed = RefreshWith(ann.RefreshToken);

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "ServiceFixture.h"
+#include "SyncStore.h"
 
 namespace Korvane::LocalServices::Testing {
 namespace {
@@ -16,6 +17,7 @@ protected:
                                   "application/json");
     EXPECT_EQ(refreshed->status, 200);
     appToken = signedIn.AccessToken;
+    refreshToken = nlohmann::json::parse(refreshed->body)["refreshToken"];
     return nlohmann::json::parse(refreshed->body)["accessToken"];
   }
   nlohmann::json Create(const std::string& token, const std::string& localId) {
@@ -34,8 +36,184 @@ protected:
     return nlohmann::json::parse(listed->body);
   }
 
+  // Uploads `bytes` in parts as the application does; answers the blob's name.
+  std::string Upload(const std::string& token, const std::string& bytes) {
+    auto begun = BeginUpload(token, static_cast<std::int64_t>(bytes.size()), TokenHash(bytes));
+    EXPECT_EQ(begun->status, 200) << begun->body;
+    const std::string id = nlohmann::json::parse(begun->body)["uploadId"];
+    for (std::size_t offset = 0, part = 0; offset < bytes.size(); offset += SyncStore::kPartSize, ++part) {
+      auto put = PutPart(token, id, part, bytes.substr(offset, SyncStore::kPartSize));
+      EXPECT_EQ(put->status, 200) << put->body;
+    }
+    auto completed = client->Post("/sync/v1/uploads/" + id + "/complete", Bearer(token), "", "application/json");
+    EXPECT_EQ(completed->status, 200) << completed->body;
+    return nlohmann::json::parse(completed->body)["sha256"];
+  }
+  httplib::Result BeginUpload(const std::string& token, std::int64_t size, const std::string& sha256) {
+    return client->Post("/sync/v1/uploads", Bearer(token), nlohmann::json{{"size", size}, {"sha256", sha256}}.dump(),
+                        "application/json");
+  }
+  httplib::Result PutPart(const std::string& token, const std::string& id, std::size_t part, const std::string& bytes) {
+    return client->Put("/sync/v1/uploads/" + id + "/parts/" + std::to_string(part), Bearer(token), bytes,
+                       "application/octet-stream");
+  }
+  httplib::Result CommitRevision(const std::string& token, const std::string& remoteId, std::int64_t base,
+                                 const nlohmann::json& revision) {
+    auto body = revision;
+    body["baseVersion"] = base;
+    body["title"] = "T";
+    return client->Put("/sync/v1/designs/" + remoteId, Bearer(token), body.dump(), "application/json");
+  }
+
   std::string appToken;
+  std::string refreshToken;
 };
+
+TEST_F(SyncRoutesTest, ContentUploadsInPartsAndDownloadsByteForByte) {
+  const auto token = SyncToken("ann@example.com");
+  const std::string remoteId = Create(token, "d")["remoteId"];
+  std::string content(SyncStore::kPartSize + 1000, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7 % 251);
+  const auto sha = Upload(token, content);
+  EXPECT_EQ(sha, TokenHash(content));
+  const auto light = Upload(token, "light png");
+  auto committed = CommitRevision(token, remoteId, 0, {{"content", sha}, {"thumbnails", {{"light", light}}}});
+  ASSERT_EQ(committed->status, 200) << committed->body;
+
+  auto listed = List(token)["designs"][0];
+  EXPECT_EQ(listed["content"], (nlohmann::json{{"sha256", sha}, {"size", content.size()}}));
+  std::string downloaded;
+  for (int part = 0; part < 2; ++part) {
+    auto got = client->Get("/sync/v1/designs/" + remoteId + "/content?version=1&part=" + std::to_string(part), Bearer(token));
+    ASSERT_EQ(got->status, 200);
+    downloaded += got->body;
+  }
+  EXPECT_EQ(downloaded, content);
+  EXPECT_EQ(client->Get("/sync/v1/designs/" + remoteId + "/content?version=1&part=2", Bearer(token))->status, 404);
+  EXPECT_EQ(client->Get("/sync/v1/designs/" + remoteId + "/thumbnails/light", Bearer(token))->body, "light png");
+  EXPECT_EQ(client->Get("/sync/v1/designs/" + remoteId + "/thumbnails/dark", Bearer(token))->status, 404);
+  // A later commit without content keeps the revision's content.
+  ASSERT_EQ(Commit(token, remoteId, 1, "Renamed")->status, 200);
+  EXPECT_EQ(List(token, listed["cursor"])["designs"][0]["content"]["sha256"], sha);
+  // The blobs sit owner-only below the service's data folder, one folder per user.
+  EXPECT_TRUE(std::filesystem::exists(dataDir / "sync" / "1" / "blobs" / sha));
+  EXPECT_EQ(std::filesystem::status(dataDir / "sync").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+}
+
+TEST_F(SyncRoutesTest, HostileUploadsAndDownloadsAreRefused) {
+  const auto token = SyncToken("ann@example.com");
+  const auto other = SyncToken("bob@example.com");
+  const std::string remoteId = Create(token, "d")["remoteId"];
+  const std::string bytes = "archive bytes";
+  const auto sha = Upload(token, bytes);
+  ASSERT_EQ(CommitRevision(token, remoteId, 0, {{"content", sha}})->status, 200);
+  auto open = [&](const std::string& hash, std::int64_t size) -> std::string {
+    auto begun = BeginUpload(token, size, hash);
+    return begun && begun->status == 200 ? nlohmann::json::parse(begun->body)["uploadId"].get<std::string>() : "";
+  };
+  auto complete = [&](const std::string& id, const std::string& with) {
+    return client->Post("/sync/v1/uploads/" + id + "/complete", Bearer(with), "", "application/json");
+  };
+  const std::string json = "application/json";
+  struct Row {
+    const char* name;
+    std::function<httplib::Result()> send;
+    int status;
+  };
+  const std::vector<Row> rows{
+      {"truncated upload completed",
+       [&] {
+         auto id = open(TokenHash(bytes + "tail"), static_cast<std::int64_t>(bytes.size() + 4));
+         return complete(id, token);
+       },
+       422},
+      {"bytes of another hash",
+       [&] {
+         auto id = open(TokenHash("other"), static_cast<std::int64_t>(bytes.size()));
+         PutPart(token, id, 0, bytes);
+         return complete(id, token);
+       },
+       422},
+      {"part out of order", [&] { return PutPart(token, open(sha, 20 * 1024 * 1024), 1, std::string(10, 'x')); }, 409},
+      {"short middle part", [&] { return PutPart(token, open(sha, 20 * 1024 * 1024), 0, std::string(10, 'x')); }, 409},
+      {"part over 8 MiB",
+       [&] { return PutPart(token, open(sha, 20 * 1024 * 1024), 0, std::string(SyncStore::kPartSize + 1, 'x')); }, 413},
+      {"archive over 256 MiB", [&] { return BeginUpload(token, SyncStore::kMaxArchiveSize + 1, sha); }, 413},
+      {"hash not hex", [&] { return BeginUpload(token, 1, std::string(64, 'Z')); }, 400},
+      {"garbage upload body", [&] { return client->Post("/sync/v1/uploads", Bearer(token), "\x01\x02", json); }, 400},
+      {"another user's upload", [&] { return complete(open(sha, 1), other); }, 404},
+      {"upload id climbing", [&] { return PutPart(token, "..", 0, "x"); }, 400},
+      {"commit naming a blob never uploaded",
+       [&] { return CommitRevision(token, remoteId, 1, {{"content", TokenHash("never")}}); }, 422},
+      {"commit naming another user's blob", [&] { return CommitRevision(other, Create(other, "o")["remoteId"], 0, {{"content", sha}}); }, 422},
+      {"commit naming a path", [&] { return CommitRevision(token, remoteId, 1, {{"content", "../../local-services.db"}}); }, 400},
+      {"thumbnails not an object", [&] { return CommitRevision(token, remoteId, 1, {{"thumbnails", "x"}}); }, 400},
+      {"thumbnail over 2 MiB",
+       [&] {
+         auto big = Upload(token, std::string(SyncStore::kMaxThumbnailSize + 1, 'p'));
+         return CommitRevision(token, remoteId, 1, {{"thumbnails", {{"dark", big}}}});
+       },
+       413},
+      {"content of an old version", [&] { return client->Get("/sync/v1/designs/" + remoteId + "/content?version=0", Bearer(token)); }, 409},
+      {"content of another user's design",
+       [&] { return client->Get("/sync/v1/designs/" + remoteId + "/content?version=1", Bearer(other)); }, 404},
+      {"content without version", [&] { return client->Get("/sync/v1/designs/" + remoteId + "/content", Bearer(token)); }, 400},
+      {"thumbnail of an unknown kind",
+       [&] { return client->Get("/sync/v1/designs/" + remoteId + "/thumbnails/..", Bearer(token)); }, 404},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto result = row.send();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, row.status) << result->body;
+  }
+  // The whole content still downloads as it was.
+  EXPECT_EQ(client->Get("/sync/v1/designs/" + remoteId + "/content?version=1", Bearer(token))->body, bytes);
+}
+
+TEST_F(SyncRoutesTest, OpenUploadsAreBoundedAndExpireAfterAnHour) {
+  const auto token = SyncToken("ann@example.com");
+  const auto sha = TokenHash("x");
+  std::vector<std::string> ids;
+  for (std::size_t i = 0; i < SyncStore::kMaxOpenUploads; ++i) {
+    auto begun = BeginUpload(token, 1, sha);
+    ASSERT_EQ(begun->status, 200);
+    ids.push_back(nlohmann::json::parse(begun->body)["uploadId"]);
+  }
+  EXPECT_EQ(BeginUpload(token, 1, sha)->status, 429);
+  now += SyncStore::kUploadLifetime;
+  auto refreshed = client->Post("/auth/refresh-token", Bearer(refreshToken), R"({"audience":"sync"})", "application/json");
+  const std::string later = nlohmann::json::parse(refreshed->body)["accessToken"];
+  EXPECT_EQ(PutPart(later, ids[0], 0, "x")->status, 404);
+  EXPECT_EQ(BeginUpload(later, 1, sha)->status, 200);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dataDir / "sync" / "1" / "uploads"), {}), 1);
+}
+
+TEST_F(SyncRoutesTest, OutdatedApplicationsAndAWithdrawnServiceAreToldSo) {
+  const auto token = SyncToken("ann@example.com");
+  minAppVersion = "2.5.0.0";
+  Restart();
+  struct Row {
+    const char* name;
+    httplib::Headers headers;
+    int status;
+  };
+  const std::vector<Row> rows{
+      {"no version", Bearer(token), 426},
+      {"older", {{"Authorization", "Bearer " + token}, {"X-Korva-App-Version", "2.4.9.9"}}, 426},
+      {"garbage version", {{"Authorization", "Bearer " + token}, {"X-Korva-App-Version", "2.x"}}, 426},
+      {"same", {{"Authorization", "Bearer " + token}, {"X-Korva-App-Version", "2.5.0.0"}}, 200},
+      {"newer by number, not by text", {{"Authorization", "Bearer " + token}, {"X-Korva-App-Version", "2.10.0.0"}}, 200},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(client->Get("/sync/v1/designs", row.headers)->status, row.status);
+  }
+  syncWithdrawn = true;
+  Restart();
+  EXPECT_EQ(client->Get("/sync/v1/designs", rows[3].headers)->status, 410);
+}
 
 TEST_F(SyncRoutesTest, DesignsAreCreatedCommittedListedAndDeletedOnTheirVersion) {
   const auto token = SyncToken("ann@example.com");
