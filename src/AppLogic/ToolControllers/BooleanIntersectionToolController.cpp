@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "AppLogic/Helpers/ToolHelper.h"
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "ModelCore/Localization.h"
 
@@ -31,7 +32,7 @@ BooleanIntersectionToolController::BooleanIntersectionToolController(
 void BooleanIntersectionToolController::OnBeginTool() {
   _menus = ConfirmMenus::Make();
   const bool on = Preferences::UserPreferences::IntersectKeepOriginals();
-  _menus.ShowSwitch(KeepOriginalsSwitchText(), ModelCore::Localization::LocalizedString("Tools.KeepOriginals.label"),
+  _menus.ShowSwitch(Helpers::ToolHelper::KeepOriginalsSwitchText(), ModelCore::Localization::LocalizedString("Tools.KeepOriginals.label"),
                     on, Handler(&BooleanIntersectionToolController::OnBooleanIntersectionMenuSwitchToggled));
   ShowConfirmMenus(_menus);
   // The tool is told what the menus show: it starts with its own setting, which need not be the

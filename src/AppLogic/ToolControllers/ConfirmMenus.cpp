@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "ModelCore/Localization.h"
 
 namespace Korvane::ToolControllers {
 
@@ -42,16 +41,6 @@ void ConfirmMenus::ShowSwitch(Helpers::ConfirmMenuSwitchText text, std::string l
 void ConfirmMenus::Unsubscribe() {
   _classicToggled.Reset();
   _newToggled.Reset();
-}
-
-Helpers::ConfirmMenuSwitchText KeepOriginalsSwitchText() {
-  return {ModelCore::Localization::LocalizedString("Tools.KeepOriginals.on"),
-          ModelCore::Localization::LocalizedString("Tools.KeepOriginals.off")};
-}
-
-Helpers::ConfirmMenuSwitchText ReplaceFaceOtherSideSwitchText() {
-  return {ModelCore::Localization::LocalizedString("Tools.ReplaceFace.otherSide.on"),
-          ModelCore::Localization::LocalizedString("Tools.ReplaceFace.otherSide.off")};
 }
 
 }  // namespace Korvane::ToolControllers

@@ -56,8 +56,4 @@ private:
   Subscription _newToggled;
 };
 
-// The switches' captions: keeping the originals, and the replacing face's other side.
-Helpers::ConfirmMenuSwitchText KeepOriginalsSwitchText();
-Helpers::ConfirmMenuSwitchText ReplaceFaceOtherSideSwitchText();
-
 }  // namespace Korvane::ToolControllers

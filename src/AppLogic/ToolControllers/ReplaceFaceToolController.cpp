@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "AppLogic/Helpers/ToolHelper.h"
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "ModelCore/Localization.h"
 
@@ -31,7 +32,7 @@ ReplaceFaceToolController::ReplaceFaceToolController(
 void ReplaceFaceToolController::OnBeginTool() {
   _menus = ConfirmMenus::Make();
   const bool on = Preferences::UserPreferences::ReplaceFaceShouldReverse();
-  _menus.ShowSwitch(ReplaceFaceOtherSideSwitchText(),
+  _menus.ShowSwitch(Helpers::ToolHelper::ReplaceFaceOtherSideSwitchText(),
                     ModelCore::Localization::LocalizedString("Tools.ReplaceFace.otherSide.label.Win"), on,
                     Handler(&ReplaceFaceToolController::OnReplaceFaceMenuSwitchToggled));
   ShowConfirmMenus(_menus);
