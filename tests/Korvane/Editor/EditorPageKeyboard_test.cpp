@@ -282,15 +282,17 @@ TEST_F(EditorPageKeyboardTest, EditorMenusScreen) {
   page->designTitleTextBlock->setText(QStringLiteral("Gearbox housing"));
   auto* window = app->MainWindow();
   const std::filesystem::path shots = std::getenv("KORVANE_SCREENSHOT_DIR") ? std::getenv("KORVANE_SCREENSHOT_DIR") : home.string();
-  // Saves the window's picture with the open menu, and checks that the title and the menu's
-  // items show readable there.
-  // Saves the window's picture with the open menu once the title and the menu's items show
-  // readable there (the window system may map the menu late).
-  auto grab = [&](const std::string& name, QWidget* menu) {
+  auto open = [](QMenu* menu, QToolButton* button) { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); };
+  // Opens the menu and saves the window's picture with it once the title and the menu's items
+  // show readable there. The window system may map the menu late, and a loaded machine may see
+  // the pop-up closed again by the window's late resize: it is opened again until it shows.
+  auto grab = [&](const std::string& name, QMenu* menu, QToolButton* button) {
     QImage picture;
     std::vector<std::string> faults;
+    if (menu) open(menu, button);
     ProcessEventsUntil([&] {
       FlushDeferredDeletes();
+      if (menu && !menu->isVisible()) open(menu, button);
       QPixmap pixmap;
       QPoint origin = window->mapToGlobal(QPoint());  // the picture's top left, on the screen
       if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
@@ -320,23 +322,24 @@ TEST_F(EditorPageKeyboardTest, EditorMenusScreen) {
     EXPECT_EQ(faults, std::vector<std::string>{}) << name;
     EXPECT_TRUE(picture.save(QString::fromStdString((shots / name).string()), "PNG"));
   };
-  auto open = [](QMenu* menu, QToolButton* button) { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); };
+  // The window system answers a resize later; each menu opens at its layout's button.
+  auto resize = [&](int width) {
+    window->resize(width, 860);
+    const int expected = std::max(width, window->minimumWidth());
+    ProcessEventsUntil([&] { return window->width() == expected; }, 10000);
+  };
   for (auto theme : {App::ApplicationTheme::Light, App::ApplicationTheme::Dark}) {
     Platform::UI::ApplicationStyle::SetRequestedTheme(theme);
     const std::string suffix = theme == App::ApplicationTheme::Dark ? "-dark.png" : "-light.png";
-    window->resize(1300, 860);
+    resize(1300);
     page->UpdateMenuLayout(window->width());
-    open(page->toolbarMenuFlyout, page->moreButton);
-    grab("editor-more-menu" + suffix, page->toolbarMenuFlyout);
+    grab("editor-more-menu" + suffix, page->toolbarMenuFlyout, page->moreButton);
     page->toolbarMenuFlyout->hide();
-    open(page->helpMenuFlyout, page->helpButton);
-    grab("editor-help-menu" + suffix, page->helpMenuFlyout);
+    grab("editor-help-menu" + suffix, page->helpMenuFlyout, page->helpButton);
     page->helpMenuFlyout->hide();
-    window->resize(760, 860);
-    QCoreApplication::processEvents();
+    resize(760);
     page->UpdateMenuLayout(window->width());
-    open(page->toolbarMenuFlyout, page->moreButton);
-    grab("editor-more-menu-narrow" + suffix, page->toolbarMenuFlyout);
+    grab("editor-more-menu-narrow" + suffix, page->toolbarMenuFlyout, page->moreButton);
     page->toolbarMenuFlyout->hide();
   }
   Platform::UI::ApplicationStyle::SetRequestedTheme(App::ApplicationTheme::Light);
