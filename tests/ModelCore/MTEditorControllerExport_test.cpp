@@ -3,21 +3,30 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
+#include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
+#include <Message_ProgressRange.hxx>
+#include <RWGltf_CafReader.hxx>
+#include <RWMesh_FaceIterator.hxx>
 #include <TDF_LabelSequence.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 #include <lib3mf/Model/COM/NMR_DLLInterfaces.h>
 #include <zip.h>
+
+#include <nlohmann/json.hpp>
 
 #include "CadReading/XcafReaders.h"
 #include "ModelCore/Export/MTExport.h"
@@ -280,6 +289,109 @@ TEST_F(EditorControllerExportTest, MeshFormatsFollowResolutionAndUnit) {
     return x;
   };
   EXPECT_NEAR(firstX(inches.path) * 25.4f, firstX(low.path), 1e-3);
+}
+
+// The mesh files other programs open hold the design's triangles: OBJ with or without vertex
+// colours, OBJ with materials as an archive of .obj and .mtl, and binary glTF in metres with Y up.
+TEST_F(EditorControllerExportTest, MeshFilesForOtherProgramsHoldTheDesignsTriangles) {
+  Open();
+  using ModelCore::OBJColorExportMode;
+  struct Case {
+    const char* name;
+    OBJColorExportMode mode;
+    std::size_t vertexFields;
+  };
+  const Case objCases[] = {{"no colours", OBJColorExportMode::None, 4},
+                           {"vertex colours", OBJColorExportMode::AsPerVertexColors, 7}};
+  for (const Case& c : objCases) {
+    SCOPED_TRACE(c.name);
+    MTExportOptions options(ExportFormat::OBJ, "Bracket");
+    options.FormatSpecific = ModelCore::MTOBJExportOptions{c.mode};
+    const auto exported = Export(options);
+    ASSERT_EQ(exported.error, "");
+    EXPECT_EQ(fs::path(exported.path).filename(), "Bracket.obj");
+    std::ifstream obj(exported.path);
+    std::uint64_t faces = 0, vertices = 0, badVertices = 0, outOfRange = 0;
+    std::vector<std::array<std::uint64_t, 3>> triangles;
+    for (std::string line; std::getline(obj, line);) {
+      std::istringstream words(line);
+      std::string kind;
+      words >> kind;
+      if (kind == "v") {
+        ++vertices;
+        std::size_t fields = 1;
+        for (double value; words >> value;) ++fields;
+        if (fields != c.vertexFields) ++badVertices;
+      } else if (kind == "f") {
+        std::array<std::uint64_t, 3> t{};
+        words >> t[0] >> t[1] >> t[2];
+        triangles.push_back(t);
+      }
+    }
+    faces = triangles.size();
+    for (const auto& t : triangles)
+      for (auto index : t) outOfRange += (index < 1 || index > vertices);
+    EXPECT_GT(faces, 0u);
+    EXPECT_EQ(faces, exported.facets);
+    EXPECT_EQ(badVertices, 0u);
+    EXPECT_EQ(outOfRange, 0u) << "faces name vertices of the file, counted from 1";
+  }
+
+  MTExportOptions materials(ExportFormat::OBJ, "Bracket");
+  materials.FormatSpecific = ModelCore::MTOBJExportOptions{OBJColorExportMode::AsMaterials};
+  const auto zipped = Export(materials);
+  ASSERT_EQ(zipped.error, "");
+  EXPECT_EQ(fs::path(zipped.path).filename(), "Bracket.zip");
+  EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(zipped.path).parent_path()), fs::directory_iterator()), 1)
+      << "only the archive";
+  int error = 0;
+  zip_t* archive = zip_open(zipped.path.c_str(), ZIP_RDONLY, &error);
+  ASSERT_TRUE(archive);
+  std::vector<std::string> names;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) names.push_back(zip_get_name(archive, i, 0));
+  zip_close(archive);
+  EXPECT_EQ(names, (std::vector<std::string>{"Bracket.obj", "Bracket.mtl"}));
+
+  const auto glb = Export(MTExportOptions(ExportFormat::GLTF, "Bracket"));
+  ASSERT_EQ(glb.error, "");
+  EXPECT_EQ(fs::path(glb.path).filename(), "Bracket.glb");
+  const std::string bytes = ReadBytes(glb.path);
+  ASSERT_GT(bytes.size(), 20u);
+  EXPECT_EQ(bytes.substr(0, 4), "glTF");
+  std::uint32_t jsonLength = 0;
+  std::memcpy(&jsonLength, bytes.data() + 12, 4);
+  ASSERT_EQ(bytes.substr(16, 4), "JSON");
+  const auto json = nlohmann::json::parse(bytes.substr(20, jsonLength));
+  // Where the positions reach, over every mesh: the design's height along Z becomes glTF's Y, in metres.
+  double low = 1e300, high = -1e300;
+  for (const auto& mesh : json.at("meshes"))
+    for (const auto& primitive : mesh.at("primitives")) {
+      const auto& accessor = json.at("accessors").at(primitive.at("attributes").at("POSITION").get<int>());
+      low = std::min(low, accessor.at("min").at(1).get<double>());
+      high = std::max(high, accessor.at("max").at(1).get<double>());
+    }
+  const auto design = ModelCore::MTDesignDocument::Read(DocumentFile(), nullptr);
+  TDF_LabelSequence shapes;
+  XCAFDoc_DocumentTool::ShapeTool(design.document->Main())->GetFreeShapes(shapes);
+  Bnd_Box box;
+  for (const TDF_Label& label : shapes) BRepBndLib::AddOptimal(XCAFDoc_ShapeTool::GetShape(label), box, Standard_False);
+  double xMin, yMin, zMin, xMax, yMax, zMax;
+  box.Get(xMin, yMin, zMin, xMax, yMax, zMax);
+  CadReading::CloseDocument(design.document);
+  EXPECT_NEAR(high - low, (zMax - zMin) * 0.001, 0.01 * (zMax - zMin) * 0.001);
+
+  // OpenCASCADE's own reader finds the same triangles.
+  const Handle(TDocStd_Document) read = CadReading::NewXcafDocument();
+  RWGltf_CafReader reader;
+  reader.SetDocument(read);
+  ASSERT_TRUE(reader.Perform(glb.path.c_str(), Message_ProgressRange()));
+  TDF_LabelSequence readShapes;
+  XCAFDoc_DocumentTool::ShapeTool(read->Main())->GetFreeShapes(readShapes);
+  std::uint64_t readTriangles = 0;
+  for (const TDF_Label& label : readShapes)
+    for (RWMesh_FaceIterator face(label, TopLoc_Location()); face.More(); face.Next()) readTriangles += face.NbTriangles();
+  CadReading::CloseDocument(read);
+  EXPECT_EQ(readTriangles, glb.facets);
 }
 
 // Where nothing can be written the answer says so, and no folder or part of a file stays behind

@@ -24,6 +24,10 @@
 #include <Message_PrinterOStream.hxx>
 #include <OSD_Path.hxx>
 #include <Poly_Triangulation.hxx>
+#include <Quantity_ColorRGBA.hxx>
+#include <RWGltf_CafWriter.hxx>
+#include <RWMesh_FaceIterator.hxx>
+#include <RWObj_CafWriter.hxx>
 #include <RWStl.hxx>
 #include <STEPCAFControl_Controller.hxx>
 #include <STEPCAFControl_Writer.hxx>
@@ -37,12 +41,17 @@
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 
+#include <TColStd_IndexedDataMapOfStringString.hxx>
 #include <TDataStd_Name.hxx>
 #include <TCollection_AsciiString.hxx>
+#include <XCAFPrs_Style.hxx>
+#include <fmt/format.h>
+#include <fstream>
 #include <lib3mf/Model/COM/NMR_DLLInterfaces.h>
 #include <zip.h>
 
 #include "CadReading/Guarded.h"
+#include "CadReading/XcafReaders.h"
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTDesignDocument.h"
 
@@ -105,21 +114,18 @@ struct BodyMesh {
   std::vector<std::array<int, 3>> triangles;  // 0-based
 };
 
-// Meshes a copy of the shapes (the design keeps its own triangulation) at the resolution, and
-// scales it from the design's unit to `unit`. A body per solid; faces outside any solid make one more.
-std::vector<BodyMesh> MeshBodies(const Handle(TDocStd_Document)& document, const TDF_LabelSequence& labels,
-                                 const ExportTessellationResolution& resolution, Unit unit) {
-  BRep_Builder builder;
-  TopoDS_Compound all;
-  builder.MakeCompound(all);
-  for (const TDF_Label& label : labels) builder.Add(all, XCAFDoc_ShapeTool::GetShape(label));
-  const TopoDS_Shape copy = BRepBuilderAPI_Copy(all, Standard_True, Standard_False).Shape();
-
-  Bnd_Box box;
-  BRepBndLib::Add(copy, box);
-  const double diagonal = box.IsVoid() ? 1.0 : std::sqrt(box.SquareExtent());
+double DesignMetres(const Handle(TDocStd_Document)& document) {
   double designMetres = 0.001;
   if (!XCAFDoc_DocumentTool::GetLengthUnit(document, designMetres) || designMetres <= 0) designMetres = 0.001;
+  return designMetres;
+}
+
+// Meshes `shape` at the resolution; the deflection of the presets follows the size of `whole`.
+void Mesh(const TopoDS_Shape& shape, const TopoDS_Shape& whole, double designMetres,
+          const ExportTessellationResolution& resolution) {
+  Bnd_Box box;
+  BRepBndLib::Add(whole, box);
+  const double diagonal = box.IsVoid() ? 1.0 : std::sqrt(box.SquareExtent());
   double deflection = 0, angle = 0;
   switch (resolution.Preset) {
     case ExportTessellationResolutionPresetType::Low: deflection = 0.002 * diagonal, angle = 0.5; break;
@@ -129,7 +135,24 @@ std::vector<BodyMesh> MeshBodies(const Handle(TDocStd_Document)& document, const
       angle = std::max(resolution.AngleTolerance, 0.01);
       break;
   }
-  BRepMesh_IncrementalMesh mesher(copy, deflection, Standard_False, angle, Standard_True);
+  BRepMesh_IncrementalMesh mesher(shape, deflection, Standard_False, angle, Standard_True);
+}
+
+TopoDS_Compound CompoundOf(const TDF_LabelSequence& labels) {
+  BRep_Builder builder;
+  TopoDS_Compound all;
+  builder.MakeCompound(all);
+  for (const TDF_Label& label : labels) builder.Add(all, XCAFDoc_ShapeTool::GetShape(label));
+  return all;
+}
+
+// Meshes a copy of the shapes (the design keeps its own triangulation) at the resolution, and
+// scales it from the design's unit to `unit`. A body per solid; faces outside any solid make one more.
+std::vector<BodyMesh> MeshBodies(const Handle(TDocStd_Document)& document, const TDF_LabelSequence& labels,
+                                 const ExportTessellationResolution& resolution, Unit unit) {
+  const TopoDS_Shape copy = BRepBuilderAPI_Copy(CompoundOf(labels), Standard_True, Standard_False).Shape();
+  const double designMetres = DesignMetres(document);
+  Mesh(copy, copy, designMetres, resolution);
   const double scale = designMetres / MetresPerUnit(unit);
 
   std::vector<BodyMesh> bodies;
@@ -261,6 +284,155 @@ bool WriteIges(const TDF_LabelSequence& labels, const fs::path& file) {
   return writer.Transfer(labels) && writer.Write(file.c_str());
 }
 
+std::string LabelName(const TDF_Label& label) {
+  Handle(TDataStd_Name) name;
+  if (!label.FindAttribute(TDataStd_Name::GetID(), name)) return "Export";
+  return TCollection_AsciiString(name->Get()).ToCString();
+}
+
+// The files as entries of one archive.
+bool WriteZip(const std::vector<std::pair<std::string, fs::path>>& entries, const fs::path& file) {
+  int error = 0;
+  zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (!archive) return false;
+  for (const auto& [name, path] : entries) {
+    zip_source_t* source = zip_source_file(archive, path.c_str(), 0, -1);
+    if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+      if (source) zip_source_free(source);
+      zip_discard(archive);
+      return false;
+    }
+  }
+  return zip_close(archive) == 0;
+}
+
+// A name on an OBJ object line: one word of printable characters.
+std::string SafeObjName(const std::string& name) {
+  std::string safe;
+  for (unsigned char c : name) safe += (c <= 0x20 || c == 0x7f) ? '_' : static_cast<char>(c);
+  return safe.empty() ? "Body" : safe;
+}
+
+// The grey a body without a colour of its own shows in the view.
+constexpr double kUncolouredFace = 0.8;
+
+// A document of its own holding a meshed copy of each shape with its name and colour: the mesh
+// writers read the faces' triangulation, and the design keeps its own. Closed with its scope.
+class MeshedCopy {
+public:
+  MeshedCopy(const Handle(TDocStd_Document)& document, const TDF_LabelSequence& labels,
+             const ExportTessellationResolution& resolution)
+      : _document(CadReading::NewXcafDocument()) {
+    const double designMetres = DesignMetres(document);
+    XCAFDoc_DocumentTool::SetLengthUnit(_document, designMetres);
+    const TopoDS_Compound whole = CompoundOf(labels);
+    const Handle(XCAFDoc_ColorTool) colors = XCAFDoc_DocumentTool::ColorTool(document->Main());
+    const Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(_document->Main());
+    const Handle(XCAFDoc_ColorTool) copiedColors = XCAFDoc_DocumentTool::ColorTool(_document->Main());
+    for (const TDF_Label& label : labels) {
+      const TopoDS_Shape copy = BRepBuilderAPI_Copy(XCAFDoc_ShapeTool::GetShape(label), Standard_True, Standard_False).Shape();
+      Mesh(copy, whole, designMetres, resolution);
+      const TDF_Label copied = shapes->AddShape(copy, Standard_False);
+      Handle(TDataStd_Name) name;
+      if (label.FindAttribute(TDataStd_Name::GetID(), name)) TDataStd_Name::Set(copied, name->Get());
+      // A body without a colour of its own gets the grey it shows in, so that its material exists.
+      Quantity_ColorRGBA color(Quantity_Color(kUncolouredFace, kUncolouredFace, kUncolouredFace, Quantity_TOC_sRGB));
+      if (!colors->GetColor(label, XCAFDoc_ColorSurf, color)) colors->GetColor(label, XCAFDoc_ColorGen, color);
+      copiedColors->SetColor(copied, color, XCAFDoc_ColorSurf);
+    }
+    shapes->GetFreeShapes(_labels);
+  }
+  ~MeshedCopy() { CadReading::CloseDocument(_document); }
+  MeshedCopy(const MeshedCopy&) = delete;
+  MeshedCopy& operator=(const MeshedCopy&) = delete;
+
+  const Handle(TDocStd_Document)& Document() const { return _document; }
+  const TDF_LabelSequence& Labels() const { return _labels; }
+
+  // The faces of one shape with the colour each shows.
+  template <typename Visit>
+  void ForEachFace(const TDF_Label& label, Visit visit) const {
+    XCAFPrs_Style style;
+    Quantity_ColorRGBA color;
+    if (XCAFDoc_DocumentTool::ColorTool(_document->Main())->GetColor(label, XCAFDoc_ColorSurf, color))
+      style.SetColorSurf(color);
+    for (RWMesh_FaceIterator face(label, TopLoc_Location(), Standard_True, style); face.More(); face.Next())
+      if (!face.IsEmptyMesh()) visit(face);
+  }
+
+  std::uint64_t TriangleCount() const {
+    std::uint64_t count = 0;
+    for (const TDF_Label& label : _labels) ForEachFace(label, [&](const RWMesh_FaceIterator& face) { count += face.NbTriangles(); });
+    return count;
+  }
+
+private:
+  Handle(TDocStd_Document) _document;
+  TDF_LabelSequence _labels;
+};
+
+// One .obj: an object per body, "v x y z" or "v x y z r g b" with the face's colour, in the
+// design's unit. Written by hand since OpenCASCADE's writer knows no vertex colours.
+bool WriteObj(const MeshedCopy& meshed, bool vertexColors, const fs::path& file) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  std::string text;
+  std::uint64_t written = 0, triangles = 0;
+  for (const TDF_Label& label : meshed.Labels()) {
+    fmt::format_to(std::back_inserter(text), "o {}\n", SafeObjName(LabelName(label)));
+    meshed.ForEachFace(label, [&](const RWMesh_FaceIterator& face) {
+      double r = kUncolouredFace, g = kUncolouredFace, b = kUncolouredFace;
+      if (face.HasFaceColor()) face.FaceColor().GetRGB().Values(r, g, b, Quantity_TOC_sRGB);
+      for (int i = face.NodeLower(); i <= face.NodeUpper(); ++i) {
+        const gp_Pnt p = face.NodeTransformed(i);
+        if (vertexColors)
+          fmt::format_to(std::back_inserter(text), "v {} {} {} {:.4f} {:.4f} {:.4f}\n", p.X(), p.Y(), p.Z(), r, g, b);
+        else
+          fmt::format_to(std::back_inserter(text), "v {} {} {}\n", p.X(), p.Y(), p.Z());
+      }
+      const std::uint64_t first = written + 1 - face.NodeLower();
+      for (int i = face.ElemLower(); i <= face.ElemUpper(); ++i) {
+        const Poly_Triangle t = face.TriangleOriented(i);
+        fmt::format_to(std::back_inserter(text), "f {} {} {}\n", first + t.Value(1), first + t.Value(2), first + t.Value(3));
+      }
+      written += face.NbNodes();
+      triangles += face.NbTriangles();
+      if (text.size() > (1 << 20)) out.write(text.data(), static_cast<std::streamsize>(text.size())), text.clear();
+    });
+  }
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  return out.good() && triangles > 0;
+}
+
+// An .obj with its .mtl, by OpenCASCADE's writer, as one archive.
+bool WriteObjWithMaterials(const MeshedCopy& meshed, const fs::path& parts, const std::string& name, const fs::path& file) {
+  fs::create_directories(parts);
+  const fs::path obj = parts / (name + ".obj");
+  const TColStd_IndexedDataMapOfStringString info;
+  RWObj_CafWriter writer(obj.c_str());
+  if (!writer.Perform(meshed.Document(), info, Message_ProgressRange())) return false;
+  std::vector<std::pair<std::string, fs::path>> entries{{name + ".obj", obj}};
+  const fs::path mtl = parts / (name + ".mtl");
+  if (fs::exists(mtl)) entries.emplace_back(name + ".mtl", mtl);
+  const bool zipped = WriteZip(entries, file);
+  std::error_code ignored;
+  fs::remove_all(parts, ignored);
+  return zipped;
+}
+
+// One binary glTF: metres, Y up, the bodies' names and colours.
+bool WriteGlb(const MeshedCopy& meshed, double designMetres, const fs::path& file) {
+  RWGltf_CafWriter writer(file.c_str(), Standard_True);
+  RWMesh_CoordinateSystemConverter& system = writer.ChangeCoordinateSystemConverter();
+  system.SetInputLengthUnit(designMetres);
+  system.SetInputCoordinateSystem(RWMesh_CoordinateSystem_Zup);
+  system.SetOutputLengthUnit(1.0);
+  system.SetOutputCoordinateSystem(RWMesh_CoordinateSystem_glTF);
+  const TColStd_IndexedDataMapOfStringString info;
+  return meshed.TriangleCount() > 0 && writer.Perform(meshed.Document(), info, Message_ProgressRange());
+}
+
 // One file of the format holding `labels`.
 bool WriteOne(const Handle(TDocStd_Document)& document, std::int64_t rawVersion, const TDF_LabelSequence& labels,
               const MTExportOptions& options, const fs::path& file, std::uint64_t& meshFacetCount) {
@@ -287,30 +459,24 @@ bool WriteOne(const Handle(TDocStd_Document)& document, std::int64_t rawVersion,
       meshFacetCount = TriangleCount(bodies);
       return WriteThreeMF(bodies, Unit::Millimeter, file);
     }
+    case ExportFormat::OBJ: {
+      const auto* obj = std::get_if<MTOBJExportOptions>(&options.FormatSpecific);
+      const OBJColorExportMode mode = obj ? obj->ColorExportMode : OBJColorExportMode::AsPerVertexColors;
+      if (labels.IsEmpty()) return false;
+      const MeshedCopy meshed(document, labels, {});
+      meshFacetCount = meshed.TriangleCount();
+      if (mode == OBJColorExportMode::AsMaterials)
+        return WriteObjWithMaterials(meshed, file.parent_path() / ".obj-parts", MTExportWriter::SafeFileName(options.FileName), file);
+      return WriteObj(meshed, mode == OBJColorExportMode::AsPerVertexColors, file);
+    }
+    case ExportFormat::GLTF: {
+      if (labels.IsEmpty()) return false;
+      const MeshedCopy meshed(document, labels, {});
+      meshFacetCount = meshed.TriangleCount();
+      return WriteGlb(meshed, DesignMetres(document), file);
+    }
     default: return false;
   }
-}
-
-std::string LabelName(const TDF_Label& label) {
-  Handle(TDataStd_Name) name;
-  if (!label.FindAttribute(TDataStd_Name::GetID(), name)) return "Export";
-  return TCollection_AsciiString(name->Get()).ToCString();
-}
-
-// The files as entries of one archive.
-bool WriteZip(const std::vector<std::pair<std::string, fs::path>>& entries, const fs::path& file) {
-  int error = 0;
-  zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  if (!archive) return false;
-  for (const auto& [name, path] : entries) {
-    zip_source_t* source = zip_source_file(archive, path.c_str(), 0, -1);
-    if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
-      if (source) zip_source_free(source);
-      zip_discard(archive);
-      return false;
-    }
-  }
-  return zip_close(archive) == 0;
 }
 
 // Makes the file whole on disk before it takes its name.
@@ -328,6 +494,8 @@ const char* ExtensionOf(ExportFormat format) {
     case ExportFormat::IGES: return ".iges";
     case ExportFormat::STL: return ".stl";
     case ExportFormat::ThreeMF: return ".3mf";
+    case ExportFormat::OBJ: return ".obj";
+    case ExportFormat::GLTF: return ".glb";
     default: return nullptr;
   }
 }
@@ -364,6 +532,10 @@ MTExportResult MTExportWriter::Write(const Handle(TDocStd_Document)& document, s
   }
   const fs::path folder = folderTemplate;
   std::string extension = known;
+  // An OBJ with materials is two files, handed out together in one archive.
+  if (const auto* obj = std::get_if<MTOBJExportOptions>(&options.FormatSpecific);
+      options.FileType == ExportFormat::OBJ && obj && obj->ColorExportMode == OBJColorExportMode::AsMaterials)
+    extension = ".zip";
   fs::path file = folder / (SafeFileName(options.FileName) + extension);
   const fs::path partial = folder / ".writing";
   QuietWriters();
