@@ -256,11 +256,15 @@ public:
                           std::optional<std::int64_t> version, bool keepFolderInPlace) override;
   std::shared_ptr<IMTProjectAccessToken> BeginAccessingProject(const MTProjectID& id, bool readOnly) override;
   bool CanAccessProject(const MTProjectID& id, bool readOnly) override;
+  fs::path ProjectFolder(const MTProjectID& id) const override { return FolderOf(id); }
   std::optional<std::vector<MTProjectID>> CreatePlaceholders(
       const std::vector<MTRemoteProjectPlaceholder>& placeholders) override;
   bool MarkUploaded(const MTProjectID& id, const MTRemoteProjectID& remoteID, std::int64_t version,
                     const std::string& revision, std::int64_t changeSeq) override;
   bool SetRemoteVersion(const MTProjectID& id, std::int64_t version, const std::string& revision) override;
+  bool LinkRemote(const MTProjectID& id, const MTRemoteProjectID& remoteID) override {
+    return Change(id, [&](ProjectRecord& record) { record.remoteId = remoteID.Value; });
+  }
   bool ForgetRemote(const MTProjectID& id) override;
   std::optional<fs::path> CreateStagingFolder() override;
   bool ReplaceContent(const MTProjectID& id, const fs::path& stagedFolder, const std::string& title,

@@ -140,6 +140,8 @@ public:
                                   bool keepFolderInPlace) = 0;
 
   virtual std::shared_ptr<IMTProjectAccessToken> BeginAccessingProject(const MTProjectID& id, bool readOnly) = 0;
+  // The design's folder: the projects root combined with its id.
+  virtual std::filesystem::path ProjectFolder(const MTProjectID& id) const = 0;
   // Whether BeginAccessingProject would grant that access now.
   virtual bool CanAccessProject(const MTProjectID& id, bool readOnly) = 0;
 
@@ -152,6 +154,8 @@ public:
   // versions become `version`, and the local change is cleared unless a change came after.
   virtual bool MarkUploaded(const MTProjectID& id, const MTRemoteProjectID& remoteID, std::int64_t version,
                             const std::string& revision, std::int64_t changeSeq) = 0;
+  // The design is on the service as `remoteID`, its versions not known yet.
+  virtual bool LinkRemote(const MTProjectID& id, const MTRemoteProjectID& remoteID) = 0;
   // The service has a newer version than the one the content here is based on.
   virtual bool SetRemoteVersion(const MTProjectID& id, std::int64_t version, const std::string& revision) = 0;
   // The service no longer has the design: it stays here as a design never uploaded.

@@ -220,7 +220,8 @@ public:
 
 class MTSync {
 public:
-  // The component's sync engine, or null when it has none; the application then uses its own inert one.
+  // The component's sync engine once the project storage is configured, else null (the application
+  // then uses its own inert one).
   static std::shared_ptr<IMTSync> Instance();
 };
 

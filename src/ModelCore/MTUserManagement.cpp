@@ -68,6 +68,7 @@ MTUserManagementConfig MTUserManagement::Config(ServiceEnvironment environment) 
       Pick(prefix + "UMS_API_URL", entry, "umsApiUrl", environment),
       Pick(prefix + "CRASHED_WORKSPACE_API_URL", entry, "crashedWorkspaceApiUrl", environment),
       Pick(prefix + "ACCOUNT_PAGE_URL", entry, "accountPageUrl", environment),
+      Pick(prefix + "SYNC_API_URL", entry, "syncApiUrl", environment),
   };
   return config;
 }

@@ -266,14 +266,15 @@ TEST_F(StandInTest, SystemInfoDescribesThisMachine) {
     EXPECT_NE(MTSystemInfo::GetDeviceModel().find(productName), std::string::npos) << MTSystemInfo::GetDeviceModel();
 }
 
-TEST_F(StandInTest, TheComponentStartsOnceAndOffersNoSyncEngine) {
+TEST_F(StandInTest, TheComponentStartsOnceAndOffersNoSyncEngineBeforeItsStorage) {
   EXPECT_FALSE(MTKorvaAppEntryPoint::IsRunning());
   MTKorvaAppEntryPoint::Run();
   MTKorvaAppEntryPoint::Run();  // a second start changes nothing
   EXPECT_TRUE(MTKorvaAppEntryPoint::IsRunning());
   MTKorvaAppEntryPoint::ResetForTesting();
   EXPECT_FALSE(MTKorvaAppEntryPoint::IsRunning());
-  // The application brings its own inert engine when the component has none.
+  // Before the project storage is configured the component has no engine: the application then
+  // brings its own inert one.
   EXPECT_EQ(MTSync::Instance(), nullptr);
 }
 TEST_F(StandInTest, SpaceMouseWithoutDaemonIsInert) {

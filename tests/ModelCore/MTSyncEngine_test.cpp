@@ -1,0 +1,330 @@
+#include "ModelCore/MTSyncEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Core/Dispatcher.h"
+#include "Core/ManualDispatcher.h"
+#include "LocalServices/ServiceFixture.h"
+#include "ModelCore/MTAsyncQueue.h"
+#include "ModelCore/MTProjectStorage.h"
+#include "ModelCore/MTProjectVersion.h"
+#include "ModelCore/MTSyncArchive.h"
+#include "Platform/AppModel/Http/CurlHttpMessageHandler.h"
+
+using namespace ModelCore;
+namespace fs = std::filesystem;
+namespace Http = Korvane::Platform::AppModel::Http;
+
+namespace {
+
+// libcurl, with a switch a test turns: the service unreachable, or answering as a hostile peer.
+class PeerHandler : public Http::IHttpMessageHandler {
+public:
+  enum class Mode { Honest, Down, GarbageListing, TruncatedContent };
+  std::atomic<Mode> mode{Mode::Honest};
+
+  Http::HttpResponseMessage Send(Http::HttpRequestMessage& request, const Korvane::CancellationToken& cancel) override {
+    const Mode now = mode;
+    if (now == Mode::Down) throw Http::HttpRequestException("Connection refused");
+    auto response = _curl.Send(request, cancel);
+    const bool listing = request.Method == Http::HttpMethod::Get && request.RequestUri.find("/designs?") != std::string::npos;
+    const bool content = request.RequestUri.find("/content?") != std::string::npos;
+    if (now == Mode::GarbageListing && listing) response.Content = "\x01garbage{";
+    if (now == Mode::TruncatedContent && content && response.Content)
+      response.Content = response.Content->substr(0, response.Content->size() / 2);
+    return response;
+  }
+
+private:
+  Http::CurlHttpMessageHandler _curl;
+};
+
+// One home: its own storage and engine, signed in with its own sync token.
+struct Home {
+  std::shared_ptr<IMTProjectStorage> storage;
+  std::shared_ptr<PeerHandler> peer = std::make_shared<PeerHandler>();
+  std::shared_ptr<MTSyncEngine> engine;
+  std::vector<std::string> events;
+  std::vector<Korvane::Subscription> subscriptions;
+};
+
+class SyncEngineTest : public Korvane::LocalServices::Testing::ServiceTest {
+protected:
+  void SetUp() override {
+    ServiceTest::SetUp();
+    _dispatcher = std::make_shared<Korvane::ManualDispatcher>();
+    Korvane::Dispatcher::SetCurrent(_dispatcher);
+    MTAsyncQueue::InitUIDispatcher();
+    auto signedIn = SignUp("ann@example.com");
+    userID = signedIn.UserId;
+    refreshToken = signedIn.RefreshToken;
+  }
+  void TearDown() override {
+    for (auto* home : {&a, &b}) {
+      if (home->engine) home->engine->Stop(nullptr);
+      home->subscriptions.clear();
+    }
+    _dispatcher->RunUntilIdle();
+    a = {};
+    b = {};
+    MTAsyncQueue::Reset();
+    Korvane::Dispatcher::SetCurrent(nullptr);
+    ServiceTest::TearDown();
+  }
+
+  // A sync-audience token of a sign-in of its own, as each home has.
+  std::string SyncToken(const std::string& email = "ann@example.com") {
+    Korvane::LocalServices::Testing::Pkce pkce;
+    auto posted = SubmitSignIn(pkce, false, email, "correct horse");
+    auto [user, code] = ReturnOf(posted);
+    auto exchanged = client->Get("/auth/app/" + user + "?code=" + code + "&code_verifier=" + pkce.Verifier);
+    auto refresh = nlohmann::json::parse(exchanged->body)["refreshToken"].get<std::string>();
+    auto refreshed = client->Post("/auth/refresh-token", Bearer(refresh), R"({"audience":"sync"})", "application/json");
+    EXPECT_EQ(refreshed->status, 200);
+    return nlohmann::json::parse(refreshed->body)["accessToken"];
+  }
+
+  void Open(Home& home, const std::string& name, const std::string& token) {
+    auto base = folder->Path() / name;
+    home.storage = MTProjectStorage_TestBackdoor::OpenSeparateForTesting(base / "workspaces", base / "storage");
+    ASSERT_TRUE(home.storage);
+    home.engine = std::make_shared<MTSyncEngine>(home.storage, host->BaseUrl() + "/sync/v1", home.peer);
+    home.engine->ConfigureService(ServiceEnvironment::Local, name, "1.2.3.4");
+    home.subscriptions.push_back(home.engine->ProjectStatusChanged.Subscribe(
+        [&home](MTProjectID id, SyncUIState state, std::optional<float>, bool) {
+          home.events.push_back(id.Value + " " + std::to_string(static_cast<int>(state)));
+        }));
+    home.subscriptions.push_back(home.engine->ServiceEventReceived.Subscribe(
+        [&home](ServiceEvent event) { home.events.push_back("service " + std::to_string(static_cast<int>(event))); }));
+    bool started = false;
+    home.engine->Start([&](bool success) { started = success; });
+    home.engine->UpdateUserID(userID);
+    home.engine->UpdateSyncToken(token);
+    _dispatcher->RunUntil([&] { return started && home.engine->IsIdle(); });
+    ASSERT_TRUE(started);
+  }
+
+  void Pass(Home& home) {
+    home.engine->RequestFetchForAll();
+    ASSERT_TRUE(_dispatcher->RunUntil([&] { return home.engine->IsIdle(); }));
+  }
+
+  static void WriteDocument(Home& home, const MTProjectID& id, const std::string& body) {
+    auto file = home.storage->ProjectFolder(id) / "project" / "workspace";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::trunc) << MTProjectVersion::HeaderLine(5) << body;
+  }
+  static std::string Document(Home& home, const MTProjectID& id) {
+    std::ifstream in(home.storage->ProjectFolder(id) / "project" / "workspace");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  MTProjectID MakeDesign(Home& home, const std::string& title, const std::string& body) {
+    auto id = home.storage->CreateProject(userID);
+    EXPECT_TRUE(id);
+    WriteDocument(home, *id, body);
+    home.storage->RenameProject(*id, title);
+    return *id;
+  }
+  void Edit(Home& home, const MTProjectID& id, const std::string& body) {
+    WriteDocument(home, id, body);
+    home.storage->UpdateChangedProject(id);
+  }
+  // The design of `home` that is `remote` on the service.
+  static std::optional<MTProjectID> Find(Home& home, const MTRemoteProjectID& remote) {
+    for (const auto& design : home.storage->GetAllProjects().value_or(MTProjectMetadataList{}))
+      if (design->RemoteProjectID() == remote) return design->ProjectID();
+    return std::nullopt;
+  }
+  // Shares a design from `a` to `b`: uploaded, listed, downloaded.
+  std::pair<MTProjectID, MTProjectID> Share(const std::string& body) {
+    auto mine = MakeDesign(a, "Bracket", body);
+    Pass(a);
+    auto remote = a.storage->GetProject(mine)->RemoteProjectID();
+    EXPECT_TRUE(remote);
+    Pass(b);
+    auto theirs = remote ? Find(b, *remote) : std::nullopt;
+    EXPECT_TRUE(theirs);
+    if (!theirs) return {mine, {}};
+    b.engine->RequestFetchForProject(*theirs);
+    EXPECT_TRUE(_dispatcher->RunUntil([&] { return b.engine->IsIdle(); }));
+    return {mine, *theirs};
+  }
+
+  std::shared_ptr<Korvane::ManualDispatcher> _dispatcher;
+  std::string userID, refreshToken;
+  Home a, b;
+};
+
+TEST_F(SyncEngineTest, TwoHomesOfOneUserShareDesignsBothWays) {
+  Open(a, "home-a", SyncToken());
+  Open(b, "home-b", SyncToken());
+  auto mine = MakeDesign(a, "Bracket", "first");
+  EXPECT_EQ(a.engine->StatusOf(mine), SyncUIState::LocalChange);
+  Pass(a);
+  EXPECT_EQ(a.engine->StatusOf(mine), SyncUIState::Synced);
+  EXPECT_FALSE(a.storage->GetProject(mine)->HasLocalChange());
+  ASSERT_TRUE(a.engine->Activity().LastSuccessfulSyncDate);
+
+  // The other home lists it in one fetch as a placeholder with a remote change, and a tap downloads it.
+  Pass(b);
+  auto theirs = Find(b, *a.storage->GetProject(mine)->RemoteProjectID());
+  ASSERT_TRUE(theirs);
+  EXPECT_TRUE(b.storage->GetProject(*theirs)->IsContentMissing());
+  EXPECT_EQ(b.storage->GetProject(*theirs)->Title(), "Bracket");
+  EXPECT_EQ(b.engine->StatusOf(*theirs), SyncUIState::RemoteChange);
+  b.engine->RequestFetchForProject(*theirs);
+  ASSERT_TRUE(_dispatcher->RunUntil([&] { return b.engine->IsIdle(); }));
+  EXPECT_EQ(b.engine->StatusOf(*theirs), SyncUIState::Synced);
+  EXPECT_EQ(Document(b, *theirs), Document(a, mine));
+
+  // An edit there comes back here.
+  Edit(b, *theirs, "second");
+  b.storage->RenameProject(*theirs, "Bracket v2");
+  Pass(b);
+  EXPECT_EQ(b.engine->StatusOf(*theirs), SyncUIState::Synced);
+  Pass(a);
+  EXPECT_EQ(a.engine->StatusOf(mine), SyncUIState::RemoteChange);
+  a.engine->RequestFetchForProject(mine);
+  ASSERT_TRUE(_dispatcher->RunUntil([&] { return a.engine->IsIdle(); }));
+  EXPECT_EQ(Document(a, mine), Document(b, *theirs));
+  EXPECT_EQ(a.storage->GetProject(mine)->Title(), "Bracket v2");
+  EXPECT_EQ(a.engine->StatusOf(mine), SyncUIState::Synced);
+
+  // Deleted here, it goes there too.
+  a.storage->DeleteProject(mine);
+  _dispatcher->RunUntilIdle();
+  Pass(a);
+  EXPECT_TRUE(a.storage->GetSyncTombstones().empty());
+  Pass(b);
+  EXPECT_EQ(b.storage->GetProject(*theirs), nullptr);
+}
+
+TEST_F(SyncEngineTest, EditsInBothHomesConflictAndEachResolutionKeepsWhatItSays) {
+  Open(a, "home-a", SyncToken());
+  Open(b, "home-b", SyncToken());
+  struct Row {
+    const char* name;
+    SyncConflictResolutionStrategy strategy;
+    std::string expectedHere;  // b's design after the resolution
+    bool copyKept;
+  };
+  const std::vector<Row> rows{
+      {"keep local", SyncConflictResolutionStrategy::KeepLocal, "from b", false},
+      {"keep remote", SyncConflictResolutionStrategy::KeepRemote, "from a", false},
+      {"keep both", SyncConflictResolutionStrategy::KeepBoth, "from a", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto [mine, theirs] = Share(std::string("shared ") + row.name);
+    Edit(a, mine, "from a");
+    Edit(b, theirs, "from b");
+    Pass(a);
+    Pass(b);
+    EXPECT_EQ(b.engine->StatusOf(theirs), SyncUIState::Conflict);
+    EXPECT_EQ(Document(b, theirs).find("from b") != std::string::npos, true);  // nothing here was touched
+    const auto before = b.storage->GetAllProjects()->size();
+
+    b.engine->ResolveConflict(theirs, row.strategy, "Bracket (mine)");
+    ASSERT_TRUE(_dispatcher->RunUntil([&] { return b.engine->IsIdle(); }));
+    Pass(b);  // a copy kept uploads on its own
+    EXPECT_NE(Document(b, theirs).find(row.expectedHere), std::string::npos);
+    EXPECT_EQ(b.engine->StatusOf(theirs), SyncUIState::Synced);
+    EXPECT_EQ(b.storage->GetAllProjects()->size(), before + (row.copyKept ? 1 : 0));
+    if (row.copyKept) {
+      auto copy = b.storage->GetAllProjects()->back();
+      EXPECT_EQ(copy->Title(), "Bracket (mine)");
+      EXPECT_NE(Document(b, copy->ProjectID()).find("from b"), std::string::npos);
+      EXPECT_TRUE(copy->RemoteProjectID());
+    }
+    // The first home ends with what the second kept.
+    Pass(a);
+    a.engine->RequestFetchForProject(mine);
+    ASSERT_TRUE(_dispatcher->RunUntil([&] { return a.engine->IsIdle(); }));
+    EXPECT_EQ(Document(a, mine), Document(b, theirs));
+  }
+}
+
+TEST_F(SyncEngineTest, AnUnreachableOrHostileServiceLosesNothingAndIsRetried) {
+  Open(a, "home-a", SyncToken());
+  Open(b, "home-b", SyncToken());
+  auto [mine, theirs] = Share("kept");
+  const auto kept = Document(b, theirs);
+
+  // Down: reported with a retry date, retried on the virtual clock, the edit uploads once it is back.
+  Edit(a, mine, "while down");
+  a.peer->mode = PeerHandler::Mode::Down;
+  Pass(a);
+  EXPECT_TRUE(a.engine->Activity().IsServiceUnreachable);
+  EXPECT_TRUE(a.engine->Activity().NextRetryDate);
+  EXPECT_EQ(a.engine->StatusOf(mine), SyncUIState::LocalChange);
+  a.peer->mode = PeerHandler::Mode::Honest;
+  _dispatcher->AdvanceBy(MTSyncEngine::kFirstRetryMs);
+  ASSERT_TRUE(_dispatcher->RunUntil([&] { return a.engine->IsIdle(); }));
+  EXPECT_FALSE(a.engine->Activity().IsServiceUnreachable);
+  EXPECT_EQ(a.engine->StatusOf(mine), SyncUIState::Synced);
+
+  // A listing of garbage with a 200 changes nothing and is retried.
+  b.peer->mode = PeerHandler::Mode::GarbageListing;
+  const auto designs = b.storage->GetAllProjects()->size();
+  Pass(b);
+  EXPECT_EQ(b.storage->GetAllProjects()->size(), designs);
+  EXPECT_TRUE(b.engine->Activity().NextRetryDate);
+
+  // A truncated archive is refused: the old content stays, the design says so.
+  b.peer->mode = PeerHandler::Mode::TruncatedContent;
+  Pass(b);
+  EXPECT_EQ(b.engine->StatusOf(theirs), SyncUIState::RemoteChange);
+  b.engine->RequestFetchForProject(theirs);
+  ASSERT_TRUE(_dispatcher->RunUntil([&] { return b.engine->IsIdle(); }));
+  EXPECT_EQ(b.engine->StatusOf(theirs), SyncUIState::DownloadError);
+  EXPECT_EQ(Document(b, theirs), kept);
+  b.peer->mode = PeerHandler::Mode::Honest;
+  b.engine->RequestFetchForProject(theirs);
+  ASSERT_TRUE(_dispatcher->RunUntil([&] { return b.engine->IsIdle(); }));
+  EXPECT_EQ(Document(b, theirs), Document(a, mine));
+}
+
+TEST_F(SyncEngineTest, TokensOfAnotherUserOrExpiredOnesReachNothing) {
+  Open(a, "home-a", SyncToken());
+  MakeDesign(a, "Mine", "mine");
+  Pass(a);
+
+  // Another user's token lists none of this user's designs.
+  SignUp("bob@example.com");
+  Open(b, "home-b", SyncToken("bob@example.com"));
+  Pass(b);
+  EXPECT_TRUE(b.storage->GetAllProjects()->empty());
+
+  // An expired token: the application is told, and nothing more is sent until a new one comes.
+  now += Korvane::LocalServices::ServiceStore::kAccessTokenLifetime + 1;
+  a.events.clear();
+  MakeDesign(a, "Later", "later");
+  Pass(a);
+  EXPECT_NE(std::find(a.events.begin(), a.events.end(), "service 0"), a.events.end());
+  EXPECT_FALSE(a.engine->Activity().IsServiceTokenValid);
+  a.engine->UpdateSyncToken(SyncToken());
+  ASSERT_TRUE(_dispatcher->RunUntil([&] { return a.engine->IsIdle(); }));
+  EXPECT_TRUE(a.engine->Activity().IsServiceTokenValid);
+  const auto designs = a.storage->GetAllProjects().value();
+  for (const auto& design : designs) EXPECT_EQ(a.engine->StatusOf(design->ProjectID()), SyncUIState::Synced);
+}
+
+TEST_F(SyncEngineTest, WithoutAnAddressStartFailsAndNothingIsSent) {
+  auto base = folder->Path() / "home";
+  auto storage = MTProjectStorage_TestBackdoor::OpenSeparateForTesting(base / "workspaces", base / "storage");
+  auto engine = std::make_shared<MTSyncEngine>(storage, "");
+  engine->ConfigureService(ServiceEnvironment::Prod, "device", "1.0.0.0");
+  std::vector<bool> answers;
+  engine->Start([&](bool success) { answers.push_back(success); });
+  _dispatcher->RunUntilIdle();
+  EXPECT_EQ(answers, std::vector<bool>{false});
+  EXPECT_EQ(engine->State(), SyncEngineState::Dead);
+}
+
+}  // namespace
