@@ -845,9 +845,10 @@ std::optional<std::vector<MTProjectID>> ProjectStorage::CreatePlaceholders(
   if (!_database.InsertAll(records)) return undo();
   std::vector<MTProjectID> ids;
   ids.reserve(records.size());
+  // No folder record: an index made afresh drops designs without a document, placeholders with
+  // them; the record comes with the content.
   for (auto& record : records) {
     ids.push_back(record.id);
-    WriteFolderRecord(FolderOf(record.id), record);
     Store(std::move(record));
   }
   for (const auto& id : ids)

@@ -72,10 +72,13 @@ bool MTSyncArchive::Pack(const fs::path& folder, const fs::path& archive) {
     if (!IsAllowedName(name) || ++entries > kMaxEntries) return false;
     zip_source_t* source = zip_source_file(zip.get(), it->path().c_str(), 0, 0);
     if (!source) return false;
-    if (zip_file_add(zip.get(), name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
+    const zip_int64_t index = zip_file_add(zip.get(), name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
       zip_source_free(source);
       return false;
     }
+    // Stored, not compressed: a transfer then costs about what copying the folder costs.
+    if (zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) != 0) return false;
   }
   if (walkError) return false;
   // libzip writes no file for an archive without entries: an empty design travels as its folder.

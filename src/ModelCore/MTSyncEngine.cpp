@@ -431,7 +431,8 @@ Korvane::FireAndForget MTSyncEngine::RunPasses() {
     } catch (const std::exception&) {
       ok = false;
     }
-    if (generation != _generation) break;
+    // A pass of an engine stopped meanwhile ends here; one wanted since by a new start runs next.
+    if (generation != _generation) continue;
     auto activity = _activity;
     activity.IsFetching = activity.IsSyncing = false;
     activity.SyncedProjectCount.reset();

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Core/Dispatcher.h"
@@ -28,8 +29,15 @@ class PeerHandler : public Http::IHttpMessageHandler {
 public:
   enum class Mode { Honest, Down, GarbageListing, TruncatedContent };
   std::atomic<Mode> mode{Mode::Honest};
+  // While set, an upload's part waits (on its worker) until the test lets it go.
+  std::atomic<bool> holdParts{false};
+  std::atomic<bool> partHeld{false};
 
   Http::HttpResponseMessage Send(Http::HttpRequestMessage& request, const Korvane::CancellationToken& cancel) override {
+    if (request.RequestUri.find("/parts/") != std::string::npos && holdParts) {
+      partHeld = true;
+      for (int i = 0; i < 30'000 && holdParts; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     const Mode now = mode;
     if (now == Mode::Down) throw Http::HttpRequestException("Connection refused");
     auto response = _curl.Send(request, cancel);
@@ -250,6 +258,34 @@ TEST_F(SyncEngineTest, EditsInBothHomesConflictAndEachResolutionKeepsWhatItSays)
   }
 }
 
+TEST_F(SyncEngineTest, AnEditWhileItsUploadRunsIsNotLost) {
+  Open(a, "home-a", SyncToken());
+  auto id = MakeDesign(a, "Bracket", "first");
+  a.peer->holdParts = true;
+  a.engine->RequestFetchForAll();
+  // The worker posts nothing while it waits, so the dispatcher is run by hand until it does.
+  for (int i = 0; i < 60'000 && !a.peer->partHeld; ++i) {
+    _dispatcher->RunUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(a.peer->partHeld);
+  EXPECT_EQ(a.engine->StatusOf(id), SyncUIState::Uploading);
+  Edit(a, id, "second");
+  a.peer->holdParts = false;
+  ASSERT_TRUE(_dispatcher->RunUntil([&] { return a.engine->IsIdle(); }));
+  // The service has the first state; the second is still to go, and goes with the next pass.
+  EXPECT_TRUE(a.storage->GetProject(id)->HasLocalChange());
+  EXPECT_EQ(a.engine->StatusOf(id), SyncUIState::LocalChange);
+  Pass(a);
+  EXPECT_EQ(a.engine->StatusOf(id), SyncUIState::Synced);
+  Open(b, "home-b", SyncToken());
+  auto theirs = Find(b, *a.storage->GetProject(id)->RemoteProjectID());
+  ASSERT_TRUE(theirs);
+  b.engine->RequestFetchForProject(*theirs);
+  ASSERT_TRUE(_dispatcher->RunUntil([&] { return b.engine->IsIdle(); }));
+  EXPECT_EQ(Document(b, *theirs), Document(a, id));
+}
+
 TEST_F(SyncEngineTest, AnUnreachableOrHostileServiceLosesNothingAndIsRetried) {
   Open(a, "home-a", SyncToken());
   Open(b, "home-b", SyncToken());
@@ -313,6 +349,59 @@ TEST_F(SyncEngineTest, TokensOfAnotherUserOrExpiredOnesReachNothing) {
   EXPECT_TRUE(a.engine->Activity().IsServiceTokenValid);
   const auto designs = a.storage->GetAllProjects().value();
   for (const auto& design : designs) EXPECT_EQ(a.engine->StatusOf(design->ProjectID()), SyncUIState::Synced);
+}
+
+// The editor's copy of an open design.
+class FolderSnapshot : public IMTProjectSnapshot {
+public:
+  explicit FolderSnapshot(fs::path folder) : _folder(std::move(folder)) {}
+  ~FolderSnapshot() override { fs::remove_all(_folder); }
+  fs::path Folder() const override { return _folder; }
+
+private:
+  fs::path _folder;
+};
+
+TEST_F(SyncEngineTest, TheOpenDesignTravelsOnlyThroughItsSnapshotAndIsReplacedOnlyOnceReleased) {
+  Open(a, "home-a", SyncToken());
+  Open(b, "home-b", SyncToken());
+  auto [mine, theirs] = Share("before");
+  // Open in the editor here: without the permission to snapshot it stays a local change.
+  auto writer = a.storage->BeginAccessingProject(mine, false);
+  Edit(a, mine, "open edit");
+  int snapshots = 0;
+  auto answering = a.engine->ProjectSnapshotRequested.Subscribe(
+      [&](MTProjectID id, std::shared_ptr<IMTCancellationToken>, bool, ProjectSnapshotCreatedCallback callback) {
+        ++snapshots;
+        auto copy = folder->Path() / ("snapshot-" + std::to_string(snapshots));
+        fs::copy(a.storage->ProjectFolder(id), copy, fs::copy_options::recursive);
+        callback(std::make_shared<FolderSnapshot>(copy), ProjectSnapshotError::None);
+      });
+  Pass(a);
+  EXPECT_EQ(snapshots, 0);
+  EXPECT_EQ(a.engine->StatusOf(mine), SyncUIState::LocalChange);
+  a.engine->SetAutomaticSyncEnabled(true, false);
+  a.engine->SetProjectAccessChangePermissions(mine, true, true);
+  Pass(a);
+  EXPECT_EQ(snapshots, 1);
+  EXPECT_EQ(a.engine->StatusOf(mine), SyncUIState::Synced);
+
+  // The other home has it open too: the engine asks for it to be released and swaps nothing
+  // while a writer holds it.
+  auto otherWriter = b.storage->BeginAccessingProject(theirs, false);
+  std::vector<ProjectReleaseReason> releases;
+  auto releasing = b.engine->ProjectReleaseRequested.Subscribe(
+      [&](MTProjectID, ProjectReleaseReason reason) { releases.push_back(reason); });
+  Pass(b);
+  b.engine->RequestFetchForProject(theirs);
+  ASSERT_TRUE(_dispatcher->RunUntil([&] { return b.engine->IsIdle(); }));
+  EXPECT_EQ(releases, std::vector<ProjectReleaseReason>{ProjectReleaseReason::Download});
+  EXPECT_NE(Document(b, theirs).find("before"), std::string::npos);
+  EXPECT_EQ(b.engine->StatusOf(theirs), SyncUIState::RemoteChange);
+  otherWriter.reset();  // closed
+  b.engine->RequestFetchForProject(theirs);
+  ASSERT_TRUE(_dispatcher->RunUntil([&] { return b.engine->IsIdle(); }));
+  EXPECT_NE(Document(b, theirs).find("open edit"), std::string::npos);
 }
 
 TEST_F(SyncEngineTest, WithoutAnAddressStartFailsAndNothingIsSent) {

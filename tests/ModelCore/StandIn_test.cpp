@@ -244,8 +244,12 @@ TEST_F(StandInTest, ServiceAddressesComeFromConfiguration) {
   setenv("KORVANE_BETA_UMS_API_URL", "http://127.0.0.1:9000", 1);
   EXPECT_EQ(MTUserManagement::Config(ServiceEnvironment::Stage).UmsApiUrl, "https://ums.override.test");
   EXPECT_EQ(MTUserManagement::Config(ServiceEnvironment::Beta).UmsApiUrl, "http://127.0.0.1:9000");
+  setenv("KORVANE_LOCAL_SYNC_API_URL", "http://127.0.0.1:9000/sync/v1", 1);
+  EXPECT_EQ(MTUserManagement::Config(ServiceEnvironment::Local).SyncApiUrl, "http://127.0.0.1:9000/sync/v1");
+  EXPECT_EQ(MTUserManagement::Config(ServiceEnvironment::Beta).SyncApiUrl, "");
   unsetenv("KORVANE_STAGE_UMS_API_URL");
   unsetenv("KORVANE_BETA_UMS_API_URL");
+  unsetenv("KORVANE_LOCAL_SYNC_API_URL");
 
   WriteFile("config/service-environments.json", "[broken");
   EXPECT_EQ(MTUserManagement::Config(ServiceEnvironment::Stage).UmsApiUrl, "");
