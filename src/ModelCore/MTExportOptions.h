@@ -45,13 +45,25 @@ struct MTOBJExportOptions {
 };
 struct MTDWGExportOptions {
   bool IncludeAnnotations = false;
+  Unit ExportUnitType = Unit::Millimeter;
+  DrawingImperialLengthFormat ImperialLengthFormat = DrawingImperialLengthFormat::Decimal;
+  DrawingDegreeFormat DegreeFormat = DrawingDegreeFormat::Decimal;
 };
 struct MTDXFExportOptions {
   bool IncludeAnnotations = false;
   DXFOutputFormat OutputFormat = DXFOutputFormat::Text;
+  Unit ExportUnitType = Unit::Millimeter;
+  DrawingImperialLengthFormat ImperialLengthFormat = DrawingImperialLengthFormat::Decimal;
+  DrawingDegreeFormat DegreeFormat = DrawingDegreeFormat::Decimal;
 };
 struct MTSVGExportOptions {
   bool JoinSegments = false;
+  Unit ExportUnitType = Unit::Millimeter;
+  DrawingImperialLengthFormat ImperialLengthFormat = DrawingImperialLengthFormat::Decimal;
+  DrawingDegreeFormat DegreeFormat = DrawingDegreeFormat::Decimal;
+  // User units per inch, and points per spline or ellipse.
+  double DPI = 96;
+  double Resolution = 100;
 };
 
 // The format's own options (only the fields the application reads so far); empty for the formats

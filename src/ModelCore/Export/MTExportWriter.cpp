@@ -52,6 +52,7 @@
 
 #include "CadReading/Guarded.h"
 #include "CadReading/XcafReaders.h"
+#include "ModelCore/Export/MTSketchFileWriter.h"
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTDesignDocument.h"
 
@@ -63,16 +64,15 @@ namespace {
 
 std::string Message(std::string_view key) { return Localization::LocalizedString(key); }
 
-std::string FormatNotAvailable(ExportFormat format) {
+std::string FormatNotAvailable(ExportFormat format, const char* name = "") {
   std::string text = Message("Export.Failure.formatNotAvailable");
-  const char* name = "";
   static constexpr std::pair<ExportFormat, const char*> kNames[] = {
       {ExportFormat::Parasolid, "Parasolid"}, {ExportFormat::OBJ, "OBJ"},   {ExportFormat::DWG, "DWG"},
       {ExportFormat::DXF, "DXF"},             {ExportFormat::SVG, "SVG"},   {ExportFormat::PDF, "PDF"},
       {ExportFormat::PNG, "PNG"},             {ExportFormat::JPEG, "JPEG"}, {ExportFormat::USDZ, "USDZ"},
       {ExportFormat::GLTF, "glTF"}};
   for (const auto& [f, n] : kNames)
-    if (f == format) name = n;
+    if (f == format && !*name) name = n;
   const auto at = text.find("{0}");
   if (at != std::string::npos) text.replace(at, 3, name);
   return text;
@@ -496,8 +496,42 @@ const char* ExtensionOf(ExportFormat format) {
     case ExportFormat::ThreeMF: return ".3mf";
     case ExportFormat::OBJ: return ".obj";
     case ExportFormat::GLTF: return ".glb";
+    case ExportFormat::DXF: return ".dxf";
+    case ExportFormat::SVG: return ".svg";
     default: return nullptr;
   }
+}
+
+// The sketches as one file, or a file per plane in one archive when `apart`.
+bool WriteSketches(const std::vector<std::vector<MTSketch>>& planes, const MTExportOptions& options, bool apart,
+                   const fs::path& folder, const fs::path& file) {
+  auto writeOne = [&](const std::vector<MTSketch>& sketches, const fs::path& to) {
+    if (options.FileType == ExportFormat::SVG) {
+      const auto* svg = std::get_if<MTSVGExportOptions>(&options.FormatSpecific);
+      return MTSketchFileWriter::WriteSvg(sketches, svg ? *svg : MTSVGExportOptions{}, to);
+    }
+    const auto* dxf = std::get_if<MTDXFExportOptions>(&options.FormatSpecific);
+    return MTSketchFileWriter::WriteDxf(sketches, dxf ? *dxf : MTDXFExportOptions{}, to);
+  };
+  if (!apart) {
+    std::vector<MTSketch> all;
+    for (const auto& plane : planes) all.insert(all.end(), plane.begin(), plane.end());
+    return writeOne(all, file);
+  }
+  const std::string extension = ExtensionOf(options.FileType);
+  const fs::path parts = folder / ".parts";
+  fs::create_directories(parts);
+  std::vector<std::pair<std::string, fs::path>> entries;
+  bool written = true;
+  for (const auto& plane : planes) {
+    const fs::path part = parts / (std::to_string(entries.size()) + extension);
+    if (!(written = writeOne(plane, part))) break;
+    entries.emplace_back(MTExportWriter::SafeFileName(options.FileName) + " " + std::to_string(entries.size() + 1) + extension, part);
+  }
+  written = written && WriteZip(entries, file);
+  std::error_code ignored;
+  fs::remove_all(parts, ignored);
+  return written;
 }
 
 }  // namespace
@@ -520,11 +554,30 @@ MTExportResult MTExportWriter::Write(const Handle(TDocStd_Document)& document, s
     result.errorMessage = FormatNotAvailable(options.FileType);
     return result;
   }
+  if (const auto* dxf = std::get_if<MTDXFExportOptions>(&options.FormatSpecific);
+      options.FileType == ExportFormat::DXF && dxf && dxf->OutputFormat == DXFOutputFormat::Binary) {
+    result.errorMessage = FormatNotAvailable(options.FileType, "binary DXF");
+    return result;
+  }
   const std::string failed = Message("Export.Failure.writeFailed");
   if (document.IsNull()) {
     result.errorMessage = failed;
     return result;
   }
+  // The sketch formats draw the sketches, not the bodies; a file per plane goes into an archive
+  // (SVG always draws one plane a file).
+  const bool ofSketches = options.FileType == ExportFormat::DXF || options.FileType == ExportFormat::SVG;
+  std::vector<std::vector<MTSketch>> planes;
+  if (ofSketches) {
+    planes = CadReading::Guarded(std::vector<std::vector<MTSketch>>{},
+                                 [&] { return MTSketchFileWriter::SketchesByPlane(document); });
+    if (planes.empty()) {
+      result.errorMessage = Message("Export.Failure.noSketches");
+      return result;
+    }
+  }
+  const bool sketchesApart =
+      ofSketches && planes.size() > 1 && (options.FileType == ExportFormat::SVG || options.EachGroupIntoSeparateFile);
   std::string folderTemplate = (directory / "export-XXXXXX").string();
   if (!::mkdtemp(folderTemplate.data())) {
     result.errorMessage = failed;
@@ -536,11 +589,13 @@ MTExportResult MTExportWriter::Write(const Handle(TDocStd_Document)& document, s
   if (const auto* obj = std::get_if<MTOBJExportOptions>(&options.FormatSpecific);
       options.FileType == ExportFormat::OBJ && obj && obj->ColorExportMode == OBJColorExportMode::AsMaterials)
     extension = ".zip";
+  if (sketchesApart) extension = ".zip";
   fs::path file = folder / (SafeFileName(options.FileName) + extension);
   const fs::path partial = folder / ".writing";
   QuietWriters();
 
   const bool written = CadReading::Guarded(false, [&] {
+    if (ofSketches) return WriteSketches(planes, options, sketchesApart, folder, partial);
     const TDF_LabelSequence labels = ShapesToWrite(document, options.IncludeHiddenShapes);
     // A file per first-level item, together in one archive; a design file is always one file.
     if (!options.EachGroupIntoSeparateFile || options.FileType == ExportFormat::Korva)
@@ -566,7 +621,7 @@ MTExportResult MTExportWriter::Write(const Handle(TDocStd_Document)& document, s
     fs::remove_all(parts, ignored);
     return zipped;
   });
-  if (options.EachGroupIntoSeparateFile && options.FileType != ExportFormat::Korva) {
+  if (options.EachGroupIntoSeparateFile && options.FileType != ExportFormat::Korva && !ofSketches) {
     extension = ".zip";
     file = folder / (SafeFileName(options.FileName) + extension);
   }
