@@ -4,6 +4,7 @@
 #include <map>
 
 #include "AppLogic/ImportExport/ExportCADFormatSettingsViewModels.h"
+#include "AppLogic/ImportExport/ExportMeshFormatSettingsViewModels.h"
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "ModelCore/Localization.h"
@@ -24,6 +25,11 @@ std::map<ExportFormat, ExportDialogViewModel::FormatViewModelFactory>& Factories
       {ExportFormat::STEP, [](ExportDialogTab) { return std::make_shared<ExportSTEPFormatSettingsViewModel>(); }},
       {ExportFormat::Parasolid, [](ExportDialogTab) { return std::make_shared<ExportParasolidFormatSettingsViewModel>(); }},
       {ExportFormat::IGES, [](ExportDialogTab) { return std::make_shared<ExportIGESFormatSettingsViewModel>(); }},
+      {ExportFormat::STL, [](ExportDialogTab) { return std::make_shared<ExportSTLFormatSettingsViewModel>(); }},
+      {ExportFormat::ThreeMF, [](ExportDialogTab) { return std::make_shared<ExportThreeMFFormatSettingsViewModel>(); }},
+      {ExportFormat::OBJ, [](ExportDialogTab) { return std::make_shared<ExportOBJFormatSettingsViewModel>(); }},
+      {ExportFormat::GLTF, [](ExportDialogTab) { return std::make_shared<ExportGLTFFormatSettingsViewModel>(); }},
+      {ExportFormat::USDZ, [](ExportDialogTab) { return std::make_shared<ExportUSDZFormatSettingsViewModel>(); }},
   };
   return factories;
 }
@@ -121,6 +127,11 @@ void ExportDialogViewModel::Reset() {
   ExportIGESFormatSettingsViewModel::Reset();
   ExportParasolidFormatSettingsViewModel::Reset();
   ExportSTEPFormatSettingsViewModel::Reset();
+  ExportSTLFormatSettingsViewModel::Reset();
+  ExportThreeMFFormatSettingsViewModel::Reset();
+  ExportOBJFormatSettingsViewModel::Reset();
+  ExportGLTFFormatSettingsViewModel::Reset();
+  ExportUSDZFormatSettingsViewModel::Reset();
 }
 
 }  // namespace Korvane::ImportExport

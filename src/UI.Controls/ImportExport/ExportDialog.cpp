@@ -37,6 +37,16 @@ QWidget* PageFor(const std::shared_ptr<ImportExport::IExportFormatViewModel>& vi
     return new ExportParasolidFormatSettings(xt);
   if (auto iges = std::dynamic_pointer_cast<ImportExport::ExportIGESFormatSettingsViewModel>(viewModel))
     return new ExportIgesFormatSettings(iges);
+  if (auto stl = std::dynamic_pointer_cast<ImportExport::ExportSTLFormatSettingsViewModel>(viewModel))
+    return new ExportStlFormatSettings(stl);
+  if (auto threeMF = std::dynamic_pointer_cast<ImportExport::ExportThreeMFFormatSettingsViewModel>(viewModel))
+    return new ExportThreeMFFormatSettings(threeMF);
+  if (auto obj = std::dynamic_pointer_cast<ImportExport::ExportOBJFormatSettingsViewModel>(viewModel))
+    return new ExportObjFormatSettings(obj);
+  if (auto gltf = std::dynamic_pointer_cast<ImportExport::ExportGLTFFormatSettingsViewModel>(viewModel))
+    return new ExportGltfFormatSettings(gltf);
+  if (auto usdz = std::dynamic_pointer_cast<ImportExport::ExportUSDZFormatSettingsViewModel>(viewModel))
+    return new ExportUsdzFormatSettings(usdz);
   return nullptr;
 }
 
@@ -135,11 +145,30 @@ void ExportDialog::SelectFormatAt(int row) {
 void ExportDialog::ShowSettings() {
   if (_settingsPage) {
     _settingsLayout->removeWidget(_settingsPage);
+    _settingsPage->hide();  // gone at once, not only once deleted
     _settingsPage->deleteLater();
     _settingsPage = nullptr;
   }
   _settingsPage = PageFor(_viewModel->SelectedFormatViewModel());
   if (_settingsPage) _settingsLayout->addWidget(_settingsPage);
+  if (auto* stl = qobject_cast<ExportStlFormatSettings*>(_settingsPage)) {
+    // The unit list opens on the design's unit each time; the hint's link moves on to 3MF.
+    if (auto vm = std::dynamic_pointer_cast<ImportExport::ExportSTLFormatSettingsViewModel>(_viewModel->SelectedFormatViewModel()))
+      vm->SetInitialSelectedUnit(_viewModel->CurrentFormatPreferences().CurrentUnit);
+    stl->ThreeMFLinkClicked = [this] { SelectFormat(ModelCore::ExportFormat::ThreeMF); };
+  }
+}
+
+void ExportDialog::SelectFormat(ModelCore::ExportFormat format) {
+  for (std::size_t row = 0; row < _rows.size(); ++row)
+    if (_rows[row] && _rows[row]->Format() == format) {
+      FormatList->setCurrentRow(static_cast<int>(row));  // selects it through the list's signal
+      return;
+    }
+  // A tab that does not list it: the format alone, as the print tab would show it.
+  for (const auto& group : ImportExport::ExportDialogViewModel::GetExportDialogTabGroups(ExportDialogTab::Print3DTab))
+    for (const auto& info : group.ExportFormats)
+      if (info->Format() == format) _viewModel->SetSelectedFormat(info);
 }
 
 void ExportDialog::Answer(bool shouldExport) {

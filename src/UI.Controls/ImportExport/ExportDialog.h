@@ -30,6 +30,8 @@ public:
 private:
   void ShowTab(ImportExport::ExportDialogTab tab);
   void SelectFormatAt(int row);
+  // Selects `format` in the list, or alone when the tab does not list it.
+  void SelectFormat(ModelCore::ExportFormat format);
   void ShowSettings();
   void Answer(bool shouldExport);
 

@@ -1,13 +1,17 @@
 #include "UI.Controls/ImportExport/ExportFormatSettings.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
+#include "Platform.UI/Slider.h"
 #include "Platform.UI/Texts.h"
 #include "Platform.UI/ToggleSwitch.h"
+#include "UI.Controls/KorvaNumberTextBox.h"
 
 namespace Korvane::UI::Controls {
 
@@ -21,6 +25,66 @@ QLabel* Text(const char* key, QWidget* parent, const char* role = nullptr) {
   label->setTextFormat(Qt::PlainText);
   if (role) label->setProperty("textRole", role);
   return label;
+}
+
+// A switch named for automation, on the right of its caption (and the caption's second line).
+Platform::UI::ToggleSwitch* SwitchRow(QGridLayout* grid, QWidget* parent, const char* captionKey,
+                                      const char* automationId, const char* subtitleKey = nullptr) {
+  const int row = grid->rowCount();
+  if (subtitleKey) {
+    auto* texts = new QVBoxLayout();
+    texts->addWidget(Text(captionKey, parent));
+    texts->addWidget(Text(subtitleKey, parent, "caption"));
+    grid->addLayout(texts, row, 0);
+  } else {
+    grid->addWidget(Text(captionKey, parent), row, 0);
+  }
+  auto* toggle = new Platform::UI::ToggleSwitch(parent);
+  toggle->setObjectName(automationId);
+  toggle->setAccessibleName(automationId);
+  grid->addWidget(toggle, row, 1);
+  return toggle;
+}
+
+QComboBox* ComboRow(QGridLayout* grid, QWidget* parent, const char* captionKey, const char* automationId) {
+  const int row = grid->rowCount();
+  grid->addWidget(Text(captionKey, parent), row, 0);
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(automationId);
+  combo->setAccessibleName(automationId);
+  grid->addWidget(combo, row, 1);
+  return combo;
+}
+
+QGridLayout* TitledPage(QWidget* page, const char* titleKey, const char* descriptionKey, QLabel** title = nullptr,
+                        QLabel** description = nullptr) {
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(8);
+  auto* t = Text(titleKey, page, "subtitle");
+  t->setObjectName("Title");
+  auto* d = Text(descriptionKey, page);
+  d->setObjectName("Description");
+  layout->addWidget(t);
+  layout->addWidget(d);
+  if (title) *title = t;
+  if (description) *description = d;
+  auto* grid = new QGridLayout();
+  grid->setColumnStretch(0, 1);
+  layout->addLayout(grid);
+  return grid;
+}
+
+// A tolerance box: five decimals, never below the finest the mesher takes.
+KorvaNumberTextBox* ToleranceBox(QWidget* parent, const char* automationId) {
+  auto* box = new KorvaNumberTextBox(parent);
+  box->setObjectName(automationId);
+  box->setAccessibleName(automationId);
+  box->SetMaximumDecimalDigits(5);
+  box->SetMaximumIntegerDigits(1);
+  box->SetMinimum(0.00001);
+  box->SetMaximum(9.99999);
+  return box;
 }
 
 }  // namespace
@@ -108,6 +172,194 @@ ExportIgesFormatSettings::ExportIgesFormatSettings(std::shared_ptr<ImportExport:
       _viewModel(std::move(viewModel)) {
   setObjectName("ExportIgesFormatSettings");
   BindGroup(_viewModel->GetExport3DModelViewModel());
+}
+
+ExportPrintFormatSettingsPage::ExportPrintFormatSettingsPage(const char* titleKey, const char* descriptionKey, bool isStl) {
+  auto* grid = TitledPage(this, titleKey, descriptionKey, &Title, &Description);
+  auto* layout = static_cast<QVBoxLayout*>(this->layout());
+  IncludeHiddenItems = SwitchRow(grid, this, "ImportExport.Export.ExportOptions.includeHiddenGroups", "ExportSetting_IncludeHiddenItems");
+  IncludeMeshBodies = SwitchRow(grid, this, "ImportExport.Export.ExportOptions.includeMeshBodies", "ExportSetting_IncludeMeshBodies");
+  EachGroupIntoSeparateFile =
+      SwitchRow(grid, this, "ImportExport.Export.ExportOptions.saveEachGroupSeparatelyTitle",
+                "ExportSetting_EachGroupIntoSeparateFile", "ImportExport.Export.ExportOptions.saveEachGroupSeparatelyDescription");
+  if (isStl) {
+    grid->addWidget(Text("ImportExport.Export.ExportOptions.stlExportExplanation", this, "caption"), grid->rowCount(), 0, 1, 2);
+    OutputFormat = ComboRow(grid, this, "ImportExport.Export.ExportOptions.outputFormat", "ExportSetting_OutputFormat");
+    Units = ComboRow(grid, this, "Overlay.OrientationCubeMenu.Tabs.units", "ExportSetting_Units");
+  }
+
+  // The resolution: three positions, one per preset, each labelled below.
+  layout->addWidget(Text("ImportExport.Export.ExportOptions.resolution", this));
+  resolutionSlider = new Platform::UI::Slider(this);
+  resolutionSlider->setObjectName("ExportSetting_Resolution");
+  resolutionSlider->setAccessibleName("ExportSetting_Resolution");
+  resolutionSlider->SetMinimum(0);
+  resolutionSlider->SetMaximum(2);
+  resolutionSlider->SetStepFrequency(1);
+  resolutionSlider->SetTickFrequency(1);
+  resolutionSlider->SetTickPlacement(Platform::UI::TickPlacement::BottomRight);
+  layout->addWidget(resolutionSlider);
+  auto* labels = new QHBoxLayout();
+  auto* low = Text("ImportExport.Export.ExportOptions.Resolution.low", this, "caption");
+  auto* high = Text("ImportExport.Export.ExportOptions.Resolution.high", this, "caption");
+  auto* custom = Text("ImportExport.Export.ExportOptions.Resolution.custom", this, "caption");
+  high->setAlignment(Qt::AlignHCenter);
+  custom->setAlignment(Qt::AlignRight);
+  labels->addWidget(low, 1);
+  labels->addWidget(high, 1);
+  labels->addWidget(custom, 1);
+  layout->addLayout(labels);
+
+  CustomResolutionPanel = new QWidget(this);
+  CustomResolutionPanel->setObjectName("CustomResolutionPanel");
+  auto* tolerances = new QGridLayout(CustomResolutionPanel);
+  tolerances->setContentsMargins(0, 0, 0, 0);
+  tolerances->setColumnStretch(0, 1);
+  tolerances->addWidget(Text("ImportExport.Export.ExportOptions.angleTolerance", CustomResolutionPanel), 0, 0);
+  tolerances->addWidget(Text("ImportExport.Export.ExportOptions.deviationTolerance", CustomResolutionPanel), 1, 0);
+  angleToleranceNumberBox = ToleranceBox(CustomResolutionPanel, "ExportSetting_AngleTolerance");
+  deviationToleranceNumberBox = ToleranceBox(CustomResolutionPanel, "ExportSetting_DeviationTolerance");
+  tolerances->addWidget(angleToleranceNumberBox, 0, 1);
+  tolerances->addWidget(deviationToleranceNumberBox, 1, 1);
+  layout->addWidget(CustomResolutionPanel);
+
+  if (isStl) {
+    Hint = new QLabel(this);
+    Hint->setObjectName("StlExportHint");
+    Hint->setWordWrap(true);
+    Hint->setTextFormat(Qt::RichText);
+    Hint->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    Hint->setProperty("textRole", "caption");
+    auto run = [](const char* key) { return Tr(key).toHtmlEscaped(); };
+    Hint->setText(run("ImportExport.Export.ExportOptions.stlExportHintText") + QStringLiteral("<a href=\"3mf\">") +
+                  run("Export.Threemf.title") + QStringLiteral("</a>") +
+                  run("ImportExport.Export.ExportOptions.stlExportHintOr") +
+                  run("ImportExport.Export.ExportOptions.stlExportHintLearnMore") +
+                  run("ImportExport.Export.ExportOptions.stlExportHint3MF"));
+    layout->addWidget(Hint);
+  }
+  layout->addStretch(1);
+}
+
+void ExportPrintFormatSettingsPage::BindGroup(const std::shared_ptr<ImportExport::Export3DPrintViewModel>& group) {
+  using G = ImportExport::Export3DPrintViewModel;
+  _bindings.BindTwoWay(group, "IncludeHiddenItems", static_cast<QAbstractButton*>(IncludeHiddenItems),
+                       &G::IncludeHiddenItems, &G::SetIncludeHiddenItems);
+  _bindings.BindTwoWay(group, "IncludeMeshBodies", static_cast<QAbstractButton*>(IncludeMeshBodies),
+                       &G::IncludeMeshBodies, &G::SetIncludeMeshBodies);
+  _bindings.BindTwoWay(group, "SaveEachFirstLevelItemSeparately", static_cast<QAbstractButton*>(EachGroupIntoSeparateFile),
+                       &G::SaveEachFirstLevelItemSeparately, &G::SetSaveEachFirstLevelItemSeparately);
+  _bindings.Bind(group, "Resolution", [this, group] { resolutionSlider->SetValue(group->Resolution()); });
+  _bindings.Bind(group, "IsCustomResolution", [this, group] { Platform::UI::ShowIf(CustomResolutionPanel, group->IsCustomResolution()); });
+  _bindings.Bind(group, "AngleTolerance", [this, group] { angleToleranceNumberBox->SetValue(group->AngleTolerance()); });
+  _bindings.Bind(group, "DeviationTolerance", [this, group] { deviationToleranceNumberBox->SetValue(group->DeviationTolerance()); });
+  // A slider position goes back as its preset, the fraction cut off.
+  _edits.push_back(resolutionSlider->ValueChanged.Subscribe(
+      [group](double, double value) { group->SetResolution(static_cast<std::int32_t>(std::trunc(value))); }));
+  _edits.push_back(angleToleranceNumberBox->ValueChanged.Subscribe([group](QWidget*, double value) {
+    group->SetAngleTolerance(value);
+  }));
+  _edits.push_back(deviationToleranceNumberBox->ValueChanged.Subscribe([group](QWidget*, double value) {
+    group->SetDeviationTolerance(value);
+  }));
+}
+
+// A list of items shown by their text, two-way by position with the view model's selection.
+template <typename ViewModel, typename Items, typename Selected, typename Select>
+void BindList(Platform::UI::Bindings& bindings, const std::shared_ptr<ViewModel>& viewModel, const char* name,
+              QComboBox* combo, Items items, Selected selected, Select select) {
+  for (const auto& item : (viewModel.get()->*items)()) combo->addItem(QString::fromStdString(item.ToString()));
+  bindings.BindTwoWay(
+      viewModel, name, combo,
+      [items, selected](const ViewModel& vm) {
+        const auto& list = (vm.*items)();
+        return static_cast<int>(std::find(list.begin(), list.end(), (vm.*selected)()) - list.begin());
+      },
+      [items, select](ViewModel& vm, int index) {
+        const auto& list = (vm.*items)();
+        if (index >= 0 && index < static_cast<int>(list.size())) (vm.*select)(list[index]);
+      });
+}
+
+ExportStlFormatSettings::ExportStlFormatSettings(std::shared_ptr<ImportExport::ExportSTLFormatSettingsViewModel> viewModel)
+    : ExportPrintFormatSettingsPage("Export.Stl.title", "Export.Stl.description.Win", true), _viewModel(std::move(viewModel)) {
+  using VM = ImportExport::ExportSTLFormatSettingsViewModel;
+  setObjectName("ExportStlFormatSettings");
+  BindGroup(_viewModel->GetExport3DPrintViewModel());
+  BindList(_bindings, _viewModel, "SelectedOutputFormat", OutputFormat, &VM::OutputFormatComboboxItems,
+           &VM::SelectedOutputFormat, &VM::SetSelectedOutputFormat);
+  BindList(_bindings, _viewModel, "SelectedUnit", Units, &VM::UnitComboboxItems, &VM::SelectedUnit, &VM::SetSelectedUnit);
+  connect(Hint, &QLabel::linkActivated, this, [this] {
+    if (ThreeMFLinkClicked) ThreeMFLinkClicked();
+  });
+}
+
+ExportThreeMFFormatSettings::ExportThreeMFFormatSettings(
+    std::shared_ptr<ImportExport::ExportThreeMFFormatSettingsViewModel> viewModel)
+    : ExportPrintFormatSettingsPage("Export.Threemf.title", "Export.Threemf.description.Win", false),
+      _viewModel(std::move(viewModel)) {
+  setObjectName("ExportThreeMFFormatSettings");
+  BindGroup(_viewModel->GetExport3DPrintViewModel());
+}
+
+ExportObjFormatSettings::ExportObjFormatSettings(std::shared_ptr<ImportExport::ExportOBJFormatSettingsViewModel> viewModel)
+    : _viewModel(std::move(viewModel)) {
+  setObjectName("ExportObjFormatSettings");
+  auto* grid = TitledPage(this, "Export.Obj.title", "Export.Obj.description.Win");
+  IncludeHiddenItems = SwitchRow(grid, this, "ImportExport.Export.ExportOptions.includeHiddenGroups", "ExportSetting_IncludeHiddenItems");
+  IncludeMeshBodies = SwitchRow(grid, this, "ImportExport.Export.ExportOptions.includeMeshBodies", "ExportSetting_IncludeMeshBodies");
+  EachGroupIntoSeparateFile =
+      SwitchRow(grid, this, "ImportExport.Export.ExportOptions.saveEachGroupSeparatelyTitle",
+                "ExportSetting_EachGroupIntoSeparateFile", "ImportExport.Export.ExportOptions.saveEachGroupSeparatelyDescription");
+  IncludeVertexColors =
+      SwitchRow(grid, this, "ImportExport.Export.ExportOptions.includeVertexColors", "ExportSetting_IncludeVertexColors",
+                "ImportExport.Export.ExportOptions.includeVertexColorsSubtitle");
+  static_cast<QVBoxLayout*>(layout())->addStretch(1);
+  using G = ImportExport::Export3DModelViewModel;
+  using VM = ImportExport::ExportOBJFormatSettingsViewModel;
+  const auto group = _viewModel->GetExport3DModelViewModel();
+  _bindings.BindTwoWay(group, "IncludeHiddenItems", static_cast<QAbstractButton*>(IncludeHiddenItems),
+                       &G::IncludeHiddenItems, &G::SetIncludeHiddenItems);
+  _bindings.BindTwoWay(group, "SaveEachFirstLevelItemSeparately", static_cast<QAbstractButton*>(EachGroupIntoSeparateFile),
+                       &G::SaveEachFirstLevelItemSeparately, &G::SetSaveEachFirstLevelItemSeparately);
+  _bindings.BindTwoWay(_viewModel, "IncludeMeshBodies", static_cast<QAbstractButton*>(IncludeMeshBodies),
+                       &VM::IncludeMeshBodies, &VM::SetIncludeMeshBodies);
+  _bindings.BindTwoWay(_viewModel, "IncludeVertexColors", static_cast<QAbstractButton*>(IncludeVertexColors),
+                       &VM::IncludeVertexColors, &VM::SetIncludeVertexColors);
+}
+
+ExportARFormatSettingsPage::ExportARFormatSettingsPage(const char* titleKey, const char* descriptionKey,
+                                                       const std::shared_ptr<ImportExport::ExportARViewModel>& group) {
+  auto* grid = TitledPage(this, titleKey, descriptionKey);
+  IncludeHiddenItems = SwitchRow(grid, this, "ImportExport.Export.ExportOptions.includeHiddenGroups", "ExportSetting_IncludeHiddenItems");
+  IncludeMeshBodies = SwitchRow(grid, this, "ImportExport.Export.ExportOptions.includeMeshBodies", "ExportSetting_IncludeMeshBodies");
+  IncludeVisualizationMaterials = SwitchRow(grid, this, "ImportExport.Export.ExportOptions.includeVisualizationMaterials",
+                                            "ExportSetting_IncludeVisualizationMaterials");
+  EachGroupIntoSeparateFile =
+      SwitchRow(grid, this, "ImportExport.Export.ExportOptions.saveEachGroupSeparatelyTitle",
+                "ExportSetting_EachGroupIntoSeparateFile", "ImportExport.Export.ExportOptions.saveEachGroupSeparatelyDescription");
+  static_cast<QVBoxLayout*>(layout())->addStretch(1);
+  using G = ImportExport::ExportARViewModel;
+  _bindings.BindTwoWay(group, "IncludeHiddenItems", static_cast<QAbstractButton*>(IncludeHiddenItems),
+                       &G::IncludeHiddenItems, &G::SetIncludeHiddenItems);
+  _bindings.BindTwoWay(group, "IncludeMeshBodies", static_cast<QAbstractButton*>(IncludeMeshBodies), &G::IncludeMeshBodies,
+                       &G::SetIncludeMeshBodies);
+  _bindings.BindTwoWay(group, "IncludeVisualizationMaterials", static_cast<QAbstractButton*>(IncludeVisualizationMaterials),
+                       &G::IncludeVisualizationMaterials, &G::SetIncludeVisualizationMaterials);
+  _bindings.BindTwoWay(group, "SaveEachFirstLevelItemSeparately", static_cast<QAbstractButton*>(EachGroupIntoSeparateFile),
+                       &G::SaveEachFirstLevelItemSeparately, &G::SetSaveEachFirstLevelItemSeparately);
+}
+
+ExportGltfFormatSettings::ExportGltfFormatSettings(std::shared_ptr<ImportExport::ExportGLTFFormatSettingsViewModel> viewModel)
+    : ExportARFormatSettingsPage("Export.Gltf.title.Win", "Export.Gltf.description.Win", viewModel->GetExportARViewModel()),
+      _viewModel(std::move(viewModel)) {
+  setObjectName("ExportGltfFormatSettings");
+}
+
+ExportUsdzFormatSettings::ExportUsdzFormatSettings(std::shared_ptr<ImportExport::ExportUSDZFormatSettingsViewModel> viewModel)
+    : ExportARFormatSettingsPage("Export.Usdz.title", "Export.Usdz.description.Win", viewModel->GetExportARViewModel()),
+      _viewModel(std::move(viewModel)) {
+  setObjectName("ExportUsdzFormatSettings");
 }
 
 }  // namespace Korvane::UI::Controls

@@ -2,16 +2,25 @@
 // The settings pages of the exact CAD formats in the export dialog.
 
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "AppLogic/ImportExport/ExportCADFormatSettingsViewModels.h"
+#include "AppLogic/ImportExport/ExportMeshFormatSettingsViewModels.h"
+#include "Core/Event.h"
 #include "Platform.UI/Bindings.h"
 
 class QComboBox;
 class QLabel;
 
 namespace Korvane::Platform::UI {
+class Slider;
 class ToggleSwitch;
+}  // namespace Korvane::Platform::UI
+
+namespace Korvane::UI::Controls {
+class KorvaNumberTextBox;
 }
 
 namespace Korvane::UI::Controls {
@@ -59,6 +68,100 @@ public:
 
 private:
   std::shared_ptr<ImportExport::ExportIGESFormatSettingsViewModel> _viewModel;
+};
+
+// The pages of the 3D print formats: the model's switches, the mesh's resolution with its
+// tolerances for Custom, and for STL the output format, the unit and a hint that leads to 3MF.
+class ExportPrintFormatSettingsPage : public QWidget {
+  Q_OBJECT
+public:
+  QLabel* Title;
+  QLabel* Description;
+  Platform::UI::ToggleSwitch* IncludeHiddenItems;
+  Platform::UI::ToggleSwitch* IncludeMeshBodies;
+  Platform::UI::ToggleSwitch* EachGroupIntoSeparateFile;
+  QComboBox* OutputFormat = nullptr;
+  QComboBox* Units = nullptr;
+  Platform::UI::Slider* resolutionSlider;
+  QWidget* CustomResolutionPanel;
+  KorvaNumberTextBox* angleToleranceNumberBox;
+  KorvaNumberTextBox* deviationToleranceNumberBox;
+  QLabel* Hint = nullptr;
+
+protected:
+  ExportPrintFormatSettingsPage(const char* titleKey, const char* descriptionKey, bool isStl);
+  void BindGroup(const std::shared_ptr<ImportExport::Export3DPrintViewModel>& group);
+
+  std::vector<Subscription> _edits;
+  Platform::UI::Bindings _bindings;
+};
+
+class ExportStlFormatSettings : public ExportPrintFormatSettingsPage {
+  Q_OBJECT
+public:
+  explicit ExportStlFormatSettings(std::shared_ptr<ImportExport::ExportSTLFormatSettingsViewModel> viewModel);
+  // Set by the dialog: the hint's link selects 3MF there. A click without it does nothing.
+  std::function<void()> ThreeMFLinkClicked;
+
+private:
+  std::shared_ptr<ImportExport::ExportSTLFormatSettingsViewModel> _viewModel;
+};
+
+class ExportThreeMFFormatSettings : public ExportPrintFormatSettingsPage {
+  Q_OBJECT
+public:
+  explicit ExportThreeMFFormatSettings(std::shared_ptr<ImportExport::ExportThreeMFFormatSettingsViewModel> viewModel);
+
+private:
+  std::shared_ptr<ImportExport::ExportThreeMFFormatSettingsViewModel> _viewModel;
+};
+
+// OBJ: the model's switches, mesh bodies and vertex colours.
+class ExportObjFormatSettings : public QWidget {
+  Q_OBJECT
+public:
+  explicit ExportObjFormatSettings(std::shared_ptr<ImportExport::ExportOBJFormatSettingsViewModel> viewModel);
+  Platform::UI::ToggleSwitch* IncludeHiddenItems;
+  Platform::UI::ToggleSwitch* IncludeMeshBodies;
+  Platform::UI::ToggleSwitch* EachGroupIntoSeparateFile;
+  Platform::UI::ToggleSwitch* IncludeVertexColors;
+
+private:
+  std::shared_ptr<ImportExport::ExportOBJFormatSettingsViewModel> _viewModel;
+  Platform::UI::Bindings _bindings;
+};
+
+// glTF and USDZ: the augmented-reality formats' four switches.
+class ExportARFormatSettingsPage : public QWidget {
+  Q_OBJECT
+public:
+  Platform::UI::ToggleSwitch* IncludeHiddenItems;
+  Platform::UI::ToggleSwitch* IncludeMeshBodies;
+  Platform::UI::ToggleSwitch* IncludeVisualizationMaterials;
+  Platform::UI::ToggleSwitch* EachGroupIntoSeparateFile;
+
+protected:
+  ExportARFormatSettingsPage(const char* titleKey, const char* descriptionKey,
+                             const std::shared_ptr<ImportExport::ExportARViewModel>& group);
+  Platform::UI::Bindings _bindings;
+};
+
+class ExportGltfFormatSettings : public ExportARFormatSettingsPage {
+  Q_OBJECT
+public:
+  explicit ExportGltfFormatSettings(std::shared_ptr<ImportExport::ExportGLTFFormatSettingsViewModel> viewModel);
+
+private:
+  std::shared_ptr<ImportExport::ExportGLTFFormatSettingsViewModel> _viewModel;
+};
+
+class ExportUsdzFormatSettings : public ExportARFormatSettingsPage {
+  Q_OBJECT
+public:
+  explicit ExportUsdzFormatSettings(std::shared_ptr<ImportExport::ExportUSDZFormatSettingsViewModel> viewModel);
+
+private:
+  std::shared_ptr<ImportExport::ExportUSDZFormatSettingsViewModel> _viewModel;
 };
 
 }  // namespace Korvane::UI::Controls

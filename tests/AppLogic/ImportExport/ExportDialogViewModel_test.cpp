@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "AppLogic/ImportExport/ExportCADFormatSettingsViewModels.h"
+#include "AppLogic/ImportExport/ExportMeshFormatSettingsViewModels.h"
 #include "AppLogic/Preferences/MockLocalApplicationSettings.h"
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "ModelCore/Localization.h"
@@ -165,7 +167,7 @@ TEST_F(ExportDialogViewModelTest, FormatsWithoutAPageOfferNoExport) {
   auto viewModel = Make();
   viewModel->SetSelectedFormat(FormatIn(ExportDialogTab::Model3DTab, ExportFormat::STEP));
   ASSERT_TRUE(viewModel->SelectedFormatViewModel());
-  viewModel->SetSelectedFormat(FormatIn(ExportDialogTab::Print3DTab, ExportFormat::STL));
+  viewModel->SetSelectedFormat(FormatIn(ExportDialogTab::SketchTab, ExportFormat::DWG));
   EXPECT_EQ(viewModel->SelectedFormatViewModel(), nullptr);
   EXPECT_EQ(viewModel->ExportOptions(), nullptr);
 }
@@ -190,6 +192,116 @@ TEST_F(ExportDialogViewModelTest, ComboTextsAndOptions) {
   EXPECT_TRUE(iges.ExportOptions()->EachGroupIntoSeparateFile);
   EXPECT_TRUE(std::holds_alternative<std::monostate>(iges.ExportOptions()->FormatSpecific));
   ExportIGESFormatSettingsViewModel::Reset();
+}
+
+// STL and 3MF: the mesh's fineness by preset, the tolerances only for Custom and kept while
+// hidden, typed tolerances at five decimals (a cleared box the default); STL's unit opens on the
+// design's; each format keeps its own switches.
+TEST_F(ExportDialogViewModelTest, PrintFormatsTurnTheirChoicesIntoTheMeshesOptions) {
+  using Preset = ModelCore::ExportTessellationResolutionPresetType;
+  auto dialog = Make();
+  dialog->SetSelectedFormat(FormatIn(ExportDialogTab::Print3DTab, ExportFormat::STL));
+  auto stl = std::dynamic_pointer_cast<ExportSTLFormatSettingsViewModel>(dialog->SelectedFormatViewModel());
+  ASSERT_TRUE(stl);
+  stl->SetInitialSelectedUnit(ModelCore::Unit::Inch);
+  auto options = dialog->ExportOptions();
+  ASSERT_EQ(options->FileType, ExportFormat::STL);
+  auto specific = std::get<ModelCore::MTSTLExportOptions>(options->FormatSpecific);
+  EXPECT_EQ(specific.ExportUnitType, ModelCore::Unit::Inch);
+  EXPECT_EQ(specific.OutputFormat, ModelCore::STLOutputFormat::Binary);
+  EXPECT_EQ(specific.TessellationResolution.Preset, Preset::High);
+  EXPECT_EQ(specific.TessellationResolution.DeviationTolerance, 0);
+  EXPECT_EQ(specific.TessellationResolution.AngleTolerance, 0);
+  EXPECT_TRUE(options->IncludeMeshBodies);
+  EXPECT_FALSE(options->IncludeHiddenShapes || options->EachGroupIntoSeparateFile);
+
+  const auto group = stl->GetExport3DPrintViewModel();
+  Testing::PropertyLog log(*group);
+  group->SetResolution(static_cast<std::int32_t>(Export3DPrintViewModel::ResolutionPreset::Custom));
+  EXPECT_EQ(log.names, (std::vector<std::string>{"Resolution", "IsCustomResolution"}));
+  EXPECT_TRUE(group->IsCustomResolution());
+  specific = std::get<ModelCore::MTSTLExportOptions>(stl->ExportOptions()->FormatSpecific);
+  EXPECT_EQ(specific.TessellationResolution.Preset, Preset::Custom);
+  EXPECT_DOUBLE_EQ(specific.TessellationResolution.DeviationTolerance, 0.0001);
+  EXPECT_DOUBLE_EQ(specific.TessellationResolution.AngleTolerance, 0.05);
+  struct Typed {
+    double typed, stored;
+  };
+  for (const Typed& t : {Typed{0.123456, 0.12346}, Typed{std::nan(""), 0.05}, Typed{2, 2}}) {
+    group->SetAngleTolerance(t.typed);
+    EXPECT_DOUBLE_EQ(group->AngleTolerance(), t.stored) << t.typed;
+  }
+  group->SetDeviationTolerance(std::nan(""));
+  EXPECT_DOUBLE_EQ(group->DeviationTolerance(), 0.0001);
+  group->SetDeviationTolerance(0.000123);
+  group->SetResolution(static_cast<std::int32_t>(Export3DPrintViewModel::ResolutionPreset::Low));
+  specific = std::get<ModelCore::MTSTLExportOptions>(stl->ExportOptions()->FormatSpecific);
+  EXPECT_EQ(specific.TessellationResolution.Preset, Preset::Low);
+  EXPECT_EQ(specific.TessellationResolution.DeviationTolerance, 0) << "tolerances go only with Custom";
+  group->SetResolution(static_cast<std::int32_t>(Export3DPrintViewModel::ResolutionPreset::Custom));
+  EXPECT_DOUBLE_EQ(group->DeviationTolerance(), 0.00012) << "kept while Low was chosen";
+  group->SetIncludeMeshBodies(false);
+
+  dialog->SetSelectedFormat(FormatIn(ExportDialogTab::Print3DTab, ExportFormat::ThreeMF));
+  auto threeMF = dialog->ExportOptions();
+  ASSERT_EQ(threeMF->FileType, ExportFormat::ThreeMF);
+  EXPECT_TRUE(threeMF->IncludeMeshBodies) << "3MF keeps its own switches";
+  EXPECT_EQ(std::get<ModelCore::MTThreeMFExportOptions>(threeMF->FormatSpecific).TessellationResolution.Preset, Preset::High);
+
+  // The choices hold for a new dialog until Reset.
+  auto again = Make();
+  again->SetSelectedFormat(FormatIn(ExportDialogTab::Print3DTab, ExportFormat::STL));
+  EXPECT_FALSE(again->ExportOptions()->IncludeMeshBodies);
+  ExportDialogViewModel::Reset();
+  again->SetSelectedFormat(FormatIn(ExportDialogTab::Print3DTab, ExportFormat::STL));
+  EXPECT_TRUE(again->ExportOptions()->IncludeMeshBodies);
+  EXPECT_EQ(std::get<ModelCore::MTSTLExportOptions>(again->ExportOptions()->FormatSpecific).ExportUnitType,
+            ModelCore::Unit::Millimeter);
+
+  std::vector<std::string> units, formats;
+  for (const auto& item : stl->UnitComboboxItems()) units.push_back(item.ToString());
+  for (const auto& item : stl->OutputFormatComboboxItems()) formats.push_back(item.ToString());
+  EXPECT_EQ(units, (std::vector<std::string>{"Millimetres", "Centimetres", "Metres", "Inches", "Feet"}));
+  EXPECT_EQ(formats, (std::vector<std::string>{"Binary", "Text"}));
+}
+
+// OBJ's colour switch gives per-vertex colours or none, never materials; glTF and USDZ carry their
+// switches alone, with no options of their own, and neither sees the other's choices.
+TEST_F(ExportDialogViewModelTest, ObjAndARFormatsKeepTheirSwitchesApart) {
+  auto dialog = Make();
+  dialog->SetSelectedFormat(FormatIn(ExportDialogTab::AllFormatsTab, ExportFormat::OBJ));
+  auto obj = std::dynamic_pointer_cast<ExportOBJFormatSettingsViewModel>(dialog->SelectedFormatViewModel());
+  ASSERT_TRUE(obj);
+  auto first = obj->ExportOptions(), second = obj->ExportOptions();
+  EXPECT_NE(first, second) << "a new object each read";
+  EXPECT_EQ(std::get<ModelCore::MTOBJExportOptions>(first->FormatSpecific).ColorExportMode,
+            ModelCore::OBJColorExportMode::AsPerVertexColors);
+  EXPECT_TRUE(first->IncludeMeshBodies);
+  EXPECT_FALSE(first->IncludeVisualizationMaterials);
+  obj->SetIncludeVertexColors(false);
+  EXPECT_EQ(std::get<ModelCore::MTOBJExportOptions>(obj->ExportOptions()->FormatSpecific).ColorExportMode,
+            ModelCore::OBJColorExportMode::None);
+  obj->SetIncludeVertexColors(true);
+  EXPECT_TRUE(obj->IncludeVertexColors());
+
+  ExportGLTFFormatSettingsViewModel gltf;
+  ExportUSDZFormatSettingsViewModel usdz;
+  for (const auto* ar : {static_cast<const ExportARFormatSettingsViewModel*>(&gltf),
+                         static_cast<const ExportARFormatSettingsViewModel*>(&usdz)}) {
+    const auto options = ar->ExportOptions();
+    EXPECT_TRUE(options->IncludeMeshBodies && options->IncludeVisualizationMaterials);
+    EXPECT_FALSE(options->IncludeHiddenShapes || options->EachGroupIntoSeparateFile);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(options->FormatSpecific));
+    EXPECT_TRUE(ar->IsExportEnabled());
+  }
+  EXPECT_EQ(gltf.ExportOptions()->FileType, ExportFormat::GLTF);
+  EXPECT_EQ(usdz.ExportOptions()->FileType, ExportFormat::USDZ);
+  gltf.GetExportARViewModel()->SetIncludeHiddenItems(true);
+  EXPECT_FALSE(usdz.ExportOptions()->IncludeHiddenShapes);
+  EXPECT_FALSE(obj->ExportOptions()->IncludeHiddenShapes);
+  EXPECT_TRUE(ExportGLTFFormatSettingsViewModel().ExportOptions()->IncludeHiddenShapes) << "kept for the process";
+  ExportDialogViewModel::Reset();
+  EXPECT_FALSE(ExportGLTFFormatSettingsViewModel().ExportOptions()->IncludeHiddenShapes);
 }
 
 }  // namespace

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
 
 #include "AppLogic/Preferences/MockLocalApplicationSettings.h"
 #include "AppLogic/Preferences/UserPreferences.h"
+#include "Platform.UI/Slider.h"
 #include "Platform.UI/ToggleSwitch.h"
+#include "TestSupport/MockModelEditor.h"
+#include "UI.Controls/KorvaNumberTextBox.h"
 #include "UI.Controls/ImportExport/ExportFormatSettings.h"
 #include "tests/UI.Controls/Dialogs/DialogTestFixture.h"
 
@@ -79,7 +83,7 @@ TEST_F(ExportDialogTest, TabsListsAndSettingsFollowTheChoice) {
   EXPECT_EQ(std::get<ModelCore::MTSTEPExportOptions>(options->FormatSpecific).OutputFormat, ModelCore::STEPFileFormat::AP242);
   EXPECT_TRUE(options->IncludeHiddenShapes);
 
-  list->setCurrentRow(RowOf(list, "STL"));
+  list->setCurrentRow(RowOf(list, "DWG"));
   Testing::FlushDeferredDeletes();
   EXPECT_EQ(dialog->SettingsFrame->findChild<ExportStepFormatSettings*>(), nullptr);
   EXPECT_FALSE(dialog->PrimaryButton()->isEnabled()) << "a format without a page cannot be exported yet";
@@ -118,6 +122,71 @@ TEST_F(ExportDialogTest, ReopensWhereItWasLeftAndAnswersOnceWhenClosed) {
   Click(dialog->SecondaryButton());
   ASSERT_TRUE(Testing::ProcessEventsUntil([&] { return shown.IsCompleted(); }));
   EXPECT_EQ(answers, std::vector<bool>{false});
+}
+
+// The STL page over a design in inches: the unit list opens on Inch; the slider's Custom shows
+// the tolerances, typed values go in at five decimals; the hint's link moves the dialog on to 3MF,
+// whose page has no unit, output-format or hint rows.
+TEST_F(ExportDialogTest, TheStlPageOpensOnTheDesignsUnitAndItsHintLeadsTo3MF) {
+  auto editor = std::make_shared<::testing::NiceMock<Testing::MockModelEditor>>();
+  ON_CALL(*editor, GetWorkspaceUnit()).WillByDefault(::testing::Return(ModelCore::Unit::Inch));
+  auto viewModel = std::make_shared<ExportDialogViewModel>(
+      editor, [](bool, std::shared_ptr<ExportDialogViewModel>) { return Task<void>::CompletedTask(); });
+  auto dialog = Platform::UI::MakeDialog<ExportDialog>(viewModel);
+  dialog->TabStrip->setCurrentIndex(2);  // 3D print
+  dialog->FormatList->setCurrentRow(RowOf(dialog->FormatList, "STL"));
+  auto* stl = dialog->SettingsFrame->findChild<ExportStlFormatSettings*>();
+  ASSERT_TRUE(stl);
+  EXPECT_TRUE(dialog->PrimaryButton()->isEnabled());
+  EXPECT_EQ(stl->Units->currentText(), "Inches");
+  EXPECT_EQ(stl->OutputFormat->currentText(), "Binary");
+  EXPECT_EQ(stl->resolutionSlider->Value(), 1) << "High";
+  EXPECT_FALSE(stl->CustomResolutionPanel->isVisibleTo(stl));
+  EXPECT_TRUE(stl->IncludeMeshBodies->isChecked());
+
+  stl->resolutionSlider->SetValue(2);
+  EXPECT_TRUE(stl->CustomResolutionPanel->isVisibleTo(stl));
+  EXPECT_DOUBLE_EQ(stl->angleToleranceNumberBox->Value(), 0.05);
+  stl->angleToleranceNumberBox->ValueChanged(stl->angleToleranceNumberBox, 0.123456);
+  EXPECT_DOUBLE_EQ(stl->angleToleranceNumberBox->Value(), 0.12346) << "the stored value comes back";
+  stl->Units->setCurrentIndex(0);
+  auto specific = std::get<ModelCore::MTSTLExportOptions>(viewModel->ExportOptions()->FormatSpecific);
+  EXPECT_EQ(specific.ExportUnitType, ModelCore::Unit::Millimeter);
+  EXPECT_EQ(specific.TessellationResolution.Preset, ModelCore::ExportTessellationResolutionPresetType::Custom);
+  EXPECT_DOUBLE_EQ(specific.TessellationResolution.AngleTolerance, 0.12346);
+
+  ASSERT_TRUE(stl->Hint);
+  emit stl->Hint->linkActivated("3mf");
+  Testing::FlushDeferredDeletes();
+  EXPECT_EQ(dialog->FormatList->currentItem()->text(), "3MF");
+  auto* threeMF = dialog->SettingsFrame->findChild<ExportThreeMFFormatSettings*>();
+  ASSERT_TRUE(threeMF);
+  EXPECT_EQ(threeMF->Units, nullptr);
+  EXPECT_EQ(threeMF->OutputFormat, nullptr);
+  EXPECT_EQ(threeMF->Hint, nullptr);
+  EXPECT_EQ(viewModel->ExportOptions()->FileType, ExportFormat::ThreeMF);
+  EXPECT_EQ(threeMF->resolutionSlider->Value(), 1) << "3MF keeps its own resolution";
+}
+
+// OBJ, glTF and USDZ show their switches bound to their own choices.
+TEST_F(ExportDialogTest, MeshAndARPagesShowTheirSwitches) {
+  Preferences::UserPreferences::SetGltfExportEnabled(true);
+  auto viewModel = Make();
+  auto dialog = Platform::UI::MakeDialog<ExportDialog>(viewModel);
+  dialog->FormatList->setCurrentRow(RowOf(dialog->FormatList, "OBJ"));
+  auto* obj = dialog->SettingsFrame->findChild<ExportObjFormatSettings*>();
+  ASSERT_TRUE(obj);
+  EXPECT_TRUE(obj->IncludeVertexColors->isChecked());
+  obj->IncludeVertexColors->click();
+  EXPECT_EQ(std::get<ModelCore::MTOBJExportOptions>(viewModel->ExportOptions()->FormatSpecific).ColorExportMode,
+            ModelCore::OBJColorExportMode::None);
+  dialog->FormatList->setCurrentRow(RowOf(dialog->FormatList, "glTF"));
+  auto* gltf = dialog->SettingsFrame->findChild<ExportGltfFormatSettings*>();
+  ASSERT_TRUE(gltf);
+  EXPECT_TRUE(gltf->IncludeVisualizationMaterials->isChecked());
+  gltf->IncludeMeshBodies->click();
+  EXPECT_FALSE(viewModel->ExportOptions()->IncludeMeshBodies);
+  EXPECT_EQ(viewModel->ExportOptions()->FileType, ExportFormat::GLTF);
 }
 
 }  // namespace
