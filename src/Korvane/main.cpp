@@ -12,6 +12,7 @@
 
 #include "AppLogic/App/NavigationHelper.h"
 #include "AppLogic/App/StartupServices.h"
+#include "Korvane/Shell/SyncControllerService.h"
 #include "AppLogic/Onboarding/OnboardingFlowController.h"
 #include "AppLogic/Workspace/WorkspaceStorageService.h"
 #if KORVANE_INTERNAL_BUILD
@@ -63,6 +64,7 @@ int Run(int argc, char** argv) {
   Korvane::Editor::EditorPage::RegisterPageType();
 
   Korvane::App::StartupServices::Current().WorkspaceStorage = std::make_shared<Korvane::Workspace::WorkspaceStorageService>();
+  Korvane::App::StartupServices::Current().SyncController = std::make_shared<Korvane::Shell::SyncControllerService>();
   Korvane::App::StartupServices::Current().OnboardingFlow = std::make_shared<Korvane::Onboarding::OnboardingFlowController>();
 #if KORVANE_INTERNAL_BUILD
   Korvane::App::StartupServices::Current().AdminMenu = std::make_shared<Korvane::AdminMenu::AdminMenuService>();
