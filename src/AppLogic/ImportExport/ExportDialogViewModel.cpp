@@ -5,6 +5,7 @@
 
 #include "AppLogic/ImportExport/ExportCADFormatSettingsViewModels.h"
 #include "AppLogic/ImportExport/ExportMeshFormatSettingsViewModels.h"
+#include "AppLogic/ImportExport/ExportSketchAndImageFormatSettingsViewModels.h"
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "ModelCore/Localization.h"
@@ -30,6 +31,12 @@ std::map<ExportFormat, ExportDialogViewModel::FormatViewModelFactory>& Factories
       {ExportFormat::OBJ, [](ExportDialogTab) { return std::make_shared<ExportOBJFormatSettingsViewModel>(); }},
       {ExportFormat::GLTF, [](ExportDialogTab) { return std::make_shared<ExportGLTFFormatSettingsViewModel>(); }},
       {ExportFormat::USDZ, [](ExportDialogTab) { return std::make_shared<ExportUSDZFormatSettingsViewModel>(); }},
+      {ExportFormat::Korva, [](ExportDialogTab) { return std::make_shared<ExportKorvaFormatSettingsViewModel>(); }},
+      {ExportFormat::SVG, [](ExportDialogTab) { return std::make_shared<ExportSVGFormatSettingsViewModel>(); }},
+      {ExportFormat::PNG,
+       [](ExportDialogTab) { return std::make_shared<ExportImageSettingsViewModel>(ExportImageSettingsViewModel::ImageType::PNG); }},
+      {ExportFormat::JPEG,
+       [](ExportDialogTab) { return std::make_shared<ExportImageSettingsViewModel>(ExportImageSettingsViewModel::ImageType::JPEG); }},
   };
   return factories;
 }
@@ -102,9 +109,11 @@ void ExportDialogViewModel::SetSelectedFormat(std::shared_ptr<ExportFormatInfo> 
   if (_selectedFormatViewModel) _selectedFormatViewModel->Dispose();
   const auto& factories = Factories();
   const auto found = factories.find(info->Format());
-  SetProperty(_selectedFormatViewModel,
-              found == factories.end() ? std::shared_ptr<IExportFormatViewModel>() : found->second(gSelectedTab),
-              "SelectedFormatViewModel");
+  auto viewModel = found == factories.end() ? std::shared_ptr<IExportFormatViewModel>() : found->second(gSelectedTab);
+  // SVG draws in the design's unit and number formats.
+  if (auto svg = std::dynamic_pointer_cast<ExportSVGFormatSettingsViewModel>(viewModel))
+    svg->SetCurrentFormatPreferences(_currentFormatPreferences);
+  SetProperty(_selectedFormatViewModel, std::move(viewModel), "SelectedFormatViewModel");
 }
 
 std::shared_ptr<ModelCore::MTExportOptions> ExportDialogViewModel::ExportOptions() const {
@@ -132,6 +141,7 @@ void ExportDialogViewModel::Reset() {
   ExportOBJFormatSettingsViewModel::Reset();
   ExportGLTFFormatSettingsViewModel::Reset();
   ExportUSDZFormatSettingsViewModel::Reset();
+  ExportSVGFormatSettingsViewModel::Reset();
 }
 
 }  // namespace Korvane::ImportExport

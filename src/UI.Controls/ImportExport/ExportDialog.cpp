@@ -47,6 +47,12 @@ QWidget* PageFor(const std::shared_ptr<ImportExport::IExportFormatViewModel>& vi
     return new ExportGltfFormatSettings(gltf);
   if (auto usdz = std::dynamic_pointer_cast<ImportExport::ExportUSDZFormatSettingsViewModel>(viewModel))
     return new ExportUsdzFormatSettings(usdz);
+  if (auto korva = std::dynamic_pointer_cast<ImportExport::ExportKorvaFormatSettingsViewModel>(viewModel))
+    return new ExportKorvaFormatSettings(korva);
+  if (auto image = std::dynamic_pointer_cast<ImportExport::ExportImageSettingsViewModel>(viewModel))
+    return new ExportImageFormatSettings(image);
+  if (auto svg = std::dynamic_pointer_cast<ImportExport::ExportSVGFormatSettingsViewModel>(viewModel))
+    return new ExportSvgFormatSettings(svg);
   return nullptr;
 }
 

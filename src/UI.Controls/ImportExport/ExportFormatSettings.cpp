@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -360,6 +361,87 @@ ExportUsdzFormatSettings::ExportUsdzFormatSettings(std::shared_ptr<ImportExport:
     : ExportARFormatSettingsPage("Export.Usdz.title", "Export.Usdz.description.Win", viewModel->GetExportARViewModel()),
       _viewModel(std::move(viewModel)) {
   setObjectName("ExportUsdzFormatSettings");
+}
+
+ExportKorvaFormatSettings::ExportKorvaFormatSettings(std::shared_ptr<ImportExport::ExportKorvaFormatSettingsViewModel> viewModel)
+    : _viewModel(std::move(viewModel)) {
+  setObjectName("ExportKorvaFormatSettings");
+  TitledPage(this, "Export.Korva.title", "ImportExport.Export.ExportOptions.korvaExportExplanation");
+  static_cast<QVBoxLayout*>(layout())->addStretch(1);
+}
+
+ExportImageFormatSettings::ExportImageFormatSettings(std::shared_ptr<ImportExport::ExportImageSettingsViewModel> viewModel)
+    : _viewModel(std::move(viewModel)) {
+  using VM = ImportExport::ExportImageSettingsViewModel;
+  setObjectName("ExportImageFormatSettings");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(8);
+  auto plain = [this](const std::string& text, const char* role = nullptr) {
+    auto* label = new QLabel(QString::fromStdString(text), this);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    if (role) label->setProperty("textRole", role);
+    return label;
+  };
+  Title = plain(VM::GetTitleText(_viewModel->Type()), "subtitle");
+  Title->setObjectName("Title");
+  layout->addWidget(Title);
+  layout->addWidget(plain(VM::GetDescriptionText(_viewModel->Type())));
+  layout->addWidget(Text("Export.Image.Capture.title.Win", this));
+  CreateVisualization = new QPushButton(Tr("Export.Image.Capture.Visualization.Win"), this);
+  CreateVisualization->setObjectName("CreateVisualization");
+  // The visualization space is not there yet: the way to it shows, closed.
+  CreateVisualization->setEnabled(false);
+  connect(CreateVisualization, &QPushButton::clicked, this, [vm = _viewModel] { vm->OnCreateVisualizationClicked(); });
+  layout->addWidget(CreateVisualization, 0, Qt::AlignLeft);
+  layout->addStretch(1);
+}
+
+ExportSvgFormatSettings::ExportSvgFormatSettings(std::shared_ptr<ImportExport::ExportSVGFormatSettingsViewModel> viewModel)
+    : _viewModel(std::move(viewModel)) {
+  using VM = ImportExport::ExportSVGFormatSettingsViewModel;
+  setObjectName("ExportSvgFormatSettings");
+  auto* grid = TitledPage(this, "Export.Svg.title", "Export.Svg.description.Win");
+  ExportToPolyline = SwitchRow(grid, this, "ImportExport.Export.ExportOptions.toPolylineTitle", "ExportSetting_ExportToPolyline",
+                               "ImportExport.Export.ExportOptions.toPolylineDescription");
+  IncludeHiddenSketches =
+      SwitchRow(grid, this, "ImportExport.Export.ExportOptions.includeHiddenSketches", "ExportSetting_IncludeHiddenItems");
+  auto wholeNumberRow = [&](const char* titleKey, const char* descriptionKey, const char* automationId) {
+    const int row = grid->rowCount();
+    auto* texts = new QVBoxLayout();
+    texts->addWidget(Text(titleKey, this));
+    texts->addWidget(Text(descriptionKey, this, "caption"));
+    grid->addLayout(texts, row, 0);
+    auto* box = new KorvaNumberTextBox(this);
+    box->setObjectName(automationId);
+    box->setAccessibleName(automationId);
+    box->SetMaximumDecimalDigits(0);
+    box->SetMaximumIntegerDigits(5);
+    box->SetMinimum(1);
+    box->SetMaximum(10000);
+    grid->addWidget(box, row, 1);
+    return box;
+  };
+  dpiNumberBox = wholeNumberRow("ImportExport.Export.ExportOptions.Dpi.title", "ImportExport.Export.ExportOptions.Dpi.description",
+                                "ExportSetting_DPI");
+  resolutionNumberBox = wholeNumberRow("ImportExport.Export.ExportOptions.resolution",
+                                       "ImportExport.Export.ExportOptions.SvgResolution.desctription", "ExportSetting_Resolution");
+  static_cast<QVBoxLayout*>(layout())->addStretch(1);
+  _bindings.BindTwoWay(_viewModel, "JoinSegments", static_cast<QAbstractButton*>(ExportToPolyline), &VM::JoinSegments,
+                       &VM::SetJoinSegments);
+  _bindings.BindTwoWay(_viewModel, "IncludeHiddenSketches", static_cast<QAbstractButton*>(IncludeHiddenSketches),
+                       &VM::IncludeHiddenSketches, &VM::SetIncludeHiddenSketches);
+  _bindings.Bind(_viewModel, "DPI", [this] { dpiNumberBox->SetValue(_viewModel->DPI()); });
+  _bindings.Bind(_viewModel, "Resolution", [this] { resolutionNumberBox->SetValue(_viewModel->Resolution()); });
+  _edits.push_back(dpiNumberBox->ValueChanged.Subscribe([this](QWidget*, double value) {
+    _viewModel->SetDPI(value);
+    dpiNumberBox->SetValue(_viewModel->DPI());  // a cleared box shows the default again
+  }));
+  _edits.push_back(resolutionNumberBox->ValueChanged.Subscribe([this](QWidget*, double value) {
+    _viewModel->SetResolution(value);
+    resolutionNumberBox->SetValue(_viewModel->Resolution());
+  }));
 }
 
 }  // namespace Korvane::UI::Controls

@@ -8,11 +8,13 @@
 
 #include "AppLogic/ImportExport/ExportCADFormatSettingsViewModels.h"
 #include "AppLogic/ImportExport/ExportMeshFormatSettingsViewModels.h"
+#include "AppLogic/ImportExport/ExportSketchAndImageFormatSettingsViewModels.h"
 #include "Core/Event.h"
 #include "Platform.UI/Bindings.h"
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 
 namespace Korvane::Platform::UI {
 class Slider;
@@ -162,6 +164,44 @@ public:
 
 private:
   std::shared_ptr<ImportExport::ExportUSDZFormatSettingsViewModel> _viewModel;
+};
+
+// The design file: what it keeps.
+class ExportKorvaFormatSettings : public QWidget {
+  Q_OBJECT
+public:
+  explicit ExportKorvaFormatSettings(std::shared_ptr<ImportExport::ExportKorvaFormatSettingsViewModel> viewModel);
+
+private:
+  std::shared_ptr<ImportExport::ExportKorvaFormatSettingsViewModel> _viewModel;
+};
+
+// PNG and JPEG: pictures are taken in the visualization space, which the button leads to.
+class ExportImageFormatSettings : public QWidget {
+  Q_OBJECT
+public:
+  explicit ExportImageFormatSettings(std::shared_ptr<ImportExport::ExportImageSettingsViewModel> viewModel);
+  QLabel* Title;
+  QPushButton* CreateVisualization;
+
+private:
+  std::shared_ptr<ImportExport::ExportImageSettingsViewModel> _viewModel;
+};
+
+// SVG: joined segments, hidden sketches, DPI and resolution, both whole numbers.
+class ExportSvgFormatSettings : public QWidget {
+  Q_OBJECT
+public:
+  explicit ExportSvgFormatSettings(std::shared_ptr<ImportExport::ExportSVGFormatSettingsViewModel> viewModel);
+  Platform::UI::ToggleSwitch* ExportToPolyline;
+  Platform::UI::ToggleSwitch* IncludeHiddenSketches;
+  KorvaNumberTextBox* dpiNumberBox;
+  KorvaNumberTextBox* resolutionNumberBox;
+
+private:
+  std::shared_ptr<ImportExport::ExportSVGFormatSettingsViewModel> _viewModel;
+  std::vector<Subscription> _edits;
+  Platform::UI::Bindings _bindings;
 };
 
 }  // namespace Korvane::UI::Controls

@@ -10,6 +10,7 @@
 
 #include "AppLogic/ImportExport/ExportCADFormatSettingsViewModels.h"
 #include "AppLogic/ImportExport/ExportMeshFormatSettingsViewModels.h"
+#include "AppLogic/ImportExport/ExportSketchAndImageFormatSettingsViewModels.h"
 #include "AppLogic/Preferences/MockLocalApplicationSettings.h"
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "ModelCore/Localization.h"
@@ -302,6 +303,62 @@ TEST_F(ExportDialogViewModelTest, ObjAndARFormatsKeepTheirSwitchesApart) {
   EXPECT_TRUE(ExportGLTFFormatSettingsViewModel().ExportOptions()->IncludeHiddenShapes) << "kept for the process";
   ExportDialogViewModel::Reset();
   EXPECT_FALSE(ExportGLTFFormatSettingsViewModel().ExportOptions()->IncludeHiddenShapes);
+}
+
+// SVG: whole DPI and resolution (halves to even, a cleared box the default), the design's unit
+// and number formats from the dialog, choices kept until Reset. The design file carries only its
+// format; pictures are not exported from the dialog.
+TEST_F(ExportDialogViewModelTest, SvgDesignFileAndPictureOptions) {
+  auto editor = std::make_shared<::testing::NiceMock<Testing::MockModelEditor>>();
+  ON_CALL(*editor, GetWorkspaceUnit()).WillByDefault(::testing::Return(ModelCore::Unit::Inch));
+  ON_CALL(*editor, GetImperialFormat()).WillByDefault(::testing::Return(ModelCore::ImperialFormatType::Architectural));
+  auto dialog = std::make_shared<ExportDialogViewModel>(
+      editor, [](bool, std::shared_ptr<ExportDialogViewModel>) { return Task<void>::CompletedTask(); });
+  dialog->SetSelectedFormat(FormatIn(ExportDialogTab::SketchTab, ExportFormat::SVG));
+  auto svg = std::dynamic_pointer_cast<ExportSVGFormatSettingsViewModel>(dialog->SelectedFormatViewModel());
+  ASSERT_TRUE(svg);
+  auto options = dialog->ExportOptions();
+  EXPECT_EQ(options->FileType, ExportFormat::SVG);
+  EXPECT_EQ(options->FileName, "Export");
+  EXPECT_FALSE(options->IncludeHiddenShapes);
+  auto specific = std::get<ModelCore::MTSVGExportOptions>(options->FormatSpecific);
+  EXPECT_TRUE(specific.JoinSegments);
+  EXPECT_EQ(specific.DPI, 96);
+  EXPECT_EQ(specific.Resolution, 100);
+  EXPECT_EQ(specific.ExportUnitType, ModelCore::Unit::Inch);
+  EXPECT_EQ(specific.ImperialLengthFormat, ModelCore::DrawingImperialLengthFormat::Architectural);
+  struct Typed {
+    double typed, stored;
+  };
+  for (const Typed& t : {Typed{150.5, 150}, Typed{151.5, 152}, Typed{std::nan(""), 96}, Typed{0, 1}, Typed{1e9, 10000}}) {
+    svg->SetDPI(t.typed);
+    EXPECT_EQ(svg->DPI(), t.stored) << t.typed;
+  }
+  svg->SetResolution(std::nan(""));
+  EXPECT_EQ(svg->Resolution(), 100);
+  svg->SetJoinSegments(false);
+  svg->SetDPI(72);
+  EXPECT_FALSE(std::get<ModelCore::MTSVGExportOptions>(ExportSVGFormatSettingsViewModel().ExportOptions()->FormatSpecific)
+                   .JoinSegments)
+      << "kept for the next dialog";
+  ExportDialogViewModel::Reset();
+  EXPECT_TRUE(ExportSVGFormatSettingsViewModel().JoinSegments());
+  EXPECT_EQ(ExportSVGFormatSettingsViewModel().DPI(), 96);
+
+  dialog->SetSelectedFormat(FormatIn(ExportDialogTab::AllFormatsTab, ExportFormat::Korva));
+  options = dialog->ExportOptions();
+  EXPECT_EQ(options->FileType, ExportFormat::Korva);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(options->FormatSpecific));
+  EXPECT_TRUE(dialog->SelectedFormatViewModel()->IsExportEnabled());
+  for (ExportFormat picture : {ExportFormat::PNG, ExportFormat::JPEG}) {
+    dialog->SetSelectedFormat(FormatIn(ExportDialogTab::ImageTab, picture));
+    auto image = std::dynamic_pointer_cast<ExportImageSettingsViewModel>(dialog->SelectedFormatViewModel());
+    ASSERT_TRUE(image);
+    EXPECT_FALSE(image->IsExportEnabled());
+    EXPECT_EQ(dialog->ExportOptions(), nullptr);
+  }
+  EXPECT_EQ(ExportImageSettingsViewModel::GetTitleText(ExportImageSettingsViewModel::ImageType::JPEG), "JPEG");
+  EXPECT_EQ(ExportImageSettingsViewModel::GetTitleText(static_cast<ExportImageSettingsViewModel::ImageType>(7)), "");
 }
 
 }  // namespace

@@ -189,5 +189,28 @@ TEST_F(ExportDialogTest, MeshAndARPagesShowTheirSwitches) {
   EXPECT_EQ(viewModel->ExportOptions()->FileType, ExportFormat::GLTF);
 }
 
+// The design file's, the pictures' and SVG's pages: a picture cannot be exported from the dialog;
+// SVG's DPI box shows the stored whole number.
+TEST_F(ExportDialogTest, DesignFilePictureAndSvgPages) {
+  auto viewModel = Make();
+  auto dialog = Platform::UI::MakeDialog<ExportDialog>(viewModel);
+  dialog->FormatList->setCurrentRow(RowOf(dialog->FormatList, "Korvane design"));
+  EXPECT_TRUE(dialog->SettingsFrame->findChild<ExportKorvaFormatSettings*>());
+  EXPECT_TRUE(dialog->PrimaryButton()->isEnabled());
+  dialog->FormatList->setCurrentRow(RowOf(dialog->FormatList, "PNG"));
+  auto* png = dialog->SettingsFrame->findChild<ExportImageFormatSettings*>();
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->Title->text(), "PNG");
+  EXPECT_FALSE(dialog->PrimaryButton()->isEnabled());
+  dialog->FormatList->setCurrentRow(RowOf(dialog->FormatList, "SVG"));
+  auto* svg = dialog->SettingsFrame->findChild<ExportSvgFormatSettings*>();
+  ASSERT_TRUE(svg);
+  EXPECT_TRUE(dialog->PrimaryButton()->isEnabled());
+  EXPECT_TRUE(svg->ExportToPolyline->isChecked());
+  svg->dpiNumberBox->ValueChanged(svg->dpiNumberBox, 150.5);
+  EXPECT_EQ(svg->dpiNumberBox->Value(), 150);
+  EXPECT_EQ(std::get<ModelCore::MTSVGExportOptions>(viewModel->ExportOptions()->FormatSpecific).DPI, 150);
+}
+
 }  // namespace
 }  // namespace Korvane::UI::Controls
