@@ -120,22 +120,26 @@ double DesignMetres(const Handle(TDocStd_Document)& document) {
   return designMetres;
 }
 
-// Meshes `shape` at the resolution; the deflection of the presets follows the size of `whole`.
-void Mesh(const TopoDS_Shape& shape, const TopoDS_Shape& whole, double designMetres,
-          const ExportTessellationResolution& resolution) {
+// The mesher's deflection and angle for the resolution; the presets' deflection follows the size
+// of `whole`.
+struct MeshParameters {
+  double deflection = 0, angle = 0;
+};
+MeshParameters MeshParametersFor(const TopoDS_Shape& whole, double designMetres, const ExportTessellationResolution& resolution) {
   Bnd_Box box;
   BRepBndLib::Add(whole, box);
   const double diagonal = box.IsVoid() ? 1.0 : std::sqrt(box.SquareExtent());
-  double deflection = 0, angle = 0;
   switch (resolution.Preset) {
-    case ExportTessellationResolutionPresetType::Low: deflection = 0.002 * diagonal, angle = 0.5; break;
-    case ExportTessellationResolutionPresetType::High: deflection = 0.0002 * diagonal, angle = 0.2; break;
+    case ExportTessellationResolutionPresetType::Low: return {0.002 * diagonal, 0.5};
+    case ExportTessellationResolutionPresetType::High: return {0.0002 * diagonal, 0.2};
     case ExportTessellationResolutionPresetType::Custom:
-      deflection = std::max(resolution.DeviationTolerance / designMetres, 0.00001 * diagonal);
-      angle = std::max(resolution.AngleTolerance, 0.01);
-      break;
+      return {std::max(resolution.DeviationTolerance / designMetres, 0.00001 * diagonal), std::max(resolution.AngleTolerance, 0.01)};
   }
-  BRepMesh_IncrementalMesh mesher(shape, deflection, Standard_False, angle, Standard_True);
+  return {0.002 * diagonal, 0.5};
+}
+
+void Mesh(const TopoDS_Shape& shape, const MeshParameters& parameters) {
+  BRepMesh_IncrementalMesh mesher(shape, parameters.deflection, Standard_False, parameters.angle, Standard_True);
 }
 
 TopoDS_Compound CompoundOf(const TDF_LabelSequence& labels) {
@@ -152,7 +156,7 @@ std::vector<BodyMesh> MeshBodies(const Handle(TDocStd_Document)& document, const
                                  const ExportTessellationResolution& resolution, Unit unit) {
   const TopoDS_Shape copy = BRepBuilderAPI_Copy(CompoundOf(labels), Standard_True, Standard_False).Shape();
   const double designMetres = DesignMetres(document);
-  Mesh(copy, copy, designMetres, resolution);
+  Mesh(copy, MeshParametersFor(copy, designMetres, resolution));
   const double scale = designMetres / MetresPerUnit(unit);
 
   std::vector<BodyMesh> bodies;
@@ -325,13 +329,13 @@ public:
       : _document(CadReading::NewXcafDocument()) {
     const double designMetres = DesignMetres(document);
     XCAFDoc_DocumentTool::SetLengthUnit(_document, designMetres);
-    const TopoDS_Compound whole = CompoundOf(labels);
+    const MeshParameters parameters = MeshParametersFor(CompoundOf(labels), designMetres, resolution);
     const Handle(XCAFDoc_ColorTool) colors = XCAFDoc_DocumentTool::ColorTool(document->Main());
     const Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(_document->Main());
     const Handle(XCAFDoc_ColorTool) copiedColors = XCAFDoc_DocumentTool::ColorTool(_document->Main());
     for (const TDF_Label& label : labels) {
       const TopoDS_Shape copy = BRepBuilderAPI_Copy(XCAFDoc_ShapeTool::GetShape(label), Standard_True, Standard_False).Shape();
-      Mesh(copy, whole, designMetres, resolution);
+      Mesh(copy, parameters);
       const TDF_Label copied = shapes->AddShape(copy, Standard_False);
       Handle(TDataStd_Name) name;
       if (label.FindAttribute(TDataStd_Name::GetID(), name)) TDataStd_Name::Set(copied, name->Get());
