@@ -168,6 +168,8 @@ struct MTSyncEngine::Outcome {
   std::string RemoteId;
   std::int64_t Version = 0;
   std::string ContentSha256;
+  // Downloads: the thumbnails that came with the content, empty for none.
+  std::string LightThumbnail, DarkThumbnail;
 };
 
 MTSyncEngine::MTSyncEngine(std::shared_ptr<IMTProjectStorage> storage, std::string syncApiUrl,
@@ -729,7 +731,19 @@ Task<bool> MTSyncEngine::Download(std::uint64_t generation, MTProjectID id) {
     out.close();
     auto hashed = HashFile(archive);
     // A truncated or altered archive, or one that does not unpack, changes nothing here.
-    if (!out || !hashed || hashed->first != sha || !MTSyncArchive::Unpack(archive, target)) outcome.Mismatch = true;
+    if (!out || !hashed || hashed->first != sha || !MTSyncArchive::Unpack(archive, target)) {
+      outcome.Mismatch = true;
+      return outcome;
+    }
+    // The thumbnails, each a small image or nothing; the cards show them as they can.
+    for (auto [kind, path] : {std::pair{"light", &outcome.LightThumbnail}, std::pair{"dark", &outcome.DarkThumbnail}}) {
+      auto reply = service->Send(Http::HttpMethod::Get, "/designs/" + remoteId + "/thumbnails/" + kind);
+      if (reply.Status != 200 || reply.Body.empty() || static_cast<std::int64_t>(reply.Body.size()) > kMaxThumbnailBytes)
+        continue;
+      auto file = archive.parent_path() / (archive.stem().string() + "-" + kind + ".png");
+      std::ofstream image(file, std::ios::binary | std::ios::trunc);
+      if (image.write(reply.Body.data(), static_cast<std::streamsize>(reply.Body.size()))) *path = file.string();
+    }
     return outcome;
   });
   auto outcome = co_await downloaded;
@@ -757,7 +771,11 @@ Task<bool> MTSyncEngine::Download(std::uint64_t generation, MTProjectID id) {
   if (outcome.Mismatch || !_storage->ReplaceContent(id, *staged, title, version, sha)) {
     RemoveQuietly(*staged);
     _errors[id.Value] = SyncUIState::DownloadError;
+  } else if (!outcome.LightThumbnail.empty() || !outcome.DarkThumbnail.empty()) {
+    _storage->SetThumbnails(id, outcome.LightThumbnail, outcome.DarkThumbnail);
   }
+  for (const auto* file : {&outcome.LightThumbnail, &outcome.DarkThumbnail})
+    if (!file->empty()) RemoveQuietly(*file);
   _keepLocal.erase(id.Value);
   Publish(id);
   co_return true;

@@ -173,6 +173,9 @@ TEST_F(SyncEngineTest, TwoHomesOfOneUserShareDesignsBothWays) {
   Open(a, "home-a", SyncToken());
   Open(b, "home-b", SyncToken());
   auto mine = MakeDesign(a, "Bracket", "first");
+  auto light = folder->Path() / "light.png";
+  std::ofstream(light, std::ios::binary) << "\x89PNG light";
+  ASSERT_TRUE(a.storage->SetThumbnails(mine, light.string(), ""));
   EXPECT_EQ(a.engine->StatusOf(mine), SyncUIState::LocalChange);
   Pass(a);
   EXPECT_EQ(a.engine->StatusOf(mine), SyncUIState::Synced);
@@ -190,6 +193,12 @@ TEST_F(SyncEngineTest, TwoHomesOfOneUserShareDesignsBothWays) {
   ASSERT_TRUE(_dispatcher->RunUntil([&] { return b.engine->IsIdle(); }));
   EXPECT_EQ(b.engine->StatusOf(*theirs), SyncUIState::Synced);
   EXPECT_EQ(Document(b, *theirs), Document(a, mine));
+  // The card's thumbnail came along.
+  const auto thumbnails = b.storage->GetProject(*theirs)->Thumbnails();
+  ASSERT_FALSE(thumbnails.LightPath.empty());
+  std::ifstream image(thumbnails.LightPath, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(image), {}), "\x89PNG light");
+  EXPECT_TRUE(thumbnails.DarkPath.empty());
 
   // An edit there comes back here.
   Edit(b, *theirs, "second");
