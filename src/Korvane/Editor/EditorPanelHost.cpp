@@ -42,6 +42,7 @@ EditorPanelHost::EditorPanelHost(Layout::NonModalPanel* panel) : _panel(panel) {
   for (std::type_index type : {std::type_index(typeid(Dialogs::ConfirmationDialogViewModel)),
                                std::type_index(typeid(Dialogs::UnitSelectionDialogViewModel)),
                                std::type_index(typeid(Dialogs::ImportSTLInfoDialogViewModel)),
+                               std::type_index(typeid(Dialogs::ThreeMFIsBetterThanSTLDialogViewModel)),
                                std::type_index(typeid(ImportExport::ExportDialogViewModel))})
     _dialogContentGenerators[type] = existing;
 }

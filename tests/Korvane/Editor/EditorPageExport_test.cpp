@@ -10,11 +10,14 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <fstream>
+
 #include "AppLogic/ImportExport/ExportDialogViewModel.h"
 #include "AppLogic/Workspace/ImportedFileInfo.h"
 #include "TestSupport/CadFixtures.h"
 #include "UI.Controls/ImportExport/ExportDialog.h"
 #include "UI.Controls/ImportExport/ExportFormatSettings.h"
+#include "UI.Controls/ImportExport/ThreeMFIsBetterThanSTLDialog.h"
 #include "tests/Korvane/Editor/EditorPageTestFixture.h"
 #include "tests/Korvane/Editor/EditorScreenPicture.h"
 
@@ -123,6 +126,63 @@ TEST_F(EditorPageExportTest, ExportToSTEPThroughTheDialogAndTheSavePicker) {
   EXPECT_EQ(Visible<UI::Controls::ExportDialog>(), nullptr);
   save(Screen(), "export-empty-alert.png");
   App::DialogManager::DismissDialogs();
+}
+
+// STL from the window: the print page in inches, Export, the save dialog, the 3MF question once
+// (before it had no view, and the export waited for an answer that never came), "Stay with STL",
+// and a binary STL whose size matches its triangles; a second export asks nothing.
+TEST_F(EditorPageExportTest, ExportToSTLAsksAbout3MFOnceAndWritesTheSTL) {
+  Start();
+  app->MainWindow()->resize(1500, 900);
+  app->MainWindow()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(app->MainWindow()));
+  const auto source = CadFixtures::MakeAssembly();
+  CadFixtures::WriteStep(source, home / "Bracket.step");
+  CadFixtures::Close(source);
+  Frame().Navigate(App::kEditorPage, Workspace::ImportedFileInfo{home / "Bracket.step", false});
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded() && Editor()->IsUIAvailable(); }));
+  auto* page = Editor();
+  std::vector<std::string> outcomes;
+  auto succeeded = page->GetEditorPageViewModel()->Exporter()->ExportSucceeded.Subscribe(
+      [&](const std::string& type) { outcomes.push_back("succeeded " + type); });
+  std::filesystem::create_directories(home / "out");
+  auto exportStl = [&](const char* fileName) {
+    page->exportMenuItem->trigger();
+    UI::Controls::ExportDialog* dialog = nullptr;
+    EXPECT_TRUE(ProcessEventsUntil([&] { return (dialog = Visible<UI::Controls::ExportDialog>()) != nullptr; }));
+    if (!dialog) return;
+    dialog->TabStrip->setCurrentIndex(2);  // 3D print
+    for (int row = 0; row < dialog->FormatList->count(); ++row)
+      if (dialog->FormatList->item(row)->text() == "STL") dialog->FormatList->setCurrentRow(row);
+    auto* stl = dialog->SettingsFrame->findChild<UI::Controls::ExportStlFormatSettings*>();
+    ASSERT_NE(stl, nullptr);
+    stl->Units->setCurrentIndex(3);  // inches
+    dialog->PrimaryButton()->click();
+    QFileDialog* picker = nullptr;
+    ASSERT_TRUE(ProcessEventsUntil([&] { return (picker = Visible<QFileDialog>("FileSavePicker")) != nullptr; }, 10000));
+    picker->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString((home / "out" / fileName).string()));
+    QMetaObject::invokeMethod(picker, "accept");
+  };
+
+  exportStl("First");
+  UI::Controls::ThreeMFIsBetterThanSTLDialog* question = nullptr;
+  ASSERT_TRUE(ProcessEventsUntil([&] { return (question = Visible<UI::Controls::ThreeMFIsBetterThanSTLDialog>()) != nullptr; }, 60000));
+  question->SecondaryButton()->click();  // Stay with STL
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !outcomes.empty(); }, 60000));
+  EXPECT_EQ(outcomes, std::vector<std::string>{"succeeded STL"});
+  const auto first = home / "out" / "First.stl";
+  ASSERT_TRUE(std::filesystem::is_regular_file(first));
+  std::ifstream in(first, std::ios::binary);
+  in.seekg(80);
+  std::uint32_t triangles = 0;
+  in.read(reinterpret_cast<char*>(&triangles), 4);
+  EXPECT_GT(triangles, 0u);
+  EXPECT_EQ(std::filesystem::file_size(first), 84 + 50ull * triangles);
+
+  exportStl("Second");
+  ASSERT_TRUE(ProcessEventsUntil([&] { return outcomes.size() == 2; }, 60000));
+  EXPECT_EQ(Visible<UI::Controls::ThreeMFIsBetterThanSTLDialog>(), nullptr) << "asked once only";
+  EXPECT_TRUE(std::filesystem::is_regular_file(home / "out" / "Second.stl"));
 }
 
 }  // namespace
