@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include "ModelCore/Color.h"
 #include "ModelCore/IMTAreaSelection.h"
 #include "ModelCore/IMTDrawingsEditor.h"
+#include "ModelCore/IMTItem.h"
 #include "ModelCore/IMTOnboardingHandler.h"
 #include "ModelCore/IMTSketchStateHandler.h"
 #include "ModelCore/IMTToolsController.h"
@@ -106,6 +108,24 @@ public:
   Korvane::Event<bool, bool, bool> HasSelectionChanged;
   // After each change of the open design, and when it opens or closes.
   Korvane::Event<bool, bool> UndoRedoStateChanged;  // can undo, can redo
+  // ---- the model tree ----
+  // Folder data answers (folderID, folderName, parentFolderID, parentFolderName, items); each item
+  // knows its folder and its place among everything in it. Narrow fakes never answer.
+  using FolderDataCallback =
+      std::function<void(std::uint64_t, std::string, std::uint64_t, std::string, std::shared_ptr<MTItems>)>;
+  // The active folder and, recursive, everything below it; a filter keeps the matches and the
+  // folders that hold them.
+  virtual void GetActiveFolderData(MTItemFilter /*filter*/, bool /*includeFolders*/, bool /*recursive*/,
+                                   FolderDataCallback /*callback*/) {}
+  virtual void GetFolderData(std::uint64_t /*folderID*/, MTItemFilter /*filter*/, bool /*includeFolders*/,
+                             bool /*recursive*/, FolderDataCallback /*callback*/) {}
+  // A folder selects what it holds.
+  virtual void SelectItems(MTItems /*items*/, MTItemFilter /*filter*/, bool /*shouldSelect*/, bool /*isAdditive*/) {}
+  virtual void SelectedItems(std::function<void(MTItems)> /*callback*/) {}
+  // After any change of the items: names, visibility, folders, order, selection.
+  Korvane::Event<> ItemsChanged;
+  Korvane::Event<> IsolationChanged;
+
   // The camera as the application moves it; the render panel follows it.
   virtual std::shared_ptr<IMTCameraController> GetCameraController() { return nullptr; }
 };

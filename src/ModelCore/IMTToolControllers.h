@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@
 #include "Core/EnumInfo.h"
 #include "Core/Event.h"
 #include "ModelCore/IMTImportToolControllers.h"
+#include "ModelCore/IMTItem.h"
+#include "ModelCore/MTIsolationInfo.h"
 #include "ModelCore/ItemTypes.h"
 #include "ModelCore/SketchPen.h"
 #include "ModelCore/SubtractKeepOriginalsStrategy.h"
@@ -510,6 +513,10 @@ public:
 };
 class IMTVisualizationToolController : public IMTToolController {
 public:
+  // A material dragged over the model tree: over an item's row, dropped on it, gone out.
+  virtual void OnDragOverItemsList(std::shared_ptr<IMTItem>) {}
+  virtual void OnDropOnItemsList(std::shared_ptr<IMTItem>) {}
+  virtual void OnDragExit() {}
   Korvane::Event<const MTVisualizationToolState&> StateChanged;
 };
 
@@ -527,9 +534,24 @@ public:
 
 // The model tree's operations on items (visibility, names, opacity, isolation); valid until the
 // next design loads.
+// Each call is one undo step; its callback runs once, after the call has returned, whether the
+// change was made or refused.
 class IMTGroupsToolController {
 public:
   virtual ~IMTGroupsToolController() = default;
+  // The callback says whether the change hid the sketch being edited.
+  virtual void ToggleVisibilityOnItem(std::shared_ptr<IMTItem> item, std::function<void(bool shouldExitSketching)> callback) = 0;
+  virtual void SetNameOfItem(std::shared_ptr<IMTItem> item, std::string name) = 0;
+  // Non-final values preview; the final one is stored.
+  virtual void SetAlphaTo(std::uint64_t parentFolderID, std::uint32_t indexInParentFolder, float alpha, bool isFinal) = 0;
+  // Answers the new folder's id.
+  virtual void CreateFolderFromItems(MTItems items, std::uint64_t targetFolderID, std::uint32_t indexInTargetFolder,
+                                     bool select, MTItemFilter itemFilter, std::function<void(std::uint64_t)> callback) = 0;
+  virtual void MoveItems(MTItems items, std::uint64_t targetFolderID, std::function<void()> callback) = 0;
+  virtual void MoveItemsBeforeIndex(MTItems items, std::uint64_t targetFolderID, std::uint32_t indexInTargetFolder,
+                                    std::function<void()> callback) = 0;
+  virtual void DeleteItem(std::shared_ptr<IMTItem> item) = 0;
+  virtual void IsolateSelection(std::function<void(MTIsolationInfo)> callback) = 0;
   virtual void ExitIsolation() = 0;
 };
 

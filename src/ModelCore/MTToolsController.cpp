@@ -143,8 +143,25 @@ std::string_view KindName(MTToolKind kind) {
   return "unknown";
 }
 
+// Until the design's items are kept, every change is refused; the callbacks without a result
+// still answer once.
 class MTGroupsTool : public IMTGroupsToolController {
 public:
+  void ToggleVisibilityOnItem(std::shared_ptr<IMTItem>, std::function<void(bool)> callback) override {
+    if (callback) callback(false);
+  }
+  void SetNameOfItem(std::shared_ptr<IMTItem>, std::string) override {}
+  void SetAlphaTo(std::uint64_t, std::uint32_t, float, bool) override {}
+  void CreateFolderFromItems(MTItems, std::uint64_t, std::uint32_t, bool, MTItemFilter,
+                             std::function<void(std::uint64_t)>) override {}
+  void MoveItems(MTItems, std::uint64_t, std::function<void()> callback) override {
+    if (callback) callback();
+  }
+  void MoveItemsBeforeIndex(MTItems, std::uint64_t, std::uint32_t, std::function<void()> callback) override {
+    if (callback) callback();
+  }
+  void DeleteItem(std::shared_ptr<IMTItem>) override {}
+  void IsolateSelection(std::function<void(MTIsolationInfo)>) override {}
   void ExitIsolation() override {}
 };
 

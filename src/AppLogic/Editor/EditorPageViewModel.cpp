@@ -183,7 +183,13 @@ void EditorPageViewModel::Construct(std::shared_ptr<ModelCore::IMTCommandStore> 
 
   // 19.
   _drawingsSidebarMenuVM = std::make_shared<ProjectSidebar::DrawingsSidebarViewModel>(_editorController);
-  _modelingSidebarMenuVM = std::make_shared<Overlay::Items::ModelingSidebarViewModel>();
+  _modelingSidebarMenuVM = Overlay::Items::ModelingSidebarViewModel::Create(_editorController, _toolHandler, _commandStore);
+  _subscriptions.push_back(_importer->WorkspaceOpened.Subscribe([weak] {
+    if (auto self = weak.lock()) self->_modelingSidebarMenuVM->OnWorkspaceOpened();
+  }));
+  _subscriptions.push_back(ClosingWorkspace.Subscribe([weak] {
+    if (auto self = weak.lock()) self->_modelingSidebarMenuVM->OnClosingWorkspace();
+  }));
 }
 
 void EditorPageViewModel::SubscribeNativeEvents() {

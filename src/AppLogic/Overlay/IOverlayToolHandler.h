@@ -1,12 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "AppLogic/Overlay/IOverlayUIProvider.h"
+#include "AppLogic/Overlay/Items/ItemsOperations.h"
 #include "AppLogic/Overlay/MainToolKind.h"
 #include "Core/Event.h"
 #include "ModelCore/CommandOpenFrom.h"
 #include "ModelCore/CommandType.h"
+#include "ModelCore/IMTToolControllers.h"
 #include "ModelCore/IMTToolsController.h"
 #include "ModelCore/MTCommandContext.h"
 
@@ -19,6 +22,8 @@ class IOverlayToolHandler : public IOverlayUIProvider {
 public:
   // The main slot changed.
   Event<> ToolChanged;
+  // Some running controller's state changed.
+  Event<> ToolStateChanged;
 
   virtual Overlay::MainToolKind MainToolKind() const = 0;
   virtual bool HasSideTool() const = 0;
@@ -27,6 +32,13 @@ public:
                                        std::optional<ModelCore::MTCommandContext> context) = 0;
   virtual void FinishCurrentTool(ModelCore::ToolModality modality) = 0;
   virtual void ChangeToDrawingExportTool(std::optional<ModelCore::CommandOpenFrom> openFrom) = 0;
+
+  // ---- for the model tree ----
+  // The groups tool; any editing of a running kernel tool is finished first.
+  virtual std::shared_ptr<ModelCore::IMTGroupsToolController> MakeGroupsTool() = 0;
+  virtual Items::ItemsOperations EnabledItemsOperations() const = 0;
+  // The main tool's native controller; null while none runs.
+  virtual std::shared_ptr<ModelCore::IMTToolController> MainNativeToolController() const = 0;
 };
 
 }  // namespace Korvane::Overlay

@@ -13,7 +13,7 @@
 #include "AppLogic/Overlay/IUserNotifications.h"
 #include "AppLogic/Overlay/SideMenus/SideMenuViewModel.h"
 #include "AppLogic/ToolControllers/DrawingsOperations.h"
-#include "AppLogic/ToolControllers/ItemsOperations.h"
+#include "AppLogic/Overlay/Items/ItemsOperations.h"
 #include "AppLogic/ToolControllers/ToolControllerBase.h"
 #include "Core/Event.h"
 #include "Core/Task.h"
@@ -30,6 +30,8 @@ class OverlayViewModel;
 }
 
 namespace Korvane::ToolControllers {
+
+using Overlay::Items::ItemsOperations;
 
 // The application side of the native tools: when a tool begins the component calls back, and the
 // handler installs that tool's controller as main tool (a modal one) or side tool (a non-modal
@@ -82,8 +84,11 @@ public:
 
   // ---- for the rest of the editor ----
   // The model tree's groups tool, made on first use and dropped when a design loads.
-  std::shared_ptr<ModelCore::IMTGroupsToolController> MakeGroupsTool();
-  ItemsOperations EnabledItemsOperations() const;
+  std::shared_ptr<ModelCore::IMTGroupsToolController> MakeGroupsTool() override;
+  ItemsOperations EnabledItemsOperations() const override;
+  std::shared_ptr<ModelCore::IMTToolController> MainNativeToolController() const override {
+    return _mainToolController ? _mainToolController->ToolController() : nullptr;
+  }
   DrawingsOperations EnabledDrawingsOperations() const;
   bool MainOrSideToolHasPendingOperation() const;
 
@@ -172,7 +177,6 @@ public:
   // Every controller's state changes reach the handler from its construction to its end.
   void OnToolStateChanged() { ToolStateChanged.Raise(); }
 
-  Event<> ToolStateChanged;
   Event<> SideToolHasMadeChanges;
 
 private:

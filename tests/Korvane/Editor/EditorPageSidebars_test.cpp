@@ -33,7 +33,7 @@ TEST(EditorPageSidebarTableTest, EachViewModelTypeHasItsViewOrNone) {
   // The exact type decides; the later parts' sidebars have no view yet, asked for twice.
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(EditorPage::CreateSidebarContentView(std::make_shared<DesignHistory::DesignHistorySidebarViewModel>()), nullptr);
-    EXPECT_EQ(EditorPage::CreateSidebarContentView(std::make_shared<Overlay::Items::ModelingSidebarViewModel>()), nullptr);
+    EXPECT_EQ(EditorPage::CreateSidebarContentView(Overlay::Items::ModelingSidebarViewModel::Create(nullptr, {})), nullptr);
   }
   EXPECT_EQ(EditorPage::CreateSidebarContentView(nullptr), nullptr);
 }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace Korvane::ToolControllers {
+namespace Korvane::Overlay::Items {
 
 // The model tree's operations that the running tools allow (flags).
 enum class ItemsOperations : std::uint32_t {
@@ -23,4 +23,4 @@ constexpr ItemsOperations operator&(ItemsOperations a, ItemsOperations b) {
   return static_cast<ItemsOperations>(static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b));
 }
 
-}  // namespace Korvane::ToolControllers
+}  // namespace Korvane::Overlay::Items

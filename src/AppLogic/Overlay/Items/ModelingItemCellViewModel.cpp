@@ -1,0 +1,212 @@
+#include "AppLogic/Overlay/Items/ModelingItemCellViewModel.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <span>
+
+#include "AppLogic/Analytics/AnalyticsHelper.h"
+#include "AppLogic/Foundation/SelectableItemTypeFlagsExtension.h"
+#include "AppLogic/Overlay/IOverlayToolHandler.h"
+
+namespace Korvane::Overlay::Items {
+
+using ModelCore::MTItemType;
+
+namespace {
+
+bool IsBlank(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
+}
+
+}  // namespace
+
+ModelingItemCellViewModel::ModelingItemCellViewModel(std::shared_ptr<ModelCore::IMTItem> item,
+                                                     std::weak_ptr<ModelingSidebarViewModel> viewModel,
+                                                     std::weak_ptr<IOverlayToolHandler> toolHandler,
+                                                     ModelCore::SelectableItemTypeFlags selectableItemTypes,
+                                                     const IsolatedItemSet& isolatedItems,
+                                                     const IsolatedFolderSet& isolatedItemContainingFolders)
+    : _toolHandler(std::move(toolHandler)), _itemsVM(std::move(viewModel)) {
+  UpdateItem(std::move(item), selectableItemTypes, isolatedItems, isolatedItemContainingFolders);
+  SubscribeToChildren();
+}
+
+std::shared_ptr<ModelingItemCellViewModel> ModelingItemCellViewModel::CreateRootNode() {
+  std::shared_ptr<ModelingItemCellViewModel> root(new ModelingItemCellViewModel());
+  root->SubscribeToChildren();
+  return root;
+}
+
+void ModelingItemCellViewModel::SubscribeToChildren() {
+  _childrenChanged = _children.CollectionChanged.Subscribe(
+      [this](ModelingItemCells&, const ModelingItemCells::Args& args) { OnChildrenChanged(args); });
+}
+
+void ModelingItemCellViewModel::OnChildrenChanged(const ModelingItemCells::Args& args) {
+  for (const auto& child : args.OldItems) {
+    std::erase_if(_childSubscriptions, [&](const auto& entry) { return entry.first == child.get(); });
+    child->_parent.reset();
+  }
+  for (const auto& child : args.NewItems) {
+    // A Reset lists the kept contents again; each child is forwarded once.
+    if (std::any_of(_childSubscriptions.begin(), _childSubscriptions.end(),
+                    [&](const auto& entry) { return entry.first == child.get(); }))
+      continue;
+    _childSubscriptions.emplace_back(
+        child.get(), child->NodesChanged.Subscribe([this](ModelingItemCellViewModel& sender, const ModelingItemCells::Args& a) {
+          NodesChanged.Raise(sender, a);
+        }));
+    child->_parent = weak_from_this();
+  }
+  NodesChanged.Raise(*this, args);
+}
+
+bool ModelingItemCellViewModel::IsMesh() const {
+  auto body = std::dynamic_pointer_cast<ModelCore::IMTBodyItem>(_item);
+  return body && body->IsMesh();
+}
+
+void ModelingItemCellViewModel::SetIsRenaming(bool value) {
+  if (SetProperty(_isRenaming, value, "IsRenaming")) OnPropertyChanged("IsNotRenaming");
+}
+
+ModelCore::MTFolderItemIndex ModelingItemCellViewModel::FolderItemIndex() const {
+  if (!_item) return {};
+  return {_item->ParentFolderID(), _item->IndexInParent()};
+}
+
+std::uint64_t ModelingItemCellViewModel::FolderID() const {
+  auto folder = std::dynamic_pointer_cast<ModelCore::IMTFolderItem>(_item);
+  return folder ? folder->FolderID() : 0;
+}
+
+std::string ModelingItemCellViewModel::ImageAlphaAsPercentage() const {
+  if (Type() != MTItemType::Image || !_item) return {};
+  return std::to_string(static_cast<int>(std::lround(_imageAlpha))) + "%";
+}
+
+void ModelingItemCellViewModel::UpdateItem(std::shared_ptr<ModelCore::IMTItem> item,
+                                           ModelCore::SelectableItemTypeFlags selectableTypeFlags,
+                                           const IsolatedItemSet& isolatedItems,
+                                           const IsolatedFolderSet& isolatedItemContainingFolders) {
+  const std::shared_ptr<ModelCore::IMTItem> previous = std::exchange(_item, std::move(item));
+  // A rename in progress keeps what the user typed.
+  if (!_isRenaming) SetName(_item ? _item->Name() : std::string());
+  UpdateIsEnabledFromCurrentState(selectableTypeFlags, isolatedItems, isolatedItemContainingFolders);
+  if (!previous || previous->IsHidden() != IsHidden()) OnPropertyChanged("IsHidden");
+  if (!previous || previous->SelectionType() != SelectionType()) {
+    OnPropertyChanged("SelectionType");
+    OnPropertyChanged("IsSemiSelected");
+  }
+  const bool wasFolder = previous && previous->Type() == MTItemType::Folder;
+  if (!previous || previous->Type() != Type()) {
+    OnPropertyChanged("Type");
+    if (wasFolder) _children.Clear();
+  }
+  if (wasFolder != (_item && IsFolder())) OnPropertyChanged("IsFolder");
+  SetProperty(_hasFaults, _item && _item->HasFaults(), "HasFaults");
+  if (auto image = std::dynamic_pointer_cast<ModelCore::IMTImageItem>(_item)) {
+    const float alpha = image->Alpha() * 100;
+    const float shown = _item->IsHidden() ? 0.0f : alpha;
+    if (SetProperty(_imageAlpha, shown, "ImageAlpha")) OnPropertyChanged("ImageAlphaAsPercentage");
+    _groupsToolWhileManipulatingAlpha.reset();
+  }
+}
+
+void ModelingItemCellViewModel::UpdateIsEnabledFromCurrentState(ModelCore::SelectableItemTypeFlags selectableTypeFlags,
+                                                                const IsolatedItemSet& isolatedItems,
+                                                                const IsolatedFolderSet& isolatedItemContainingFolders) {
+  UpdateIsEnabled(Foundation::SelectableItemTypeFlagsExtension::AppliesTo(selectableTypeFlags, *this), isolatedItems,
+                  isolatedItemContainingFolders);
+}
+
+void ModelingItemCellViewModel::UpdateIsEnabled(bool appliesToSelectableTypes, const IsolatedItemSet& isolatedItems,
+                                                const IsolatedFolderSet& isolatedItemContainingFolders) {
+  const bool outsideIsolation = !isolatedItems.empty() && !isolatedItems.contains(FolderItemIndex()) &&
+                                !(IsFolder() && isolatedItemContainingFolders.contains(FolderID()));
+  SetIsEnabled(!outsideIsolation && appliesToSelectableTypes);
+}
+
+void ModelingItemCellViewModel::ToggleVisibility() {
+  auto handler = _toolHandler.lock();
+  auto groupsTool = handler ? handler->MakeGroupsTool() : nullptr;
+  if (!groupsTool || !_item) return;
+  std::weak_ptr<IOverlayToolHandler> weakHandler = handler;
+  groupsTool->ToggleVisibilityOnItem(_item, [weakHandler](bool shouldExitSketching) {
+    if (!shouldExitSketching) return;
+    auto handler = weakHandler.lock();
+    if (auto tool = std::dynamic_pointer_cast<ModelCore::IMTDefaultToolController>(
+            handler ? handler->MainNativeToolController() : nullptr))
+      tool->StopSketching();
+  });
+  using Change = Analytics::ItemsVisibilityToggled::ChangeTo;
+  Analytics::AnalyticsHelper::TrackEvent(Analytics::ItemsVisibilityToggled(
+      _item->IsHidden() ? Change::Visible : Change::Hidden,
+      Analytics::AnalyticsHelper::ToItemsVisibilityToggledItemType(_item->Type())));
+}
+
+void ModelingItemCellViewModel::StartRename(ItemsMenuSource source) {
+  _renameSource = source;
+  _renamingItem = _item;
+  SetIsRenaming(true);
+}
+
+void ModelingItemCellViewModel::EndRename() {
+  if (!_isRenaming) return;
+  const std::shared_ptr<ModelCore::IMTItem> item = std::exchange(_renamingItem, nullptr);
+  SetIsRenaming(false);
+  if (_name.empty() || IsBlank(_name)) {
+    SetName(_item ? _item->Name() : std::string());
+    return;
+  }
+  auto handler = _toolHandler.lock();
+  auto groupsTool = handler ? handler->MakeGroupsTool() : nullptr;
+  if (!groupsTool || !item) return;
+  groupsTool->SetNameOfItem(item, _name);
+  const ModelCore::MTItemType type = item->Type();
+  Analytics::AnalyticsHelper::TrackEvent(Analytics::ItemsRenamed(
+      static_cast<Analytics::ItemsRenamed::FromWhere>(_renameSource),
+      Analytics::AnalyticsHelper::ToItemsRenamedItemType(std::span<const ModelCore::MTItemType>(&type, 1))));
+}
+
+void ModelingItemCellViewModel::SetImageAlpha(float value) {
+  if (!SetProperty(_imageAlpha, value, "ImageAlpha")) return;
+  OnPropertyChanged("ImageAlphaAsPercentage");
+  SendAlpha(value, false);
+}
+
+void ModelingItemCellViewModel::SetFinalImageAlpha(float alpha) {
+  SendAlpha(alpha, true);
+  Analytics::AnalyticsHelper::TrackEvent(
+      Analytics::ItemsOpacityChanged(Analytics::ItemsOpacityChanged::ItemType::Image, static_cast<double>(alpha)));
+}
+
+void ModelingItemCellViewModel::SendAlpha(float percent, bool isFinal) {
+  if (!_item) return;
+  if (!_groupsToolWhileManipulatingAlpha)
+    if (auto handler = _toolHandler.lock()) _groupsToolWhileManipulatingAlpha = handler->MakeGroupsTool();
+  if (!_groupsToolWhileManipulatingAlpha) return;
+  const auto tool = isFinal ? std::exchange(_groupsToolWhileManipulatingAlpha, nullptr) : _groupsToolWhileManipulatingAlpha;
+  tool->SetAlphaTo(_item->ParentFolderID(), _item->IndexInParent(), percent / 100.0f, isFinal);
+}
+
+std::vector<std::shared_ptr<ModelingItemCellViewModel>> ModelingItemCellViewModel::Descendants() const {
+  std::vector<std::shared_ptr<ModelingItemCellViewModel>> result;
+  std::vector<std::shared_ptr<ModelingItemCellViewModel>> stack(_children.begin(), _children.end());
+  while (!stack.empty()) {
+    auto row = std::move(stack.back());
+    stack.pop_back();
+    stack.insert(stack.end(), row->_children.begin(), row->_children.end());
+    result.push_back(std::move(row));
+  }
+  return result;
+}
+
+std::vector<std::shared_ptr<ModelingItemCellViewModel>> ModelingItemCellViewModel::Ancestors() const {
+  std::vector<std::shared_ptr<ModelingItemCellViewModel>> result;
+  for (auto row = Parent(); row; row = row->Parent()) result.push_back(row);
+  return result;
+}
+
+}  // namespace Korvane::Overlay::Items

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "AppLogic/Foundation/BindableBase.h"
+#include "AppLogic/UI.Controls/RangeObservableCollection.h"
+#include "Core/Event.h"
+#include "ModelCore/IMTItem.h"
+#include "ModelCore/IMTToolControllers.h"
+#include "ModelCore/ItemTypes.h"
+
+namespace Korvane::Overlay {
+class IOverlayToolHandler;
+}
+
+namespace Korvane::Overlay::Items {
+
+class ModelingSidebarViewModel;
+class ModelingItemCellViewModel;
+
+using ModelingItemCells = UI::Controls::RangeObservableCollection<std::shared_ptr<ModelingItemCellViewModel>>;
+using IsolatedItemSet = std::set<ModelCore::MTFolderItemIndex>;
+using IsolatedFolderSet = std::set<std::uint64_t>;
+
+// Where a rename, zoom or delete started (the analytics' from-where).
+enum class ItemsMenuSource : std::int32_t { LongtapMenu = 0, EllipsisMenu = 1, SwipeMenu = 2 };
+
+// One row of the model tree: one native item of the open design (a folder, body, sketch plane,
+// construction geometry or picture), its row state, and the commands on that one row. Rows are
+// matched to items by position, so a row may be rebound to another item by UpdateItem.
+class ModelingItemCellViewModel : public Foundation::BindableBase,
+                                  public std::enable_shared_from_this<ModelingItemCellViewModel> {
+public:
+  ModelingItemCellViewModel(std::shared_ptr<ModelCore::IMTItem> item, std::weak_ptr<ModelingSidebarViewModel> viewModel,
+                            std::weak_ptr<IOverlayToolHandler> toolHandler,
+                            ModelCore::SelectableItemTypeFlags selectableItemTypes, const IsolatedItemSet& isolatedItems,
+                            const IsolatedFolderSet& isolatedItemContainingFolders);
+  // The invisible root: no item, no sidebar.
+  static std::shared_ptr<ModelingItemCellViewModel> CreateRootNode();
+
+  // Sender (the row whose children changed), change. The root reports every change of the tree.
+  Event<ModelingItemCellViewModel&, const ModelingItemCells::Args&> NodesChanged;
+
+  ModelingItemCells& Children() { return _children; }
+  const ModelingItemCells& Children() const { return _children; }
+  std::shared_ptr<ModelingItemCellViewModel> Parent() const { return _parent.lock(); }
+  std::shared_ptr<ModelingSidebarViewModel> ItemsVM() const { return _itemsVM.lock(); }
+  const std::shared_ptr<ModelCore::IMTItem>& GetItem() const { return _item; }
+
+  const std::string& Name() const { return _name; }
+  void SetName(std::string value) { SetProperty(_name, std::move(value), "Name"); }
+  std::string ToString() const { return _name; }
+  // The root counts as a folder.
+  ModelCore::MTItemType Type() const { return _item ? _item->Type() : ModelCore::MTItemType::Folder; }
+  ModelCore::MTItemType ItemType() const { return Type(); }
+  bool IsMesh() const;
+  bool IsHidden() const { return _item && _item->IsHidden(); }
+  ModelCore::ItemSelectionType SelectionType() const {
+    return _item ? _item->SelectionType() : ModelCore::ItemSelectionType::None;
+  }
+  bool IsFolder() const { return Type() == ModelCore::MTItemType::Folder; }
+  bool IsSemiSelected() const { return SelectionType() == ModelCore::ItemSelectionType::SemiSelected; }
+  bool HasFaults() const { return _hasFaults; }
+  bool IsEnabled() const { return _isEnabled; }
+  bool IsExpanded() const { return _isExpanded; }
+  void SetIsExpanded(bool value) { SetProperty(_isExpanded, value, "IsExpanded"); }
+  bool IsRenaming() const { return _isRenaming; }
+  bool IsNotRenaming() const { return !_isRenaming; }
+  void SetIsRenaming(bool value);
+  ModelCore::MTFolderItemIndex FolderItemIndex() const;
+  std::uint64_t FolderID() const;
+  float ImageAlpha() const { return _imageAlpha; }
+  // Percent; a change previews through the groups tool.
+  void SetImageAlpha(float value);
+  std::string ImageAlphaAsPercentage() const;
+
+  void UpdateItem(std::shared_ptr<ModelCore::IMTItem> item, ModelCore::SelectableItemTypeFlags selectableTypeFlags,
+                  const IsolatedItemSet& isolatedItems, const IsolatedFolderSet& isolatedItemContainingFolders);
+  void UpdateIsEnabledFromCurrentState(ModelCore::SelectableItemTypeFlags selectableTypeFlags,
+                                       const IsolatedItemSet& isolatedItems,
+                                       const IsolatedFolderSet& isolatedItemContainingFolders);
+  // As above with the type filter's answer already known (the sidebar works it out bottom up).
+  void UpdateIsEnabled(bool appliesToSelectableTypes, const IsolatedItemSet& isolatedItems,
+                       const IsolatedFolderSet& isolatedItemContainingFolders);
+
+  void ToggleVisibility();
+  void StartRename(ItemsMenuSource source);
+  // Names the item taken when the rename started; an empty or blank name reverts.
+  void EndRename();
+  void SetFinalImageAlpha(float alpha);
+
+  // Every row below this one, depth first, pre-order; this row not included.
+  std::vector<std::shared_ptr<ModelingItemCellViewModel>> Descendants() const;
+  // Parent, its parent, ... up to and including the root.
+  std::vector<std::shared_ptr<ModelingItemCellViewModel>> Ancestors() const;
+
+private:
+  ModelingItemCellViewModel() = default;
+  void SubscribeToChildren();
+  void OnChildrenChanged(const ModelingItemCells::Args& args);
+  void SetIsEnabled(bool value) { SetProperty(_isEnabled, value, "IsEnabled"); }
+  void SendAlpha(float percent, bool isFinal);
+
+  std::weak_ptr<IOverlayToolHandler> _toolHandler;
+  std::shared_ptr<ModelCore::IMTItem> _item;
+  bool _isEnabled = false;
+  bool _isExpanded = false;
+  bool _isRenaming = false;
+  bool _hasFaults = false;
+  std::string _name;
+  float _imageAlpha = 0;
+  std::shared_ptr<ModelCore::IMTGroupsToolController> _groupsToolWhileManipulatingAlpha;
+  ItemsMenuSource _renameSource = ItemsMenuSource::LongtapMenu;
+  // The item the running rename names.
+  std::shared_ptr<ModelCore::IMTItem> _renamingItem;
+  ModelingItemCells _children;
+  std::weak_ptr<ModelingItemCellViewModel> _parent;
+  std::weak_ptr<ModelingSidebarViewModel> _itemsVM;
+  Subscription _childrenChanged;
+  // Per child: its NodesChanged forwarded to ours.
+  std::vector<std::pair<ModelingItemCellViewModel*, Subscription>> _childSubscriptions;
+};
+
+}  // namespace Korvane::Overlay::Items
