@@ -46,6 +46,30 @@ protected:
         return found;
     return nullptr;
   }
+  // The window shown, and a STEP file of the sample assembly imported into a new design; answers
+  // the assembly's solid count once the editor takes input.
+  int ShowWindowAndImportTheAssembly() {
+    app->MainWindow()->resize(1500, 900);
+    app->MainWindow()->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(app->MainWindow()));
+    const auto source = CadFixtures::MakeAssembly();
+    const int solids = CadFixtures::CountSolids(source);
+    CadFixtures::WriteStep(source, home / "Bracket.step");
+    CadFixtures::Close(source);
+    Frame().Navigate(App::kEditorPage, Workspace::ImportedFileInfo{home / "Bracket.step", false});
+    EXPECT_TRUE(ProcessEventsUntil([&] { return Loaded() && Editor()->IsUIAvailable(); }));
+    return solids;
+  }
+  // The exporter's answers, in order.
+  std::vector<Subscription> RecordOutcomes(std::vector<std::string>& outcomes) {
+    auto exporter = Editor()->GetEditorPageViewModel()->Exporter();
+    std::vector<Subscription> subscriptions;
+    subscriptions.push_back(exporter->ExportSucceeded.Subscribe(
+        [&outcomes](const std::string& type) { outcomes.push_back("succeeded " + type); }));
+    subscriptions.push_back(exporter->ExportFailed.Subscribe(
+        [&outcomes](const std::string& message, const std::string&) { outcomes.push_back("failed " + message); }));
+    return subscriptions;
+  }
   // The whole screen under Xvfb (the save dialog is a window of its own); offscreen the window.
   QImage Screen() {
     QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
@@ -58,26 +82,16 @@ protected:
 // design's name and the STEP filter, and the written file reads back with the design's solids.
 TEST_F(EditorPageExportTest, ExportToSTEPThroughTheDialogAndTheSavePicker) {
   Start();
-  app->MainWindow()->resize(1500, 900);
-  app->MainWindow()->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(app->MainWindow()));
   const std::filesystem::path shots =
       std::getenv("KORVANE_SCREENSHOT_DIR") ? std::getenv("KORVANE_SCREENSHOT_DIR") : home.string();
   auto save = [&](const QImage& picture, const char* name) {
     EXPECT_TRUE(picture.save(QString::fromStdString((shots / name).string()), "PNG")) << name;
   };
-  const auto source = CadFixtures::MakeAssembly();
-  const int solids = CadFixtures::CountSolids(source);
-  CadFixtures::WriteStep(source, home / "Bracket.step");
-  CadFixtures::Close(source);
-  Frame().Navigate(App::kEditorPage, Workspace::ImportedFileInfo{home / "Bracket.step", false});
-  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded() && Editor()->IsUIAvailable(); }));
+  const int solids = ShowWindowAndImportTheAssembly();
+  ASSERT_FALSE(HasFailure());
   auto* page = Editor();
   std::vector<std::string> outcomes;
-  auto succeeded = page->GetEditorPageViewModel()->Exporter()->ExportSucceeded.Subscribe(
-      [&](const std::string& type) { outcomes.push_back("succeeded " + type); });
-  auto failed = page->GetEditorPageViewModel()->Exporter()->ExportFailed.Subscribe(
-      [&](const std::string& message, const std::string&) { outcomes.push_back("failed " + message); });
+  const auto recording = RecordOutcomes(outcomes);
 
   page->exportMenuItem->trigger();
   UI::Controls::ExportDialog* dialog = nullptr;
@@ -133,18 +147,11 @@ TEST_F(EditorPageExportTest, ExportToSTEPThroughTheDialogAndTheSavePicker) {
 // and a binary STL whose size matches its triangles; a second export asks nothing.
 TEST_F(EditorPageExportTest, ExportToSTLAsksAbout3MFOnceAndWritesTheSTL) {
   Start();
-  app->MainWindow()->resize(1500, 900);
-  app->MainWindow()->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(app->MainWindow()));
-  const auto source = CadFixtures::MakeAssembly();
-  CadFixtures::WriteStep(source, home / "Bracket.step");
-  CadFixtures::Close(source);
-  Frame().Navigate(App::kEditorPage, Workspace::ImportedFileInfo{home / "Bracket.step", false});
-  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded() && Editor()->IsUIAvailable(); }));
+  ShowWindowAndImportTheAssembly();
+  ASSERT_FALSE(HasFailure());
   auto* page = Editor();
   std::vector<std::string> outcomes;
-  auto succeeded = page->GetEditorPageViewModel()->Exporter()->ExportSucceeded.Subscribe(
-      [&](const std::string& type) { outcomes.push_back("succeeded " + type); });
+  const auto recording = RecordOutcomes(outcomes);
   std::filesystem::create_directories(home / "out");
   auto exportStl = [&](const char* fileName) {
     page->exportMenuItem->trigger();
