@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "AppLogic/ImportExport/ExportAutodeskFormatSettingsViewModels.h"
 #include "AppLogic/ImportExport/ExportCADFormatSettingsViewModels.h"
 #include "AppLogic/ImportExport/ExportMeshFormatSettingsViewModels.h"
 #include "AppLogic/ImportExport/ExportSketchAndImageFormatSettingsViewModels.h"
@@ -32,6 +33,8 @@ std::map<ExportFormat, ExportDialogViewModel::FormatViewModelFactory>& Factories
       {ExportFormat::GLTF, [](ExportDialogTab) { return std::make_shared<ExportGLTFFormatSettingsViewModel>(); }},
       {ExportFormat::USDZ, [](ExportDialogTab) { return std::make_shared<ExportUSDZFormatSettingsViewModel>(); }},
       {ExportFormat::Korva, [](ExportDialogTab) { return std::make_shared<ExportKorvaFormatSettingsViewModel>(); }},
+      {ExportFormat::DWG, [](ExportDialogTab tab) { return std::make_shared<ExportDWGFormatSettingsViewModel>(tab); }},
+      {ExportFormat::DXF, [](ExportDialogTab tab) { return std::make_shared<ExportDXFFormatSettingsViewModel>(tab); }},
       {ExportFormat::SVG, [](ExportDialogTab) { return std::make_shared<ExportSVGFormatSettingsViewModel>(); }},
       {ExportFormat::PNG,
        [](ExportDialogTab) { return std::make_shared<ExportImageSettingsViewModel>(ExportImageSettingsViewModel::ImageType::PNG); }},
@@ -110,9 +113,11 @@ void ExportDialogViewModel::SetSelectedFormat(std::shared_ptr<ExportFormatInfo> 
   const auto& factories = Factories();
   const auto found = factories.find(info->Format());
   auto viewModel = found == factories.end() ? std::shared_ptr<IExportFormatViewModel>() : found->second(gSelectedTab);
-  // SVG draws in the design's unit and number formats.
+  // SVG, DWG and DXF draw in the design's unit and number formats.
   if (auto svg = std::dynamic_pointer_cast<ExportSVGFormatSettingsViewModel>(viewModel))
     svg->SetCurrentFormatPreferences(_currentFormatPreferences);
+  if (auto autodesk = std::dynamic_pointer_cast<ExportAutodeskFormatViewModelBase>(viewModel))
+    autodesk->AutodeskViewModel()->SetCurrentFormatPreferences(_currentFormatPreferences);
   SetProperty(_selectedFormatViewModel, std::move(viewModel), "SelectedFormatViewModel");
 }
 
@@ -142,6 +147,8 @@ void ExportDialogViewModel::Reset() {
   ExportGLTFFormatSettingsViewModel::Reset();
   ExportUSDZFormatSettingsViewModel::Reset();
   ExportSVGFormatSettingsViewModel::Reset();
+  ExportDWGFormatSettingsViewModel::Reset();
+  ExportDXFFormatSettingsViewModel::Reset();
 }
 
 }  // namespace Korvane::ImportExport

@@ -47,6 +47,10 @@ QWidget* PageFor(const std::shared_ptr<ImportExport::IExportFormatViewModel>& vi
     return new ExportGltfFormatSettings(gltf);
   if (auto usdz = std::dynamic_pointer_cast<ImportExport::ExportUSDZFormatSettingsViewModel>(viewModel))
     return new ExportUsdzFormatSettings(usdz);
+  if (auto dwg = std::dynamic_pointer_cast<ImportExport::ExportDWGFormatSettingsViewModel>(viewModel))
+    return new ExportDwgFormatSettings(dwg);
+  if (auto dxf = std::dynamic_pointer_cast<ImportExport::ExportDXFFormatSettingsViewModel>(viewModel))
+    return new ExportDxfFormatSettings(dxf);
   if (auto korva = std::dynamic_pointer_cast<ImportExport::ExportKorvaFormatSettingsViewModel>(viewModel))
     return new ExportKorvaFormatSettings(korva);
   if (auto image = std::dynamic_pointer_cast<ImportExport::ExportImageSettingsViewModel>(viewModel))

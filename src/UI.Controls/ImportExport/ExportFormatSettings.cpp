@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -442,6 +443,100 @@ ExportSvgFormatSettings::ExportSvgFormatSettings(std::shared_ptr<ImportExport::E
     _viewModel->SetResolution(value);
     resolutionNumberBox->SetValue(_viewModel->Resolution());
   }));
+}
+
+ExportAutodeskSketchControl::ExportAutodeskSketchControl(
+    std::shared_ptr<ImportExport::ExportAutodeskFormatSettingsViewModel> viewModel, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName("ExportAutodeskSketchControl");
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setColumnStretch(0, 1);
+  IncludeAnnotations = SwitchRow(grid, this, "ImportExport.Export.ExportOptions.includeAnnotations", "ExportSetting_IncludeAnnotations",
+                                 "ImportExport.Export.ExportOptions.includeAnnotationsSubtitle");
+  IncludeHiddenSketches =
+      SwitchRow(grid, this, "ImportExport.Export.ExportOptions.includeHiddenSketches", "ExportSetting_IncludeHiddenItems");
+  EachGroupIntoSeparateFile =
+      SwitchRow(grid, this, "ImportExport.Export.ExportOptions.oneSketchPerFileTitle", "ExportSetting_EachGroupIntoSeparateFile",
+                "ImportExport.Export.ExportOptions.oneSketchPerFileDescription");
+  using VM = ImportExport::ExportAutodeskFormatSettingsViewModel;
+  _bindings.BindTwoWay(viewModel, "IncludeDimensions", static_cast<QAbstractButton*>(IncludeAnnotations), &VM::IncludeDimensions,
+                       &VM::SetIncludeDimensions);
+  _bindings.BindTwoWay(viewModel, "IncludeHiddenSketches", static_cast<QAbstractButton*>(IncludeHiddenSketches),
+                       &VM::IncludeHiddenSketches, &VM::SetIncludeHiddenSketches);
+  _bindings.BindTwoWay(viewModel, "SaveEachSketchPlaneSeparately", static_cast<QAbstractButton*>(EachGroupIntoSeparateFile),
+                       &VM::SaveEachSketchPlaneSeparately, &VM::SetSaveEachSketchPlaneSeparately);
+}
+
+ExportAutodeskFormatSettingsPage::ExportAutodeskFormatSettingsPage(
+    const char* titleKey, const std::shared_ptr<ImportExport::ExportAutodeskFormatViewModelBase>& viewModel, bool hasOutputFormat) {
+  const auto shared = viewModel->AutodeskViewModel();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(8);
+  auto* title = Text(titleKey, this, "subtitle");
+  title->setObjectName("Title");
+  layout->addWidget(title);
+  Description = new QLabel(QString::fromStdString(viewModel->DescriptionText()), this);
+  Description->setObjectName("Description");
+  Description->setWordWrap(true);
+  layout->addWidget(Description);
+  if (shared->IsTypeListBoxVisible()) {
+    objectTypeStackPanel = new QWidget(this);
+    objectTypeStackPanel->setObjectName("objectTypeStackPanel");
+    auto* panel = new QHBoxLayout(objectTypeStackPanel);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->addWidget(Text("Export.AllFormats.AutodeskFormats.TypeCombobox.Title.Win", objectTypeStackPanel));
+    ObjectTypes = new QListWidget(objectTypeStackPanel);
+    ObjectTypes->setObjectName("ObjectTypes");
+    ObjectTypes->setFlow(QListView::LeftToRight);
+    ObjectTypes->setFixedHeight(ObjectTypes->fontMetrics().height() + 12);
+    for (const auto& item : shared->TypeListBoxItems()) ObjectTypes->addItem(QString::fromStdString(item.ToString()));
+    panel->addWidget(ObjectTypes, 1);
+    layout->addWidget(objectTypeStackPanel);
+    _bindings.Bind(shared, "SelectedObjectType", [this, shared] {
+      const auto& items = shared->TypeListBoxItems();
+      const int row = static_cast<int>(std::find(items.begin(), items.end(), shared->SelectedObjectType()) - items.begin());
+      if (ObjectTypes->currentRow() != row) ObjectTypes->setCurrentRow(row);
+    });
+    connect(ObjectTypes, &QListWidget::currentRowChanged, this, [shared](int row) {
+      const auto& items = shared->TypeListBoxItems();
+      if (row >= 0 && row < static_cast<int>(items.size())) shared->SetSelectedObjectType(items[row]);
+    });
+  }
+  SketchControl = new ExportAutodeskSketchControl(shared, this);
+  layout->addWidget(SketchControl);
+  // Drawings cannot be made in this build yet, so no design has one to choose.
+  NoDrawings = Text("Export.Drawing.noDrawingsText", this);
+  NoDrawings->setObjectName("NoDrawings");
+  layout->addWidget(NoDrawings);
+  _bindings.Bind(shared, {"IsSketchExportSelected", "IsDrawingExportSelected"}, [this, shared] {
+    Platform::UI::ShowIf(SketchControl, shared->IsSketchExportSelected());
+    Platform::UI::ShowIf(NoDrawings, shared->IsDrawingExportSelected());
+  });
+  if (hasOutputFormat) {
+    OutputFormatPanel = new QWidget(this);
+    auto* grid = new QGridLayout(OutputFormatPanel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setColumnStretch(0, 1);
+    OutputFormat = ComboRow(grid, OutputFormatPanel, "ImportExport.Export.ExportOptions.outputFormat", "ExportSetting_OutputFormat");
+    layout->addWidget(OutputFormatPanel);
+    _bindings.Bind(*viewModel, "IsExportEnabled", [this, viewModel] { Platform::UI::ShowIf(OutputFormatPanel, viewModel->IsExportEnabled()); });
+  }
+  layout->addStretch(1);
+}
+
+ExportDwgFormatSettings::ExportDwgFormatSettings(std::shared_ptr<ImportExport::ExportDWGFormatSettingsViewModel> viewModel)
+    : ExportAutodeskFormatSettingsPage("Export.Dwg.title", viewModel, false), _viewModel(std::move(viewModel)) {
+  setObjectName("ExportDwgFormatSettings");
+}
+
+ExportDxfFormatSettings::ExportDxfFormatSettings(std::shared_ptr<ImportExport::ExportDXFFormatSettingsViewModel> viewModel)
+    : ExportAutodeskFormatSettingsPage("Export.Dxf.title", viewModel, true), _viewModel(std::move(viewModel)) {
+  using VM = ImportExport::ExportDXFFormatSettingsViewModel;
+  setObjectName("ExportDxfFormatSettings");
+  BindList(_bindings, _viewModel, "SelectedOutputFormat", OutputFormat, &VM::OutputFormatComboboxItems, &VM::SelectedOutputFormat,
+           &VM::SetSelectedOutputFormat);
 }
 
 }  // namespace Korvane::UI::Controls

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "AppLogic/ImportExport/ExportAutodeskFormatSettingsViewModels.h"
 #include "AppLogic/ImportExport/ExportCADFormatSettingsViewModels.h"
 #include "AppLogic/ImportExport/ExportMeshFormatSettingsViewModels.h"
 #include "AppLogic/ImportExport/ExportSketchAndImageFormatSettingsViewModels.h"
@@ -13,6 +14,7 @@
 #include "Platform.UI/Bindings.h"
 
 class QComboBox;
+class QListWidget;
 class QLabel;
 class QPushButton;
 
@@ -202,6 +204,56 @@ private:
   std::shared_ptr<ImportExport::ExportSVGFormatSettingsViewModel> _viewModel;
   std::vector<Subscription> _edits;
   Platform::UI::Bindings _bindings;
+};
+
+// The sketch options DWG and DXF share: dimensions, hidden sketches, a file per sketch plane.
+class ExportAutodeskSketchControl : public QWidget {
+  Q_OBJECT
+public:
+  ExportAutodeskSketchControl(std::shared_ptr<ImportExport::ExportAutodeskFormatSettingsViewModel> viewModel, QWidget* parent);
+  Platform::UI::ToggleSwitch* IncludeAnnotations;
+  Platform::UI::ToggleSwitch* IncludeHiddenSketches;
+  Platform::UI::ToggleSwitch* EachGroupIntoSeparateFile;
+
+private:
+  Platform::UI::Bindings _bindings;
+};
+
+// DWG and DXF: what is exported (on the all-formats tab), the sketch options or the drawing, and
+// for DXF the output form.
+class ExportAutodeskFormatSettingsPage : public QWidget {
+  Q_OBJECT
+public:
+  QLabel* Description;
+  QWidget* objectTypeStackPanel = nullptr;
+  QListWidget* ObjectTypes = nullptr;
+  ExportAutodeskSketchControl* SketchControl;
+  QLabel* NoDrawings;
+  QWidget* OutputFormatPanel = nullptr;
+  QComboBox* OutputFormat = nullptr;
+
+protected:
+  ExportAutodeskFormatSettingsPage(const char* titleKey, const std::shared_ptr<ImportExport::ExportAutodeskFormatViewModelBase>& viewModel,
+                                   bool hasOutputFormat);
+  Platform::UI::Bindings _bindings;
+};
+
+class ExportDwgFormatSettings : public ExportAutodeskFormatSettingsPage {
+  Q_OBJECT
+public:
+  explicit ExportDwgFormatSettings(std::shared_ptr<ImportExport::ExportDWGFormatSettingsViewModel> viewModel);
+
+private:
+  std::shared_ptr<ImportExport::ExportDWGFormatSettingsViewModel> _viewModel;
+};
+
+class ExportDxfFormatSettings : public ExportAutodeskFormatSettingsPage {
+  Q_OBJECT
+public:
+  explicit ExportDxfFormatSettings(std::shared_ptr<ImportExport::ExportDXFFormatSettingsViewModel> viewModel);
+
+private:
+  std::shared_ptr<ImportExport::ExportDXFFormatSettingsViewModel> _viewModel;
 };
 
 }  // namespace Korvane::UI::Controls

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AppLogic/ImportExport/ExportAutodeskFormatSettingsViewModels.h"
 #include "AppLogic/ImportExport/ExportCADFormatSettingsViewModels.h"
 #include "AppLogic/ImportExport/ExportMeshFormatSettingsViewModels.h"
 #include "AppLogic/ImportExport/ExportSketchAndImageFormatSettingsViewModels.h"
@@ -168,7 +169,7 @@ TEST_F(ExportDialogViewModelTest, FormatsWithoutAPageOfferNoExport) {
   auto viewModel = Make();
   viewModel->SetSelectedFormat(FormatIn(ExportDialogTab::Model3DTab, ExportFormat::STEP));
   ASSERT_TRUE(viewModel->SelectedFormatViewModel());
-  viewModel->SetSelectedFormat(FormatIn(ExportDialogTab::SketchTab, ExportFormat::DWG));
+  viewModel->SetSelectedFormat(FormatIn(ExportDialogTab::DrawingTab, ExportFormat::PDF));
   EXPECT_EQ(viewModel->SelectedFormatViewModel(), nullptr);
   EXPECT_EQ(viewModel->ExportOptions(), nullptr);
 }
@@ -359,6 +360,83 @@ TEST_F(ExportDialogViewModelTest, SvgDesignFileAndPictureOptions) {
   }
   EXPECT_EQ(ExportImageSettingsViewModel::GetTitleText(ExportImageSettingsViewModel::ImageType::JPEG), "JPEG");
   EXPECT_EQ(ExportImageSettingsViewModel::GetTitleText(static_cast<ExportImageSettingsViewModel::ImageType>(7)), "");
+}
+
+// DWG and DXF: the all-formats tab offers sketches or a drawing, the sketch and drawing tabs one
+// each, other tabs neither; a drawing cannot be exported yet, so choosing one disables export
+// (announced); the options carry the sketch choices and the design's formats; each format keeps
+// its own choices until Reset.
+TEST_F(ExportDialogViewModelTest, DwgAndDxfCarryTheSketchChoicesAndWaitForDrawings) {
+  using Type = ExportAutodeskFormatSettingsViewModel::ObjectType;
+  struct TabCase {
+    ExportDialogTab tab;
+    bool list, sketches, drawings, enabled;
+    const char* description;
+  };
+  const TabCase tabs[] = {
+      {ExportDialogTab::AllFormatsTab, true, true, false, true, "Export.Dwg.Description.AllFormatsTab.Win"},
+      {ExportDialogTab::SketchTab, false, true, false, true, "Export.Dwg.Description.SketchTab.Win"},
+      {ExportDialogTab::DrawingTab, false, false, true, false, "Export.Dwg.Description.DrawingTab.Win"},
+      {ExportDialogTab::ImageTab, false, false, false, true, nullptr},
+  };
+  for (const TabCase& c : tabs) {
+    ExportDWGFormatSettingsViewModel dwg(c.tab);
+    const auto shared = dwg.AutodeskViewModel();
+    EXPECT_EQ(shared->IsTypeListBoxVisible(), c.list) << static_cast<int>(c.tab);
+    EXPECT_EQ(shared->IsSketchExportSelected(), c.sketches) << static_cast<int>(c.tab);
+    EXPECT_EQ(shared->IsDrawingExportSelected(), c.drawings) << static_cast<int>(c.tab);
+    EXPECT_EQ(dwg.IsExportEnabled(), c.enabled) << static_cast<int>(c.tab);
+    EXPECT_EQ(dwg.DescriptionText(), c.description ? ModelCore::Localization::LocalizedString(c.description) : "");
+  }
+
+  auto editor = std::make_shared<::testing::NiceMock<Testing::MockModelEditor>>();
+  ON_CALL(*editor, GetWorkspaceUnit()).WillByDefault(::testing::Return(ModelCore::Unit::Inch));
+  ON_CALL(*editor, GetImperialFormat()).WillByDefault(::testing::Return(ModelCore::ImperialFormatType::Architectural));
+  ON_CALL(*editor, GetDegreeFormat()).WillByDefault(::testing::Return(ModelCore::DegreeFormatType::Fractional));
+  auto dialog = std::make_shared<ExportDialogViewModel>(
+      editor, [](bool, std::shared_ptr<ExportDialogViewModel>) { return Task<void>::CompletedTask(); });
+  dialog->SetSelectedFormat(FormatIn(ExportDialogTab::AllFormatsTab, ExportFormat::DXF));
+  auto dxf = std::dynamic_pointer_cast<ExportDXFFormatSettingsViewModel>(dialog->SelectedFormatViewModel());
+  ASSERT_TRUE(dxf);
+  const auto shared = dxf->AutodeskViewModel();
+  shared->SetIncludeDimensions(false);
+  shared->SetIncludeHiddenSketches(true);
+  shared->SetSaveEachSketchPlaneSeparately(true);
+  auto options = dxf->ExportOptions();
+  EXPECT_NE(options, dxf->ExportOptions()) << "a new object each read";
+  EXPECT_EQ(options->FileType, ExportFormat::DXF);
+  EXPECT_TRUE(options->IncludeHiddenShapes && options->EachGroupIntoSeparateFile);
+  auto specific = std::get<ModelCore::MTDXFExportOptions>(options->FormatSpecific);
+  EXPECT_FALSE(specific.IncludeAnnotations);
+  EXPECT_EQ(specific.OutputFormat, ModelCore::DXFOutputFormat::Text);
+  EXPECT_EQ(specific.ExportUnitType, ModelCore::Unit::Inch);
+  EXPECT_EQ(specific.ImperialLengthFormat, ModelCore::DrawingImperialLengthFormat::Architectural);
+  EXPECT_EQ(specific.DegreeFormat, ModelCore::DrawingDegreeFormat::Fractional);
+
+  Testing::PropertyLog log(*dxf);
+  log.Watch(*shared, "shared.");
+  shared->SetSelectedObjectType({Type::Drawings});
+  EXPECT_EQ(log.names, (std::vector<std::string>{"shared.SelectedObjectType", "shared.IsSketchExportSelected",
+                                                 "shared.IsDrawingExportSelected", "IsExportEnabled"}));
+  EXPECT_FALSE(dxf->IsExportEnabled()) << "no drawing to choose";
+  dxf->SetSelectedOutputFormat({ModelCore::DXFOutputFormat::Binary});
+
+  dialog->SetSelectedFormat(FormatIn(ExportDialogTab::AllFormatsTab, ExportFormat::DWG));
+  auto dwg = std::dynamic_pointer_cast<ExportDWGFormatSettingsViewModel>(dialog->SelectedFormatViewModel());
+  ASSERT_TRUE(dwg);
+  EXPECT_TRUE(dwg->IsExportEnabled()) << "DWG keeps its own object type";
+  EXPECT_TRUE(std::get<ModelCore::MTDWGExportOptions>(dwg->ExportOptions()->FormatSpecific).IncludeAnnotations);
+  log.names.clear();
+  shared->SetSelectedObjectType({Type::Sketches});
+  EXPECT_EQ(std::count(log.names.begin(), log.names.end(), "IsExportEnabled"), 0) << "a disposed page listens no more";
+
+  EXPECT_EQ(ExportDXFFormatSettingsViewModel(ExportDialogTab::SketchTab).SelectedOutputFormat().OutputFormat,
+            ModelCore::DXFOutputFormat::Binary);
+  ExportDialogViewModel::Reset();
+  ExportDXFFormatSettingsViewModel fresh(ExportDialogTab::AllFormatsTab);
+  EXPECT_EQ(fresh.SelectedOutputFormat().OutputFormat, ModelCore::DXFOutputFormat::Text);
+  EXPECT_TRUE(fresh.AutodeskViewModel()->IncludeDimensions());
+  EXPECT_FALSE(fresh.AutodeskViewModel()->IncludeHiddenSketches());
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(ExportDialogTest, TabsListsAndSettingsFollowTheChoice) {
   EXPECT_EQ(std::get<ModelCore::MTSTEPExportOptions>(options->FormatSpecific).OutputFormat, ModelCore::STEPFileFormat::AP242);
   EXPECT_TRUE(options->IncludeHiddenShapes);
 
-  list->setCurrentRow(RowOf(list, "DWG"));
+  list->setCurrentRow(RowOf(list, "PDF"));
   Testing::FlushDeferredDeletes();
   EXPECT_EQ(dialog->SettingsFrame->findChild<ExportStepFormatSettings*>(), nullptr);
   EXPECT_FALSE(dialog->PrimaryButton()->isEnabled()) << "a format without a page cannot be exported yet";
@@ -210,6 +210,39 @@ TEST_F(ExportDialogTest, DesignFilePictureAndSvgPages) {
   svg->dpiNumberBox->ValueChanged(svg->dpiNumberBox, 150.5);
   EXPECT_EQ(svg->dpiNumberBox->Value(), 150);
   EXPECT_EQ(std::get<ModelCore::MTSVGExportOptions>(viewModel->ExportOptions()->FormatSpecific).DPI, 150);
+}
+
+// DXF from the all-formats tab: the object-type list on Sketches with the sketch options; choosing
+// a drawing hides them, says there is none and disables export with the output-format row.
+TEST_F(ExportDialogTest, TheDxfPageSwitchesBetweenSketchesAndDrawings) {
+  auto viewModel = Make();
+  auto dialog = Platform::UI::MakeDialog<ExportDialog>(viewModel);
+  dialog->FormatList->setCurrentRow(RowOf(dialog->FormatList, "DXF"));
+  auto* dxf = dialog->SettingsFrame->findChild<ExportDxfFormatSettings*>();
+  ASSERT_TRUE(dxf);
+  ASSERT_TRUE(dxf->ObjectTypes);
+  EXPECT_EQ(dxf->ObjectTypes->currentRow(), 0);
+  EXPECT_TRUE(dxf->SketchControl->isVisibleTo(dxf));
+  EXPECT_FALSE(dxf->NoDrawings->isVisibleTo(dxf));
+  EXPECT_TRUE(dxf->SketchControl->IncludeAnnotations->isChecked());
+  EXPECT_EQ(dxf->OutputFormat->currentText(), "Text");
+  EXPECT_TRUE(dialog->PrimaryButton()->isEnabled());
+  dxf->ObjectTypes->setCurrentRow(1);
+  EXPECT_FALSE(dxf->SketchControl->isVisibleTo(dxf));
+  EXPECT_TRUE(dxf->NoDrawings->isVisibleTo(dxf));
+  EXPECT_FALSE(dxf->OutputFormatPanel->isVisibleTo(dxf));
+  EXPECT_FALSE(dialog->PrimaryButton()->isEnabled());
+  dxf->ObjectTypes->setCurrentRow(0);
+  dxf->SketchControl->IncludeAnnotations->click();
+  EXPECT_FALSE(std::get<ModelCore::MTDXFExportOptions>(viewModel->ExportOptions()->FormatSpecific).IncludeAnnotations);
+  EXPECT_TRUE(dialog->PrimaryButton()->isEnabled());
+
+  dialog->TabStrip->setCurrentIndex(3);  // Sketch
+  dialog->FormatList->setCurrentRow(RowOf(dialog->FormatList, "DWG"));
+  auto* dwg = dialog->SettingsFrame->findChild<ExportDwgFormatSettings*>();
+  ASSERT_TRUE(dwg);
+  EXPECT_EQ(dwg->ObjectTypes, nullptr) << "the sketch tab has no choice to make";
+  EXPECT_EQ(dwg->OutputFormat, nullptr);
 }
 
 }  // namespace
