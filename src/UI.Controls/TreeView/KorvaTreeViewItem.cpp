@@ -1,5 +1,6 @@
 #include "UI.Controls/TreeView/KorvaTreeViewItem.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -464,6 +465,15 @@ bool KorvaTreeViewItem::IsOnChevron(QPointF position) const {
 
 void KorvaTreeViewItem::OnChevronPressed() {
   if (_node) _node->SetIsExpanded(!_node->IsExpanded());
+}
+
+QAbstractButton* KorvaTreeViewItem::ContentButtonAt(QPointF position) const {
+  if (!_content) return nullptr;
+  for (auto* button : _content->findChildren<QAbstractButton*>()) {
+    if (!button->isVisibleTo(this) || !button->isEnabled()) continue;
+    if (QRect(button->mapTo(this, QPoint(0, 0)), button->size()).contains(position.toPoint())) return button;
+  }
+  return nullptr;
 }
 
 void KorvaTreeViewItem::OnPointerPressed(const PointerEvent& e) {

@@ -15,6 +15,7 @@
 #include "Platform/AppModel/InputEvents.h"
 #include "Platform.UI/UIHelper.h"
 
+class QAbstractButton;
 class QFrame;
 class QGraphicsOpacityEffect;
 class QLabel;
@@ -135,6 +136,9 @@ public:
 
   // Input the list hands on (positions in this row's coordinates).
   bool IsOnChevron(QPointF position) const;
+  // A shown, enabled button of the content under `position`: a press there is the button's, not
+  // the row's.
+  QAbstractButton* ContentButtonAt(QPointF position) const;
   void OnChevronPressed();
   void OnPointerPressed(const Platform::AppModel::PointerEvent& e);
   void OnPointerReleased(const Platform::AppModel::PointerEvent& e);

@@ -1,5 +1,7 @@
 #include "UI.Controls/TreeView/KorvaTreeViewList.h"
 
+#include <QAbstractButton>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -420,6 +422,13 @@ void KorvaTreeViewList::OnPointerPressed(const PointerEvent& e) {
   press.startScroll = verticalScrollBar()->value();
   auto* container = ContainerFromNode(press.node.get());
   press.onChevron = container && container->IsOnChevron(container->mapFrom(viewport(), position.toPoint()));
+  if (container && !press.secondaryButton && !press.onChevron)
+    press.contentButton = container->ContentButtonAt(container->mapFrom(viewport(), position.toPoint()));
+  if (press.contentButton) {
+    press.contentButton->setDown(true);
+    _press = press;
+    return;
+  }
   _press = press;
   FocusNode(press.node);
   if (!container) return;
@@ -444,6 +453,7 @@ void KorvaTreeViewList::OnPointerMoved(const PointerEvent& e) {
     return;
   }
   if (e.id != _press->pointerId) return;
+  if (_press->contentButton) return;
   if (_press->panning) {
     verticalScrollBar()->setValue(_press->startScroll - static_cast<int>(position.y() - _press->start.y()));
     return;
@@ -473,6 +483,13 @@ void KorvaTreeViewList::OnPointerReleased(const PointerEvent& e) {
   if (!_press || e.id != _press->pointerId) return;
   Press press = std::move(*_press);
   _press.reset();
+  if (press.contentButton) {
+    QAbstractButton* button = press.contentButton;
+    button->setDown(false);
+    const QPoint at = button->mapFrom(viewport(), QPointF(e.position.x, e.position.y).toPoint());
+    if (button->rect().contains(at)) button->click();
+    return;
+  }
   if (auto* container = ContainerFromNode(press.node.get())) container->OnPointerReleased(e);
   if (press.dragStarted || press.panning || press.moved) return;
   const QPointF position(e.position.x, e.position.y);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QAbstractScrollArea>
+#include <QPointer>
 #include <QPointF>
 
 #include "AppLogic/UI.Controls/KorvaTreeViewListViewModel.h"
@@ -18,6 +19,7 @@
 #include "UI.Controls/TreeView/KorvaTreeViewItem.h"
 
 class QDrag;
+class QAbstractButton;
 class QMimeData;
 
 namespace Korvane::UI::Controls {
@@ -158,6 +160,8 @@ private:
     bool dragStarted = false;
     bool moved = false;
     int startScroll = 0;
+    // A button of the row's content took the press: it is clicked on release over it.
+    QPointer<QAbstractButton> contentButton;
   };
 
   void OnVectorChanged();

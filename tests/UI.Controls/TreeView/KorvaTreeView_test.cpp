@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include <QDrag>
+#include <QHBoxLayout>
+#include <QToolButton>
 #include <QDropEvent>
 #include <QFrame>
 #include <QImage>
@@ -167,6 +169,44 @@ TEST_F(KorvaTreeViewTest, ClickControlAndShiftSelect) {
   auto* d = tree->ContainerFromNode(Node("D"));
   EXPECT_TRUE(d->findChild<QFrame*>("SelectionBackground")->isVisible());
   EXPECT_EQ(d->SelectionState(), State::Selected);
+}
+
+TEST_F(KorvaTreeViewTest, AButtonOfARowsContentTakesItsClickInsteadOfTheRow) {
+  std::vector<std::string> clicked;
+  tree->SetItemTemplate({[](QWidget* parent) {
+                           auto* content = new QWidget(parent);
+                           auto* layout = new QHBoxLayout(content);
+                           layout->setContentsMargins(0, 0, 0, 0);
+                           layout->addStretch();
+                           auto* button = new QToolButton(content);
+                           button->setObjectName("RowButton");
+                           button->setFixedSize(24, 24);
+                           layout->addWidget(button);
+                           return content;
+                         },
+                         [&clicked](QWidget* content, const NodePtr& node) {
+                           auto* button = content->findChild<QToolButton*>("RowButton");
+                           button->disconnect();
+                           QObject::connect(button, &QToolButton::clicked, [&clicked, node] { clicked.push_back(Name(node)); });
+                           button->setEnabled(Name(node) != "D");
+                         }});
+  list->EnsureLayout();
+  auto* b = tree->ContainerFromNode(Node("B"));
+  auto* button = b->findChild<QToolButton*>("RowButton");
+  ASSERT_NE(button, nullptr);
+  const QPointF onButton(list->viewport()->mapFrom(button, QPoint(12, 12)));
+  Click(onButton);
+  EXPECT_EQ(clicked, std::vector<std::string>{"B"});
+  EXPECT_TRUE(tree->SelectedNodes()->empty());
+  EXPECT_TRUE(events.empty());
+
+  // Released away from it: no click. A disabled button leaves the press to the row.
+  Mouse(QEvent::MouseButtonPress, onButton, Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, RowPoint("B", 20), Qt::LeftButton);
+  EXPECT_EQ(clicked.size(), 1u);
+  Click(QPointF(onButton.x(), RowPoint("D").y()));
+  EXPECT_EQ(clicked.size(), 1u);
+  EXPECT_EQ(Names(*tree->SelectedNodes()), "D");
 }
 
 TEST_F(KorvaTreeViewTest, TouchAddsOnlyWithTheAdditiveSwitch) {
