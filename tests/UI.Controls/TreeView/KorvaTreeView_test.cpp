@@ -194,7 +194,7 @@ TEST_F(KorvaTreeViewTest, AButtonOfARowsContentTakesItsClickInsteadOfTheRow) {
   auto* b = tree->ContainerFromNode(Node("B"));
   auto* button = b->findChild<QToolButton*>("RowButton");
   ASSERT_NE(button, nullptr);
-  const QPointF onButton(list->viewport()->mapFrom(button, QPoint(12, 12)));
+  const QPointF onButton(button->mapTo(list->viewport(), QPoint(12, 12)));
   Click(onButton);
   EXPECT_EQ(clicked, std::vector<std::string>{"B"});
   EXPECT_TRUE(tree->SelectedNodes()->empty());
