@@ -210,6 +210,7 @@ void SettingsViewModel::Dispose() {
   if (_loginUserToken)
     if (auto account = Account::AccountManager::Instance()) account->RemoveRegistrationForLoggedInUser(*_loginUserToken);
   _loginUserToken.reset();
+  if (_syncMenuViewModel) _syncMenuViewModel->Dispose();
   _syncMenuViewModel.reset();
 }
 

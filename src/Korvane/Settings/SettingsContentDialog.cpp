@@ -10,6 +10,7 @@
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Settings/AccountSettingsTab.h"
 #include "Korvane/Settings/GeneralSettingsTab.h"
+#include "Korvane/Settings/SyncSettingsTab.h"
 #include "Korvane/Shell/App.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/MTKorvaAppConfig.h"
@@ -28,14 +29,15 @@ constexpr int kTagRole = Qt::UserRole + 1;
 void RegisterTabPages() {
   if (Platform::UI::Frame::IsPageTypeRegistered(GeneralSettingsTab::kPageType)) return;
   Platform::UI::Frame::RegisterPageType(GeneralSettingsTab::kPageType, [] { return new GeneralSettingsTab(); });
+  Platform::UI::Frame::RegisterPageType(SyncSettingsTab::kPageType, [] { return new SyncSettingsTab(); });
   Platform::UI::Frame::RegisterPageType(AccountSettingsTab::kPageType, [] { return new AccountSettingsTab(); });
 }
 
 const char* PageTypeOf(SettingsTab tab) {
   switch (tab) {
     case SettingsTab::General: return GeneralSettingsTab::kPageType;
+    case SettingsTab::Sync: return SyncSettingsTab::kPageType;
     case SettingsTab::Account: return AccountSettingsTab::kPageType;
-    case SettingsTab::Sync: break;  // its page comes with the sync menu
   }
   return nullptr;
 }

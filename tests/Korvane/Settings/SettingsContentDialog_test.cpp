@@ -12,7 +12,11 @@
 #include "TestSupport/FakeUserManagementConfig.h"
 #include "Korvane/Settings/AccountSettingsTab.h"
 #include "Korvane/Settings/GeneralSettingsTab.h"
+#include "Korvane/Settings/SyncSettingsTab.h"
+#include "Platform.UI/ToggleSwitch.h"
+#include "TestSupport/FakeSyncController.h"
 #include "Platform.UI/ApplicationStyle.h"
+#include "Platform.UI/Texts.h"
 #include "UI.Controls/Dialogs/NavigationPresetSelectionDialog.h"
 #include "tests/Korvane/Dashboard/DashboardTestFixture.h"
 
@@ -23,6 +27,7 @@ using Settings::AccountSettingsTab;
 using Settings::GeneralSettingsTab;
 using Settings::SettingsContentDialog;
 using Settings::SettingsTab;
+using Settings::SyncSettingsTab;
 
 // The dashboard with the settings row wired as the application wires it.
 class SettingsDialogTest : public DashboardTest {
@@ -152,6 +157,37 @@ TEST_F(SettingsDialogTest, ANetworkErrorLeavesTheDialogOpen) {
   EXPECT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted(); }));
   // A closed dialog no longer listens.
   account->LoginStateChanged.Raise(Account::AuthState::NormalLogout);
+}
+
+// Sync offered: the Sync item shows the tab; turning sync off when it must be confirmed closes the
+// settings and asks; confirming turns it off, cancelling keeps it on.
+TEST_F(SettingsDialogTest, TheSyncTabTurnsSyncOffOnlyOnceConfirmed) {
+  Start(0);
+  for (bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
+    auto controller = std::make_shared<FakeSyncController>(true);
+    Sync::SyncController::SetInstance(controller);
+    auto* dialog = OpenFromTheDashboard();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(dialog->SyncMenuItem->isHidden());
+    Invoke(dialog, dialog->SyncMenuItem);
+    auto* tab = Shown<SyncSettingsTab>(dialog);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(dialog->NavMenu->currentItem(), dialog->SyncMenuItem);
+    EXPECT_TRUE(tab->SyncToggleSwitch->IsOn());
+    dialog->ViewModel()->SyncMenuViewModel()->SetShouldShowOptOutDialogForTesting([] { return true; });
+    tab->SyncToggleSwitch->click();
+    EXPECT_TRUE(tab->SyncToggleSwitch->IsOn());  // on until confirmed
+    ASSERT_TRUE(ProcessEventsUntil([&] { return DialogTitle() == Platform::UI::Tr("Sync.OptOutAlert.title"); }));
+    EXPECT_TRUE(controller->sets.empty());
+    auto* alert = qobject_cast<UI::Controls::ConfirmDialog*>(OpenDialog());
+    const QString answer = confirm ? Platform::UI::Tr("Sync.OptOutAlert.disable") : Platform::UI::Tr("General.cancel");
+    for (auto* button : alert->ButtonsPanel->findChildren<QPushButton*>())
+      if (button->text() == answer) button->click();
+    ASSERT_TRUE(Closed());
+    EXPECT_EQ(controller->sets, confirm ? std::vector<bool>{false} : std::vector<bool>{});
+    EXPECT_EQ(controller->IsEnabled(), !confirm);
+  }
 }
 
 TEST_F(SettingsDialogTest, NavigationPresetsHideTheDialogForGood) {
