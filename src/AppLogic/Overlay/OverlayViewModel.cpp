@@ -302,11 +302,12 @@ void OverlayViewModel::OnAreaSelectionStateChanged(const std::optional<ModelCore
                                            state->ActiveFilter, filters, state->InputDevice, state->Logic, setFilter);
   if (state->InputDevice != ModelCore::AreaSelectionInputDevice::Pen || filters.size() <= 1) return;
   if (page) page->SetUIAvailabilityForAreaSelection(true);
-  if (!_areaSelectionViewModel) _areaSelectionViewModel = std::make_shared<SideMenus::AreaSelectionSideFilterViewModel>();
+  _areaSelectionFilterState->SetState(filters, state->ActiveFilter, setFilter);
+  if (!_areaSelectionViewModel)
+    _areaSelectionViewModel = std::make_shared<SideMenus::AreaSelectionSideFilterViewModel>(_areaSelectionFilterState);
   if (!_areaSelectionSideMenuViewModel)
-    _areaSelectionSideMenuViewModel = std::make_shared<NewSideMenu::AreaSelectionSideMenuViewModel>();
-  _areaSelectionViewModel->SetState(filters, state->ActiveFilter, setFilter);
-  _areaSelectionSideMenuViewModel->SetState(filters, state->ActiveFilter, setFilter);
+    _areaSelectionSideMenuViewModel =
+        std::make_shared<NewSideMenu::AreaSelectionSideMenuViewModel>(_areaSelectionFilterState);
   UpdateUI();
 }
 

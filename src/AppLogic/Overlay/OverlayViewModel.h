@@ -5,6 +5,7 @@
 
 #include "AppLogic/Dialogs/IDialogManager.h"
 #include "AppLogic/Layout/INonModalManager.h"
+#include "AppLogic/Overlay/AreaSelectionFilterState.h"
 #include "AppLogic/Overlay/IOverlayBase.h"
 #include "AppLogic/Overlay/IOverlayEditorPage.h"
 #include "AppLogic/Overlay/IOverlayToolHandler.h"
@@ -211,6 +212,8 @@ private:
   std::shared_ptr<SideMenus::SideMenuViewModel> _primarySideMenuVM;
   std::shared_ptr<SideMenus::SideMenuViewModel> _secondarySideMenuVM;
   ModelCore::MeasurementState _measurementModeState = ModelCore::MeasurementState::InfoBar;
+  // Both filter menus show this one state.
+  std::shared_ptr<AreaSelectionFilterState> _areaSelectionFilterState = std::make_shared<AreaSelectionFilterState>();
   std::shared_ptr<SideMenus::AreaSelectionSideFilterViewModel> _areaSelectionViewModel;
   std::shared_ptr<NewSideMenu::AreaSelectionSideMenuViewModel> _areaSelectionSideMenuViewModel;
   std::shared_ptr<OnboardingOverlayUIProvider> _onboardingOverlayUIProvider;

@@ -1,37 +1,28 @@
 #pragma once
 
-#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "AppLogic/Overlay/AreaSelectionFilterState.h"
 #include "AppLogic/Overlay/SideMenus/SideMenuViewModel.h"
-#include "ModelCore/IMTAreaSelection.h"
 
 namespace Korvane::Overlay::SideMenus {
 
-// The classic filter menu while a pen area selection with several filters runs. This starting
-// form keeps the state it is given; its buttons come with the classic menus.
+// The classic filter menu while a pen area selection with several filters runs, over the
+// overlay's filter state; its buttons come with the classic menus.
 class AreaSelectionSideFilterViewModel : public SideMenuViewModel {
 public:
-  using FilterAction = std::function<void(ModelCore::AreaSelectionFilter)>;
+  explicit AreaSelectionSideFilterViewModel(std::shared_ptr<AreaSelectionFilterState> state)
+      : _state(std::move(state)) {}
 
-  void SetState(std::vector<ModelCore::AreaSelectionFilter> filters, ModelCore::AreaSelectionFilter activeFilter,
-                FilterAction setFilter) {
-    _filters = std::move(filters);
-    _activeFilter = activeFilter;
-    _setFilter = std::move(setFilter);
-  }
-  const std::vector<ModelCore::AreaSelectionFilter>& Filters() const { return _filters; }
-  ModelCore::AreaSelectionFilter ActiveFilter() const { return _activeFilter; }
+  const std::vector<ModelCore::AreaSelectionFilter>& Filters() const { return _state->Filters(); }
+  ModelCore::AreaSelectionFilter ActiveFilter() const { return _state->ActiveFilter(); }
   // A filter button was pressed.
-  void SelectFilter(ModelCore::AreaSelectionFilter filter) {
-    if (_setFilter) _setFilter(filter);
-  }
+  void SelectFilter(ModelCore::AreaSelectionFilter filter) { _state->SelectFilter(filter); }
 
 private:
-  std::vector<ModelCore::AreaSelectionFilter> _filters;
-  ModelCore::AreaSelectionFilter _activeFilter = ModelCore::AreaSelectionFilter::AllItems;
-  FilterAction _setFilter;
+  std::shared_ptr<AreaSelectionFilterState> _state;
 };
 
 }  // namespace Korvane::Overlay::SideMenus
