@@ -32,6 +32,10 @@ public:
                                        std::optional<ModelCore::MTCommandContext> context) = 0;
   virtual void FinishCurrentTool(ModelCore::ToolModality modality) = 0;
   virtual void ChangeToDrawingExportTool(std::optional<ModelCore::CommandOpenFrom> openFrom) = 0;
+  // Switches a running fillet/chamfer (offset) side tool to the subtype (mode) in place; false
+  // when the side tool is another one or none runs.
+  virtual bool SetSideToolFilletChamferSubtype(ModelCore::FilletChamferToolSubtype) { return false; }
+  virtual bool SetSideToolOffsetMode(ModelCore::OffsetToolMode) { return false; }
 
   // ---- for the model tree ----
   // The groups tool; any editing of a running kernel tool is finished first.

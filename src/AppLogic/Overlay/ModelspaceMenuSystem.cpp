@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "AppLogic/Helpers/SelectionBasedToolsExtensions.h"
 #include "AppLogic/Overlay/NewSideMenu/SideMenuSectionGroupViewModel.h"
 #include "AppLogic/Overlay/OverlayViewModel.h"
 #include "AppLogic/Overlay/SideMenus/AddMenuViewModel.h"
@@ -236,16 +237,14 @@ bool ModelspaceMenuSystem::IsDefaultToolMain() const {
 void ModelspaceMenuSystem::UpdateSelectionBasedAndActiveTools(const ModelCore::SelectionBasedTools& tools,
                                                               const ModelCore::ActiveTools& activeTools) {
   if (!_isInitialized) return;
-  using ModelCore::SelectionBasedToolType;
-  const bool offersNothing = tools.PrimaryMainTools == SelectionBasedToolType::None &&
-                             tools.PrimarySideTools == SelectionBasedToolType::None &&
-                             tools.SecondaryMainTools == SelectionBasedToolType::None;
+  const bool offersNothing = Helpers::SelectionBasedToolsExtensions::IsEmpty(tools);
   auto handler = ToolHandler();
   if (offersNothing && !(handler && handler->HasSideTool())) {
     _sbiMenuVM = nullptr;
     _sbiSideMenuContent = nullptr;
   } else if (!_sbiMenuVM && !_sbiSideMenuContent && IsDefaultToolMain()) {
-    _sbiSideMenuContent = std::make_shared<NewSideMenu::SbiSideMenuViewModel>();
+    _sbiSideMenuContent = NewSideMenu::SbiSideMenuViewModel::Create(
+        _commandStore, handler, _modelEditor ? _modelEditor->GetSketchStateHandler() : nullptr);
     _sbiMenuVM = std::make_shared<SbiMenuViewModel>();
   }
   if (IsDefaultToolMain()) {

@@ -304,6 +304,20 @@ std::shared_ptr<Overlay::NewSideMenu::ISectionGroupViewModel> ToolHandler::Secon
 
 // ---- slots ----
 
+bool ToolHandler::SetSideToolFilletChamferSubtype(ModelCore::FilletChamferToolSubtype subtype) {
+  auto fillet = std::dynamic_pointer_cast<FilletChamferToolController>(_sideToolController);
+  if (!fillet) return false;
+  fillet->SetFilletChamferSubtype(subtype);
+  return true;
+}
+
+bool ToolHandler::SetSideToolOffsetMode(ModelCore::OffsetToolMode mode) {
+  auto offset = std::dynamic_pointer_cast<OffsetToolController>(_sideToolController);
+  if (!offset) return false;
+  offset->SetOffsetToolMode(mode);
+  return true;
+}
+
 Overlay::MainToolKind ToolHandler::MainToolKind() const {
   if (!_mainToolController) return Overlay::MainToolKind::None;
   switch (_mainToolController->ToolType()) {

@@ -96,6 +96,8 @@ public:
   const std::shared_ptr<ToolControllerBase>& SideToolController() const { return _sideToolController; }
   Overlay::MainToolKind MainToolKind() const override;
   bool HasSideTool() const override { return _sideToolController != nullptr; }
+  bool SetSideToolFilletChamferSubtype(ModelCore::FilletChamferToolSubtype subtype) override;
+  bool SetSideToolOffsetMode(ModelCore::OffsetToolMode mode) override;
   const std::shared_ptr<ModelCore::IMTToolsController>& ToolsController() const { return _toolsController; }
   const std::shared_ptr<ModelCore::IMTCommandStore>& CommandStore() const { return _commandStore; }
 #if KORVANE_INTERNAL_BUILD
