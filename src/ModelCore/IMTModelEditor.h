@@ -104,6 +104,8 @@ public:
   // The running tool's copy badge was clicked; whether copies are made now.
   Korvane::Event<bool> CopyBadgeTapped;
 
+  // A modelling switch changed in the component (preference, new value, its name).
+  Korvane::Event<Preference, bool, const std::string&> KernelPreferenceChanged;
   // hasSelection, hasBodyPartSelectionChanged, hasAnnotationSelectionChanged
   Korvane::Event<bool, bool, bool> HasSelectionChanged;
   // After each change of the open design, and when it opens or closes.

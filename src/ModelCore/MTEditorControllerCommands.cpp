@@ -68,6 +68,19 @@ void MTEditorController::ConnectCommandStore(const std::shared_ptr<MTCommandStor
       c._tools->BeginDefaultTool(std::nullopt);
       if (const auto tool = std::dynamic_pointer_cast<IMTDefaultToolController>(c._tools->MainTool())) tool->SwitchPenTo(std::nullopt);
     }));
+  // The snapping switches are the model editor's kernel preferences.
+  const std::pair<CommandType, Preference> switches[] = {
+      {CommandType::CommandType_ToggleSnappingSnapToGrid, Preference::SnappingSnapToGrid},
+      {CommandType::CommandType_ToggleSnappingSnapToSketchGuidelines, Preference::SnappingSnapToSketchGuidelines},
+      {CommandType::CommandType_ToggleSnappingSnapToSketchGuidepoints, Preference::SnappingSnapToSketchGuidepoints},
+      {CommandType::CommandType_ToggleSnappingSnapTo3dGuidepoints, Preference::SnappingSnapTo3dGuidepoints},
+      {CommandType::CommandType_ToggleSnappingShowGuidepoints, Preference::SnappingShowGuidepoints},
+      {CommandType::CommandType_ToggleSnappingShowSnappingHints, Preference::SnappingShowSnappingHints},
+  };
+  for (const auto& [command, preference] : switches)
+    store->SetCommandHandler(command, [weak, preference](const MTCommandContext&) {
+      if (auto self = weak.lock()) self->_modelEditor->ToggleKernelPreference(preference);
+    });
   store->SetConditionsSource([weak] {
     auto self = weak.lock();
     return self ? self->CommandConditions() : MTCommandConditions{};

@@ -68,6 +68,15 @@ void MTModelEditor::ResetKernelPreferences() {
   _kernelPreferences.clear();
 }
 
+void MTModelEditor::ToggleKernelPreference(Preference preference) {
+  const bool enabled = !IsKernelPreferenceEnabled(preference);
+  SetKernelPreference(preference, enabled);
+  std::string name;
+  for (const auto& member : Korvane::EnumTable<Preference>::Members)
+    if (member.value == preference) name = member.name;
+  KernelPreferenceChanged.Raise(preference, enabled, name);
+}
+
 bool MTModelEditor::IsKernelPreferenceEnabled(Preference preference) const {
   std::lock_guard lock(_mutex);
   auto found = _kernelPreferences.find(preference);

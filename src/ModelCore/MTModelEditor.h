@@ -98,6 +98,8 @@ public:
 
   // What the editor works with now.
   bool IsKernelPreferenceEnabled(Preference preference) const;
+  // What a switch's toggle command does: turns it over and raises KernelPreferenceChanged.
+  void ToggleKernelPreference(Preference preference);
   MTProjectSnapshotConfig SnapshotConfig() const;
   Color DefaultShapeColor() const;
 

@@ -139,6 +139,8 @@ void EditorPageViewModel::Construct(std::shared_ptr<ModelCore::IMTCommandStore> 
   _onboardingVM = std::make_shared<Onboarding::OnboardingViewModel>(_onboardingHandler, _modelEditor->GetSketchStateHandler());
   _snappingMenuViewModel =
       std::make_shared<Overlay::NewSideMenu::SnappingSideMenuFlyoutViewModel>(_modelEditor, _commandStore);
+  // For the page's life, so that the menu bar's snapping icon follows changes made anywhere.
+  _snappingMenuViewModel->SubscribeToEvents();
   SetSyncMenuVM(std::make_shared<Sync::SyncMenuViewModel>(_syncController, std::nullopt,
                                                          Sync::SyncMenuViewModel::Placement::Editor));
 

@@ -13,6 +13,7 @@ struct State {
   std::shared_ptr<ILocalApplicationSettings> userPreferences;
   std::map<Preference, bool> notSerializedPreferences{{Preference::MultiThreadedTessellation, true}};
   std::shared_ptr<ModelCore::IMTModelEditor> modelEditor;
+  Korvane::Subscription preferenceChanged;
 };
 
 State& S() {
@@ -76,7 +77,18 @@ const std::vector<Preference>& PreferenceExtensions::AllValues() {
   return values;
 }
 
-void KernelPreferences::Init(std::shared_ptr<ModelCore::IMTModelEditor> modelEditor) { S().modelEditor = std::move(modelEditor); }
+void KernelPreferences::Init(std::shared_ptr<ModelCore::IMTModelEditor> modelEditor) {
+  auto& s = S();
+  s.preferenceChanged.Reset();  // before the previous editor may go
+  s.modelEditor = std::move(modelEditor);
+  // Subscribed when the editor opens, before any menu: the menus that hear the same change read
+  // the value stored here.
+  s.preferenceChanged = s.modelEditor ? s.modelEditor->KernelPreferenceChanged.Subscribe(
+                                            [](Preference preference, bool enabled, const std::string&) {
+                                              SetPreference(preference, enabled);
+                                            })
+                                      : Korvane::Subscription{};
+}
 
 bool KernelPreferences::IsPreferenceEnabled(Preference preference) {
   if (auto stored = StoredValue(preference)) return *stored;

@@ -27,6 +27,7 @@ class KernelPreferences {
 public:
   static constexpr std::string_view kContainerName = "kernelPreferences";
 
+  // Follows the model editor's preference changes from now on.
   static void Init(std::shared_ptr<ModelCore::IMTModelEditor> modelEditor);
   static bool IsPreferenceEnabled(Preference preference);
   static bool HasBeenSerialized(Preference preference);
