@@ -97,25 +97,20 @@ std::optional<std::string> Base64UrlDecode(std::string_view text) {
 
 std::string RandomToken(std::size_t bytes) { return Base64Url(RandomBytes(bytes)); }
 
-std::string RandomHex(std::size_t bytes) {
+std::string Hex(std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
-  for (unsigned char c : RandomBytes(bytes)) {
+  out.reserve(bytes.size() * 2);
+  for (unsigned char c : bytes) {
     out += kDigits[c >> 4];
     out += kDigits[c & 15];
   }
   return out;
 }
 
-std::string TokenHash(std::string_view token) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : Sha256(token)) {
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
-  }
-  return out;
-}
+std::string RandomHex(std::size_t bytes) { return Hex(RandomBytes(bytes)); }
+
+std::string TokenHash(std::string_view token) { return Hex(Sha256(token)); }
 
 std::string S256Challenge(std::string_view verifier) { return Base64Url(Sha256(verifier)); }
 

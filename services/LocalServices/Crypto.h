@@ -11,6 +11,8 @@ namespace Korvane::LocalServices {
 // base64url without padding.
 std::string Base64Url(std::string_view bytes);
 std::optional<std::string> Base64UrlDecode(std::string_view text);
+// Lower-case hex, two digits a byte.
+std::string Hex(std::string_view bytes);
 // `bytes` random bytes from OpenSSL's generator as base64url. Throws when the generator fails.
 std::string RandomToken(std::size_t bytes = 32);
 std::string RandomHex(std::size_t bytes);

@@ -96,13 +96,7 @@ std::optional<std::pair<std::string, std::int64_t>> HashFile(const std::filesyst
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   EVP_DigestFinal_ex(context.get(), digest, &length);
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kDigits[digest[i] >> 4];
-    hex += kDigits[digest[i] & 15];
-  }
-  return std::pair{hex, size};
+  return std::pair{Hex(std::string_view(reinterpret_cast<const char*>(digest), length)), size};
 }
 
 // A folder of the service's own: made owner-only, never through a link.
