@@ -195,6 +195,27 @@ TEST_F(SketchFileWriterTest, SvgIsAPictureAPlaneAtItsSize) {
   EXPECT_EQ(picture.at("polylinePoints"), (nlohmann::json{5})) << "closed round the rectangle";
 }
 
+// A sketch on the same plane seen from its other side runs its arcs the other way round: the
+// picture draws its half circle below the line, not above.
+TEST_F(SketchFileWriterTest, SvgDrawsASketchFacingTheOtherWayAsItLies) {
+  const Handle(TDocStd_Document) doc = CadReading::NewXcafDocument();
+  MTSketch ground(gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0)));
+  ASSERT_TRUE(ground.AddLine({-10, 0}, {10, 0}));
+  MTSketch underneath(gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(0, 0, -1), gp_Dir(1, 0, 0)));  // its y is the world's -y
+  ASSERT_TRUE(underneath.AddArcThroughPoints({10, 0}, {0, 10}, {-10, 0}));  // world y below 0
+  ModelCore::MTDesignSketches::Add(doc, ground);
+  ModelCore::MTDesignSketches::Add(doc, underneath);
+  MTExportOptions options(ExportFormat::SVG, "Sketches");
+  options.FormatSpecific = ModelCore::MTSVGExportOptions{};
+  const auto result = ModelCore::MTExportWriter::Write(doc, 1, _folder, options);
+  CadReading::CloseDocument(doc);
+  ASSERT_EQ(result.errorMessage, "");
+  EXPECT_EQ(result.file.filename(), "Sketches.svg") << "one plane";
+  const auto picture = ReadAsOthersDo(result.file);
+  EXPECT_EQ(picture.at("height"), "10mm");
+  EXPECT_EQ(picture.at("paths")[0], "M 75.5906 0 A 37.7953 37.7953 0 0 1 0 0") << "clockwise from above, below the line";
+}
+
 // Nothing to draw, or a form this build cannot write: a message, and nothing left behind.
 TEST_F(SketchFileWriterTest, WithoutSketchesOrInBinaryDxfNothingIsWritten) {
   MTExportOptions binary(ExportFormat::DXF, "Sketches");

@@ -223,7 +223,9 @@ bool MTSketchFileWriter::WriteSvg(const std::vector<MTSketch>& plane, const MTSV
   if (plane.empty()) return false;
   // Everything in the first sketch's plane coordinates, in millimetres.
   const MTSketch& reference = plane.front();
-  const bool direct = reference.Plane().Direct();
+  // Arcs run counter-clockwise about their own sketch's normal; seen in the first sketch's plane
+  // coordinates that is counter-clockwise only where that normal points the way of x × y there.
+  const gp_Dir referenceNormal = reference.Plane().XDirection().Crossed(reference.Plane().YDirection());
   struct Segment {
     gp_Pnt2d a, b;
   };
@@ -231,6 +233,7 @@ bool MTSketchFileWriter::WriteSvg(const std::vector<MTSketch>& plane, const MTSV
     gp_Pnt2d centre, start, end;  // start == end for a circle
     double radius;
     bool circle;
+    bool counterClockwise;  // in the first sketch's plane coordinates
   };
   std::vector<Segment> lines;
   std::vector<Round> rounds;
@@ -241,6 +244,7 @@ bool MTSketchFileWriter::WriteSvg(const std::vector<MTSketch>& plane, const MTSV
   };
   for (const MTSketch& sketch : plane) {
     auto at = [&](std::int32_t point) { return reference.OnPlane(sketch.Placed(sketch.Points()[point])); };
+    const bool counterClockwise = sketch.Plane().Direction().Dot(referenceNormal) > 0;
     for (const MTSketchEntity& entity : sketch.Entities()) {
       if (!Drawn(entity)) continue;
       const auto& p = entity.Points;
@@ -249,7 +253,7 @@ bool MTSketchFileWriter::WriteSvg(const std::vector<MTSketch>& plane, const MTSV
         grow(lines.back().a), grow(lines.back().b);
         continue;
       }
-      Round round{at(p[0]), {}, {}, 0, entity.Kind == Kind::Circle};
+      Round round{at(p[0]), {}, {}, 0, entity.Kind == Kind::Circle, counterClockwise};
       round.radius = round.circle ? entity.Radius : round.centre.Distance(at(p[1]));
       round.start = round.circle ? round.centre : at(p[1]);
       round.end = round.circle ? round.centre : at(p[2]);
@@ -261,7 +265,7 @@ bool MTSketchFileWriter::WriteSvg(const std::vector<MTSketch>& plane, const MTSV
         grow(round.start), grow(round.end);
         double from = std::atan2(round.start.Y() - round.centre.Y(), round.start.X() - round.centre.X());
         double to = std::atan2(round.end.Y() - round.centre.Y(), round.end.X() - round.centre.X());
-        if (!direct) std::swap(from, to);
+        if (!round.counterClockwise) std::swap(from, to);
         while (to <= from) to += 2 * std::numbers::pi;
         for (int quarter = -8; quarter <= 8; ++quarter) {
           const double angle = quarter * std::numbers::pi / 2;
@@ -331,14 +335,14 @@ bool MTSketchFileWriter::WriteSvg(const std::vector<MTSketch>& plane, const MTSV
                      r.radius * unitsPerMm);
       continue;
     }
-    // Counter-clockwise in the plane is counter-clockwise on the picture too (both seen from the
-    // normal), which SVG's flipped y calls a sweep of 0; a left-handed plane turns it round.
+    // Counter-clockwise in the plane coordinates is counter-clockwise on the picture too, which
+    // SVG's flipped y calls a sweep of 0.
     double sweep = std::atan2(r.end.Y() - r.centre.Y(), r.end.X() - r.centre.X()) -
                    std::atan2(r.start.Y() - r.centre.Y(), r.start.X() - r.centre.X());
-    if (!direct) sweep = -sweep;
+    if (!r.counterClockwise) sweep = -sweep;
     while (sweep <= 0) sweep += 2 * std::numbers::pi;
     fmt::format_to(std::back_inserter(svg), "<path d=\"M {:.6g} {:.6g} A {:.6g} {:.6g} 0 {} {} {:.6g} {:.6g}\"/>\n", x(r.start),
-                   y(r.start), r.radius * unitsPerMm, r.radius * unitsPerMm, sweep > std::numbers::pi ? 1 : 0, direct ? 0 : 1,
+                   y(r.start), r.radius * unitsPerMm, r.radius * unitsPerMm, sweep > std::numbers::pi ? 1 : 0, r.counterClockwise ? 0 : 1,
                    x(r.end), y(r.end));
   }
   svg += "</g>\n</svg>\n";
