@@ -1,6 +1,7 @@
 #include "ModelCore/MTCommandStore.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 
 #include "ModelCore/KorvaAppInterface.h"
@@ -21,6 +22,34 @@ namespace {
 
 constexpr std::string_view kSingleKeyHotkeys = "commands.shouldSingleKeysTriggerHotkeys";
 constexpr std::string_view kHasSeenHotkeys = "commands.hasSeenHotkeysAvailableFromCommandSearch";
+// The commands performed last, most recent first, as their numbers separated by commas.
+constexpr std::string_view kRecentCommands = "commands.recent";
+constexpr std::size_t kRecentCommandCount = 5;
+
+std::vector<CommandType> StoredRecentCommands() {
+  std::vector<CommandType> recent;
+  const auto text = UserDefaults::GetString(kRecentCommands).value_or(std::string());
+  std::size_t at = 0;
+  while (at < text.size() && recent.size() < kRecentCommandCount) {
+    const auto comma = std::min(text.find(',', at), text.size());
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data() + at, text.data() + comma, number);
+    // A damaged entry is skipped, the rest is kept.
+    if (error == std::errc() && end == text.data() + comma) recent.push_back(static_cast<CommandType>(number));
+    at = comma + 1;
+  }
+  return recent;
+}
+
+void RememberRecentCommand(CommandType command) {
+  auto recent = StoredRecentCommands();
+  std::erase(recent, command);
+  recent.insert(recent.begin(), command);
+  if (recent.size() > kRecentCommandCount) recent.resize(kRecentCommandCount);
+  std::string text;
+  for (const auto c : recent) text += (text.empty() ? "" : ",") + std::to_string(static_cast<int>(c));
+  UserDefaults::SetString(kRecentCommands, text);
+}
 
 std::string ShortcutKey(CommandType command) {
   return "commands.shortcut." + std::to_string(static_cast<int>(command));
@@ -177,6 +206,8 @@ void MTCommandStore::Perform(CommandType command, std::optional<MTCommandContext
                                   !row ? "not a command" : !enabled ? "disabled now" : "nothing performs it yet");
     return;
   }
+  // The command search is not one of the commands it offers again.
+  if (command != CommandType::CommandType_ShowCommandSearch) RememberRecentCommand(command);
   const MTCommandContext given = context.value_or(MTCommandContext{});
   if (handler != _handlers.end()) {
     handler->second(given);
@@ -232,27 +263,44 @@ void MTCommandStore::GetResults(CommandStoreResultsQueriedDelegate callback) {
   });
 }
 
+MTCommandSearchResult MTCommandStore::ResultOfRow(const MTCommandRow& row, const MTCommandConditions& conditions) const {
+  MTCommandSearchResult result;
+  result.Type = row.Type;
+  result.Name = Localization::LocalizedString(row.LabelKey);
+  result.Icon = row.Icon.value_or(MTTintedIcon{});
+  result.IsEnabled = IsEnabled(row, conditions);
+  if (!result.IsEnabled) result.DisabledMessage = Localization::LocalizedString(row.DisabledReasonKey);
+  if (row.Action.Kind == CommandActionKind::Toggle) {
+    result.SubtypeInfo = CommandSearchResultSubtypeInfo::Toggle;
+    result.IsToggleSwitchOn = IsToggleOn(row.Action.Setting);
+  }
+  const auto shortcut = ShortcutForCommand(row.Type);
+  result.TypeInfo.Shortcut = shortcut ? shortcut->Text() : std::string();
+  return result;
+}
+
+std::vector<MTCommandSearchResult> MTCommandStore::RecentResults() const {
+  const auto conditions = Conditions();
+  std::vector<MTCommandSearchResult> results;
+  for (const auto command : StoredRecentCommands()) {
+    const MTCommandRow* row = _table->Find(command);
+    if (!row || row->Enabled == CommandEnabledRule::Blocked) continue;
+    results.push_back(ResultOfRow(*row, conditions));
+    results.back().TypeInfo.SubType = CommandSearchResultSubtype::Recent;
+  }
+  return results;
+}
+
 std::vector<MTCommandSearchResult> MTCommandStore::Search(const std::string& term) const {
   const auto folded = FoldedText(term);
-  if (folded.empty()) return {};
+  if (folded.empty()) return RecentResults();
   const auto conditions = Conditions();
   // The order of the kinds of match, best first.
   enum Rank { NamePrefix, ShortcutEqual, AliasPrefix, NameInside, AliasInside, NoMatch };
   std::vector<std::pair<Rank, MTCommandSearchResult>> found;
   for (const auto& row : _table->Rows()) {
     if (row.Enabled == CommandEnabledRule::Blocked) continue;
-    MTCommandSearchResult result;
-    result.Type = row.Type;
-    result.Name = Localization::LocalizedString(row.LabelKey);
-    result.Icon = row.Icon.value_or(MTTintedIcon{});
-    result.IsEnabled = IsEnabled(row, conditions);
-    if (!result.IsEnabled) result.DisabledMessage = Localization::LocalizedString(row.DisabledReasonKey);
-    if (row.Action.Kind == CommandActionKind::Toggle) {
-      result.SubtypeInfo = CommandSearchResultSubtypeInfo::Toggle;
-      result.IsToggleSwitchOn = IsToggleOn(row.Action.Setting);
-    }
-    const auto shortcut = ShortcutForCommand(row.Type);
-    result.TypeInfo.Shortcut = shortcut ? shortcut->Text() : std::string();
+    MTCommandSearchResult result = ResultOfRow(row, conditions);
 
     Rank rank = NoMatch;
     const auto nameAt = Occurrence(FoldedText(result.Name), folded);

@@ -119,7 +119,10 @@ private:
   bool IsEnabled(const MTCommandRow& row, const MTCommandConditions& conditions) const;
   MTCommandConditions Conditions() const;
   void RaiseShortcutsChanged();
+  // The ranked matches of a term; for the empty term the commands performed last, as Recent.
   std::vector<MTCommandSearchResult> Search(const std::string& term) const;
+  std::vector<MTCommandSearchResult> RecentResults() const;
+  MTCommandSearchResult ResultOfRow(const MTCommandRow& row, const MTCommandConditions& conditions) const;
 
   std::shared_ptr<const MTCommandTable> _table;
   std::string _searchTerm;

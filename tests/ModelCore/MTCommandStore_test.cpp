@@ -11,6 +11,7 @@
 #include "ModelCore/MTLocalizationOption.h"
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTKorvaAppConfig.h"
+#include "ModelCore/UserDefaults.h"
 #include "tests/ModelCore/ModelCoreTestEnvironment.h"
 
 namespace {
@@ -399,6 +400,35 @@ TEST_F(CommandCatalogueTest, TheUsersOwnShortcutsStayAndEachChangeRaisesShortcut
   EXPECT_EQ(started[0].first, extrude);
   Relaunch();
   EXPECT_EQ(MakeStore()->GetShortcutForCommand(extrude), "Ctrl+E");
+}
+
+}  // namespace
+
+namespace {
+
+// The empty term lists the last five commands performed, newest first, each once; one performed
+// again moves to the top; a command the catalogue no longer offers and a damaged entry are skipped.
+TEST_F(CommandCatalogueTest, TheEmptyTermListsTheCommandsPerformedLastAsRecent) {
+  EXPECT_TRUE(Search("").empty()) << "nothing performed yet";
+  for (auto command : {CommandType::CommandType_ToolExtrude, CommandType::CommandType_ToolUnion,
+                       CommandType::CommandType_ToolShell, CommandType::CommandType_ToolText,
+                       CommandType::CommandType_ToggleShowZebra, CommandType::CommandType_Delete,
+                       CommandType::CommandType_ToolUnion})
+    store->PerformActionOfCommand(command);
+  store->PerformActionOfCommand(CommandType::CommandType_ToolSplit);  // blocked: not performed, not recent
+  _dispatcher->RunUntilIdle();
+  std::vector<std::string> described;
+  for (const auto& result : Search("")) described.push_back(Describe(result));
+  EXPECT_EQ(described, (std::vector<std::string>{"Union recent:", "Delete recent:", "Zebra stripes recent: toggle on",
+                                                 "\xC3\x9C" "berschrift recent:", "\xF0\x9F\x90\x9A Shell recent:"}));
+  EXPECT_EQ(Search("").at(0).TypeInfo.Shortcut, "U");
+
+  // A fresh store reads the same list; damage in it costs only the damaged entry.
+  ModelCore::UserDefaults::SetString("commands.recent", "187,x,,15");
+  store = MakeStore();
+  described.clear();
+  for (const auto& result : Search("")) described.push_back(Describe(result));
+  EXPECT_EQ(described, (std::vector<std::string>{"Union recent:", "Delete recent:"}));
 }
 
 }  // namespace

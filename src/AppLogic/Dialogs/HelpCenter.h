@@ -14,6 +14,7 @@ public:
   static constexpr const char* kImportUnitsArticle = "/hc/en-us/articles/7874501863708";
   static constexpr const char* kImportAssemblyArticle = "/hc/en-us/articles/7874501326108";
   static constexpr const char* kPenAndTouchArticle = "/hc/en-us/articles/7874502690588";
+  static constexpr const char* kHotkeysListArticle = "/hc/en-us/articles/7873906073884";
 
   static std::string Host();
   // The community forum's start page: "KORVANE_FORUM_HOST", else "forumHost" of the same file.

@@ -101,9 +101,9 @@ public:
   bool IsIntroToModelingEnabled() const { return _activeEditor == EditorType::Model; }
   const std::shared_ptr<Sync::SyncMenuViewModel>& SyncMenuVM() const { return _syncMenuViewModel; }
   const std::shared_ptr<Sharing::SharingViewModel>& SharingVM() const { return _sharingViewModel; }
-  bool IsImportEnabled() const { return _isImportEnabled; }
+  bool IsImportEnabled() const override { return _isImportEnabled; }
   void SetIsImportEnabled(bool value) { SetProperty(_isImportEnabled, value, "IsImportEnabled"); }
-  bool IsExportEnabled() const { return _isExportEnabled; }
+  bool IsExportEnabled() const override { return _isExportEnabled; }
   void SetIsExportEnabled(bool value) { SetProperty(_isExportEnabled, value, "IsExportEnabled"); }
   bool IsUserInteracting() const { return _isUserInteracting; }
   bool IsSectionViewTurnedOn() const { return _isSectionViewTurnedOn; }
@@ -141,7 +141,7 @@ public:
   const std::shared_ptr<Overlay::NewSideMenu::SnappingSideMenuFlyoutViewModel>& SnappingMenuViewModel() const {
     return _snappingMenuViewModel;
   }
-  const std::shared_ptr<ModelCore::IMTCommandStore>& CommandStore() const { return _commandStore; }
+  const std::shared_ptr<ModelCore::IMTCommandStore>& CommandStore() const override { return _commandStore; }
   std::shared_ptr<ModelCore::IMTEditorSettings> EditorSettings() const override { return _editorSettings; }
   const std::shared_ptr<ImportExport::WorkspaceLoadingProgressTracker>& ProgressTracker() const { return _progressTracker; }
   const std::shared_ptr<ImportExport::Importer>& Importer() const { return _importer; }

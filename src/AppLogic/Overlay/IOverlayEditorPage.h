@@ -5,6 +5,7 @@
 #include "AppLogic/Overlay/InfoBubble/InfoBubbleViewModel.h"
 #include "AppLogic/Overlay/SideMenus/SideMenuViewModel.h"
 #include "ModelCore/EditorType.h"
+#include "ModelCore/IMTCommandStore.h"
 #include "ModelCore/IMTEditorSettings.h"
 
 namespace Korvane::Overlay {
@@ -25,6 +26,14 @@ public:
   // A pen area selection with several filters takes the page's other controls out of use.
   virtual void SetUIAvailabilityForAreaSelection(bool isBeginning) = 0;
   virtual void CloseCurrentPopover() = 0;
+  // What the command search reads of the page: its command store and whether importing and
+  // exporting are possible now (the page's word overrides the store's for those commands).
+  virtual const std::shared_ptr<ModelCore::IMTCommandStore>& CommandStore() const {
+    static const std::shared_ptr<ModelCore::IMTCommandStore> none;
+    return none;
+  }
+  virtual bool IsImportEnabled() const { return true; }
+  virtual bool IsExportEnabled() const { return true; }
 };
 
 }  // namespace Korvane::Overlay

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "AppLogic/Editor/EditorPageKeys.h"
+#include "AppLogic/Overlay/CommandSearch/CommandSearchViewModel.h"
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "Korvane/Editor/ContextMenuFlyout.h"
 #include "Korvane/Editor/KeyboardCaptureScope.h"
@@ -80,13 +81,12 @@ void EditorPage::OnShowCommandSearchRequested(const std::string& text, std::opti
   const auto openedFrom = AnalyticsOpenPlace(openFrom);
   if (openFrom == CommandOpenFrom::SideMenu) position = GetMidPointOfAppWindowInRenderPanelCoordinates();
   if (!_editorPageVM->CanShowCommandSearchOrProjectSidebar() || KeyboardCaptureScope::IsKeyboardCaptured()) return;
-  // The command search's popover comes with the overlay popovers; until then it stops here.
 #if KORVANE_INTERNAL_BUILD
   _lastCommandSearch = CommandSearchRequestForTesting{text, openedFrom, position};
 #endif
-  static bool logged = false;
-  if (!std::exchange(logged, true))
-    ModelCore::MTDebugLogger::Logger()->info("The command search has no popover yet; nothing is shown");
+  auto search = std::make_shared<Overlay::CommandSearch::CommandSearchViewModel>(_editorPageVM->CommandStore(),
+                                                                                _editorPageVM, openedFrom, text);
+  _editorPageVM->ShowPopOver(std::static_pointer_cast<Overlay::IPopoverViewModel>(search), position);
 }
 
 void EditorPage::ShowCommandSearch() {

@@ -60,6 +60,9 @@ protected:
     if (event->type() == QEvent::Show && !_loaded) {
       _loaded = true;
       _presenter->OnPopoverViewLoaded(view);
+    } else if (event->type() == QEvent::LayoutRequest && _loaded) {
+      // The content grew or shrank (a list filled in): the popover follows once the layout is done.
+      _presenter->_lifetime.Post([presenter = _presenter] { presenter->OnPopoverViewSizeChanged(); });
     } else if (event->type() == QEvent::ShortcutOverride) {
       // Escape is the popover's before any shortcut takes it; it closes on the press that follows.
       const auto& key = *static_cast<QKeyEvent*>(event);
@@ -199,6 +202,12 @@ void EditorPopoverPresenter::SetAnchoredPopoverPosition(const PopoverUIPropertie
                                                           QSizeF(view->size()), props.Margin, overlayOffset, PopoverRoom());
   view->setProperty(kCanvasLeft, place.x());
   view->setProperty(kCanvasTop, place.y());
+}
+
+void EditorPopoverPresenter::OnPopoverViewSizeChanged() {
+  if (!_page.PopoverPresenter->IsOpen() || !_popoverContent) return;
+  _page.PopoverContentPresenter->adjustSize();
+  _page.PopoverPresenter->adjustSize();
 }
 
 void EditorPopoverPresenter::OnPopoverViewLoaded(QWidget* view) {

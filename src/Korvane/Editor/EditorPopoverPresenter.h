@@ -56,6 +56,7 @@ private:
   FireAndForget ShowPopover(Korvane::Overlay::PopoverData data);
   void SetPopoverContent(QWidget* view);
   void OnPopoverViewLoaded(QWidget* view);
+  void OnPopoverViewSizeChanged();
   Korvane::Overlay::PopoverPlacement::Room PopoverRoom() const;
 
   EditorPage& _page;

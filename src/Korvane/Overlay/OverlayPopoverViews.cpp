@@ -1,0 +1,22 @@
+#include "Korvane/Overlay/OverlayPopoverViews.h"
+
+#include "Korvane/Overlay/CommandSearch/CommandSearchControl.h"
+
+namespace Korvane::Overlay {
+
+std::shared_ptr<PopoverUIProperties> OverlayPopoverViews::Create(const std::shared_ptr<IPopoverViewModel>& viewModel) {
+  if (auto search = std::dynamic_pointer_cast<CommandSearch::CommandSearchViewModel>(viewModel)) {
+    auto properties = std::make_shared<PopoverUIProperties>();
+    auto* control = new CommandSearch::CommandSearchControl(search);
+    properties->PopoverView = control;
+    // Placed as if the list and the hint were open, so that neither pushes it off the page later.
+    properties->RequestedMinHeight = [](QWidget* view) {
+      auto* shown = qobject_cast<CommandSearch::CommandSearchControl*>(view);
+      return shown ? shown->GetMinHeight() : 0.0;
+    };
+    return properties;
+  }
+  return nullptr;
+}
+
+}  // namespace Korvane::Overlay
