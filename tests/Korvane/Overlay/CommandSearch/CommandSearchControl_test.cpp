@@ -6,11 +6,13 @@
 #include <vector>
 
 #include <QLabel>
+#include <QRadioButton>
 #include <QTest>
 
 #include "AppLogic/Overlay/CommandSearch/CommandSearchViewModel.h"
 #include "Korvane/Overlay/CommandSearch/CommandItemTextBlock.h"
 #include "Korvane/Overlay/CommandSearch/CommandSearchControl.h"
+#include "Korvane/Overlay/CommandSearch/SingleKeyActionDialog.h"
 #include "Korvane/Overlay/OverlayPopoverViews.h"
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTAsyncQueue.h"
@@ -211,6 +213,29 @@ TEST(CommandItemTextBlockTest, RunsMarkMatchesInBoldAndSetSymbolsApart) {
   block.SetHighlightMatchingIndices(true);
   EXPECT_EQ(block.RenderCount(), renders);
   EXPECT_TRUE(block.textBlock->text().contains("font-weight: 700;\">M</span>"));
+}
+
+}  // namespace
+}  // namespace Korvane::Overlay::CommandSearch
+
+namespace Korvane::Overlay::CommandSearch {
+namespace {
+
+// The dialog shows the component's setting and confirms the radio that is checked.
+TEST_F(CommandSearchControlTest, TheSingleKeyDialogShowsTheSettingAndConfirmsTheCheckedChoice) {
+  store->SetShouldSingleKeysTriggerHotkeys(false);
+  auto dialog = Platform::UI::MakeDialog<SingleKeyActionDialog>(std::make_shared<SingleKeyActionDialogViewModel>(store));
+  EXPECT_TRUE(dialog->CommandSearchRadio->isChecked());
+  EXPECT_FALSE(dialog->HotkeysRadio->isChecked());
+  EXPECT_FALSE(dialog->SeeHotkeyListLink->text().isEmpty());
+  dialog->ConfirmClicked();
+  EXPECT_FALSE(store->GetShouldSingleKeysTriggerHotkeys());
+  dialog->HotkeysRadio->click();
+  EXPECT_FALSE(dialog->CommandSearchRadio->isChecked()) << "one choice at a time";
+  dialog->ConfirmClicked();
+  EXPECT_TRUE(store->GetShouldSingleKeysTriggerHotkeys());
+  auto again = Platform::UI::MakeDialog<SingleKeyActionDialog>(std::make_shared<SingleKeyActionDialogViewModel>(store));
+  EXPECT_TRUE(again->HotkeysRadio->isChecked());
 }
 
 }  // namespace
