@@ -2,6 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
+#include <mutex>
+
+#include <unicode/coll.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf16.h>
 #include <filesystem>
 
 #include "ModelCore/KorvaAppInterface.h"
@@ -9,6 +16,7 @@
 #include "ModelCore/MTAsyncQueue.h"
 #include "ModelCore/MTDebugLogger.h"
 #include "ModelCore/MTKorvaAppConfig.h"
+#include "ModelCore/MTLocalizationOption.h"
 #include "ModelCore/MTModelEditor.h"
 #include "ModelCore/IMTToolsController.h"
 #include "ModelCore/UserDefaults.h"
@@ -65,71 +73,89 @@ std::shared_ptr<const MTCommandTable> ShippedTable() {
   return std::make_shared<MTCommandTable>(MTCommandTable::Load(path));
 }
 
-// UTF-16 of a UTF-8 text; a broken sequence counts as U+FFFD.
-std::u16string Utf16(std::string_view text) {
-  std::u16string result;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    char32_t code = 0xFFFD;
-    std::size_t length = 1;
-    if (c < 0x80) code = c;
-    else if ((c >> 5) == 0x6) length = 2, code = c & 0x1F;
-    else if ((c >> 4) == 0xE) length = 3, code = c & 0x0F;
-    else if ((c >> 3) == 0x1E) length = 4, code = c & 0x07;
-    if (length > 1) {
-      if (i + length > text.size()) length = text.size() - i, code = 0xFFFD;
-      for (std::size_t k = 1; k < length && code != 0xFFFD; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        code = (next & 0xC0) == 0x80 ? (code << 6) | (next & 0x3F) : 0xFFFD;
-      }
-    }
-    if (code >= 0x10000 && code <= 0x10FFFF) {
-      code -= 0x10000;
-      result.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-      result.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-    } else {
-      result.push_back(static_cast<char16_t>(code));
-    }
-    i += length;
-  }
-  return result;
-}
-
-// Lower case for the scripts of the component's languages (Latin, Greek, Cyrillic); other
-// characters stay as they are.
-char16_t Folded(char16_t c) {
-  if (c >= u'A' && c <= u'Z') return c + 32;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-  if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x178 && c != 0x17F) {
-    // Latin Extended-A pairs: even upper, odd lower, except the run 0x139–0x148 and 0x179–0x17E
-    const bool oddPairs = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    if (oddPairs ? (c % 2 == 1) : (c % 2 == 0)) return c + 1;
-    return c;
-  }
-  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 32;
-  if (c >= 0x410 && c <= 0x42F) return c + 32;
-  if (c >= 0x400 && c <= 0x40F) return c + 80;
-  return c;
-}
-
+// The text in UTF-16 with ICU's simple case folding: one code point for one, so positions in the
+// folded text are positions in the shown one. A broken UTF-8 sequence counts as U+FFFD.
 std::u16string FoldedText(std::string_view text) {
-  auto result = Utf16(text);
-  std::transform(result.begin(), result.end(), result.begin(), Folded);
-  return result;
+  const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+  std::u16string folded;
+  folded.reserve(static_cast<std::size_t>(unicode.length()));
+  for (std::int32_t i = 0; i < unicode.length();) {
+    const UChar32 c = unicode.char32At(i);
+    const UChar32 f = u_foldCase(c, U_FOLD_CASE_DEFAULT);
+    if (U16_LENGTH(f) == U16_LENGTH(c)) {
+      if (U16_LENGTH(f) == 1) folded.push_back(static_cast<char16_t>(f));
+      else folded.append({static_cast<char16_t>(U16_LEAD(f)), static_cast<char16_t>(U16_TRAIL(f))});
+    } else {
+      folded.append(reinterpret_cast<const char16_t*>(unicode.getBuffer()) + i, static_cast<std::size_t>(U16_LENGTH(c)));
+    }
+    i += U16_LENGTH(c);
+  }
+  return folded;
 }
 
-// Where the folded term starts in the folded text; none when it does not occur.
-std::optional<std::size_t> Occurrence(const std::u16string& text, const std::u16string& term) {
+// How a term occurs in a text, best first.
+enum class MatchKind { WordStart, Inside, Scattered };
+
+struct TextMatch {
+  MatchKind Kind;
+  std::vector<std::int32_t> Indices;  // UTF-16 positions in the text
+};
+
+bool StartsAWord(const std::u16string& text, std::size_t at) {
+  if (at == 0) return true;
+  // After a space, a slash, a bracket, a symbol: not after a letter or a digit.
+  return !u_isalnum(text[at - 1]);
+}
+
+std::vector<std::int32_t> Run(std::size_t start, std::size_t length) {
+  std::vector<std::int32_t> indices;
+  for (std::size_t i = 0; i < length; ++i) indices.push_back(static_cast<std::int32_t>(start + i));
+  return indices;
+}
+
+// The term at the start of a word; else anywhere; else (when allowed) its characters in order.
+std::optional<TextMatch> MatchIn(const std::u16string& text, const std::u16string& term, bool scattered) {
   if (term.empty()) return std::nullopt;
-  const auto at = text.find(term);
-  return at == std::u16string::npos ? std::nullopt : std::optional<std::size_t>(at);
+  std::optional<std::size_t> inside;
+  for (auto at = text.find(term); at != std::u16string::npos; at = text.find(term, at + 1)) {
+    if (StartsAWord(text, at)) return TextMatch{MatchKind::WordStart, Run(at, term.size())};
+    if (!inside) inside = at;
+  }
+  if (inside) return TextMatch{MatchKind::Inside, Run(*inside, term.size())};
+  if (!scattered) return std::nullopt;
+  std::vector<std::int32_t> indices;
+  std::size_t at = 0;
+  for (const char16_t c : term) {
+    at = text.find(c, at);
+    if (at == std::u16string::npos) return std::nullopt;
+    indices.push_back(static_cast<std::int32_t>(at++));
+  }
+  return TextMatch{MatchKind::Scattered, std::move(indices)};
 }
 
-MTCommandSearchMatchInfo MatchAt(std::size_t start, std::size_t length) {
+MTCommandSearchMatchInfo InfoOf(const TextMatch& match) {
   MTCommandSearchMatchInfo info;
-  info.MatchType = start == 0 ? CommandSearchResultMatchType::StartConsecutive : CommandSearchResultMatchType::MidConsecutive;
-  for (std::size_t i = 0; i < length; ++i) info.MatchedCharacterIndices.push_back(static_cast<std::int32_t>(start + i));
+  info.MatchType = match.Kind == MatchKind::Scattered   ? CommandSearchResultMatchType::Scattered
+                   : match.Indices.front() == 0         ? CommandSearchResultMatchType::StartConsecutive
+                                                        : CommandSearchResultMatchType::MidConsecutive;
+  info.MatchedCharacterIndices = match.Indices;
   return info;
+}
+
+// Names in the order of the UI language; without a collator for it, in code point order. Making
+// one loads ICU's data, so each language's is made once.
+const icu::Collator* CollatorOfTheUILanguage() {
+  static std::mutex mutex;
+  static std::map<std::string, std::unique_ptr<icu::Collator>> collators;
+  const auto tag = MTLocalizationOption::ToLanguageTag(Localization::UILanguage());
+  std::lock_guard lock(mutex);
+  auto [it, made] = collators.try_emplace(tag);
+  if (made) {
+    UErrorCode status = U_ZERO_ERROR;
+    it->second.reset(icu::Collator::createInstance(icu::Locale::forLanguageTag(tag, status), status));
+    if (U_FAILURE(status)) it->second.reset();
+  }
+  return it->second.get();
 }
 
 }  // namespace
@@ -295,51 +321,65 @@ std::vector<MTCommandSearchResult> MTCommandStore::Search(const std::string& ter
   const auto folded = FoldedText(term);
   if (folded.empty()) return RecentResults();
   const auto conditions = Conditions();
-  // The order of the kinds of match, best first.
-  enum Rank { NamePrefix, ShortcutEqual, AliasPrefix, NameInside, AliasInside, NoMatch };
-  std::vector<std::pair<Rank, MTCommandSearchResult>> found;
+  // The order of the kinds of match, best first: a shortcut typed whole, then the name's and the
+  // aliases' matches at a word's start, inside a word, and the name's letters scattered in order.
+  enum Rank { ShortcutEqual, NameWordStart, AliasWordStart, NameInside, AliasInside, NameScattered, NoMatch };
+  const auto nameRank = [](MatchKind kind) {
+    return kind == MatchKind::WordStart ? NameWordStart : kind == MatchKind::Inside ? NameInside : NameScattered;
+  };
+  struct Found {
+    Rank rank;
+    std::size_t length;  // of the name, in UTF-16 units: shorter names first within a rank
+    icu::UnicodeString name;
+    MTCommandSearchResult result;
+  };
+  std::vector<Found> found;
   for (const auto& row : _table->Rows()) {
     if (row.Enabled == CommandEnabledRule::Blocked) continue;
     MTCommandSearchResult result = ResultOfRow(row, conditions);
-
+    const auto name = FoldedText(result.Name);
     Rank rank = NoMatch;
-    const auto nameAt = Occurrence(FoldedText(result.Name), folded);
-    if (nameAt) {
-      rank = *nameAt == 0 ? NamePrefix : NameInside;
+    if (const auto match = MatchIn(name, folded, /*scattered=*/true)) {
+      rank = nameRank(match->Kind);
       result.TypeInfo.SubType = CommandSearchResultSubtype::FoundByName;
-      result.MatchInfo = MatchAt(*nameAt, folded.size());
-    }
-    if (rank != NamePrefix && !result.TypeInfo.Shortcut.empty() && FoldedText(result.TypeInfo.Shortcut) == folded) {
-      rank = ShortcutEqual;
-      result.TypeInfo.SubType = CommandSearchResultSubtype::FoundByShortcut;
-      result.MatchInfo = MatchAt(0, folded.size());
+      result.MatchInfo = InfoOf(*match);
     }
     for (const auto& aliasKey : row.AliasKeys) {
       const auto alias = Localization::LocalizedString(aliasKey);
-      const auto aliasAt = Occurrence(FoldedText(alias), folded);
-      if (!aliasAt) continue;
-      const Rank aliasRank = *aliasAt == 0 ? AliasPrefix : AliasInside;
-      if (nameAt) {
+      const auto match = MatchIn(FoldedText(alias), folded, /*scattered=*/false);
+      if (!match) continue;
+      const Rank aliasRank = match->Kind == MatchKind::WordStart ? AliasWordStart : AliasInside;
+      if (result.MatchInfo && result.TypeInfo.SubType != CommandSearchResultSubtype::FoundByAlias) {
         // The name's match is shown; the alias says it was found both ways.
         if (result.TypeInfo.Alias.empty()) result.TypeInfo.Alias = alias;
-        if (rank != ShortcutEqual) result.TypeInfo.SubType = CommandSearchResultSubtype::FoundByNameAndAlias;
-        if (aliasRank < rank) rank = aliasRank;
-        continue;
-      }
-      if (aliasRank < rank) {
+        result.TypeInfo.SubType = CommandSearchResultSubtype::FoundByNameAndAlias;
+        rank = std::min(rank, aliasRank);
+      } else if (aliasRank < rank) {
         rank = aliasRank;
         result.TypeInfo.Alias = alias;
-        if (rank != ShortcutEqual) {
-          result.TypeInfo.SubType = CommandSearchResultSubtype::FoundByAlias;
-          result.MatchInfo = MatchAt(*aliasAt, folded.size());
-        }
+        result.TypeInfo.SubType = CommandSearchResultSubtype::FoundByAlias;
+        result.MatchInfo = InfoOf(*match);
       }
     }
-    if (rank != NoMatch) found.emplace_back(rank, std::move(result));
+    if (!result.TypeInfo.Shortcut.empty() && FoldedText(result.TypeInfo.Shortcut) == folded) {
+      rank = ShortcutEqual;
+      result.TypeInfo.SubType = CommandSearchResultSubtype::FoundByShortcut;
+      result.MatchInfo = InfoOf(TextMatch{MatchKind::WordStart, Run(0, folded.size())});
+    }
+    if (rank == NoMatch) continue;
+    const auto length = static_cast<std::size_t>(icu::UnicodeString::fromUTF8(result.Name).length());
+    found.push_back({rank, length, icu::UnicodeString::fromUTF8(result.Name), std::move(result)});
   }
-  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const icu::Collator* collator = CollatorOfTheUILanguage();
+  std::stable_sort(found.begin(), found.end(), [&](const Found& a, const Found& b) {
+    if (a.rank != b.rank) return a.rank < b.rank;
+    if (a.length != b.length) return a.length < b.length;
+    if (!collator) return static_cast<bool>(a.name < b.name);
+    UErrorCode status = U_ZERO_ERROR;
+    return collator->compare(a.name, b.name, status) == UCOL_LESS;
+  });
   std::vector<MTCommandSearchResult> results;
-  for (auto& [_, result] : found) results.push_back(std::move(result));
+  for (auto& entry : found) results.push_back(std::move(entry.result));
   return results;
 }
 

@@ -230,7 +230,9 @@ std::string Describe(const ModelCore::MTCommandSearchResult& r) {
   if (r.MatchInfo) {
     for (std::size_t i = 0; i < r.MatchInfo->MatchedCharacterIndices.size(); ++i)
       text += (i ? "," : "") + std::to_string(r.MatchInfo->MatchedCharacterIndices[i]);
-    text += r.MatchInfo->MatchType == ModelCore::CommandSearchResultMatchType::StartConsecutive ? " start" : " mid";
+    text += r.MatchInfo->MatchType == ModelCore::CommandSearchResultMatchType::StartConsecutive ? " start"
+            : r.MatchInfo->MatchType == ModelCore::CommandSearchResultMatchType::Scattered      ? " scattered"
+                                                                                                : " mid";
   }
   if (!r.TypeInfo.Alias.empty()) text += " alias=" + r.TypeInfo.Alias;
   if (!r.IsEnabled) text += " off(" + r.DisabledMessage + ")";
@@ -248,11 +250,17 @@ TEST_F(CommandCatalogueTest, LabelSearchFindsPrefixesFirstThenInsideInUtf16Posit
       {"EmptyFindsNothing", "", {}},
       {"Prefix", "ext", {"Extrude name:0,1,2 start"}},
       {"CaseIgnored", "EXT", {"Extrude name:0,1,2 start"}},
-      // Names that start with it, then names and aliases that hold it further in.
-      {"PrefixThenInside", "u",
-       {"Union name:0 start", "Undo name:0 start", "Extrude name+alias:4 mid alias=Pull",
+      // A shortcut typed whole first, then names that start with it, then names and aliases that
+      // hold it further in.
+      {"ShortcutThenPrefixThenInside", "u",
+       {"Union shortcut:0 start", "Undo name:0 start", "Extrude name+alias:4 mid alias=Pull",
         "Fillet alias:2 mid alias=Round off(Not now)"}},
-      {"DisabledKeepsItsPlace", "f", {"Fillet name:0 start off(Not now)", "\xC3\x9C" "berschrift name:9 mid"}},
+      {"DisabledKeepsItsPlace", "f", {"Fillet shortcut:0 start off(Not now)", "\xC3\x9C" "berschrift name:9 mid"}},
+      {"ShorterFirstWithinAKind", "n",
+       {"Undo name:1 mid", "Union name+alias:1 mid alias=Combine", "Fillet alias:3 mid alias=Round off(Not now)"}},
+      // A word's start inside the name ranks with the name's start, before a match inside a word.
+      {"WordStart", "st", {"Zebra stripes name:6,7 mid toggle off", "\xC3\x9C" "berschrift name:4,10 scattered"}},
+      {"Scattered", "xtd", {"Extrude name:1,2,5 scattered"}},
       {"AliasPrefix", "com", {"Union alias:0,1,2 start alias=Combine"}},
       {"ShortcutAlone", "k", {"\xF0\x9F\x90\x9A Shell shortcut:0 start"}},
       {"NonAsciiFolded", "\xC3\xBC" "B", {"\xC3\x9C" "berschrift name:0,1 start"}},
