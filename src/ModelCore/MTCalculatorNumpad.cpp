@@ -397,12 +397,16 @@ struct Operand {
         long long denominator = 64;
         while (numerator != 0 && numerator % 2 == 0) numerator /= 2, denominator /= 2;
         std::string text = sign;
+        bool feet = false;
         if (format.kind == Kind::Architectural && whole >= 12) {
           text += std::to_string(whole / 12) + "' ";
           whole %= 12;
+          feet = true;
         }
-        if (whole > 0 || numerator == 0) text += std::to_string(whole);
-        if (numerator != 0) text += (whole > 0 ? " " : "") + std::to_string(numerator) + "/" + std::to_string(denominator);
+        // After feet the inches are always written: 1' 0 1/2".
+        const bool inches = whole > 0 || numerator == 0 || feet;
+        if (inches) text += std::to_string(whole);
+        if (numerator != 0) text += (inches ? " " : "") + std::to_string(numerator) + "/" + std::to_string(denominator);
         return text + "\"";
       }
       case Kind::DegreesMinutes: {

@@ -115,6 +115,8 @@ TEST_F(CalculatorNumpadTest, PressesGiveTextLayoutValueAndErrors) {
       {"architectural in feet", footArchitectural, 0, "1 ft 4 frac 1 slash d2", "1' 4 1/2_\"", L::Digit, true, false,
        1.375},
       {"initial architectural", inchArchitectural, 16.5, "", "1' 4 1/2\"", L::Digit, true, false, 16.5},
+      {"initial architectural under an inch past the feet", inchArchitectural, 12.5, "", "1' 0 1/2\"", L::Digit, true,
+       false, 12.5},
       {"feet alone", inchArchitectural, 0, "2 ft", "2' _\"", L::Digit, true, false, 24},
       {"inches below a foot after feet", inchArchitectural, 0, "2 ft 1 5", "2' 1_\"", L::Digit, true, false, 25},
       {"angle decimal", angle, 0, "1 2 . 5", "12.5_\u00B0", L::Digit, true, false, 12.5},

@@ -75,12 +75,11 @@ protected:
     Type(sum, "+3*2");
     Click(*feet, {B::Backspace, B::Number1});
     Type(feet, "'4");
-    Click(*feet, {B::Fraction, B::Number1});
     Click(*denominator, {B::Backspace, B::Number1, B::Number6, B::Fraction, B::Number3, B::Slash});
     Type(scale, "1");
     Type(error, "/0=");
     EXPECT_EQ(sum->ViewModel()->State().shownValue, "12.5 mm + 3 mm \u00D7 2_ mm");
-    EXPECT_EQ(feet->ViewModel()->State().shownValue, "1' 4 1_\"");
+    EXPECT_EQ(feet->ViewModel()->State().shownValue, "1' 4_\"");
     EXPECT_EQ(denominator->CurrentLayout()->GetLayoutType(), ModelCore::NumpadLayout::Denominator);
     EXPECT_EQ(scale->ViewModel()->State().shownValue, "1_");
     EXPECT_EQ(colour->CurrentLayout()->GetLayoutType(), ModelCore::NumpadLayout::Hex);

@@ -32,17 +32,16 @@ QString KeyText(B key) {
   }
 }
 
-// The fraction key's icon: a small "a/b" in the key's colour.
+// The fraction key's icon: two places for numbers over and under a fraction bar, in the key's colour.
 QIcon FractionIcon(const QColor& color) {
   QPixmap pixmap(28, 28);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
-  QPen pen(color, 1.6);
-  painter.setPen(pen);
-  painter.drawRect(QRectF(3.5, 3.5, 8, 8));
-  painter.drawLine(QPointF(21, 4), QPointF(8, 24));
-  painter.drawRect(QRectF(16.5, 16.5, 8, 8));
+  painter.setPen(QPen(color, 1.6));
+  painter.drawRoundedRect(QRectF(9.5, 2.5, 9, 8), 1.5, 1.5);
+  painter.drawLine(QPointF(5, 14), QPointF(23, 14));
+  painter.drawRoundedRect(QRectF(9.5, 17.5, 9, 8), 1.5, 1.5);
   return QIcon(pixmap);
 }
 
