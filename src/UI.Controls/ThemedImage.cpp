@@ -1,8 +1,11 @@
 #include "UI.Controls/ThemedImage.h"
 
+#include <filesystem>
+
 #include <QEvent>
 #include <QGridLayout>
 #include <QPainter>
+#include <QSvgRenderer>
 
 #include "AppLogic/Foundation/AssetsHelper.h"
 #include "Platform.UI/ApplicationStyle.h"
@@ -19,12 +22,22 @@ BitmapIcon::BitmapIcon(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
+BitmapIcon::~BitmapIcon() = default;
+
 void BitmapIcon::SetUriSource(const std::string& uri) {
   _uri = uri;
   _image = QImage();
+  _vector.reset();
   if (!uri.empty()) {
     auto path = Platform::UI::PackagedAssets::Resolve(uri);
     if (!path.empty()) _image.load(QString::fromStdString(path.string()));
+    // Our own line icons come as drawings: "<name>.svg" stands in for an absent "<name>.png".
+    std::error_code error;
+    if (_image.isNull() && !path.empty() && path.extension() == ".png" &&
+        std::filesystem::is_regular_file(path.replace_extension(".svg"), error)) {
+      auto drawing = std::make_unique<QSvgRenderer>(QString::fromStdString(path.string()));
+      if (drawing->isValid()) _vector = std::move(drawing);
+    }
   }
   update();
 }
@@ -40,9 +53,20 @@ void BitmapIcon::SetOpacity(qreal opacity) {
 }
 
 void BitmapIcon::paintEvent(QPaintEvent*) {
-  if (_image.isNull()) return;
-  QSize target = _image.size().scaled(size(), Qt::KeepAspectRatio);
-  QImage picture = _image.scaled(target * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  if (!HasPicture()) return;
+  QSize target;
+  QImage picture;
+  if (_vector) {
+    // Drawn at the size it shows, in device pixels, so it stays sharp at any scale.
+    target = _vector->defaultSize().scaled(size(), Qt::KeepAspectRatio);
+    picture = QImage(target * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter draw(&picture);
+    _vector->render(&draw);
+  } else {
+    target = _image.size().scaled(size(), Qt::KeepAspectRatio);
+    picture = _image.scaled(target * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  }
   if (_maskColor) {
     picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter tint(&picture);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,19 +10,23 @@
 
 #include "AppLogic/Foundation/ThemedImageConfiguration.h"
 
+class QSvgRenderer;
+
 namespace Korvane::UI::Controls {
 
 // One picture layer: a packaged image drawn to fit, either as it is or as a mask filled with one
-// colour. A missing or unreadable file draws nothing.
+// colour. Where "<name>.png" is absent, "<name>.svg" is drawn. A missing or unreadable file draws
+// nothing.
 class BitmapIcon : public QWidget {
   Q_OBJECT
 public:
   explicit BitmapIcon(QWidget* parent = nullptr);
+  ~BitmapIcon() override;
 
   // Empty: no picture.
   void SetUriSource(const std::string& uri);
   const std::string& UriSource() const { return _uri; }
-  bool HasPicture() const { return !_image.isNull(); }
+  bool HasPicture() const { return !_image.isNull() || _vector; }
   // Draw the picture's shape in this colour; none draws it as it is.
   void SetMaskColor(std::optional<QColor> color);
   std::optional<QColor> MaskColor() const { return _maskColor; }
@@ -36,6 +41,7 @@ protected:
 private:
   std::string _uri;
   QImage _image;
+  std::unique_ptr<QSvgRenderer> _vector;
   std::optional<QColor> _maskColor;
   qreal _opacity = 1.0;
 };

@@ -29,6 +29,8 @@
 #include "Core/Event.h"
 #include "Core/Task.h"
 #include "Korvane/Layout/Sidebar.h"
+#include "Korvane/Overlay/NewSideMenu/SideMenu.h"
+#include "Korvane/Overlay/NewSideMenu/SideMenuContainer.h"
 #include "Korvane/Overlay/OverlayBase.h"
 #include "ModelCore/EditorType.h"
 #include "ModelCore/IKorvaAppInterface.h"
@@ -312,7 +314,11 @@ public:
   QWidget* shadowGrid = nullptr;
   Korvane::Overlay::OverlayBase* Overlay = nullptr;
   Korvane::Overlay::OverlayBase* DrawingsOverlay = nullptr;
-  QWidget* SideMenuContainer = nullptr;
+  // The new side menus, primary at the left edge and secondary at the right, over the render
+  // panel; their sub-menus show on SideMenuContainer.
+  Korvane::Overlay::NewSideMenu::SideMenu* newSideMenu = nullptr;
+  Korvane::Overlay::NewSideMenu::SideMenu* newRightSideMenu = nullptr;
+  Korvane::Overlay::NewSideMenu::SideMenuContainer* SideMenuContainer = nullptr;
   Layout::Sidebar* ItemsMenuSidebar = nullptr;
   Layout::Sidebar* PropertiesSidebar = nullptr;
   Layout::NonModalPanel* nonModalPanel = nullptr;
@@ -437,6 +443,7 @@ private:
   void RemoveMenuBarItemsOfTheNewSideMenu();
   void InitializeBindings();
   void BindSidebars();
+  void BindNewSideMenus();
   void UpdateLoadingOverlay();
   // Dialogs (EditorPagePanels.cpp).
   FireAndForget ShowImportFailure(ImportExport::Importer::ImportFailureInfo info);

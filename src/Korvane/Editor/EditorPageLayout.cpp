@@ -134,7 +134,14 @@ void EditorPage::InitializeComponent() {
   DrawingsOverlay = Named(new Korvane::Overlay::EmptyOverlay(MainGrid), "DrawingsOverlay");
   DrawingsOverlay->hide();
   main->addWidget(DrawingsOverlay, 0, 0, 1, 3);
-  SideMenuContainer = MakeLayer(MainGrid, "SideMenuContainer");
+  newSideMenu = Named(new Korvane::Overlay::NewSideMenu::SideMenu(MainGrid), "newSideMenu");
+  newSideMenu->hide();
+  main->addWidget(newSideMenu, 0, 0, 1, 3);
+  newRightSideMenu = Named(new Korvane::Overlay::NewSideMenu::SideMenu(MainGrid), "newRightSideMenu");
+  newRightSideMenu->SetSide(Korvane::Overlay::NewSideMenu::SideMenuSide::Right);
+  newRightSideMenu->hide();
+  main->addWidget(newRightSideMenu, 0, 0, 1, 3);
+  SideMenuContainer = Named(new Korvane::Overlay::NewSideMenu::SideMenuContainer(MainGrid), "SideMenuContainer");
   main->addWidget(SideMenuContainer, 0, 0, 1, 3);
   // A closed sidebar has no width; an open one slides its content in.
   ItemsMenuSidebar = Named(new Layout::Sidebar(MainGrid), "ItemsMenuSidebar");
@@ -421,6 +428,7 @@ void EditorPage::InitializeBindings() {
   for (const char* name : {"IsKernelBusy", "IsIndeterminateLoadingInProgress", "IsNavigatingBack"}) _bindings.Bind(vm, name, busy);
 
   BindSidebars();
+  BindNewSideMenus();
 
   // The loading picture exists only while a design loads.
   auto tracker = vm.ProgressTracker();

@@ -210,6 +210,9 @@ void EditorPage::SetupSidebarAnimation(Layout::Sidebar& sidebar, const Layout::S
   if (!isVisible()) return;
   const auto position = Layout::SidebarHelper::ToDockingPosition(sidebar.Side());
   if (auto* overlay = ActiveOverlay()) overlay->SetupSidebarAnimation(data, position);
+  for (auto* menu : {newSideMenu, newRightSideMenu})
+    if (menu->isVisible()) menu->SetupSidebarAnimation(data, position);
+  SideMenuContainer->SetupSidebarAnimation(data, position);
   nonModalPanel->SetupSidebarAnimation(data, position);
 }
 

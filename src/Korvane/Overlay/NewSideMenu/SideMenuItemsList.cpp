@@ -1,0 +1,174 @@
+#include "Korvane/Overlay/NewSideMenu/SideMenuItemsList.h"
+
+#include "Korvane/Overlay/NewSideMenu/NonClippingStackPanel.h"
+#include "Korvane/Overlay/NewSideMenu/SideMenuListItem.h"
+
+namespace Korvane::Overlay::NewSideMenu {
+
+SideMenuItemsList::SideMenuItemsList(QWidget* parent) : QWidget(parent) {
+  setObjectName("list");
+  _panel = new NonClippingStackPanel(this);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+SideMenuItemsList::~SideMenuItemsList() {
+  // The rows' subscriptions go before the rows.
+  _rows.clear();
+}
+
+void SideMenuItemsList::SetItems(std::shared_ptr<SideMenuItems> items) {
+  if (_items == items) return;
+  _items = std::move(items);
+  _itemsChanged = _items ? _items->VectorChanged.Subscribe([this](auto&, const auto&) { UpdateContainers(); })
+                         : Subscription();
+  UpdateContainers();
+}
+
+// Rows keep their place for items that stay; rows of gone items are recycled before any new
+// row is made, so a list that changes its items makes no new row while the pool has one.
+void SideMenuItemsList::UpdateContainers() {
+  std::vector<Item> items;
+  if (_items)
+    for (std::uint32_t i = 0; i < _items->Count(); ++i) items.push_back(_items->GetAt(i));
+  std::vector<Row> kept;
+  for (Row& row : _rows) {
+    const Item& shown = row.container->ItemDescriptor();
+    if (std::ranges::find(items, shown) != items.end() &&
+        std::ranges::none_of(kept, [&](const Row& k) { return k.container->ItemDescriptor() == shown; })) {
+      kept.push_back(std::move(row));
+    } else {
+      row.subscriptions.clear();
+      ClearContainer(row.container);
+    }
+  }
+  _rows.clear();
+  for (const Item& item : items) {
+    auto found = std::ranges::find_if(kept, [&](const Row& k) { return k.container && k.container->ItemDescriptor() == item; });
+    if (found != kept.end()) {
+      _rows.push_back(std::move(*found));
+      found->container = nullptr;
+      continue;
+    }
+    SideMenuListItem* container = GetContainer();
+    _rows.push_back({container, {}});
+    PrepareContainer(container, item);
+  }
+  // Rows in item order.
+  for (int i = 0; i < static_cast<int>(_rows.size()); ++i) {
+    QWidget* w = _rows[i].container;
+    const int at = _panel->indexOf(w);
+    if (at != i) {
+      if (at >= 0) delete _panel->takeAt(at);
+      _panel->insertWidget(i, w);
+    }
+  }
+  updateGeometry();
+}
+
+SideMenuListItem* SideMenuItemsList::GetContainer() {
+  if (!_recyclePool.empty()) {
+    SideMenuListItem* container = _recyclePool.front();
+    _recyclePool.pop_front();
+    return container;
+  }
+  ++_containersMade;
+  return new SideMenuListItem(this);
+}
+
+void SideMenuItemsList::PrepareContainer(SideMenuListItem* container, const Item& item) {
+  container->setVisible(!(HideForceToMoreMenuItems && item->ForceToMoreMenu()));
+  container->SetItemDescriptor(item);
+  container->SetIsHighlighted(_highlightedItems.contains(item));
+  container->SetIsLabelVisible(IsLabelVisible(container));
+  container->setProperty("AutomationID",
+                         item->AutomationID() ? QString::number(static_cast<int>(*item->AutomationID())) : QString());
+  container->SetSide(_side);
+  Row& row = _rows.back();
+  row.subscriptions.push_back(container->PointerEntered.Subscribe([this](SideMenuListItem& c) {
+    _hoveredContainer = &c;
+    if (_labelVisibilityMode == LabelVisibilityMode::HoveredItemOnly) UpdateLabels();
+    ItemPointerEntered.Raise(c.ItemDescriptor());
+  }));
+  row.subscriptions.push_back(container->PointerExited.Subscribe(
+      [this](SideMenuListItem& c, std::optional<Platform::AppModel::PointerDeviceType> device) {
+        _hoveredContainer = nullptr;
+        if (_labelVisibilityMode == LabelVisibilityMode::HoveredItemOnly) UpdateLabels();
+        ItemPointerExited.Raise(c.ItemDescriptor(), device);
+      }));
+  row.subscriptions.push_back(container->Tapped.Subscribe([this](SideMenuListItem& c) {
+    const Item item = c.ItemDescriptor();
+    if (item && item->IsEnabled()) ItemTapped.Raise(item);
+  }));
+  row.subscriptions.push_back(container->FlyoutRequested.Subscribe(
+      [this](SideMenuListItem& c, const std::shared_ptr<IPopoverViewModel>& flyout) { ItemFlyoutRequested.Raise(c, flyout); }));
+}
+
+void SideMenuItemsList::ClearContainer(SideMenuListItem* container) {
+  container->SetItemDescriptor(nullptr);
+  if (_hoveredContainer == container) _hoveredContainer = nullptr;
+  const int at = _panel->indexOf(container);
+  if (at >= 0) delete _panel->takeAt(at);
+  container->hide();
+  _recyclePool.push_back(container);
+}
+
+void SideMenuItemsList::SetSelectedItem(Item value) {
+  if (_selectedItem == value) return;
+  _selectedItem = std::move(value);
+  UpdateLabels();
+}
+
+void SideMenuItemsList::SetLabelVisibilityMode(LabelVisibilityMode value) {
+  if (_labelVisibilityMode == value) return;
+  _labelVisibilityMode = value;
+  UpdateLabels();
+}
+
+void SideMenuItemsList::SetCanShowLabels(bool value) {
+  if (_canShowLabels == value) return;
+  _canShowLabels = value;
+  UpdateLabels();
+}
+
+void SideMenuItemsList::SetCanShowAllLabels(bool value) {
+  if (_canShowAllLabels == value) return;
+  _canShowAllLabels = value;
+  UpdateLabels();
+}
+
+void SideMenuItemsList::SetSide(SideMenuSide value) {
+  _side = value;
+  _panel->SetAlignRight(value == SideMenuSide::Right);
+  for (Row& row : _rows) row.container->SetSide(value);
+}
+
+void SideMenuItemsList::AddHighlightedItem(const Item& item) {
+  if (!item) return;
+  _highlightedItems.insert(item);
+  for (Row& row : _rows) row.container->SetIsHighlighted(_highlightedItems.contains(row.container->ItemDescriptor()));
+}
+
+void SideMenuItemsList::RemoveHighlightedItem(const Item& item) {
+  if (!item) return;
+  _highlightedItems.erase(item);
+  for (Row& row : _rows) row.container->SetIsHighlighted(_highlightedItems.contains(row.container->ItemDescriptor()));
+}
+
+SideMenuListItem* SideMenuItemsList::ContainerFromItem(const Item& item) const {
+  for (const Row& row : _rows)
+    if (row.container->ItemDescriptor() == item) return row.container;
+  return nullptr;
+}
+
+bool SideMenuItemsList::IsLabelVisible(const SideMenuListItem* container) const {
+  return SideMenuLayout::IsItemLabelVisible(_labelVisibilityMode, _canShowLabels, _canShowAllLabels,
+                                            container->ItemDescriptor() == _selectedItem && _selectedItem,
+                                            container == _hoveredContainer);
+}
+
+void SideMenuItemsList::UpdateLabels() {
+  for (Row& row : _rows) row.container->SetIsLabelVisible(IsLabelVisible(row.container));
+  updateGeometry();
+}
+
+}  // namespace Korvane::Overlay::NewSideMenu

@@ -1,0 +1,284 @@
+#include "Korvane/Overlay/NewSideMenu/SideMenuListItem.h"
+
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "Platform.UI/ApplicationStyle.h"
+#include "Platform.UI/InputAdaptor.h"
+#include "Platform.UI/VisualStateManager.h"
+#include "UI.Controls/ThemedImage.h"
+
+namespace Korvane::Overlay::NewSideMenu {
+
+using Platform::UI::VisualStateManager;
+
+namespace {
+
+constexpr int kRowHeight = 40;
+constexpr int kIconSize = 24;
+
+QString Text(const std::optional<std::string>& text) { return text ? QString::fromStdString(*text) : QString(); }
+
+// A small mark beside an entry that opens a sub-menu, pointing away from the menu's edge.
+class SubMenuIndicator : public QWidget {
+public:
+  explicit SubMenuIndicator(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFixedSize(6, kRowHeight);
+  }
+  bool pointsLeft = false;
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    QColor c = palette().color(QPalette::WindowText);
+    c.setAlphaF(0.55f);
+    p.setBrush(c);
+    const double x0 = pointsLeft ? 4 : 1, x1 = pointsLeft ? 1 : 4, y = height() - 10;
+    p.drawPolygon(QPolygonF({QPointF(x0, y - 3), QPointF(x1, y), QPointF(x0, y + 3)}));
+  }
+};
+
+}  // namespace
+
+SideMenuListItem::SideMenuListItem(QWidget* parent) : QWidget(parent) {
+  setObjectName("SideMenuListItem");
+  setAttribute(Qt::WA_Hover);
+  setFocusPolicy(Qt::NoFocus);
+  root = this;
+  button = this;
+  _row = new QHBoxLayout(this);
+  _row->setContentsMargins(8, 0, 10, 0);
+  _row->setSpacing(8);
+  auto* iconCell = new QWidget(this);
+  iconCell->setAttribute(Qt::WA_TransparentForMouseEvents);
+  iconCell->setFixedSize(kIconSize, kRowHeight);
+  auto* iconLayout = new QGridLayout(iconCell);
+  iconLayout->setContentsMargins(0, (kRowHeight - kIconSize) / 2, 0, (kRowHeight - kIconSize) / 2);
+  _icon = new UI::Controls::ThemedImage(iconCell);
+  _icon->setObjectName("icon");
+  _icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+  _initial = new QLabel(iconCell);
+  _initial->setObjectName("initial");
+  _initial->setAlignment(Qt::AlignCenter);
+  QFont initialFont = _initial->font();
+  initialFont.setBold(true);
+  initialFont.setPixelSize(15);
+  _initial->setFont(initialFont);
+  iconLayout->addWidget(_icon, 0, 0);
+  iconLayout->addWidget(_initial, 0, 0);
+  _label = new QLabel(this);
+  _label->setObjectName("label");
+  _secondaryText = new QLabel(this);
+  _secondaryText->setObjectName("secondaryText");
+  _shortcutChips = new QWidget(this);
+  _shortcutChips->setObjectName("shortcutKeys");
+  auto* chips = new QHBoxLayout(_shortcutChips);
+  chips->setContentsMargins(0, 0, 0, 0);
+  chips->setSpacing(3);
+  _subMenuIndicator = new SubMenuIndicator(this);
+  _subMenuIndicator->setObjectName("subMenuIndicator");
+  for (QWidget* part : {static_cast<QWidget*>(_label), static_cast<QWidget*>(_secondaryText), _shortcutChips})
+    part->setAttribute(Qt::WA_TransparentForMouseEvents);
+  _row->addWidget(iconCell);
+  _row->addWidget(_label);
+  _row->addWidget(_secondaryText);
+  _row->addStretch(1);
+  _row->addWidget(_shortcutChips);
+  _row->addWidget(_subMenuIndicator);
+  setFixedHeight(kRowHeight);
+
+  VisualStateManager::DefineGroup(this, "HoverStates", {"NotHovered", "Hovered"});
+  VisualStateManager::DefineGroup(this, "LabelStates", {"LabelCollapsed", "LabelVisible"});
+  VisualStateManager::DefineGroup(this, "ToggleStates", {"ToggledOff", "ToggledOn"});
+  VisualStateManager::DefineGroup(this, "EnabledStates", {"Enabled", "Disabled"});
+  VisualStateManager::DefineGroup(this, "ShortcutKeysStates", {"ShortcutKeysHidden", "ShortcutKeysVisible"});
+  VisualStateManager::DefineGroup(this, "RoleStates", {"Default", "Done", "Continue", "Cancel"});
+  VisualStateManager::DefineGroup(this, "SideStates", {"Left", "Right"});
+  Refresh();
+}
+
+SideMenuListItem::~SideMenuListItem() = default;
+
+void SideMenuListItem::SetItemDescriptor(std::shared_ptr<SideMenuItemDescriptor> value) {
+  if (_itemDescriptor == value) return;
+  _descriptorSubscriptions.clear();
+  _itemDescriptor = std::move(value);
+  if (_itemDescriptor) {
+    static constexpr std::string_view kRefreshing[] = {"Children", "Label", "Shortcut", "SecondaryText", "IsEnabled",
+                                                       "IsToggled", "ImageConfiguration", "Role", "AutomationID", ""};
+    _descriptorSubscriptions.push_back(_itemDescriptor->PropertyChanged.Subscribe([this](const std::string& name) {
+      if (std::ranges::find(kRefreshing, name) != std::end(kRefreshing)) Refresh();
+    }));
+    _descriptorSubscriptions.push_back(
+        _itemDescriptor->Children()->VectorChanged.Subscribe([this](auto&, const auto&) { Refresh(); }));
+    _descriptorSubscriptions.push_back(_itemDescriptor->FlyoutRequested.Subscribe(
+        [this](const std::shared_ptr<IPopoverViewModel>& flyout) { FlyoutRequested.Raise(*this, flyout); }));
+  }
+  Refresh();
+}
+
+void SideMenuListItem::SetIsLabelVisible(bool value) {
+  if (_isLabelVisible == value) return;
+  _isLabelVisible = value;
+  UpdateVisualStates();
+}
+
+void SideMenuListItem::SetIsHighlighted(bool value) {
+  if (_isHighlighted == value) return;
+  _isHighlighted = value;
+  UpdateVisualStates();
+}
+
+void SideMenuListItem::SetSide(SideMenuSide value) {
+  if (_side == value) return;
+  _side = value;
+  _row->setDirection(value == SideMenuSide::Right ? QBoxLayout::RightToLeft : QBoxLayout::LeftToRight);
+  static_cast<SubMenuIndicator*>(_subMenuIndicator)->pointsLeft = value == SideMenuSide::Right;
+  UpdateVisualStates();
+}
+
+bool SideMenuListItem::ShowsInitial() const { return !_initial->isHidden(); }
+
+void SideMenuListItem::Refresh() {
+  const SideMenuItemDescriptor* d = _itemDescriptor.get();
+  _hasChildren = d && d->Children() && d->Children()->Count() > 0;
+  // The chips are rebuilt only when the keys really changed.
+  std::vector<std::string> keys = SideMenuLayout::SplitShortcut(d ? d->Shortcut() : std::nullopt);
+  if (keys != _shortcutKeys) {
+    _shortcutKeys = std::move(keys);
+    auto* chips = static_cast<QHBoxLayout*>(_shortcutChips->layout());
+    while (QLayoutItem* chip = chips->takeAt(0)) {
+      delete chip->widget();
+      delete chip;
+    }
+    for (const std::string& key : _shortcutKeys) {
+      auto* chip = new QLabel(QString::fromStdString(key), _shortcutChips);
+      chip->setObjectName("shortcutKey");
+      chip->setAlignment(Qt::AlignCenter);
+      chip->setMinimumWidth(18);
+      chip->setFixedHeight(18);
+      chip->setContentsMargins(3, 0, 3, 0);
+      chip->setStyleSheet("QLabel { border: 1px solid palette(mid); border-radius: 4px; font-size: 11px; }");
+      chips->addWidget(chip, 0, Qt::AlignVCenter);
+    }
+  }
+  _label->setText(d ? Text(d->Label()) : QString());
+  _secondaryText->setText(d ? Text(d->SecondaryText()) : QString());
+  UpdateIcon();
+  setAccessibleName(_label->text());
+  const bool enabled = d && d->IsEnabled();
+  if (enabled != _isEnabled) _isEnabled = enabled;
+  UpdateVisualStates();
+}
+
+void SideMenuListItem::UpdateIcon() {
+  const SideMenuItemDescriptor* d = _itemDescriptor.get();
+  _icon->SetImageConfiguration(d ? d->ImageConfiguration() : std::nullopt);
+  const bool drawn = _icon->baseBitmapIcon->HasPicture();
+  // An icon that resolves to nothing shows the label's first letter instead.
+  const QString label = d ? Text(d->Label()) : QString();
+  _initial->setText(label.isEmpty() ? QString() : label.left(1).toUpper());
+  _initial->setVisible(!drawn);
+  _icon->setVisible(drawn);
+}
+
+void SideMenuListItem::UpdateVisualStates() {
+  const SideMenuItemDescriptor* d = _itemDescriptor.get();
+  SideMenuLayout::ItemState state;
+  auto hasText = [](const std::optional<std::string>& t) { return t && !t->empty(); };
+  state.hasText = d && (hasText(d->Label()) || hasText(d->Shortcut()) || hasText(d->SecondaryText()));
+  state.isPointerOver = _isHovered;
+  state.isEnabled = _isEnabled;
+  state.isLabelVisible = _isLabelVisible;
+  state.isToggled = d && d->IsToggled();
+  state.isHighlighted = _isHighlighted;
+  state.shortcutKeysVisible = !_shortcutKeys.empty();
+  state.role = d ? d->Role() : SideMenuItemRole::Default;
+  state.side = _side;
+  for (std::string_view name : SideMenuLayout::ItemVisualStates(state))
+    VisualStateManager::GoToState(this, QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())), true);
+
+  const bool labelShown = VisualStateManager::CurrentState(this, "LabelStates") == "LabelVisible";
+  _label->setVisible(labelShown && !_label->text().isEmpty());
+  _secondaryText->setVisible(labelShown && !_secondaryText->text().isEmpty());
+  _shortcutChips->setVisible(labelShown && !_shortcutKeys.empty());
+  _subMenuIndicator->setVisible(_hasChildren);
+  _icon->setEnabled(_isEnabled);
+  QPalette textPalette = palette();
+  QColor text = textPalette.color(QPalette::WindowText);
+  if (!_isEnabled) text.setAlphaF(0.4f);
+  for (QLabel* l : {_label, _initial}) {
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, text);
+    l->setPalette(p);
+  }
+  QColor secondary = text;
+  secondary.setAlphaF(secondary.alphaF() * 0.6f);
+  QPalette sp = _secondaryText->palette();
+  sp.setColor(QPalette::WindowText, secondary);
+  _secondaryText->setPalette(sp);
+  update();
+}
+
+void SideMenuListItem::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QString role = VisualStateManager::CurrentState(this, "RoleStates");
+  const bool on = VisualStateManager::CurrentState(this, "ToggleStates") == "ToggledOn";
+  const bool hovered = VisualStateManager::CurrentState(this, "HoverStates") == "Hovered";
+  QColor fill = Qt::transparent;
+  const QColor accent = Platform::UI::ApplicationStyle::Accent();
+  if (role == "Done" || role == "Continue") {
+    fill = accent;
+  } else if (on) {
+    fill = accent;
+    fill.setAlphaF(0.22f);
+  }
+  if (hovered) fill = fill.alpha() ? fill.lighter(112) : palette().color(QPalette::Midlight);
+  if (fill.alpha() == 0) return;
+  p.setPen(Qt::NoPen);
+  p.setBrush(fill);
+  p.drawRoundedRect(QRectF(rect()).adjusted(3, 2, -3, -2), 6, 6);
+}
+
+void SideMenuListItem::enterEvent(QEnterEvent* event) {
+  QWidget::enterEvent(event);
+  _isHovered = true;
+  UpdateVisualStates();
+  PointerEntered.Raise(*this);
+}
+
+void SideMenuListItem::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  _isHovered = false;
+  _pressed = false;
+  UpdateVisualStates();
+  PointerExited.Raise(*this, Platform::UI::InputAdaptor::DeviceOf(*event).value_or(Platform::AppModel::PointerDeviceType::Mouse));
+}
+
+void SideMenuListItem::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  _pressed = event->button() == Qt::LeftButton;
+}
+
+void SideMenuListItem::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  const bool tap = _pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  _pressed = false;
+  // Each tap counts, however quickly it follows the last one.
+  if (tap) Tapped.Raise(*this);
+}
+
+void SideMenuListItem::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) UpdateVisualStates();
+}
+
+}  // namespace Korvane::Overlay::NewSideMenu

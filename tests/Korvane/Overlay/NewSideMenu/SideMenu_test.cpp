@@ -1,0 +1,384 @@
+#include "Korvane/Overlay/NewSideMenu/SideMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <QApplication>
+#include <QLabel>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QTest>
+
+#include "Core/ManualDispatcher.h"
+#include "Korvane/Overlay/NewSideMenu/NonClippingStackPanel.h"
+#include "Korvane/Overlay/NewSideMenu/SideMenuContainer.h"
+#include "Korvane/Overlay/NewSideMenu/SideMenuItemsList.h"
+#include "Korvane/Overlay/NewSideMenu/SideMenuListItem.h"
+#include "Korvane/Overlay/NewSideMenu/SideMenuSection.h"
+#include "Korvane/Overlay/NewSideMenu/SideMenuSectionGroup.h"
+#include "TestSupport/QtTestEnvironment.h"
+#include "TestSupport/TemporaryFolder.h"
+
+namespace Korvane::Overlay::NewSideMenu::Testing {
+namespace {
+
+using Item = std::shared_ptr<SideMenuItemDescriptor>;
+using Platform::AppModel::PointerDeviceType;
+
+Item MakeItem(const std::string& label, bool withClick = true) {
+  auto item = std::make_shared<SideMenuItemDescriptor>(true);
+  item->SetLabel(label);
+  if (withClick) item->Click = [](SideMenuItemDescriptor&) {};
+  return item;
+}
+
+std::shared_ptr<SideMenuItems> Items(std::initializer_list<Item> items) {
+  auto list = std::make_shared<SideMenuItems>();
+  for (const Item& item : items) list->Append(item);
+  return list;
+}
+
+std::shared_ptr<SideMenuSectionDescriptor> Section(std::shared_ptr<SideMenuItems> items, bool allowsMore = false) {
+  auto section = std::make_shared<SideMenuSectionDescriptor>();
+  section->SetItems(std::move(items));
+  section->SetAllowsMoreMenu(allowsMore);
+  return section;
+}
+
+class SideMenuViewTest : public ::testing::Test {
+protected:
+  void SetUp() override { Dispatcher::SetCurrent(dispatcher); }
+  void TearDown() override {
+    Dispatcher::SetCurrent(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // Layout passes and the work they post, until nothing moves.
+  void Settle() {
+    for (int i = 0; i < 6; ++i) {
+      QCoreApplication::processEvents();
+      dispatcher->RunUntilIdle();
+    }
+  }
+  SideMenuListItem* Row(SideMenuSection* section, const Item& item) { return section->list->ContainerFromItem(item); }
+  // What a user sees of a row: shown, inside the list.
+  static bool IsShown(const SideMenuListItem* row) {
+    return row && row->isVisible() && row->height() > 0 && row->y() >= 0 && row->geometry().bottom() < row->parentWidget()->height();
+  }
+
+  std::shared_ptr<ManualDispatcher> dispatcher = std::make_shared<ManualDispatcher>();
+};
+
+TEST_F(SideMenuViewTest, GroupReusesAndRecyclesSectionControls) {
+  SideMenuDescriptor sections;
+  SideMenuSectionGroup group;
+  sections.Append(Section(Items({MakeItem("a")}), false));
+  sections.Append(Section(Items({MakeItem("b")}), true));
+  sections.Append(Section(Items({MakeItem("c")}), false));
+  group.SetSections(&sections);
+  const std::vector<SideMenuSection*> first = group.SectionControls();
+  ASSERT_EQ(first.size(), 3u);
+  // Auto, star, auto.
+  EXPECT_EQ(first[0]->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+  EXPECT_EQ(first[1]->sizePolicy().verticalPolicy(), QSizePolicy::Preferred);
+  EXPECT_EQ(first[2]->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+
+  sections.RemoveAtEnd();
+  sections.RemoveAtEnd();
+  ASSERT_EQ(group.SectionControls().size(), 1u);
+  EXPECT_EQ(group.SectionControls()[0], first[0]);
+  // Queued sections keep nothing of their content.
+  EXPECT_EQ(first[1]->Items(), nullptr);
+  EXPECT_EQ(first[2]->Items(), nullptr);
+
+  sections.Append(Section(Items({MakeItem("d")})));
+  sections.Append(Section(Items({MakeItem("e")})));
+  const std::vector<SideMenuSection*> again = group.SectionControls();
+  ASSERT_EQ(again.size(), 3u);
+  // Taken back in the order they were queued (the third went first), none made.
+  EXPECT_EQ(again[1], first[2]);
+  EXPECT_EQ(again[2], first[1]);
+  EXPECT_EQ(group.SectionsMadeForTesting(), 3);
+  EXPECT_EQ(again[1]->Items(), sections.GetAt(1)->Items());
+}
+
+TEST_F(SideMenuViewTest, ListRecyclesRowsThatDropTheirOldDescriptor) {
+  SideMenuItemsList list;
+  Item a = MakeItem("a"), b = MakeItem("b"), c = MakeItem("c");
+  list.SetItems(Items({a, b, c}));
+  EXPECT_EQ(list.ContainersMadeForTesting(), 3);
+  SideMenuListItem* rowOfA = list.ContainerFromItem(a);
+  Item d = MakeItem("d"), e = MakeItem("e");
+  list.SetItems(Items({d, e}));
+  list.SetItems(Items({a, b, c}));
+  EXPECT_EQ(list.ContainersMadeForTesting(), 3);
+  list.SetItems(Items({d}));
+  // A recycled row follows only its new descriptor.
+  int taps = 0;
+  auto sub = list.ItemTapped.Subscribe([&](const Item&) { ++taps; });
+  a->SetLabel("renamed");
+  EXPECT_EQ(list.ContainerFromItem(a), nullptr);
+  EXPECT_NE(rowOfA->ItemDescriptor(), a);
+  EXPECT_EQ(taps, 0);
+}
+
+TEST_F(SideMenuViewTest, TapsOnEnabledRowsEachCountDisabledOnesNone) {
+  SideMenuSection section;
+  Item enabled = MakeItem("on"), disabled = MakeItem("off");
+  disabled->SetIsEnabled(false);
+  int clicks = 0;
+  enabled->Click = [&](SideMenuItemDescriptor&) { ++clicks; };
+  disabled->Click = [&](SideMenuItemDescriptor&) { ++clicks; };
+  section.SetItems(Items({enabled, disabled}));
+  section.resize(300, 200);
+  section.show();
+  Settle();
+  QTest::mouseClick(Row(&section, disabled), Qt::LeftButton);
+  EXPECT_EQ(clicks, 0);
+  // Two quick clicks: the second press also arrives as a double click.
+  QTest::mouseClick(Row(&section, enabled), Qt::LeftButton);
+  QTest::mouseClick(Row(&section, enabled), Qt::LeftButton);
+  EXPECT_EQ(clicks, 2);
+}
+
+class SubMenuTest : public SideMenuViewTest {
+protected:
+  void SetUp() override {
+    SideMenuViewTest::SetUp();
+    tools->SetChildren(Items({MakeItem("box"), MakeItem("cylinder")}));
+    other->SetChildren(Items({MakeItem("x")}));
+    sections.Append(Section(Items({tools, MakeItem("plain")})));
+    sections.Append(Section(Items({other})));
+    window.resize(800, 600);
+    container = new SideMenuContainer(&window);
+    container->setGeometry(0, 0, 800, 600);
+    menu = new SideMenu(&window);
+    menu->setGeometry(0, 0, 800, 600);
+    menu->SetSubMenuContainer(container);
+    menu->SetMainContent(&sections);
+    opened = menu->OpenedItemChanged.Subscribe([this](const Item& item) { lastWritten = item; });
+    window.show();
+    Settle();
+  }
+  SideMenuSection* TopSection(int i) { return menu->mainGroup->SectionControls()[i]; }
+  void Tap(SideMenuSection* section, const Item& item) {
+    QTest::mouseClick(Row(section, item), Qt::LeftButton);
+    Settle();
+  }
+
+  Item tools = MakeItem("tools", false);
+  Item other = MakeItem("other", false);
+  SideMenuDescriptor sections;
+  QWidget window;
+  SideMenuContainer* container = nullptr;
+  SideMenu* menu = nullptr;
+  Item lastWritten;
+  Subscription opened;
+};
+
+TEST_F(SubMenuTest, AnItemWithoutClickOpensItsSubMenuASecondTapClosesIt) {
+  Tap(TopSection(0), tools);
+  EXPECT_EQ(menu->OpenedItem(), tools);
+  EXPECT_EQ(lastWritten, tools);
+  SideMenuSection* sub = TopSection(0)->SubMenuSection();
+  ASSERT_NE(sub, nullptr);
+  EXPECT_TRUE(container->Contains(sub));
+  EXPECT_TRUE(sub->isVisible());
+  EXPECT_EQ(sub->Items(), tools->Children());
+  // Beside the menu, level with its entry, overlapping all but the outer 40.
+  const QPoint sectionAt = container->mapFromGlobal(TopSection(0)->mapToGlobal(QPoint()));
+  EXPECT_EQ(sub->x(), sectionAt.x() + 40);
+  EXPECT_EQ(sub->y() + 8, sectionAt.y() + Row(TopSection(0), tools)->mapTo(TopSection(0), QPoint()).y());
+  // The open entry is highlighted; the menu hides its labels while it is open.
+  EXPECT_TRUE(Row(TopSection(0), tools)->IsHighlighted());
+  EXPECT_TRUE(menu->IsItemOpened());
+  // It takes the pointer there, and lets it through elsewhere.
+  EXPECT_TRUE(container->mask().contains(sub->geometry().center()));
+  EXPECT_FALSE(container->mask().contains(QPoint(700, 50)));
+
+  Tap(TopSection(0), tools);
+  EXPECT_EQ(menu->OpenedItem(), nullptr);
+  EXPECT_FALSE(container->Contains(sub));
+  EXPECT_FALSE(menu->IsItemOpened());
+  EXPECT_TRUE(container->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST_F(SubMenuTest, OpeningInOneSectionClosesTheOthers) {
+  Tap(TopSection(0), tools);
+  Tap(TopSection(1), other);
+  EXPECT_EQ(menu->OpenedItem(), other);
+  EXPECT_EQ(TopSection(0)->OpenedChildItem(), nullptr);
+  EXPECT_EQ(TopSection(1)->OpenedChildItem(), other);
+  EXPECT_FALSE(container->Contains(TopSection(0)->SubMenuSection()));
+}
+
+TEST_F(SubMenuTest, LosingFocusReturnsToTheSelectedItemsParent) {
+  Item box = tools->Children()->GetAt(0);
+  menu->SetSelectedMainContent(box);
+  Settle();
+  EXPECT_EQ(menu->OpenedItem(), tools);
+  Tap(TopSection(1), other);
+  ASSERT_TRUE(menu->IsFocused());
+  EXPECT_EQ(menu->OpenedItem(), other);
+  // The focus goes elsewhere: back to the sub-menu the selected item lives in.
+  auto* elsewhere = new QWidget(&window);
+  elsewhere->setFocusPolicy(Qt::StrongFocus);
+  elsewhere->show();
+  elsewhere->setFocus();
+  Settle();
+  EXPECT_FALSE(menu->IsFocused());
+  EXPECT_EQ(menu->OpenedItem(), tools);
+  EXPECT_EQ(TopSection(0)->OpenedChildItem(), tools);
+}
+
+TEST_F(SubMenuTest, HoverIsClearedHalfASecondAfterTheMouseLeft) {
+  SideMenuListItem* row = Row(TopSection(0), MakeItem("none"));
+  EXPECT_EQ(row, nullptr);
+  SideMenuListItem* plain = Row(TopSection(0), TopSection(0)->Items()->GetAt(1));
+  SideMenuListItem* first = Row(TopSection(0), tools);
+  plain->PointerEntered.Raise(*plain);
+  EXPECT_TRUE(menu->IsAnyItemHoveredInMenu());
+  plain->PointerExited.Raise(*plain, PointerDeviceType::Mouse);
+  EXPECT_EQ(dispatcher->PendingTimerCount(), 1u);
+  dispatcher->AdvanceBy(300);
+  // Back within half a second: still hovered, the timer gone.
+  first->PointerEntered.Raise(*first);
+  EXPECT_EQ(dispatcher->PendingTimerCount(), 0u);
+  dispatcher->AdvanceBy(1000);
+  EXPECT_TRUE(menu->IsAnyItemHoveredInMenu());
+  first->PointerExited.Raise(*first, PointerDeviceType::Mouse);
+  dispatcher->AdvanceBy(499);
+  EXPECT_TRUE(menu->IsAnyItemHoveredInMenu());
+  dispatcher->AdvanceBy(1);
+  EXPECT_FALSE(menu->IsAnyItemHoveredInMenu());
+
+  // A touch that leaves while the menu has the focus keeps the hover.
+  first->PointerEntered.Raise(*first);
+  menu->setFocus();
+  Settle();
+  first->PointerExited.Raise(*first, PointerDeviceType::Touch);
+  EXPECT_EQ(dispatcher->PendingTimerCount(), 0u);
+  EXPECT_TRUE(menu->IsAnyItemHoveredInMenu());
+
+  // Hiding the menu stops a running timer.
+  first->PointerExited.Raise(*first, PointerDeviceType::Mouse);
+  EXPECT_EQ(dispatcher->PendingTimerCount(), 1u);
+  menu->hide();
+  EXPECT_EQ(dispatcher->PendingTimerCount(), 0u);
+}
+
+TEST_F(SubMenuTest, TheMenuTakesThePointerOnlyOverItsSections) {
+  const QRegion region = menu->mask();
+  SideMenuSection* section = TopSection(0);
+  EXPECT_TRUE(region.contains(QRect(section->Border->mapTo(menu, QPoint()), section->Border->size()).center()));
+  EXPECT_FALSE(region.contains(QPoint(600, 300)));
+  EXPECT_FALSE(menu->testAttribute(Qt::WA_TransparentForMouseEvents));
+  // A menu with nothing in it lets every pointer through.
+  SideMenuDescriptor none;
+  menu->SetMainContent(&none);
+  Settle();
+  EXPECT_TRUE(menu->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST_F(SideMenuViewTest, SectionsWithoutMoreShowEveryRowThoseWithMoreOverflow) {
+  QWidget window;
+  window.resize(400, 260);
+  auto* menu = new SideMenu(&window);
+  menu->setGeometry(0, 0, 400, 260);
+  SideMenuDescriptor header, content;
+  Item search = MakeItem("search");
+  header.Append(Section(Items({search})));
+  std::vector<Item> tools;
+  auto toolItems = std::make_shared<SideMenuItems>();
+  for (int i = 0; i < 8; ++i) {
+    tools.push_back(MakeItem("tool " + std::to_string(i)));
+    toolItems->Append(tools.back());
+  }
+  content.Append(Section(toolItems, true));
+  menu->SetHeader(&header);
+  menu->SetMainContent(&content);
+  window.show();
+  Settle();
+  EXPECT_TRUE(IsShown(Row(menu->headerGroup->SectionControls()[0], search)));
+  SideMenuSection* section = menu->mainGroup->SectionControls()[0];
+  ASSERT_TRUE(section->moreButton->isVisible());
+  // Every tool is shown or in More, never neither.
+  const auto& more = *section->MoreButtonDescriptor()->Children();
+  int shown = 0;
+  for (const Item& tool : tools) {
+    const bool inMore = more.Contains(tool);
+    const bool visible = IsShown(Row(section, tool));
+    EXPECT_NE(inMore, visible) << *tool->Label();
+    shown += visible;
+  }
+  EXPECT_GT(shown, 0);
+  EXPECT_EQ(shown, section->list->ItemsPanel()->LastVisibleChildIndex() + 1);
+}
+
+TEST_F(SideMenuViewTest, SidebarSlideMovesSubMenusOnItsSide) {
+  SideMenuContainer container;
+  container.resize(600, 400);
+  SideMenuSection right(true), left(true);
+  right.SetSide(SideMenuSide::Right);
+  container.Add(&right);
+  container.Add(&left);
+  SideMenuContainer::SetPosition(&right, QPoint(10, 0));
+  QParallelAnimationGroup storyboard;
+  QPropertyAnimation sidebar;
+  sidebar.setStartValue(0.0);
+  sidebar.setEndValue(320.0);
+  sidebar.setDuration(250);
+  container.SetupSidebarAnimation(Layout::SidebarAnimationData(&storyboard, &sidebar), DockingPosition::Right);
+  ASSERT_EQ(storyboard.animationCount(), 1);
+  auto* slide = qobject_cast<QPropertyAnimation*>(storyboard.animationAt(0));
+  ASSERT_NE(slide, nullptr);
+  EXPECT_EQ(slide->targetObject(), &right);
+  EXPECT_EQ(slide->startValue().toDouble(), 0);
+  EXPECT_EQ(slide->endValue().toDouble(), 320);
+  right.SetTranslateX(320);
+  EXPECT_EQ(right.x(), 330);
+  container.Remove(&right);
+  container.Remove(&left);
+
+  // The menu itself: 0 to -320 on its side, nothing on the other.
+  SideMenu menu;
+  QParallelAnimationGroup menuStoryboard;
+  QPropertyAnimation items;
+  items.setStartValue(0.0);
+  items.setEndValue(-320.0);
+  menu.SetupSidebarAnimation(Layout::SidebarAnimationData(&menuStoryboard, &items), DockingPosition::Right);
+  EXPECT_EQ(menuStoryboard.animationCount(), 0);
+  menu.SetupSidebarAnimation(Layout::SidebarAnimationData(&menuStoryboard, &items), DockingPosition::Left);
+  ASSERT_EQ(menuStoryboard.animationCount(), 1);
+  EXPECT_EQ(qobject_cast<QPropertyAnimation*>(menuStoryboard.animationAt(0))->endValue().toDouble(), -320);
+}
+
+TEST_F(SideMenuViewTest, AnSvgOnlyIconDrawsAMissingOneShowsTheInitial) {
+  Korvane::Testing::TemporaryFolder assets("korvane-icons");
+  std::filesystem::create_directories(assets.Path() / "Images");
+  std::ofstream(assets.Path() / "Images" / "drawn_light.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24"><path d="M4 4h16v16H4z" fill="none" stroke="#000" stroke-width="2"/></svg>)";
+  std::filesystem::copy_file(assets.Path() / "Images" / "drawn_light.svg", assets.Path() / "Images" / "drawn_dark.svg");
+  setenv("KORVANE_ASSETS", assets.Path().c_str(), 1);
+  SideMenuListItem drawn, missing;
+  Item withIcon = MakeItem("Drawn");
+  withIcon->SetImageConfiguration(Foundation::ThemedImageConfiguration("drawn", Foundation::EnumImageType::DarkLight));
+  Item withoutIcon = MakeItem("extrude");
+  withoutIcon->SetImageConfiguration(Foundation::ThemedImageConfiguration("nowhere", Foundation::EnumImageType::DarkLight));
+  drawn.SetItemDescriptor(withIcon);
+  missing.SetItemDescriptor(withoutIcon);
+  unsetenv("KORVANE_ASSETS");
+  EXPECT_FALSE(drawn.ShowsInitial());
+  EXPECT_TRUE(missing.ShowsInitial());
+  EXPECT_EQ(missing.findChild<QLabel*>("initial")->text(), "E");
+  // The drawing paints something.
+  drawn.resize(200, 40);
+  const QImage picture = drawn.grab().toImage();
+  bool inked = false;
+  for (int x = 8; x < 32 && !inked; ++x)
+    for (int y = 8; y < 32 && !inked; ++y) inked = qAlpha(picture.pixel(x, y)) > 0 && picture.pixelColor(x, y).lightness() < 128;
+  EXPECT_TRUE(inked);
+}
+
+}  // namespace
+}  // namespace Korvane::Overlay::NewSideMenu::Testing
