@@ -29,6 +29,7 @@ std::mutex gMutex;
 std::shared_ptr<const Texts> gTexts;
 std::optional<LanguageID> gUILanguage;
 std::filesystem::path gStringsFolder;
+std::uint64_t gGeneration = 0;
 
 std::filesystem::path StringsFolder() {
   {
@@ -131,6 +132,12 @@ void Localization::LoadLocalizedStrings(LocalizationAdminOption option) {
   }
   std::lock_guard lock(gMutex);
   gTexts = std::move(texts);
+  ++gGeneration;
+}
+
+std::uint64_t Localization::TextsGeneration() {
+  std::lock_guard lock(gMutex);
+  return gGeneration;
 }
 
 std::string Localization::LocalizedString(std::string_view key) {
@@ -178,6 +185,7 @@ void Localization::Reset() {
   gTexts.reset();
   gUILanguage.reset();
   gStringsFolder.clear();
+  ++gGeneration;
 }
 
 }  // namespace ModelCore

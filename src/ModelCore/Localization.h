@@ -20,6 +20,8 @@ public:
   static void LoadLocalizedStrings(LocalizationAdminOption option);
   static std::string LocalizedString(std::string_view key);
   static std::string LocalizedPluralString(std::string_view key, std::int64_t count);
+  // Changes whenever other texts are loaded (or unloaded): what keeps texts can tell they are old.
+  static std::uint64_t TextsGeneration();
 
   // The language whose texts are loaded: the process locale until SetUILanguage is called.
   static LanguageID UILanguage();

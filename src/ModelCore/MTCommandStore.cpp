@@ -317,70 +317,102 @@ std::vector<MTCommandSearchResult> MTCommandStore::RecentResults() const {
   return results;
 }
 
+const std::vector<MTCommandStore::SearchTexts>& MTCommandStore::SearchTextsOfRows() const {
+  const auto generation = Localization::TextsGeneration();
+  if (_searchTextsGeneration == generation) return _searchTexts;
+  _searchTexts.clear();
+  for (const auto& row : _table->Rows()) {
+    SearchTexts texts;
+    texts.Name = FoldedText(Localization::LocalizedString(row.LabelKey));
+    for (const auto& aliasKey : row.AliasKeys) {
+      auto alias = Localization::LocalizedString(aliasKey);
+      auto folded = FoldedText(alias);
+      texts.Aliases.emplace_back(std::move(alias), std::move(folded));
+    }
+    const auto shortcut = ShortcutForCommand(row.Type);
+    if (shortcut) texts.Shortcut = FoldedText(shortcut->Text());
+    _searchTexts.push_back(std::move(texts));
+  }
+  _searchTextsGeneration = generation;
+  return _searchTexts;
+}
+
 std::vector<MTCommandSearchResult> MTCommandStore::Search(const std::string& term) const {
   const auto folded = FoldedText(term);
   if (folded.empty()) return RecentResults();
-  const auto conditions = Conditions();
   // The order of the kinds of match, best first: a shortcut typed whole, then the name's and the
   // aliases' matches at a word's start, inside a word, and the name's letters scattered in order.
   enum Rank { ShortcutEqual, NameWordStart, AliasWordStart, NameInside, AliasInside, NameScattered, NoMatch };
-  const auto nameRank = [](MatchKind kind) {
-    return kind == MatchKind::WordStart ? NameWordStart : kind == MatchKind::Inside ? NameInside : NameScattered;
-  };
   struct Found {
     Rank rank;
-    std::size_t length;  // of the name, in UTF-16 units: shorter names first within a rank
-    icu::UnicodeString name;
-    MTCommandSearchResult result;
+    std::size_t row;
+    CommandSearchResultSubtype subType;
+    std::optional<TextMatch> match;
+    const std::string* alias = nullptr;  // the alias shown beside the name
   };
+  // Matching runs over the kept, folded texts; results are made for the matches only.
+  const auto& texts = SearchTextsOfRows();
+  const auto& rows = _table->Rows();
   std::vector<Found> found;
-  for (const auto& row : _table->Rows()) {
-    if (row.Enabled == CommandEnabledRule::Blocked) continue;
-    MTCommandSearchResult result = ResultOfRow(row, conditions);
-    const auto name = FoldedText(result.Name);
-    Rank rank = NoMatch;
-    if (const auto match = MatchIn(name, folded, /*scattered=*/true)) {
-      rank = nameRank(match->Kind);
-      result.TypeInfo.SubType = CommandSearchResultSubtype::FoundByName;
-      result.MatchInfo = InfoOf(*match);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].Enabled == CommandEnabledRule::Blocked) continue;
+    const SearchTexts& text = texts[i];
+    Found entry{NoMatch, i, CommandSearchResultSubtype::FoundByName, std::nullopt};
+    if (auto match = MatchIn(text.Name, folded, /*scattered=*/true)) {
+      entry.rank = match->Kind == MatchKind::WordStart ? NameWordStart
+                   : match->Kind == MatchKind::Inside  ? NameInside
+                                                       : NameScattered;
+      entry.match = std::move(match);
     }
-    for (const auto& aliasKey : row.AliasKeys) {
-      const auto alias = Localization::LocalizedString(aliasKey);
-      const auto match = MatchIn(FoldedText(alias), folded, /*scattered=*/false);
+    for (const auto& [alias, foldedAlias] : text.Aliases) {
+      auto match = MatchIn(foldedAlias, folded, /*scattered=*/false);
       if (!match) continue;
       const Rank aliasRank = match->Kind == MatchKind::WordStart ? AliasWordStart : AliasInside;
-      if (result.MatchInfo && result.TypeInfo.SubType != CommandSearchResultSubtype::FoundByAlias) {
+      if (entry.match && entry.subType != CommandSearchResultSubtype::FoundByAlias) {
         // The name's match is shown; the alias says it was found both ways.
-        if (result.TypeInfo.Alias.empty()) result.TypeInfo.Alias = alias;
-        result.TypeInfo.SubType = CommandSearchResultSubtype::FoundByNameAndAlias;
-        rank = std::min(rank, aliasRank);
-      } else if (aliasRank < rank) {
-        rank = aliasRank;
-        result.TypeInfo.Alias = alias;
-        result.TypeInfo.SubType = CommandSearchResultSubtype::FoundByAlias;
-        result.MatchInfo = InfoOf(*match);
+        if (!entry.alias) entry.alias = &alias;
+        entry.subType = CommandSearchResultSubtype::FoundByNameAndAlias;
+        entry.rank = std::min(entry.rank, aliasRank);
+      } else if (aliasRank < entry.rank) {
+        entry.rank = aliasRank;
+        entry.alias = &alias;
+        entry.subType = CommandSearchResultSubtype::FoundByAlias;
+        entry.match = std::move(match);
       }
     }
-    if (!result.TypeInfo.Shortcut.empty() && FoldedText(result.TypeInfo.Shortcut) == folded) {
-      rank = ShortcutEqual;
-      result.TypeInfo.SubType = CommandSearchResultSubtype::FoundByShortcut;
-      result.MatchInfo = InfoOf(TextMatch{MatchKind::WordStart, Run(0, folded.size())});
+    if (!text.Shortcut.empty() && text.Shortcut == folded) {
+      entry.rank = ShortcutEqual;
+      entry.subType = CommandSearchResultSubtype::FoundByShortcut;
+      entry.match = TextMatch{MatchKind::WordStart, Run(0, folded.size())};
     }
-    if (rank == NoMatch) continue;
-    const auto length = static_cast<std::size_t>(icu::UnicodeString::fromUTF8(result.Name).length());
-    found.push_back({rank, length, icu::UnicodeString::fromUTF8(result.Name), std::move(result)});
+    if (entry.rank != NoMatch) found.push_back(std::move(entry));
   }
   const icu::Collator* collator = CollatorOfTheUILanguage();
-  std::stable_sort(found.begin(), found.end(), [&](const Found& a, const Found& b) {
-    if (a.rank != b.rank) return a.rank < b.rank;
-    if (a.length != b.length) return a.length < b.length;
-    if (!collator) return static_cast<bool>(a.name < b.name);
+  const auto conditions = Conditions();
+  std::vector<std::pair<std::size_t, MTCommandSearchResult>> results;  // with the name's length
+  for (const auto& entry : found) {
+    MTCommandSearchResult result = ResultOfRow(rows[entry.row], conditions);
+    result.TypeInfo.SubType = entry.subType;
+    if (entry.alias) result.TypeInfo.Alias = *entry.alias;
+    result.MatchInfo = InfoOf(*entry.match);
+    results.emplace_back(texts[entry.row].Name.size(), std::move(result));
+  }
+  // Within a kind, shorter names first, then in the UI language's order.
+  std::vector<std::size_t> order(found.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (found[a].rank != found[b].rank) return found[a].rank < found[b].rank;
+    if (results[a].first != results[b].first) return results[a].first < results[b].first;
+    const auto nameA = icu::UnicodeString::fromUTF8(results[a].second.Name);
+    const auto nameB = icu::UnicodeString::fromUTF8(results[b].second.Name);
+    if (!collator) return static_cast<bool>(nameA < nameB);
     UErrorCode status = U_ZERO_ERROR;
-    return collator->compare(a.name, b.name, status) == UCOL_LESS;
+    return collator->compare(nameA, nameB, status) == UCOL_LESS;
   });
-  std::vector<MTCommandSearchResult> results;
-  for (auto& entry : found) results.push_back(std::move(entry.result));
-  return results;
+  std::vector<MTCommandSearchResult> ordered;
+  ordered.reserve(order.size());
+  for (const auto i : order) ordered.push_back(std::move(results[i].second));
+  return ordered;
 }
 
 bool MTCommandStore::CanPerform(CommandType command) const {
@@ -467,6 +499,7 @@ bool MTCommandStore::ResetShortcutForCommand(CommandType command) {
 }
 
 void MTCommandStore::RaiseShortcutsChanged() {
+  _searchTextsGeneration.reset();
   MTAsyncQueue::RunOnUIThread([weak = weak_from_this()] {
     if (auto self = weak.lock()) self->ShortcutsChanged.Raise();
   });

@@ -122,6 +122,13 @@ private:
   // The ranked matches of a term; for the empty term the commands performed last, as Recent.
   std::vector<MTCommandSearchResult> Search(const std::string& term) const;
   std::vector<MTCommandSearchResult> RecentResults() const;
+  // A row's texts as the search compares them, folded; made again when the texts or shortcuts change.
+  struct SearchTexts {
+    std::u16string Name;
+    std::vector<std::pair<std::string, std::u16string>> Aliases;  // as shown, folded
+    std::u16string Shortcut;
+  };
+  const std::vector<SearchTexts>& SearchTextsOfRows() const;
   MTCommandSearchResult ResultOfRow(const MTCommandRow& row, const MTCommandConditions& conditions) const;
 
   std::shared_ptr<const MTCommandTable> _table;
@@ -132,6 +139,8 @@ private:
 
   mutable std::mutex _mutex;
   std::vector<PerformedCommand> _performed;
+  mutable std::vector<SearchTexts> _searchTexts;
+  mutable std::optional<std::uint64_t> _searchTextsGeneration;  // none: to be made
 };
 
 }  // namespace ModelCore

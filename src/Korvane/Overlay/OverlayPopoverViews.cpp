@@ -1,6 +1,7 @@
 #include "Korvane/Overlay/OverlayPopoverViews.h"
 
 #include "Korvane/Overlay/CommandSearch/CommandSearchControl.h"
+#include "Korvane/Overlay/Numpad/CalculatorNumpad.h"
 
 namespace Korvane::Overlay {
 
@@ -14,6 +15,11 @@ std::shared_ptr<PopoverUIProperties> OverlayPopoverViews::Create(const std::shar
       auto* shown = qobject_cast<CommandSearch::CommandSearchControl*>(view);
       return shown ? shown->GetMinHeight() : 0.0;
     };
+    return properties;
+  }
+  if (auto numpad = std::dynamic_pointer_cast<Numpad::CalculatorNumpadViewModel>(viewModel)) {
+    auto properties = std::make_shared<PopoverUIProperties>();
+    properties->PopoverView = new Numpad::CalculatorNumpad(numpad);
     return properties;
   }
   return nullptr;
