@@ -1,5 +1,7 @@
 #include "ModelCore/MTEditorController.h"
 
+#include "ModelCore/MTDesignItems.h"
+
 #include <stdlib.h>
 
 #include <cmath>
@@ -359,6 +361,14 @@ MTEditorController::MTEditorController(std::shared_ptr<Korvane::IDispatcher> ui)
       _sketches(std::make_shared<MTSketchEditor>(_session)) {
   InitEditorSide();
   _modelEditor->RestoreUIState();
+  // The model tree follows the design as the drawing does.
+  _session->worker->Post([this, editor = std::weak_ptr<MTModelEditor>(_modelEditor)] {
+    _session->SetItemsFeed([editor](const Handle(TDocStd_Document)& document) -> std::function<void()> {
+      return [editor, records = ItemsOfDocument(document)]() mutable {
+        if (auto modelEditor = editor.lock()) modelEditor->SetDesignItems(std::move(records));
+      };
+    });
+  });
   // What helpers of a killed run left in the temporary folder goes at the next start.
   _session->worker->Post([temporary = Korvane::Platform::AppModel::ApplicationData::Current()->TemporaryFolder()] {
     MTHelperProcess::RemoveFoldersOfEndedProcesses(temporary);

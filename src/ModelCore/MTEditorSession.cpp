@@ -120,6 +120,7 @@ void MTEditorSession::DesignChanged() {
     _complexity = counts;
   }
   _feedPending = true;
+  _itemsFeedPending = true;
   if (_undoRedoObserver) {
     const bool canUndo = design && design->document->GetAvailableUndos() > 0;
     const bool canRedo = design && design->document->GetAvailableRedos() > 0;
@@ -132,17 +133,27 @@ void MTEditorSession::SetUndoRedoObserver(std::function<void(bool canUndo, bool 
 }
 
 void MTEditorSession::FeedDesign() {
-  if (!_feed || !_feedPending) return;
-  _feedPending = false;
   const Handle(TDocStd_Document) document = design ? design->document : Handle(TDocStd_Document)();
-  // A design the feed cannot take is drawn as it was.
-  std::function<void()> onUi = CadReading::Guarded(std::function<void()>(), [&] { return _feed(document); });
-  if (onUi) worker->Reply(std::move(onUi));
+  auto feed = [&](const MTDesignFeed& f, bool& pending) {
+    if (!f || !pending) return;
+    pending = false;
+    // A design the feed cannot take is shown as it was.
+    std::function<void()> onUi = CadReading::Guarded(std::function<void()>(), [&] { return f(document); });
+    if (onUi) worker->Reply(std::move(onUi));
+  };
+  feed(_feed, _feedPending);
+  feed(_itemsFeed, _itemsFeedPending);
 }
 
 void MTEditorSession::SetFeed(MTDesignFeed feed) {
   _feed = std::move(feed);
   _feedPending = true;
+  FeedDesign();
+}
+
+void MTEditorSession::SetItemsFeed(MTDesignFeed feed) {
+  _itemsFeed = std::move(feed);
+  _itemsFeedPending = true;
   FeedDesign();
 }
 

@@ -60,6 +60,8 @@ public:
   void SetUndoRedoObserver(std::function<void(bool canUndo, bool canRedo)> observer);
   // Worker thread: the feed from now on (none: nothing more is fed); it sees the design at once.
   void SetFeed(MTDesignFeed feed);
+  // Worker thread: a second feed beside the drawing one (the model tree's), fed with it.
+  void SetItemsFeed(MTDesignFeed feed);
   // Any thread: the counts of the design as the last change left it.
   MTDesignComplexity Complexity() const;
 
@@ -80,8 +82,10 @@ private:
   void ReadAgain();
 
   MTDesignFeed _feed;
+  MTDesignFeed _itemsFeed;
   std::function<void(bool, bool)> _undoRedoObserver;
   bool _feedPending = false;
+  bool _itemsFeedPending = false;
   mutable std::mutex _complexityMutex;
   MTDesignComplexity _complexity;
 };

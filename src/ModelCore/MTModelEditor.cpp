@@ -31,7 +31,10 @@ MTModelEditor::MTModelEditor() {
   _defaultSnapshotConfig.binaryCopyChunkSizeBytes = 1024 * 1024;
   _defaultSnapshotConfig.iterationDurationLimitMs = 100;
   _defaultSnapshotConfig.maxResetCount = 3;
-  _selectionChanged = _selection->Changed.Subscribe([this] { HasSelectionChanged.Raise(!_selection->IsEmpty(), true, false); });
+  _selectionChanged = _selection->Changed.Subscribe([this] {
+    HasSelectionChanged.Raise(!_selection->IsEmpty(), true, false);
+    if (_designItems.UpdateSelection(*_selection)) ItemsChanged.Raise();
+  });
   _zebraChanged = _viewState->CurvatureVisualizationChanged.Subscribe(
       [this](bool enabled, bool horizontal) { CurvatureVisualizationChanged.Raise(enabled, horizontal); });
   _hiddenEdgesChanged =
@@ -249,6 +252,29 @@ void MTModelEditor::ResetToDefaultView() {
 std::int32_t MTModelEditor::DefaultViewCount() const {
   std::lock_guard lock(_mutex);
   return _defaultViewCount;
+}
+
+// ---- the model tree ----
+
+void MTModelEditor::GetActiveFolderData(MTItemFilter filter, bool, bool, FolderDataCallback callback) {
+  if (callback) callback(0, "", 0, "", std::make_shared<MTItems>(_designItems.Items(filter)));
+}
+
+void MTModelEditor::GetFolderData(std::uint64_t folderID, MTItemFilter filter, bool, bool, FolderDataCallback callback) {
+  if (!callback) return;
+  callback(folderID, "", 0, "", std::make_shared<MTItems>(folderID == 0 ? _designItems.Items(filter) : MTItems{}));
+}
+
+void MTModelEditor::SelectItems(MTItems items, MTItemFilter, bool shouldSelect, bool isAdditive) {
+  MTDesignItems::Select(items, *_selection, shouldSelect, isAdditive);
+}
+
+void MTModelEditor::SelectedItems(std::function<void(MTItems)> callback) {
+  if (callback) callback(_designItems.SelectedItems());
+}
+
+void MTModelEditor::SetDesignItems(std::vector<MTDesignItemRecord> records) {
+  if (_designItems.SetRecords(std::move(records), *_selection)) ItemsChanged.Raise();
 }
 
 }  // namespace ModelCore

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ModelCore/IMTModelEditor.h"
+#include "ModelCore/MTDesignItems.h"
 #include "ModelCore/MTAreaSelection.h"
 #include "ModelCore/MTSelection.h"
 #include "ModelCore/MTViewState.h"
@@ -71,6 +72,15 @@ public:
   void UpdateSelectedMove(double x, double y, double z) override;
   std::shared_ptr<IMTDrawingItemsHandler> GetDrawingItemsHandler() override { return _drawingItemsHandler; }
   std::shared_ptr<IMTCameraController> GetCameraController() override { return _cameraController; }
+  // The model tree: the open design's bodies in one folder (0). Answers at once.
+  void GetActiveFolderData(MTItemFilter filter, bool includeFolders, bool recursive, FolderDataCallback callback) override;
+  void GetFolderData(std::uint64_t folderID, MTItemFilter filter, bool includeFolders, bool recursive,
+                     FolderDataCallback callback) override;
+  void SelectItems(MTItems items, MTItemFilter filter, bool shouldSelect, bool isAdditive) override;
+  void SelectedItems(std::function<void(MTItems)> callback) override;
+  // The editor controller hands over the design's bodies after each change; ItemsChanged follows
+  // when the tree would show something new.
+  void SetDesignItems(std::vector<MTDesignItemRecord> records);
   // Changes of the selection raise HasSelectionChanged.
   std::shared_ptr<MTSelection> GetSelection() override { return _selection; }
   std::shared_ptr<IMTAreaSelection> GetAreaSelection() override { return _areaSelection; }
@@ -155,6 +165,7 @@ private:
   std::shared_ptr<MTCameraController> _cameraController = std::make_shared<MTCameraController>(_viewState);
   std::shared_ptr<MTSelection> _selection = std::make_shared<MTSelection>();
   std::shared_ptr<MTAreaSelection> _areaSelection = std::make_shared<MTAreaSelection>();
+  MTDesignItems _designItems;
   Korvane::Subscription _selectionChanged;
   Korvane::Subscription _zebraChanged;
   Korvane::Subscription _hiddenEdgesChanged;

@@ -135,11 +135,13 @@ QColor ApplicationStyle::Resource(std::string_view key, App::ApplicationTheme th
   };
   static constexpr Entry kResources[] = {
       {"Blue10", 0xFF0F6CBD, 0xFF62ABF5},
+      {"Grey06", 0xFF707070, 0xFF9E9E9E},
       {"Purple", 0xFF8A3FB8, 0xFFC79BE6},
       {"Red10", 0xFFC42B1C, 0xFFFF99A4},
       {"SystemAccentColor", kAccent, kAccent},
       {"TextFillColorPrimaryBrush", 0xFF1A1A1A, 0xFFFFFFFF},
       {"TextFillColorTertiaryBrush", 0xFF6E6E6E, 0xFFA0A0A0},
+      {"White10", 0xFFFFFFFF, 0xFFFFFFFF},
   };
   const bool dark = theme == App::ApplicationTheme::Dark;
   for (const Entry& entry : kResources)

@@ -7,6 +7,7 @@
 #include "AppLogic/Foundation/TypeName.h"
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Editor/EditorPageTestContent.h"
+#include "Korvane/Overlay/Items/ModelingSidebar.h"
 
 namespace Korvane::Editor {
 
@@ -14,12 +15,13 @@ namespace {
 
 using GeneratorTable = std::unordered_map<std::type_index, std::shared_ptr<Layout::ISidebarContentViewGenerator>>;
 
-// Filled once, at first use. The model tree, drawings list and the three properties sidebars bring
-// their generators with their own parts (the drawings list only while the classic side menu is in
-// use at first use); until then their view models have no view here.
+// Filled once, at first use. The drawings list and the three properties sidebars bring their
+// generators with their own parts (the drawings list only while the classic side menu is in use at
+// first use); until then their view models have no view here.
 GeneratorTable& Generators() {
   static GeneratorTable table = [] {
     GeneratorTable filled;
+    filled[typeid(Overlay::Items::ModelingSidebarViewModel)] = std::make_shared<Overlay::Items::ModelingSidebarGenerator>();
 #if KORVANE_INTERNAL_BUILD
     filled[typeid(TestSidebarViewModel)] = std::make_shared<TestSidebarGenerator>();
 #endif

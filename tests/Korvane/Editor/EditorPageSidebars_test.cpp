@@ -12,6 +12,7 @@
 #include "Korvane/Dashboard/RecentsTab.h"
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Editor/EditorPageTestContent.h"
+#include "Korvane/Overlay/Items/ModelingSidebar.h"
 #include "ModelCore/MTProjectStorage.h"
 #include "Platform.UI/Frame.h"
 #include "tests/Korvane/Editor/EditorPageTestFixture.h"
@@ -31,10 +32,12 @@ TEST(EditorPageSidebarTableTest, EachViewModelTypeHasItsViewOrNone) {
   EXPECT_NE(dynamic_cast<Editor::TestSidebarContent*>(view.get()), nullptr);
   EXPECT_EQ(view->SidebarViewModel(), test);
   // The exact type decides; the later parts' sidebars have no view yet, asked for twice.
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < 2; ++i)
     EXPECT_EQ(EditorPage::CreateSidebarContentView(std::make_shared<DesignHistory::DesignHistorySidebarViewModel>()), nullptr);
-    EXPECT_EQ(EditorPage::CreateSidebarContentView(Overlay::Items::ModelingSidebarViewModel::Create(nullptr, {})), nullptr);
-  }
+  auto modelTree = Overlay::Items::ModelingSidebarViewModel::Create(nullptr, {});
+  std::unique_ptr<Layout::SidebarContent> treeView(EditorPage::CreateSidebarContentView(modelTree));
+  ASSERT_NE(dynamic_cast<Overlay::Items::ModelingSidebar*>(treeView.get()), nullptr);
+  EXPECT_EQ(treeView->SidebarViewModel(), modelTree);
   EXPECT_EQ(EditorPage::CreateSidebarContentView(nullptr), nullptr);
 }
 
@@ -56,7 +59,8 @@ protected:
     FlushDeferredDeletes();
   }
   void TearDown() override {
-    EditorPage::SetSidebarContentViewGeneratorForTesting(typeid(Overlay::Items::ModelingSidebarViewModel), nullptr);
+    EditorPage::SetSidebarContentViewGeneratorForTesting(typeid(Overlay::Items::ModelingSidebarViewModel),
+                                                         std::make_shared<Overlay::Items::ModelingSidebarGenerator>());
     EditorPageAppTest::TearDown();
   }
   // The component switches to the model editor; the overlay is not set up, so its sidebar stays ours.

@@ -1,0 +1,232 @@
+// The model tree's view, offscreen: its nodes follow the rows, selections go to the model, drops
+// are cleaned of impossible moves, and the rows draw their states.
+
+#include "Korvane/Overlay/Items/ModelingSidebar.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "AppLogic/Overlay/Items/ItemsTestSupport.h"
+#include "AppLogic/Preferences/MockLocalApplicationSettings.h"
+#include "AppLogic/Preferences/UserPreferences.h"
+#include "Korvane/Overlay/Items/ModelingItemsTreeViewItem.h"
+#include "Korvane/Overlay/Items/ModelingItemsTreeViewNode.h"
+#include "TestSupport/QtTestEnvironment.h"
+#include "UI.Controls/TreeView/KorvaTreeView.h"
+
+namespace Korvane::Overlay::Items {
+namespace {
+
+using ModelCore::ItemSelectionType;
+using ModelCore::ItemTypeFilter;
+using ModelCore::MTItemType;
+using ModelCore::SelectableItemTypeFlags;
+using namespace Testing;
+using NodePtr = std::shared_ptr<UI::Controls::KorvaTreeViewNode>;
+
+std::vector<std::string> RowTree(const ModelingItemCellViewModel& row, const std::string& indent = "") {
+  std::vector<std::string> lines;
+  for (const auto& child : row.Children()) {
+    lines.push_back(indent + child->Name());
+    for (auto& line : RowTree(*child, indent + "  ")) lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::vector<std::string> NodeTree(const UI::Controls::KorvaTreeViewNodeVector& nodes, const std::string& indent = "") {
+  std::vector<std::string> lines;
+  for (const auto& node : nodes) {
+    auto model = ModelOf(node);
+    lines.push_back(indent + (model ? model->Name() : "?"));
+    for (auto& line : NodeTree(node->Children(), indent + "  ")) lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+class ModelingSidebarTest : public Korvane::Testing::QtTest {
+protected:
+  void SetUp() override {
+    QtTest::SetUp();
+    Preferences::UserPreferences::SetLocalSettings(std::make_shared<Preferences::MockLocalApplicationSettings>());
+    ModelingSidebarViewModel::ResetItemFilterForTesting();
+    handler->mainTool = native;
+    design = {Body("A", 0, 0), Body("B", 0, 1), Folder("F", 0, 2, 5), Body("c0", 5, 0), Body("c1", 5, 1),
+              Folder("G", 5, 2, 6), Body("g0", 6, 0)};
+    vm = ModelingSidebarViewModel::Create(editor, handler, store);
+    native->Answer(SelectableItemTypeFlags::All);
+    sidebar = std::make_unique<ModelingSidebar>(vm);
+    sidebar->resize(320, 600);
+    sidebar->show();
+  }
+  void TearDown() override {
+    sidebar.reset();
+    vm.reset();
+    ModelingSidebarViewModel::ResetItemFilterForTesting();
+    QtTest::TearDown();
+  }
+  NodePtr NodeNamed(const std::string& name) const {
+    for (const auto& node : sidebar->ItemsTreeView->GetAllNodesInTree())
+      if (auto model = ModelOf(node); model && model->Name() == name) return node;
+    ADD_FAILURE() << "no node " << name;
+    return nullptr;
+  }
+  void Refresh() { editor->Items->ItemsChanged.Raise(); }
+
+  std::shared_ptr<ItemsEditorController> editor = std::make_shared<ItemsEditorController>();
+  std::vector<std::shared_ptr<FakeItem>>& design = editor->Items->items;
+  std::shared_ptr<FakeItemsToolHandler> handler = std::make_shared<FakeItemsToolHandler>();
+  std::shared_ptr<FakeNativeTool> native = std::make_shared<FakeNativeTool>();
+  std::shared_ptr<ItemsCommandStore> store = std::make_shared<ItemsCommandStore>();
+  std::shared_ptr<ModelingSidebarViewModel> vm;
+  std::unique_ptr<ModelingSidebar> sidebar;
+};
+
+TEST_F(ModelingSidebarTest, TheTreesNodesFollowTheRowsThroughAddsRemovesAndResets) {
+  auto expectSame = [&](const char* step) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(NodeTree(sidebar->ItemsTreeView->RootNodes()), RowTree(*vm->TreeRoot()));
+    EXPECT_TRUE(sidebar->ItemsTreeView->IsExpanded()) << "expanded again once the rebuild is over";
+  };
+  expectSame("built when shown");
+  EXPECT_EQ(RowTree(*vm->TreeRoot()), (std::vector<std::string>{"F", "  G", "    g0", "  c1", "  c0", "B", "A"}));
+
+  design.erase(design.begin() + 4);  // c1 goes: G and g0 move up a place
+  design[4]->index = 1;
+  Refresh();
+  expectSame("a row removed, the next rebound");
+  design.push_back(Body("c2", 5, 2));
+  design.push_back(Body("C", 0, 3));
+  Refresh();
+  expectSame("rows added");
+  vm->SetItemFilter({ItemTypeFilter::Images});
+  expectSame("all gone");
+  EXPECT_FALSE(sidebar->ItemsTreeView->isVisibleTo(sidebar.get()));
+  EXPECT_TRUE(sidebar->EmptyPlaceholder->isVisibleTo(sidebar.get()));
+  EXPECT_EQ(sidebar->EmptyPlaceholderText->text().toStdString(), ModelingItemHelpers::EmptyFolderText(ItemTypeFilter::Images));
+  EXPECT_TRUE(sidebar->PanelShowAllItems->isVisibleTo(sidebar.get())) << "the design has other items";
+  vm->SetItemFilter({});
+  expectSame("back");
+  EXPECT_TRUE(sidebar->ItemsTreeView->isVisibleTo(sidebar.get()));
+
+  // A folder's own reset rebuilds under its node.
+  auto f = vm->TreeRoot()->Children()[1];
+  ASSERT_EQ(f->Name(), "F");
+  f->Children().ResetTo({f->Children()[0]});
+  expectSame("a folder reset");
+}
+
+TEST_F(ModelingSidebarTest, TreeSelectionsSendTopRowsThatAreEnabledAndPushedStatesSendNothing) {
+  sidebar->ItemsTreeView->UpdateSelection(NodeNamed("F"), true);
+  sidebar->ItemsTreeView->UpdateSelection(NodeNamed("c0"), true);
+  sidebar->ItemsTreeView->UpdateSelection(NodeNamed("B"), true);
+  editor->Items->calls.clear();
+  sidebar->ItemsTreeView->RaiseSelectionChanged();
+  EXPECT_EQ(editor->Items->calls, std::vector<std::string>{"SelectItems B F"});
+
+  handler->ToolChanged.Raise();
+  native->Answer(SelectableItemTypeFlags::SketchPlanes);  // no row enabled
+  editor->Items->calls.clear();
+  sidebar->ItemsTreeView->RaiseSelectionChanged();
+  EXPECT_EQ(editor->Items->calls, std::vector<std::string>{"SelectItems"});
+
+  // The component's selection comes back as states; the tree reports no selection of its own.
+  design[1]->selection = ItemSelectionType::Selected;
+  design[2]->selection = ItemSelectionType::SemiSelected;
+  editor->Items->calls.clear();
+  Refresh();
+  EXPECT_EQ(editor->Items->calls, std::vector<std::string>{});
+  const auto& states = sidebar->ItemsTreeView->ListControl()->ListViewModel();
+  EXPECT_EQ(states.GetSelectionState(NodeNamed("B").get()), UI::Controls::KorvaTreeViewListNodeSelectionState::Selected);
+}
+
+TEST_F(ModelingSidebarTest, ADropLeavesOutAFolderDroppedBelowItselfAndReloadsOnceWhenItCompletes) {
+  auto tree = sidebar->ItemsTreeView;
+  auto drop = [&](std::vector<NodePtr> nodes, const NodePtr& target, int mode) {
+    tree->DropItemsCompleted.Raise(*tree, UI::Controls::KorvaTreeViewDropItemsCompletedEventArgs{std::move(nodes), target, mode});
+  };
+  drop({NodeNamed("F")}, NodeNamed("g0"), 0);  // a folder onto its own descendant: nothing moves
+  EXPECT_EQ(handler->groupsTool->calls, std::vector<std::string>{});
+  EXPECT_FALSE(sidebar->AreUpdatesSuspended());
+
+  handler->groupsTool->holdMoves = true;
+  drop({NodeNamed("A"), NodeNamed("B"), NodeNamed("c0")}, NodeNamed("G"), 0);
+  EXPECT_EQ(handler->groupsTool->calls, std::vector<std::string>{"MoveItems [c0,B,A] 6"});  // in reverse
+  EXPECT_TRUE(sidebar->AreUpdatesSuspended());
+  EXPECT_TRUE(sidebar->testAttribute(Qt::WA_TransparentForMouseEvents));
+  int rebuilds = 0;
+  auto subscription = vm->ItemsUpdated.Subscribe([&] { ++rebuilds; });
+  Refresh();
+  Refresh();
+  EXPECT_EQ(rebuilds, 0);
+  for (auto& done : std::exchange(handler->groupsTool->heldMoves, {})) done();
+  EXPECT_EQ(rebuilds, 1);
+  EXPECT_FALSE(sidebar->AreUpdatesSuspended());
+  EXPECT_FALSE(sidebar->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+  drop({NodeNamed("A")}, nullptr, 0);  // no target: nothing at all
+  EXPECT_EQ(handler->groupsTool->calls.size(), 1u);
+}
+
+TEST_F(ModelingSidebarTest, TheContextMenuActsOnItsRowAndForgetsItWhenClosed) {
+  store->allowed = {ModelCore::CommandType::CommandType_Delete};
+  auto tree = sidebar->ItemsTreeView;
+  tree->ContextMenuRequested.Raise(*tree, UI::Controls::TreeViewItemManipulationEventArgs{NodeNamed("B"), QPointF(10, 10)});
+  EXPECT_TRUE(sidebar->OptionsFlyout->isVisible());
+  EXPECT_TRUE(sidebar->RenameAction->isVisible());
+  sidebar->DeleteAction->trigger();
+  EXPECT_EQ(handler->groupsTool->calls, std::vector<std::string>{"DeleteItem B"});
+  sidebar->OptionsFlyout->hide();
+  ProcessEventsUntil([&] { return !vm->IsRenameEnabled(); }, 2000);
+  EXPECT_FALSE(vm->IsRenameEnabled()) << "no single selection, no context row";
+}
+
+TEST_F(ModelingSidebarTest, ARowDrawsItsStates) {
+  ModelingItemsTreeViewItem row;
+  row.resize(300, 32);
+  row.show();
+  struct Case {
+    MTItemType type;
+    bool opacityButton;
+  };
+  for (const auto& c : {Case{MTItemType::Image, true}, Case{MTItemType::Body, false}, Case{MTItemType::Folder, false}}) {
+    row.SetItemType(c.type);
+    EXPECT_EQ(row.OpacityButton->isVisible(), c.opacityButton) << static_cast<int>(c.type);
+  }
+
+  row.SetItemName("Lid");
+  row.SetIsVisibilityButtonEnabled(true);
+  row.SetIsRenaming(true);
+  EXPECT_FALSE(row.DisplayTextBlock->isVisible());
+  EXPECT_FALSE(row.VisibilityButton->isVisible());
+  EXPECT_TRUE(row.RenameTextBox->isVisible());
+  EXPECT_EQ(row.RenameTextBox->selectedText(), "Lid");
+
+  int ended = 0;
+  row.EndRename.Add([&] { ++ended; });
+  std::string edited = "-";
+  row.ItemNameEdited.Add([&](const std::string& name) { edited = name; });
+  row.RenameTextBox->setFocus();
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(row.RenameTextBox, &escape);
+  EXPECT_EQ(row.RenameTextBox->text(), "");
+  EXPECT_EQ(edited, "");
+  EXPECT_EQ(ended, 1) << "Escape empties the box, then ends through the focus loss";
+
+  row.SetHasFaults(true);
+  EXPECT_EQ(row.DisplayTextBlock->palette().color(QPalette::WindowText), QColor(Qt::red));
+  row.SetIsItemEnabled(false);
+  auto* effect = qobject_cast<QGraphicsOpacityEffect*>(row.DisplayTextBlock->graphicsEffect());
+  ASSERT_NE(effect, nullptr);
+  EXPECT_DOUBLE_EQ(effect->opacity(), 0.6);
+  row.SetIsItemEnabled(true);
+  EXPECT_EQ(row.DisplayTextBlock->graphicsEffect(), nullptr);
+}
+
+}  // namespace
+}  // namespace Korvane::Overlay::Items

@@ -1,0 +1,83 @@
+#include "ModelCore/MTDesignItems.h"
+
+#include <gtest/gtest.h>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
+#include <TDataStd_Name.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <XCAFDoc_ColorTool.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+
+#include "ModelCore/MTSelection.h"
+#include "TestSupport/CadFixtures.h"
+
+namespace ModelCore {
+namespace {
+
+std::string Describe(const MTDesignItemRecord& r) {
+  return r.Name + (r.IsHidden ? " hidden" : "") + (r.HasFaults ? " faults" : "") + (r.IsMesh ? " mesh" : "");
+}
+
+std::vector<std::string> Describe(const std::vector<MTDesignItemRecord>& records) {
+  std::vector<std::string> texts;
+  for (const auto& r : records) texts.push_back(Describe(r));
+  return texts;
+}
+
+TEST(MTDesignItems, EachBodyIsAnItemNamedHiddenAndCheckedFromTheDocument) {
+  EXPECT_EQ(Describe(ItemsOfDocument(CadFixtures::MakeAssembly())),
+            (std::vector<std::string>{"Assembly 1", "Assembly 2", "Assembly 3", "Assembly 4"}));
+
+  Handle(TDocStd_Document) doc = CadFixtures::MakeTwoRoots();
+  Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
+  TDF_LabelSequence roots;
+  shapes->GetFreeShapes(roots);
+  XCAFDoc_DocumentTool::ColorTool(doc->Main())->SetVisibility(roots.Value(2), false);
+  // A solid of one face: not closed, so it fails the shape check.
+  TopoDS_Shell shell;
+  BRep_Builder builder;
+  builder.MakeShell(shell);
+  builder.Add(shell, TopExp_Explorer(BRepPrimAPI_MakeBox(5.0, 5.0, 5.0).Shape(), TopAbs_FACE).Current());
+  TopoDS_Solid broken;
+  builder.MakeSolid(broken);
+  builder.Add(broken, shell);
+  shapes->AddShape(broken, false);
+  // Faces alone, as a mesh import brings them.
+  shapes->AddShape(TopExp_Explorer(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape(), TopAbs_FACE).Current(), false);
+
+  const auto records = ItemsOfDocument(doc);
+  EXPECT_EQ(Describe(records), (std::vector<std::string>{"Left", "Right hidden", "Body 1 faults", "Body 2 mesh"}));
+  EXPECT_EQ(records[0].BodyId.substr(records[0].BodyId.size() - 2), "/0");
+  EXPECT_TRUE(ItemsOfDocument(Handle(TDocStd_Document)()).empty());
+}
+
+TEST(MTDesignItems, ItemsLastAndFollowTheSelection) {
+  const auto records = ItemsOfDocument(CadFixtures::MakeTwoRoots());
+  MTSelection selection;
+  MTDesignItems items;
+  EXPECT_TRUE(items.SetRecords(records, selection));
+  const auto first = items.Items({});
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_FALSE(items.SetRecords(records, selection)) << "nothing new";
+  EXPECT_EQ(items.Items({})[0], first[0]) << "the same body keeps its item";
+  EXPECT_TRUE(items.Items({ItemTypeFilter::Images}).empty());
+
+  selection.Select({{records[1].BodyId, MTBodyPartKind::Face, 2}});
+  EXPECT_TRUE(items.UpdateSelection(selection));
+  EXPECT_EQ(first[1]->SelectionType(), ItemSelectionType::SemiSelected);
+  MTDesignItems::Select({first[0]}, selection, true, false);
+  items.UpdateSelection(selection);
+  EXPECT_EQ(first[0]->SelectionType(), ItemSelectionType::Selected);
+  EXPECT_EQ(first[1]->SelectionType(), ItemSelectionType::None);
+  EXPECT_EQ(items.SelectedItems(), MTItems{first[0]});
+  MTDesignItems::Select({}, selection, true, false);
+  EXPECT_TRUE(selection.IsEmpty());
+}
+
+}  // namespace
+}  // namespace ModelCore
