@@ -234,7 +234,7 @@ void ModelingItemsTreeViewItem::UpdateVisibilityButton() {
 
 void ModelingItemsTreeViewItem::ApplyEnabled() {
   const double opacity = ModelingItemHelpers::GetOpacity(_isEnabled);
-  ItemImage->SetOpacity(opacity);
+  SetWidgetOpacity(ItemImage, opacity);
   SetWidgetOpacity(DisplayTextBlock, opacity);
 }
 

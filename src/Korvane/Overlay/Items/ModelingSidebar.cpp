@@ -116,14 +116,15 @@ ModelingSidebar::ModelingSidebar(std::shared_ptr<ModelingSidebarViewModel> viewM
   auto* footerLayout = new QHBoxLayout(FooterPanel);
   footerLayout->setContentsMargins(0, 0, 0, 0);
   const bool newSideMenu = ModelingSidebarViewModel::IsNewSideMenuEnabled();
-  QPushButton*& newFolder = newSideMenu ? NewFolderButtonNew : NewFolderButtonOld;
-  newFolder = FooterButton(newSideMenu ? "NewFolderButtonNew" : "NewFolderButtonOld", "+", FooterPanel);
+  QPushButton* newFolder = FooterButton(newSideMenu ? "NewFolderButtonNew" : "NewFolderButtonOld", "+", FooterPanel);
+  (newSideMenu ? NewFolderButtonNew : NewFolderButtonOld) = newFolder;
   footerLayout->addWidget(newFolder);
   footerLayout->addWidget(IsolateSelectedButton);
   footerLayout->addWidget(ExitIsolationButton);
   footerLayout->addStretch();
-  QPushButton*& options = newSideMenu ? OptionMenuButtonNew : OptionMenuButtonOld;
-  options = FooterButton(newSideMenu ? "OptionMenuButtonNew" : "OptionMenuButtonOld", QStringLiteral("⋯"), FooterPanel);
+  QPushButton* options =
+      FooterButton(newSideMenu ? "OptionMenuButtonNew" : "OptionMenuButtonOld", QStringLiteral("⋯"), FooterPanel);
+  (newSideMenu ? OptionMenuButtonNew : OptionMenuButtonOld) = options;
   footerLayout->addWidget(options);
   FooterPanel->installEventFilter(this);
   layout->addWidget(FooterPanel);

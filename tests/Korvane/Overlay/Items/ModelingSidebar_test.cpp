@@ -10,9 +10,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QToolButton>
 
 #include "AppLogic/Overlay/Items/ItemsTestSupport.h"
+#include "AppLogic/Overlay/Items/ModelingItemHelpers.h"
 #include "AppLogic/Preferences/MockLocalApplicationSettings.h"
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "Korvane/Overlay/Items/ModelingItemsTreeViewItem.h"
@@ -182,7 +184,7 @@ TEST_F(ModelingSidebarTest, TheContextMenuActsOnItsRowAndForgetsItWhenClosed) {
   sidebar->DeleteAction->trigger();
   EXPECT_EQ(handler->groupsTool->calls, std::vector<std::string>{"DeleteItem B"});
   sidebar->OptionsFlyout->hide();
-  ProcessEventsUntil([&] { return !vm->IsRenameEnabled(); }, 2000);
+  Korvane::Testing::ProcessEventsUntil([&] { return !vm->IsRenameEnabled(); }, 2000);
   EXPECT_FALSE(vm->IsRenameEnabled()) << "no single selection, no context row";
 }
 
