@@ -38,7 +38,7 @@ TEST(MTDesignItems, EachBodyIsAnItemNamedHiddenAndCheckedFromTheDocument) {
   TDF_LabelSequence roots;
   shapes->GetFreeShapes(roots);
   XCAFDoc_DocumentTool::ColorTool(doc->Main())->SetVisibility(roots.Value(2), false);
-  // A solid of one face: not closed, so it fails the shape check.
+  // A solid of one face: not closed, so it fails the shape check (the document names it by its kind).
   TopoDS_Shell shell;
   BRep_Builder builder;
   builder.MakeShell(shell);
@@ -51,7 +51,7 @@ TEST(MTDesignItems, EachBodyIsAnItemNamedHiddenAndCheckedFromTheDocument) {
   shapes->AddShape(TopExp_Explorer(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape(), TopAbs_FACE).Current(), false);
 
   const auto records = ItemsOfDocument(doc);
-  EXPECT_EQ(Describe(records), (std::vector<std::string>{"Left", "Right hidden", "Body 1 faults", "Body 2 mesh"}));
+  EXPECT_EQ(Describe(records), (std::vector<std::string>{"Left", "Right hidden", "SOLID faults", "FACE mesh"}));
   EXPECT_EQ(records[0].BodyId.substr(records[0].BodyId.size() - 2), "/0");
   EXPECT_TRUE(ItemsOfDocument(Handle(TDocStd_Document)()).empty());
 }
