@@ -231,6 +231,8 @@ ModelingSidebar::ModelingSidebar(std::shared_ptr<ModelingSidebarViewModel> viewM
 ModelingSidebar::~ModelingSidebar() {
   _bindings.Reset();
   _subscriptions.clear();
+  // The rows go while the bindings they report to still exist (the base would delete them after).
+  delete ItemsTreeView;
   if (_updatesSuspended) _viewModel->SetShouldPostponeReloads(!_viewModel->IsOpen());
 }
 
@@ -273,7 +275,16 @@ void ModelingSidebar::ForgetDescendants(const KorvaTreeViewNode& node) {
 }
 
 void ModelingSidebar::UpdateItemsTree(ModelingItemCellViewModel& sender, const ModelingItemCells::Args& args) {
+  // Closed while the rows change, so that the list is laid out once when the rebuild's end opens
+  // it again; a change outside a rebuild is opened on the next turn.
   ItemsTreeView->SetIsExpanded(false);
+  if (!_reopenPosted) {
+    _reopenPosted = true;
+    _lifetime.Post([this] {
+      _reopenPosted = false;
+      ItemsTreeView->SetIsExpanded(true);
+    });
+  }
   NodePtr senderNode;
   if (&sender != _viewModel->TreeRoot().get()) {
     if (auto found = _nodeViewModelMap.find(&sender); found != _nodeViewModelMap.end()) senderNode = found->second;

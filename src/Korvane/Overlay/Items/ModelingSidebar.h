@@ -106,6 +106,7 @@ private:
   std::shared_ptr<ModelingSidebarViewModel> _viewModel;
   QPointer<QWidget> _flyoutTarget;
   bool _updatesSuspended = false;
+  bool _reopenPosted = false;
   std::vector<Subscription> _subscriptions;
   Platform::UI::ViewLifetime _lifetime;
   Platform::UI::Bindings _bindings;

@@ -120,6 +120,9 @@ TEST_F(ModelingSidebarTest, TheTreesNodesFollowTheRowsThroughAddsRemovesAndReset
   auto f = vm->TreeRoot()->Children()[1];
   ASSERT_EQ(f->Name(), "F");
   f->Children().ResetTo({f->Children()[0]});
+  // Outside a rebuild nothing announces the end: the tree opens again on the next turn.
+  EXPECT_FALSE(sidebar->ItemsTreeView->IsExpanded());
+  Korvane::Testing::ProcessEventsUntil([&] { return sidebar->ItemsTreeView->IsExpanded(); }, 2000);
   expectSame("a folder reset");
 }
 
@@ -129,7 +132,7 @@ TEST_F(ModelingSidebarTest, TreeSelectionsSendTopRowsThatAreEnabledAndPushedStat
   sidebar->ItemsTreeView->UpdateSelection(NodeNamed("B"), true);
   editor->Items->calls.clear();
   sidebar->ItemsTreeView->RaiseSelectionChanged();
-  EXPECT_EQ(editor->Items->calls, std::vector<std::string>{"SelectItems B F"});
+  EXPECT_EQ(editor->Items->calls, std::vector<std::string>{"SelectItems F B"});  // in the order picked
 
   handler->ToolChanged.Raise();
   native->Answer(SelectableItemTypeFlags::SketchPlanes);  // no row enabled
@@ -192,6 +195,8 @@ TEST_F(ModelingSidebarTest, ARowDrawsItsStates) {
   ModelingItemsTreeViewItem row;
   row.resize(300, 32);
   row.show();
+  row.activateWindow();  // the rename box's focus, and so its loss, needs an active window
+  Korvane::Testing::ProcessEventsUntil([&] { return row.isActiveWindow(); }, 2000);
   struct Case {
     MTItemType type;
     bool opacityButton;
