@@ -152,8 +152,11 @@ public:
   }
   void SetNameOfItem(std::shared_ptr<IMTItem>, std::string) override {}
   void SetAlphaTo(std::uint64_t, std::uint32_t, float, bool) override {}
+  // No folder is made: the answer names none (0).
   void CreateFolderFromItems(MTItems, std::uint64_t, std::uint32_t, bool, MTItemFilter,
-                             std::function<void(std::uint64_t)>) override {}
+                             std::function<void(std::uint64_t)> callback) override {
+    if (callback) callback(0);
+  }
   void MoveItems(MTItems, std::uint64_t, std::function<void()> callback) override {
     if (callback) callback();
   }

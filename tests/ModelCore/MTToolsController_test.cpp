@@ -233,4 +233,17 @@ TEST_F(ToolsControllerTest, ASelectedEdgeRunsTheFilletBesideTheDefaultToolAndRet
   EXPECT_EQ(_recorder->Take(), (std::vector<std::string>{"return", "escape"}));
 }
 
+// Until the design keeps its items the groups tool changes nothing, but every call that takes a
+// completion still answers it once: the model tree holds its updates until then.
+TEST_F(ToolsControllerTest, TheGroupsToolRefusesEveryChangeAndStillAnswersItsCompletions) {
+  auto groups = Tools()->MakeGroupsTool();
+  ASSERT_NE(groups, nullptr);
+  std::vector<std::string> answers;
+  groups->ToggleVisibilityOnItem(nullptr, [&](bool exitSketching) { answers.push_back(exitSketching ? "exit" : "visibility"); });
+  groups->CreateFolderFromItems({}, 0, 0, true, {}, [&](std::uint64_t folder) { answers.push_back("folder " + std::to_string(folder)); });
+  groups->MoveItems({}, 0, [&] { answers.push_back("moved"); });
+  groups->MoveItemsBeforeIndex({}, 0, 0, [&] { answers.push_back("moved before"); });
+  EXPECT_EQ(answers, (std::vector<std::string>{"visibility", "folder 0", "moved", "moved before"}));
+}
+
 }  // namespace

@@ -779,7 +779,7 @@ TEST_F(EditorPageTest, PointerInputAtTheViewportsCentreReachesTheRenderPanel) {
   }
 
   // From where the drags took the camera, the window shows the body, the grid and the title.
-  EXPECT_EQ(EditorScreen::GrabWhenShown(*app->MainWindow(), *panel, *page->designTitleTextBlock).faults,
+  EXPECT_EQ(EditorScreen::GrabWhenShown(*app->MainWindow(), *panel, *page->designTitleTextBlock, {page->ItemsMenuSidebar}).faults,
             std::vector<std::string>{});
 
   QTest::mouseClick(window, Qt::RightButton, {}, centre);
@@ -833,7 +833,9 @@ TEST_F(EditorPageTest, EditorScreenOpensADesignFromTheDashboardAndBackSavesItsTh
     const bool dark = theme == App::ApplicationTheme::Dark;
     SCOPED_TRACE(dark ? "dark" : "light");
     Platform::UI::ApplicationStyle::SetRequestedTheme(theme);
-    const auto picture = EditorScreen::GrabWhenShown(*app->MainWindow(), *page->GetRenderPanel(), *page->designTitleTextBlock);
+    // The model tree floats over the panel's left side.
+    const auto picture = EditorScreen::GrabWhenShown(*app->MainWindow(), *page->GetRenderPanel(), *page->designTitleTextBlock,
+                                                     {page->ItemsMenuSidebar});
     EXPECT_EQ(picture.faults, std::vector<std::string>{});
     save(picture.window, dark ? "editor-dark.png" : "editor-light.png");
     if (!dark) light = picture;

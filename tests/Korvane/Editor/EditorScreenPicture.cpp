@@ -98,7 +98,8 @@ PanelRendering RenderPanelViews(ModelCore::RenderPanel& panel) {
           Snapshot(panel, {false, dark, true, false})};
 }
 
-std::vector<std::string> PanelFaults(const QImage& picture, const PanelRendering& rendering) {
+std::vector<std::string> PanelFaults(const QImage& picture, const PanelRendering& rendering,
+                                     const std::vector<QRect>& covered) {
   const QImage screen = picture.convertToFormat(QImage::Format_RGB32);
   const QImage& bodies = rendering.bodies;
   if (bodies.isNull() || rendering.view.isNull() || rendering.clean.isNull()) return {"the panel rendered nothing"};
@@ -112,7 +113,14 @@ std::vector<std::string> PanelFaults(const QImage& picture, const PanelRendering
   Mask opaque{width, height, std::vector<char>(std::size_t(width) * height)};
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) opaque.set[std::size_t(y) * width + x] = qAlpha(bodies.pixel(x, y)) == 255;
-  const Mask inside = Morph(opaque, 2, false);
+  Mask inside = Morph(opaque, 2, false);
+  Mask hidden{width, height, std::vector<char>(std::size_t(width) * height)};
+  for (const QRect& area : covered)
+    for (int y = std::max(area.top(), 0); y <= std::min(area.bottom(), height - 1); ++y)
+      for (int x = std::max(area.left(), 0); x <= std::min(area.right(), width - 1); ++x) {
+        hidden.set[std::size_t(y) * width + x] = 1;
+        inside.set[std::size_t(y) * width + x] = 0;
+      }
   const std::size_t bodyPixels = inside.Count();
   if (bodyPixels < std::size_t(width) * height / 200) {
     faults.push_back("no body in view (" + std::to_string(bodyPixels) + " pixels)");
@@ -140,7 +148,7 @@ std::vector<std::string> PanelFaults(const QImage& picture, const PanelRendering
   std::size_t lines = 0, linesShown = 0;
   for (int y = height / 2; y < height; ++y)
     for (int x = 0; x < width; ++x) {
-      if (nearBody.At(x, y)) continue;
+      if (nearBody.At(x, y) || hidden.At(x, y)) continue;
       const QRgb view = rendering.view.pixel(x, y);
       if (Difference(view, rendering.clean.pixel(x, y)) <= kDrawnOver) continue;
       ++lines;
@@ -190,14 +198,19 @@ QRect AreaIn(const QWidget& window, const QWidget& widget) {
   return QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size());
 }
 
-PagePicture GrabWhenShown(QWidget& window, ModelCore::RenderPanel& panel, const QWidget& title) {
+PagePicture GrabWhenShown(QWidget& window, ModelCore::RenderPanel& panel, const QWidget& title,
+                          const std::vector<const QWidget*>& covering) {
   PagePicture picture;
   ProcessEventsUntil([&] {
     FlushDeferredDeletes();
     picture.rendering = RenderPanelViews(panel);  // again each time: the view may still move
     picture.window = GrabWindow(window);
     picture.faults.clear();
-    if (!panel.IsHeadless()) picture.faults = PanelFaults(picture.window.copy(AreaIn(window, panel)), picture.rendering);
+    const QRect panelArea = AreaIn(window, panel);
+    std::vector<QRect> covered;
+    for (const QWidget* widget : covering)
+      if (widget && widget->isVisible()) covered.push_back(AreaIn(window, *widget).translated(-panelArea.topLeft()));
+    if (!panel.IsHeadless()) picture.faults = PanelFaults(picture.window.copy(panelArea), picture.rendering, covered);
     for (const auto& fault : TextFaults(picture.window.copy(AreaIn(window, title)))) picture.faults.push_back("title: " + fault);
     return picture.faults.empty();
   });

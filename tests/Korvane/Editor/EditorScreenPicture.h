@@ -31,8 +31,10 @@ PanelRendering RenderPanelViews(ModelCore::RenderPanel& panel);
 
 // What is wrong with `onScreen`, the panel's part of the window's picture: no body in view, a
 // body that does not show (or not shaded) where the rendering has it, no grid around it. Empty:
-// the picture shows the panel's view.
-std::vector<std::string> PanelFaults(const QImage& onScreen, const PanelRendering& rendering);
+// the picture shows the panel's view. Pixels in `covered` (the panel's own coordinates: the
+// page's sidebars and panels floating over it) are not looked at.
+std::vector<std::string> PanelFaults(const QImage& onScreen, const PanelRendering& rendering,
+                                     const std::vector<QRect>& covered = {});
 
 // What is wrong with `onScreen`, a text's part of the window's picture: no text, or text too
 // faint against its background to read.
@@ -51,6 +53,8 @@ struct PagePicture {
   PanelRendering rendering;
   std::vector<std::string> faults;
 };
-PagePicture GrabWhenShown(QWidget& window, ModelCore::RenderPanel& panel, const QWidget& title);
+// `covering`: widgets over the panel (where shown) that the panel's checks leave out.
+PagePicture GrabWhenShown(QWidget& window, ModelCore::RenderPanel& panel, const QWidget& title,
+                          const std::vector<const QWidget*>& covering = {});
 
 }  // namespace Korvane::Testing::EditorScreen

@@ -71,6 +71,9 @@ ModelingItemsTreeViewItem::ModelingItemsTreeViewItem(QWidget* parent)
   layout->addWidget(VisibilityButton);
   RenameTextBox->hide();
   RenameTextBox->installEventFilter(this);
+  // A long name is cut with an ellipsis to the room the row leaves it, not to its own length.
+  DisplayTextBlock->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  DisplayTextBlock->installEventFilter(this);
   OpacityButton->hide();
   VisibilityButton->setFixedSize(28, 28);
   VisibilityButton->setAutoRaise(true);
@@ -114,6 +117,7 @@ ModelingItemsTreeViewItem::ModelingItemsTreeViewItem(QWidget* parent)
 }
 
 bool ModelingItemsTreeViewItem::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == DisplayTextBlock && event->type() == QEvent::Resize) UpdateDisplayText();
   if (watched == RenameTextBox) {
     if (event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
@@ -159,8 +163,15 @@ void ModelingItemsTreeViewItem::SetItemType(ModelCore::MTItemType value) {
 
 void ModelingItemsTreeViewItem::SetItemName(std::string value) {
   _itemName = std::move(value);
-  DisplayTextBlock->setText(QString::fromStdString(_itemName));
+  UpdateDisplayText();
   if (RenameTextBox->text().toStdString() != _itemName) RenameTextBox->setText(QString::fromStdString(_itemName));
+}
+
+void ModelingItemsTreeViewItem::UpdateDisplayText() {
+  const QString name = QString::fromStdString(_itemName);
+  const QString shown = DisplayTextBlock->fontMetrics().elidedText(name, Qt::ElideRight, DisplayTextBlock->width());
+  DisplayTextBlock->setText(shown);
+  DisplayTextBlock->setToolTip(shown == name ? QString() : name);
 }
 
 void ModelingItemsTreeViewItem::SetIsRenaming(bool value) {

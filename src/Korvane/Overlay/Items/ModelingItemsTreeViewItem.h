@@ -78,6 +78,7 @@ private:
   void UpdateIcon();
   void UpdateVisibilityButton();
   void UpdateRenaming();
+  void UpdateDisplayText();
   void ApplyEnabled();
 
   bool _isSemiSelected = false;

@@ -1,6 +1,8 @@
 #include "Korvane/Overlay/Items/ModelingSidebar.h"
 
 #include <algorithm>
+#include <exception>
+#include <stdexcept>
 
 #include <QAction>
 #include <QComboBox>
@@ -12,9 +14,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "AppLogic/Overlay/Items/ModelingItemHelpers.h"
 #include "Korvane/Overlay/Items/ModelingItemsTreeViewItem.h"
 #include "Korvane/Overlay/Items/ModelingItemsTreeViewNode.h"
+#include "Platform.UI/ApplicationStyle.h"
 #include "Platform.UI/Texts.h"
 #include "UI.Controls/ThemedImage.h"
 #include "UI.Controls/TreeView/KorvaTreeView.h"
@@ -81,7 +85,10 @@ ModelingSidebar::ModelingSidebar(std::shared_ptr<ModelingSidebarViewModel> viewM
   IsolateAction->setObjectName("IsolateAction");
   ExitIsolationAction->setObjectName("ExitIsolationAction");
 
+  setMinimumWidth(280);
   auto* root = new QWidget();
+  root->setObjectName("FloatingSurface");
+  root->setAttribute(Qt::WA_StyledBackground);
   auto* layout = new QVBoxLayout(root);
   layout->setContentsMargins(12, 12, 12, 12);
   QFont titleFont = TitleTextBlock->font();
@@ -108,6 +115,12 @@ ModelingSidebar::ModelingSidebar(std::shared_ptr<ModelingSidebarViewModel> viewM
   showAllLayout->addWidget(LabelDisableFilteringTo, 0, Qt::AlignHCenter);
   showAllLayout->addWidget(LabelShowAllItems, 0, Qt::AlignHCenter);
   LabelShowAllItems->setCursor(Qt::PointingHandCursor);
+  {
+    // Shown as the link it is.
+    QPalette palette = LabelShowAllItems->palette();
+    palette.setColor(QPalette::WindowText, Platform::UI::ApplicationStyle::Accent());
+    LabelShowAllItems->setPalette(palette);
+  }
   placeholderLayout->addWidget(PanelShowAllItems);
   placeholderLayout->addStretch();
   EmptyPlaceholder->hide();
@@ -391,7 +404,7 @@ void ModelingSidebar::OnDropItemsCompleted(const std::vector<NodePtr>& selectedN
                                            std::int32_t mode) {
   auto target = ModelOf(reference);
   if (!target) return;
-  SuspendUpdates();
+  const std::uint64_t suspension = SuspendUpdates();
   const auto offset = mode == 0   ? ModelingSidebarViewModel::OffsetMode::Into
                       : mode == 1 ? ModelingSidebarViewModel::OffsetMode::Before
                                   : ModelingSidebarViewModel::OffsetMode::After;
@@ -406,7 +419,7 @@ void ModelingSidebar::OnDropItemsCompleted(const std::vector<NodePtr>& selectedN
     dropped.push_back(model);
   }
   std::reverse(dropped.begin(), dropped.end());
-  _viewModel->DropItems(dropped, target, offset, _lifetime.Guard([this] { ResumeUpdates(); }));
+  _viewModel->DropItems(dropped, target, offset, _lifetime.Guard([this, suspension] { ResumeUpdates(suspension); }));
 }
 
 void ModelingSidebar::UpdateWarningForEmptyItemList(ModelCore::MTItemFilter filter, std::size_t unfilteredItemCount) {
@@ -419,24 +432,35 @@ void ModelingSidebar::UpdateWarningForEmptyItemList(ModelCore::MTItemFilter filt
   PanelShowAllItems->setVisible(unfilteredItemCount > 0);
 }
 
-void ModelingSidebar::SuspendUpdates() {
+std::uint64_t ModelingSidebar::SuspendUpdates() {
+  const std::uint64_t suspension = ++_suspension;
   _updatesSuspended = true;
   _viewModel->SetShouldPostponeReloads(true);
   setAttribute(Qt::WA_TransparentForMouseEvents, true);
+  // An operation that never reports back must not leave the sidebar dead to the pointer.
+  _lifetime.PostDelayed(kSuspensionTimeoutMs, [this, suspension] {
+    if (!_updatesSuspended || suspension != _suspension) return;
+    Diagnostics::ErrorReporter::CaptureException(std::make_exception_ptr(
+        std::runtime_error("The model tree's operation did not complete; its updates resume without it")));
+    ResumeUpdates(suspension);
+  });
+  return suspension;
 }
 
-void ModelingSidebar::ResumeUpdates() {
+void ModelingSidebar::ResumeUpdates(std::uint64_t suspension) {
+  // A late completion of an operation given up on leaves a newer one suspended.
+  if (suspension != _suspension) return;
   _updatesSuspended = false;
   setAttribute(Qt::WA_TransparentForMouseEvents, false);
   _viewModel->SetShouldPostponeReloads(false);
 }
 
 void ModelingSidebar::OnNewFolderClicked() {
-  SuspendUpdates();
-  _viewModel->CreateFolder(_lifetime.Guard([this] {
+  const std::uint64_t suspension = SuspendUpdates();
+  _viewModel->CreateFolder(_lifetime.Guard([this, suspension] {
     if (const auto selected = ItemsTreeView->SelectedNodes(); selected && !selected->empty())
       ItemsTreeView->ScrollIntoView(selected->front());
-    ResumeUpdates();
+    ResumeUpdates(suspension);
   }));
 }
 

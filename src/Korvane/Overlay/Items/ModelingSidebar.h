@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,6 +43,8 @@ public:
   std::shared_ptr<Layout::ISidebarViewModel> SidebarViewModel() const override { return _viewModel; }
   QWidget* OptionMenuButton() const;
   bool AreUpdatesSuspended() const { return _updatesSuspended; }
+  // How long an operation may hold the updates before they resume without it.
+  static constexpr std::int64_t kSuspensionTimeoutMs = 10000;
 
   QLabel* const TitleTextBlock;
   QWidget* const filterPanel;
@@ -83,8 +86,9 @@ private:
   void OnTreeSelectionChanged();
   void OnDropItemsCompleted(const std::vector<NodePtr>& selectedNodes, const NodePtr& reference, std::int32_t mode);
   void UpdateWarningForEmptyItemList(ModelCore::MTItemFilter filter, std::size_t unfilteredItemCount);
-  void SuspendUpdates();
-  void ResumeUpdates();
+  // Returns the suspension that the operation's completion resumes.
+  std::uint64_t SuspendUpdates();
+  void ResumeUpdates(std::uint64_t suspension);
   void ShowOptionsFlyout(QWidget* target, QPoint globalPosition);
   bool FromOptionsButton() const { return _flyoutTarget && _flyoutTarget == OptionMenuButton(); }
   ItemsMenuSource FromWhere() const { return FromOptionsButton() ? ItemsMenuSource::EllipsisMenu : ItemsMenuSource::LongtapMenu; }
@@ -106,6 +110,7 @@ private:
   std::shared_ptr<ModelingSidebarViewModel> _viewModel;
   QPointer<QWidget> _flyoutTarget;
   bool _updatesSuspended = false;
+  std::uint64_t _suspension = 0;
   bool _reopenPosted = false;
   std::vector<Subscription> _subscriptions;
   Platform::UI::ViewLifetime _lifetime;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
@@ -17,6 +19,8 @@
 #include "AppLogic/Overlay/Items/ModelingItemHelpers.h"
 #include "AppLogic/Preferences/MockLocalApplicationSettings.h"
 #include "AppLogic/Preferences/UserPreferences.h"
+#include "Core/Dispatcher.h"
+#include "Core/ManualDispatcher.h"
 #include "Korvane/Overlay/Items/ModelingItemsTreeViewItem.h"
 #include "Korvane/Overlay/Items/ModelingItemsTreeViewNode.h"
 #include "TestSupport/QtTestEnvironment.h"
@@ -176,6 +180,40 @@ TEST_F(ModelingSidebarTest, ADropLeavesOutAFolderDroppedBelowItselfAndReloadsOnc
 
   drop({NodeNamed("A")}, nullptr, 0);  // no target: nothing at all
   EXPECT_EQ(handler->groupsTool->calls.size(), 1u);
+}
+
+TEST_F(ModelingSidebarTest, AnOperationThatNeverCompletesHoldsTheUpdatesNoLongerThanItsTimeout) {
+  auto manual = std::make_shared<ManualDispatcher>();
+  const auto real = Dispatcher::Current();
+  Dispatcher::SetCurrent(manual);
+  struct Restore {
+    std::shared_ptr<IDispatcher> dispatcher;
+    ~Restore() { Dispatcher::SetCurrent(dispatcher); }
+  } restore{real};
+  auto tree = sidebar->ItemsTreeView;
+  auto drop = [&](const char* name) {
+    tree->DropItemsCompleted.Raise(*tree, UI::Controls::KorvaTreeViewDropItemsCompletedEventArgs{{NodeNamed(name)}, NodeNamed("G"), 0});
+  };
+  handler->groupsTool->holdMoves = true;
+  drop("A");
+  manual->AdvanceBy(ModelingSidebar::kSuspensionTimeoutMs - 1);
+  EXPECT_TRUE(sidebar->AreUpdatesSuspended());
+  manual->AdvanceBy(1);
+  EXPECT_FALSE(sidebar->AreUpdatesSuspended());
+  EXPECT_FALSE(sidebar->testAttribute(Qt::WA_TransparentForMouseEvents)) << "the sidebar takes the pointer again";
+
+  // The first move's late answer leaves the second one's suspension alone; the second's own timer
+  // counts from its start.
+  drop("B");
+  manual->AdvanceBy(ModelingSidebar::kSuspensionTimeoutMs / 2);
+  auto held = std::exchange(handler->groupsTool->heldMoves, {});
+  ASSERT_EQ(held.size(), 2u);
+  held[0]();
+  EXPECT_TRUE(sidebar->AreUpdatesSuspended());
+  manual->AdvanceBy(ModelingSidebar::kSuspensionTimeoutMs / 2 - 1);
+  EXPECT_TRUE(sidebar->AreUpdatesSuspended());
+  held[1]();
+  EXPECT_FALSE(sidebar->AreUpdatesSuspended());
 }
 
 TEST_F(ModelingSidebarTest, TheContextMenuActsOnItsRowAndForgetsItWhenClosed) {
