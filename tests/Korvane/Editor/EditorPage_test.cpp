@@ -564,6 +564,12 @@ TEST_F(EditorPageTest, TheMenuBarBesideTheNewSideMenuAndItsImport) {
   Frame().Navigate(App::kEditorPage, Analytics::DesignCreated::Reason::Toolbar);
   ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded() && Editor()->IsUIAvailable(); }));
   EditorPage* page = Editor();
+  // The model tree slides in once the page is up; the menu bar takes no command while it slides.
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    const auto* items = page->ItemsMenuSidebar;
+    return items->CurrentState() == (items->IsOpen() ? Layout::Sidebar::State::Opened : Layout::Sidebar::State::Closed) &&
+           page->IsUIAvailable();
+  }));
   auto vm = page->GetEditorPageViewModel();
   const std::vector<QWidget*> removed{page->toggleSectionViewButton, page->snapButton,   page->snapViewsSeparator,
                                       page->viewsButton,             page->viewsSeparator, page->unitsButton,
