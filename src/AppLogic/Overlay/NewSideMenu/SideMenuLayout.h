@@ -11,6 +11,7 @@
 
 #include "AppLogic/Overlay/DockingPosition.h"
 #include "AppLogic/Overlay/NewSideMenu/SideMenuItemRole.h"
+#include "AppLogic/UI.Controls/PanelLayout.h"
 #include "Core/EnumInfo.h"
 #include "ModelCore/SideMenuLabelVisibilityMode.h"
 
@@ -38,22 +39,13 @@ DockingPosition ToDockingPosition(SideMenuSide side);
 // without a widget. Sizes are in device-independent pixels, taken from the last layout pass.
 namespace SideMenuLayout {
 
-struct Size {
-  double width = 0;
-  double height = 0;
-  friend bool operator==(const Size&, const Size&) = default;
-};
+// The panels' own sizes and rectangles.
+using Size = UI::Controls::PanelLayout::Size;
+using Rect = UI::Controls::PanelLayout::Rect;
 struct Point {
   double x = 0;
   double y = 0;
   friend bool operator==(const Point&, const Point&) = default;
-};
-struct Rect {
-  double x = 0;
-  double y = 0;
-  double width = 0;
-  double height = 0;
-  friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 // Where a row that does not fit goes: far out of sight, yet still counted by its section.
