@@ -48,8 +48,9 @@ struct Point {
   friend bool operator==(const Point&, const Point&) = default;
 };
 
-// Where a row that does not fit goes: far out of sight, yet still counted by its section.
-constexpr double kHiddenY = 2147483647;
+// Where a row that does not fit goes: far out of sight, yet still counted by its section. Far below
+// any window, and low enough that a rectangle there cannot overflow a widget's int coordinates.
+constexpr double kHiddenY = 1 << 24;
 
 // ---- The item rows (NonClippingStackPanel) ----
 

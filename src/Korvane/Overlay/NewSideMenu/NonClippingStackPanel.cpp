@@ -13,9 +13,6 @@ namespace L = SideMenuLayout;
 
 namespace {
 
-// Out of sight, far below any window; a rectangle there must not overflow Qt's int coordinates.
-constexpr int kHiddenTop = 1 << 24;
-
 L::Size DesiredOf(const QLayoutItem* item) {
   if (item->isEmpty()) return {};
   const QSize hint = item->sizeHint();
@@ -95,7 +92,7 @@ void NonClippingStackPanel::setGeometry(const QRect& rect) {
     const L::Rect& r = rects[i];
     if (_items[i]->isEmpty()) continue;
     if (r.y == L::kHiddenY)
-      _items[i]->setGeometry(QRect(rect.x(), kHiddenTop, 0, 0));
+      _items[i]->setGeometry(QRect(rect.x(), static_cast<int>(L::kHiddenY), 0, 0));
     else  // every row as wide as the list, so that rows line up and highlight alike
       _items[i]->setGeometry(QRect(rect.x(), rect.y() + static_cast<int>(r.y), rect.width(), static_cast<int>(r.height)));
   }
