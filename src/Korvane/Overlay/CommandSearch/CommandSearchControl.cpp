@@ -14,6 +14,7 @@
 #include "AppLogic/App/DialogManager.h"
 #include "Korvane/Overlay/CommandSearch/CommandItemTextBlock.h"
 #include "Korvane/Overlay/CommandSearch/SingleKeyActionDialog.h"
+#include "Platform.UI/ApplicationStyle.h"
 #include "Platform.UI/InputAdaptor.h"
 #include "Platform.UI/Texts.h"
 #include "Platform.UI/ToggleSwitch.h"
@@ -46,8 +47,9 @@ CommandSearchRow::CommandSearchRow(std::shared_ptr<CommandSearchItem> item, QWid
     icon->setEnabled(_item->IsEnabled);
     layout->addWidget(icon);
   } else {
-    // Rows without an icon keep their names in line with the others.
-    layout->addSpacing(20);
+    // Rows without an icon keep their names in line with the others; a layout puts no spacing
+    // beside a spacer, so it takes the icon's gap as well.
+    layout->addSpacing(20 + layout->spacing());
   }
   if (std::dynamic_pointer_cast<NoResultsFoundItem>(_item)) {
     auto* text = new QLabel(Tr("Overlay.SearchCommands.noResults"), this);
@@ -58,16 +60,11 @@ CommandSearchRow::CommandSearchRow(std::shared_ptr<CommandSearchItem> item, QWid
   }
   mainText = new CommandItemTextBlock(this);
   mainText->setObjectName("MainText");
-  mainText->SetMatchingIndices(_item->MatchingIndices());
-  mainText->SetHighlightMatchingIndices(_item->HighlightPrimaryTextResult());
   mainText->SetText(_item->MainText);
   layout->addWidget(mainText, 1);
   secondaryText = new CommandItemTextBlock(this);
   secondaryText->setObjectName("SecondaryText");
   secondaryText->setProperty("textRole", "caption");
-  secondaryText->SetMatchingIndices(_item->MatchingIndices());
-  secondaryText->SetHighlightMatchingIndices(_item->HighlightSecondaryTextResult());
-  secondaryText->SetText(_item->SecondaryText());
   layout->addWidget(secondaryText);
   if (_item->IsSubtype(ModelCore::CommandSearchResultSubtypeInfo::Toggle)) {
     // It only shows the state: performing the row is what flips it.
@@ -81,20 +78,15 @@ CommandSearchRow::CommandSearchRow(std::shared_ptr<CommandSearchItem> item, QWid
   // Disabled rows draw their texts greyed.
   mainText->setEnabled(_item->IsEnabled);
   secondaryText->setEnabled(_item->IsEnabled);
-  _itemChanged = _item->PropertyChanged.Subscribe([this](const std::string& name) { OnItemPropertyChanged(name); });
-}
-
-void CommandSearchRow::OnItemPropertyChanged(const std::string& name) {
-  if (name == "MatchingIndices") {
+  _bindings.Bind(_item, "MatchingIndices", [this] {
     mainText->SetMatchingIndices(_item->MatchingIndices());
     secondaryText->SetMatchingIndices(_item->MatchingIndices());
-  } else if (name == "SecondaryText") {
-    secondaryText->SetText(_item->SecondaryText());
-  } else if (name == "HighlightPrimaryTextResult") {
-    mainText->SetHighlightMatchingIndices(_item->HighlightPrimaryTextResult());
-  } else if (name == "HighlightSecondaryTextResult") {
-    secondaryText->SetHighlightMatchingIndices(_item->HighlightSecondaryTextResult());
-  }
+  });
+  _bindings.Bind(_item, "SecondaryText", [this] { secondaryText->SetText(_item->SecondaryText()); });
+  _bindings.Bind(_item, "HighlightPrimaryTextResult",
+                 [this] { mainText->SetHighlightMatchingIndices(_item->HighlightPrimaryTextResult()); });
+  _bindings.Bind(_item, "HighlightSecondaryTextResult",
+                 [this] { secondaryText->SetHighlightMatchingIndices(_item->HighlightSecondaryTextResult()); });
 }
 
 void CommandSearchRow::SetSelected(bool selected) {
@@ -108,7 +100,7 @@ void CommandSearchRow::SetSelected(bool selected) {
 void CommandSearchRow::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
   event->accept();
-  Pressed.Raise(this);
+  emit pressed(this);
 }
 
 CommandSearchControl::CommandSearchControl(std::shared_ptr<CommandSearchViewModel> commandSearchVM, QWidget* parent)
@@ -191,7 +183,8 @@ CommandSearchControl::CommandSearchControl(std::shared_ptr<CommandSearchViewMode
   SuggestBoxTeachingTip->hide();
   layout->addWidget(SuggestBoxTeachingTip);
 
-  const QColor accent = palette().color(QPalette::Highlight);
+  // The accent is one colour in both themes.
+  const QColor accent = Platform::UI::ApplicationStyle::Accent();
   setStyleSheet(QString("QWidget#CommandSearchRow { border-radius: 4px; }"
                         "QWidget#CommandSearchRow[selected=\"true\"] { background: rgba(%1, %2, %3, 48); }"
                         "QLabel#SuggestBoxTeachingTip { border: 1px solid %4; border-radius: 6px; padding: 8px; }"
@@ -247,10 +240,7 @@ void CommandSearchControl::hideEvent(QHideEvent* event) {
 
 void CommandSearchControl::OnLoaded() {
   _viewModel->OnSearchTermChanged(_viewModel->InitialText());
-  _subscriptions.push_back(_viewModel->PropertyChanged.Subscribe([this](const std::string& name) {
-    if (name == "IsHotkeysAvailableVisible") UpdateHotkeysHint();
-  }));
-  UpdateHotkeysHint();
+  _bindings.Bind(_viewModel, "IsHotkeysAvailableVisible", [this] { UpdateHotkeysHint(); });
 }
 
 void CommandSearchControl::UpdateHotkeysHint() {
@@ -289,7 +279,8 @@ void CommandSearchControl::OnRowsChanged(const CommandSearchRows::Rows::Args& ch
   using UI::Controls::NotifyCollectionChangedAction;
   const auto makeRow = [this](const std::shared_ptr<CommandSearchItem>& item) {
     auto* row = new CommandSearchRow(item, _listContent);
-    _subscriptions.push_back(row->Pressed.Subscribe([this](CommandSearchRow* pressed) { OnRowPressed(pressed); }));
+    // The connection goes with the row.
+    connect(row, &CommandSearchRow::pressed, this, &CommandSearchControl::OnRowPressed);
     return QPointer<CommandSearchRow>(row);
   };
   switch (change.Action) {

@@ -11,6 +11,7 @@
 #include "AppLogic/Overlay/CommandSearch/CommandSearchViewModel.h"
 #include "Core/Event.h"
 #include "Korvane/Overlay/IPopoverUI.h"
+#include "Platform.UI/Bindings.h"
 #include "Platform.UI/ViewLifetime.h"
 
 class QLabel;
@@ -43,18 +44,17 @@ public:
   UI::Controls::ThemedImage* icon = nullptr;
   Platform::UI::ToggleSwitch* toggle = nullptr;
 
+signals:
   // A press on the row: the control decides whether it chooses the row.
-  Event<CommandSearchRow*> Pressed;
+  void pressed(CommandSearchRow* row);
 
 protected:
   void mousePressEvent(QMouseEvent* event) override;
 
 private:
-  void OnItemPropertyChanged(const std::string& name);
-
   std::shared_ptr<CommandSearchItem> _item;
-  Subscription _itemChanged;
   bool _selected = false;
+  Platform::UI::Bindings _bindings;
 };
 
 // The command search: a text field over the list of commands the store found, the hint that single
@@ -113,6 +113,7 @@ private:
   bool _loaded = false;
   std::vector<Subscription> _subscriptions;
   Platform::UI::ViewLifetime _lifetime;
+  Platform::UI::Bindings _bindings;
 };
 
 }  // namespace Korvane::Overlay::CommandSearch

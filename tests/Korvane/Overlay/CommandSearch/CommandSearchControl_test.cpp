@@ -107,6 +107,12 @@ TEST_F(CommandSearchControlTest, TypingListsMatchesKeepsTheirRowsAndEnterStartsT
   const auto made = search.Rows().RowsMade();
 
   EXPECT_GT(names.size(), 2u) << "the fillets, then what holds the letters further in";
+  bool someWithoutIcon = false;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    someWithoutIcon = someWithoutIcon || !search.RowView(i)->icon;
+    EXPECT_EQ(search.RowView(i)->mainText->x(), firstView->mainText->x()) << names[i] << ": names line up";
+  }
+  EXPECT_TRUE(someWithoutIcon) << "\"Import file\" has no icon";
   Type("le");
   EXPECT_EQ(Names().size(), 2u);
   ASSERT_EQ(search.Rows().Items()[0], first) << "the row that stays is the same row";
