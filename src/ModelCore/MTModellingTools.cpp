@@ -189,9 +189,24 @@ bool MTToolRun::CanConfirm() const {
   return true;
 }
 
+// The kinds whose mode or subtype the user picks while the tool runs.
+static bool OffersModeSelection(MTToolKind kind) {
+  switch (kind) {
+    case MTToolKind::FilletChamfer:
+    case MTToolKind::Offset:
+    case MTToolKind::Pattern:
+    case MTToolKind::Scale:
+    case MTToolKind::Project:
+    case MTToolKind::Measure:
+    case MTToolKind::BooleanSubtract: return true;
+    default: return false;
+  }
+}
+
 ModalToolActionFlags MTToolRun::Flags() const {
   ModalToolActionFlags flags = ModalToolActionFlags::Cancel;
   if (_confirmed) return flags;
+  if (OffersModeSelection(_request.Kind)) flags = flags | ModalToolActionFlags::SelectMode;
   if (PhaseComplete() && HasNextPhase()) flags = flags | ModalToolActionFlags::Next;
   if (CanConfirm()) flags = flags | ModalToolActionFlags::Done;
   return flags;

@@ -105,7 +105,7 @@ public:
   bool Stored() const { return _stored; }
   void SetStored() { _stored = true; }
   // Cancel always; Next when the current phase is complete and has a successor; Done when the tool
-  // can be confirmed.
+  // can be confirmed; SelectMode for a kind with modes or subtypes (fillet, offset, pattern...).
   ModalToolActionFlags Flags() const;
   // The render panel's selection modes for the current phase.
   const std::vector<MTBodyPartKind>& PickKinds() const { return _phases.at(_phase).Picks; }

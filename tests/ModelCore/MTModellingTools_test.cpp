@@ -257,6 +257,24 @@ TEST_F(ModellingToolsTest, EveryKindRunsItsPhasesAndRaisesItsStateWithTheActions
   }
 }
 
+// A kind with modes or subtypes offers their choice while it runs, so the confirm menu shows it.
+TEST_F(ModellingToolsTest, KindsWithModesOfferTheirSelection) {
+  const std::pair<MTToolKind, bool> cases[] = {
+      {MTToolKind::FilletChamfer, true}, {MTToolKind::Offset, true},      {MTToolKind::Pattern, true},
+      {MTToolKind::Scale, true},         {MTToolKind::Project, true},     {MTToolKind::Measure, true},
+      {MTToolKind::BooleanSubtract, true}, {MTToolKind::Extrude, false}, {MTToolKind::Shell, false},
+  };
+  for (const auto& [kind, offers] : cases) {
+    MTToolRequest request;
+    request.Kind = kind;
+    auto host = std::make_shared<RecordingHost>();
+    MTStartedTool started = StartTool(request, host);
+    ASSERT_TRUE(started.Run) << static_cast<int>(kind);
+    const bool selectMode = (started.Run->Flags() & ModalToolActionFlags::SelectMode) == ModalToolActionFlags::SelectMode;
+    EXPECT_EQ(selectMode, offers) << static_cast<int>(kind);
+  }
+}
+
 TEST_F(ModellingToolsTest, DefaultValuesOfTheKinds) {
   struct Case {
     MTToolRequest request;

@@ -18,6 +18,7 @@
 #include "AppLogic/Sync/MTSyncStub.h"
 #include "AppLogic/Sync/SyncController.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
+#include "Korvane/Overlay/TitleBar/SnappingMenu.h"
 #include "Korvane/ProjectSidebar/ProjectNavigationView.h"
 #include "Korvane/Shell/App.h"
 #include "ModelCore.UI/RenderPanel.h"
@@ -143,6 +144,10 @@ EditorPage::EditorPage(QWidget* parent) : Page(parent) {
 
   // 20. The panel and dialog factories came with the panel host. Panels already requested come
   // with the first visit, which adds every one (adding them here too would show each twice).
+
+  // 21. The menu bar's drop-downs, by their view models' types.
+  RegisterMenuBarContentGenerator(typeid(Korvane::Overlay::NewSideMenu::SnappingSideMenuFlyoutViewModel),
+                                  std::make_shared<Korvane::Overlay::TitleBar::SnappingMenuGenerator>(), snapButton);
 
   // 22. The new side menu's own commands leave the menu bar.
   if (newSideMenu) RemoveMenuBarItemsOfTheNewSideMenu();

@@ -31,6 +31,7 @@
 #include "Korvane/Layout/Sidebar.h"
 #include "Korvane/Overlay/NewSideMenu/SideMenu.h"
 #include "Korvane/Overlay/NewSideMenu/SideMenuContainer.h"
+#include "Korvane/Overlay/NewSideMenu/SideMenuItemFlyout.h"
 #include "Korvane/Overlay/OverlayBase.h"
 #include "ModelCore/EditorType.h"
 #include "ModelCore/IKorvaAppInterface.h"
@@ -327,6 +328,8 @@ public:
   QLabel* FakePointer = nullptr;
   QWidget* PopoverContentPresenter = nullptr;
   Platform::UI::Popup* MenuBarFlyout = nullptr;
+  // The flyout a row of either new side menu opens beside itself.
+  Korvane::Overlay::NewSideMenu::SideMenuItemFlyout* SideMenuFlyout = nullptr;
   // Title bar.
   Platform::UI::CommandBar* leftMenuCommandBar = nullptr;
   QLabel* designTitleTextBlock = nullptr;

@@ -13,6 +13,7 @@
 #include "Korvane/Editor/EditorPopoverPresenter.h"
 #include "Korvane/Layout/NonModalPanel.h"
 #include "Korvane/Overlay/EmptyOverlay.h"
+#include "Korvane/Overlay/NewSideMenu/SideMenuItemFlyout.h"
 #include "Korvane/ProjectSidebar/ProjectNavigationView.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/Localization.h"
@@ -181,6 +182,7 @@ void EditorPage::InitializeComponent() {
   PopoverPresenter->SetChild(PopoverContentPresenter);
   _subscriptions.push_back(PopoverPresenter->Closed.Subscribe([this] { _popovers->OnPopoverPresenterClosed(); }));
   MenuBarFlyout = Named(new Platform::UI::Popup(this), "MenuBarFlyout");
+  SideMenuFlyout = new Korvane::Overlay::NewSideMenu::SideMenuItemFlyout(this);
 
   // Over everything below the title bar: the loading picture (made while a design loads), the
   // sharing overlay and the busy dimming.

@@ -2,6 +2,8 @@
 #include "AppLogic/Overlay/NewSideMenu/SideMenuLayout.h"
 #include "AppLogic/Overlay/OverlayViewModel.h"
 #include "Korvane/Editor/EditorPage.h"
+#include "Korvane/Overlay/NewSideMenu/SideMenu.h"
+#include "Korvane/Overlay/NewSideMenu/SideMenuItemFlyout.h"
 
 namespace Korvane::Editor {
 
@@ -16,7 +18,13 @@ NewSideMenu::SideMenuDescriptor* SectionsOf(const Slot& slot) { return slot ? &s
 
 void EditorPage::BindNewSideMenus() {
   const auto& overlay = _editorPageVM->OverlayVM();
-  for (auto* menu : {newSideMenu, newRightSideMenu}) menu->SetSubMenuContainer(SideMenuContainer);
+  for (auto* menu : {newSideMenu, newRightSideMenu}) {
+    menu->SetSubMenuContainer(SideMenuContainer);
+    _subscriptions.push_back(menu->ItemFlyoutRequested.Subscribe(
+        [this](NewSideMenu::SideMenuListItem& row, const std::shared_ptr<Korvane::Overlay::IPopoverViewModel>& flyout) {
+          SideMenuFlyout->Show(row, flyout);
+        }));
+  }
 
   auto shown = [this, overlay] {
     const bool visible = overlay->IsNewSideMenuVisible() && _editorPageVM->ActiveEditor() == EditorType::Model;

@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+
+#include "AppLogic/Preferences/KernelPreferences.h"
+#include "AppLogic/Preferences/MockLocalApplicationSettings.h"
+#include "Korvane/Overlay/NewSideMenu/Flyouts/ConstraintSettingsFlyout.h"
+#include "Korvane/Overlay/NewSideMenu/Flyouts/FlyoutRow.h"
+#include "Korvane/Overlay/NewSideMenu/Flyouts/ModeSelectionSideMenuFlyout.h"
+#include "Korvane/Overlay/NewSideMenu/Flyouts/OpacitySliderSideMenuFlyout.h"
+#include "Korvane/Overlay/NewSideMenu/Flyouts/SnappingSideMenuFlyout.h"
+#include "Korvane/Overlay/NewSideMenu/Flyouts/ToggleSideMenuFlyout.h"
+#include "Korvane/Overlay/NewSideMenu/Helpers/SideMenuFlyoutHelper.h"
+#include "Korvane/Overlay/NewSideMenu/MenuFlyoutContentGenerator.h"
+#include "Korvane/Overlay/NewSideMenu/SideMenuItemFlyout.h"
+#include "Korvane/Overlay/NewSideMenu/SideMenuListItem.h"
+#include "ModelCore/IMTToolControllers.h"
+#include "Platform.UI/Popup.h"
+#include "Platform.UI/ToggleSwitch.h"
+#include "TestSupport/MockModelEditor.h"
+#include "TestSupport/QtTestEnvironment.h"
+#include "UI.Controls/KorvaSlider.h"
+
+namespace Korvane::Overlay::NewSideMenu::Testing {
+namespace {
+
+using Flyouts::ModeSelectionSideMenuFlyoutViewModel;
+using Flyouts::ModeViewModel;
+using Helpers::SideMenuFlyoutHelper;
+using ModelCore::CommandType;
+using ModelCore::FilletChamferToolSubtype;
+using ModelCore::Preference;
+using Platform::UI::FlyoutPlacementMode;
+using Preferences::KernelPreferences;
+
+TEST(SideMenuFlyoutHelperTest, TheFlyoutOpensAwayFromTheMenusEdge) {
+  struct Row {
+    VerticalPosition position;
+    SideMenuSide side;
+    FlyoutPlacementMode expected;
+  };
+  const Row rows[] = {
+      {VerticalPosition::Above, SideMenuSide::Left, FlyoutPlacementMode::RightEdgeAlignedTop},
+      {VerticalPosition::Below, SideMenuSide::Left, FlyoutPlacementMode::RightEdgeAlignedBottom},
+      {VerticalPosition::Center, SideMenuSide::Left, FlyoutPlacementMode::Right},
+      {VerticalPosition::Above, SideMenuSide::Right, FlyoutPlacementMode::LeftEdgeAlignedTop},
+      {VerticalPosition::Below, SideMenuSide::Right, FlyoutPlacementMode::LeftEdgeAlignedBottom},
+      {VerticalPosition::Center, SideMenuSide::Right, FlyoutPlacementMode::Left},
+      // Any side but Left counts as Right.
+      {VerticalPosition::Center, static_cast<SideMenuSide>(7), FlyoutPlacementMode::Left},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(SideMenuFlyoutHelper::GetFlyoutPlacement(row.position, row.side), row.expected)
+        << static_cast<int>(row.position) << " on side " << static_cast<int>(row.side);
+  try {
+    SideMenuFlyoutHelper::GetFlyoutPlacement(static_cast<VerticalPosition>(7), SideMenuSide::Left);
+    FAIL() << "no error";
+  } catch (const std::out_of_range& error) {
+    EXPECT_STREQ(error.what(), "Unknown FlyoutPosition: 7");
+  }
+}
+
+// Remembers the commands it was asked to perform.
+class RecordingCommandStore : public ModelCore::IMTCommandStore {
+public:
+  void PerformActionOfCommand(CommandType command) override { performed.push_back(command); }
+  void SetShouldSingleKeysTriggerHotkeys(bool) override {}
+  bool GetShouldSingleKeysTriggerHotkeys() const override { return true; }
+  std::vector<CommandType> performed;
+};
+
+class SideMenuFlyoutsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    KernelPreferences::ResetForTesting(std::make_shared<Preferences::MockLocalApplicationSettings>());
+    window.resize(800, 600);
+    row = new SideMenuListItem(&window);
+    row->setGeometry(0, 100, 200, 40);
+    descriptor->SetLabel("Options");
+    row->SetItemDescriptor(descriptor);
+    requested = row->FlyoutRequested.Subscribe(
+        [this](SideMenuListItem& from, const std::shared_ptr<IPopoverViewModel>& flyout) { presenter->Show(from, flyout); });
+    window.show();
+  }
+  void TearDown() override {
+    requested = {};
+    KernelPreferences::ResetForTesting(std::make_shared<Preferences::MockLocalApplicationSettings>());
+    Korvane::Testing::FlushDeferredDeletes();
+  }
+
+  std::shared_ptr<ModeSelectionSideMenuFlyoutViewModel> FilletModes() {
+    return std::make_shared<ModeSelectionSideMenuFlyoutViewModel>(FilletChamferToolSubtype::Auto, ModeViewModel::ModeType::Tool,
+                                                                  std::vector<Foundation::BoxedEnum>{},
+                                                                  std::vector<Foundation::BoxedEnum>{}, "Fillet");
+  }
+  template <typename View>
+  View* Shown() {
+    return presenter->IsOpen() ? dynamic_cast<View*>(presenter->Content()) : nullptr;
+  }
+
+  QWidget window;
+  SideMenuListItem* row = nullptr;
+  std::shared_ptr<SideMenuItemDescriptor> descriptor = std::make_shared<SideMenuItemDescriptor>(true);
+  SideMenuItemFlyout* presenter = new SideMenuItemFlyout(&window);
+  Subscription requested;
+};
+
+TEST_F(SideMenuFlyoutsTest, EachViewModelTypeGetsItsOwnViewAndAnUnknownOneNothing) {
+  auto check = [](std::shared_ptr<IPopoverViewModel> viewModel, const char* name) {
+    std::unique_ptr<QWidget> view(MenuFlyoutContentGenerator::Generate(viewModel));
+    ASSERT_TRUE(view) << name;
+    EXPECT_EQ(view->objectName().toStdString(), name);
+    EXPECT_TRUE(dynamic_cast<ISideMenuFlyoutContent*>(view.get())) << name;
+  };
+  check(FilletModes(), "ModeSelectionSideMenuFlyout");
+  check(std::make_shared<Flyouts::ToggleSideMenuFlyoutViewModel>(nullptr), "ToggleSideMenuFlyout");
+  check(std::make_shared<Flyouts::ConstraintSettingsFlyoutViewModel>(std::make_shared<RecordingCommandStore>()),
+        "ConstraintSettingsFlyout");
+  check(std::make_shared<Flyouts::OpacitySliderSideMenuFlyoutViewModel>(), "OpacitySliderSideMenuFlyout");
+
+  // A type outside the table opens nothing, and the tap that asked goes on.
+  class Unknown : public IPopoverViewModel {};
+  EXPECT_EQ(MenuFlyoutContentGenerator::Generate(std::make_shared<Unknown>()), nullptr);
+  descriptor->ShowFlyout(std::make_shared<Unknown>());
+  EXPECT_FALSE(presenter->IsOpen());
+}
+
+// The fillet's mode flyout beside its row: a pick reports once and closes it; the mode current on
+// opening closes it without a pick.
+TEST_F(SideMenuFlyoutsTest, TheModeFlyoutOpensBesideItsRowAndClosesOnAPick) {
+  auto modes = FilletModes();
+  std::vector<Foundation::BoxedEnum> picked;
+  auto heard = modes->SelectionChanged.Subscribe([&](Foundation::BoxedEnum mode) { picked.push_back(mode); });
+  descriptor->ShowFlyout(modes);
+  auto* view = Shown<Flyouts::ModeSelectionSideMenuFlyout>();
+  ASSERT_TRUE(view);
+  // Above, from a left-side menu: to the right of the row, tops lined up.
+  EXPECT_EQ(presenter->popup->pos(), QPoint(200, 100));
+  EXPECT_EQ(view->width(), 285);
+  ASSERT_EQ(view->modeRows.size(), 2u);
+  EXPECT_EQ(view->groupTitles[0]->text().toStdString(), "Fillet");
+  auto* autoRow = static_cast<Flyouts::FlyoutRow*>(view->modeRows[0][0]);
+  auto* chamferRow = static_cast<Flyouts::FlyoutRow*>(view->modeRows[1][0]);
+  EXPECT_TRUE(autoRow->IsSelected());
+  EXPECT_FALSE(chamferRow->IsSelected());
+
+  QTest::mouseClick(chamferRow, Qt::LeftButton);
+  ASSERT_EQ(picked.size(), 1u);
+  EXPECT_EQ(picked[0], Foundation::BoxedEnum(FilletChamferToolSubtype::TwoDistanceChamfer));
+  EXPECT_FALSE(presenter->IsOpen());
+  Korvane::Testing::FlushDeferredDeletes();
+  EXPECT_EQ(presenter->popup->Child(), nullptr);
+
+  // A new flyout for the next opening; its initial mode only closes it.
+  auto again = FilletModes();
+  auto heardAgain = again->SelectionChanged.Subscribe([&](Foundation::BoxedEnum mode) { picked.push_back(mode); });
+  descriptor->ShowFlyout(again);
+  view = Shown<Flyouts::ModeSelectionSideMenuFlyout>();
+  ASSERT_TRUE(view);
+  QTest::mouseClick(view->modeRows[0][0], Qt::LeftButton);
+  EXPECT_EQ(picked.size(), 1u);
+  EXPECT_FALSE(presenter->IsOpen());
+}
+
+// A press elsewhere closes the flyout and ends that opening: its view model's late PopoverDone
+// closes nothing that opened since.
+TEST_F(SideMenuFlyoutsTest, ALateDoneOfAnEarlierFlyoutClosesNothing) {
+  row->SetSide(SideMenuSide::Right);
+  row->move(600, 300);
+  auto first = FilletModes();
+  descriptor->ShowFlyout(first);
+  ASSERT_TRUE(presenter->IsOpen());
+  // Above, from a right-side menu: to the left of the row.
+  EXPECT_EQ(presenter->popup->geometry().right() + 1, 600);
+  EXPECT_EQ(presenter->popup->y(), 300);
+  QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_FALSE(presenter->IsOpen());
+
+  auto toggle = std::make_shared<Flyouts::ToggleSideMenuFlyoutViewModel>(nullptr);
+  descriptor->ShowFlyout(toggle);
+  ASSERT_TRUE(Shown<Flyouts::ToggleSideMenuFlyout>());
+  // Centred on the row.
+  EXPECT_EQ(presenter->popup->geometry().center().y(), row->geometry().center().y());
+  first->Close();
+  EXPECT_TRUE(presenter->IsOpen());
+}
+
+TEST_F(SideMenuFlyoutsTest, TheToggleSwitchCallsBackOnlyForTheUsersFlip) {
+  int toggled = 0;
+  auto vm = std::make_shared<Flyouts::ToggleSideMenuFlyoutViewModel>([&] { ++toggled; });
+  vm->SetTextOn("Keep tool on");
+  vm->SetTextOff("Keep tool off");
+  descriptor->ShowFlyout(vm);
+  auto* view = Shown<Flyouts::ToggleSideMenuFlyout>();
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->caption->text().toStdString(), "Keep tool off");
+
+  QTest::mouseClick(view->toggleSwitch, Qt::LeftButton);
+  EXPECT_TRUE(vm->IsToggled());
+  EXPECT_EQ(toggled, 1);
+  EXPECT_EQ(view->caption->text().toStdString(), "Keep tool on");
+
+  vm->SetIsToggled(false);
+  EXPECT_FALSE(view->toggleSwitch->IsOn());
+  EXPECT_EQ(toggled, 1);
+  vm->SetTextOff("Off now");
+  EXPECT_EQ(view->caption->text().toStdString(), "Off now");
+}
+
+// The switch and the options ask the component only for a real change; the switch follows the
+// preference's announcement, the options only the user's taps.
+TEST_F(SideMenuFlyoutsTest, ConstraintSettingsSendCommandsOnlyForRealChanges) {
+  KernelPreferences::SetPreference(Preference::AutoConstraints, true);
+  KernelPreferences::SetPreference(Preference::ShowAllConstraints, true);
+  auto store = std::make_shared<RecordingCommandStore>();
+  auto vm = std::make_shared<Flyouts::ConstraintSettingsFlyoutViewModel>(store);
+  descriptor->ShowFlyout(vm);
+  auto* view = Shown<Flyouts::ConstraintSettingsFlyout>();
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(view->autoConstraintsSwitch->IsOn());
+  EXPECT_FALSE(view->visibilityOptions[0]->IsSelected());
+  EXPECT_TRUE(view->visibilityOptions[1]->IsSelected());
+
+  QTest::mouseClick(view->visibilityOptions[1], Qt::LeftButton);
+  EXPECT_TRUE(store->performed.empty());
+  QTest::mouseClick(view->visibilityOptions[0], Qt::LeftButton);
+  EXPECT_EQ(store->performed, std::vector<CommandType>{CommandType::CommandType_ShowSelectionBasedConstraints});
+  EXPECT_TRUE(view->visibilityOptions[0]->IsSelected());
+
+  QTest::mouseClick(view->autoConstraintsSwitch, Qt::LeftButton);
+  EXPECT_EQ(store->performed.back(), CommandType::CommandType_ToggleAutoConstraints);
+  EXPECT_EQ(store->performed.size(), 2u);
+  // The component turned it off and says so: the switch stays, nothing more is sent.
+  vm->OnAutoConstraintsChanged(false);
+  EXPECT_FALSE(view->autoConstraintsSwitch->IsOn());
+  EXPECT_EQ(store->performed.size(), 2u);
+  vm->OnAutoConstraintsChanged(true);
+  EXPECT_TRUE(view->autoConstraintsSwitch->IsOn());
+  EXPECT_EQ(store->performed.size(), 2u);
+}
+
+// A drag from 100 to 35 reaches the image with each whole percent, and once more at release.
+TEST_F(SideMenuFlyoutsTest, TheOpacityDragSendsEachPercentAndOneFinalValue) {
+  auto vm = std::make_shared<Flyouts::OpacitySliderSideMenuFlyoutViewModel>();
+  std::vector<double> alphas, finals;
+  vm->SetImageAlpha = [&](double alpha) { alphas.push_back(alpha); };
+  vm->SetFinalImageAlpha = [&](double alpha) { finals.push_back(alpha); };
+  descriptor->ShowFlyout(vm);
+  auto* view = Shown<Flyouts::OpacitySliderSideMenuFlyout>();
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->percentageText->text().toStdString(), "100%");
+  using UI::Controls::ChangeState;
+  using UI::Controls::ContinuousValueChangedArgs;
+  auto* slider = view->slider;
+  slider->ContinuousValueChanged(slider, ContinuousValueChangedArgs(ChangeState::Begin, 100));
+  for (double value : {100.0, 70.4, 70.9, 35.9})
+    slider->ContinuousValueChanged(slider, ContinuousValueChangedArgs(ChangeState::Update, value));
+  slider->ContinuousValueChanged(slider, ContinuousValueChangedArgs(ChangeState::End, 35.9));
+  EXPECT_EQ(alphas, (std::vector<double>{0.70, 0.35}));
+  EXPECT_EQ(finals, std::vector<double>{0.35});
+  EXPECT_EQ(vm->Percentage(), 35);
+  EXPECT_EQ(view->percentageText->text().toStdString(), "35%");
+  EXPECT_EQ(static_cast<int>(slider->Value()), 35);
+}
+
+// A command store that, like the component, turns the snapping preference over and reports it.
+class SnappingCommandStore : public RecordingCommandStore {
+public:
+  explicit SnappingCommandStore(ModelCore::IMTModelEditor& editor) : _editor(editor) {}
+  void PerformActionOfCommand(CommandType command) override {
+    RecordingCommandStore::PerformActionOfCommand(command);
+    for (const auto& [toggle, preference] : kToggles)
+      if (toggle == command) Flip(preference);
+  }
+  void Flip(Preference preference) {
+    const bool value = !KernelPreferences::IsPreferenceEnabled(preference);
+    KernelPreferences::SetPreference(preference, value);
+    _editor.KernelPreferenceChanged.Raise(preference, value, "");
+  }
+
+private:
+  static constexpr std::pair<CommandType, Preference> kToggles[] = {
+      {CommandType::CommandType_ToggleSnappingSnapToGrid, Preference::SnappingSnapToGrid},
+      {CommandType::CommandType_ToggleSnappingSnapToSketchGuidelines, Preference::SnappingSnapToSketchGuidelines},
+      {CommandType::CommandType_ToggleSnappingSnapToSketchGuidepoints, Preference::SnappingSnapToSketchGuidepoints},
+      {CommandType::CommandType_ToggleSnappingSnapTo3dGuidepoints, Preference::SnappingSnapTo3dGuidepoints},
+      {CommandType::CommandType_ToggleSnappingShowGuidepoints, Preference::SnappingShowGuidepoints},
+      {CommandType::CommandType_ToggleSnappingShowSnappingHints, Preference::SnappingShowSnappingHints},
+  };
+  ModelCore::IMTModelEditor& _editor;
+};
+
+// A switch sends its toggle once; the component's report moves the row without a command back;
+// the show-guidepoints row is off and disabled while neither guidepoint snapping is on, and shows
+// the stored setting again when one comes back. The view model hears the component only while
+// the flyout is open.
+TEST_F(SideMenuFlyoutsTest, SnappingSwitchesSendOneToggleAndFollowTheComponent) {
+  auto editor = std::make_shared<::testing::NiceMock<Korvane::Testing::MockModelEditor>>();
+  auto store = std::make_shared<SnappingCommandStore>(*editor);
+  KernelPreferences::SetPreference(Preference::SnappingSnapToSketchGuidepoints, true);
+  KernelPreferences::SetPreference(Preference::SnappingSnapTo3dGuidepoints, false);
+  KernelPreferences::SetPreference(Preference::SnappingShowGuidepoints, true);
+  KernelPreferences::SetPreference(Preference::SnappingSnapToGrid, false);
+  auto vm = std::make_shared<SnappingSideMenuFlyoutViewModel>(editor, store);
+  descriptor->ShowFlyout(vm);
+  auto* view = Shown<Flyouts::SnappingSideMenuFlyout>();
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->FlyoutPosition(), VerticalPosition::Above);
+  const auto& grid = view->snapToGridRow;
+  EXPECT_FALSE(grid.toggleSwitch->IsOn());
+  EXPECT_TRUE(grid.offIcon->isVisible());
+  EXPECT_FALSE(grid.onImage->isVisible());
+  EXPECT_TRUE(view->ShowGuidepointsTextButton->isEnabled());
+  EXPECT_TRUE(view->ShowGuidepointsTextButton->IsOn());
+
+  QTest::mouseClick(grid.toggleSwitch, Qt::LeftButton);
+  EXPECT_EQ(store->performed, std::vector<CommandType>{CommandType::CommandType_ToggleSnappingSnapToGrid});
+  EXPECT_TRUE(grid.onImage->isVisible());
+  EXPECT_FALSE(grid.offIcon->isVisible());
+
+  // Elsewhere: the sketch guidepoints go off, so guidepoints cannot show.
+  store->Flip(Preference::SnappingSnapToSketchGuidepoints);
+  EXPECT_FALSE(view->snapToSketchGuidepointsRow.toggleSwitch->IsOn());
+  EXPECT_FALSE(view->ShowGuidepointsTextButton->isEnabled());
+  EXPECT_FALSE(view->ShowGuidepointsTextButton->IsOn());
+  EXPECT_EQ(store->performed.size(), 1u);
+  EXPECT_TRUE(KernelPreferences::IsPreferenceEnabled(Preference::SnappingShowGuidepoints));
+  QTest::mouseClick(view->snapTo3dGuidepointsRow.toggleSwitch, Qt::LeftButton);
+  EXPECT_EQ(store->performed.back(), CommandType::CommandType_ToggleSnappingSnapTo3dGuidepoints);
+  EXPECT_TRUE(view->ShowGuidepointsTextButton->isEnabled());
+  EXPECT_TRUE(view->ShowGuidepointsTextButton->IsOn());
+  EXPECT_EQ(store->performed.size(), 2u);
+
+  // Closed: no longer subscribed, so a report changes nothing it shows.
+  std::vector<std::string> heard;
+  auto heardSubscription = vm->PropertyChanged.Subscribe([&](const std::string& name) { heard.push_back(name); });
+  presenter->Close();
+  store->Flip(Preference::SnappingSnapToGrid);
+  EXPECT_TRUE(heard.empty());
+}
+
+}  // namespace
+}  // namespace Korvane::Overlay::NewSideMenu::Testing
