@@ -1,9 +1,14 @@
 #include "Korvane/Overlay/NewSideMenu/SideMenuSection.h"
 
+#include <cmath>
+
 #include <QEvent>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QParallelAnimationGroup>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "Core/Dispatcher.h"
@@ -13,6 +18,7 @@
 #include "Korvane/Overlay/NewSideMenu/SideMenuItemsList.h"
 #include "Korvane/Overlay/NewSideMenu/SideMenuListItem.h"
 #include "ModelCore/Localization.h"
+#include "Platform.UI/UIHelper.h"
 
 namespace Korvane::Overlay::NewSideMenu {
 
@@ -20,10 +26,22 @@ namespace L = SideMenuLayout;
 
 namespace {
 
-// The section's frame: a rounded card in the window's colour with a faint outline.
+constexpr int kEntranceAnimationDuration = 300;
+constexpr int kScaleAnimationDuration = 200;
+
+// The section's frame: a rounded card in the window's colour with a faint outline. During the
+// entrance the card grows from its top or bottom edge; the rows slide and fade on their own.
 class SectionBorder : public QWidget {
 public:
   explicit SectionBorder(QWidget* parent) : QWidget(parent) { setObjectName("Border"); }
+  double ScaleY() const { return _scaleY; }
+  void SetScaleY(double value) {
+    if (_scaleY == value) return;
+    _scaleY = value;
+    update();
+  }
+  // Where the card grows from: its bottom edge, or its top.
+  bool growsFromBottom = false;
 
 protected:
   void paintEvent(QPaintEvent*) override {
@@ -33,8 +51,15 @@ protected:
     outline.setAlphaF(0.14f);
     p.setPen(QPen(outline, 1));
     p.setBrush(palette().color(QPalette::Window));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double height = card.height() * _scaleY;
+    card = growsFromBottom ? QRectF(card.left(), card.bottom() - height, card.width(), height)
+                           : QRectF(card.left(), card.top(), card.width(), height);
+    p.drawRoundedRect(card, 8, 8);
   }
+
+private:
+  double _scaleY = 1;
 };
 
 }  // namespace
@@ -121,6 +146,7 @@ void SideMenuSection::SetItems(std::shared_ptr<SideMenuItems> value) {
   CloseItem();
   const bool wasHovered = _hoveredItem != nullptr;
   _items = std::move(value);
+  if (!_isSubMenuSection && _items) _shouldAnimate = true;
   list->SetItems(_items);
   _itemsChanged = _items ? _items->VectorChanged.Subscribe([this](auto&, const auto&) { UpdateUIForSelectedItem(nullptr); })
                          : Subscription();
@@ -330,6 +356,7 @@ void SideMenuSection::OpenItem(const Item& item) {
   if (_openedChildItem && !IsAncestorOfSelectedItem(_openedChildItem)) list->RemoveHighlightedItem(_openedChildItem);
   _openedChildItem = item;
   EnsureSubMenuSectionExists();
+  _subMenuSection->_shouldAnimate = true;
   _subMenuSection->SetItems(item->Children());
   _subMenuSection->SetSelectedItem(_selectedItem);
   list->AddHighlightedItem(item);
@@ -355,6 +382,8 @@ void SideMenuSection::CloseItem() {
     if (_subMenuContainer) _subMenuContainer->Remove(_subMenuSection);
     _subMenuSection->SetSelectedItem(nullptr);
     _subMenuSection->SetItems(nullptr);
+    // Emptied, it has no height: its next opening is a change of height, which plays the entrance.
+    _subMenuSection->resize(_subMenuSection->width(), 0);
     _subMenuPointerSubscriptions.clear();
   }
   ItemClosed.Raise(closed);
@@ -456,6 +485,63 @@ void SideMenuSection::hideEvent(QHideEvent* event) {
 void SideMenuSection::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   UpdateSubMenuPosition();
+  const int oldHeight = event->oldSize().isValid() ? event->oldSize().height() : 0;
+  if (_shouldAnimate && oldHeight != height() && height() > 0) {
+    _shouldAnimate = false;
+    BeginEntranceAnimation();
+  }
+}
+
+// ---- Entrance ----
+
+void SideMenuSection::BeginEntranceAnimation() {
+  using Platform::UI::AnimationCreator;
+  EndEntranceAnimation();
+  // Opacity effects only while the entrance plays: an effect draws its widget through a buffer.
+  auto* sectionOpacity = new QGraphicsOpacityEffect(this);
+  setGraphicsEffect(sectionOpacity);
+  auto* listOpacity = new QGraphicsOpacityEffect(list);
+  list->setGraphicsEffect(listOpacity);
+  auto* entrance = new QParallelAnimationGroup(this);
+  entrance->addAnimation(AnimationCreator::CreateDoubleAnimation(sectionOpacity, "opacity", 0.0, 1.0,
+                                                                 kEntranceAnimationDuration, QEasingCurve::OutQuart));
+  entrance->addAnimation(
+      AnimationCreator::CreateDoubleAnimation(listOpacity, "opacity", 0.0, 1.0, kEntranceAnimationDuration, std::nullopt));
+  if (_items && _items->Count() > 1) {
+    static_cast<SectionBorder*>(Border)->growsFromBottom = _isAlignedToBottom;
+    entrance->addAnimation(AnimationCreator::CreateDoubleAnimation(this, "BorderScaleY", 0.8, 1.0, kScaleAnimationDuration,
+                                                                   QEasingCurve::OutQuart));
+    const double from = _isAlignedToBottom ? 20.0 : _isSubMenuSection ? -20.0 : -8.0;
+    entrance->addAnimation(AnimationCreator::CreateDoubleAnimation(this, "ListTranslateY", from, 0.0,
+                                                                   kEntranceAnimationDuration, QEasingCurve::OutQuart));
+  }
+  connect(entrance, &QAbstractAnimation::finished, this, [this] { EndEntranceAnimation(); });
+  _entrance = entrance;
+  entrance->start();
+}
+
+void SideMenuSection::EndEntranceAnimation() {
+  // Stopped, everything falls back to how the section stands without an entrance.
+  if (_entrance) {
+    _entrance->disconnect(this);
+    _entrance->stop();
+    _entrance->deleteLater();
+    _entrance = nullptr;
+  }
+  setGraphicsEffect(nullptr);
+  list->setGraphicsEffect(nullptr);
+  SetBorderScaleY(1);
+  SetListTranslateY(0);
+}
+
+double SideMenuSection::BorderScaleY() const { return static_cast<const SectionBorder*>(Border)->ScaleY(); }
+void SideMenuSection::SetBorderScaleY(double value) { static_cast<SectionBorder*>(Border)->SetScaleY(value); }
+
+void SideMenuSection::SetListTranslateY(double value) {
+  // Moved even for an equal value: a layout pass may have put the rows back in between.
+  _listTranslateY = value;
+  // The rows stand first in the frame's layout; the slide moves them from there until its next pass.
+  list->move(list->x(), Border->layout()->contentsRect().top() + static_cast<int>(std::lround(value)));
 }
 
 bool SideMenuSection::eventFilter(QObject* watched, QEvent* event) {

@@ -11,6 +11,7 @@
 #include "Core/Event.h"
 #include "Platform/AppModel/PointerDeviceType.h"
 
+class QAbstractAnimation;
 class QFrame;
 
 namespace Korvane::Overlay::NewSideMenu {
@@ -26,6 +27,10 @@ class SideMenuSection : public QWidget {
   Q_OBJECT
   // A sidebar's slide moves a sub-menu by this much from its place on the container.
   Q_PROPERTY(double TranslateX READ TranslateX WRITE SetTranslateX)
+  // The entrance's slide of the rows, from their place in the frame.
+  Q_PROPERTY(double ListTranslateY READ ListTranslateY WRITE SetListTranslateY)
+  // The entrance's growth of the frame, from its top or bottom edge.
+  Q_PROPERTY(double BorderScaleY READ BorderScaleY WRITE SetBorderScaleY)
 public:
   using Item = std::shared_ptr<SideMenuItemDescriptor>;
   using Device = std::optional<Platform::AppModel::PointerDeviceType>;
@@ -63,6 +68,12 @@ public:
 
   double TranslateX() const { return _translateX; }
   void SetTranslateX(double value);
+  double ListTranslateY() const { return _listTranslateY; }
+  void SetListTranslateY(double value);
+  double BorderScaleY() const;
+  void SetBorderScaleY(double value);
+  // The entrance that plays while the section appears; null when none plays.
+  QAbstractAnimation* EntranceAnimation() const { return _entrance; }
   // Its place on the sub-menu container, before any translation.
   void SetCanvasPosition(QPoint point);
   QPoint CanvasPosition() const { return _canvasPosition; }
@@ -98,6 +109,8 @@ private:
   void EnsureSubMenuSectionExists();
   void UpdateSubMenuPosition();
   void UpdateSubMenuSizeConstraint();
+  void BeginEntranceAnimation();
+  void EndEntranceAnimation();
   void UpdateLabelVisibility();
   void OnItemTapped(const Item& item);
   void OnPointerEntered(const Item& item);
@@ -113,6 +126,10 @@ private:
   bool _isAlignedToBottom = false;
   double _translateX = 0;
   QPoint _canvasPosition;
+  // The next height change plays the entrance: set by new items, or by an opening of a sub-menu.
+  bool _shouldAnimate = false;
+  double _listTranslateY = 0;
+  QPointer<QAbstractAnimation> _entrance;
 
   std::shared_ptr<SideMenuItems> _items;
   Subscription _itemsChanged;

@@ -4,7 +4,9 @@
 
 #include <fstream>
 
+#include <QAnimationDriver>
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
@@ -201,6 +203,92 @@ TEST_F(SubMenuTest, AnItemWithoutClickOpensItsSubMenuASecondTapClosesIt) {
   EXPECT_FALSE(container->Contains(sub));
   EXPECT_FALSE(menu->IsItemOpened());
   EXPECT_TRUE(container->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+// Animations tick only when the test advances this clock, so none can end while the test settles.
+class ManualAnimationDriver : public QAnimationDriver {
+public:
+  qint64 elapsed() const override { return _ms; }
+  void Advance(qint64 ms) {
+    _ms += ms;
+    advance();
+  }
+
+private:
+  qint64 _ms = 0;
+};
+
+class SectionEntranceTest : public SubMenuTest {
+protected:
+  void SetUp() override {
+    driver.install();
+    SubMenuTest::SetUp();
+  }
+  void TearDown() override {
+    SubMenuTest::TearDown();
+    driver.uninstall();
+  }
+  static double Opacity(QWidget* widget) {
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    return effect ? effect->opacity() : 1.0;
+  }
+  // The entrance of `section` held at `ms`.
+  static void HoldAt(SideMenuSection* section, int ms) {
+    section->EntranceAnimation()->pause();
+    section->EntranceAnimation()->setCurrentTime(ms);
+  }
+  void PlayToTheEnd(SideMenuSection* section) {
+    section->EntranceAnimation()->resume();
+    QCoreApplication::processEvents();  // the timer takes a resumed animation on its next turn
+    driver.Advance(1000);
+    QCoreApplication::processEvents();
+  }
+  ManualAnimationDriver driver;
+};
+
+// A section shown with new items fades in while its rows slide down 8 and its frame grows; a
+// section of one item only fades; a sub-menu slides 20 at each opening. Done, nothing stays altered.
+TEST_F(SectionEntranceTest, NewItemsAndOpenedSubMenusFadeInAndSlide) {
+  SideMenuSection* top = TopSection(0);
+  ASSERT_TRUE(top->EntranceAnimation());
+  const int restingY = top->Border->layout()->contentsRect().top();
+  HoldAt(top, 0);
+  EXPECT_EQ(Opacity(top), 0.0);
+  EXPECT_EQ(Opacity(top->list), 0.0);
+  EXPECT_EQ(top->ListTranslateY(), -8.0);
+  EXPECT_EQ(top->BorderScaleY(), 0.8);
+  EXPECT_EQ(top->list->y(), restingY - 8);
+  HoldAt(top, 100);
+  EXPECT_GT(Opacity(top), Opacity(top->list)) << "the section eases out, its rows fade evenly";
+  EXPECT_GT(top->ListTranslateY(), -8.0);
+  EXPECT_LT(top->ListTranslateY(), 0.0);
+  SideMenuSection* single = TopSection(1);
+  ASSERT_TRUE(single->EntranceAnimation());
+  HoldAt(single, 0);
+  EXPECT_EQ(Opacity(single), 0.0);
+  EXPECT_EQ(single->ListTranslateY(), 0.0) << "one item only fades";
+  EXPECT_EQ(single->BorderScaleY(), 1.0);
+
+  PlayToTheEnd(top);
+  PlayToTheEnd(single);
+  EXPECT_FALSE(top->EntranceAnimation());
+  EXPECT_FALSE(top->graphicsEffect());
+  EXPECT_FALSE(top->list->graphicsEffect());
+  EXPECT_EQ(top->list->y(), restingY);
+  EXPECT_EQ(top->BorderScaleY(), 1.0);
+
+
+  for (int opening = 0; opening < 2; ++opening) {
+    Tap(top, tools);
+    SideMenuSection* sub = top->SubMenuSection();
+    ASSERT_TRUE(sub && sub->EntranceAnimation()) << "opening " << opening;
+    HoldAt(sub, 0);
+    EXPECT_EQ(sub->ListTranslateY(), -20.0);
+    PlayToTheEnd(sub);
+    EXPECT_FALSE(sub->EntranceAnimation());
+    EXPECT_EQ(sub->ListTranslateY(), 0.0);
+    Tap(top, tools);
+  }
 }
 
 TEST_F(SubMenuTest, OpeningInOneSectionClosesTheOthers) {
