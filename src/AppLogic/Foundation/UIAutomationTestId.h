@@ -10,6 +10,13 @@ namespace Korvane::Foundation {
 // Identifiers that UI automation finds controls by. The numbers are fixed: automation scripts
 // name them, so a member keeps its number and new ones take their own.
 enum class UIAutomationTestId : std::int32_t {
+  MainMenu_Header_ToggleProjectSidebarButton = 56,
+  MainMenu_AddButton = 57,
+  MainMenu_SketchButton = 58,
+  MainMenu_TransformButton = 59,
+  MainMenu_ToolsButton = 60,
+  MainMenu_MeasurementsButton = 61,
+  MainMenu_VisualizationButton = 62,
   ConfirmMenu_CancelButton = 67,
   ConfirmMenu_DeleteButton = 68,
   ConfirmMenu_DoneButton = 69,
@@ -36,7 +43,14 @@ struct Korvane::EnumTable<Korvane::Foundation::UIAutomationTestId> {
   using E = Korvane::Foundation::UIAutomationTestId;
   static constexpr std::string_view TypeName = "Korvane.UIAutomationTestId";
   static constexpr bool Sparse = true;
-  static constexpr std::array<EnumMember<E>, 17> Members{{
+  static constexpr std::array<EnumMember<E>, 24> Members{{
+      {E::MainMenu_Header_ToggleProjectSidebarButton, "MainMenu_Header_ToggleProjectSidebarButton"},
+      {E::MainMenu_AddButton, "MainMenu_AddButton"},
+      {E::MainMenu_SketchButton, "MainMenu_SketchButton"},
+      {E::MainMenu_TransformButton, "MainMenu_TransformButton"},
+      {E::MainMenu_ToolsButton, "MainMenu_ToolsButton"},
+      {E::MainMenu_MeasurementsButton, "MainMenu_MeasurementsButton"},
+      {E::MainMenu_VisualizationButton, "MainMenu_VisualizationButton"},
       {E::ConfirmMenu_CancelButton, "ConfirmMenu_CancelButton"},
       {E::ConfirmMenu_DeleteButton, "ConfirmMenu_DeleteButton"},
       {E::ConfirmMenu_DoneButton, "ConfirmMenu_DoneButton"},

@@ -41,6 +41,10 @@ ModelspaceMenuSystem::ModelspaceMenuSystem(std::weak_ptr<OverlayViewModel> overl
 void ModelspaceMenuSystem::Construct() {
   _modelEditor = _editorController ? _editorController->GetModelEditor() : nullptr;
   if (auto tools = _modelEditor ? _modelEditor->GetToolsController() : nullptr) tools->SetSBIHandlerDelegate(weak_from_this());
+  _spaceNavigation = std::make_shared<SpaceNavigation>([overlay = _overlayVM]() -> std::shared_ptr<IOverlayToolHandler> {
+    auto alive = overlay.lock();
+    return alive ? alive->ToolHandler() : nullptr;
+  });
   _constraintsMenuVM = std::make_shared<ConstraintsMenuViewModel>();
   _sketchMenuVM = std::make_shared<SketchMenuViewModel>();
   ShowMainMenu();
@@ -52,7 +56,7 @@ void ModelspaceMenuSystem::Construct() {
 
 void ModelspaceMenuSystem::Init() {
   _sideMenuHeaderViewModel = std::make_shared<NewSideMenu::ModelSpaceSideMenuHeaderViewModel>();
-  _sideMenuContentViewModel = std::make_shared<NewSideMenu::ModelSpaceSideMenuContentViewModel>();
+  _sideMenuContentViewModel = NewSideMenu::ModelSpaceSideMenuContentViewModel::Create(_spaceNavigation, _commandStore, _modelEditor);
   _sideMenuFooterViewModel = std::make_shared<NewSideMenu::ModelSpaceSideMenuFooterViewModel>();
   _sketchSideMenuViewModel = std::make_shared<NewSideMenu::SketchSideMenuContentViewModel>();
   _designHistoryViewModel = Preferences::UserPreferences::DesignHistoryEnabled() && Preferences::UserPreferences::NewSideMenuEnabled()

@@ -15,6 +15,7 @@
 #include "AppLogic/Overlay/NewSideMenu/SbiSideMenuViewModel.h"
 #include "AppLogic/Overlay/NewSideMenu/SketchSideMenuContentViewModel.h"
 #include "AppLogic/Overlay/SideMenus/ConstraintsMenuViewModel.h"
+#include "AppLogic/Overlay/SpaceNavigation.h"
 #include "AppLogic/Overlay/SideMenus/MainMenuViewModel.h"
 #include "AppLogic/Overlay/SideMenus/MenuButtonTypes.h"
 #include "AppLogic/Overlay/SideMenus/SbiMenuViewModel.h"
@@ -114,6 +115,7 @@ private:
   std::shared_ptr<ModelCore::IMTModelEditor> _modelEditor;
   std::shared_ptr<ModelCore::IMTCommandStore> _commandStore;
   std::weak_ptr<IPopOverManager> _popOverManager;
+  std::shared_ptr<SpaceNavigation> _spaceNavigation;
   std::shared_ptr<SideMenus::SideMenuViewModel> _primarySideMenuViewModel;
   std::shared_ptr<SideMenus::SideMenuViewModel> _lastMainSideMenu;
   bool _isInitialized = false;
