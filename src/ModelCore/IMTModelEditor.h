@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <string>
+#include <vector>
 
 #include "Core/Event.h"
 #include "ModelCore/AnnotationTypes.h"
@@ -75,8 +76,14 @@ public:
   virtual void SetOrientationCubeVisibility(bool /*isVisible*/) {}
   // One step about the locked plane's normal.
   virtual void RotateCamera(bool /*clockwise*/) {}
-  // Where the selection's measurements show.
+  // Where the selection's measurements show; MeasurementPanelStateChanged follows a change.
   virtual void SetMeasurementState(MeasurementState /*state*/) {}
+  // Queries answered once, later, on the UI thread; narrow fakes never answer.
+  virtual void GetMeasurementState(std::function<void(MeasurementState)> /*callback*/) {}
+  virtual void GetHasSelection(std::function<void(bool)> /*callback*/) {}
+  virtual void GetIsIsolating(std::function<void(bool)> /*callback*/) {}
+  // Whether the grid is locked to its plane; narrow fakes answer false.
+  virtual bool IsGridLocked() const { return false; }
 
   Korvane::Event<bool> IsSectionViewEnabledChanged;
   Korvane::Event<bool> OrientationCubeVisibilityChanged;
@@ -126,7 +133,9 @@ public:
   virtual void SelectedItems(std::function<void(MTItems)> /*callback*/) {}
   // After any change of the items: names, visibility, folders, order, selection.
   Korvane::Event<> ItemsChanged;
-  Korvane::Event<> IsolationChanged;
+  // The items isolated now (none: nothing is) and the folders that hold them.
+  Korvane::Event<const std::vector<MTFolderItemIndex>&, const std::vector<std::uint64_t>&> IsolationChanged;
+  Korvane::Event<MeasurementState> MeasurementPanelStateChanged;
 
   // The camera as the application moves it; the render panel follows it.
   virtual std::shared_ptr<IMTCameraController> GetCameraController() { return nullptr; }

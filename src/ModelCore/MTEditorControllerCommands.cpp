@@ -25,6 +25,12 @@ void MTEditorController::ConnectCommandStore(const std::shared_ptr<MTCommandStor
   store->SetCommandHandler(CommandType::CommandType_Delete, on([](MTEditorController& c) { c.DeleteSelection(); }));
   store->SetCommandHandler(CommandType::CommandType_DeselectAll,
                            on([](MTEditorController& c) { c._modelEditor->GetSelection()->Clear(); }));
+  store->SetCommandHandler(CommandType::CommandType_IsolateSelection,
+                           on([](MTEditorController& c) { c._modelEditor->IsolateSelection(); }));
+  store->SetCommandHandler(CommandType::CommandType_ExitIsolation,
+                           on([](MTEditorController& c) { c._modelEditor->ExitIsolation(); }));
+  store->SetCommandHandler(CommandType::CommandType_ToggleMeasurements,
+                           on([](MTEditorController& c) { c._modelEditor->ToggleMeasurementPanel(); }));
   // The sketch's commands act on the selected parts of the sketch being drawn.
   auto onSketch = [weak](void (*perform)(MTSketchEditor&, const std::vector<MTSelectedPart>&)) {
     return [weak, perform](const MTCommandContext&) {

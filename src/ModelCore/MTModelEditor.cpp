@@ -274,7 +274,56 @@ void MTModelEditor::SelectedItems(std::function<void(MTItems)> callback) {
 }
 
 void MTModelEditor::SetDesignItems(std::vector<MTDesignItemRecord> records) {
+  // A body that left the design is isolated no more.
+  std::set<std::string> isolated;
+  for (const MTDesignItemRecord& record : records)
+    if (_isolatedBodies.contains(record.BodyId)) isolated.insert(record.BodyId);
   if (_designItems.SetRecords(std::move(records), *_selection)) ItemsChanged.Raise();
+  SetIsolatedBodies(std::move(isolated));
+}
+
+// ---- measurements, selection, isolation ----
+
+void MTModelEditor::SetMeasurementState(MeasurementState state) {
+  if (state == _measurementState) return;
+  _measurementState = state;
+  MeasurementPanelStateChanged.Raise(state);
+}
+
+void MTModelEditor::GetMeasurementState(std::function<void(MeasurementState)> callback) {
+  if (callback) Post([callback = std::move(callback)](MTModelEditor& self) { callback(self._measurementState); });
+}
+
+void MTModelEditor::ToggleMeasurementPanel() {
+  if (_measurementState == MeasurementState::InfoBar) SetMeasurementState(MeasurementState::Panel);
+  else if (_measurementState == MeasurementState::Panel) SetMeasurementState(MeasurementState::InfoBar);
+}
+
+void MTModelEditor::GetHasSelection(std::function<void(bool)> callback) {
+  if (callback) Post([callback = std::move(callback)](MTModelEditor& self) { callback(!self._selection->IsEmpty()); });
+}
+
+void MTModelEditor::GetIsIsolating(std::function<void(bool)> callback) {
+  if (callback) Post([callback = std::move(callback)](MTModelEditor& self) { callback(!self._isolatedBodies.empty()); });
+}
+
+void MTModelEditor::IsolateSelection() {
+  std::set<std::string> bodies;
+  for (const MTSelectedPart& part : _selection->Parts()) bodies.insert(part.BodyId);
+  if (!bodies.empty()) SetIsolatedBodies(std::move(bodies));
+}
+
+void MTModelEditor::ExitIsolation() { SetIsolatedBodies({}); }
+
+void MTModelEditor::SetIsolatedBodies(std::set<std::string> bodies) {
+  if (bodies == _isolatedBodies) return;
+  _isolatedBodies = std::move(bodies);
+  std::vector<MTFolderItemIndex> isolated;
+  for (const auto& item : _designItems.Items({}))
+    if (const auto body = std::dynamic_pointer_cast<MTBodyItem>(item); body && _isolatedBodies.contains(body->BodyId()))
+      isolated.push_back({body->ParentFolderID(), body->IndexInParent()});
+  const std::vector<std::uint64_t> folders = isolated.empty() ? std::vector<std::uint64_t>{} : std::vector<std::uint64_t>{0};
+  IsolationChanged.Raise(isolated, folders);
 }
 
 }  // namespace ModelCore

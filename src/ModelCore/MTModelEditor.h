@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,6 +107,18 @@ public:
   }
   bool IsOrientationCubeVisible() const { return _isOrientationCubeVisible; }
 
+  // Measurements, selection and isolation (UI thread). The queries answer after the call returns.
+  void SetMeasurementState(MeasurementState state) override;
+  void GetMeasurementState(std::function<void(MeasurementState)> callback) override;
+  // What the measurements command does: the panel opens from the info bar and closes back to it.
+  void ToggleMeasurementPanel();
+  void GetHasSelection(std::function<void(bool)> callback) override;
+  void GetIsIsolating(std::function<void(bool)> callback) override;
+  // Shows only the bodies the selection touches; nothing when it touches none.
+  void IsolateSelection();
+  void ExitIsolation();
+  const std::set<std::string>& IsolatedBodies() const { return _isolatedBodies; }
+
   // What the editor works with now.
   bool IsKernelPreferenceEnabled(Preference preference) const;
   // What a switch's toggle command does: turns it over and raises KernelPreferenceChanged.
@@ -123,7 +136,7 @@ public:
   void SetCurvatureVisualization(bool enabled, bool horizontal);
   // Zebra stripes: shown, and horizontal (UI thread: the view state's).
   std::pair<bool, bool> CurvatureVisualization() const;
-  bool IsGridLocked() const;
+  bool IsGridLocked() const override;
   void SetGridLocked(bool locked);
   // The render panel reports how many millimetres its view spans; the grid step follows in a
   // 1-2-5 series so that about ten lines cross the view.
@@ -144,6 +157,7 @@ public:
 private:
   template <typename F>
   void Post(F raise);
+  void SetIsolatedBodies(std::set<std::string> bodies);
 
   mutable std::mutex _mutex;
   std::map<Preference, bool> _kernelPreferences;
@@ -166,6 +180,8 @@ private:
   std::shared_ptr<MTSelection> _selection = std::make_shared<MTSelection>();
   std::shared_ptr<MTAreaSelection> _areaSelection = std::make_shared<MTAreaSelection>();
   MTDesignItems _designItems;
+  MeasurementState _measurementState = MeasurementState::InfoBar;  // UI thread
+  std::set<std::string> _isolatedBodies;                            // UI thread
   Korvane::Subscription _selectionChanged;
   Korvane::Subscription _zebraChanged;
   Korvane::Subscription _hiddenEdgesChanged;

@@ -303,4 +303,61 @@ TEST_F(EditorCommandsTest, ViewTogglesSetTheViewState) {
   }
 }
 
+// Isolate shows only the bodies the selection touches and says which items are isolated; exit
+// isolation and a body leaving the design end it. The measurements command moves between the info
+// bar and the panel. The queries answer after the call, through the UI dispatcher.
+TEST_F(EditorCommandsTest, IsolationAndMeasurementsFollowTheirCommands) {
+  OpenTwoBoxes();
+  std::vector<std::string> raised;
+  std::vector<Korvane::Subscription> s;
+  s.push_back(modelEditor->IsolationChanged.Subscribe([&](const std::vector<MTFolderItemIndex>& items,
+                                                          const std::vector<std::uint64_t>& folders) {
+    std::string text = "isolated";
+    for (const auto& item : items) text += " " + std::to_string(item.ParentFolderID) + ":" + std::to_string(item.IndexInParent);
+    raised.push_back(text + " in " + std::to_string(folders.size()));
+  }));
+  s.push_back(modelEditor->MeasurementPanelStateChanged.Subscribe(
+      [&](MeasurementState state) { raised.push_back("measurements " + std::to_string(static_cast<int>(state))); }));
+  auto answers = [&] {
+    std::string text;
+    modelEditor->GetIsIsolating([&](bool isolating) { text += isolating ? "isolating" : "not isolating"; });
+    modelEditor->GetHasSelection([&](bool has) { text += has ? ", selection" : ", no selection"; });
+    modelEditor->GetMeasurementState([&](MeasurementState state) { text += ", " + std::to_string(static_cast<int>(state)); });
+    EXPECT_EQ(text, "") << "answered later";
+    Settle();
+    return text;
+  };
+  struct Row {
+    const char* name;
+    std::function<void()> act;
+    std::vector<std::string> raised;
+    const char* answers;
+  };
+  const std::vector<Row> rows = {
+      {"Opened", [] {}, {}, "not isolating, no selection, 1"},
+      {"IsolateNothingPicked", [&] { Perform(C::CommandType_IsolateSelection); }, {}, "not isolating, no selection, 1"},
+      {"IsolateAFaceOfRight", [&] { selection->Select({{bodies[1], MTBodyPartKind::Face, 1}}); Perform(C::CommandType_IsolateSelection); },
+       {"isolated 0:1 in 1"}, "isolating, selection, 1"},
+      {"MeasurementsPanel", [&] { Perform(C::CommandType_ToggleMeasurements); }, {"measurements 2"}, "isolating, selection, 2"},
+      {"MeasurementsInfoBar", [&] { Perform(C::CommandType_ToggleMeasurements); }, {"measurements 1"}, "isolating, selection, 1"},
+      {"ExitIsolation", [&] { Perform(C::CommandType_ExitIsolation); }, {"isolated in 0"}, "not isolating, selection, 1"},
+      {"IsolateBoth", [&] { selection->Select({{bodies[0], MTBodyPartKind::Body, 0}, {bodies[1], MTBodyPartKind::Edge, 2}});
+                            Perform(C::CommandType_IsolateSelection); },
+       {"isolated 0:0 0:1 in 1"}, "isolating, selection, 1"},
+      {"LeftDeleted", [&] { selection->Select({{bodies[0], MTBodyPartKind::Body, 0}}); Perform(C::CommandType_Delete); },
+       {"isolated 0:0 in 1"}, "isolating, no selection, 1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    raised.clear();
+    row.act();
+    EXPECT_EQ(raised, row.raised);
+    EXPECT_EQ(answers(), row.answers);
+  }
+  modelEditor->SetMeasurementState(MeasurementState::Disabled);
+  raised.clear();
+  Perform(C::CommandType_ToggleMeasurements);
+  EXPECT_TRUE(raised.empty()) << "no panel while measurements are off";
+}
+
 }  // namespace

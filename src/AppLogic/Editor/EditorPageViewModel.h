@@ -94,7 +94,8 @@ public:
   void SetGridScaleText(std::optional<std::string> value) { SetProperty(_gridScaleText, std::move(value), "GridScaleText"); }
   EditorType ActiveEditor() const override { return _activeEditor; }
   std::shared_ptr<Overlay::IOverlayBase> ActiveOverlayVM() const;
-  std::shared_ptr<Layout::ISidebarViewModel> ItemsSidebarVM() const;
+  std::shared_ptr<Layout::ISidebarViewModel> ItemsSidebarVM() const override;
+  Event<const std::string&>* PagePropertyChanged() override { return &PropertyChanged; }
   bool IsToggleItemsMenuButtonVisible() const;
   std::shared_ptr<Layout::ISidebarViewModel> PropertiesSidebarVM() const;
   bool HasPropertiesSidebar() const { return PropertiesSidebarVM() != nullptr; }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
+#include "AppLogic/Layout/ISidebarViewModel.h"
 #include "AppLogic/Overlay/InfoBubble/InfoBubbleViewModel.h"
 #include "AppLogic/Overlay/SideMenus/SideMenuViewModel.h"
+#include "Core/Event.h"
 #include "ModelCore/EditorType.h"
 #include "ModelCore/IMTCommandStore.h"
 #include "ModelCore/IMTEditorSettings.h"
@@ -34,6 +37,11 @@ public:
   }
   virtual bool IsImportEnabled() const { return true; }
   virtual bool IsExportEnabled() const { return true; }
+  // The active editor's items sidebar (the model tree); none without one.
+  virtual std::shared_ptr<Layout::ISidebarViewModel> ItemsSidebarVM() const { return nullptr; }
+  // The page's own property notifications ("ItemsSidebarVM" among them); none from a page that
+  // notifies nothing.
+  virtual Event<const std::string&>* PagePropertyChanged() { return nullptr; }
 };
 
 }  // namespace Korvane::Overlay

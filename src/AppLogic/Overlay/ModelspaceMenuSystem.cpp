@@ -55,9 +55,14 @@ void ModelspaceMenuSystem::Construct() {
 }
 
 void ModelspaceMenuSystem::Init() {
-  _sideMenuHeaderViewModel = std::make_shared<NewSideMenu::ModelSpaceSideMenuHeaderViewModel>();
+  auto overlay = _overlayVM.lock();
+  const std::weak_ptr<IOverlayToolHandler> tools = ToolHandler();
+  _sideMenuHeaderViewModel = NewSideMenu::ModelSpaceSideMenuHeaderViewModel::Create(
+      _commandStore, overlay ? overlay->EditorPageViewModel() : nullptr,
+      std::dynamic_pointer_cast<NonModals::ICommandSearchAwareNonModalManager>(overlay ? overlay->NonModalManager() : nullptr),
+      tools);
   _sideMenuContentViewModel = NewSideMenu::ModelSpaceSideMenuContentViewModel::Create(_spaceNavigation, _commandStore, _modelEditor);
-  _sideMenuFooterViewModel = std::make_shared<NewSideMenu::ModelSpaceSideMenuFooterViewModel>();
+  _sideMenuFooterViewModel = NewSideMenu::ModelSpaceSideMenuFooterViewModel::Create(_commandStore, _modelEditor, tools);
   _sketchSideMenuViewModel = std::make_shared<NewSideMenu::SketchSideMenuContentViewModel>();
   _designHistoryViewModel = Preferences::UserPreferences::DesignHistoryEnabled() && Preferences::UserPreferences::NewSideMenuEnabled()
                                 ? std::make_shared<DesignHistory::DesignHistorySidebarViewModel>()

@@ -75,6 +75,12 @@ void OverlayViewModel::SubscribeToEvents() {
       SetCanUndo(canUndo);
       SetCanRedo(canRedo);
     });
+    // The measurements command switches the panel in the component; the overlay's state follows.
+    _measurementPanelStateChanged = _modelEditor->MeasurementPanelStateChanged.Subscribe([this](ModelCore::MeasurementState state) {
+      if (state == _measurementModeState) return;
+      _measurementModeState = state;
+      OnPropertyChanged("MeasureModeEnabled");
+    });
     if (auto areaSelection = _modelEditor->GetAreaSelection())
       _areaSelectionStateChanged = areaSelection->StateChanged.Subscribe(
           [this](const std::optional<ModelCore::MTAreaSelectionHandlerState>& state) { OnAreaSelectionStateChanged(state); });

@@ -240,6 +240,7 @@ private:
   bool _isZebraHorizontal = false;
 
   Subscription _undoRedoStateChanged;
+  Subscription _measurementPanelStateChanged;
   Subscription _shortcutsChanged;
   Subscription _areaSelectionStateChanged;
   Subscription _toolUIConfigurationChanged;

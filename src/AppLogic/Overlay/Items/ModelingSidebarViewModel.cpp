@@ -108,7 +108,7 @@ void ModelingSidebarViewModel::SubscribeToEvents() {
   UnsubscribeFromEvents();
   std::weak_ptr<ModelingSidebarViewModel> weak = weak_from_this();
   if (_modelEditor) {
-    _subscriptions.push_back(_modelEditor->IsolationChanged.Subscribe([weak] {
+    _subscriptions.push_back(_modelEditor->IsolationChanged.Subscribe([weak](const auto&, const auto&) {
       if (auto self = weak.lock()) self->OnIsolationChanged();
     }));
     _subscriptions.push_back(_modelEditor->ItemsChanged.Subscribe([weak] {
