@@ -67,7 +67,8 @@ void ModelspaceMenuSystem::Init() {
   _designHistoryViewModel = Preferences::UserPreferences::DesignHistoryEnabled() && Preferences::UserPreferences::NewSideMenuEnabled()
                                 ? std::make_shared<DesignHistory::DesignHistorySidebarViewModel>()
                                 : nullptr;
-  _secondaryNewSideMenuHeader = std::make_shared<NewSideMenu::ModelSpaceSecondarySideMenuHeaderViewModel>();
+  _secondaryNewSideMenuHeader = NewSideMenu::ModelSpaceSecondarySideMenuHeaderViewModel::Create(
+      overlay ? overlay->EditorPageViewModel() : nullptr, _commandStore, _modelEditor, _designHistoryViewModel);
   _secondaryNewSideMenuContent = std::make_shared<NewSideMenu::EmptySideMenuViewModel>();
   _secondaryNewSideMenuFooter = std::make_shared<NewSideMenu::EmptySideMenuViewModel>();
   _isInitialized = true;

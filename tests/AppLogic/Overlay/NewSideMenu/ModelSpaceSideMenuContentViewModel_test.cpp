@@ -10,6 +10,8 @@
 
 #include "AppLogic/Diagnostics/BreadCrumbCollector.h"
 #include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
+#include "AppLogic/Preferences/MockLocalApplicationSettings.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTAsyncQueue.h"
 #include "ModelCore/MTCommandStore.h"
@@ -65,6 +67,7 @@ protected:
     ModelCore::MTAsyncQueue::Reset();
     ModelCore::Localization::Reset();
     ModelCore::MTKorvaAppConfig::ResetForTesting();
+    Preferences::UserPreferences::SetLocalSettings(std::make_shared<Preferences::MockLocalApplicationSettings>());
     Input::KeyboardAndPointerInputDetector::ResetForTesting();
     Diagnostics::BreadCrumbCollector::SetInstance(crumbs);
     store = std::make_shared<ModelCore::MTCommandStore>();
@@ -74,6 +77,7 @@ protected:
     content.reset();
     Diagnostics::BreadCrumbCollector::SetInstance(nullptr);
     Input::KeyboardAndPointerInputDetector::ResetForTesting();
+    Preferences::UserPreferences::SetLocalSettings(nullptr);
     ModelCore::MTKorvaAppConfig::ResetForTesting();
     ModelCore::Localization::Reset();
     unsetenv("KORVANE_ASSETS");
