@@ -255,6 +255,7 @@ private:
   std::shared_ptr<bool> _editorFeedLive;
   Korvane::Subscription _sectionViewSubscription;
   Korvane::Subscription _zebraSubscription;
+  Korvane::Subscription _isolationSubscription;
   Korvane::Subscription _shortcutSubscription;
   Korvane::Subscription _defaultViewSubscription;
   Korvane::Subscription _viewExtentSubscription;

@@ -62,6 +62,12 @@ void RenderPanel::BindToEditor(std::shared_ptr<IKorvaAppInterface> app) {
     SetTools(std::dynamic_pointer_cast<MTToolsController>(editor->GetToolsController()), editor);
     SetViewState(editor->ViewState());
     _defaultViewSubscription = editor->DefaultViewRequested.Subscribe([this] { ResetToDefaultView(); });
+    // Isolating shows only the isolated bodies.
+    if (_surface) _surface->SetIsolatedBodies(editor->IsolatedBodies());
+    _isolationSubscription = editor->IsolationChanged.Subscribe(
+        [this, weak = std::weak_ptr<MTModelEditor>(editor)](const std::vector<MTFolderItemIndex>&, const std::vector<std::uint64_t>&) {
+          if (auto alive = weak.lock(); alive && _surface) _surface->SetIsolatedBodies(alive->IsolatedBodies());
+        });
     // The grid drawn is the one whose scale the editor shows.
     if (_surface) _surface->SetGridStepRule([](double viewWidth) { return MTModelEditor::GridStepForViewExtent(viewWidth); });
     std::weak_ptr<MTModelEditor> weakEditor = editor;
@@ -130,6 +136,8 @@ void RenderPanel::UnbindEditor() {
   _shortcutSubscription.Reset();
   _sectionViewSubscription.Reset();
   _zebraSubscription.Reset();
+  _isolationSubscription.Reset();
+  if (_surface) _surface->SetIsolatedBodies({});
   _defaultViewSubscription.Reset();
   _viewExtentSubscription.Reset();
   if (_surface) _surface->SetGridStepRule(nullptr);

@@ -553,13 +553,21 @@ void RenderSurface::SetPreview(std::vector<TopoDS_Shape> shapes, std::vector<std
   update();
 }
 
+void RenderSurface::SetIsolatedBodies(std::set<std::string> bodies) {
+  if (bodies == _isolatedBodies) return;
+  _isolatedBodies = std::move(bodies);
+  _previewDirty = true;
+  update();
+}
+
 void RenderSurface::ApplyPreview() {
   _previewDirty = false;
   for (const Handle(AIS_Shape)& shown : _previewShown) _context->Remove(shown, false);
   _previewShown.clear();
   bool restored = false;
   for (Shown& shown : _shapes) {
-    const bool hide = std::find(_previewHidden.begin(), _previewHidden.end(), shown.body.Id) != _previewHidden.end();
+    const bool hide = std::find(_previewHidden.begin(), _previewHidden.end(), shown.body.Id) != _previewHidden.end() ||
+                      (!_isolatedBodies.empty() && !_isolatedBodies.contains(shown.body.Id));
     if (hide == !_context->IsDisplayed(shown.shape)) continue;
     if (hide) {
       _context->Erase(shown.shape, false);

@@ -22,6 +22,7 @@
 #include <gp_Pnt.hxx>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,6 +104,8 @@ public:
   // The running tool's previewed result: `shapes` drawn in place of the bodies `hidden`, not
   // picked; empty for none.
   void SetPreview(std::vector<TopoDS_Shape> shapes, std::vector<std::string> hidden);
+  // While not empty, only these bodies are drawn (the model editor's isolation).
+  void SetIsolatedBodies(std::set<std::string> bodies);
   std::size_t PreviewShapeCount() const { return _previewShown.size(); }
   std::function<void(const gp_Trsf&)> ManipulatorDragged;
   // Called after every frame drawn.
@@ -231,6 +234,7 @@ private:
   bool _manipulatorDragging = false;
   std::vector<TopoDS_Shape> _previewShapes;
   std::vector<std::string> _previewHidden;
+  std::set<std::string> _isolatedBodies;
   std::vector<Handle(AIS_Shape)> _previewShown;
   bool _previewDirty = false;
 };

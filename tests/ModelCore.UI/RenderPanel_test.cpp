@@ -761,6 +761,38 @@ TEST_F(RenderPanelGl, StepFileFilletPreviewIsDrawnInItsBodysPlace) {
   Korvane::Dispatcher::SetCurrent(nullptr);
 }
 
+// Isolating a picked body of the bracket draws it alone; leaving isolation draws the design as it
+// was.
+TEST_F(RenderPanelGl, StepFileIsolatedBodyIsDrawnAlone) {
+  Korvane::Testing::TemporaryFolder folder("korvane-render-isolation");
+  auto dispatcher = std::make_shared<Korvane::Platform::UI::QtDispatcher>();
+  Korvane::Dispatcher::SetCurrent(dispatcher);
+  ModelCore::MTAsyncQueue::InitUIDispatcher();
+  auto controller = std::make_shared<ModelCore::MTEditorController>(dispatcher);
+  auto app = std::make_shared<KorvaAppInterface>();
+  app->SetEditorController(controller);
+  auto editor = std::dynamic_pointer_cast<ModelCore::MTModelEditor>(controller->GetModelEditor());
+  panel->BindToEditor(app);
+  const std::filesystem::path file = KORVANE_TESTS_SOURCE_DIR "/ModelCore.UI/fixtures/bracket.step";
+  controller->CreateProjectByImportingFile(folder.Path() / "project", file, "bracket.step", ModelCore::ProjectMode::Stable);
+  ASSERT_TRUE(ProcessEventsUntil([&] { Frame(); return panel->DisplayedBodyCountForTesting() == 2; }));
+  const QImage whole = Frame();
+
+  editor->GetSelection()->Select({{panel->BodySource()->Bodies().front().Id, ModelCore::MTBodyPartKind::Body, 0}});
+  const QImage picked = Frame();
+  editor->IsolateSelection();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Frame() != picked; })) << "the other body goes";
+  EXPECT_EQ(panel->DisplayedBodyCountForTesting(), 2u) << "kept, one of them hidden";
+  editor->ExitIsolation();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Frame() == picked; })) << "and comes back";
+  editor->GetSelection()->Clear();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Frame() == whole; }));
+
+  panel->BindToEditor(nullptr);
+  controller.reset();
+  Korvane::Dispatcher::SetCurrent(nullptr);
+}
+
 // The transform tool on a picked body of the bracket: the manipulator stands on that body while
 // one is picked; a drag of its arrow moves the body and sets the tool's distance, the label going
 // along; the manipulator goes with the tool.
