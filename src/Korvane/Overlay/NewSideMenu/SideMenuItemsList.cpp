@@ -1,5 +1,8 @@
 #include "Korvane/Overlay/NewSideMenu/SideMenuItemsList.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 #include "Korvane/Overlay/NewSideMenu/NonClippingStackPanel.h"
 #include "Korvane/Overlay/NewSideMenu/SideMenuListItem.h"
 
@@ -30,12 +33,17 @@ void SideMenuItemsList::UpdateContainers() {
   std::vector<Item> items;
   if (_items)
     for (std::uint32_t i = 0; i < _items->Count(); ++i) items.push_back(_items->GetAt(i));
-  std::vector<Row> kept;
+  // By descriptor, so that a change costs one pass over the rows, however long the list.
+  std::unordered_set<const SideMenuItemDescriptor*> wanted;
+  for (const Item& item : items) wanted.insert(item.get());
+  std::unordered_map<const SideMenuItemDescriptor*, Row> kept;
+  // Showing a row lays out its visible parent at once; the rows are laid out once, afterwards.
+  const bool layoutWasEnabled = _panel->isEnabled();
+  _panel->setEnabled(false);
   for (Row& row : _rows) {
-    const Item& shown = row.container->ItemDescriptor();
-    if (std::ranges::find(items, shown) != items.end() &&
-        std::ranges::none_of(kept, [&](const Row& k) { return k.container->ItemDescriptor() == shown; })) {
-      kept.push_back(std::move(row));
+    const SideMenuItemDescriptor* shown = row.container->ItemDescriptor().get();
+    if (wanted.contains(shown) && !kept.contains(shown)) {
+      kept.emplace(shown, std::move(row));
     } else {
       row.subscriptions.clear();
       ClearContainer(row.container);
@@ -43,25 +51,26 @@ void SideMenuItemsList::UpdateContainers() {
   }
   _rows.clear();
   for (const Item& item : items) {
-    auto found = std::ranges::find_if(kept, [&](const Row& k) { return k.container && k.container->ItemDescriptor() == item; });
-    if (found != kept.end()) {
-      _rows.push_back(std::move(*found));
-      found->container = nullptr;
+    if (auto found = kept.find(item.get()); found != kept.end()) {
+      _rows.push_back(std::move(found->second));
+      kept.erase(found);
       continue;
     }
     SideMenuListItem* container = GetContainer();
     _rows.push_back({container, {}});
     PrepareContainer(container, item);
   }
-  // Rows in item order.
+  // Rows in item order; a row already in its place is not looked for.
   for (int i = 0; i < static_cast<int>(_rows.size()); ++i) {
     QWidget* w = _rows[i].container;
+    QLayoutItem* there = _panel->itemAt(i);
+    if (there && there->widget() == w) continue;
     const int at = _panel->indexOf(w);
-    if (at != i) {
-      if (at >= 0) delete _panel->takeAt(at);
-      _panel->insertWidget(i, w);
-    }
+    if (at >= 0) delete _panel->takeAt(at);
+    _panel->insertWidget(i, w);
   }
+  _panel->setEnabled(layoutWasEnabled);
+  _panel->invalidate();
   updateGeometry();
 }
 

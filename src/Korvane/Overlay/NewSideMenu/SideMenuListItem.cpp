@@ -154,12 +154,19 @@ void SideMenuListItem::Refresh() {
   if (keys != _shortcutKeys) {
     _shortcutKeys = std::move(keys);
     auto* chips = static_cast<QHBoxLayout*>(_shortcutChips->layout());
-    while (QLayoutItem* chip = chips->takeAt(0)) {
+    // Chips are kept and relabelled: only a change in their number makes or drops one.
+    while (chips->count() > static_cast<int>(_shortcutKeys.size())) {
+      QLayoutItem* chip = chips->takeAt(chips->count() - 1);
       delete chip->widget();
       delete chip;
     }
-    for (const std::string& key : _shortcutKeys) {
-      auto* chip = new QLabel(QString::fromStdString(key), _shortcutChips);
+    for (std::size_t i = 0; i < _shortcutKeys.size(); ++i) {
+      const QString key = QString::fromStdString(_shortcutKeys[i]);
+      if (static_cast<int>(i) < chips->count()) {
+        static_cast<QLabel*>(chips->itemAt(static_cast<int>(i))->widget())->setText(key);
+        continue;
+      }
+      auto* chip = new QLabel(key, _shortcutChips);
       chip->setObjectName("shortcutKey");
       chip->setAlignment(Qt::AlignCenter);
       chip->setMinimumWidth(18);
@@ -180,7 +187,13 @@ void SideMenuListItem::Refresh() {
 
 void SideMenuListItem::UpdateIcon() {
   const SideMenuItemDescriptor* d = _itemDescriptor.get();
-  _icon->SetImageConfiguration(d ? d->ImageConfiguration() : std::nullopt);
+  // Loading the pictures is the dear part of a refresh: only a new configuration loads them.
+  auto wanted = d ? d->ImageConfiguration() : std::nullopt;
+  if (!_imageApplied || wanted != _appliedImage) {
+    _icon->SetImageConfiguration(wanted);
+    _appliedImage = std::move(wanted);
+    _imageApplied = true;
+  }
   const bool drawn = _icon->baseBitmapIcon->HasPicture();
   // An icon that resolves to nothing shows the label's first letter instead.
   const QString label = d ? Text(d->Label()) : QString();

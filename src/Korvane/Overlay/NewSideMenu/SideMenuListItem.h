@@ -70,6 +70,8 @@ private:
   bool _isHighlighted = false;
   SideMenuSide _side = SideMenuSide::Left;
   std::vector<std::string> _shortcutKeys;
+  std::optional<Foundation::ThemedImageConfiguration> _appliedImage;
+  bool _imageApplied = false;
   bool _hasChildren = false;
   bool _isHovered = false;
   bool _isEnabled = true;
