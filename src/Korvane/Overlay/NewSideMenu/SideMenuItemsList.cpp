@@ -85,13 +85,14 @@ SideMenuListItem* SideMenuItemsList::GetContainer() {
 }
 
 void SideMenuItemsList::PrepareContainer(SideMenuListItem* container, const Item& item) {
-  container->setVisible(!(HideForceToMoreMenuItems && item->ForceToMoreMenu()));
   container->SetItemDescriptor(item);
   container->SetIsHighlighted(_highlightedItems.contains(item));
   container->SetIsLabelVisible(IsLabelVisible(container));
   container->setProperty("AutomationID",
                          item->AutomationID() ? QString::number(static_cast<int>(*item->AutomationID())) : QString());
   container->SetSide(_side);
+  // Shown once it is filled: while hidden, the row's parts come and go without a layout pass each.
+  container->setVisible(!(HideForceToMoreMenuItems && item->ForceToMoreMenu()));
   Row& row = _rows.back();
   row.subscriptions.push_back(container->PointerEntered.Subscribe([this](SideMenuListItem& c) {
     _hoveredContainer = &c;
