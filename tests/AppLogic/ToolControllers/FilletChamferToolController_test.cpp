@@ -95,12 +95,13 @@ TEST_F(FilletChamferToolControllerTest, AnEdgeIsRoundedOrChamferedInOneUndoStep)
       EXPECT_EQ(tool->ToolType(), ToolType::FilletChamfer);
       EXPECT_EQ(static_cast<int>(*tool->UIConfiguration()), 10);
       EXPECT_EQ(Hint(*tool), row.selectHint);
-      EXPECT_EQ(Classic(*tool)->AvailableActions(), F::Cancel);
-      EXPECT_EQ(New(*tool)->AvailableActions(), F::Cancel);
+      // The fillet offers its modes while it runs.
+      EXPECT_EQ(Classic(*tool)->AvailableActions(), F::SelectMode | F::Cancel);
+      EXPECT_EQ(New(*tool)->AvailableActions(), F::SelectMode | F::Cancel);
       Select({BoxEdge()});
       EXPECT_EQ(Hint(*tool), row.adjustHint);
-      EXPECT_EQ(Classic(*tool)->AvailableActions(), F::Done | F::Next | F::Cancel);
-      EXPECT_EQ(New(*tool)->AvailableActions(), F::Done | F::Next | F::Cancel);
+      EXPECT_EQ(Classic(*tool)->AvailableActions(), F::Done | F::Next | F::SelectMode | F::Cancel);
+      EXPECT_EQ(New(*tool)->AvailableActions(), F::Done | F::Next | F::SelectMode | F::Cancel);
     }
     EXPECT_TRUE(Tools()->UpdateSelectedAnnotation(2));
     Settle();
