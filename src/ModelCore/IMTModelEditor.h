@@ -56,6 +56,14 @@ public:
   // How the open design writes imperial lengths and angles.
   virtual ImperialFormatType GetImperialFormat() const { return ImperialFormatType::Fractional; }
   virtual DegreeFormatType GetDegreeFormat() const { return DegreeFormatType::Decimal; }
+  // The design takes the unit or notation and reports it through its event; narrow fakes keep none.
+  virtual void SetWorkspaceUnit(Unit) {}
+  virtual void SetImperialFormat(ImperialFormatType) {}
+  virtual void SetDegreeFormat(DegreeFormatType) {}
+  // The grid step in the design's unit ("10 mm", "0.5 in"); empty before the view reported its size.
+  virtual std::string GetGridScaleText() const { return {}; }
+  // Flips the lock; GridLockChanged reports the new state.
+  virtual void ToggleGridLock() {}
 
   // The editor's handlers; narrow fakes that only keep preferences answer none.
   virtual std::shared_ptr<IMTOnboardingHandler> GetOnboardingHandler() { return nullptr; }
@@ -92,6 +100,9 @@ public:
   Korvane::Event<bool> HiddenEdgesVisibilityChanged;
   Korvane::Event<const std::string&> GridScaleChanged;        // the grid step as text, "10 mm"
   Korvane::Event<bool> GridLockChanged;
+  Korvane::Event<Unit> WorkspaceUnitChanged;
+  Korvane::Event<ImperialFormatType> ImperialFormatChanged;
+  Korvane::Event<DegreeFormatType> DegreeFormatChanged;
   Korvane::Event<> ToggleItemsMenuCommandReceived;
   Korvane::Event<bool> ScreenCaptureRequested;  // transparent
   Korvane::Event<> ToggleDesignHistorySidebarCommandReceived;

@@ -189,6 +189,41 @@ Handle(TDocStd_Document) ImportApart(MTHelperProcess& helpers, const MTAssemblyI
   return MTDesignDocument::ReadXcafFile(answer);
 }
 
+// The design's unit, notations and grid lock, as integers on the document's main label; what is
+// missing or out of range reads as the default.
+constexpr const char* kDesignUnitKey = "korvane.design.unit";
+constexpr const char* kDesignImperialFormatKey = "korvane.design.imperialFormat";
+constexpr const char* kDesignDegreeFormatKey = "korvane.design.degreeFormat";
+constexpr const char* kDesignGridLockedKey = "korvane.design.gridLocked";
+
+MTDesignUnits ReadDesignUnits(const Handle(TDocStd_Document)& document) {
+  MTDesignUnits units;
+  Handle(TDataStd_NamedData) data;
+  if (document.IsNull() || !document->Main().FindAttribute(TDataStd_NamedData::GetID(), data)) return units;
+  data->LoadDeferredData();
+  auto read = [&](const char* key, int low, int high, int fallback) {
+    const TCollection_ExtendedString name(key);
+    if (!data->HasInteger(name)) return fallback;
+    const int value = data->GetInteger(name);
+    return value < low || value > high ? fallback : value;
+  };
+  const MTDesignUnits fallback;
+  units.unit = static_cast<Unit>(read(kDesignUnitKey, 0, 4, static_cast<int>(fallback.unit)));
+  units.imperialFormat = static_cast<ImperialFormatType>(read(kDesignImperialFormatKey, 0, 2, static_cast<int>(fallback.imperialFormat)));
+  units.degreeFormat = static_cast<DegreeFormatType>(read(kDesignDegreeFormatKey, 0, 1, static_cast<int>(fallback.degreeFormat)));
+  units.gridLocked = read(kDesignGridLockedKey, 0, 1, fallback.gridLocked ? 1 : 0) == 1;
+  return units;
+}
+
+// Outside the undo history: choosing a unit is no modelling step.
+void WriteDesignUnits(const Handle(TDocStd_Document)& document, const MTDesignUnits& units) {
+  Handle(TDataStd_NamedData) data = TDataStd_NamedData::Set(document->Main());
+  data->SetInteger(kDesignUnitKey, static_cast<int>(units.unit));
+  data->SetInteger(kDesignImperialFormatKey, static_cast<int>(units.imperialFormat));
+  data->SetInteger(kDesignDegreeFormatKey, static_cast<int>(units.degreeFormat));
+  data->SetInteger(kDesignGridLockedKey, units.gridLocked ? 1 : 0);
+}
+
 }  // namespace
 
 // ---- jobs on the worker ----
@@ -398,7 +433,10 @@ void MTEditorController::PostLoad(std::function<ProgressIndicatorState(MTEditorJ
     // An exception is the load's failure; the outcome is reported once either way.
     const ProgressIndicatorState outcome = CadReading::Guarded(Failed(), [&] { return body(jobs); });
     if (outcome.status == ProgressIndicatorStatus::Completed)
-      _session->worker->Reply([this] { WorkspaceLoaded.Raise(); });
+      _session->worker->Reply([this, units = OpenedDesignUnits()] {
+        _modelEditor->ApplyDesignUnits(units);
+        WorkspaceLoaded.Raise();
+      });
     else
       _session->FeedDesign();  // a failed load may have closed the design or read it again
     Report(outcome);
@@ -421,7 +459,8 @@ void MTEditorController::CreateProject(fs::path projectFolder, ProjectMode mode)
   _session->worker->Post([this, projectFolder = std::move(projectFolder), mode] {
     MTEditorJobs jobs(*_session, *_helpers, [this](const ProgressIndicatorState& state) { Report(state); });
     if (CadReading::Guarded(false, [&] { return jobs.Create(projectFolder, mode); })) {
-      _session->worker->Reply([this] {
+      _session->worker->Reply([this, units = OpenedDesignUnits()] {
+        _modelEditor->ApplyDesignUnits(units);
         WorkspaceLoaded.Raise();
         NewWorkspaceCreated.Raise();
       });
@@ -470,6 +509,23 @@ void MTEditorController::ImportAssemblyIntoCurrentWorkspace(std::shared_ptr<MTAs
         [&](const Handle(TDocStd_Document)& document) { return HasFreeShapes(parts) && Merge(parts, document); });
     CadReading::CloseDocument(parts);
     return imported ? Completed() : Failed();
+  });
+}
+
+MTDesignUnits MTEditorController::OpenedDesignUnits() const {
+  const Handle(TDocStd_Document) document = _session->design ? _session->design->document : Handle(TDocStd_Document)();
+  return CadReading::Guarded(MTDesignUnits{}, [&] { return ReadDesignUnits(document); });
+}
+
+void MTEditorController::StoreDesignUnits() {
+  _session->worker->Post([this, units = _modelEditor->DesignUnits()] {
+    if (!_session->design) return;
+    const Handle(TDocStd_Document) document = _session->design->document;
+    CadReading::Guarded(false, [&] {
+      if (ReadDesignUnits(document) == units) return true;
+      WriteDesignUnits(document, units);
+      return _session->Save();
+    });
   });
 }
 

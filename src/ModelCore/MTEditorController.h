@@ -164,6 +164,9 @@ protected:
 
 private:
   void Report(const ProgressIndicatorState& state);
+  // The open design's unit, notations and grid lock (worker); kept with the design on each change.
+  MTDesignUnits OpenedDesignUnits() const;
+  void StoreDesignUnits();
   // Runs a load on the worker; its answer (Failed when it throws) is the load's one outcome.
   void PostLoad(std::function<ProgressIndicatorState(MTEditorJobs&)> body);
 
@@ -196,6 +199,7 @@ private:
   Korvane::Subscription _uiStateChanged;
   Korvane::Subscription _bodiesChanged;
   Korvane::Subscription _activeEditorChanged;
+  std::vector<Korvane::Subscription> _designUnitsChanged;
   std::vector<Korvane::Subscription> _commandSubscriptions;
   // UI thread: the open design as the worker last told of it, and the editor last made active.
   bool _designOpen = false;

@@ -67,6 +67,11 @@ private:
 
 void MTEditorController::InitEditorSide() {
   _modelEditor->SetToolsController(_tools);
+  // The unit, the notations and the grid lock are the design's: each change is kept with it.
+  _designUnitsChanged.push_back(_modelEditor->WorkspaceUnitChanged.Subscribe([this](Unit) { StoreDesignUnits(); }));
+  _designUnitsChanged.push_back(_modelEditor->ImperialFormatChanged.Subscribe([this](ImperialFormatType) { StoreDesignUnits(); }));
+  _designUnitsChanged.push_back(_modelEditor->DegreeFormatChanged.Subscribe([this](DegreeFormatType) { StoreDesignUnits(); }));
+  _designUnitsChanged.push_back(_modelEditor->GridLockChanged.Subscribe([this](bool) { StoreDesignUnits(); }));
   _modelEditor->SetSketchStateHandler(_sketches);
   _tools->SetSketchEditor(_sketches);
   _sketches->SetErrorReport([this](const char* key, std::vector<std::int32_t> failed) {

@@ -12,6 +12,27 @@
 
 namespace ModelCore {
 
+namespace {
+// The grid step as the design's unit writes it.
+std::string GridText(double stepMm, Unit unit) {
+  char text[32];
+  switch (unit) {
+    case Unit::Centimeter: std::snprintf(text, sizeof text, "%g cm", stepMm / 10); break;
+    case Unit::Meter: std::snprintf(text, sizeof text, "%g m", stepMm / 1000); break;
+    case Unit::Inch: std::snprintf(text, sizeof text, "%.3g in", stepMm / 25.4); break;
+    case Unit::Foot: std::snprintf(text, sizeof text, "%.3g ft", stepMm / 304.8); break;
+    case Unit::Millimeter:
+    default:
+      if (stepMm >= 1000)
+        std::snprintf(text, sizeof text, "%g m", stepMm / 1000);
+      else
+        std::snprintf(text, sizeof text, "%g mm", stepMm);
+  }
+  return text;
+}
+}  // namespace
+
+
 void MTDrawingItemsHandler::GetDrawingItems(DrawingItemsDelegate answer) {
   if (answer) MTAsyncQueue::RunOnUIThread([answer = std::move(answer)] { answer({}); });
 }
@@ -149,8 +170,65 @@ Unit MTModelEditor::GetWorkspaceUnit() const {
 }
 
 void MTModelEditor::SetWorkspaceUnit(Unit unit) {
+  if (unit < Unit::Millimeter || unit > Unit::Foot) unit = Unit::Millimeter;
+  std::optional<std::string> gridText;
+  {
+    std::lock_guard lock(_mutex);
+    if (_workspaceUnit == unit) return;
+    _workspaceUnit = unit;
+    if (_gridStepMm) gridText = GridText(*_gridStepMm, unit);
+  }
+  Post([unit, gridText](MTModelEditor& self) {
+    self.WorkspaceUnitChanged.Raise(unit);
+    if (gridText) self.GridScaleChanged.Raise(*gridText);
+    self.UIStateChanged.Raise(ProjectChangeFlags::UIState);
+  });
+}
+
+MTDesignUnits MTModelEditor::DesignUnits() const {
   std::lock_guard lock(_mutex);
-  _workspaceUnit = unit;
+  return {_workspaceUnit, _imperialFormat, _degreeFormat, _isGridLocked};
+}
+
+void MTModelEditor::ApplyDesignUnits(const MTDesignUnits& units) {
+  SetWorkspaceUnit(units.unit);
+  SetImperialFormat(units.imperialFormat);
+  SetDegreeFormat(units.degreeFormat);
+  SetGridLocked(units.gridLocked);
+}
+
+ImperialFormatType MTModelEditor::GetImperialFormat() const {
+  std::lock_guard lock(_mutex);
+  return _imperialFormat;
+}
+
+void MTModelEditor::SetImperialFormat(ImperialFormatType format) {
+  {
+    std::lock_guard lock(_mutex);
+    if (_imperialFormat == format) return;
+    _imperialFormat = format;
+  }
+  Post([format](MTModelEditor& self) {
+    self.ImperialFormatChanged.Raise(format);
+    self.UIStateChanged.Raise(ProjectChangeFlags::UIState);
+  });
+}
+
+DegreeFormatType MTModelEditor::GetDegreeFormat() const {
+  std::lock_guard lock(_mutex);
+  return _degreeFormat;
+}
+
+void MTModelEditor::SetDegreeFormat(DegreeFormatType format) {
+  {
+    std::lock_guard lock(_mutex);
+    if (_degreeFormat == format) return;
+    _degreeFormat = format;
+  }
+  Post([format](MTModelEditor& self) {
+    self.DegreeFormatChanged.Raise(format);
+    self.UIStateChanged.Raise(ProjectChangeFlags::UIState);
+  });
 }
 
 }  // namespace ModelCore
@@ -203,6 +281,8 @@ void MTModelEditor::SetGridLocked(bool locked) {
   Post([locked](MTModelEditor& self) { self.GridLockChanged.Raise(locked); });
 }
 
+void MTModelEditor::ToggleGridLock() { SetGridLocked(!IsGridLocked()); }
+
 double MTModelEditor::GridStepForViewExtent(double viewExtentMm) {
   if (!std::isfinite(viewExtentMm) || viewExtentMm <= 0) return 1.0;
   const double rough = viewExtentMm / 10.0;
@@ -212,16 +292,6 @@ double MTModelEditor::GridStepForViewExtent(double viewExtentMm) {
   return 10.0 * decade;
 }
 
-namespace {
-std::string GridText(double stepMm) {
-  char text[32];
-  if (stepMm >= 1000)
-    std::snprintf(text, sizeof text, "%g m", stepMm / 1000);
-  else
-    std::snprintf(text, sizeof text, "%g mm", stepMm);
-  return text;
-}
-}  // namespace
 
 void MTModelEditor::OnViewExtentChanged(double viewExtentMm) {
   const double step = GridStepForViewExtent(viewExtentMm);
@@ -230,12 +300,12 @@ void MTModelEditor::OnViewExtentChanged(double viewExtentMm) {
     if (_gridStepMm == step) return;
     _gridStepMm = step;
   }
-  Post([text = GridText(step)](MTModelEditor& self) { self.GridScaleChanged.Raise(text); });
+  Post([text = GridText(step, GetWorkspaceUnit())](MTModelEditor& self) { self.GridScaleChanged.Raise(text); });
 }
 
 std::optional<std::string> MTModelEditor::GridScaleText() const {
   std::lock_guard lock(_mutex);
-  return _gridStepMm ? std::optional(GridText(*_gridStepMm)) : std::nullopt;
+  return _gridStepMm ? std::optional(GridText(*_gridStepMm, _workspaceUnit)) : std::nullopt;
 }
 
 void MTModelEditor::ResetToDefaultView() {

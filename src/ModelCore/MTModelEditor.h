@@ -48,6 +48,17 @@ public:
   void GetDrawingItems(DrawingItemsDelegate answer) override;
 };
 
+// The design's unit, notations and grid lock, kept with the design.
+// A new design is metric: of the imperial notations it offers the architectural and the decimal
+// ones, so the first of them is its default, and looking at the units changes nothing.
+struct MTDesignUnits {
+  Unit unit = Unit::Millimeter;
+  ImperialFormatType imperialFormat = ImperialFormatType::Architectural;
+  DegreeFormatType degreeFormat = DegreeFormatType::Decimal;
+  bool gridLocked = false;
+  friend bool operator==(const MTDesignUnits&, const MTDesignUnits&) = default;
+};
+
 // Held by shared_ptr: events it posts to the UI thread check that it still lives. The view
 // switches (section view, zebra, grid) are state of the editor, not of the design.
 class MTModelEditor : public IMTModelEditor, public std::enable_shared_from_this<MTModelEditor> {
@@ -62,7 +73,15 @@ public:
   void SetDefaultShapeColor(Color color) override;
   std::shared_ptr<IMTColorPaletteManager> GetColorPaletteManager() override;
   Unit GetWorkspaceUnit() const override;
-  void SetWorkspaceUnit(Unit unit);
+  // A unit outside the five is taken as millimetres (a stored value may be anything).
+  void SetWorkspaceUnit(Unit unit) override;
+  ImperialFormatType GetImperialFormat() const override;
+  void SetImperialFormat(ImperialFormatType format) override;
+  DegreeFormatType GetDegreeFormat() const override;
+  void SetDegreeFormat(DegreeFormatType format) override;
+  MTDesignUnits DesignUnits() const;
+  // An opened design's: each value that differs is taken and reported as if set.
+  void ApplyDesignUnits(const MTDesignUnits& units);
   std::shared_ptr<IMTOnboardingHandler> GetOnboardingHandler() override { return _onboardingHandler; }
   std::shared_ptr<IMTSketchStateHandler> GetSketchStateHandler() override { return _sketchStateHandler; }
   void SetSketchStateHandler(std::shared_ptr<IMTSketchStateHandler> handler) { _sketchStateHandler = std::move(handler); }
@@ -138,10 +157,12 @@ public:
   std::pair<bool, bool> CurvatureVisualization() const;
   bool IsGridLocked() const override;
   void SetGridLocked(bool locked);
+  void ToggleGridLock() override;
   // The render panel reports how many millimetres its view spans; the grid step follows in a
   // 1-2-5 series so that about ten lines cross the view.
   void OnViewExtentChanged(double viewExtentMm);
   std::optional<std::string> GridScaleText() const;
+  std::string GetGridScaleText() const override { return GridScaleText().value_or(""); }
   // The camera went back to its default view.
   void ResetToDefaultView();
   std::int32_t DefaultViewCount() const;
@@ -165,6 +186,8 @@ private:
   std::optional<MTProjectSnapshotConfig> _snapshotConfig;
   Color _defaultShapeColor{0xFF, 0xB4, 0xB4, 0xB4};
   Unit _workspaceUnit = Unit::Millimeter;
+  ImperialFormatType _imperialFormat = MTDesignUnits{}.imperialFormat;
+  DegreeFormatType _degreeFormat = DegreeFormatType::Decimal;
   std::shared_ptr<MTColorPaletteManager> _palette = std::make_shared<MTColorPaletteManager>();
   std::shared_ptr<MTOnboardingHandler> _onboardingHandler = std::make_shared<MTOnboardingHandler>();
   std::shared_ptr<IMTSketchStateHandler> _sketchStateHandler = std::make_shared<MTSketchStateHandler>();

@@ -566,6 +566,35 @@ TEST_F(EditorControllerTest, ImportsIntoTheOpenDesignAddUpAndSurviveAReopen) {
   EXPECT_EQ(ReadBack(document).solids, 12);
 }
 
+// The unit, the notations and the grid lock are the design's: kept with it, read again when it
+// reopens, and a new design starts from the defaults whatever the last one had.
+TEST_F(EditorControllerTest, TheDesignsUnitsSurviveAReopen) {
+  auto editor = std::dynamic_pointer_cast<ModelCore::MTModelEditor>(_controller->GetModelEditor());
+  ASSERT_TRUE(editor);
+  CreateEmpty("inches");
+  editor->SetWorkspaceUnit(ModelCore::Unit::Inch);
+  editor->SetImperialFormat(ModelCore::ImperialFormatType::Decimal);
+  editor->SetDegreeFormat(ModelCore::DegreeFormatType::Fractional);
+  editor->ToggleGridLock();
+  Settle();  // the reports, then the store
+  Settle();
+  _controller->CloseProject(nullptr);
+  Settle();
+
+  CreateEmpty("fresh");
+  EXPECT_EQ(editor->GetWorkspaceUnit(), ModelCore::Unit::Millimeter);
+  EXPECT_FALSE(editor->IsGridLocked());
+  _controller->CloseProject(nullptr);
+  Settle();
+
+  _controller->OpenProject(ProjectFolder("inches"), ProjectMode::Stable);
+  EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Completed);
+  EXPECT_EQ(editor->GetWorkspaceUnit(), ModelCore::Unit::Inch);
+  EXPECT_EQ(editor->GetImperialFormat(), ModelCore::ImperialFormatType::Decimal);
+  EXPECT_EQ(editor->GetDegreeFormat(), ModelCore::DegreeFormatType::Fractional);
+  EXPECT_TRUE(editor->IsGridLocked());
+}
+
 TEST_F(EditorControllerTest, ImportWithNoDesignOpenFails) {
   const fs::path step = WriteStepFixture("assembly.stp");
   _controller->ImportIntoCurrentProject(step, "assembly.stp");

@@ -19,6 +19,7 @@
 #include "AppLogic/Sync/SyncController.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "Korvane/Overlay/TitleBar/SnappingMenu.h"
+#include "Korvane/Overlay/TitleBar/UnitsDropdown.h"
 #include "Korvane/ProjectSidebar/ProjectNavigationView.h"
 #include "Korvane/Shell/App.h"
 #include "ModelCore.UI/RenderPanel.h"
@@ -148,6 +149,8 @@ EditorPage::EditorPage(QWidget* parent) : Page(parent) {
   // 21. The menu bar's drop-downs, by their view models' types.
   RegisterMenuBarContentGenerator(typeid(Korvane::Overlay::NewSideMenu::SnappingSideMenuFlyoutViewModel),
                                   std::make_shared<Korvane::Overlay::TitleBar::SnappingMenuGenerator>(), snapButton);
+  RegisterMenuBarContentGenerator(typeid(Korvane::Overlay::NewSideMenu::UnitsSideMenuFlyoutViewModel),
+                                  std::make_shared<Korvane::Overlay::TitleBar::UnitsDropdownGenerator>(), unitsButton);
 
   // 22. The new side menu's own commands leave the menu bar.
   if (newSideMenu) RemoveMenuBarItemsOfTheNewSideMenu();

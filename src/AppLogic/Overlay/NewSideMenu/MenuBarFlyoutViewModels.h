@@ -1,13 +1,18 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "AppLogic/Foundation/BindableBase.h"
 #include "AppLogic/Overlay/IPopoverViewModel.h"
 #include "Core/Event.h"
 #include "ModelCore/IMTCommandStore.h"
+#include "ModelCore/AnnotationTypes.h"
 #include "ModelCore/IMTModelEditor.h"
 #include "ModelCore/Preference.h"
+#include "ModelCore/Units.h"
 
 namespace Korvane::Overlay::NewSideMenu {
 
@@ -55,13 +60,86 @@ private:
   Subscription _kernelPreferenceChanged;
 };
 
-class UnitsSideMenuFlyoutViewModel : public IPopoverViewModel {
+// The units of the open design, its imperial and angle notations and the grid lock, mirrored
+// from the model editor: a choice is written back, the editor's reports are followed while a view
+// is shown, and each subscription first catches up on what changed meanwhile. The imperial
+// entries name the notations of the chosen imperial unit; a metric unit leaves them as they are.
+class UnitsSideMenuFlyoutViewModel : public Foundation::BindableBase, public IPopoverViewModel {
 public:
-  explicit UnitsSideMenuFlyoutViewModel(std::shared_ptr<ModelCore::IMTModelEditor> modelEditor)
-      : _modelEditor(std::move(modelEditor)) {}
+  // One entry of a list, shown by its name.
+  template <typename T>
+  class FormatListItem : public Foundation::BindableBase {
+  public:
+    FormatListItem(T format, std::string name) {
+      SetFormat(format);
+      SetName(std::move(name));
+    }
+    T Format() const { return _format; }
+    void SetFormat(T value) { SetProperty(_format, value, "Format"); }
+    const std::string& Name() const { return _name; }
+    void SetName(std::string value) { SetProperty(_name, std::move(value), "Name"); }
+    const std::string& ToString() const { return _name; }
+
+  private:
+    T _format{};
+    std::string _name;
+  };
+  using UnitListItem = FormatListItem<ModelCore::Unit>;
+  using ImperialFormatTypeListItem = FormatListItem<ModelCore::ImperialFormatType>;
+  using DegreeFormatListItem = FormatListItem<ModelCore::DegreeFormatType>;
+
+  explicit UnitsSideMenuFlyoutViewModel(std::shared_ptr<ModelCore::IMTModelEditor> modelEditor);
+  ~UnitsSideMenuFlyoutViewModel() override;
+
+  // Raised when the user's choice changed the unit (not for the editor's reports).
+  Event<> UnitFormatChanged;
+
+  bool IsGridLocked() const { return _isGridLockEnabled; }
+  // A change flips the editor's lock; its report confirms it.
+  void SetIsGridLocked(bool value);
+  // Throws std::logic_error for a unit outside the five: the editor keeps only those.
+  bool IsImperialUnit() const;
+  std::shared_ptr<UnitListItem> SelectedUnit() const;
+  void SetSelectedUnit(const std::shared_ptr<UnitListItem>& value);
+  std::shared_ptr<ImperialFormatTypeListItem> SelectedImperialFormat() const;
+  void SetSelectedImperialFormat(const std::shared_ptr<ImperialFormatTypeListItem>& value);
+  std::shared_ptr<DegreeFormatListItem> SelectedDegreeFormat() const;
+  void SetSelectedDegreeFormat(const std::shared_ptr<DegreeFormatListItem>& value);
+  const std::optional<std::string>& GridLockText() const { return _gridLockText; }
+  void SetGridLockText(std::optional<std::string> value) { SetProperty(_gridLockText, std::move(value), "GridLockText"); }
+  const std::vector<std::shared_ptr<UnitListItem>>& UnitList() const { return _unitList; }
+  const std::vector<std::shared_ptr<ImperialFormatTypeListItem>>& ImperialFormatList() const { return _imperialFormatList; }
+  const std::vector<std::shared_ptr<DegreeFormatListItem>>& DegreeFormatList() const { return _degreeFormatList; }
+  ModelCore::Unit CurrentUnit() const { return _workspaceUnit; }
+  void SetCurrentUnit(ModelCore::Unit value);
+  ModelCore::DegreeFormatType DegreeFormat() const { return _degreeFormat; }
+  void SetDegreeFormat(ModelCore::DegreeFormatType value);
+  ModelCore::ImperialFormatType ImperialFormat() const { return _imperialFormat; }
+  void SetImperialFormat(ModelCore::ImperialFormatType value);
+
+  // A view calls these when it is shown and hidden; they nest like the snapping flyout's.
+  void SubscribeToEvents();
+  void UnsubscribeFromEvents();
 
 private:
+  void UpdateImperialFormat();
+  void OnWorkspaceUnitChanged(ModelCore::Unit unit);
+  void OnImperialFormatChanged(ModelCore::ImperialFormatType imperialFormat);
+  void OnDegreeFormatChanged(ModelCore::DegreeFormatType degreeFormat);
+  void OnGridScaleChanged(const std::string& gridScaleText);
+  void OnGridLockChanged(bool isLocked);
+
+  std::vector<std::shared_ptr<UnitListItem>> _unitList;
+  std::vector<std::shared_ptr<ImperialFormatTypeListItem>> _imperialFormatList;
+  std::vector<std::shared_ptr<DegreeFormatListItem>> _degreeFormatList;
   std::shared_ptr<ModelCore::IMTModelEditor> _modelEditor;
+  bool _isGridLockEnabled = false;
+  ModelCore::Unit _workspaceUnit = ModelCore::Unit::Millimeter;
+  ModelCore::DegreeFormatType _degreeFormat = ModelCore::DegreeFormatType::Decimal;
+  ModelCore::ImperialFormatType _imperialFormat = ModelCore::ImperialFormatType::Fractional;
+  std::optional<std::string> _gridLockText;
+  int _subscribers = 0;
+  std::vector<Subscription> _subscriptions;
 };
 
 class ViewsSideMenuFlyoutViewModel : public IPopoverViewModel {

@@ -14,6 +14,7 @@
 #include "Korvane/Overlay/NewSideMenu/Flyouts/OpacitySliderSideMenuFlyout.h"
 #include "Korvane/Overlay/NewSideMenu/Flyouts/SnappingSideMenuFlyout.h"
 #include "Korvane/Overlay/NewSideMenu/Flyouts/ToggleSideMenuFlyout.h"
+#include "Korvane/Overlay/NewSideMenu/Flyouts/UnitsSideMenuFlyout.h"
 
 namespace Korvane::Overlay::NewSideMenu {
 
@@ -36,6 +37,7 @@ const std::map<std::type_index, Build>& Table() {
       Row<OpacitySliderSideMenuFlyout, OpacitySliderSideMenuFlyoutViewModel>(),
       Row<SnappingSideMenuFlyout, SnappingSideMenuFlyoutViewModel>(),
       Row<ToggleSideMenuFlyout, ToggleSideMenuFlyoutViewModel>(),
+      Row<UnitsSideMenuFlyout, UnitsSideMenuFlyoutViewModel>(),
   };
   return table;
 }

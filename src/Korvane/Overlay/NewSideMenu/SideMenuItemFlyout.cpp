@@ -1,5 +1,6 @@
 #include "Korvane/Overlay/NewSideMenu/SideMenuItemFlyout.h"
 
+#include <QLayout>
 #include <QWidget>
 
 #include "AppLogic/Overlay/IPopoverViewModelWithPopoverDone.h"
@@ -15,6 +16,8 @@ namespace Korvane::Overlay::NewSideMenu {
 
 SideMenuItemFlyout::SideMenuItemFlyout(QWidget* window)
     : QObject(window), popup(new Platform::UI::Popup(window, Platform::UI::Popup::Kind::Flyout)) {
+  // The flyout follows its content's size (a section that fades in or out).
+  popup->layout()->setSizeConstraint(QLayout::SetFixedSize);
   _closed = popup->Closed.Subscribe([this] { OnClosed(); });
 }
 

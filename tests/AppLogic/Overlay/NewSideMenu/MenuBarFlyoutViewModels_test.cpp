@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "AppLogic/Preferences/KernelPreferences.h"
 #include "AppLogic/Preferences/MockLocalApplicationSettings.h"
 #include "ModelCore/KorvaAppInterface.h"
+#include "ModelCore/Localization.h"
 #include "ModelCore/MTCommandStore.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTModelEditor.h"
@@ -22,7 +24,11 @@ namespace {
 
 using ModelCore::CommandType;
 using ModelCore::Preference;
+using ModelCore::DegreeFormatType;
+using ModelCore::ImperialFormatType;
+using ModelCore::Unit;
 using Overlay::NewSideMenu::SnappingSideMenuFlyoutViewModel;
+using Overlay::NewSideMenu::UnitsSideMenuFlyoutViewModel;
 using Preferences::KernelPreferences;
 
 // The flyout over the stand-in's model editor and command store, with the application's copy of
@@ -173,6 +179,167 @@ TEST_F(SnappingFlyoutTest, NotificationsPerPreferenceWhileSubscribed) {
   heard.clear();
   editor->ToggleKernelPreference(Preference::SnappingSnapToGrid);
   EXPECT_TRUE(heard.empty());
+}
+
+// The units flyout over the stand-in's model editor, whose changes arrive through the UI
+// dispatcher as the component's do.
+class UnitsFlyoutTest : public ModelCoreTest {
+protected:
+  void SetUp() override {
+    ModelCoreTest::SetUp();
+    ModelCore::MTAsyncQueue::InitUIDispatcher();
+    auto app = ModelCore::MTKorvaAppEntryPoint::GetKorvaAppInterface();
+    modelEditor = std::dynamic_pointer_cast<ModelCore::MTModelEditor>(app->GetEditorController()->GetModelEditor());
+    ASSERT_TRUE(modelEditor);
+  }
+  void TearDown() override {
+    heardSubscription.Reset();
+    flyout.reset();
+    modelEditor.reset();
+    ASSERT_TRUE(ModelCore::MTKorvaAppEntryPoint::Shutdown(std::chrono::seconds(60)));
+    ModelCoreTest::TearDown();
+  }
+  void Make() {
+    flyout = std::make_shared<UnitsSideMenuFlyoutViewModel>(modelEditor);
+    heardSubscription = flyout->PropertyChanged.Subscribe([this](const std::string& name) { heard.push_back(name); });
+  }
+  void Deliver() { _dispatcher->RunUntilIdle(); }
+  std::vector<std::pair<ImperialFormatType, std::string>> Entries() const {
+    std::vector<std::pair<ImperialFormatType, std::string>> entries;
+    for (const auto& entry : flyout->ImperialFormatList()) entries.emplace_back(entry->Format(), entry->Name());
+    return entries;
+  }
+
+  std::shared_ptr<ModelCore::MTModelEditor> modelEditor;
+  std::shared_ptr<UnitsSideMenuFlyoutViewModel> flyout;
+  std::vector<std::string> heard;
+  Subscription heardSubscription;
+};
+
+// The imperial entries follow the chosen imperial unit and keep the notation valid for it; a
+// metric unit leaves them as they were. The editor takes each choice.
+TEST_F(UnitsFlyoutTest, ChoosingAUnitKeepsTheImperialNotationValid) {
+  auto text = [](const char* key) { return ModelCore::Localization::LocalizedString(key); };
+  const std::string e = text("Overlay.OrientationCubeMenu.UnitsMenu.example");
+  const std::string decimal = text("Overlay.OrientationCubeMenu.UnitsMenu.Format.decimal");
+  const std::pair<ImperialFormatType, std::string> fractional{
+      ImperialFormatType::Fractional, text("Overlay.OrientationCubeMenu.UnitsMenu.Format.fractional") + " (" + e + " 16 1/2)"},
+      inchDecimal{ImperialFormatType::Decimal, decimal + " (" + e + " 16.5\")"},
+      architectural{ImperialFormatType::Architectural,
+                    text("Overlay.OrientationCubeMenu.UnitsMenu.Format.architectural") + " (" + e + " 1' \u2013 4 1/2\")"},
+      footDecimal{ImperialFormatType::Decimal, decimal + " (" + e + " 1.375')"};
+  struct Row {
+    const char* name;
+    Unit unit;
+    std::vector<std::pair<ImperialFormatType, std::string>> entries;
+    ImperialFormatType format;
+  };
+  modelEditor->SetImperialFormat(ImperialFormatType::Fractional);
+  Make();
+  // As made, in millimetres: the foot's notations, the fractional one replaced by entry 0's.
+  EXPECT_EQ(Entries(), (std::vector{architectural, footDecimal}));
+  EXPECT_EQ(flyout->ImperialFormat(), ImperialFormatType::Architectural);
+  const Row rows[] = {
+      {"inch from architectural", Unit::Inch, {fractional, inchDecimal}, ImperialFormatType::Fractional},
+      {"metric keeps the inch entries", Unit::Millimeter, {fractional, inchDecimal}, ImperialFormatType::Fractional},
+      {"foot from fractional", Unit::Foot, {architectural, footDecimal}, ImperialFormatType::Architectural},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    flyout->SetSelectedUnit(flyout->UnitList()[static_cast<int>(row.unit)]);
+    EXPECT_EQ(modelEditor->GetWorkspaceUnit(), row.unit);
+    EXPECT_EQ(Entries(), row.entries);
+    EXPECT_EQ(flyout->ImperialFormat(), row.format);
+    EXPECT_EQ(modelEditor->GetImperialFormat(), row.format);
+    EXPECT_EQ(flyout->SelectedUnit()->Format(), row.unit);
+  }
+  // Decimal survives both imperial units, and the selected entry stays the same object.
+  flyout->SetSelectedImperialFormat(flyout->ImperialFormatList()[1]);
+  const auto selected = flyout->SelectedImperialFormat();
+  for (Unit unit : {Unit::Inch, Unit::Foot}) {
+    flyout->SetSelectedUnit(flyout->UnitList()[static_cast<int>(unit)]);
+    EXPECT_EQ(flyout->ImperialFormat(), ImperialFormatType::Decimal);
+    EXPECT_EQ(flyout->SelectedImperialFormat(), selected);
+  }
+  EXPECT_TRUE(heard.empty()) << "choices raise nothing of the view model's own";
+}
+
+// While subscribed the view model follows the editor's reports without sending them back; a
+// notation the entries do not offer is replaced and sent; a unit reported from elsewhere also
+// tells the views (so that they show or hide the imperial section).
+TEST_F(UnitsFlyoutTest, ReportsOfTheEditorAreFollowedNotEchoed) {
+  Make();
+  flyout->SubscribeToEvents();
+  Deliver();
+  heard.clear();
+  int unitFormatChanged = 0;
+  auto counted = flyout->UnitFormatChanged.Subscribe([&] { ++unitFormatChanged; });
+
+  modelEditor->SetWorkspaceUnit(Unit::Inch);
+  Deliver();
+  EXPECT_EQ(flyout->CurrentUnit(), Unit::Inch);
+  EXPECT_EQ(unitFormatChanged, 1);
+  EXPECT_EQ(heard, std::vector<std::string>{"SelectedUnit"});
+
+  // Back to metric, then an architectural notation from elsewhere: the inch entries do not offer
+  // it, so entry 0's notation replaces it and goes to the editor.
+  modelEditor->SetWorkspaceUnit(Unit::Meter);
+  Deliver();
+  heard.clear();
+  modelEditor->SetImperialFormat(ImperialFormatType::Architectural);
+  Deliver();
+  EXPECT_EQ(flyout->ImperialFormat(), ImperialFormatType::Fractional);
+  EXPECT_EQ(modelEditor->GetImperialFormat(), ImperialFormatType::Fractional);
+  Deliver();
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), "SelectedImperialFormat"), 1);
+
+  // The lock: one toggle for the user's change; the report moves it without a toggle back.
+  heard.clear();
+  flyout->SetIsGridLocked(true);
+  EXPECT_TRUE(modelEditor->IsGridLocked());
+  Deliver();
+  EXPECT_TRUE(modelEditor->IsGridLocked()) << "the report sent nothing back";
+  modelEditor->SetGridLocked(false);
+  Deliver();
+  EXPECT_FALSE(flyout->IsGridLocked());
+  EXPECT_EQ(heard, (std::vector<std::string>{"IsGridLocked", "IsGridLocked", "IsGridLocked"}));
+
+  modelEditor->OnViewExtentChanged(200);
+  Deliver();
+  EXPECT_EQ(flyout->GridLockText(), ModelCore::Localization::LocalizedString("Overlay.OrientationCubeMenu.UnitsMenu.GridLock.text.Win") +
+                                        " (" + modelEditor->GetGridScaleText() + ")");
+  EXPECT_NE(modelEditor->GetGridScaleText().find(" m"), std::string::npos) << modelEditor->GetGridScaleText();
+}
+
+// A long-lived view model catches up on what changed while no view was shown.
+TEST_F(UnitsFlyoutTest, SubscribingCatchesUpWithChangesMadeMeanwhile) {
+  Make();
+  flyout->SubscribeToEvents();
+  Deliver();
+  flyout->UnsubscribeFromEvents();
+  modelEditor->SetWorkspaceUnit(Unit::Foot);
+  modelEditor->SetDegreeFormat(DegreeFormatType::Fractional);
+  modelEditor->SetGridLocked(true);
+  Deliver();
+  EXPECT_EQ(flyout->CurrentUnit(), Unit::Millimeter) << "not subscribed";
+  heard.clear();
+  flyout->SubscribeToEvents();
+  EXPECT_EQ(flyout->CurrentUnit(), Unit::Foot);
+  EXPECT_EQ(flyout->SelectedDegreeFormat()->Format(), DegreeFormatType::Fractional);
+  EXPECT_TRUE(flyout->IsGridLocked());
+  EXPECT_EQ(flyout->ImperialFormatList()[0]->Format(), ImperialFormatType::Architectural);
+  // The grid text read again is the same: no notification for it.
+  EXPECT_EQ(heard, (std::vector<std::string>{"SelectedUnit", "SelectedDegreeFormat", "IsGridLocked"}));
+  flyout->UnsubscribeFromEvents();
+}
+
+// Only the five units exist in the editor: another stored value opens in millimetres.
+TEST_F(UnitsFlyoutTest, AnUnknownUnitIsTakenAsMillimetres) {
+  modelEditor->SetWorkspaceUnit(Unit::Inch);
+  modelEditor->SetWorkspaceUnit(static_cast<Unit>(42));
+  EXPECT_EQ(modelEditor->GetWorkspaceUnit(), Unit::Millimeter);
+  Make();
+  EXPECT_FALSE(flyout->IsImperialUnit());
 }
 
 }  // namespace

@@ -59,6 +59,8 @@ protected:
 
 TEST_F(SideMenuFlyoutsScreenTest, EveryFlyoutInBothThemes) {
   auto editor = std::make_shared<::testing::NiceMock<Korvane::Testing::MockModelEditor>>();
+  // In feet, so that the units flyout shows its imperial section.
+  ON_CALL(*editor, GetWorkspaceUnit()).WillByDefault(::testing::Return(ModelCore::Unit::Foot));
   auto store = std::make_shared<QuietCommandStore>();
   const std::vector<std::pair<std::string, std::function<std::shared_ptr<IPopoverViewModel>()>>> flyouts{
       {"mode", [] {
@@ -79,6 +81,7 @@ TEST_F(SideMenuFlyoutsScreenTest, EveryFlyoutInBothThemes) {
          return vm;
        }},
       {"snapping", [editor, store] { return std::make_shared<SnappingSideMenuFlyoutViewModel>(editor, store); }},
+      {"units", [editor] { return std::make_shared<UnitsSideMenuFlyoutViewModel>(editor); }},
   };
   for (auto theme : {App::ApplicationTheme::Light, App::ApplicationTheme::Dark}) {
     Platform::UI::ApplicationStyle::SetRequestedTheme(theme);

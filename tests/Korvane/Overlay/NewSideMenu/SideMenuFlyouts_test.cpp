@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLayout>
 #include <QTest>
 
 #include "AppLogic/Preferences/KernelPreferences.h"
@@ -12,6 +13,7 @@
 #include "Korvane/Overlay/NewSideMenu/Flyouts/OpacitySliderSideMenuFlyout.h"
 #include "Korvane/Overlay/NewSideMenu/Flyouts/SnappingSideMenuFlyout.h"
 #include "Korvane/Overlay/NewSideMenu/Flyouts/ToggleSideMenuFlyout.h"
+#include "Korvane/Overlay/NewSideMenu/Flyouts/UnitsSideMenuFlyout.h"
 #include "Korvane/Overlay/NewSideMenu/Helpers/SideMenuFlyoutHelper.h"
 #include "Korvane/Overlay/NewSideMenu/MenuFlyoutContentGenerator.h"
 #include "Korvane/Overlay/NewSideMenu/SideMenuItemFlyout.h"
@@ -29,6 +31,7 @@ namespace {
 using Flyouts::ModeSelectionSideMenuFlyoutViewModel;
 using Flyouts::ModeViewModel;
 using Helpers::SideMenuFlyoutHelper;
+using Overlay::NewSideMenu::UnitsSideMenuFlyoutViewModel;
 using ModelCore::CommandType;
 using ModelCore::FilletChamferToolSubtype;
 using ModelCore::Preference;
@@ -339,6 +342,89 @@ TEST_F(SideMenuFlyoutsTest, SnappingSwitchesSendOneToggleAndFollowTheComponent) 
   presenter->Close();
   store->Flip(Preference::SnappingSnapToGrid);
   EXPECT_TRUE(heard.empty());
+}
+
+// A model editor that keeps the unit and the lock and reports them as the component does.
+class UnitsEditor : public ::testing::NiceMock<Korvane::Testing::MockModelEditor> {
+public:
+  ModelCore::Unit GetWorkspaceUnit() const override { return unit; }
+  void SetWorkspaceUnit(ModelCore::Unit value) override { unit = value; }
+  ModelCore::ImperialFormatType GetImperialFormat() const override { return imperial; }
+  void SetImperialFormat(ModelCore::ImperialFormatType value) override { imperial = value; }
+  ModelCore::DegreeFormatType GetDegreeFormat() const override { return ModelCore::DegreeFormatType::Decimal; }
+  std::string GetGridScaleText() const override { return "10 mm"; }
+  bool IsGridLocked() const override { return locked; }
+  void ToggleGridLock() override {
+    ++toggles;
+    locked = !locked;
+    GridLockChanged.Raise(locked);
+  }
+  ModelCore::Unit unit = ModelCore::Unit::Millimeter;
+  ModelCore::ImperialFormatType imperial = ModelCore::ImperialFormatType::Decimal;
+  bool locked = false;
+  int toggles = 0;
+};
+
+// From a metric unit the imperial section fades in with the angle section sliding down; between
+// inches and feet nothing moves and the entries are renamed in place; back to metric it fades
+// out and collapses. A unit reported by the editor while open moves the section too. The lock
+// switch sends one toggle; the editor's report moves it without a toggle back.
+TEST_F(SideMenuFlyoutsTest, TheUnitsFlyoutShowsImperialNotationsOnlyForImperialUnits) {
+  auto editor = std::make_shared<UnitsEditor>();
+  auto vm = std::make_shared<UnitsSideMenuFlyoutViewModel>(editor);
+  descriptor->ShowFlyout(vm);
+  auto* view = Shown<Flyouts::UnitsSideMenuFlyout>();
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(view->ImperialFormat->isHidden());
+  EXPECT_TRUE(view->unitRows[0]->IsSelected());
+  EXPECT_EQ(view->gridLockHeader->text().toStdString(), vm->GridLockText().value_or("?"));
+  // Layout passes, posted.
+  auto laidOut = [] {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  };
+  laidOut();
+  const int metricHeight = presenter->popup->height();
+  const int degreeY = view->DegreeFormat->y();
+
+  auto settled = [&] {
+    const bool done = Korvane::Testing::ProcessEventsUntil([&] { return !view->IsAnimating(); }, 10000);
+    laidOut();
+    return done;
+  };
+  QTest::mouseClick(view->unitRows[3], Qt::LeftButton);  // inches
+  EXPECT_EQ(editor->unit, ModelCore::Unit::Inch);
+  EXPECT_TRUE(view->IsAnimating());
+  EXPECT_TRUE(view->UnitsList->testAttribute(Qt::WA_TransparentForMouseEvents)) << "no taps while it moves";
+  ASSERT_TRUE(settled());
+  EXPECT_FALSE(view->UnitsList->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_EQ(view->ImperialFormat->height(), Flyouts::UnitsMenuContent::kImperialFormatHeight);
+  // The section's height and the spacing before it.
+  const int shown = Flyouts::UnitsMenuContent::kImperialFormatHeight + view->DegreeFormat->parentWidget()->layout()->spacing();
+  EXPECT_EQ(view->DegreeFormat->y(), degreeY + shown);
+  EXPECT_EQ(presenter->popup->height(), metricHeight + shown);
+  const QString inchDecimal = view->imperialFormatRows[1]->label->text();
+  EXPECT_TRUE(view->imperialFormatRows[1]->IsSelected());
+
+  QTest::mouseClick(view->unitRows[4], Qt::LeftButton);  // feet
+  EXPECT_FALSE(view->IsAnimating());
+  EXPECT_NE(view->imperialFormatRows[1]->label->text(), inchDecimal) << "renamed in place";
+  EXPECT_TRUE(view->imperialFormatRows[1]->IsSelected()) << "the same position";
+
+  // The editor goes metric by itself while the flyout is open.
+  editor->unit = ModelCore::Unit::Centimeter;
+  editor->WorkspaceUnitChanged.Raise(ModelCore::Unit::Centimeter);
+  EXPECT_TRUE(view->unitRows[1]->IsSelected());
+  ASSERT_TRUE(settled());
+  EXPECT_TRUE(view->ImperialFormat->isHidden());
+  EXPECT_EQ(view->DegreeFormat->y(), degreeY);
+
+  QTest::mouseClick(view->gridLockSwitch, Qt::LeftButton);
+  EXPECT_EQ(editor->toggles, 1);
+  EXPECT_TRUE(view->gridLockSwitch->IsOn());
+  editor->locked = false;
+  editor->GridLockChanged.Raise(false);
+  EXPECT_FALSE(view->gridLockSwitch->IsOn());
+  EXPECT_EQ(editor->toggles, 1);
 }
 
 }  // namespace
