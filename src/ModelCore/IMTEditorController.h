@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Core/Event.h"
@@ -64,6 +65,14 @@ public:
   virtual void SetActiveEditor(EditorType) {}
   // Removes a drawing of the open design; `deletedManually` tells whether the user chose it.
   virtual void DeleteDrawing(const MTDrawingID&, bool /*deletedManually*/) {}
+  // Adds a copy of the drawing to the open design; calls `duplicated` once, after this call has
+  // returned, with the copy's id (none when there was nothing to copy or the design could not take it).
+  using DrawingDuplicatedDelegate = std::function<void(std::optional<MTDrawingID>)>;
+  virtual void DuplicateDrawing(const MTDrawingID&, DrawingDuplicatedDelegate duplicated) {
+    if (duplicated) MTAsyncQueue::RunOnUIThread([duplicated = std::move(duplicated)] { duplicated(std::nullopt); });
+  }
+  // The drawing's new title, taken as given.
+  virtual void SetDrawingTitle(const MTDrawingID&, std::string /*title*/) {}
   // From now on changes of the open design are reported through ProjectHasChanged.
   virtual void ObserveCurrentProjectChanged() {}
   // Calls `answer` once: a copy of the open design, or why there is none.

@@ -7,7 +7,11 @@
 #include <optional>
 #include <unordered_map>
 
+#include <map>
+
 #include <nlohmann/json.hpp>
+#include <unicode/coll.h>
+#include <unicode/unistr.h>
 
 #include "ModelCore/Assets.h"
 #include "ModelCore/MTDebugLogger.h"
@@ -186,6 +190,34 @@ void Localization::Reset() {
   gUILanguage.reset();
   gStringsFolder.clear();
   ++gGeneration;
+}
+
+namespace {
+
+// Making a collator loads ICU's data, so each language's is made once.
+const icu::Collator* CollatorOfTheUILanguage() {
+  static std::mutex mutex;
+  static std::map<std::string, std::unique_ptr<icu::Collator>> collators;
+  const auto tag = MTLocalizationOption::ToLanguageTag(Localization::UILanguage());
+  std::lock_guard lock(mutex);
+  auto [it, made] = collators.try_emplace(tag);
+  if (made) {
+    UErrorCode status = U_ZERO_ERROR;
+    it->second.reset(icu::Collator::createInstance(icu::Locale::forLanguageTag(tag, status), status));
+    if (U_FAILURE(status)) it->second.reset();
+  }
+  return it->second.get();
+}
+
+}  // namespace
+
+bool Localization::IsBeforeInUILanguage(const std::string& a, const std::string& b) {
+  const auto textA = icu::UnicodeString::fromUTF8(a);
+  const auto textB = icu::UnicodeString::fromUTF8(b);
+  const icu::Collator* collator = CollatorOfTheUILanguage();
+  if (!collator) return static_cast<bool>(textA < textB);
+  UErrorCode status = U_ZERO_ERROR;
+  return collator->compare(textA, textB, status) == UCOL_LESS;
 }
 
 }  // namespace ModelCore

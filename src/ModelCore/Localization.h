@@ -27,6 +27,9 @@ public:
   static LanguageID UILanguage();
   // Takes the place of the thread UI language: a Windows language identifier.
   static void SetUILanguage(std::uint16_t languageCode);
+  // Whether text `a` sorts before `b` in the UI language's order (UTF-8 both); without a
+  // collator for the language, in code point order.
+  static bool IsBeforeInUILanguage(const std::string& a, const std::string& b);
 
   // Tables from another folder than the packaged assets (tests).
   static void SetStringsFolder(std::filesystem::path folder);

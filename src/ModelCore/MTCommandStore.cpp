@@ -5,7 +5,6 @@
 #include <map>
 #include <mutex>
 
-#include <unicode/coll.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf16.h>
@@ -140,22 +139,6 @@ MTCommandSearchMatchInfo InfoOf(const TextMatch& match) {
                                                         : CommandSearchResultMatchType::MidConsecutive;
   info.MatchedCharacterIndices = match.Indices;
   return info;
-}
-
-// Names in the order of the UI language; without a collator for it, in code point order. Making
-// one loads ICU's data, so each language's is made once.
-const icu::Collator* CollatorOfTheUILanguage() {
-  static std::mutex mutex;
-  static std::map<std::string, std::unique_ptr<icu::Collator>> collators;
-  const auto tag = MTLocalizationOption::ToLanguageTag(Localization::UILanguage());
-  std::lock_guard lock(mutex);
-  auto [it, made] = collators.try_emplace(tag);
-  if (made) {
-    UErrorCode status = U_ZERO_ERROR;
-    it->second.reset(icu::Collator::createInstance(icu::Locale::forLanguageTag(tag, status), status));
-    if (U_FAILURE(status)) it->second.reset();
-  }
-  return it->second.get();
 }
 
 }  // namespace
@@ -387,7 +370,6 @@ std::vector<MTCommandSearchResult> MTCommandStore::Search(const std::string& ter
     }
     if (entry.rank != NoMatch) found.push_back(std::move(entry));
   }
-  const icu::Collator* collator = CollatorOfTheUILanguage();
   const auto conditions = Conditions();
   std::vector<std::pair<std::size_t, MTCommandSearchResult>> results;  // with the name's length
   for (const auto& entry : found) {
@@ -403,11 +385,7 @@ std::vector<MTCommandSearchResult> MTCommandStore::Search(const std::string& ter
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     if (found[a].rank != found[b].rank) return found[a].rank < found[b].rank;
     if (results[a].first != results[b].first) return results[a].first < results[b].first;
-    const auto nameA = icu::UnicodeString::fromUTF8(results[a].second.Name);
-    const auto nameB = icu::UnicodeString::fromUTF8(results[b].second.Name);
-    if (!collator) return static_cast<bool>(nameA < nameB);
-    UErrorCode status = U_ZERO_ERROR;
-    return collator->compare(nameA, nameB, status) == UCOL_LESS;
+    return Localization::IsBeforeInUILanguage(results[a].second.Name, results[b].second.Name);
   });
   std::vector<MTCommandSearchResult> ordered;
   ordered.reserve(order.size());

@@ -1,5 +1,6 @@
 #include "ModelCore/MTEditorController.h"
 
+#include "ModelCore/MTDesignDrawings.h"
 #include "ModelCore/MTDesignItems.h"
 
 #include <stdlib.h>
@@ -187,6 +188,30 @@ Handle(TDocStd_Document) ImportApart(MTHelperProcess& helpers, const MTAssemblyI
   if (!MTAssemblyRequest::WriteFile(request, record) || !helpers.ReadAssembly("-import", request, answer).Succeeded())
     return {};
   return MTDesignDocument::ReadXcafFile(answer);
+}
+
+// Worker thread: the open design's drawings as the list shows them.
+IMTDrawingItemsHandler::DrawingItems DrawingItemsOf(const std::optional<MTOpenDesign>& design) {
+  IMTDrawingItemsHandler::DrawingItems items;
+  if (!design) return items;
+  for (const MTDrawingRecord& record : MTDesignDrawings::Of(design->document)) {
+    const auto light = MTDesignDrawings::ThumbnailPath(design->projectFolder, record.PersistentId, false);
+    const auto dark = MTDesignDrawings::ThumbnailPath(design->projectFolder, record.PersistentId, true);
+    items.push_back(std::make_shared<MTDrawingItem>(MTDrawingID{record.Tag, record.PersistentId}, record.Title,
+                                                    light.string(), dark.string()));
+  }
+  return items;
+}
+
+// One change of the drawings on the worker, then the list is told.
+void PostDrawingsChange(const std::shared_ptr<MTEditorSession>& session,
+                        std::function<bool(const Handle(TDocStd_Document)&)> change) {
+  session->worker->Post([weak = std::weak_ptr<MTEditorSession>(session), change = std::move(change)] {
+    const auto open = weak.lock();
+    if (!open) return;
+    open->ChangeAndSave(change);
+    open->FeedDesign();
+  });
 }
 
 // The design's unit, notations and grid lock, as integers on the document's main label; what is
@@ -396,11 +421,19 @@ MTEditorController::MTEditorController(std::shared_ptr<Korvane::IDispatcher> ui)
       _sketches(std::make_shared<MTSketchEditor>(_session)) {
   InitEditorSide();
   _modelEditor->RestoreUIState();
-  // The model tree follows the design as the drawing does.
-  _session->worker->Post([this, editor = std::weak_ptr<MTModelEditor>(_modelEditor)] {
-    _session->SetItemsFeed([editor](const Handle(TDocStd_Document)& document) -> std::function<void()> {
-      return [editor, records = ItemsOfDocument(document)]() mutable {
-        if (auto modelEditor = editor.lock()) modelEditor->SetDesignItems(std::move(records));
+  // The model tree and the drawings list follow the design as the drawing does.
+  _session->worker->Post([this, editor = std::weak_ptr<MTModelEditor>(_modelEditor),
+                          drawingsEditor = std::weak_ptr<MTDrawingsEditor>(_drawings)] {
+    _session->SetItemsFeed([session = std::weak_ptr<MTEditorSession>(_session), editor, drawingsEditor](
+                               const Handle(TDocStd_Document)& document) -> std::function<void()> {
+      const auto open = session.lock();
+      return [editor, drawingsEditor, records = ItemsOfDocument(document),
+              drawings = open ? DrawingItemsOf(open->design) : IMTDrawingItemsHandler::DrawingItems()]() mutable {
+        auto modelEditor = editor.lock();
+        if (!modelEditor) return;
+        modelEditor->SetDesignItems(std::move(records));
+        if (auto shown = drawingsEditor.lock()) shown->ForgetDrawingUnlessIn(drawings);
+        modelEditor->DesignDrawings()->SetDrawings(std::move(drawings));
       };
     });
   });
@@ -509,6 +542,34 @@ void MTEditorController::ImportAssemblyIntoCurrentWorkspace(std::shared_ptr<MTAs
         [&](const Handle(TDocStd_Document)& document) { return HasFreeShapes(parts) && Merge(parts, document); });
     CadReading::CloseDocument(parts);
     return imported ? Completed() : Failed();
+  });
+}
+
+void MTEditorController::DuplicateDrawing(const MTDrawingID& drawing, DrawingDuplicatedDelegate duplicated) {
+  _session->worker->Post([this, id = drawing.PersistentValue, duplicated = std::move(duplicated)] {
+    std::optional<MTDrawingRecord> copy;
+    const bool kept = _session->ChangeAndSave([&](const Handle(TDocStd_Document)& document) {
+      copy = MTDesignDrawings::Duplicate(document, id);
+      return copy.has_value();
+    });
+    if (!kept) copy.reset();
+    // The copy is in the list before its id is told.
+    _session->FeedDesign();
+    _session->worker->Reply([duplicated, copy] {
+      if (duplicated) duplicated(copy ? std::optional(MTDrawingID{copy->Tag, copy->PersistentId}) : std::nullopt);
+    });
+  });
+}
+
+void MTEditorController::SetDrawingTitle(const MTDrawingID& drawing, std::string title) {
+  PostDrawingsChange(_session, [id = drawing.PersistentValue, title = std::move(title)](const Handle(TDocStd_Document)& document) {
+    return MTDesignDrawings::SetTitle(document, id, title);
+  });
+}
+
+void MTEditorController::DeleteDrawing(const MTDrawingID& drawing, bool) {
+  PostDrawingsChange(_session, [id = drawing.PersistentValue](const Handle(TDocStd_Document)& document) {
+    return MTDesignDrawings::Remove(document, id);
   });
 }
 

@@ -99,6 +99,11 @@ public:
   std::shared_ptr<IMTModelEditor> GetModelEditor() override { return _modelEditor; }
   std::shared_ptr<IMTDrawingsEditor> GetDrawingsEditor() override;
   void SetActiveEditor(EditorType editor) override;
+  // The design's drawings (MTDesignDrawings.h): each change is one undo step, saved with the
+  // design; the list follows through the model editor's DrawingItemsChanged.
+  void DuplicateDrawing(const MTDrawingID& drawing, DrawingDuplicatedDelegate duplicated) override;
+  void SetDrawingTitle(const MTDrawingID& drawing, std::string title) override;
+  void DeleteDrawing(const MTDrawingID& drawing, bool deletedManually) override;
   // Bodies that change report Model, the camera and the section view UIState; until the design closes.
   void ObserveCurrentProjectChanged() override;
   void CreateSnapshot(std::shared_ptr<IMTCancellationToken> cancelToken, bool isIterative, bool isForceBlocking,

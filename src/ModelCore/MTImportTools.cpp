@@ -232,6 +232,16 @@ int MTDesignPictures::Count(const Handle(TDocStd_Document)& document) {
   return count;
 }
 
+void MTDrawingsEditor::GetDrawingID(DrawingIDDelegate answer) {
+  if (answer) MTAsyncQueue::RunOnUIThread([answer = std::move(answer), open = _openDrawing] { answer(open); });
+}
+
+void MTDrawingsEditor::ForgetDrawingUnlessIn(const std::vector<std::shared_ptr<MTDrawingItem>>& drawings) {
+  if (_openDrawing && std::none_of(drawings.begin(), drawings.end(),
+                                   [&](const auto& drawing) { return drawing->GetDrawingID() == *_openDrawing; }))
+    _openDrawing.reset();
+}
+
 void MTDrawingsEditor::AddImage(std::vector<std::uint8_t> pixels, std::int32_t width, std::int32_t height) {
   const auto session = _session.lock();
   if (!session || !MTDesignPictures::FitsSize(width, height)) return;

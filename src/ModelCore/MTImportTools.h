@@ -32,9 +32,14 @@ public:
   // The sizes are checked here: pixels that do not fill width × height × 4 bytes are dropped. The
   // picture joins the open design on the worker (none open: it is dropped).
   void AddImage(std::vector<std::uint8_t> pixels, std::int32_t width, std::int32_t height) override;
+  // UI thread: the drawing shown is the one last opened, until it leaves the design.
+  void GetDrawingID(DrawingIDDelegate answer) override;
+  void OpenDrawing(const MTDrawingID& id) override { _openDrawing = id; }
+  void ForgetDrawingUnlessIn(const std::vector<std::shared_ptr<MTDrawingItem>>& drawings);
 
 private:
   std::weak_ptr<MTEditorSession> _session;
+  std::optional<MTDrawingID> _openDrawing;
 };
 
 // What the design keeps of its pictures (worker thread). Counted by IsWorkspaceEmpty.

@@ -1,5 +1,6 @@
 #include "ModelCore/MTModelEditor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -34,7 +35,17 @@ std::string GridText(double stepMm, Unit unit) {
 
 
 void MTDrawingItemsHandler::GetDrawingItems(DrawingItemsDelegate answer) {
-  if (answer) MTAsyncQueue::RunOnUIThread([answer = std::move(answer)] { answer({}); });
+  if (answer) MTAsyncQueue::RunOnUIThread([answer = std::move(answer), items = _items] { answer(items); });
+}
+
+void MTDrawingItemsHandler::SetDrawings(DrawingItems items) {
+  const auto same = [](const std::shared_ptr<MTDrawingItem>& a, const std::shared_ptr<MTDrawingItem>& b) {
+    return a->GetDrawingID() == b->GetDrawingID() && a->Title() == b->Title() &&
+           a->LightThumbnailPath() == b->LightThumbnailPath() && a->DarkThumbnailPath() == b->DarkThumbnailPath();
+  };
+  if (std::equal(items.begin(), items.end(), _items.begin(), _items.end(), same)) return;
+  _items = std::move(items);
+  DrawingItemsChanged.Raise(_items);
 }
 
 void MTColorPaletteManager::SetColorAtIndex(Color color, std::int32_t index) {

@@ -42,10 +42,16 @@ public:
   bool IsSketching() const override { return false; }
 };
 
-// The stand-in's designs have no drawings.
+// The open design's drawings, as the design feed last told of them. UI thread.
 class MTDrawingItemsHandler : public IMTDrawingItemsHandler {
 public:
   void GetDrawingItems(DrawingItemsDelegate answer) override;
+  // Raises DrawingItemsChanged when anything the list shows changed.
+  void SetDrawings(DrawingItems items);
+  const DrawingItems& Items() const { return _items; }
+
+private:
+  DrawingItems _items;
 };
 
 // The design's unit, notations and grid lock, kept with the design.
@@ -91,6 +97,7 @@ public:
   void UpdateSelectedAnnotation(double newValue) override;
   void UpdateSelectedMove(double x, double y, double z) override;
   std::shared_ptr<IMTDrawingItemsHandler> GetDrawingItemsHandler() override { return _drawingItemsHandler; }
+  const std::shared_ptr<MTDrawingItemsHandler>& DesignDrawings() const { return _drawingItemsHandler; }
   std::shared_ptr<IMTCameraController> GetCameraController() override { return _cameraController; }
   // The model tree: the open design's bodies in one folder (0). Answers at once.
   void GetActiveFolderData(MTItemFilter filter, bool includeFolders, bool recursive, FolderDataCallback callback) override;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ModelCore/MTDebugLogger.h"
+#include "ModelCore/MTDesignDrawings.h"
 #include "ModelCore/MTEditorSession.h"
 #include "ModelCore/MTImportTools.h"
 #include "Platform/AppModel/CryptographicBuffer.h"
@@ -188,6 +189,18 @@ void MTToolsController::BeginDefaultTool(std::optional<SketchPen> pen) {
 }
 
 void MTToolsController::BeginDrawingExportTool(std::optional<CommandOpenFrom>) {
+  // Until the drawings space can lay out views, a new drawing is an empty sheet, kept with the
+  // design as one undo step.
+  if (const auto session = _session.lock())
+    session->worker->Post([weak = _session] {
+      const auto open = weak.lock();
+      if (!open) return;
+      open->ChangeAndSave([](const Handle(TDocStd_Document)& document) {
+        MTDesignDrawings::AddNext(document);
+        return true;
+      });
+      open->FeedDesign();
+    });
   BeginTool({MTToolKind::DrawingExport}, std::nullopt);
 }
 

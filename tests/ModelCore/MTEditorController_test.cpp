@@ -25,6 +25,8 @@
 #include "ModelCore/MTAssemblyImport.h"
 #include "Core/ManualDispatcher.h"
 #include "ModelCore/MTDesignBodies.h"
+#include "ModelCore/MTDesignDrawings.h"
+#include "ModelCore/MTModelEditor.h"
 #include "ModelCore/MTDesignDocument.h"
 #include "ModelCore/MTDesignWorker.h"
 #include "ModelCore/MTHelperProcess.h"
@@ -43,6 +45,8 @@
 #include <STEPCAFControl_Controller.hxx>
 #include <STEPCAFControl_Writer.hxx>
 #include <STEPControl_StepModelType.hxx>
+#include <TCollection_AsciiString.hxx>
+#include <TDataStd_AsciiString.hxx>
 #include <TDF_LabelSequence.hxx>
 #include <XCAFApp_Application.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
@@ -593,6 +597,87 @@ TEST_F(EditorControllerTest, TheDesignsUnitsSurviveAReopen) {
   EXPECT_EQ(editor->GetImperialFormat(), ModelCore::ImperialFormatType::Decimal);
   EXPECT_EQ(editor->GetDegreeFormat(), ModelCore::DegreeFormatType::Fractional);
   EXPECT_TRUE(editor->IsGridLocked());
+}
+
+// A new drawing, a copy, a new title and a removal: each one undo step, told to the list with the
+// whole list, and kept with the design.
+TEST_F(EditorControllerTest, TheDesignsDrawingsAreKeptOneUndoStepEach) {
+  auto editor = std::dynamic_pointer_cast<ModelCore::MTModelEditor>(_controller->GetModelEditor());
+  ASSERT_TRUE(editor);
+  CreateEmpty("drawings");
+  auto handler = editor->DesignDrawings();
+  int told = 0;
+  auto subscription = handler->DrawingItemsChanged.Subscribe([&](const auto&) { ++told; });
+  auto titles = [&] {
+    std::vector<std::string> all;
+    for (const auto& item : handler->Items()) all.push_back(item->Title());
+    return all;
+  };
+  auto idOf = [&](const std::string& title) {
+    for (const auto& item : handler->Items())
+      if (item->Title() == title) return item->GetDrawingID();
+    ADD_FAILURE() << "no drawing " << title;
+    return ModelCore::MTDrawingID{};
+  };
+
+  _controller->ToolsController()->BeginDrawingExportTool(std::nullopt);
+  _controller->ToolsController()->BeginDrawingExportTool(std::nullopt);
+  Settle();
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Drawing 1", "Drawing 2"}));
+  EXPECT_EQ(told, 2);
+  const auto first = handler->Items().front();
+  EXPECT_EQ(first->LightThumbnailPath(), (ProjectFolder("drawings") / "Drawings" / (first->GetDrawingID().PersistentValue + "_light.png")).string());
+  EXPECT_NE(first->LightThumbnailPath(), first->DarkThumbnailPath());
+
+  std::vector<std::optional<ModelCore::MTDrawingID>> copies;
+  _controller->DuplicateDrawing(idOf("Drawing 1"), [&](std::optional<ModelCore::MTDrawingID> id) {
+    // The copy is listed by the time its id is told.
+    EXPECT_EQ(titles().size(), 3u);
+    copies.push_back(id);
+  });
+  _controller->DuplicateDrawing(ModelCore::MTDrawingID{99, "no-such-drawing"}, [&](auto id) { copies.push_back(id); });
+  Settle();
+  ASSERT_EQ(copies.size(), 2u);
+  ASSERT_TRUE(copies[0]);
+  EXPECT_FALSE(copies[1]) << "nothing to copy";
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Drawing 1", "Drawing 2", "Drawing 1 (2)"}));
+  EXPECT_EQ(idOf("Drawing 1 (2)"), *copies[0]);
+
+  _controller->SetDrawingTitle(*copies[0], "  Plan é ");
+  _controller->DeleteDrawing(idOf("Drawing 2"), true);
+  Settle();
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Drawing 1", "  Plan é "}));
+  _controller->Undo();
+  Settle();
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Drawing 1", "Drawing 2", "  Plan é "})) << "one step back: the removal";
+  const auto kept = handler->Items();
+  _controller->CloseProject(nullptr);
+  Settle();
+  EXPECT_TRUE(handler->Items().empty());
+
+  _controller->OpenProject(ProjectFolder("drawings"), ProjectMode::Stable);
+  EXPECT_EQ(TakeOutcome().status, ProgressIndicatorStatus::Completed);
+  Settle();  // the model editor's activation feeds the lists
+  ASSERT_EQ(handler->Items().size(), kept.size());
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(handler->Items()[i]->Title(), kept[i]->Title());
+    EXPECT_EQ(handler->Items()[i]->GetDrawingID().PersistentValue, kept[i]->GetDrawingID().PersistentValue);
+  }
+}
+
+// A drawing's id names its thumbnail files: one a design file brings that is not ours (a path,
+// say) leaves the drawing out of the list.
+TEST(DesignDrawings, AnIdThatIsNoneOfOursIsNotListed) {
+  const auto doc = CadFixtures::MakeAssembly();
+  const auto ours = ModelCore::MTDesignDrawings::AddNext(doc);
+  const auto other = ModelCore::MTDesignDrawings::AddNext(doc);
+  const TDF_Label label = doc->Main().FindChild(ModelCore::MTDesignDrawings::kLabelTag).FindChild(other.Tag, Standard_False);
+  ASSERT_FALSE(label.IsNull());
+  TDataStd_AsciiString::Set(label, TCollection_AsciiString("0000000/-../.-..//-../.-...../passwd"));
+  const auto listed = ModelCore::MTDesignDrawings::Of(doc);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0], ours);
+  CadFixtures::Close(doc);
 }
 
 TEST_F(EditorControllerTest, ImportWithNoDesignOpenFails) {

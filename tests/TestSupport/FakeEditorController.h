@@ -56,6 +56,19 @@ public:
 
   bool WorkspaceEmpty = true;
 
+  // The drawings' calls are recorded; a duplicate is answered by the test through PendingDuplicate.
+  void DuplicateDrawing(const ModelCore::MTDrawingID& drawing, DrawingDuplicatedDelegate duplicated) override {
+    Calls.push_back("DuplicateDrawing " + drawing.PersistentValue);
+    PendingDuplicate = std::move(duplicated);
+  }
+  void SetDrawingTitle(const ModelCore::MTDrawingID& drawing, std::string title) override {
+    Calls.push_back("SetDrawingTitle " + drawing.PersistentValue + " [" + title + "]");
+  }
+  void DeleteDrawing(const ModelCore::MTDrawingID& drawing, bool deletedManually) override {
+    Calls.push_back("DeleteDrawing " + drawing.PersistentValue + (deletedManually ? " manually" : ""));
+  }
+  DrawingDuplicatedDelegate PendingDuplicate;
+
   // The editor's objects: the stand-in's model editor and a drawings editor whose open drawing a
   // test sets. SetActiveEditor is kept; a test answers it with ActiveEditorStateChanged itself.
   std::shared_ptr<ModelCore::IMTModelEditor> GetModelEditor() override { return ModelEditor; }
@@ -77,9 +90,10 @@ public:
     void AddImage(std::vector<std::uint8_t>, std::int32_t, std::int32_t) override { ++ImagesAdded; }
     void GetDrawingID(DrawingIDDelegate answer) override {
       ++Asked;
-      if (answer) answer(OpenDrawing);
+      if (answer) answer(OpenDrawingID);
     }
-    std::optional<ModelCore::MTDrawingID> OpenDrawing;
+    std::optional<ModelCore::MTDrawingID> OpenDrawingID;
+    void OpenDrawing(const ModelCore::MTDrawingID& id) override { OpenDrawingID = id; }
     int Asked = 0;
     int ImagesAdded = 0;
   };

@@ -184,7 +184,18 @@ void EditorPageViewModel::Construct(std::shared_ptr<ModelCore::IMTCommandStore> 
   }));
 
   // 19.
-  _drawingsSidebarMenuVM = std::make_shared<ProjectSidebar::DrawingsSidebarViewModel>(_editorController);
+  // The drawings list opens drawings itself, and makes new ones with the drawing tool.
+  auto drawingsNavigation = std::make_shared<Overlay::SpaceNavigation>(
+      [weak]() -> std::shared_ptr<Overlay::IOverlayToolHandler> {
+        auto self = weak.lock();
+        return self ? self->_toolHandler : nullptr;
+      },
+      [controller = std::weak_ptr(_editorController)]() -> std::shared_ptr<ModelCore::IMTDrawingsEditor> {
+        auto editor = controller.lock();
+        return editor ? editor->GetDrawingsEditor() : nullptr;
+      });
+  _drawingsSidebarMenuVM = Overlay::Items::Drawings::DrawingItemsViewModel::Create<Overlay::Items::Drawings::DrawingsSidebarViewModel>(
+      std::move(drawingsNavigation), std::weak_ptr<Dialogs::IDialogManager>(weak_from_this()), _editorController);
   _modelingSidebarMenuVM = Overlay::Items::ModelingSidebarViewModel::Create(_editorController, _toolHandler, _commandStore);
   _subscriptions.push_back(_importer->WorkspaceOpened.Subscribe([weak] {
     if (auto self = weak.lock()) self->_modelingSidebarMenuVM->OnWorkspaceOpened();

@@ -22,6 +22,7 @@
 #include "AppLogic/NonModals/ICommandSearchAwareNonModalManager.h"
 #include "AppLogic/Onboarding/OnboardingData.h"
 #include "AppLogic/Onboarding/OnboardingViewModel.h"
+#include "AppLogic/Overlay/Items/Drawings/DrawingsSidebarViewModel.h"
 #include "AppLogic/Overlay/IOverlayEditorPage.h"
 #include "AppLogic/Overlay/IPopOverManager.h"
 #include "AppLogic/Overlay/InfoBubble/InfoBubbleViewModel.h"
@@ -31,7 +32,6 @@
 #include "AppLogic/ToolControllers/ToolHandler.h"
 #include "AppLogic/Overlay/PopoverData.h"
 #include "AppLogic/Overlay/PostOnboardingVideoPlayerViewModel.h"
-#include "AppLogic/ProjectSidebar/DrawingsSidebarViewModel.h"
 #include "AppLogic/Sharing/SharingViewModel.h"
 #include "AppLogic/Sync/IProjectSnapshotProvider.h"
 #include "AppLogic/Sync/ISyncController.h"
@@ -152,7 +152,7 @@ public:
   const std::shared_ptr<Onboarding::OnboardingViewModel>& OnboardingVM() const { return _onboardingVM; }
   std::shared_ptr<Overlay::InfoBubble::InfoBubbleViewModel> InfoBubbleVM() const override { return _infoBubbleVM; }
   std::shared_ptr<Overlay::SideMenus::SideMenuViewModel> OnboardingSideMenuVM() const override { return _onboardingVM; }
-  const std::shared_ptr<ProjectSidebar::DrawingsSidebarViewModel>& DrawingsSidebarMenuVM() const {
+  const std::shared_ptr<Overlay::Items::Drawings::DrawingsSidebarViewModel>& DrawingsSidebarMenuVM() const {
     return _drawingsSidebarMenuVM;
   }
   const std::shared_ptr<Overlay::Items::ModelingSidebarViewModel>& ModelingSidebarMenuVM() const {
@@ -335,7 +335,7 @@ private:
   std::shared_ptr<Drawings::DrawingsOverlayViewModel> _drawingsOverlayVM;
   std::shared_ptr<Onboarding::OnboardingViewModel> _onboardingVM;
   std::shared_ptr<Overlay::InfoBubble::InfoBubbleViewModel> _infoBubbleVM;
-  std::shared_ptr<ProjectSidebar::DrawingsSidebarViewModel> _drawingsSidebarMenuVM;
+  std::shared_ptr<Overlay::Items::Drawings::DrawingsSidebarViewModel> _drawingsSidebarMenuVM;
   std::shared_ptr<Overlay::Items::ModelingSidebarViewModel> _modelingSidebarMenuVM;
   std::shared_ptr<ImportExport::Importer> _importer;
 

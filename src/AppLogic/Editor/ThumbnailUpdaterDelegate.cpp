@@ -138,7 +138,7 @@ FireAndForget ThumbnailUpdaterDelegate::SaveDrawingThumbnails(std::optional<Mode
   auto self = shared_from_this();
   auto editor = _editorPageVM.lock();
   if (!editor || !drawingID) co_return;
-  std::shared_ptr<ProjectSidebar::DrawingItemCellViewModel> drawing;
+  std::shared_ptr<Overlay::Items::Drawings::DrawingItemCellViewModel> drawing;
   for (const auto& cell : editor->DrawingsSidebarMenuVM()->ProjectDrawingItems())
     if (cell->DrawingItem() && cell->DrawingItem()->GetDrawingID() == *drawingID) {
       drawing = cell;
@@ -151,7 +151,7 @@ FireAndForget ThumbnailUpdaterDelegate::SaveDrawingThumbnails(std::optional<Mode
   auto dark = co_await darkRender;
   if (!light || !dark) co_return;
   // Built before the co_await: no temporaries inside the awaited expression.
-  std::weak_ptr<ProjectSidebar::DrawingItemCellViewModel> weakDrawing = drawing;
+  std::weak_ptr<Overlay::Items::Drawings::DrawingItemCellViewModel> weakDrawing = drawing;
   std::function<void()> reload = [weakDrawing] {
     if (auto cell = weakDrawing.lock()) cell->RaiseThumbnailChanged();
   };

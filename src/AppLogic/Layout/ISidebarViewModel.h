@@ -11,8 +11,9 @@ enum class SidebarContentMode : std::int32_t {
   Fit = 1,      // the viewport makes room for it
 };
 
-// The view model behind a sidebar; notifies "IsOpen".
-class ISidebarViewModel : public Foundation::BindableBase {
+// The view model behind a sidebar; notifies "IsOpen". Virtually bindable: a sidebar that is also
+// another bindable list has one set of notifications.
+class ISidebarViewModel : public virtual Foundation::BindableBase {
 public:
   virtual bool IsOpen() const = 0;
   virtual void SetIsOpen(bool value) = 0;

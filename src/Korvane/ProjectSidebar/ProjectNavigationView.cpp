@@ -2,7 +2,7 @@
 
 #include <QResizeEvent>
 
-#include "AppLogic/ProjectSidebar/DrawingsSidebarViewModel.h"
+#include "AppLogic/Overlay/Items/Drawings/DrawingsSidebarViewModel.h"
 #include "Platform.UI/HitTest.h"
 
 namespace Korvane::ProjectSidebar {

@@ -6,9 +6,13 @@
 
 #include "Core/Event.h"
 
+namespace Korvane::Overlay::Items::Drawings {
+class DrawingsSidebarViewModel;
+}  // namespace Korvane::Overlay::Items::Drawings
+
 namespace Korvane::ProjectSidebar {
 
-class DrawingsSidebarViewModel;
+using Overlay::Items::Drawings::DrawingsSidebarViewModel;
 
 // The editor's project sidebar: a pane over the left of the editor that opens and closes. Its
 // contents (the project's designs and drawings) come with the project navigation; until then the

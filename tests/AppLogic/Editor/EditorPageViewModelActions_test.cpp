@@ -133,12 +133,14 @@ TEST_F(EditorActionsTest, ImportsStartTheirToolsAndAreaSelectionIsPassedOn) {
 }
 
 TEST_F(EditorActionsTest, ExportingTheActiveDrawingNeedsAnOpenDrawing) {
+  dispatcher->RunUntilIdle();
+  const int asked = controller->DrawingsEditor->Asked;  // the drawings list asks too
   vm->ExportActiveDrawing();
   dispatcher->RunUntilIdle();
-  EXPECT_EQ(controller->DrawingsEditor->Asked, 1);
+  EXPECT_EQ(controller->DrawingsEditor->Asked, asked + 1);
   EXPECT_EQ(vm->Exporter()->LastDrawingExported(), nullptr);
 
-  controller->DrawingsEditor->OpenDrawing = ModelCore::MTDrawingID{1, "one"};
+  controller->DrawingsEditor->OpenDrawingID = ModelCore::MTDrawingID{1, "one"};
   vm->ExportActiveDrawing();  // the stand-in's design has no drawings to match
   dispatcher->RunUntilIdle();
   EXPECT_EQ(vm->Exporter()->LastDrawingExported(), nullptr);

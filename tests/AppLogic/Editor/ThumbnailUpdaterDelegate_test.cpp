@@ -109,29 +109,32 @@ TEST_F(ThumbnailUpdaterTest, ASaveWhileOneRunsReturnsAtOnceAndAGivenUpRenderEnds
 
 TEST_F(ThumbnailUpdaterTest, DrawingThumbnailsOnlyWithTheNewSideMenuAndForAListedDrawing) {
   const Korvane::Testing::TemporaryFolder temp("korvane-drawing");
-  auto item = std::make_shared<ModelCore::MTDrawingItem>(ModelCore::MTDrawingID{5, "five"});
-  auto cell = std::make_shared<ProjectSidebar::DrawingItemCellViewModel>(item, (temp / "light.png").string(),
-                                                                         (temp / "dark.png").string());
+  auto item = std::make_shared<ModelCore::MTDrawingItem>(ModelCore::MTDrawingID{5, "five"}, "Five", (temp / "light.png").string(),
+                                                         (temp / "dark.png").string());
+  auto cell = std::make_shared<Overlay::Items::Drawings::DrawingItemCellViewModel>(item, nullptr, std::weak_ptr<Dialogs::IDialogManager>(),
+                                                                                  nullptr);
   int reloaded = 0;
-  auto s = cell->ThumbnailChanged.Subscribe([&] { ++reloaded; });
-  controller->DrawingsEditor->OpenDrawing = item->GetDrawingID();
+  auto s = cell->PropertyChanged.Subscribe([&](const std::string& name) { reloaded += name == "ImageConfiguration"; });
+  controller->DrawingsEditor->OpenDrawingID = item->GetDrawingID();
   Report(EditorType::Drawings, LoadingState::Ready);  // the stand-in lists no drawings
   vm->DrawingsSidebarMenuVM()->SetProjectDrawingItemsForTesting({cell});
 
+  dispatcher->RunUntilIdle();
+  const int asked = controller->DrawingsEditor->Asked;  // the drawings list asks too
   Preferences::UserPreferences::SetNewSideMenuEnabled(false);
   Korvane::Testing::Await(*dispatcher, updater->SaveThumbnail());
-  EXPECT_EQ(controller->DrawingsEditor->Asked, 0);
+  EXPECT_EQ(controller->DrawingsEditor->Asked, asked);
 
   Preferences::UserPreferences::SetNewSideMenuEnabled(true);
   Korvane::Testing::Await(*dispatcher, updater->SaveThumbnail());
   dispatcher->RunUntilIdle();
-  EXPECT_EQ(controller->DrawingsEditor->Asked, 1);
+  EXPECT_EQ(controller->DrawingsEditor->Asked, asked + 1);
   EXPECT_EQ(reloaded, 1);
   EXPECT_TRUE(std::filesystem::exists(temp / "light.png"));
   ASSERT_FALSE(picture->sizes.empty());
   EXPECT_EQ(picture->sizes.back(), ThumbnailUpdaterDelegate::kDrawingThumbnailSize);
 
-  controller->DrawingsEditor->OpenDrawing = ModelCore::MTDrawingID{6, "six"};  // not in the list
+  controller->DrawingsEditor->OpenDrawingID = ModelCore::MTDrawingID{6, "six"};  // not in the list
   Korvane::Testing::Await(*dispatcher, updater->SaveThumbnail());
   dispatcher->RunUntilIdle();
   EXPECT_EQ(reloaded, 1);

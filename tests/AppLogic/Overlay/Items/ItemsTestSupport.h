@@ -226,7 +226,8 @@ public:
   bool HasSideTool() const override { return false; }
   bool ChangeToToolWithCommand(ModelCore::CommandType, std::optional<ModelCore::MTCommandContext>) override { return true; }
   void FinishCurrentTool(ModelCore::ToolModality) override {}
-  void ChangeToDrawingExportTool(std::optional<ModelCore::CommandOpenFrom>) override {}
+  void ChangeToDrawingExportTool(std::optional<ModelCore::CommandOpenFrom> openFrom) override { drawingToolsBegun.push_back(openFrom); }
+  std::vector<std::optional<ModelCore::CommandOpenFrom>> drawingToolsBegun;
   std::optional<bool> AllowsOrientationCube() const override { return std::nullopt; }
   std::shared_ptr<Layout::ISidebarViewModel> PropertiesSidebarViewModel() const override { return nullptr; }
   std::shared_ptr<SideMenus::SideMenuViewModel> PrimarySideMenuViewModel() const override { return nullptr; }
