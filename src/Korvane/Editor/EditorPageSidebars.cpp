@@ -5,8 +5,10 @@
 #include <unordered_map>
 
 #include "AppLogic/Foundation/TypeName.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Editor/EditorPageTestContent.h"
+#include "Korvane/Overlay/Items/Drawings/DrawingsSidebar.h"
 #include "Korvane/Overlay/Items/ModelingSidebar.h"
 
 namespace Korvane::Editor {
@@ -15,13 +17,16 @@ namespace {
 
 using GeneratorTable = std::unordered_map<std::type_index, std::shared_ptr<Layout::ISidebarContentViewGenerator>>;
 
-// Filled once, at first use. The drawings list and the three properties sidebars bring their
-// generators with their own parts (the drawings list only while the classic side menu is in use at
-// first use); until then their view models have no view here.
+// Filled once, at first use. The three properties sidebars bring their generators with their own
+// parts; until then their view models have no view here. The drawings list is the classic side
+// menu's: it has its view only while that menu is in use at first use.
 GeneratorTable& Generators() {
   static GeneratorTable table = [] {
     GeneratorTable filled;
     filled[typeid(Overlay::Items::ModelingSidebarViewModel)] = std::make_shared<Overlay::Items::ModelingSidebarGenerator>();
+    if (!Preferences::UserPreferences::NewSideMenuEnabled())
+      filled[typeid(Overlay::Items::Drawings::DrawingsSidebarViewModel)] =
+          std::make_shared<Overlay::Items::Drawings::DrawingsSidebarGenerator>();
 #if KORVANE_INTERNAL_BUILD
     filled[typeid(TestSidebarViewModel)] = std::make_shared<TestSidebarGenerator>();
 #endif

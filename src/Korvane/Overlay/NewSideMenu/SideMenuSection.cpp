@@ -429,7 +429,8 @@ void SideMenuSection::UpdateSubMenuPosition() {
   L::SubMenuPlacementInput in;
   in.containerHeight = _subMenuContainer->height();
   in.origin = {static_cast<double>(origin.x()), static_cast<double>(origin.y())};
-  in.itemTop = entry->mapTo(this, QPoint(0, 0)).y();
+  // Where the entry rests: while the section enters, its rows are still sliding into place.
+  in.itemTop = entry->mapTo(this, QPoint(0, 0)).y() - static_cast<int>(std::lround(_listTranslateY));
   in.subMenu = {static_cast<double>(sub->width()),
                 static_cast<double>(sub->height()) - L::kSubMenuMarginTop - L::kSubMenuMarginBottom};
   in.sectionWidth = width();

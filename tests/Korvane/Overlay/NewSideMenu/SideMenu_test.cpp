@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <fstream>
 
 #include <QAnimationDriver>
@@ -190,7 +192,10 @@ TEST_F(SubMenuTest, AnItemWithoutClickOpensItsSubMenuASecondTapClosesIt) {
   // Beside the menu, level with its entry, overlapping all but the outer 40.
   const QPoint sectionAt = container->mapFromGlobal(TopSection(0)->mapToGlobal(QPoint()));
   EXPECT_EQ(sub->x(), sectionAt.x() + 40);
-  EXPECT_EQ(sub->y() + 8, sectionAt.y() + Row(TopSection(0), tools)->mapTo(TopSection(0), QPoint()).y());
+  // Level with where the entry rests, also while the section's entrance still slides it.
+  const int entryRests = Row(TopSection(0), tools)->mapTo(TopSection(0), QPoint()).y() -
+                         static_cast<int>(std::lround(TopSection(0)->ListTranslateY()));
+  EXPECT_EQ(sub->y() + 8, sectionAt.y() + entryRests);
   // The open entry is highlighted; the menu hides its labels while it is open.
   EXPECT_TRUE(Row(TopSection(0), tools)->IsHighlighted());
   EXPECT_TRUE(menu->IsItemOpened());
