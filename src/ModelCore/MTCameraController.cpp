@@ -16,14 +16,19 @@ void MTCameraController::SetHorizontalShift(double shift, bool animate) {
   HorizontalShiftChanged.Raise(shift, animate);
 }
 
+// The answers read the camera when they come, so that a change reported in between is not undone.
 void MTCameraController::GetFOV(GetFOVCallbackDelegate callback) {
-  if (callback) MTAsyncQueue::RunOnUIThread([callback = std::move(callback), fov = _viewState->FieldOfView()] { callback(fov); });
+  if (!callback) return;
+  MTAsyncQueue::RunOnUIThread([callback = std::move(callback), state = std::weak_ptr(_viewState)] {
+    if (auto alive = state.lock()) callback(alive->FieldOfView());
+  });
 }
 
 void MTCameraController::GetTwoFingerRotation(GetTwoFingerRotationCallbackDelegate callback) {
   if (!callback) return;
-  MTAsyncQueue::RunOnUIThread(
-      [callback = std::move(callback), allowed = _viewState->IsTwoFingerRotationAllowed()] { callback(allowed); });
+  MTAsyncQueue::RunOnUIThread([callback = std::move(callback), state = std::weak_ptr(_viewState)] {
+    if (auto alive = state.lock()) callback(alive->IsTwoFingerRotationAllowed());
+  });
 }
 
 }  // namespace ModelCore

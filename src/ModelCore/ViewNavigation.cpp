@@ -10,6 +10,8 @@ namespace ModelCore {
 namespace {
 constexpr std::string_view kViewNavigationPreset = "viewNavigation.preset";
 constexpr std::string_view kReverseZoomScrollDirection = "viewNavigation.reverseZoomScrollDirection";
+constexpr std::string_view kSpaceMouseNavigationMode = "viewNavigation.spaceMouseNavigationMode";
+constexpr std::string_view kKeepHorizonLevel = "viewNavigation.keepHorizonLevel";
 }
 
 ViewNavigationPreset MTViewNavigation::GetCurrentPreset() const {
@@ -30,5 +32,17 @@ bool MTViewNavigation::GetReverseZoomScrollDirection() const {
 }
 
 void MTViewNavigation::SetReverseZoomScrollDirection(bool reversed) { UserDefaults::SetBool(kReverseZoomScrollDirection, reversed); }
+
+SpaceMouseNavigationMode MTViewNavigation::GetSpaceMouseNavigationMode() const {
+  return UserDefaults::GetEnum<SpaceMouseNavigationMode>(kSpaceMouseNavigationMode).value_or(SpaceMouseNavigationMode::Object);
+}
+
+void MTViewNavigation::SetSpaceMouseNavigationMode(SpaceMouseNavigationMode mode) {
+  UserDefaults::SetEnum(kSpaceMouseNavigationMode, mode);
+}
+
+bool MTViewNavigation::GetSpaceMouseKeepHorizonLevel() const { return UserDefaults::GetBool(kKeepHorizonLevel).value_or(false); }
+
+void MTViewNavigation::SetSpaceMouseKeepHorizonLevel(bool keep) { UserDefaults::SetBool(kKeepHorizonLevel, keep); }
 
 }  // namespace ModelCore

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Core/EnumInfo.h"
+#include "ModelCore/SpaceMouseNavigationMode.h"
 
 namespace ModelCore {
 
@@ -34,6 +35,12 @@ public:
   // The mouse wheel zooms the other way round; kept, off until set.
   virtual bool GetReverseZoomScrollDirection() const = 0;
   virtual void SetReverseZoomScrollDirection(bool reversed) = 0;
+  // How the 3D mouse moves the view (the design, or the camera through it), and whether it keeps
+  // the horizon level while it turns; kept, Object and off until set.
+  virtual SpaceMouseNavigationMode GetSpaceMouseNavigationMode() const = 0;
+  virtual void SetSpaceMouseNavigationMode(SpaceMouseNavigationMode mode) = 0;
+  virtual bool GetSpaceMouseKeepHorizonLevel() const = 0;
+  virtual void SetSpaceMouseKeepHorizonLevel(bool keep) = 0;
 };
 
 // Kept in the component's user defaults; KorvaDefault until set.
@@ -43,6 +50,10 @@ public:
   void SetCurrentPreset(ViewNavigationPreset preset, bool shouldTrack) override;
   bool GetReverseZoomScrollDirection() const override;
   void SetReverseZoomScrollDirection(bool reversed) override;
+  SpaceMouseNavigationMode GetSpaceMouseNavigationMode() const override;
+  void SetSpaceMouseNavigationMode(SpaceMouseNavigationMode mode) override;
+  bool GetSpaceMouseKeepHorizonLevel() const override;
+  void SetSpaceMouseKeepHorizonLevel(bool keep) override;
 };
 
 }  // namespace ModelCore

@@ -23,7 +23,13 @@ public:
     reverseZoom = reversed;
     reverseZoomSets.push_back(reversed);
   }
+  ModelCore::SpaceMouseNavigationMode GetSpaceMouseNavigationMode() const override { return spaceMouseMode; }
+  void SetSpaceMouseNavigationMode(ModelCore::SpaceMouseNavigationMode mode) override { spaceMouseMode = mode; }
+  bool GetSpaceMouseKeepHorizonLevel() const override { return keepHorizonLevel; }
+  void SetSpaceMouseKeepHorizonLevel(bool keep) override { keepHorizonLevel = keep; }
   Preset current;
+  ModelCore::SpaceMouseNavigationMode spaceMouseMode = ModelCore::SpaceMouseNavigationMode::Object;
+  bool keepHorizonLevel = false;
   bool reverseZoom = false;
   std::vector<bool> reverseZoomSets;
   std::vector<std::pair<Preset, bool>> sets;

@@ -134,8 +134,8 @@ public:
   bool IsInVisualization() const;
   bool ShouldShowSyncButton() const;
   bool ShouldShowShareButton() const;
-  bool IsSpaceMouseConnected() const;
-  bool IsSpaceMouseDriverDetected() const;
+  bool IsSpaceMouseConnected() const override;
+  bool IsSpaceMouseDriverDetected() const override;
 
   Layout::NonModalDataCollection& NonModalData() { return _nonModalData; }
   const Layout::NonModalDataCollection& NonModalData() const { return _nonModalData; }

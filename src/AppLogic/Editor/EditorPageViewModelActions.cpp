@@ -27,9 +27,11 @@ void EditorPageViewModel::OpenUnitsMenu() {
   OpenMenuBarPopover.Raise(std::make_shared<Overlay::NewSideMenu::UnitsSideMenuFlyoutViewModel>(_modelEditor));
 }
 
+// A new one each time, for the space the editor is in now.
 void EditorPageViewModel::OpenViewsMenu() {
-  OpenMenuBarPopover.Raise(
-      std::make_shared<Overlay::NewSideMenu::ViewsSideMenuFlyoutViewModel>(_modelEditor, _commandStore, IsInVisualization()));
+  if (!OpenMenuBarPopover.HasHandlers()) return;
+  OpenMenuBarPopover.Raise(std::make_shared<Overlay::NewSideMenu::ViewsSideMenuFlyoutViewModel>(
+      weak_from_this(), _modelEditor, _commandStore, IsInVisualization()));
 }
 
 void EditorPageViewModel::OpenCommandSearchIfPossible(ModelCore::CommandOpenFrom openedFrom, Point position,

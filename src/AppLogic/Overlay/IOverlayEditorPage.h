@@ -26,6 +26,10 @@ public:
   virtual std::shared_ptr<SideMenus::SideMenuViewModel> OnboardingSideMenuVM() const = 0;
   virtual bool IsZebraTurnedOn() const = 0;
   virtual bool IsZebraDirectionHorizontal() const = 0;
+  // The 3D mouse: whether its driver runs and a device is connected; both names are notified
+  // together through PagePropertyChanged. A page without one answers false.
+  virtual bool IsSpaceMouseConnected() const { return false; }
+  virtual bool IsSpaceMouseDriverDetected() const { return false; }
   // A pen area selection with several filters takes the page's other controls out of use.
   virtual void SetUIAvailabilityForAreaSelection(bool isBeginning) = 0;
   virtual void CloseCurrentPopover() = 0;

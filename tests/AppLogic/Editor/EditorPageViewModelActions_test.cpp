@@ -116,6 +116,12 @@ TEST_F(EditorActionsTest, MenuBarDropDownsAreAskedForWithTheirViewModels) {
   auto views = std::dynamic_pointer_cast<Overlay::NewSideMenu::ViewsSideMenuFlyoutViewModel>(asked[3]);
   ASSERT_NE(views, nullptr);
   EXPECT_FALSE(views->IsInVisualization());
+  EXPECT_EQ(views->EditorPageViewModel(), std::static_pointer_cast<Overlay::IOverlayEditorPage>(vm));
+  vm->OpenViewsMenu();
+  ASSERT_EQ(asked.size(), 5u);
+  EXPECT_NE(asked[4], asked[3]) << "a new one for each opening";
+  s = {};
+  vm->OpenViewsMenu();  // nobody to show it: none is made
 }
 
 TEST_F(EditorActionsTest, ImportsStartTheirToolsAndAreaSelectionIsPassedOn) {

@@ -7,6 +7,7 @@
 
 #include "AppLogic/Foundation/BindableBase.h"
 #include "AppLogic/Overlay/IPopoverViewModel.h"
+#include "AppLogic/Overlay/NewSideMenu/ViewsSideMenuFlyoutViewModel.h"
 #include "Core/Event.h"
 #include "ModelCore/IMTCommandStore.h"
 #include "ModelCore/AnnotationTypes.h"
@@ -140,21 +141,6 @@ private:
   std::optional<std::string> _gridLockText;
   int _subscribers = 0;
   std::vector<Subscription> _subscriptions;
-};
-
-class ViewsSideMenuFlyoutViewModel : public IPopoverViewModel {
-public:
-  ViewsSideMenuFlyoutViewModel(std::shared_ptr<ModelCore::IMTModelEditor> modelEditor,
-                               std::shared_ptr<ModelCore::IMTCommandStore> commandStore, bool isInVisualization)
-      : _modelEditor(std::move(modelEditor)), _commandStore(std::move(commandStore)),
-        _isInVisualization(isInVisualization) {}
-
-  bool IsInVisualization() const { return _isInVisualization; }
-
-private:
-  std::shared_ptr<ModelCore::IMTModelEditor> _modelEditor;
-  std::shared_ptr<ModelCore::IMTCommandStore> _commandStore;
-  bool _isInVisualization;
 };
 
 }  // namespace Korvane::Overlay::NewSideMenu

@@ -27,12 +27,12 @@ ModelSpaceSecondarySideMenuHeaderViewModel::ModelSpaceSecondarySideMenuHeaderVie
     std::shared_ptr<ModelCore::IMTModelEditor> modelEditor)
     : _modelEditor(std::move(modelEditor)) {}
 
-void ModelSpaceSecondarySideMenuHeaderViewModel::Construct(const std::weak_ptr<IOverlayEditorPage>&,
+void ModelSpaceSecondarySideMenuHeaderViewModel::Construct(const std::weak_ptr<IOverlayEditorPage>& editorPageVM,
                                                            const std::shared_ptr<ModelCore::IMTCommandStore>& commandStore,
                                                            std::shared_ptr<Layout::ISidebarViewModel> propertiesSidebarViewModel) {
   _snappingFlyout = std::make_shared<SnappingSideMenuFlyoutViewModel>(_modelEditor, commandStore);
   _unitsFlyout = std::make_shared<UnitsSideMenuFlyoutViewModel>(_modelEditor);
-  _viewsFlyout = std::make_shared<ViewsSideMenuFlyoutViewModel>(_modelEditor, commandStore, false);
+  _viewsFlyout = std::make_shared<ViewsSideMenuFlyoutViewModel>(editorPageVM, _modelEditor, commandStore, false);
 
   const std::weak_ptr<ModelSpaceSecondarySideMenuHeaderViewModel> weak = weak_from_this();
   if (_modelEditor) {
