@@ -20,6 +20,8 @@ public:
   MOCK_METHOD(ModelCore::ImperialFormatType, GetImperialFormat, (), (const, override));
   MOCK_METHOD(ModelCore::DegreeFormatType, GetDegreeFormat, (), (const, override));
   MOCK_METHOD(std::shared_ptr<ModelCore::IMTCameraController>, GetCameraController, (), (override));
+  MOCK_METHOD(void, SetGridPlane, (ModelCore::BasePlane), (override));
+  MOCK_METHOD(void, SaveUIState, (), (override));
 };
 
 }  // namespace Korvane::Testing

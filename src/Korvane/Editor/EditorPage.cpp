@@ -20,6 +20,7 @@
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "Korvane/Overlay/TitleBar/SnappingMenu.h"
 #include "Korvane/Overlay/TitleBar/UnitsDropdown.h"
+#include "Korvane/Overlay/TitleBar/ViewsDropdown.h"
 #include "Korvane/ProjectSidebar/ProjectNavigationView.h"
 #include "Korvane/Shell/App.h"
 #include "ModelCore.UI/RenderPanel.h"
@@ -151,6 +152,8 @@ EditorPage::EditorPage(QWidget* parent) : Page(parent) {
                                   std::make_shared<Korvane::Overlay::TitleBar::SnappingMenuGenerator>(), snapButton);
   RegisterMenuBarContentGenerator(typeid(Korvane::Overlay::NewSideMenu::UnitsSideMenuFlyoutViewModel),
                                   std::make_shared<Korvane::Overlay::TitleBar::UnitsDropdownGenerator>(), unitsButton);
+  RegisterMenuBarContentGenerator(typeid(Korvane::Overlay::NewSideMenu::ViewsSideMenuFlyoutViewModel),
+                                  std::make_shared<Korvane::Overlay::TitleBar::ViewsDropdownGenerator>(), viewsButton);
 
   // 22. The new side menu's own commands leave the menu bar.
   if (newSideMenu) RemoveMenuBarItemsOfTheNewSideMenu();

@@ -15,6 +15,7 @@
 #include "Korvane/Overlay/NewSideMenu/Flyouts/SnappingSideMenuFlyout.h"
 #include "Korvane/Overlay/NewSideMenu/Flyouts/ToggleSideMenuFlyout.h"
 #include "Korvane/Overlay/NewSideMenu/Flyouts/UnitsSideMenuFlyout.h"
+#include "Korvane/Overlay/NewSideMenu/Flyouts/ViewsSideMenuFlyout.h"
 
 namespace Korvane::Overlay::NewSideMenu {
 
@@ -38,6 +39,7 @@ const std::map<std::type_index, Build>& Table() {
       Row<SnappingSideMenuFlyout, SnappingSideMenuFlyoutViewModel>(),
       Row<ToggleSideMenuFlyout, ToggleSideMenuFlyoutViewModel>(),
       Row<UnitsSideMenuFlyout, UnitsSideMenuFlyoutViewModel>(),
+      Row<ViewsSideMenuFlyout, ViewsSideMenuFlyoutViewModel>(),
   };
   return table;
 }

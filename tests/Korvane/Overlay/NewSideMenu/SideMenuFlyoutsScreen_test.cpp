@@ -82,6 +82,9 @@ TEST_F(SideMenuFlyoutsScreenTest, EveryFlyoutInBothThemes) {
        }},
       {"snapping", [editor, store] { return std::make_shared<SnappingSideMenuFlyoutViewModel>(editor, store); }},
       {"units", [editor] { return std::make_shared<UnitsSideMenuFlyoutViewModel>(editor); }},
+      {"views", [editor, store] {
+         return std::make_shared<ViewsSideMenuFlyoutViewModel>(std::weak_ptr<IOverlayEditorPage>(), editor, store, false);
+       }},
   };
   for (auto theme : {App::ApplicationTheme::Light, App::ApplicationTheme::Dark}) {
     Platform::UI::ApplicationStyle::SetRequestedTheme(theme);

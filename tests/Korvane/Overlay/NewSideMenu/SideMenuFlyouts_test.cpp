@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QPropertyAnimation>
+#include <QScrollArea>
 #include <QLabel>
 #include <QLayout>
 #include <QTest>
@@ -14,6 +16,10 @@
 #include "Korvane/Overlay/NewSideMenu/Flyouts/SnappingSideMenuFlyout.h"
 #include "Korvane/Overlay/NewSideMenu/Flyouts/ToggleSideMenuFlyout.h"
 #include "Korvane/Overlay/NewSideMenu/Flyouts/UnitsSideMenuFlyout.h"
+#include "Korvane/Overlay/NewSideMenu/Flyouts/ViewsSideMenuFlyout.h"
+#include "Korvane/Overlay/TitleBar/AppearanceMenu.h"
+#include "Korvane/Overlay/TitleBar/OptionListView.h"
+#include "Korvane/Overlay/TitleBar/ViewsMenu.h"
 #include "Korvane/Overlay/NewSideMenu/Helpers/SideMenuFlyoutHelper.h"
 #include "Korvane/Overlay/NewSideMenu/MenuFlyoutContentGenerator.h"
 #include "Korvane/Overlay/NewSideMenu/SideMenuItemFlyout.h"
@@ -21,6 +27,9 @@
 #include "ModelCore/IMTToolControllers.h"
 #include "Platform.UI/Popup.h"
 #include "Platform.UI/ToggleSwitch.h"
+#include "Platform.UI/Frame.h"
+#include "Platform.UI/Slider.h"
+#include "TestSupport/FakeViewNavigation.h"
 #include "TestSupport/MockModelEditor.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "UI.Controls/KorvaSlider.h"
@@ -122,6 +131,8 @@ TEST_F(SideMenuFlyoutsTest, EachViewModelTypeGetsItsOwnViewAndAnUnknownOneNothin
   check(std::make_shared<Flyouts::ConstraintSettingsFlyoutViewModel>(std::make_shared<RecordingCommandStore>()),
         "ConstraintSettingsFlyout");
   check(std::make_shared<Flyouts::OpacitySliderSideMenuFlyoutViewModel>(), "OpacitySliderSideMenuFlyout");
+  check(std::make_shared<ViewsSideMenuFlyoutViewModel>(std::weak_ptr<IOverlayEditorPage>(), nullptr, nullptr, false),
+        "ViewsSideMenuFlyout");
 
   // A type outside the table opens nothing, and the tap that asked goes on.
   class Unknown : public IPopoverViewModel {};
@@ -425,6 +436,181 @@ TEST_F(SideMenuFlyoutsTest, TheUnitsFlyoutShowsImperialNotationsOnlyForImperialU
   editor->GridLockChanged.Raise(false);
   EXPECT_FALSE(view->gridLockSwitch->IsOn());
   EXPECT_EQ(editor->toggles, 1);
+}
+
+// The editor page as the views flyout reads it: its 3D mouse, reported with both names at once.
+class SpaceMousePage : public IOverlayEditorPage {
+public:
+  ModelCore::EditorType ActiveEditor() const override { return ModelCore::EditorType::Model; }
+  std::shared_ptr<InfoBubble::InfoBubbleViewModel> InfoBubbleVM() const override { return nullptr; }
+  std::shared_ptr<ModelCore::IMTEditorSettings> EditorSettings() const override { return nullptr; }
+  std::shared_ptr<SideMenus::SideMenuViewModel> OnboardingSideMenuVM() const override { return nullptr; }
+  bool IsZebraTurnedOn() const override { return false; }
+  bool IsZebraDirectionHorizontal() const override { return false; }
+  void SetUIAvailabilityForAreaSelection(bool) override {}
+  void CloseCurrentPopover() override {}
+  bool IsSpaceMouseConnected() const override { return connected; }
+  bool IsSpaceMouseDriverDetected() const override { return detected; }
+  Event<const std::string&>* PagePropertyChanged() override { return &changed; }
+  void Report(bool isDetected, bool isConnected) {
+    detected = isDetected;
+    connected = isConnected;
+    changed.Raise("IsSpaceMouseConnected");
+    changed.Raise("IsSpaceMouseDriverDetected");
+  }
+
+  bool detected = false, connected = false;
+  Event<const std::string&> changed;
+};
+
+// The views flyout over a real camera and view state, a recording command store and a page.
+class ViewsFlyoutViewTest : public SideMenuFlyoutsTest {
+protected:
+  void SetUp() override {
+    SideMenuFlyoutsTest::SetUp();
+    ON_CALL(*editor, GetCameraController()).WillByDefault(::testing::Return(camera));
+  }
+  std::shared_ptr<ViewsSideMenuFlyoutViewModel> Make(bool isInVisualization) {
+    using VM = ViewsSideMenuFlyoutViewModel;
+    return std::make_shared<VM>(page, editor, camera, store, VM::Tab::Views,
+                                isInVisualization ? VM::ViewsTabConfiguration::MakeForVisualization()
+                                                  : VM::ViewsTabConfiguration::MakeForModeling(),
+                                navigation, !isInVisualization);
+  }
+  Flyouts::ViewsSideMenuFlyout* Open(const std::shared_ptr<ViewsSideMenuFlyoutViewModel>& vm) {
+    descriptor->ShowFlyout(vm);
+    return Shown<Flyouts::ViewsSideMenuFlyout>();
+  }
+  static bool Animating(const Flyouts::ViewsSideMenuFlyout& view) {
+    return view.MenuNavigationAnimation() && view.MenuNavigationAnimation()->state() == QAbstractAnimation::Running;
+  }
+
+  std::shared_ptr<ModelCore::MTViewState> viewState = std::make_shared<ModelCore::MTViewState>();
+  std::shared_ptr<ModelCore::MTCameraController> camera = std::make_shared<ModelCore::MTCameraController>(viewState);
+  std::shared_ptr<::testing::NiceMock<Korvane::Testing::MockModelEditor>> editor =
+      std::make_shared<::testing::NiceMock<Korvane::Testing::MockModelEditor>>();
+  std::shared_ptr<RecordingCommandStore> store = std::make_shared<RecordingCommandStore>();
+  std::shared_ptr<Korvane::Testing::FakeViewNavigation> navigation =
+      std::make_shared<Korvane::Testing::FakeViewNavigation>(ModelCore::ViewNavigationPreset::KorvaDefault);
+  std::shared_ptr<SpaceMousePage> page = std::make_shared<SpaceMousePage>();
+};
+
+// It opens on the default tab at its page's full height at once; each switch of tab animates the
+// frame to the new page's height, a tab already shown does nothing. While open, the view model
+// follows the camera; closed, it does not.
+TEST_F(ViewsFlyoutViewTest, OpensAtFullHeightAndOnlyATabSwitchAnimates) {
+  auto vm = Make(false);
+  auto* view = Open(vm);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->FlyoutPosition(), VerticalPosition::Above);
+  auto* views = dynamic_cast<TitleBar::ViewsMenu*>(view->ContentFrame->Content());
+  ASSERT_TRUE(views);
+  EXPECT_EQ(views->ViewModel(), vm);
+  EXPECT_TRUE(view->NavMenu->isVisible());
+  EXPECT_FALSE(Animating(*view));
+  EXPECT_GT(view->GetContentDesiredHeight(), 200);
+  EXPECT_EQ(view->ContentFrame->height(), int(view->GetContentDesiredHeight()));
+  EXPECT_GE(presenter->popup->height(), view->ContentFrame->height()) << "the popup follows";
+
+  const int viewsHeight = view->ContentFrame->height();
+  QTest::mouseClick(view->AppearanceMenuItem, Qt::LeftButton);
+  auto* appearance = dynamic_cast<TitleBar::AppearanceMenu*>(view->ContentFrame->Content());
+  ASSERT_TRUE(appearance);
+  EXPECT_EQ(appearance->ViewModel(), vm);
+  EXPECT_TRUE(Animating(*view));
+  EXPECT_EQ(view->MenuNavigationAnimation()->startValue().toDouble(), viewsHeight);
+  EXPECT_EQ(view->MenuNavigationAnimation()->duration(), 500);
+  Korvane::Testing::FinishAnimations(view);
+  EXPECT_EQ(view->ContentFrame->height(), int(view->GetContentDesiredHeight()));
+  QTest::mouseClick(view->AppearanceMenuItem, Qt::LeftButton);
+  EXPECT_FALSE(Animating(*view)) << "already shown";
+  EXPECT_EQ(view->ContentFrame->Content(), appearance);
+
+  viewState->SetFieldOfView(70);
+  EXPECT_EQ(vm->Fov(), 70);
+  EXPECT_EQ(appearance->fieldOfViewValue->text(), "70");
+  EXPECT_EQ(appearance->fieldOfViewSlider->Value(), 70);
+
+  QTest::mouseClick(view->ViewsMenuItem, Qt::LeftButton);
+  EXPECT_TRUE(Animating(*view));
+  EXPECT_TRUE(dynamic_cast<TitleBar::ViewsMenu*>(view->ContentFrame->Content()));
+  Korvane::Testing::FinishAnimations(view);
+
+  presenter->Close();
+  Korvane::Testing::FlushDeferredDeletes();
+  viewState->SetFieldOfView(80);
+  EXPECT_EQ(vm->Fov(), 70) << "no view, no subscription left";
+}
+
+// In visualization there is no tab strip and the Views page has no grid section.
+TEST_F(ViewsFlyoutViewTest, InVisualizationOnlyTheViewsPageShows) {
+  auto* view = Open(Make(true));
+  ASSERT_TRUE(view);
+  EXPECT_FALSE(view->NavMenu->isVisible());
+  auto* views = dynamic_cast<TitleBar::ViewsMenu*>(view->ContentFrame->Content());
+  ASSERT_TRUE(views);
+  EXPECT_TRUE(views->DefaultViewSection);
+  ASSERT_TRUE(views->ViewsSection);
+  EXPECT_EQ(views->ViewsSection->Count(), 6);
+  EXPECT_FALSE(views->GridsSection);
+  EXPECT_FALSE(views->GridsSectionSeparator);
+}
+
+// The Views page sends its choices; the 3D-mouse group is there only with a driver, usable only
+// with a device, and comes when the driver is reported while the page is open.
+TEST_F(ViewsFlyoutViewTest, TheViewsPageSendsItsChoicesAndFollowsTheDriver) {
+  auto vm = Make(false);
+  auto* view = Open(vm);
+  ASSERT_TRUE(view);
+  auto* views = dynamic_cast<TitleBar::ViewsMenu*>(view->ContentFrame->Content());
+  ASSERT_TRUE(views);
+  QTest::mouseClick(views->DefaultViewSection, Qt::LeftButton);
+  EXPECT_EQ(store->performed, std::vector{CommandType::CommandType_DefaultView});
+  EXPECT_CALL(*editor, SetGridPlane(ModelCore::BasePlane::ZX));
+  QTest::mouseClick(views->gridList->Entry(2), Qt::LeftButton);
+  QTest::mouseClick(views->gridList->Entry(2), Qt::LeftButton);  // no change of selection, nothing sent
+  ::testing::Mock::VerifyAndClearExpectations(editor.get());
+
+  EXPECT_FALSE(views->SpaceMouseGroup);
+  page->Report(true, false);
+  ASSERT_TRUE(views->SpaceMouseGroup);
+  EXPECT_FALSE(views->spaceMouseNavigationModeList->isEnabled());
+  EXPECT_FALSE(views->keepHorizonLevelSwitch->isEnabled());
+  EXPECT_EQ(views->spaceMouseNavigationModeList->SelectedIndex(), 0) << "the stored mode";
+  page->Report(true, true);
+  EXPECT_TRUE(views->spaceMouseNavigationModeList->isEnabled());
+  page->Report(false, false);
+  EXPECT_FALSE(views->SpaceMouseGroup);
+}
+
+// The Appearance page's switches send one toggle each; the stripe list is usable only with the
+// stripes on; the circular-annotation list opens on the stored preference and writes it.
+TEST_F(ViewsFlyoutViewTest, TheAppearancePageSwitchesAndLists) {
+  KernelPreferences::SetPreference(Preference::ShowRadiusOnly, true);
+  auto vm = Make(false);
+  auto* view = Open(vm);
+  ASSERT_TRUE(view);
+  QTest::mouseClick(view->AppearanceMenuItem, Qt::LeftButton);
+  auto* appearance = dynamic_cast<TitleBar::AppearanceMenu*>(view->ContentFrame->Content());
+  ASSERT_TRUE(appearance);
+  Korvane::Testing::FinishAnimations(view);
+  EXPECT_EQ(appearance->AnnotationModeIndex(), 0);
+  EXPECT_EQ(appearance->CircularAnnotationModeListView->SelectedIndex(), 0);
+
+  QTest::mouseClick(appearance->hiddenEdgesSwitch, Qt::LeftButton);
+  EXPECT_EQ(store->performed, std::vector{CommandType::CommandType_ToggleShowHiddenEdges});
+  EXPECT_FALSE(appearance->stripeDirectionList->isEnabled());
+  QTest::mouseClick(appearance->zebraSwitch, Qt::LeftButton);
+  EXPECT_EQ(store->performed.back(), CommandType::CommandType_ToggleShowZebra);
+  EXPECT_TRUE(appearance->stripeDirectionList->isEnabled());
+  QTest::mouseClick(appearance->twoFingerRotationSwitch, Qt::LeftButton);
+  EXPECT_TRUE(viewState->IsTwoFingerRotationAllowed());
+  EXPECT_EQ(store->performed.size(), 2u);
+
+  QTest::mouseClick(appearance->CircularAnnotationModeListView->Entry(1), Qt::LeftButton);
+  EXPECT_FALSE(KernelPreferences::IsPreferenceEnabled(Preference::ShowRadiusOnly));
+  QTest::mouseClick(appearance->RadiusOnly, Qt::LeftButton);
+  EXPECT_TRUE(KernelPreferences::IsPreferenceEnabled(Preference::ShowRadiusOnly));
 }
 
 }  // namespace
