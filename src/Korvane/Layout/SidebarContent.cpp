@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "Platform.UI/ThemeShadow.h"
@@ -13,6 +14,22 @@ namespace {
 // Room for the shadow inside the content: Qt clips an effect to the parent of the widget it is on.
 constexpr int kShadowRoom = 12;
 }  // namespace
+
+QWidget* SidebarContent::MakeSurface(QVBoxLayout*& layout) {
+  auto* surface = new QWidget();
+  surface->setObjectName("FloatingSurface");
+  surface->setAttribute(Qt::WA_StyledBackground);
+  layout = new QVBoxLayout(surface);
+  layout->setContentsMargins(12, 12, 12, 12);
+  return surface;
+}
+
+void SidebarContent::StyleTitle(QLabel* title) {
+  QFont font = title->font();
+  font.setPixelSize(18);
+  font.setBold(true);
+  title->setFont(font);
+}
 
 SidebarContent::SidebarContent(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);

@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class QLabel;
+class QVBoxLayout;
+
 #include "AppLogic/Layout/ISidebarViewModel.h"
 
 namespace Korvane::Layout {
@@ -30,6 +33,9 @@ public:
 
 protected:
   virtual void OnContentChanged();
+  // The card a sidebar's elements stand on, with a vertical layout for them; and its title's type.
+  static QWidget* MakeSurface(QVBoxLayout*& layout);
+  static void StyleTitle(QLabel* title);
 
 private:
   QPointer<QWidget> _content;

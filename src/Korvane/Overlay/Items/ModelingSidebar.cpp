@@ -86,15 +86,9 @@ ModelingSidebar::ModelingSidebar(std::shared_ptr<ModelingSidebarViewModel> viewM
   ExitIsolationAction->setObjectName("ExitIsolationAction");
 
   setMinimumWidth(280);
-  auto* root = new QWidget();
-  root->setObjectName("FloatingSurface");
-  root->setAttribute(Qt::WA_StyledBackground);
-  auto* layout = new QVBoxLayout(root);
-  layout->setContentsMargins(12, 12, 12, 12);
-  QFont titleFont = TitleTextBlock->font();
-  titleFont.setPixelSize(18);
-  titleFont.setBold(true);
-  TitleTextBlock->setFont(titleFont);
+  QVBoxLayout* layout = nullptr;
+  QWidget* root = MakeSurface(layout);
+  StyleTitle(TitleTextBlock);
   layout->addWidget(TitleTextBlock);
   auto* filterLayout = new QHBoxLayout(filterPanel);
   filterLayout->setContentsMargins(0, 0, 0, 0);

@@ -34,16 +34,10 @@ DrawingsSidebar::DrawingsSidebar(std::shared_ptr<DrawingsSidebarViewModel> viewM
   DeleteAction->setObjectName("DeleteAction");
 
   setMinimumWidth(280);
-  auto* root = new QWidget();
-  root->setObjectName("FloatingSurface");
-  root->setAttribute(Qt::WA_StyledBackground);
-  auto* layout = new QVBoxLayout(root);
-  layout->setContentsMargins(12, 12, 12, 12);
+  QVBoxLayout* layout = nullptr;
+  QWidget* root = MakeSurface(layout);
   auto* header = new QHBoxLayout();
-  QFont titleFont = TitleTextBlock->font();
-  titleFont.setPixelSize(18);
-  titleFont.setBold(true);
-  TitleTextBlock->setFont(titleFont);
+  StyleTitle(TitleTextBlock);
   for (QPushButton* button : {CreateButton, OptionMenuButton}) button->setFixedSize(32, 28);
   header->addWidget(TitleTextBlock, 1);
   header->addWidget(CreateButton);
