@@ -4,6 +4,7 @@
 
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/Units.h"
+#include "ModelCore/UserDefaults.h"
 #include "TestSupport/TemporaryHome.h"
 
 namespace ModelCore {
@@ -28,6 +29,19 @@ TEST(MTViewNavigation, KeepsTheReverseZoomSwitchAcrossInstances) {
   EXPECT_TRUE(MTViewNavigation().GetReverseZoomScrollDirection());
   MTViewNavigation().SetReverseZoomScrollDirection(false);
   EXPECT_FALSE(MTViewNavigation().GetReverseZoomScrollDirection());
+}
+
+// The 3D mouse's settings, by the names the application's preferences read.
+TEST(MTViewNavigation, KeepsTheSpaceMouseSettingsAcrossInstances) {
+  Korvane::Testing::TemporaryHome home("korvane-viewnav");
+  EXPECT_EQ(MTViewNavigation().GetSpaceMouseNavigationMode(), SpaceMouseNavigationMode::Object);
+  EXPECT_FALSE(MTViewNavigation().GetSpaceMouseKeepHorizonLevel());
+  MTViewNavigation().SetSpaceMouseNavigationMode(SpaceMouseNavigationMode::Camera);
+  MTViewNavigation().SetSpaceMouseKeepHorizonLevel(true);
+  EXPECT_EQ(MTViewNavigation().GetSpaceMouseNavigationMode(), SpaceMouseNavigationMode::Camera);
+  EXPECT_TRUE(MTViewNavigation().GetSpaceMouseKeepHorizonLevel());
+  EXPECT_EQ(UserDefaults::GetString("viewNavigation.spaceMouseNavigationMode"), "Camera");
+  EXPECT_EQ(UserDefaults::GetBool("viewNavigation.keepHorizonLevel"), true);
 }
 
 TEST(Units, LocalizedNamesOfTheFiveUnitsOnly) {

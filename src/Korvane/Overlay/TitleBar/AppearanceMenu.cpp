@@ -58,17 +58,17 @@ void AppearanceMenu::Build() {
   fieldOfViewValue->setObjectName("FieldOfViewValue");
   fieldOfViewValue->setAlignment(Qt::AlignHCenter);
   fov->addWidget(fieldOfViewValue);
-  auto* sliderRow = new QHBoxLayout();
-  sliderRow->setSpacing(6);
-  sliderRow->addWidget(new QLabel(Text("Menubar.View.fieldOfView.ortho"), FieldOfViewSection));
   fieldOfViewSlider = new Platform::UI::Slider(FieldOfViewSection);
   fieldOfViewSlider->setObjectName("FieldOfViewSlider");
   fieldOfViewSlider->SetMinimum(kFieldOfViewMinimum);
   fieldOfViewSlider->SetMaximum(kFieldOfViewMaximum);
   fieldOfViewSlider->SetStepFrequency(1);
-  sliderRow->addWidget(fieldOfViewSlider, 1);
-  sliderRow->addWidget(new QLabel(Text("Menubar.View.fieldOfView.perspective"), FieldOfViewSection));
-  fov->addLayout(sliderRow);
+  fov->addWidget(fieldOfViewSlider);
+  auto* ends = new QHBoxLayout();
+  ends->addWidget(new QLabel(Text("Menubar.View.fieldOfView.ortho"), FieldOfViewSection));
+  ends->addStretch(1);
+  ends->addWidget(new QLabel(Text("Menubar.View.fieldOfView.perspective"), FieldOfViewSection));
+  fov->addLayout(ends);
   column->addWidget(FieldOfViewSection);
   _bindings.Bind(_viewModel, "Fov", [this] {
     const double value = _viewModel->Fov();

@@ -104,7 +104,9 @@ ViewsTabHost::ViewsTabHost(std::shared_ptr<ViewModelType> viewModel, bool animat
   ScrollView->setFrameShape(QFrame::NoFrame);
   ScrollView->setWidgetResizable(true);
   ScrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  ScrollView->viewport()->setAutoFillBackground(false);
+  // The pages lie on the popover's own background.
+  ScrollView->setStyleSheet(
+      "QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget#ContentFrame { background: transparent; }");
   ContentFrame = new Frame();
   ContentFrame->setObjectName("ContentFrame");
   ContentFrame->setAutoFillBackground(false);
