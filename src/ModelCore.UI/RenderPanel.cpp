@@ -250,6 +250,10 @@ void RenderPanel::ResetToDefaultView() {
   if (_surface) _surface->ResetToDefaultView();
 }
 
+void RenderPanel::ShowView(ViewOrientation view) {
+  if (_surface) _surface->ShowView(view);
+}
+
 void RenderPanel::OnGridStepChanged(double step) {
   if (step == _gridStep) return;
   _gridStep = step;

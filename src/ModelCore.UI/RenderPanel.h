@@ -23,6 +23,7 @@
 #include "ModelCore/MTCanvasSnapshotConfiguration.h"
 #include "ModelCore/MTSelection.h"
 #include "ModelCore/MTViewState.h"
+#include "ModelCore/ViewOrientation.h"
 #include "ModelCore/MTSpaceMouseHandler.h"
 #include "ModelCore/MTToolAnnotations.h"
 #include "Platform/AppModel/InputEvents.h"
@@ -152,6 +153,8 @@ public:
   void FitAll();
   // The default view: from the front right, above, framing every body.
   void ResetToDefaultView();
+  // Looks at the design from a standard direction, framing every body.
+  void ShowView(ViewOrientation view);
 
   // Renders the current view off screen at the panel's size, hidden too; `created` is called
   // once, on the UI thread, after this returns. Headless: a plain picture.
@@ -258,6 +261,7 @@ private:
   Korvane::Subscription _isolationSubscription;
   Korvane::Subscription _shortcutSubscription;
   Korvane::Subscription _defaultViewSubscription;
+  Korvane::Subscription _viewOrientationSubscription;
   Korvane::Subscription _viewExtentSubscription;
   // A touch held still this long asks for the context menu, as a right click does.
   QTimer* _longPress = nullptr;

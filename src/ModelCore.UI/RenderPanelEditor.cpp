@@ -62,6 +62,7 @@ void RenderPanel::BindToEditor(std::shared_ptr<IKorvaAppInterface> app) {
     SetTools(std::dynamic_pointer_cast<MTToolsController>(editor->GetToolsController()), editor);
     SetViewState(editor->ViewState());
     _defaultViewSubscription = editor->DefaultViewRequested.Subscribe([this] { ResetToDefaultView(); });
+    _viewOrientationSubscription = editor->ViewOrientationRequested.Subscribe([this](ViewOrientation view) { ShowView(view); });
     // Isolating shows only the isolated bodies.
     if (_surface) _surface->SetIsolatedBodies(editor->IsolatedBodies());
     _isolationSubscription = editor->IsolationChanged.Subscribe(
@@ -139,6 +140,7 @@ void RenderPanel::UnbindEditor() {
   _isolationSubscription.Reset();
   if (_surface) _surface->SetIsolatedBodies({});
   _defaultViewSubscription.Reset();
+  _viewOrientationSubscription.Reset();
   _viewExtentSubscription.Reset();
   if (_surface) _surface->SetGridStepRule(nullptr);
   if (_surface) _surface->SetClickTaker(nullptr);

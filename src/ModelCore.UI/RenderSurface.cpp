@@ -329,6 +329,19 @@ void RenderSurface::ResetToDefaultView() {
   FitAll();
 }
 
+void RenderSurface::ShowView(ViewOrientation view) {
+  if (_released) return;
+  switch (view) {
+    case ViewOrientation::Top: _view->SetProj(V3d_Zpos); break;
+    case ViewOrientation::Bottom: _view->SetProj(V3d_Zneg); break;
+    case ViewOrientation::Front: _view->SetProj(V3d_Yneg); break;
+    case ViewOrientation::Back: _view->SetProj(V3d_Ypos); break;
+    case ViewOrientation::Left: _view->SetProj(V3d_Xneg); break;
+    case ViewOrientation::Right: _view->SetProj(V3d_Xpos); break;
+  }
+  FitAll();
+}
+
 void RenderSurface::SetGridStepRule(std::function<double(double viewWidth)> rule) {
   _gridStepRule = std::move(rule);
   if (!_released) UpdateGridStep();

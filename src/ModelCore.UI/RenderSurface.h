@@ -31,6 +31,7 @@
 #include "ModelCore/MTAreaSelection.h"
 #include "ModelCore/MTSelection.h"
 #include "ModelCore/MTViewState.h"
+#include "ModelCore/ViewOrientation.h"
 #include "ModelCore/MTCanvasSnapshotConfiguration.h"
 #include "ModelCore/MTSpaceMouseHandler.h"
 #include "Platform/AppModel/InputEvents.h"
@@ -49,6 +50,8 @@ public:
   void FitAll();
   // The front-right view from above, framing every body.
   void ResetToDefaultView();
+  // From a standard direction, Z up (from above and below: Y up), framing every body.
+  void ShowView(ViewOrientation view);
   // Where set, the grid's step for a view `viewWidth` model units wide; else the panel's own rule.
   void SetGridStepRule(std::function<double(double viewWidth)> rule);
   void SetRenderingEnabled(bool enabled);

@@ -149,6 +149,12 @@ enum class CommandType : std::int32_t {
   CommandType_ToolUnion = 187,
   CommandType_ToolVisualization = 188,
   CommandType_Undo = 189,
+  CommandType_ViewBack = 190,
+  CommandType_ViewBottom = 191,
+  CommandType_ViewFront = 192,
+  CommandType_ViewLeft = 193,
+  CommandType_ViewRight = 194,
+  CommandType_ViewTop = 195,
   CommandType_ZoomToSelection = 202,
 };
 
@@ -159,7 +165,7 @@ struct Korvane::EnumTable<ModelCore::CommandType> {
   using E = ModelCore::CommandType;
   static constexpr std::string_view TypeName = "ModelCore.CommandType";
   static constexpr bool Sparse = true;
-  static constexpr std::array<EnumMember<E>, 139> Members{{
+  static constexpr std::array<EnumMember<E>, 145> Members{{
       {E::CommandType_CaptureScreenShot, "CommandType_CaptureScreenShot"},
       {E::CommandType_ConstraintConcentric, "CommandType_ConstraintConcentric"},
       {E::CommandType_ConstraintDisconnect, "CommandType_ConstraintDisconnect"},
@@ -298,6 +304,12 @@ struct Korvane::EnumTable<ModelCore::CommandType> {
       {E::CommandType_ToolUnion, "CommandType_ToolUnion"},
       {E::CommandType_ToolVisualization, "CommandType_ToolVisualization"},
       {E::CommandType_Undo, "CommandType_Undo"},
+      {E::CommandType_ViewBack, "CommandType_ViewBack"},
+      {E::CommandType_ViewBottom, "CommandType_ViewBottom"},
+      {E::CommandType_ViewFront, "CommandType_ViewFront"},
+      {E::CommandType_ViewLeft, "CommandType_ViewLeft"},
+      {E::CommandType_ViewRight, "CommandType_ViewRight"},
+      {E::CommandType_ViewTop, "CommandType_ViewTop"},
       {E::CommandType_ZoomToSelection, "CommandType_ZoomToSelection"},
   }};
 };

@@ -153,6 +153,12 @@ void MTCommandStore::RegisterOwnHandlers() {
     auto controller = MTKorvaAppEntryPoint::GetKorvaAppInterface()->GetEditorController();
     return std::dynamic_pointer_cast<MTModelEditor>(controller ? controller->GetModelEditor() : nullptr);
   };
+  // A command that names a view shows the design from it; a command's own handler below wins.
+  for (const MTCommandRow& row : _table->Rows())
+    if (row.View)
+      _handlers[row.Type] = [modelEditor, view = *row.View](const MTCommandContext&) {
+        if (auto editor = modelEditor()) editor->ShowView(view);
+      };
   _handlers[CommandType::CommandType_CaptureScreenShot] = [modelEditor](const MTCommandContext&) {
     if (auto editor = modelEditor()) MTAsyncQueue::RunOnUIThread([editor] { editor->ScreenCaptureRequested.Raise(false); });
   };

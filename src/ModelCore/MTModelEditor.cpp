@@ -330,6 +330,13 @@ void MTModelEditor::ResetToDefaultView() {
   });
 }
 
+void MTModelEditor::ShowView(ViewOrientation view) {
+  Post([view](MTModelEditor& self) {
+    self.ViewOrientationRequested.Raise(view);
+    self.UIStateChanged.Raise(ProjectChangeFlags::UIState);
+  });
+}
+
 std::int32_t MTModelEditor::DefaultViewCount() const {
   std::lock_guard lock(_mutex);
   return _defaultViewCount;

@@ -15,6 +15,7 @@
 #include "ModelCore/MTSelection.h"
 #include "ModelCore/MTViewState.h"
 #include "ModelCore/ProjectChangeFlags.h"
+#include "ModelCore/ViewOrientation.h"
 
 namespace ModelCore {
 
@@ -172,12 +173,15 @@ public:
   std::string GetGridScaleText() const override { return GridScaleText().value_or(""); }
   // The camera went back to its default view.
   void ResetToDefaultView();
+  // The camera looks at the design from a standard direction (the render panel turns it).
+  void ShowView(ViewOrientation view);
   std::int32_t DefaultViewCount() const;
 
   // The design's UI state (camera, section view) changed; the editor controller listens.
   Korvane::Event<ProjectChangeFlags> UIStateChanged;
   // The camera is to go back to its default view (the render panel moves it).
   Korvane::Event<> DefaultViewRequested;
+  Korvane::Event<ViewOrientation> ViewOrientationRequested;
 
   // The grid step in millimetres for a view of `viewExtentMm`.
   static double GridStepForViewExtent(double viewExtentMm);

@@ -58,12 +58,17 @@ TEST_F(ModelCoreTest, EachSelectionToolHasTheCommandOfTheShippedTable) {
   }
 }
 
-// A view is shown by the command whose row names it; the shipped table has none, so every view
-// of the views menu yields none and choosing it does nothing.
+// A view is shown by the command whose row names it: in the shipped table each standard view has
+// its own; in another table only the views its rows name.
 TEST_F(ModelCoreTest, EachViewOrientationHasTheCommandThatShowsIt) {
   using V = ModelCore::ViewOrientation;
-  for (const auto& view : Korvane::EnumInfo<V>::Members)
-    EXPECT_EQ(ConversionHelpers::ViewOrientationToCommand(view.value), std::nullopt) << view.name;
+  const std::pair<V, CommandType> shipped[] = {
+      {V::Top, CommandType::CommandType_ViewTop},     {V::Bottom, CommandType::CommandType_ViewBottom},
+      {V::Front, CommandType::CommandType_ViewFront}, {V::Back, CommandType::CommandType_ViewBack},
+      {V::Left, CommandType::CommandType_ViewLeft},   {V::Right, CommandType::CommandType_ViewRight},
+  };
+  for (const auto& [view, command] : shipped)
+    EXPECT_EQ(ConversionHelpers::ViewOrientationToCommand(view), command) << static_cast<int>(view);
 
   nlohmann::json rows = nlohmann::json::array();
   for (const auto& member : Korvane::EnumInfo<CommandType>::Members)

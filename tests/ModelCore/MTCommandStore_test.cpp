@@ -34,6 +34,9 @@ TEST_F(ModelCoreTest, CommandStorePerformsItsCommandsAndLogsTheRest) {
   s.push_back(app->TogglePropertiesSidebarRequested.Subscribe([&] { raised.push_back("properties sidebar"); }));
   s.push_back(modelEditor->ToggleDesignHistorySidebarCommandReceived.Subscribe([&] { raised.push_back("history sidebar"); }));
   s.push_back(modelEditor->ToggleItemsMenuCommandReceived.Subscribe([&] { raised.push_back("items menu"); }));
+  s.push_back(modelEditor->ViewOrientationRequested.Subscribe([&](ModelCore::ViewOrientation view) {
+    raised.push_back("view " + std::to_string(static_cast<int>(view)));
+  }));
   s.push_back(app->ShowCommandSearchRequested.Subscribe(
       [&](const std::string& text, std::optional<ModelCore::CommandOpenFrom> from, Korvane::Platform::AppModel::Point at) {
         raised.push_back("search " + text + " " + std::to_string(static_cast<int>(from.value())) + " " +
@@ -58,6 +61,8 @@ TEST_F(ModelCoreTest, CommandStorePerformsItsCommandsAndLogsTheRest) {
   const Row rows[] = {
       {CommandType::CommandType_CaptureScreenShot, true, {"capture"}},
       {CommandType::CommandType_DefaultView, true, {}},
+      {CommandType::CommandType_ViewTop, true, {"view 0"}},
+      {CommandType::CommandType_ViewRight, true, {"view 5"}},
       {CommandType::CommandType_ImportFile, true, {"import"}},
       {CommandType::CommandType_ShowCommandSearch, true, {"search sh 2 30"}},
       {CommandType::CommandType_ToggleProjectSidebar, true, {"project sidebar"}},
