@@ -19,6 +19,7 @@
 #include "Korvane/Overlay/NewSideMenu/Flyouts/ViewsSideMenuFlyout.h"
 #include "Korvane/Overlay/TitleBar/AppearanceMenu.h"
 #include "Korvane/Overlay/TitleBar/OptionListView.h"
+#include "Korvane/Overlay/TitleBar/ViewsDropdown.h"
 #include "Korvane/Overlay/TitleBar/ViewsMenu.h"
 #include "Korvane/Overlay/NewSideMenu/Helpers/SideMenuFlyoutHelper.h"
 #include "Korvane/Overlay/NewSideMenu/MenuFlyoutContentGenerator.h"
@@ -611,6 +612,33 @@ TEST_F(ViewsFlyoutViewTest, TheAppearancePageSwitchesAndLists) {
   EXPECT_FALSE(KernelPreferences::IsPreferenceEnabled(Preference::ShowRadiusOnly));
   QTest::mouseClick(appearance->RadiusOnly, Qt::LeftButton);
   EXPECT_TRUE(KernelPreferences::IsPreferenceEnabled(Preference::ShowRadiusOnly));
+}
+
+
+// The menu bar's drop-down is the same tab host, made by its generator for the views view model
+// only; it grows to its first page's height.
+TEST_F(ViewsFlyoutViewTest, TheMenuBarDropDownGrowsToItsFirstPage) {
+  TitleBar::ViewsDropdownGenerator generator;
+  EXPECT_THROW(generator.CreateContent(std::make_shared<Flyouts::OpacitySliderSideMenuFlyoutViewModel>()), std::bad_cast);
+  auto vm = Make(false);
+  std::unique_ptr<QWidget> content(generator.CreateContent(vm));
+  auto* dropdown = dynamic_cast<TitleBar::ViewsDropdown*>(content.get());
+  ASSERT_TRUE(dropdown);
+  EXPECT_TRUE(dynamic_cast<IPopoverUI*>(dropdown));
+  EXPECT_EQ(dropdown->objectName(), "MenuPopover");
+  dropdown->setParent(&window);
+  dropdown->show();
+  ASSERT_TRUE(dynamic_cast<TitleBar::ViewsMenu*>(dropdown->ContentFrame->Content()));
+  ASSERT_TRUE(dropdown->MenuNavigationAnimation());
+  EXPECT_EQ(dropdown->MenuNavigationAnimation()->state(), QAbstractAnimation::Running);
+  EXPECT_EQ(dropdown->MenuNavigationAnimation()->startValue().toDouble(), 0);
+  Korvane::Testing::FinishAnimations(dropdown);
+  EXPECT_EQ(dropdown->ContentFrame->height(), int(dropdown->GetContentDesiredHeight()));
+  viewState->SetFieldOfView(50);
+  EXPECT_EQ(vm->Fov(), 50) << "subscribed while shown";
+  dropdown->hide();
+  viewState->SetFieldOfView(55);
+  EXPECT_EQ(vm->Fov(), 50);
 }
 
 }  // namespace
