@@ -429,8 +429,13 @@ void SideMenuSection::UpdateSubMenuPosition() {
   L::SubMenuPlacementInput in;
   in.containerHeight = _subMenuContainer->height();
   in.origin = {static_cast<double>(origin.x()), static_cast<double>(origin.y())};
-  // Where the entry rests: while the section enters, its rows are still sliding into place.
-  in.itemTop = entry->mapTo(this, QPoint(0, 0)).y() - static_cast<int>(std::lround(_listTranslateY));
+  // Where the entry rests: while the section enters, its rows are still sliding into place (and a
+  // layout pass may have put them back in between), so a row's top is taken from the list's place
+  // in the frame's layout, not from where the list stands now.
+  if (list->isAncestorOf(entry))
+    in.itemTop = Border->mapTo(this, QPoint(0, Border->layout()->contentsRect().top())).y() + entry->mapTo(list, QPoint(0, 0)).y();
+  else
+    in.itemTop = entry->mapTo(this, QPoint(0, 0)).y();
   in.subMenu = {static_cast<double>(sub->width()),
                 static_cast<double>(sub->height()) - L::kSubMenuMarginTop - L::kSubMenuMarginBottom};
   in.sectionWidth = width();

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include <fstream>
 
 #include <QAnimationDriver>
@@ -181,6 +179,8 @@ protected:
 };
 
 TEST_F(SubMenuTest, AnItemWithoutClickOpensItsSubMenuASecondTapClosesIt) {
+  // The section's entrance is over (it runs on the clock; its own test holds it).
+  if (auto* entrance = TopSection(0)->EntranceAnimation()) entrance->setCurrentTime(entrance->totalDuration());
   Tap(TopSection(0), tools);
   EXPECT_EQ(menu->OpenedItem(), tools);
   EXPECT_EQ(lastWritten, tools);
@@ -192,10 +192,7 @@ TEST_F(SubMenuTest, AnItemWithoutClickOpensItsSubMenuASecondTapClosesIt) {
   // Beside the menu, level with its entry, overlapping all but the outer 40.
   const QPoint sectionAt = container->mapFromGlobal(TopSection(0)->mapToGlobal(QPoint()));
   EXPECT_EQ(sub->x(), sectionAt.x() + 40);
-  // Level with where the entry rests, also while the section's entrance still slides it.
-  const int entryRests = Row(TopSection(0), tools)->mapTo(TopSection(0), QPoint()).y() -
-                         static_cast<int>(std::lround(TopSection(0)->ListTranslateY()));
-  EXPECT_EQ(sub->y() + 8, sectionAt.y() + entryRests);
+  EXPECT_EQ(sub->y() + 8, sectionAt.y() + Row(TopSection(0), tools)->mapTo(TopSection(0), QPoint()).y());
   // The open entry is highlighted; the menu hides its labels while it is open.
   EXPECT_TRUE(Row(TopSection(0), tools)->IsHighlighted());
   EXPECT_TRUE(menu->IsItemOpened());
@@ -273,6 +270,19 @@ TEST_F(SectionEntranceTest, NewItemsAndOpenedSubMenusFadeInAndSlide) {
   EXPECT_EQ(Opacity(single), 0.0);
   EXPECT_EQ(single->ListTranslateY(), 0.0) << "one item only fades";
   EXPECT_EQ(single->BorderScaleY(), 1.0);
+
+  // A sub-menu opened while its entry still slides stands level with where the entry rests.
+  Tap(top, tools);
+  SideMenuSection* opened = top->SubMenuSection();
+  ASSERT_TRUE(opened);
+  HoldAt(top, 0);  // the rows 8 above their place again; the sub-menu is placed anew
+  QEvent relayout(QEvent::LayoutRequest);
+  QCoreApplication::sendEvent(opened, &relayout);
+  ASSERT_EQ(top->list->y(), restingY - 8) << "the entry is still sliding";
+  const QPoint topAt = container->mapFromGlobal(top->mapToGlobal(QPoint()));
+  const int entryRests = top->Border->mapTo(top, QPoint(0, restingY)).y() + Row(top, tools)->mapTo(top->list, QPoint()).y();
+  EXPECT_EQ(opened->y() + 8, topAt.y() + entryRests);
+  Tap(top, tools);
 
   PlayToTheEnd(top);
   PlayToTheEnd(single);
