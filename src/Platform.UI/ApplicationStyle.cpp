@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QWidget>
 
 #include <optional>
 
@@ -151,6 +152,14 @@ QColor ApplicationStyle::Resource(std::string_view key, App::ApplicationTheme th
 }
 
 QColor ApplicationStyle::Accent() { return QColor::fromRgba(kAccent); }
+
+void ApplicationStyle::MuteText(QWidget* widget) {
+  QPalette palette = widget->palette();
+  QColor colour = palette.color(QPalette::WindowText);
+  colour.setAlphaF(0.7f);
+  palette.setColor(QPalette::WindowText, colour);
+  widget->setPalette(palette);
+}
 
 QColor ApplicationStyle::Foreground(App::ApplicationTheme theme) {
   return theme == App::ApplicationTheme::Dark ? QColor(0xF2, 0xF2, 0xF2) : QColor(0x1A, 0x1A, 0x1A);

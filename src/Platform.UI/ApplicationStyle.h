@@ -10,6 +10,8 @@
 
 class QApplication;
 
+class QWidget;
+
 namespace Korvane::Platform::UI {
 
 // The one shared look of the application: a light and a dark palette with the accent colour and
@@ -26,6 +28,8 @@ public:
   static Event<> RequestedThemeChanged;
 
   static QColor Accent();
+  // Shows `widget`'s text as secondary text: its palette's text colour at 70 %.
+  static void MuteText(QWidget* widget);
   static QColor Foreground(App::ApplicationTheme theme);
   static QColor Background(App::ApplicationTheme theme);
   // The style's "SymbolThemeFontFamily": the installed family that draws arrows, dingbats and

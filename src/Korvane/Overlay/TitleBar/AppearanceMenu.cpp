@@ -11,6 +11,7 @@
 #include "Korvane/Overlay/NewSideMenu/Flyouts/FlyoutRow.h"
 #include "Korvane/Overlay/TitleBar/OptionListView.h"
 #include "Korvane/Overlay/TitleBar/ViewsPageParts.h"
+#include "Platform.UI/ApplicationStyle.h"
 #include "Platform.UI/Slider.h"
 #include "Platform.UI/ToggleSwitch.h"
 
@@ -120,11 +121,7 @@ void AppearanceMenu::Build() {
   auto* hint = new QLabel(Text("Dashboard.Settings.circularAnnotationMode.hint"), CircularAnnotationsSection);
   hint->setWordWrap(true);
   hint->setContentsMargins(12, 2, 12, 4);
-  QPalette muted = hint->palette();
-  QColor color = muted.color(QPalette::WindowText);
-  color.setAlphaF(0.7f);
-  muted.setColor(QPalette::WindowText, color);
-  hint->setPalette(muted);
+  Platform::UI::ApplicationStyle::MuteText(hint);
   annotations->addWidget(hint);
   column->addWidget(CircularAnnotationsSection);
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "Korvane/Overlay/NewSideMenu/Flyouts/FlyoutRow.h"
+#include "Platform.UI/ApplicationStyle.h"
 #include "Platform.UI/Texts.h"
 #include "Platform.UI/ToggleSwitch.h"
 #include "Platform.UI/UIHelper.h"
@@ -135,11 +136,7 @@ UnitsMenuContent::UnitsMenuContent(std::shared_ptr<UnitsSideMenuFlyoutViewModel>
   tip->setObjectName("tip");
   tip->setWordWrap(true);
   tip->setContentsMargins(12, 10, 12, 0);
-  QPalette tipPalette = tip->palette();
-  QColor tipColour = tipPalette.color(QPalette::WindowText);
-  tipColour.setAlphaF(0.7f);
-  tipPalette.setColor(QPalette::WindowText, tipColour);
-  tip->setPalette(tipPalette);
+  Platform::UI::ApplicationStyle::MuteText(tip);
   column->addWidget(tip);
   ScrollView->setWidget(content);
   // The flyout's own background shows through.
