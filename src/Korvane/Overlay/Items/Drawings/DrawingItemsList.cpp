@@ -62,8 +62,7 @@ void DrawingItemsList::Insert(int index, const std::shared_ptr<DrawingItemCellVi
     view->SetImageConfiguration(m->ImageConfiguration());
     view->SetIsRenaming(m->IsRenaming());
   };
-  apply();
-  row->subscriptions.push_back(model->PropertyChanged.Subscribe([apply](const std::string&) { apply(); }));
+  row->bindings.Bind(*model, {"Title", "ImageConfiguration", "IsRenaming"}, apply);
   auto call = [weak](void (DrawingItemCellViewModel::*member)()) {
     return [weak, member] {
       if (auto m = weak.lock()) (m.get()->*member)();

@@ -8,6 +8,7 @@
 
 #include "AppLogic/Overlay/Items/Drawings/DrawingItemsViewModel.h"
 #include "Core/Event.h"
+#include "Platform.UI/Bindings.h"
 
 class QListWidget;
 class QListWidgetItem;
@@ -39,6 +40,7 @@ private:
     std::shared_ptr<DrawingItemCellViewModel> model;
     DrawingItemsListItem* view = nullptr;
     std::vector<Subscription> subscriptions;
+    Platform::UI::Bindings bindings;
   };
   void Insert(int index, const std::shared_ptr<DrawingItemCellViewModel>& model);
   void RemoveAt(int index);

@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "Korvane/Overlay/Items/Drawings/DrawingItemsList.h"
@@ -17,9 +17,9 @@ using Platform::UI::Tr;
 DrawingsSidebar::DrawingsSidebar(std::shared_ptr<DrawingsSidebarViewModel> viewModel, QWidget* parent)
     : Layout::SidebarContent(parent),
       TitleTextBlock(new QLabel(Tr("Overlay.Items.Drawings.title"))),
-      CreateButton(new QPushButton(QStringLiteral("+"))),
+      CreateButton(new QToolButton()),
       ItemsList(new DrawingItemsList()),
-      OptionMenuButton(new QPushButton(QStringLiteral("⋯"))),
+      OptionMenuButton(new QToolButton()),
       OptionsFlyout(new QMenu(this)),
       RenameAction(OptionsFlyout->addAction(Tr("Overlay.Items.ContextMenu.rename"))),
       DeleteAction(OptionsFlyout->addAction(Tr("Overlay.Items.ContextMenu.delete"))),
@@ -27,6 +27,8 @@ DrawingsSidebar::DrawingsSidebar(std::shared_ptr<DrawingsSidebarViewModel> viewM
   setObjectName("DrawingsSidebar");
   TitleTextBlock->setObjectName("TitleTextBlock");
   CreateButton->setObjectName("CreateButton");
+  CreateButton->setText(QStringLiteral("+"));
+  OptionMenuButton->setText(QStringLiteral("⋯"));
   CreateButton->setToolTip(Tr("Overlay.Items.Drawings.CreateHint.title"));
   OptionMenuButton->setObjectName("OptionMenuButton");
   OptionsFlyout->setObjectName("OptionsFlyout");
@@ -38,7 +40,8 @@ DrawingsSidebar::DrawingsSidebar(std::shared_ptr<DrawingsSidebarViewModel> viewM
   QWidget* root = MakeSurface(layout);
   auto* header = new QHBoxLayout();
   StyleTitle(TitleTextBlock);
-  for (QPushButton* button : {CreateButton, OptionMenuButton}) button->setFixedSize(32, 28);
+  // Sized by their glyph, whatever padding the theme gives buttons.
+  for (QToolButton* button : {CreateButton, OptionMenuButton}) button->setMinimumSize(32, 28);
   header->addWidget(TitleTextBlock, 1);
   header->addWidget(CreateButton);
   header->addWidget(OptionMenuButton);
@@ -47,10 +50,10 @@ DrawingsSidebar::DrawingsSidebar(std::shared_ptr<DrawingsSidebarViewModel> viewM
   SetContent(root);
 
   ItemsList->SetViewModel(_viewModel);
-  connect(CreateButton, &QPushButton::clicked, this, [this] {
+  connect(CreateButton, &QToolButton::clicked, this, [this] {
     if (_viewModel) _viewModel->CreateDrawing();
   });
-  connect(OptionMenuButton, &QPushButton::clicked, this,
+  connect(OptionMenuButton, &QToolButton::clicked, this,
           [this] { OptionsFlyout->popup(OptionMenuButton->mapToGlobal(QPoint(0, OptionMenuButton->height()))); });
   // Both act on the open drawing at the moment of the click; with none they only close the menu.
   connect(RenameAction, &QAction::triggered, this, [this] {

@@ -8,7 +8,7 @@
 class QAction;
 class QLabel;
 class QMenu;
-class QPushButton;
+class QToolButton;
 
 namespace Korvane::Overlay::Items::Drawings {
 
@@ -25,9 +25,9 @@ public:
   std::shared_ptr<Layout::ISidebarViewModel> SidebarViewModel() const override { return _viewModel; }
 
   QLabel* const TitleTextBlock;
-  QPushButton* const CreateButton;
+  QToolButton* const CreateButton;
   DrawingItemsList* const ItemsList;
-  QPushButton* const OptionMenuButton;
+  QToolButton* const OptionMenuButton;
   QMenu* const OptionsFlyout;
   QAction* const RenameAction;
   QAction* const DeleteAction;

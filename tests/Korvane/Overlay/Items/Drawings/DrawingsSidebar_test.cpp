@@ -22,6 +22,7 @@
 #include "Korvane/Overlay/Items/Drawings/DrawingItemsList.h"
 #include "Korvane/Overlay/Items/Drawings/DrawingItemsListItem.h"
 #include "TestSupport/FakeEditorController.h"
+#include "Platform.UI/ApplicationStyle.h"
 #include "TestSupport/QtTestEnvironment.h"
 
 namespace Korvane::Overlay::Items::Drawings {
@@ -56,9 +57,17 @@ protected:
     QApplication::processEvents();
   }
   // A picture of the sidebar in KORVANE_SCREENSHOT_DIR when it is set, to look at.
+  // In both themes: "<name>-light.png" and "<name>-dark.png".
   void Shoot(const char* name) {
-    if (const char* dir = std::getenv("KORVANE_SCREENSHOT_DIR"))
-      sidebar->grab().save(QString::fromUtf8(dir) + "/" + name);
+    const char* dir = std::getenv("KORVANE_SCREENSHOT_DIR");
+    if (!dir) return;
+    for (const auto theme : {App::ApplicationTheme::Light, App::ApplicationTheme::Dark}) {
+      Platform::UI::ApplicationStyle::SetRequestedTheme(theme);
+      QApplication::processEvents();
+      sidebar->grab().save(QString::fromUtf8(dir) + "/" + name +
+                           (theme == App::ApplicationTheme::Dark ? "-dark.png" : "-light.png"));
+    }
+    Platform::UI::ApplicationStyle::SetRequestedTheme(App::ApplicationTheme::Light);
   }
   DrawingItemsListItem* Row(int index) const { return sidebar->ItemsList->RowView(index); }
   QListWidget* List() const { return sidebar->ItemsList->ItemsList; }
@@ -114,7 +123,7 @@ TEST_F(DrawingsSidebarTest, RenamesByKeyboard) {
     QLineEdit* box = Row(0)->TitleTextBox();
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->hasSelectedText()) << "the whole title is selected";
-    Shoot("drawings-sidebar-renaming.png");
+    Shoot("drawings-sidebar-renaming");
     c.keys(box);
     QApplication::processEvents();
     EXPECT_EQ(TitleCalls(), c.sent);
@@ -153,7 +162,7 @@ TEST_F(DrawingsSidebarTest, TheOpenDrawingStaysSelectedAndIsNotOpenedAgain) {
   controller->DrawingsEditor->OpenDrawingID = MTDrawingID{1, "2"};
   Show();
   EXPECT_EQ(List()->currentRow(), 1);
-  Shoot("drawings-sidebar.png");
+  Shoot("drawings-sidebar");
   QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, List()->visualItemRect(List()->item(1)).center());
   EXPECT_EQ(controller->DrawingsEditor->OpenDrawingID, (MTDrawingID{1, "2"}));
   QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, List()->visualItemRect(List()->item(0)).center());
