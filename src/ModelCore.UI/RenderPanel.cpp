@@ -433,10 +433,14 @@ void RenderPanel::RequestContextMenu(QPointF at) {
   args.ClickPos = at;
   if (_surface) {
     args.PickedBodyId = _surface->PickBodyAt(at);
-    if (const auto part = _surface->PickPartAt(at); part && _selection) args.PickedPart = _selection->IdOf(*part);
+    if (const auto part = _surface->PickPartAt(at); part && _selection) {
+      // The menu's commands act on the selection: a click on a part outside it selects that part.
+      if (!_selection->Contains(*part)) _selection->Select({*part});
+      args.PickedPart = _selection->IdOf(*part);
+    }
   }
   ContextMenuRequested.Raise(args);
-  if (_app) _app->OnCanvasContextMenu(Korvane::Platform::AppModel::Point{float(at.x()), float(at.y())});
+  if (_app) _app->OnCanvasContextMenu(Korvane::Platform::AppModel::Point{float(at.x()), float(at.y())}, args.PickedPart);
 }
 
 void RenderPanel::OnLongPress() {

@@ -121,15 +121,13 @@ void KorvaAppInterface::OnUserInteractivityChanged(bool isInteracting) {
   });
 }
 
-void KorvaAppInterface::OnCanvasContextMenu(std::optional<Korvane::Platform::AppModel::Point> clickPos) {
+void KorvaAppInterface::OnCanvasContextMenu(std::optional<Korvane::Platform::AppModel::Point> clickPos,
+                                            std::optional<MTBodyPartID> pickedPart) {
   MTContextMenuRequestedArgs args;
-  args.Blocks = {
-      {{{CommandType::CommandType_Undo, false, Localization::LocalizedString("General.undo")},
-        {CommandType::CommandType_Redo, false, Localization::LocalizedString("General.redo")}}},
-      {{{CommandType::CommandType_ShowCommandSearch, false,
-         Localization::LocalizedString("Overlay.HelpMenu.Buttons.searchCommands")}}},
-  };
+  if (auto store = std::dynamic_pointer_cast<MTCommandStore>(MTKorvaAppConfig::GetInstance()->GetCommandStore()))
+    args.Blocks = store->ContextMenuBlocks(pickedPart ? std::optional(pickedPart->Kind()) : std::nullopt);
   args.ClickPos = clickPos;
+  args.PickedBodyPartID = pickedPart;
   MTAsyncQueue::RunOnUIThread([weak = weak_from_this(), args = std::move(args)] {
     if (auto self = weak.lock()) self->ContextMenuRequested.Raise(args);
   });

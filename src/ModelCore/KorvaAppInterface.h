@@ -39,9 +39,11 @@ public:
   void OnCanvasInput(InputType inputType);
   // The render panel reports a drag or a stroke beginning or ending; raised through the UI dispatcher.
   void OnUserInteractivityChanged(bool isInteracting);
-  // A right click on the render panel at a point (none for the context-menu key): the stand-in asks
-  // for a context menu with the commands it performs anywhere; raised through the UI dispatcher.
-  void OnCanvasContextMenu(std::optional<Korvane::Platform::AppModel::Point> clickPos);
+  // A right click on the render panel at a point (none for the context-menu key), over a part or
+  // none: the stand-in asks for a context menu of the commands that apply there; raised through
+  // the UI dispatcher.
+  void OnCanvasContextMenu(std::optional<Korvane::Platform::AppModel::Point> clickPos,
+                           std::optional<MTBodyPartID> pickedPart = std::nullopt);
   // The component has started: Initialized is raised once, through the UI dispatcher.
   void OnRun();
 

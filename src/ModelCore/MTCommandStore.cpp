@@ -441,6 +441,41 @@ std::string MTCommandStore::GetNameOfCommandType(CommandType command) const {
   return row ? Localization::LocalizedString(row->LabelKey) : std::string();
 }
 
+std::vector<MTContextMenuBlock> MTCommandStore::ContextMenuBlocks(std::optional<MTBodyPartKind> picked) const {
+  using C = CommandType;
+  std::vector<C> forPart;
+  if (picked) {
+    switch (*picked) {
+      case MTBodyPartKind::Face: forPart = {C::CommandType_ToolExtrude, C::CommandType_ToolOffsetFace, C::CommandType_ToolMeasure}; break;
+      case MTBodyPartKind::Edge:
+        forPart = {C::CommandType_ToolFilletChamferAuto, C::CommandType_ToolMeasure};
+        break;
+      case MTBodyPartKind::Vertex: forPart = {C::CommandType_ToolMeasure}; break;
+      case MTBodyPartKind::Body: break;
+    }
+    forPart.insert(forPart.end(), {C::CommandType_ToolTranslate, C::CommandType_IsolateSelection, C::CommandType_Delete});
+  }
+  const std::vector<std::vector<C>> blocks = {
+      forPart,
+      {C::CommandType_ToggleShowHiddenEdges, C::CommandType_ToggleSectionView, C::CommandType_ToggleSnappingSnapToGrid},
+      {C::CommandType_Undo, C::CommandType_Redo},
+      {C::CommandType_ShowCommandSearch},
+  };
+  const MTCommandConditions conditions = Conditions();
+  std::vector<MTContextMenuBlock> menu;
+  for (const auto& commands : blocks) {
+    MTContextMenuBlock block;
+    for (C command : commands) {
+      const MTCommandRow* row = _table->Find(command);
+      if (!row || !IsEnabled(*row, conditions)) continue;
+      const bool on = row->Action.Kind == CommandActionKind::Toggle && IsToggleOn(row->Action.Setting);
+      block.Items.push_back({command, on, Localization::LocalizedString(row->LabelKey)});
+    }
+    if (!block.Items.empty()) menu.push_back(std::move(block));
+  }
+  return menu;
+}
+
 std::optional<MTTintedIcon> MTCommandStore::GetIconOfCommandType(CommandType command) const {
   const MTCommandRow* row = _table->Find(command);
   return row ? row->Icon : std::nullopt;

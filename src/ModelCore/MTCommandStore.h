@@ -10,7 +10,9 @@
 
 #include "Core/Event.h"
 #include "ModelCore/IMTCommandStore.h"
+#include "ModelCore/MTBodyPartID.h"
 #include "ModelCore/MTCommandTable.h"
+#include "ModelCore/MTContextMenuRequestedArgs.h"
 #include "Platform/AppModel/InputEvents.h"
 
 namespace ModelCore {
@@ -82,6 +84,11 @@ public:
   // would type into the command search) does so only while single keys trigger hotkeys.
   // Releases and auto-repeats perform nothing. True when a command was asked for.
   bool PerformShortcutOfKey(const Korvane::Platform::AppModel::KeyEvent& key);
+
+  // The context menu for a click on a part of `picked` kind, or on empty space: the commands for
+  // that part, the view's toggles with their states, then undo and redo and the command search.
+  // Only commands that can be performed now are offered; a block left empty is dropped.
+  std::vector<MTContextMenuBlock> ContextMenuBlocks(std::optional<MTBodyPartKind> picked) const;
 
   // The state a toggle command flips (off until flipped).
   bool IsToggleOn(const std::string& setting) const;

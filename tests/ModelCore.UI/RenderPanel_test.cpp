@@ -454,13 +454,21 @@ TEST_F(RenderPanelGl, MouseTouchAndPenOrbitRightClickPicksTheBody) {
   EXPECT_TRUE(Frame() != touched);
   EXPECT_EQ(recorded.interacting.size(), 6u);
 
-  // Right click on the box names it; beside it names nothing.
+  // Right click on the box names it and selects the face under it, as the menu's commands act on
+  // the selection; beside it names nothing and leaves the selection.
+  auto selection = std::make_shared<ModelCore::MTSelection>();
+  panel->SetSelection(selection, nullptr);
   Korvane::Testing::MouseClick(surface, {200, 150}, Qt::RightButton);
   Korvane::Testing::MouseClick(surface, {5, 295}, Qt::RightButton);
   ASSERT_EQ(recorded.menus.size(), 2u);
   EXPECT_EQ(recorded.menus[0].PickedBodyId, std::optional<std::string>("box"));
   EXPECT_EQ(recorded.menus[0].ClickPos, QPointF(200, 150));
+  ASSERT_TRUE(recorded.menus[0].PickedPart);
+  ASSERT_EQ(selection->Parts().size(), 1u);
+  EXPECT_EQ(selection->IdOf(selection->Parts()[0]), *recorded.menus[0].PickedPart);
   EXPECT_FALSE(recorded.menus[1].PickedBodyId);
+  EXPECT_EQ(selection->Parts().size(), 1u);
+  panel->SetSelection(nullptr, nullptr);
 
   bodies->SetBodies({});
   QImage cleared = Frame();

@@ -115,10 +115,46 @@ TEST_F(StandInTest, ACanvasRightClickAsksForAContextMenuOfBlocksAtThatPoint) {
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].ClickPos, (Korvane::Platform::AppModel::Point{12, 34}));
   EXPECT_EQ(requests[1].ClickPos, std::nullopt);
-  ASSERT_EQ(requests[0].Blocks.size(), 2u);
-  EXPECT_EQ(requests[0].Blocks[0].Items[0].commandType, CommandType::CommandType_Undo);
-  EXPECT_FALSE(requests[0].Blocks[0].Items[0].Name.empty());
-  EXPECT_EQ(requests[0].Blocks, requests[1].Blocks);
+  for (const auto& request : requests) {
+    ASSERT_FALSE(request.Blocks.empty());
+    EXPECT_EQ(request.Blocks.back().Items.back().commandType, CommandType::CommandType_ShowCommandSearch);
+    EXPECT_EQ(request.PickedBodyPartID, std::nullopt);
+  }
+}
+
+// The commands offered follow the part under the click; what cannot be performed now is left out.
+TEST_F(StandInTest, TheContextMenuOffersTheCommandsOfThePickedPartAndTheViewsToggles) {
+  setenv("KORVANE_ASSETS", KORVANE_SOURCE_ASSETS_DIR, 1);
+  MTCommandStore store;
+  bool designOpen = true;
+  store.SetConditionsSource([&] {
+    return MTCommandConditions{.DesignOpen = designOpen, .HasSelection = designOpen, .CanUndo = true, .CanRedo = true};
+  });
+  store.SetToggleState("ShowHiddenEdges", true);
+  const auto commands = [&](std::optional<MTBodyPartKind> picked) {
+    std::vector<std::vector<std::string>> out;
+    for (const auto& block : store.ContextMenuBlocks(picked)) {
+      out.emplace_back();
+      for (const auto& item : block.Items) {
+        EXPECT_FALSE(item.Name.empty());
+        out.back().push_back(store.GetEnumNameOfCommandType(item.commandType).substr(12) + (item.State ? "*" : ""));
+      }
+    }
+    return out;
+  };
+  using Menu = std::vector<std::vector<std::string>>;
+  const std::vector<std::string> view = {"ToggleShowHiddenEdges*", "ToggleSectionView", "ToggleSnappingSnapToGrid"};
+  const std::vector<std::string> tail = {"Undo", "Redo"};
+  EXPECT_EQ(commands(MTBodyPartKind::Face),
+            (Menu{{"ToolExtrude", "ToolOffsetFace", "ToolMeasure", "ToolTranslate", "IsolateSelection", "Delete"}, view, tail,
+                  {"ShowCommandSearch"}}));
+  EXPECT_EQ(commands(MTBodyPartKind::Edge)[0],
+            (std::vector<std::string>{"ToolFilletChamferAuto", "ToolMeasure", "ToolTranslate", "IsolateSelection", "Delete"}));
+  EXPECT_EQ(commands(std::nullopt), (Menu{view, tail, {"ShowCommandSearch"}}));
+  designOpen = false;
+  for (const auto& block : store.ContextMenuBlocks(MTBodyPartKind::Face))
+    for (const auto& item : block.Items) EXPECT_TRUE(store.CanPerform(item.commandType));
+  unsetenv("KORVANE_ASSETS");
 }
 
 TEST_F(StandInTest, RenderPanelFacingStateRaisesOnlyOnChange) {

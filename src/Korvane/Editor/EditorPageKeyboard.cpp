@@ -8,8 +8,8 @@
 #include "AppLogic/Editor/EditorPageKeys.h"
 #include "AppLogic/Overlay/CommandSearch/CommandSearchViewModel.h"
 #include "AppLogic/Preferences/UserPreferences.h"
-#include "Korvane/Editor/ContextMenuFlyout.h"
 #include "Korvane/Editor/KeyboardCaptureScope.h"
+#include "Korvane/Overlay/ContextMenu/ContextMenuFlyout.h"
 #include "Korvane/ProjectSidebar/ProjectNavigationView.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/MTDebugLogger.h"
@@ -125,7 +125,10 @@ void EditorPage::OnContextMenuRequested(const ModelCore::MTContextMenuRequestedA
                                        const Point centre = GetMidPointOfAppWindowInRenderPanelCoordinates();
                                        return QPointF(centre.X, centre.Y);
                                      }();
-  auto* flyout = new ContextMenuFlyout(_editorPageVM->CommandStore(), args, this);
+  auto* flyout = new Overlay::ContextMenu::ContextMenuFlyout(
+      std::make_shared<Overlay::ContextMenu::ContextMenuViewModel>(_editorPageVM->CommandStore(), args.Blocks, args.ClickPos,
+                                                                   args.PickedBodyPartID),
+      this);
   _contextMenu = flyout;
   // The flyout is the page's child: its event ends with it, the page outlives it.
   flyout->Closed.Add([this, flyout] {

@@ -214,7 +214,10 @@ TEST_F(EditorPageKeyboardTest, ContextMenuTakesAScopeUntilEscapeClosesIt) {
   EXPECT_TRUE(KeyboardCaptureScope::IsKeyboardCaptured());
   EXPECT_TRUE(page->RenderPanel->IsIgnoringKeyboardEvents());
   const auto centre = page->GetMidPointOfAppWindowInRenderPanelCoordinates();
-  EXPECT_NEAR(menu->pos().x(), page->RenderPanel->mapToGlobal(QPoint(int(centre.X), int(centre.Y))).x(), 1);
+  // At the centre, unless that would put its right edge off the screen.
+  const QRect screen = menu->screen()->availableGeometry();
+  const int centreX = page->RenderPanel->mapToGlobal(QPoint(int(centre.X), int(centre.Y))).x();
+  EXPECT_NEAR(menu->pos().x(), std::min(centreX, screen.right() + 1 - menu->width()), 1);
 
   // A second request replaces the first; one scope remains.
   page->OnContextMenuRequested(args);
