@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLayout>
+#include <QPixmap>
 
 #include "UI.Controls/ThemedImage.h"
 
@@ -20,17 +21,19 @@ ContextMenuFlyoutItem::ContextMenuFlyoutItem(const ContextMenuItemViewModel& ite
   QString text = PlainMenuText(item.Text());
   if (!item.Shortcut().empty()) text += '\t' + QString::fromStdString(item.Shortcut());
   setText(text);
-  setCheckable(true);
+  // Only a toggle that is on shows its check; an empty box beside every other command would read
+  // as a setting.
+  setCheckable(item.IsToggleOn());
   setChecked(item.IsToggleOn());
   connect(this, &QAction::triggered, this, [command = item.Command()] {
     if (command && command->CanExecute()) command->Execute();
   });
 }
 
-void ContextMenuFlyoutItem::SetThemedImage(UI::Controls::ThemedImage* image) {
-  if (_themedImage == image) return;
-  delete _themedImage;
-  _themedImage = image;
+ContextMenuFlyoutItem::~ContextMenuFlyoutItem() = default;
+
+void ContextMenuFlyoutItem::SetThemedImage(std::unique_ptr<UI::Controls::ThemedImage> image) {
+  _themedImage = std::move(image);
 }
 
 void ContextMenuFlyoutItem::UpdateIcon(const QWidget& menu) {
@@ -41,9 +44,19 @@ void ContextMenuFlyoutItem::UpdateIcon(const QWidget& menu) {
   // The picture follows the palette it is given; set again, it reads the menu's theme.
   _themedImage->setPalette(menu.palette());
   _themedImage->SetImageConfiguration(_themedImage->ImageConfiguration());
+  // A packaged icon that is missing draws nothing, and the row shows none.
+  if (!_themedImage->baseBitmapIcon->HasPicture()) {
+    setIcon({});
+    return;
+  }
   _themedImage->resize(kIconSize, kIconSize);
   if (QLayout* layout = _themedImage->layout()) layout->activate();
-  setIcon(QIcon(_themedImage->grab()));
+  const qreal ratio = menu.devicePixelRatioF();
+  QPixmap picture(QSize(kIconSize, kIconSize) * ratio);
+  picture.setDevicePixelRatio(ratio);
+  picture.fill(Qt::transparent);
+  _themedImage->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+  setIcon(QIcon(picture));
 }
 
 ContextMenuFlyout::ContextMenuFlyout(std::shared_ptr<ContextMenuViewModel> viewModel, QWidget* parent)
@@ -68,10 +81,9 @@ void ContextMenuFlyout::AddItems(const ContextMenuBlockViewModel& block) {
   for (const auto& item : block.Items()) {
     auto* action = new ContextMenuFlyoutItem(item, this);
     if (item.ImageConfiguration()) {
-      auto* image = new UI::Controls::ThemedImage(this);
-      image->hide();
+      auto image = std::make_unique<UI::Controls::ThemedImage>();
       image->SetImageConfiguration(item.ImageConfiguration());
-      action->SetThemedImage(image);
+      action->SetThemedImage(std::move(image));
     }
     addAction(action);
   }

@@ -14,20 +14,23 @@ class ThemedImage;
 
 namespace Korvane::Overlay::ContextMenu {
 
-// One command of the context menu: checkable, its shortcut shown as text only (the component
+// One command of the context menu: checked when its toggle is on, its shortcut shown as text only (the component
 // handles the key itself; a bound sequence would fire twice), its icon drawn for the menu's theme.
 class ContextMenuFlyoutItem : public QAction {
   Q_OBJECT
 public:
   ContextMenuFlyoutItem(const ContextMenuItemViewModel& item, QObject* parent);
+  ~ContextMenuFlyoutItem() override;
 
-  UI::Controls::ThemedImage* ThemedImage() const { return _themedImage; }
-  void SetThemedImage(UI::Controls::ThemedImage* image);
+  UI::Controls::ThemedImage* ThemedImage() const { return _themedImage.get(); }
+  void SetThemedImage(std::unique_ptr<UI::Controls::ThemedImage> image);
   // Draws the icon again with the theme of `menu`.
   void UpdateIcon(const QWidget& menu);
 
 private:
-  UI::Controls::ThemedImage* _themedImage = nullptr;  // a hidden child of the menu
+  // Never shown and in no window: it only draws the icon (as a child of the menu it would make the
+  // menu's window before its time, and the popup would stay unpainted).
+  std::unique_ptr<UI::Controls::ThemedImage> _themedImage;
 };
 
 // The editor's context menu: the component's blocks of commands, separators between them.
