@@ -254,6 +254,10 @@ void RenderPanel::ShowView(ViewOrientation view) {
   if (_surface) _surface->ShowView(view);
 }
 
+void RenderPanel::TurnView(bool clockwise) {
+  if (_surface) _surface->TurnView(clockwise);
+}
+
 void RenderPanel::OnGridStepChanged(double step) {
   if (step == _gridStep) return;
   _gridStep = step;

@@ -155,6 +155,8 @@ public:
   void ResetToDefaultView();
   // Looks at the design from a standard direction, framing every body.
   void ShowView(ViewOrientation view);
+  // A quarter turn of the view about its direction of sight.
+  void TurnView(bool clockwise);
 
   // Renders the current view off screen at the panel's size, hidden too; `created` is called
   // once, on the UI thread, after this returns. Headless: a plain picture.
@@ -262,6 +264,7 @@ private:
   Korvane::Subscription _shortcutSubscription;
   Korvane::Subscription _defaultViewSubscription;
   Korvane::Subscription _viewOrientationSubscription;
+  Korvane::Subscription _cameraRotationSubscription;
   Korvane::Subscription _viewExtentSubscription;
   // A touch held still this long asks for the context menu, as a right click does.
   QTimer* _longPress = nullptr;

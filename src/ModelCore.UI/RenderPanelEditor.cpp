@@ -63,6 +63,7 @@ void RenderPanel::BindToEditor(std::shared_ptr<IKorvaAppInterface> app) {
     SetViewState(editor->ViewState());
     _defaultViewSubscription = editor->DefaultViewRequested.Subscribe([this] { ResetToDefaultView(); });
     _viewOrientationSubscription = editor->ViewOrientationRequested.Subscribe([this](ViewOrientation view) { ShowView(view); });
+    _cameraRotationSubscription = editor->CameraRotationRequested.Subscribe([this](bool clockwise) { TurnView(clockwise); });
     // Isolating shows only the isolated bodies.
     if (_surface) _surface->SetIsolatedBodies(editor->IsolatedBodies());
     _isolationSubscription = editor->IsolationChanged.Subscribe(
@@ -141,6 +142,7 @@ void RenderPanel::UnbindEditor() {
   if (_surface) _surface->SetIsolatedBodies({});
   _defaultViewSubscription.Reset();
   _viewOrientationSubscription.Reset();
+  _cameraRotationSubscription.Reset();
   _viewExtentSubscription.Reset();
   if (_surface) _surface->SetGridStepRule(nullptr);
   if (_surface) _surface->SetClickTaker(nullptr);

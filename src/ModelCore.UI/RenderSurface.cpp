@@ -342,6 +342,13 @@ void RenderSurface::ShowView(ViewOrientation view) {
   FitAll();
 }
 
+void RenderSurface::TurnView(bool clockwise) {
+  if (_released) return;
+  // The picture turns clockwise as the camera turns the other way about the line of sight.
+  _view->SetTwist(_view->Twist() + (clockwise ? -M_PI_2 : M_PI_2));
+  update();
+}
+
 void RenderSurface::SetGridStepRule(std::function<double(double viewWidth)> rule) {
   _gridStepRule = std::move(rule);
   if (!_released) UpdateGridStep();

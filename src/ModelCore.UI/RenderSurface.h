@@ -52,6 +52,7 @@ public:
   void ResetToDefaultView();
   // From a standard direction, Z up (from above and below: Y up), framing every body.
   void ShowView(ViewOrientation view);
+  void TurnView(bool clockwise);
   // Where set, the grid's step for a view `viewWidth` model units wide; else the panel's own rule.
   void SetGridStepRule(std::function<double(double viewWidth)> rule);
   void SetRenderingEnabled(bool enabled);

@@ -289,10 +289,19 @@ void MTModelEditor::SetGridLocked(bool locked) {
     if (_isGridLocked == locked) return;
     _isGridLocked = locked;
   }
-  Post([locked](MTModelEditor& self) { self.GridLockChanged.Raise(locked); });
+  // A locked grid is the plane the view turns about.
+  Post([locked](MTModelEditor& self) {
+    self.GridLockChanged.Raise(locked);
+    self.DoesLockedPlaneExistChanged.Raise(locked);
+  });
 }
 
 void MTModelEditor::ToggleGridLock() { SetGridLocked(!IsGridLocked()); }
+
+void MTModelEditor::RotateCamera(bool clockwise) {
+  if (!IsGridLocked()) return;
+  Post([clockwise](MTModelEditor& self) { self.CameraRotationRequested.Raise(clockwise); });
+}
 
 double MTModelEditor::GridStepForViewExtent(double viewExtentMm) {
   if (!std::isfinite(viewExtentMm) || viewExtentMm <= 0) return 1.0;

@@ -166,6 +166,8 @@ public:
   bool IsGridLocked() const override;
   void SetGridLocked(bool locked);
   void ToggleGridLock() override;
+  // Turns the view a quarter turn about the locked grid (CameraRotationRequested); nothing unlocked.
+  void RotateCamera(bool clockwise) override;
   // The render panel reports how many millimetres its view spans; the grid step follows in a
   // 1-2-5 series so that about ten lines cross the view.
   void OnViewExtentChanged(double viewExtentMm);
@@ -182,6 +184,8 @@ public:
   // The camera is to go back to its default view (the render panel moves it).
   Korvane::Event<> DefaultViewRequested;
   Korvane::Event<ViewOrientation> ViewOrientationRequested;
+  // A quarter turn of the view about the locked plane's normal: clockwise or not.
+  Korvane::Event<bool> CameraRotationRequested;
 
   // The grid step in millimetres for a view of `viewExtentMm`.
   static double GridStepForViewExtent(double viewExtentMm);

@@ -599,6 +599,26 @@ TEST_F(EditorControllerTest, TheDesignsUnitsSurviveAReopen) {
   EXPECT_TRUE(editor->IsGridLocked());
 }
 
+// A locked grid is the plane the view turns about: the lock is told as a locked plane, and a turn
+// is asked of the view only while the grid is locked.
+TEST_F(EditorControllerTest, TheViewTurnsAQuarterAboutTheLockedGridOnly) {
+  auto editor = std::dynamic_pointer_cast<ModelCore::MTModelEditor>(_controller->GetModelEditor());
+  ASSERT_TRUE(editor);
+  CreateEmpty("turns");
+  std::vector<bool> locked, turns;
+  auto lockSubscription = editor->DoesLockedPlaneExistChanged.Subscribe([&](bool value) { locked.push_back(value); });
+  auto turnSubscription = editor->CameraRotationRequested.Subscribe([&](bool clockwise) { turns.push_back(clockwise); });
+  editor->RotateCamera(true);
+  editor->ToggleGridLock();
+  editor->RotateCamera(true);
+  editor->RotateCamera(false);
+  editor->ToggleGridLock();
+  editor->RotateCamera(false);
+  Settle();
+  EXPECT_EQ(locked, (std::vector<bool>{true, false}));
+  EXPECT_EQ(turns, (std::vector<bool>{true, false}));
+}
+
 // A new drawing, a copy, a new title and a removal: each one undo step, told to the list with the
 // whole list, and kept with the design.
 TEST_F(EditorControllerTest, TheDesignsDrawingsAreKeptOneUndoStepEach) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QAbstractAnimation>
+#include <QAnimationDriver>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
@@ -20,6 +21,19 @@ public:
 
 private:
   QAnimationDriver _driver;
+};
+
+// Animations tick only when the test advances this clock, so none can end while the test settles.
+class ManualAnimationDriver : public QAnimationDriver {
+public:
+  qint64 elapsed() const override { return _ms; }
+  void Advance(qint64 ms) {
+    _ms += ms;
+    advance();
+  }
+
+private:
+  qint64 _ms = 0;
 };
 
 struct PopupBreadCrumbs : Diagnostics::NullBreadCrumbCollector {

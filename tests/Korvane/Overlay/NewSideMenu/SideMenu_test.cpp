@@ -20,6 +20,7 @@
 #include "Korvane/Overlay/NewSideMenu/SideMenuSection.h"
 #include "Korvane/Overlay/NewSideMenu/SideMenuSectionGroup.h"
 #include "TestSupport/QtTestEnvironment.h"
+#include "tests/Korvane/Layout/LayoutTestSupport.h"
 #include "TestSupport/TemporaryFolder.h"
 
 namespace Korvane::Overlay::NewSideMenu::Testing {
@@ -207,18 +208,7 @@ TEST_F(SubMenuTest, AnItemWithoutClickOpensItsSubMenuASecondTapClosesIt) {
   EXPECT_TRUE(container->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
-// Animations tick only when the test advances this clock, so none can end while the test settles.
-class ManualAnimationDriver : public QAnimationDriver {
-public:
-  qint64 elapsed() const override { return _ms; }
-  void Advance(qint64 ms) {
-    _ms += ms;
-    advance();
-  }
-
-private:
-  qint64 _ms = 0;
-};
+using Korvane::Testing::ManualAnimationDriver;
 
 class SectionEntranceTest : public SubMenuTest {
 protected:
