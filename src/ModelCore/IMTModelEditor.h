@@ -15,6 +15,7 @@
 #include "ModelCore/IMTDrawingsEditor.h"
 #include "ModelCore/IMTItem.h"
 #include "ModelCore/IMTOnboardingHandler.h"
+#include "ModelCore/IMTSelectionMeasurementInfo.h"
 #include "ModelCore/IMTSketchStateHandler.h"
 #include "ModelCore/IMTToolsController.h"
 #include "ModelCore/MTCameraController.h"
@@ -147,6 +148,8 @@ public:
   // The items isolated now (none: nothing is) and the folders that hold them.
   Korvane::Event<const std::vector<MTFolderItemIndex>&, const std::vector<std::uint64_t>&> IsolationChanged;
   Korvane::Event<MeasurementState> MeasurementPanelStateChanged;
+  // After each change of the selection, and of the selected parts by a change of the design.
+  Korvane::Event<std::shared_ptr<IMTSelectionMeasurementInfo>> SelectionInfoUpdated;
 
   // The camera as the application moves it; the render panel follows it.
   virtual std::shared_ptr<IMTCameraController> GetCameraController() { return nullptr; }

@@ -444,6 +444,8 @@ MTEditorController::MTEditorController(std::shared_ptr<Korvane::IDispatcher> ui)
 }
 
 MTEditorController::~MTEditorController() {
+  // The model editor may outlive the controller; its selection is measured here no more.
+  _modelEditor->SetSelectionMeasurer(nullptr);
   // A helper under way (a conversion, an assembly read) ends with the controller, not after it.
   _helpers->Cancel();
   _session->worker->Stop();

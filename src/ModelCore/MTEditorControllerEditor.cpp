@@ -90,6 +90,17 @@ void MTEditorController::InitEditorSide() {
     _sketches->SketchOnFace(picked);
     selection->Clear();
   });
+  // The selection's values for the info bar are measured where the design lives.
+  _modelEditor->SetSelectionMeasurer([this](std::vector<MTSelectedPart> parts,
+                                            std::function<void(std::vector<MTMeasuredValue>)> answer) {
+    _session->worker->Post([this, parts = std::move(parts), answer = std::move(answer)] {
+      std::vector<MTMeasuredValue> values;
+      if (_session->design)
+        values = CadReading::Guarded(std::vector<MTMeasuredValue>{},
+                                     [&] { return MeasureSelectedParts(_session->design->document, parts); });
+      _session->worker->Reply([values = std::move(values), answer] { answer(values); });
+    });
+  });
   // The tools pick from the design's one selection, and a confirmed tool changes the design.
   _tools->SetSelection(_modelEditor->GetSelection());
   _tools->SetOperation([this](MTToolCommit commit, std::function<void(bool)> stored) {

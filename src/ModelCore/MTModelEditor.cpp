@@ -66,6 +66,7 @@ MTModelEditor::MTModelEditor() {
   _selectionChanged = _selection->Changed.Subscribe([this] {
     HasSelectionChanged.Raise(!_selection->IsEmpty(), true, false);
     if (_designItems.UpdateSelection(*_selection)) ItemsChanged.Raise();
+    RefreshSelectionInfo();
   });
   _zebraChanged = _viewState->CurvatureVisualizationChanged.Subscribe(
       [this](bool enabled, bool horizontal) { CurvatureVisualizationChanged.Raise(enabled, horizontal); });
@@ -377,6 +378,8 @@ void MTModelEditor::SetDesignItems(std::vector<MTDesignItemRecord> records) {
     if (_isolatedBodies.contains(record.BodyId)) isolated.insert(record.BodyId);
   if (_designItems.SetRecords(std::move(records), *_selection)) ItemsChanged.Raise();
   SetIsolatedBodies(std::move(isolated));
+  // The design changed: the selected parts may measure otherwise.
+  RefreshSelectionInfo();
 }
 
 // ---- measurements, selection, isolation ----
@@ -411,6 +414,33 @@ void MTModelEditor::IsolateSelection() {
 }
 
 void MTModelEditor::ExitIsolation() { SetIsolatedBodies({}); }
+
+void MTModelEditor::RefreshSelectionInfo() {
+  const std::uint64_t request = ++_selectionInfoRequest;
+  std::vector<MTSelectedPart> parts = _selection->Parts();
+  if (parts.empty()) {
+    if (!std::exchange(_selectionInfoShown, false)) return;
+    SelectionInfoUpdated.Raise(MakeSelectionMeasurementInfo({}, {}, nullptr));
+    return;
+  }
+  std::weak_ptr<MTModelEditor> weak = weak_from_this();
+  auto unit = [weak] {
+    const auto self = weak.lock();
+    return self ? self->GetWorkspaceUnit() : Unit::Millimeter;
+  };
+  std::string summary = SelectionSummary(parts);
+  if (!_selectionMeasurer) {
+    _selectionInfoShown = true;
+    SelectionInfoUpdated.Raise(MakeSelectionMeasurementInfo(std::move(summary), {}, unit));
+    return;
+  }
+  _selectionMeasurer(std::move(parts), [weak, request, summary = std::move(summary), unit](std::vector<MTMeasuredValue> values) {
+    const auto self = weak.lock();
+    if (!self || request != self->_selectionInfoRequest) return;
+    self->_selectionInfoShown = true;
+    self->SelectionInfoUpdated.Raise(MakeSelectionMeasurementInfo(summary, std::move(values), unit));
+  });
+}
 
 void MTModelEditor::SetIsolatedBodies(std::set<std::string> bodies) {
   if (bodies == _isolatedBodies) return;

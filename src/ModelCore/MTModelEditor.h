@@ -13,6 +13,7 @@
 #include "ModelCore/MTDesignItems.h"
 #include "ModelCore/MTAreaSelection.h"
 #include "ModelCore/MTSelection.h"
+#include "ModelCore/MTSelectionMeasurements.h"
 #include "ModelCore/MTViewState.h"
 #include "ModelCore/ProjectChangeFlags.h"
 #include "ModelCore/ViewOrientation.h"
@@ -109,7 +110,7 @@ public:
   // The editor controller hands over the design's bodies after each change; ItemsChanged follows
   // when the tree would show something new.
   void SetDesignItems(std::vector<MTDesignItemRecord> records);
-  // Changes of the selection raise HasSelectionChanged.
+  // Changes of the selection raise HasSelectionChanged, and SelectionInfoUpdated once measured.
   std::shared_ptr<MTSelection> GetSelection() override { return _selection; }
   std::shared_ptr<IMTAreaSelection> GetAreaSelection() override { return _areaSelection; }
   const std::shared_ptr<MTAreaSelection>& AreaSelection() const { return _areaSelection; }
@@ -145,6 +146,11 @@ public:
   void IsolateSelection();
   void ExitIsolation();
   const std::set<std::string>& IsolatedBodies() const { return _isolatedBodies; }
+  // Measures the selected parts in the open design and answers later, on the UI thread (the
+  // editor controller's worker). Without one the selection's info carries its summary only.
+  using SelectionMeasurer =
+      std::function<void(std::vector<MTSelectedPart>, std::function<void(std::vector<MTMeasuredValue>)>)>;
+  void SetSelectionMeasurer(SelectionMeasurer measurer) { _selectionMeasurer = std::move(measurer); }
 
   // What the editor works with now.
   bool IsKernelPreferenceEnabled(Preference preference) const;
@@ -194,6 +200,9 @@ private:
   template <typename F>
   void Post(F raise);
   void SetIsolatedBodies(std::set<std::string> bodies);
+  // Raises SelectionInfoUpdated for the selection as it is now, once measured; an answer for an
+  // older selection is dropped. An empty selection is told once.
+  void RefreshSelectionInfo();
 
   mutable std::mutex _mutex;
   std::map<Preference, bool> _kernelPreferences;
@@ -220,6 +229,9 @@ private:
   MTDesignItems _designItems;
   MeasurementState _measurementState = MeasurementState::InfoBar;  // UI thread
   std::set<std::string> _isolatedBodies;                            // UI thread
+  SelectionMeasurer _selectionMeasurer;                             // UI thread
+  std::uint64_t _selectionInfoRequest = 0;                          // UI thread
+  bool _selectionInfoShown = false;                                 // UI thread: the last info had a summary
   Korvane::Subscription _selectionChanged;
   Korvane::Subscription _zebraChanged;
   Korvane::Subscription _hiddenEdgesChanged;

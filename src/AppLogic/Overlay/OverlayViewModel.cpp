@@ -60,6 +60,7 @@ void OverlayViewModel::Construct() {
   _modelEditor = controller ? controller->GetModelEditor() : nullptr;
   _infoBubbleViewModel = page ? page->InfoBubbleVM() : nullptr;
 
+  _bottomInfoBarViewModel = std::make_shared<BottomInfoBar::BottomInfoBarViewModel>(_modelEditor);
   _orientationCubeMenuViewModel = std::make_shared<Overlay::OrientationCubeMenuViewModel>(_modelEditor);
   _modelspaceMenuSystem = ModelspaceMenuSystem::Create(weak_from_this(), _dialogManager, controller, _commandStore,
                                                       _popOverManager);
@@ -80,6 +81,7 @@ void OverlayViewModel::SubscribeToEvents() {
       if (state == _measurementModeState) return;
       _measurementModeState = state;
       OnPropertyChanged("MeasureModeEnabled");
+      UpdateMeasurementNonModals();
     });
     if (auto areaSelection = _modelEditor->GetAreaSelection())
       _areaSelectionStateChanged = areaSelection->StateChanged.Subscribe(
@@ -95,6 +97,7 @@ void OverlayViewModel::Init() {
   _modelspaceMenuSystem->Init();
   _modelspaceMenuSystem->ShowMainMenu();
   OnToolChanged();
+  UpdateMeasurementNonModals();
   if (auto manager = _nonModalManager.lock(); manager && _infoBubbleViewModel) manager->Show(_infoBubbleViewModel);
 }
 
@@ -193,7 +196,26 @@ void OverlayViewModel::SetMeasurementModeState(ModelCore::MeasurementState value
   if (value == _measurementModeState) return;
   _measurementModeState = value;
   OnPropertyChanged("MeasureModeEnabled");
+  UpdateMeasurementNonModals();
   if (_modelEditor) _modelEditor->SetMeasurementState(value);
+}
+
+void OverlayViewModel::UpdateMeasurementNonModals() {
+  // The measurements panel has no view model yet: Panel only takes the bar away.
+  if (_measurementModeState == ModelCore::MeasurementState::InfoBar)
+    ShowBottomInfoBar();
+  else
+    HideBottomInfoBar();
+}
+
+void OverlayViewModel::ShowBottomInfoBar() {
+  auto manager = _nonModalManager.lock();
+  if (manager && !manager->IsShown(_bottomInfoBarViewModel)) manager->Show(_bottomInfoBarViewModel);
+}
+
+void OverlayViewModel::HideBottomInfoBar() {
+  auto manager = _nonModalManager.lock();
+  if (manager && manager->IsShown(_bottomInfoBarViewModel)) manager->Hide(_bottomInfoBarViewModel);
 }
 
 void OverlayViewModel::ToggleMeasurements() {

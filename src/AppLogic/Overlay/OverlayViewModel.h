@@ -6,6 +6,7 @@
 #include "AppLogic/Dialogs/IDialogManager.h"
 #include "AppLogic/Layout/INonModalManager.h"
 #include "AppLogic/Overlay/AreaSelectionFilterState.h"
+#include "AppLogic/Overlay/BottomInfoBar/BottomInfoBarViewModel.h"
 #include "AppLogic/Overlay/IOverlayBase.h"
 #include "AppLogic/Overlay/IOverlayEditorPage.h"
 #include "AppLogic/Overlay/IOverlayToolHandler.h"
@@ -161,6 +162,10 @@ public:
   bool MeasureModeEnabled() const { return _measurementModeState == ModelCore::MeasurementState::Panel; }
   // The bar and the panel take turns; nothing while measurements are off.
   void ToggleMeasurements();
+  // The selection's bar, a floating panel while the mode is InfoBar and the overlay active.
+  const std::shared_ptr<BottomInfoBar::BottomInfoBarViewModel>& BottomInfoBarViewModel() const {
+    return _bottomInfoBarViewModel;
+  }
 
   void HandleIsSectionViewEnabledChanged(bool isEnabled) { _isSectionViewEnabled = isEnabled; }
   void HandleCurvatureVisualizationChanged(bool isEnabled, bool isHorizontal) {
@@ -197,6 +202,10 @@ private:
   void OnToolChanged();
   void OnAreaSelectionStateChanged(const std::optional<ModelCore::MTAreaSelectionHandlerState>& state);
   void OnShortcutsChanged();
+  // Shows what the measurement mode shows and hides the rest.
+  void UpdateMeasurementNonModals();
+  void ShowBottomInfoBar();
+  void HideBottomInfoBar();
 
   // Fields in the designed order.
   OverlayUIConfiguration _uiConfiguration = OverlayUIConfiguration::AllVisible;
@@ -233,6 +242,7 @@ private:
   // The editor page's view model owns this overlay: held weakly.
   std::weak_ptr<IOverlayEditorPage> _editorPageVM;
   std::shared_ptr<InfoBubble::InfoBubbleViewModel> _infoBubbleViewModel;
+  std::shared_ptr<BottomInfoBar::BottomInfoBarViewModel> _bottomInfoBarViewModel;
   std::shared_ptr<Overlay::OrientationCubeMenuViewModel> _orientationCubeMenuViewModel;
   bool _isOrientationCubeAllowed = true;
   bool _isSectionViewEnabled = false;

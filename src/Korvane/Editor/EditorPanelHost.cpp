@@ -11,6 +11,7 @@
 #include "AppLogic/ImportExport/ExportDialogViewModel.h"
 #include "Korvane/Editor/EditorPageTestContent.h"
 #include "Korvane/Layout/NonModalPanel.h"
+#include "Korvane/NonModals/BottomInfoBar.h"
 #include "Korvane/Overlay/InfoBubble/InfoBubble.h"
 #include "UI.Controls/Dialogs/DialogForViewModel.h"
 
@@ -33,6 +34,8 @@ FireAndForget Forget(Task<void> task) { co_await task; }
 EditorPanelHost::EditorPanelHost(Layout::NonModalPanel* panel) : _panel(panel) {
   SetNonModalContentGenerator(typeid(Overlay::InfoBubble::InfoBubbleViewModel),
                               std::make_shared<Overlay::InfoBubble::InfoBubbleGenerator>());
+  SetNonModalContentGenerator(typeid(Overlay::BottomInfoBar::BottomInfoBarViewModel),
+                              std::make_shared<NonModals::BottomInfoBarGenerator>());
 #if KORVANE_INTERNAL_BUILD
   SetNonModalContentGenerator(typeid(TestNonModalViewModel), std::make_shared<TestNonModalGenerator>());
 #endif

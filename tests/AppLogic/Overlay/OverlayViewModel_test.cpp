@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -82,12 +83,16 @@ struct FakeEditorPage : IOverlayEditorPage, Layout::INonModalManager, Dialogs::I
   void CloseCurrentPopover() override { calls.push_back("close popover"); }
 
   void Show(std::shared_ptr<Layout::INonModalViewModel> viewModel, std::optional<Platform::AppModel::Point>) override {
-    calls.push_back("show");
+    calls.push_back("show " + Name(viewModel));
     shown.push_back(viewModel);
   }
   void Hide(const std::shared_ptr<Layout::INonModalViewModel>& viewModel) override {
-    calls.push_back("hide");
+    calls.push_back("hide " + Name(viewModel));
     std::erase(shown, viewModel);
+  }
+  std::string Name(const std::shared_ptr<Layout::INonModalViewModel>& viewModel) const {
+    if (viewModel == bubbles) return "bubbles";
+    return dynamic_cast<const BottomInfoBar::BottomInfoBarViewModel*>(viewModel.get()) ? "bar" : "other";
   }
   bool IsShown(const std::shared_ptr<Layout::INonModalViewModel>& viewModel) const override {
     return std::find(shown.begin(), shown.end(), viewModel) != shown.end();
@@ -362,7 +367,8 @@ TEST_F(OverlayViewModelTest, InitResetAndTheToolKeys) {
   overlay->Init();
   overlay->Reset();
   overlay->Init();
-  EXPECT_EQ(page->calls, (std::vector<std::string>{"show", "hide", "show"}));
+  // The bar comes back with the default tool, not with Init: Reset turned the measurements off.
+  EXPECT_EQ(page->calls, (std::vector<std::string>{"show bar", "show bubbles", "hide bar", "hide bubbles", "show bubbles"}));
   EXPECT_TRUE(page->IsShown(page->bubbles));
 
   auto tool = std::make_shared<ProviderTool>(handler);
@@ -375,7 +381,8 @@ TEST_F(OverlayViewModelTest, InitResetAndTheToolKeys) {
 }
 
 // The visualization tool turns the measurements off and the default tool brings the bar back; the
-// toggle swaps bar and panel and does nothing while they are off; Reset turns them off. Each change
+// toggle, the overlay's or the component's, swaps bar and panel and does nothing while they are off; Reset
+// turns them off. The bar is on the layer exactly while the mode is InfoBar. Each change
 // is notified once.
 TEST_F(OverlayViewModelTest, MeasurementModeFollowsTheToolsAndTheToggle) {
   using ModelCore::MeasurementState;
@@ -385,6 +392,7 @@ TEST_F(OverlayViewModelTest, MeasurementModeFollowsTheToolsAndTheToggle) {
     return [&, type] { handler->SetMainToolForTesting(std::make_shared<ProviderTool>(handler, type)); };
   };
   auto toggle = [&] { overlay->ToggleMeasurements(); };
+  auto nativeToggle = [&] { modelEditor->ToggleMeasurementPanel(); };
   struct Row {
     const char* name;
     std::function<void()> act;
@@ -399,8 +407,11 @@ TEST_F(OverlayViewModelTest, MeasurementModeFollowsTheToolsAndTheToggle) {
       {"AnotherTool", install(ToolType::Measure), MeasurementState::Disabled, 0},
       {"DefaultTool", install(ToolType::Default), MeasurementState::InfoBar, 1},
       {"DefaultToolAgain", install(ToolType::Default), MeasurementState::InfoBar, 0},
+      {"ToggledByTheComponent", nativeToggle, MeasurementState::Panel, 1},
+      {"ToggledBackByTheComponent", nativeToggle, MeasurementState::InfoBar, 1},
       {"Reset", [&] { overlay->Reset(); }, MeasurementState::Disabled, 1},
   };
+  const auto bar = overlay->BottomInfoBarViewModel();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     notified.clear();
@@ -408,6 +419,8 @@ TEST_F(OverlayViewModelTest, MeasurementModeFollowsTheToolsAndTheToggle) {
     EXPECT_EQ(overlay->MeasurementModeState(), row.state);
     EXPECT_EQ(overlay->MeasureModeEnabled(), row.state == MeasurementState::Panel);
     EXPECT_EQ(notified["MeasureModeEnabled"], row.notified);
+    // The bar is on the layer once while the mode is InfoBar, and not otherwise.
+    EXPECT_EQ(std::count(page->shown.begin(), page->shown.end(), bar), row.state == MeasurementState::InfoBar ? 1 : 0);
   }
 }
 
