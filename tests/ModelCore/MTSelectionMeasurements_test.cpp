@@ -166,6 +166,17 @@ TEST_F(SelectionInfoTest, OnlyTheLatestSelectionIsToldAndItsTextsFollowTheUnit) 
   EXPECT_EQ(Items(), std::vector<std::string>{"Area 1 cm\u00B2"});
 }
 
+// A change of the design measures the selected parts again, even where the selection names the
+// same parts as before.
+TEST_F(SelectionInfoTest, AChangeOfTheDesignMeasuresAgain) {
+  Open(Fixture::SinglePart);
+  Select({Part(PickAt(state, 0, TopAbs_FACE, gp_Pnt(10, 5, 5)))});
+  EXPECT_EQ(Items(), std::vector<std::string>{"Area 100 mm\u00B2"});
+  ASSERT_EQ(Confirm(MTFaceMoveInput{MTFaceMoveKind::Offset, {BoxTop(state)}, 5}).status, MTOperationStatus::Done);
+  EXPECT_EQ(infos.back()->SelectionString(), "1 face");
+  EXPECT_EQ(Items(), std::vector<std::string>{"Area 150 mm\u00B2"});
+}
+
 TEST_F(SelectionInfoTest, ARoundFaceGivesItsRadius) {
   fs::create_directories(Folder());
   const auto doc = CadFixtures::MakeRoundPart();

@@ -19,7 +19,7 @@ MeasurementItemControl::MeasurementItemControl(ModelCore::MeasurementResultType 
     : QWidget(parent), _imageUri(MeasurementInfoHelper::SelectionMeasurementInfoTypeImage(type)) {
   setObjectName("MeasurementItemControl");
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 2, 8, 2);
+  row->setContentsMargins(0, 2, 12, 2);
   row->setSpacing(kIconSpacing);
   image = new QLabel(this);
   image->setObjectName("image");
