@@ -15,6 +15,7 @@ using namespace Overlay::InfoBubble::InfoBubbleContentControl;
 
 namespace {
 constexpr int kMaxBarWidth = 560;
+constexpr int kRowSpacing = 10;
 }  // namespace
 
 BottomInfoBar::BottomInfoBar(QWidget* parent) : Layout::NonModalContent(parent) {
@@ -50,15 +51,28 @@ BottomInfoBar::BottomInfoBar(QWidget* parent) : Layout::NonModalContent(parent) 
   top->addWidget(topDetailsControl, 0, Qt::AlignVCenter);
   column->addWidget(topOverviewControl);
 
-  wrapHost = new QWidget(_border);
+  auto* rowControl = new QWidget(_border);
+  rowControl->setObjectName("rowControl");
+  auto* row = new QHBoxLayout(rowControl);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(kRowSpacing);
+  singleRowLabelControl = MakeBubbleText(rowControl, "singleRowLabelControl", true);
+  singleRowLabelControl->setWordWrap(false);
+  wrapHost = new QWidget(rowControl);
   wrapHost->setObjectName("wrapHost");
   wrapHost->setMaximumWidth(kMaxBarWidth);
   wrapPanel = new UI::Controls::AlignableWrapPanel(wrapHost);
   wrapPanel->setObjectName("wrapPanel");
-  wrapPanel->setContentsMargins(0, 0, 8, 2);
-  column->addWidget(wrapHost);
+  wrapPanel->setContentsMargins(0, 0, 0, 2);
+  singleRowExpandControl = new BubbleIconButton("infoBubble_chevronDown", rowControl, 12);
+  singleRowExpandControl->setObjectName("singleRowExpandControl");
+  row->addWidget(singleRowLabelControl, 0, Qt::AlignVCenter);
+  row->addWidget(wrapHost, 1, Qt::AlignVCenter);
+  row->addWidget(singleRowExpandControl, 0, Qt::AlignVCenter);
+  column->addWidget(rowControl);
 
-  connect(topDetailsControl, &QToolButton::clicked, this, [this] { OnTopDetailsTapped(); });
+  connect(topDetailsControl, &QToolButton::clicked, this, [this] { OnDetailsTapped(); });
+  connect(singleRowExpandControl, &QToolButton::clicked, this, [this] { OnDetailsTapped(); });
   hide();
 }
 
@@ -69,9 +83,13 @@ void BottomInfoBar::SetViewModel(std::shared_ptr<Overlay::BottomInfoBar::BottomI
   if (!_viewModel) return;
   _selectionInfoUpdated = _viewModel->SelectionInfoUpdated.Subscribe([this] { OnSelectionInfoUpdated(); });
   OnSelectionInfoUpdated();
-  _bindings.Bind(_viewModel, "OverviewText",
-                 [this] { topOverviewLabel->setText(QString::fromStdString(_viewModel->OverviewText())); });
-  _bindings.Bind(_viewModel, "IsExpandable", [this] { ApplyDetails(); });
+  _bindings.Bind(_viewModel, "OverviewText", [this] {
+    const QString text = QString::fromStdString(_viewModel->OverviewText());
+    topOverviewLabel->setText(text);
+    singleRowLabelControl->setText(text);
+    ApplyLayout();
+  });
+  _bindings.Bind(_viewModel, "IsExpandable", [this] { ApplyLayout(); });
   _bindings.Bind(_viewModel, "IsVisible", [this] { setVisible(_viewModel->IsVisible()); });
 }
 
@@ -98,19 +116,28 @@ void BottomInfoBar::OnSelectionInfoUpdated() {
       control->show();
     }
   }
-  ApplyDetails();
+  ApplyLayout();
 }
 
-void BottomInfoBar::OnTopDetailsTapped() {
+void BottomInfoBar::OnDetailsTapped() {
   _detailsExpanded = !_detailsExpanded;
-  ApplyDetails();
+  ApplyLayout();
 }
 
-void BottomInfoBar::ApplyDetails() {
+void BottomInfoBar::ApplyLayout() {
   const bool expandable = _viewModel && _viewModel->IsExpandable();
-  topDetailsControl->setVisible(expandable);
-  topDetailsControl->SetIconName(_detailsExpanded ? "infoBubble_chevronDown" : "infoBubble_chevronUp");
+  // One row when the summary, every value and the toggle fit in the bar's line, measured unbounded.
+  int needed = singleRowLabelControl->sizeHint().width() + singleRowExpandControl->sizeHint().width() + 2 * kRowSpacing;
+  for (MeasurementItemControl* item : Items()) needed += item->sizeHint().width();
+  _isOneRow = expandable && needed <= kMaxBarWidth;
+  topOverviewControl->setVisible(!_isOneRow);
+  topDetailsControl->setVisible(!_isOneRow && expandable);
+  singleRowLabelControl->setVisible(_isOneRow);
+  singleRowExpandControl->setVisible(_isOneRow);
   wrapHost->setVisible(expandable && _detailsExpanded);
+  const std::string icon = _detailsExpanded ? "infoBubble_chevronDown" : "infoBubble_chevronUp";
+  topDetailsControl->SetIconName(icon);
+  singleRowExpandControl->SetIconName(icon);
   _border->layout()->activate();
   adjustSize();
 }

@@ -21,10 +21,11 @@ class BubbleIconButton;
 
 namespace Korvane::NonModals {
 
-// The selection's bar at the bottom of the model view: the summary on top with a details toggle,
-// the measured values below it in rows that wrap. This is the starting form: the summary always
-// stands on a row of its own (the one-row layout, which puts it beside the values when they fit,
-// is to come) and the toggle shows and hides the values without animation.
+// The selection's bar at the bottom of the model view: the summary of the selection and, behind a
+// details toggle, its measured values. When the summary, the values and the toggle fit in one line
+// of the bar they stand in one row; otherwise the summary and the toggle are on a row of their own
+// above the values, which wrap. This is the starting form: the toggle shows and hides the values
+// without animation.
 class BottomInfoBar : public Layout::NonModalContent {
   Q_OBJECT
 public:
@@ -38,20 +39,27 @@ public:
   // The rows shown now, in order.
   std::vector<Overlay::BottomInfoBar::MeasurementItemControl*> Items() const;
 
+  // Whether the summary stands in one row with the values.
+  bool IsOneRow() const { return _isOneRow; }
+
   QWidget* topOverviewControl;
   QLabel* topOverviewLabel;
   Overlay::InfoBubble::InfoBubbleContentControl::BubbleIconButton* topDetailsControl;
+  QLabel* singleRowLabelControl;
   QWidget* wrapHost;
   UI::Controls::AlignableWrapPanel* wrapPanel;
+  Overlay::InfoBubble::InfoBubbleContentControl::BubbleIconButton* singleRowExpandControl;
 
 private:
   void OnSelectionInfoUpdated();
-  void OnTopDetailsTapped();
-  void ApplyDetails();
+  void OnDetailsTapped();
+  // Chooses the one-row or the two-row form and shows what the details state shows.
+  void ApplyLayout();
 
   Overlay::InfoBubble::InfoBubbleContentControl::BubbleBackground* _border;
   std::shared_ptr<Overlay::BottomInfoBar::BottomInfoBarViewModel> _viewModel;
   bool _detailsExpanded = true;
+  bool _isOneRow = false;
   Subscription _selectionInfoUpdated;
   Platform::UI::Bindings _bindings;
 };

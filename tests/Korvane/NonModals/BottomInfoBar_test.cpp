@@ -50,30 +50,50 @@ protected:
 TEST_F(BottomInfoBarTest, HiddenWithoutSummaryRowsOnExpandRebuiltOnUpdate) {
   EXPECT_FALSE(view.isVisible());
 
+  // Two short values fit beside the summary: one row.
   Report("1 face", {{MeasurementResultType::Area, 12.5, 2}, {MeasurementResultType::Radius, 3, 1}});
   ASSERT_TRUE(view.isVisible());
-  EXPECT_EQ(view.topOverviewLabel->text(), "1 face");
+  EXPECT_TRUE(view.IsOneRow());
+  EXPECT_EQ(view.singleRowLabelControl->text(), "1 face");
+  EXPECT_TRUE(view.singleRowLabelControl->isVisible());
+  EXPECT_FALSE(view.topOverviewControl->isVisible());
   EXPECT_TRUE(view.DetailsExpanded());
-  EXPECT_TRUE(view.topDetailsControl->isVisible());
   EXPECT_TRUE(view.wrapHost->isVisible());
   // The dimension is raised; the text is escaped rich text.
   EXPECT_EQ(Rows(), (std::vector<QString>{"12.5 mm<sup>2</sup>", "3 mm"}));
 
-  QTest::mouseClick(view.topDetailsControl, Qt::LeftButton);
+  QTest::mouseClick(view.singleRowExpandControl, Qt::LeftButton);
   EXPECT_FALSE(view.DetailsExpanded());
+  EXPECT_FALSE(view.wrapHost->isVisible());
+  EXPECT_TRUE(view.singleRowLabelControl->isVisible());
+  QTest::mouseClick(view.singleRowExpandControl, Qt::LeftButton);
+  EXPECT_TRUE(view.wrapHost->isVisible());
+
+  // Values that do not fit in one line put the summary and the toggle on a row above them.
+  std::vector<MTMeasuredValue> many(8, {MeasurementResultType::Volume, 123456789.125, 3});
+  Report("3 bodies", many);
+  EXPECT_FALSE(view.IsOneRow());
+  EXPECT_EQ(view.topOverviewLabel->text(), "3 bodies");
+  EXPECT_TRUE(view.topOverviewControl->isVisible());
+  EXPECT_TRUE(view.topDetailsControl->isVisible());
+  EXPECT_FALSE(view.singleRowLabelControl->isVisible());
+  EXPECT_FALSE(view.singleRowExpandControl->isVisible());
+  EXPECT_EQ(Rows().size(), 8u);
+  QTest::mouseClick(view.topDetailsControl, Qt::LeftButton);
   EXPECT_FALSE(view.wrapHost->isVisible());
   QTest::mouseClick(view.topDetailsControl, Qt::LeftButton);
   EXPECT_TRUE(view.wrapHost->isVisible());
 
   Report("1 edge", {{MeasurementResultType::Length, 10, 1}});
-  EXPECT_EQ(view.topOverviewLabel->text(), "1 edge");
   EXPECT_EQ(Rows(), std::vector<QString>{"10 mm"});
 
   // A summary without values: nothing to expand.
   Report("2 faces", {});
   EXPECT_TRUE(view.isVisible());
   EXPECT_TRUE(Rows().empty());
+  EXPECT_EQ(view.topOverviewLabel->text(), "2 faces");
   EXPECT_FALSE(view.topDetailsControl->isVisible());
+  EXPECT_FALSE(view.singleRowExpandControl->isVisible());
   EXPECT_FALSE(view.wrapHost->isVisible());
 
   Report("", {{MeasurementResultType::Length, 10, 1}});
