@@ -32,6 +32,7 @@
 #include "Korvane/Overlay/NewSideMenu/SideMenu.h"
 #include "Korvane/Overlay/NewSideMenu/SideMenuContainer.h"
 #include "Korvane/Overlay/NewSideMenu/SideMenuItemFlyout.h"
+#include "Korvane/Overlay/Overlay.h"
 #include "Korvane/Overlay/OverlayBase.h"
 #include "ModelCore/EditorType.h"
 #include "ModelCore/IKorvaAppInterface.h"
@@ -313,7 +314,7 @@ public:
   QWidget* MainGrid = nullptr;
   ModelCore::RenderPanel* RenderPanel = nullptr;
   QWidget* shadowGrid = nullptr;
-  Korvane::Overlay::OverlayBase* Overlay = nullptr;
+  Korvane::Overlay::Overlay* Overlay = nullptr;
   Korvane::Overlay::OverlayBase* DrawingsOverlay = nullptr;
   // The new side menus, primary at the left edge and secondary at the right, over the render
   // panel; their sub-menus show on SideMenuContainer.

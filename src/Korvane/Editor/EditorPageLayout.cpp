@@ -130,7 +130,7 @@ void EditorPage::InitializeComponent() {
       [this](const Platform::AppModel::PointerEvent& pointer) { OnRenderPanelPointerPressed(pointer); }));
   shadowGrid = MakeLayer(MainGrid, "shadowGrid");
   main->addWidget(shadowGrid, 0, 0, 1, 3);
-  Overlay = Named(new Korvane::Overlay::EmptyOverlay(MainGrid), "Overlay");
+  Overlay = Named(new Korvane::Overlay::Overlay(MainGrid), "Overlay");
   main->addWidget(Overlay, 0, 0, 1, 3);
   DrawingsOverlay = Named(new Korvane::Overlay::EmptyOverlay(MainGrid), "DrawingsOverlay");
   DrawingsOverlay->hide();
@@ -142,6 +142,7 @@ void EditorPage::InitializeComponent() {
   newRightSideMenu->SetSide(Korvane::Overlay::NewSideMenu::SideMenuSide::Right);
   newRightSideMenu->hide();
   main->addWidget(newRightSideMenu, 0, 0, 1, 3);
+  Overlay->SetNewSideMenus(newSideMenu, newRightSideMenu);
   SideMenuContainer = Named(new Korvane::Overlay::NewSideMenu::SideMenuContainer(MainGrid), "SideMenuContainer");
   main->addWidget(SideMenuContainer, 0, 0, 1, 3);
   // A closed sidebar has no width; an open one slides its content in.

@@ -209,9 +209,8 @@ void EditorPage::OnSidebarHidden(Layout::Sidebar& sidebar) {
 void EditorPage::SetupSidebarAnimation(Layout::Sidebar& sidebar, const Layout::SidebarAnimationData& data) {
   if (!isVisible()) return;
   const auto position = Layout::SidebarHelper::ToDockingPosition(sidebar.Side());
+  // The modelling overlay passes the slide on to the new side menus.
   if (auto* overlay = ActiveOverlay()) overlay->SetupSidebarAnimation(data, position);
-  for (auto* menu : {newSideMenu, newRightSideMenu})
-    if (menu->isVisible()) menu->SetupSidebarAnimation(data, position);
   SideMenuContainer->SetupSidebarAnimation(data, position);
   nonModalPanel->SetupSidebarAnimation(data, position);
 }

@@ -389,7 +389,10 @@ void EditorPage::SubscribeVisit() {
   add(vm.OpenMenuBarPopover.Subscribe([this](auto viewModel) { OnOpenMenuBarPopoverRequested(std::move(viewModel)); }));
   add(vm.UIInteractionsAvailabilityChanged.Subscribe([this](bool value) { SetUIInteractionsAvailability(value); }));
   add(vm.ProgressTracker()->IsUIAvailableChanged.Subscribe([this](bool value) { SetUIInteractionsAvailability(value); }));
-  add(vm.TemporaryUIInteractionsAvailabilityChanged.Subscribe([this](bool value) { SetUIInteractionsAvailabilityTemporarily(value); }));
+  add(vm.TemporaryUIInteractionsAvailabilityChanged.Subscribe([this](bool value) {
+    SetUIInteractionsAvailabilityTemporarily(value);
+    Overlay->UpdateUIForAreaSelectionWithPen(!value);
+  }));
   add(vm.PopoverDataChanged.Subscribe([this](const auto& oldData, const auto& newData) { _popovers->OnPopoverDataChanged(oldData, newData); }));
   add(vm.NonModalData().VectorChanged.Subscribe([this](auto& collection, const auto& args) { _panels->OnNonModalDataCollectionChanged(collection, args); }));
   add(vm.ActiveEditorChanged.Subscribe([this](EditorType type) { OnActiveEditorChanged(type); }));

@@ -18,6 +18,7 @@ NewSideMenu::SideMenuDescriptor* SectionsOf(const Slot& slot) { return slot ? &s
 
 void EditorPage::BindNewSideMenus() {
   const auto& overlay = _editorPageVM->OverlayVM();
+  Overlay->SetViewModel(overlay);
   for (auto* menu : {newSideMenu, newRightSideMenu}) {
     menu->SetSubMenuContainer(SideMenuContainer);
     _subscriptions.push_back(menu->ItemFlyoutRequested.Subscribe(

@@ -102,6 +102,7 @@ double OrientationCubeMenu::OpacityOf(const KorvaButton* button) const {
 
 void OrientationCubeMenu::UpdateVisibility() {
   buttonGrid->setVisible(!_viewModel || _viewModel->IsOrientationCubeVisible());
+  InputChanged.Raise();
 }
 
 void OrientationCubeMenu::OnDoesLockedPlaneExistChanged(bool doesLockedPlaneExist) {
@@ -141,6 +142,7 @@ void OrientationCubeMenu::OnAnimationCompleted() {
 void OrientationCubeMenu::SetButtonsHitTestVisible(bool visible) {
   HitTest::SetIsHitTestVisible(RotateCCWButton, visible);
   HitTest::SetIsHitTestVisible(RotateCWButton, visible);
+  InputChanged.Raise();
 }
 
 void OrientationCubeMenu::SetButtonsOpacity(double opacity) {

@@ -38,6 +38,9 @@ public:
   // The opacity a button shows now (for its fade).
   double OpacityOf(const UI::Controls::KorvaButton* button) const;
 
+  // The buttons began or stopped taking input, or the menu was shown or hidden.
+  Event<> InputChanged;
+
   QWidget* buttonGrid;
   UI::Controls::KorvaButton* RotateCCWButton;
   UI::Controls::KorvaButton* RotateCWButton;

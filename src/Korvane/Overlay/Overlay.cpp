@@ -1,0 +1,169 @@
+#include "Korvane/Overlay/Overlay.h"
+
+#include <QEvent>
+#include <QRegion>
+
+#include "AppLogic/Preferences/UserPreferences.h"
+#include "Korvane/Overlay/NewSideMenu/SideMenu.h"
+#include "Korvane/Overlay/OrientationCubeMenu.h"
+#include "Korvane/Overlay/OverlayPopoverViews.h"
+#include "Platform.UI/HitTest.h"
+#include "Platform.UI/UIHelper.h"
+#include "UI.Controls/KorvaButton.h"
+
+namespace Korvane::Overlay {
+
+namespace {
+
+// The cube's centre stands this far from the panel's top-right corner; the menu's buttons lie on
+// either side of it.
+constexpr int kCubeCentreFromCorner = 80;
+
+}  // namespace
+
+// Where one child stands and how far a slide has moved it.
+class Overlay::Placement : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(double TranslateX READ TranslateX WRITE SetTranslateX)
+public:
+  Placement(Overlay* overlay, QWidget* child, int column, int span, int topMargin, int sideMargin)
+      : QObject(overlay), child(child), column(column), span(span), topMargin(topMargin), sideMargin(sideMargin), _overlay(overlay) {}
+  double TranslateX() const { return translateX; }
+  void SetTranslateX(double value) {
+    translateX = value;
+    _overlay->Place(*this);
+  }
+
+  QWidget* child;
+  int column, span, topMargin, sideMargin;
+  double translateX = 0;
+
+private:
+  Overlay* _overlay;
+};
+
+Overlay::Overlay(QWidget* parent) : OverlayBase(parent), orientationCubeMenu(new OrientationCubeMenu(this)) {
+  setObjectName("Overlay");
+  // The cube's menu is centred on the cube; beside the new side menu it stands that menu's width further in.
+  const int menuHalf = static_cast<int>(OrientationCubeMenu::kOrientationCubeButtonsMenuWidth / 2);
+  const int rightMargin = Preferences::UserPreferences::NewSideMenuEnabled()
+                              ? static_cast<int>(OrientationCubeMenu::kOrientationCubeOffsetFromMenu)
+                              : 0;
+  orientationCubeMenu->adjustSize();
+  AddToColumn(orientationCubeMenu, 2, 1, kCubeCentreFromCorner - orientationCubeMenu->sizeHint().height() / 2,
+              rightMargin + kCubeCentreFromCorner - menuHalf);
+  _cubeInputChanged = orientationCubeMenu->InputChanged.Subscribe([this] { UpdateInputRegion(); });
+  UpdateInputRegion();
+}
+
+Overlay::~Overlay() = default;
+
+void Overlay::SetViewModel(std::shared_ptr<OverlayViewModel> viewModel) {
+  if (viewModel == _viewModel) return;
+  _viewModel = std::move(viewModel);
+  orientationCubeMenu->SetViewModel(_viewModel ? _viewModel->OrientationCubeMenuViewModel() : nullptr);
+}
+
+void Overlay::SetNewSideMenus(NewSideMenu::SideMenu* left, NewSideMenu::SideMenu* right) {
+  _newSideMenu = left;
+  _newRightSideMenu = right;
+}
+
+void Overlay::AddToColumn(QWidget* child, int column, int span, int topMargin, int sideMargin) {
+  child->setParent(this);
+  auto* placement = new Placement(this, child, column, span, topMargin, sideMargin);
+  _placements.push_back(placement);
+  child->installEventFilter(this);
+  Place(*placement);
+  child->show();
+}
+
+double Overlay::TranslateXOf(const QWidget* child) const {
+  const Placement* placement = PlacementOf(child);
+  return placement ? placement->translateX : 0;
+}
+
+Overlay::Placement* Overlay::PlacementOf(const QWidget* child) const {
+  for (Placement* placement : _placements)
+    if (placement->child == child) return placement;
+  return nullptr;
+}
+
+void Overlay::Place(Placement& placement) {
+  QWidget* child = placement.child;
+  const QSize size = child->sizeHint().expandedTo(child->minimumSizeHint());
+  const int w = std::min(size.width(), width());
+  int x = 0;
+  switch (placement.column) {
+    case 0: x = placement.sideMargin; break;
+    case 1: x = (width() - w) / 2; break;
+    default: x = width() - w - placement.sideMargin; break;
+  }
+  if (placement.span > 1) x = 0;
+  child->setGeometry(x + static_cast<int>(std::lround(placement.translateX)), placement.topMargin,
+                     placement.span > 1 ? width() : w, size.height());
+  UpdateInputRegion();
+}
+
+void Overlay::resizeEvent(QResizeEvent* event) {
+  OverlayBase::resizeEvent(event);
+  for (Placement* placement : _placements) Place(*placement);
+}
+
+void Overlay::UpdateInputRegion() {
+  // Only the cube's buttons take input here, and only while they say so.
+  QRegion region;
+  if (orientationCubeMenu->isVisibleTo(this) && orientationCubeMenu->buttonGrid->isVisibleTo(orientationCubeMenu))
+    for (const QWidget* button : {static_cast<QWidget*>(orientationCubeMenu->RotateCCWButton),
+                                  static_cast<QWidget*>(orientationCubeMenu->RotateCWButton)})
+      if (Platform::UI::HitTest::TakesPointer(button)) region += QRect(button->mapTo(this, QPoint(0, 0)), button->size());
+  Platform::UI::HitTest::SetHasContent(this, !region.isEmpty());
+  if (region.isEmpty())
+    clearMask();
+  else
+    setMask(region);
+}
+
+void Overlay::SetupSidebarAnimation(const Layout::SidebarAnimationData& sidebarAnimation, DockingPosition sidebarPosition) {
+  QPropertyAnimation* animation = sidebarAnimation.Animation();
+  QParallelAnimationGroup* storyboard = sidebarAnimation.Storyboard();
+  if (animation && storyboard && animation->startValue().isValid() && animation->endValue().isValid()) {
+    const double delta = animation->endValue().toDouble() - animation->startValue().toDouble();
+    for (Placement* placement : _placements) {
+      if (placement->span != 1) continue;
+      const double x = placement->translateX;
+      double target = 0;
+      switch (placement->column) {
+        case 0:
+          if (sidebarPosition == DockingPosition::Right) continue;
+          target = x + delta;
+          break;
+        case 1: target = x + delta * 0.5; break;
+        case 2:
+          if (sidebarPosition == DockingPosition::Left) continue;
+          target = x + delta;
+          break;
+        default: target = 0; break;
+      }
+      storyboard->addAnimation(Platform::UI::AnimationCreator::CreateDoubleAnimation(
+          placement, "TranslateX", x, target, animation->duration(), animation->easingCurve().type()));
+    }
+  }
+  for (NewSideMenu::SideMenu* menu : {_newSideMenu, _newRightSideMenu})
+    if (menu && menu->isVisible()) menu->SetupSidebarAnimation(sidebarAnimation, sidebarPosition);
+}
+
+std::shared_ptr<PopoverUIProperties> Overlay::GetPopoverProperties(const std::shared_ptr<IPopoverViewModel>& popover) {
+  return OverlayPopoverViews::Create(popover);
+}
+
+void Overlay::UpdateUIForAreaSelectionWithPen(bool isHitTestVisible) {
+  if (!_newSideMenu || !_newSideMenu->isVisible()) return;
+  _newSideMenu->SetIsHeaderHitTestVisible(isHitTestVisible);
+  _newSideMenu->SetIsFooterHitTestVisible(isHitTestVisible);
+  if (_newRightSideMenu) Platform::UI::HitTest::SetIsHitTestVisible(_newRightSideMenu, isHitTestVisible);
+}
+
+}  // namespace Korvane::Overlay
+
+#include "Overlay.moc"
