@@ -346,6 +346,7 @@ void RenderSurface::TurnView(bool clockwise) {
   if (_released) return;
   // The picture turns clockwise as the camera turns the other way about the line of sight.
   _view->SetTwist(_view->Twist() + (clockwise ? -M_PI_2 : M_PI_2));
+  _view->Invalidate();
   update();
 }
 

@@ -350,7 +350,7 @@ public:
   QToolButton* unitsButton = nullptr;
   QToolButton* drawingsExportButton = nullptr;
   QWidget* unitsAndDrawingsSeparator = nullptr;
-  QLabel* gridLockIcon = nullptr;
+  UI::Controls::ThemedImage* gridLockIcon = nullptr;
   QLabel* gridScaleText = nullptr;
   QWidget* sectionViewIconGrid = nullptr;
   UI::Controls::ThemedImage* sectionViewIconA = nullptr;

@@ -260,7 +260,11 @@ void EditorPage::BuildTitleBar(QWidget* menuBar) {
   unitsButton = Named(middleMenuCommandBar->AddCommand(UnitsMenuCommand), "unitsButton");
   drawingsExportButton = Named(middleMenuCommandBar->AddCommand(DrawingsExportCommand), "drawingsExportButton");
   unitsAndDrawingsSeparator = Named(middleMenuCommandBar->AddSeparator(), "unitsAndDrawingsSeparator");
-  gridLockIcon = Named(new QLabel(QStringLiteral("\U0001F512")), "gridLockIcon");
+  // A drawn lock: the emoji's glyph is missing from many systems' fonts.
+  gridLockIcon = Named(new UI::Controls::ThemedImage(), "gridLockIcon");
+  gridLockIcon->setFixedSize(18, 18);
+  gridLockIcon->SetImageConfiguration(
+      Foundation::ThemedImageConfiguration("new_secondaryFooterMenu_units_locked", Foundation::EnumImageType::AccentBase));
   middleMenuCommandBar->AddContent(gridLockIcon);
   gridScaleText = Named(new QLabel(), "gridScaleText");
   gridScaleText->setContentsMargins(6, 0, 6, 0);

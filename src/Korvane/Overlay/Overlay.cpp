@@ -15,9 +15,10 @@ namespace Korvane::Overlay {
 
 namespace {
 
-// The cube's centre stands this far from the panel's top-right corner; the menu's buttons lie on
-// either side of it.
+// The cube's centre stands this far from the panel's top-right corner, and the cube as drawn
+// reaches this far below it; the menu's buttons lie under it, one on either side.
 constexpr int kCubeCentreFromCorner = 80;
+constexpr int kCubeDrawnHalfHeight = 48;
 
 }  // namespace
 
@@ -44,13 +45,13 @@ private:
 
 Overlay::Overlay(QWidget* parent) : OverlayBase(parent), orientationCubeMenu(new OrientationCubeMenu(this)) {
   setObjectName("Overlay");
-  // The cube's menu is centred on the cube; beside the new side menu it stands that menu's width further in.
+  // The cube's menu is centred under the cube; beside the new side menu it stands that menu's width further in.
   const int menuHalf = static_cast<int>(OrientationCubeMenu::kOrientationCubeButtonsMenuWidth / 2);
   const int rightMargin = Preferences::UserPreferences::NewSideMenuEnabled()
                               ? static_cast<int>(OrientationCubeMenu::kOrientationCubeOffsetFromMenu)
                               : 0;
   orientationCubeMenu->adjustSize();
-  AddToColumn(orientationCubeMenu, 2, 1, kCubeCentreFromCorner - orientationCubeMenu->sizeHint().height() / 2,
+  AddToColumn(orientationCubeMenu, 2, 1, kCubeCentreFromCorner + kCubeDrawnHalfHeight,
               rightMargin + kCubeCentreFromCorner - menuHalf);
   _cubeInputChanged = orientationCubeMenu->InputChanged.Subscribe([this] { UpdateInputRegion(); });
   UpdateInputRegion();
