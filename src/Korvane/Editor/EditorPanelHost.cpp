@@ -12,6 +12,7 @@
 #include "Korvane/Editor/EditorPageTestContent.h"
 #include "Korvane/Layout/NonModalPanel.h"
 #include "Korvane/NonModals/BottomInfoBar.h"
+#include "Korvane/NonModals/PostOnboardingVideoPlayer.h"
 #include "Korvane/Overlay/InfoBubble/InfoBubble.h"
 #include "UI.Controls/Dialogs/DialogForViewModel.h"
 
@@ -36,6 +37,8 @@ EditorPanelHost::EditorPanelHost(Layout::NonModalPanel* panel) : _panel(panel) {
                               std::make_shared<Overlay::InfoBubble::InfoBubbleGenerator>());
   SetNonModalContentGenerator(typeid(Overlay::BottomInfoBar::BottomInfoBarViewModel),
                               std::make_shared<NonModals::BottomInfoBarGenerator>());
+  SetNonModalContentGenerator(typeid(Overlay::PostOnboardingVideoPlayerViewModel),
+                              std::make_shared<NonModals::PostOnboardingVideoPlayerGenerator>());
 #if KORVANE_INTERNAL_BUILD
   SetNonModalContentGenerator(typeid(TestNonModalViewModel), std::make_shared<TestNonModalGenerator>());
 #endif
