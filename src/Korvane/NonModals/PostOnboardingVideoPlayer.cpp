@@ -42,6 +42,7 @@ PostOnboardingVideoPlayer::PostOnboardingVideoPlayer(std::shared_ptr<Overlay::Po
   videoPlayer->SetTransportControls(transportControls);
   videoPlayer->ApplyTemplate();
   videoPlayer->SetCanManipulate(_viewModel && _viewModel->CanManipulate());
+  videoPlayer->SetSubtitlePlacement(UI::Controls::Video::SubtitlePlacement::Bottom);
   _mediaPlayer->setAudioOutput(_audioOutput);
   videoPlayer->SetMediaPlayer(_mediaPlayer);
   transportControls->SetMediaPlayer(_mediaPlayer);
