@@ -96,6 +96,10 @@ void OrientationCubeMenu::SetViewModel(std::shared_ptr<OrientationCubeMenuViewMo
   UpdateVisibility();
 }
 
+bool OrientationCubeMenu::AreButtonsShown() const {
+  return buttonGrid->isVisibleTo(this) && (_doesLockedPlaneExist || _ccwOpacity->opacity() > 0 || _cwOpacity->opacity() > 0);
+}
+
 double OrientationCubeMenu::OpacityOf(const KorvaButton* button) const {
   return button == RotateCCWButton ? _ccwOpacity->opacity() : _cwOpacity->opacity();
 }
@@ -127,6 +131,7 @@ void OrientationCubeMenu::BeginFade(bool fadeIn) {
   _storyboardAnimation->addAnimation(fadeIn ? _ccwButtonFadeInAnimation : _ccwButtonFadeOutAnimation);
   _storyboardAnimation->addAnimation(fadeIn ? _cwButtonFadeInAnimation : _cwButtonFadeOutAnimation);
   _storyboardAnimation->start();
+  InputChanged.Raise();
 }
 
 void OrientationCubeMenu::OnAnimationCompleted() {
@@ -136,6 +141,7 @@ void OrientationCubeMenu::OnAnimationCompleted() {
     SetButtonsOpacity(1.0);
   } else {
     SetButtonsOpacity(0.0);
+    InputChanged.Raise();
   }
 }
 

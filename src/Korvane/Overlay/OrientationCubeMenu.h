@@ -38,7 +38,9 @@ public:
   // The opacity a button shows now (for its fade).
   double OpacityOf(const UI::Controls::KorvaButton* button) const;
 
-  // The buttons began or stopped taking input, or the menu was shown or hidden.
+  // Whether the buttons are drawn at all: while a plane is locked and while they fade out.
+  bool AreButtonsShown() const;
+  // The buttons began or stopped taking input or being drawn, or the menu was shown or hidden.
   Event<> InputChanged;
 
   QWidget* buttonGrid;

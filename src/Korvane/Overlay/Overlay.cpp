@@ -1,12 +1,18 @@
 #include "Korvane/Overlay/Overlay.h"
 
+#include <map>
+#include <set>
+
 #include <QEvent>
 #include <QRegion>
 
+#include "AppLogic/Foundation/TypeName.h"
+#include "AppLogic/Overlay/SideMenus/SideMenuViewModel.h"
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "Korvane/Overlay/NewSideMenu/SideMenu.h"
 #include "Korvane/Overlay/OrientationCubeMenu.h"
 #include "Korvane/Overlay/OverlayPopoverViews.h"
+#include "Korvane/Overlay/SideMenus/SideMenu.h"
 #include "Platform.UI/HitTest.h"
 #include "Platform.UI/UIHelper.h"
 #include "UI.Controls/KorvaButton.h"
@@ -19,6 +25,11 @@ namespace {
 // reaches this far below it; the menu's buttons lie under it, one on either side.
 constexpr int kCubeCentreFromCorner = 80;
 constexpr int kCubeDrawnHalfHeight = 48;
+
+std::map<std::type_index, Overlay::SideMenuViewFactory>& SideMenuViews() {
+  static std::map<std::type_index, Overlay::SideMenuViewFactory> views;
+  return views;
+}
 
 }  // namespace
 
@@ -61,8 +72,72 @@ Overlay::~Overlay() = default;
 
 void Overlay::SetViewModel(std::shared_ptr<OverlayViewModel> viewModel) {
   if (viewModel == _viewModel) return;
+  _viewModelPropertyChanged.Reset();
   _viewModel = std::move(viewModel);
   orientationCubeMenu->SetViewModel(_viewModel ? _viewModel->OrientationCubeMenuViewModel() : nullptr);
+  if (_viewModel)
+    _viewModelPropertyChanged =
+        _viewModel->PropertyChanged.Subscribe([this](const std::string& name) { OnViewModelPropertyChanged(name); });
+  UpdateSideMenuSystem();
+}
+
+void Overlay::SetSideMenuView(std::type_index viewModelType, SideMenuViewFactory factory) {
+  if (factory)
+    SideMenuViews()[viewModelType] = std::move(factory);
+  else
+    SideMenuViews().erase(viewModelType);
+}
+
+void Overlay::OnViewModelPropertyChanged(const std::string& name) {
+  if (name.empty() || name == "IsNewSideMenuVisible") UpdateSideMenuSystem();
+  if (!sideMenu) return;
+  if (name == "PrimarySideMenuVM") ShowPrimarySideMenu();
+  if (name == "SecondarySideMenuVM") ShowSecondarySideMenu();
+}
+
+void Overlay::UpdateSideMenuSystem() {
+  const bool classic = _viewModel && !_viewModel->IsNewSideMenuVisible();
+  if (classic == (sideMenu != nullptr)) return;
+  if (!classic) {
+    _sideMenuInputChanged.Reset();
+    for (auto it = _placements.begin(); it != _placements.end(); ++it)
+      if ((*it)->child == sideMenu) {
+        delete *it;
+        _placements.erase(it);
+        break;
+      }
+    delete sideMenu;
+    sideMenu = nullptr;
+    UpdateInputRegion();
+    return;
+  }
+  sideMenu = new SideMenus::SideMenu();
+  AddToColumn(sideMenu, 0, 3);
+  sideMenu->lower();
+  _sideMenuInputChanged = sideMenu->InputRegionChanged.Subscribe([this] { UpdateInputRegion(); });
+  // Made now, the host shows the menus of now, not only those of the next change.
+  ShowPrimarySideMenu();
+  ShowSecondarySideMenu();
+}
+
+void Overlay::ShowPrimarySideMenu() {
+  if (sideMenu) sideMenu->SetPrimarySideMenuContent(CreateSideMenuView(_viewModel->PrimarySideMenuVM()));
+}
+
+void Overlay::ShowSecondarySideMenu() {
+  if (sideMenu) sideMenu->SetSecondarySideMenuContent(CreateSideMenuView(_viewModel->SecondarySideMenuVM()));
+}
+
+QWidget* Overlay::CreateSideMenuView(const std::shared_ptr<SideMenus::SideMenuViewModel>& viewModel) const {
+  if (!viewModel) return nullptr;
+  const std::type_index type(typeid(*viewModel));
+  auto found = SideMenuViews().find(type);
+  if (found != SideMenuViews().end()) return found->second(viewModel);
+  // A menu whose view is still to come is said once and shows nothing.
+  static std::set<std::type_index> reported;
+  if (type != std::type_index(typeid(SideMenus::EmptyMenuViewModel)) && reported.insert(type).second)
+    qWarning("No classic side-menu view for %s; nothing is shown", Foundation::QualifiedTypeName(typeid(*viewModel)).c_str());
+  return nullptr;
 }
 
 void Overlay::SetNewSideMenus(NewSideMenu::SideMenu* left, NewSideMenu::SideMenu* right) {
@@ -92,7 +167,7 @@ Overlay::Placement* Overlay::PlacementOf(const QWidget* child) const {
 
 void Overlay::Place(Placement& placement) {
   QWidget* child = placement.child;
-  const QSize size = child->sizeHint().expandedTo(child->minimumSizeHint());
+  const QSize size = child->sizeHint().expandedTo(child->minimumSize());
   const int w = std::min(size.width(), width());
   int x = 0;
   switch (placement.column) {
@@ -100,9 +175,11 @@ void Overlay::Place(Placement& placement) {
     case 1: x = (width() - w) / 2; break;
     default: x = width() - w - placement.sideMargin; break;
   }
-  if (placement.span > 1) x = 0;
-  child->setGeometry(x + static_cast<int>(std::lround(placement.translateX)), placement.topMargin,
-                     placement.span > 1 ? width() : w, size.height());
+  if (placement.span > 1) {
+    child->setGeometry(rect());
+  } else {
+    child->setGeometry(x + static_cast<int>(std::lround(placement.translateX)), placement.topMargin, w, size.height());
+  }
   UpdateInputRegion();
 }
 
@@ -112,12 +189,14 @@ void Overlay::resizeEvent(QResizeEvent* event) {
 }
 
 void Overlay::UpdateInputRegion() {
-  // Only the cube's buttons take input here, and only while they say so.
+  // The region is where the overlay draws, as the mask clips its children too: the cube's buttons
+  // while they are drawn (they take input once faded in) and the classic menus.
   QRegion region;
-  if (orientationCubeMenu->isVisibleTo(this) && orientationCubeMenu->buttonGrid->isVisibleTo(orientationCubeMenu))
+  if (orientationCubeMenu->isVisibleTo(this) && orientationCubeMenu->AreButtonsShown())
     for (const QWidget* button : {static_cast<QWidget*>(orientationCubeMenu->RotateCCWButton),
                                   static_cast<QWidget*>(orientationCubeMenu->RotateCWButton)})
-      if (Platform::UI::HitTest::TakesPointer(button)) region += QRect(button->mapTo(this, QPoint(0, 0)), button->size());
+      region += QRect(button->mapTo(this, QPoint(0, 0)), button->size());
+  if (sideMenu && Platform::UI::HitTest::TakesPointer(sideMenu)) region += sideMenu->mask().translated(sideMenu->pos());
   Platform::UI::HitTest::SetHasContent(this, !region.isEmpty());
   if (region.isEmpty())
     clearMask();
@@ -150,6 +229,7 @@ void Overlay::SetupSidebarAnimation(const Layout::SidebarAnimationData& sidebarA
           placement, "TranslateX", x, target, animation->duration(), animation->easingCurve().type()));
     }
   }
+  if (sideMenu) sideMenu->SetupSidebarAnimation(sidebarAnimation, sidebarPosition);
   for (NewSideMenu::SideMenu* menu : {_newSideMenu, _newRightSideMenu})
     if (menu && menu->isVisible()) menu->SetupSidebarAnimation(sidebarAnimation, sidebarPosition);
 }

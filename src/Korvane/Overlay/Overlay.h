@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <typeindex>
 #include <vector>
 
 #include "AppLogic/Overlay/OverlayViewModel.h"
@@ -13,6 +15,10 @@ class OrientationCubeMenu;
 namespace NewSideMenu {
 class SideMenu;
 }
+namespace SideMenus {
+class SideMenu;
+class SideMenuViewModel;
+}  // namespace SideMenus
 
 // The modelling overlay's own layer over the render panel: the orientation cube's menu, the
 // popovers the modelling space opens, and its part in a sidebar's slide. Its children stand in three
@@ -41,7 +47,15 @@ public:
   // The sideways offset a slide has given `child`.
   double TranslateXOf(const QWidget* child) const;
 
+  // The view of a classic menu's view model; none shows nothing.
+  using SideMenuViewFactory = std::function<QWidget*(const std::shared_ptr<SideMenus::SideMenuViewModel>&)>;
+  // The classic menus' views, by the view model's class. The classic menus have no views yet; tests
+  // register their own.
+  static void SetSideMenuView(std::type_index viewModelType, SideMenuViewFactory factory);
+
   OrientationCubeMenu* orientationCubeMenu;
+  // Present only while the classic side menu is in use.
+  SideMenus::SideMenu* sideMenu = nullptr;
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -51,12 +65,20 @@ private:
   Placement* PlacementOf(const QWidget* child) const;
   void Place(Placement& placement);
   void UpdateInputRegion();
+  void OnViewModelPropertyChanged(const std::string& name);
+  // Makes or removes the classic host as the side-menu system in use asks.
+  void UpdateSideMenuSystem();
+  void ShowPrimarySideMenu();
+  void ShowSecondarySideMenu();
+  QWidget* CreateSideMenuView(const std::shared_ptr<SideMenus::SideMenuViewModel>& viewModel) const;
 
   std::shared_ptr<OverlayViewModel> _viewModel;
   std::vector<Placement*> _placements;  // children of this
   NewSideMenu::SideMenu* _newSideMenu = nullptr;
   NewSideMenu::SideMenu* _newRightSideMenu = nullptr;
   Subscription _cubeInputChanged;
+  Subscription _viewModelPropertyChanged;
+  Subscription _sideMenuInputChanged;
 };
 
 }  // namespace Korvane::Overlay

@@ -53,6 +53,7 @@
 #include "UI.Controls/TitleBarControl.h"
 #include "tests/Korvane/Editor/EditorPageTestFixture.h"
 #include "tests/Korvane/Editor/EditorScreenPicture.h"
+#include "Korvane/Overlay/SideMenus/SideMenu.h"
 #include "tests/Korvane/Layout/LayoutTestSupport.h"
 
 #include <QFileDialog>
@@ -182,6 +183,40 @@ TEST_F(EditorPageTest, OnePageForTheProcessWithItsNamedElements) {
   EXPECT_EQ(Editor(), page);
   EXPECT_EQ(handlers(), firstVisit);
   EXPECT_TRUE(page->GetRenderPanel()->IsRendering());
+}
+
+// The classic side menu's host is there only while the classic menu is in use; made again, it
+// shows the menus of that moment; a menu without a view shows nothing.
+TEST_F(EditorPageTest, TheClassicSideMenusHostFollowsTheMenuSystemAndShowsTheCurrentMenus) {
+  Start();
+  Frame().Navigate(App::kEditorPage, Analytics::DesignCreated::Reason::Toolbar);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded(); }));
+  EditorPage* page = Editor();
+  auto overlay = page->GetEditorPageViewModel()->OverlayVM();
+  ASSERT_TRUE(overlay->PrimarySideMenuVM());
+  const std::type_index primary(typeid(*overlay->PrimarySideMenuVM()));
+  overlay->SetIsNewSideMenuVisible(false);
+  ASSERT_NE(page->Overlay->sideMenu, nullptr);
+  EXPECT_EQ(page->Overlay->sideMenu->PrimarySideMenuContent(), nullptr) << "no view for it yet";
+
+  Korvane::Overlay::Overlay::SetSideMenuView(primary, [](const std::shared_ptr<Korvane::Overlay::SideMenus::SideMenuViewModel>&) {
+    auto* view = new QLabel("classic menu");
+    view->setObjectName("testClassicMenu");
+    return view;
+  });
+  overlay->SetIsNewSideMenuVisible(true);
+  EXPECT_EQ(page->Overlay->sideMenu, nullptr);
+  overlay->SetIsNewSideMenuVisible(false);
+  ASSERT_NE(page->Overlay->sideMenu, nullptr);
+  ASSERT_NE(page->Overlay->sideMenu->PrimarySideMenuContent(), nullptr);
+  EXPECT_EQ(page->Overlay->sideMenu->PrimarySideMenuContent()->objectName(), "testClassicMenu");
+  // The pointer is taken over the menu and nowhere else of the overlay.
+  const QPoint onMenu = page->Overlay->sideMenu->PrimarySideMenuContent()->geometry().center();
+  EXPECT_TRUE(page->Overlay->mask().contains(onMenu));
+  EXPECT_FALSE(page->Overlay->mask().contains(page->Overlay->rect().center()));
+  Korvane::Overlay::Overlay::SetSideMenuView(primary, nullptr);
+  overlay->SetIsNewSideMenuVisible(true);
+  LeaveWithAnEmptyDesign();
 }
 
 TEST_F(EditorPageTest, WhatANavigationOpens) {

@@ -2,9 +2,13 @@
 
 
 #include <QParallelAnimationGroup>
+#include <QPointer>
 #include <QPropertyAnimation>
 
 #include "Korvane/Overlay/NewSideMenu/SideMenu.h"
+#include "Korvane/Overlay/SideMenus/SideMenu.h"
+#include "ModelCore/MTModelEditor.h"
+#include "AppLogic/Overlay/SideMenus/SideMenuViewModel.h"
 #include "Korvane/Overlay/OrientationCubeMenu.h"
 #include "Korvane/Overlay/Overlay.h"
 #include "Platform.UI/HitTest.h"
@@ -87,16 +91,18 @@ TEST_F(OverlayViewTest, ThePointerPassesThroughButWhereTheCubesButtonsTakeInput)
   auto* cube = overlay->orientationCubeMenu;
   EXPECT_EQ(cube->parentWidget(), overlay.get());
   EXPECT_LE(cube->geometry().right(), 1000);
-  // Buttons that take input make the overlay's input region theirs alone.
-  HitTest::SetIsHitTestVisible(cube->RotateCWButton, true);
-  cube->InputChanged.Raise();
+  // Shown buttons make the overlay's region theirs alone.
+  auto editor = std::make_shared<ModelCore::MTModelEditor>();
+  auto cubeViewModel = std::make_shared<OrientationCubeMenuViewModel>(editor);
+  cube->SetViewModel(cubeViewModel);
+  editor->DoesLockedPlaneExistChanged.Raise(true);
   EXPECT_TRUE(HitTest::TakesPointer(overlay.get()));
   const QRect button(cube->RotateCWButton->mapTo(overlay.get(), QPoint(0, 0)), cube->RotateCWButton->size());
   EXPECT_TRUE(overlay->mask().contains(button.center()));
   EXPECT_FALSE(overlay->mask().contains(QPoint(500, 300)));
-  HitTest::SetIsHitTestVisible(cube->RotateCWButton, false);
-  cube->InputChanged.Raise();
-  EXPECT_FALSE(HitTest::TakesPointer(overlay.get()));
+  // Once faded out they leave it.
+  editor->DoesLockedPlaneExistChanged.Raise(false);
+  ASSERT_TRUE(Testing::ProcessEventsUntil([&] { return !HitTest::TakesPointer(overlay.get()); }, 5000));
 }
 
 TEST_F(OverlayViewTest, TheNewSideMenusGetTheSlideAndThePensAreaSelection) {
@@ -122,6 +128,40 @@ TEST_F(OverlayViewTest, TheNewSideMenusGetTheSlideAndThePensAreaSelection) {
   for (int i = 0; i < storyboard.animationCount(); ++i)
     rightMenuSlides |= qobject_cast<QPropertyAnimation*>(storyboard.animationAt(i))->targetObject() == &right;
   EXPECT_TRUE(rightMenuSlides);
+}
+
+// The classic host: a view per slot at its edge, the earlier one let go; a sidebar's slide moves the
+// slot on its side only; input only over the views.
+TEST_F(OverlayViewTest, TheClassicHostsSlotsStandAtTheirEdgesAndSlideWithTheirSidebar) {
+  SideMenus::SideMenu host;
+  host.resize(800, 500);
+  EXPECT_FALSE(HitTest::TakesPointer(&host));
+  QPointer<QWidget> first = new QWidget();
+  first->setFixedSize(60, 200);
+  host.SetPrimarySideMenuContent(first);
+  auto* second = new QWidget();
+  second->setFixedSize(60, 200);
+  host.SetSecondarySideMenuContent(second);
+  EXPECT_EQ(first->x(), SideMenus::SideMenu::kEdgeMargin);
+  EXPECT_EQ(second->geometry().right() + 1, host.width() - SideMenus::SideMenu::kEdgeMargin);
+  EXPECT_TRUE(HitTest::TakesPointer(&host));
+  EXPECT_TRUE(host.mask().contains(first->geometry().center()));
+  EXPECT_FALSE(host.mask().contains(host.rect().center()));
+
+  QParallelAnimationGroup storyboard;
+  QPropertyAnimation sidebar;
+  sidebar.setStartValue(-300.0);
+  sidebar.setEndValue(0.0);
+  host.SetupSidebarAnimation(Layout::SidebarAnimationData(&storyboard, &sidebar), DockingPosition::Left);
+  ASSERT_EQ(storyboard.animationCount(), 1);
+  storyboard.start();
+  storyboard.pause();
+  storyboard.setCurrentTime(sidebar.duration());
+  EXPECT_EQ(first->x(), SideMenus::SideMenu::kEdgeMargin + 300);
+  EXPECT_EQ(second->geometry().right() + 1, host.width() - SideMenus::SideMenu::kEdgeMargin);
+
+  host.SetPrimarySideMenuContent(nullptr);
+  EXPECT_TRUE(first.isNull()) << "the earlier view is let go";
 }
 
 TEST_F(OverlayViewTest, PopoversItDoesNotKnowGetNoProperties) {
