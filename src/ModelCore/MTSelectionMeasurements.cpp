@@ -92,17 +92,6 @@ std::vector<MTMeasuredValue> OfTwo(const TopoDS_Shape& a, const TopoDS_Shape& b)
   return {{Type::ParallelDistance, p.Distance(q.Location()), 1}};
 }
 
-std::string_view SymbolOf(Unit unit) {
-  switch (unit) {
-    case Unit::Centimeter: return "cm";
-    case Unit::Meter: return "m";
-    case Unit::Inch: return "in";
-    case Unit::Foot: return "ft";
-    case Unit::Millimeter: break;
-  }
-  return "mm";
-}
-
 // Two decimals, more for values below one so that a small one keeps three digits; no trailing zeros.
 std::string Number(double value) {
   const double magnitude = std::abs(value);
@@ -177,7 +166,7 @@ std::string SelectionSummary(const std::vector<MTSelectedPart>& parts) {
 std::string FormatMeasuredValue(const MTMeasuredValue& value, Unit unit) {
   const double millimetresPerUnit = UnitConverter::MetersPerUnit(unit) * 1000.0;
   const double inUnit = value.value / std::pow(millimetresPerUnit, value.dimension);
-  std::string text = Number(inUnit) + " " + std::string(SymbolOf(unit));
+  std::string text = Number(inUnit) + " " + std::string(Units::Symbol(unit));
   if (value.dimension == 2) text += "\u00B2";
   if (value.dimension == 3) text += "\u00B3";
   return text;

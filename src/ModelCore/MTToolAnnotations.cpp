@@ -12,17 +12,6 @@
 namespace ModelCore {
 namespace {
 
-std::string_view SymbolOf(Unit unit) {
-  switch (unit) {
-    case Unit::Centimeter: return "cm";
-    case Unit::Meter: return "m";
-    case Unit::Inch: return "in";
-    case Unit::Foot: return "ft";
-    case Unit::Millimeter: break;
-  }
-  return "mm";
-}
-
 double MillimetersIn(Unit unit) { return UnitConverter::MetersPerUnit(unit) * 1000.0; }
 
 // Up to three decimals, without trailing zeros.
@@ -65,7 +54,7 @@ std::optional<MTToolLabel> LabelOfTool(const MTToolRun& run, Unit designUnit) {
 
 std::string FormatToolValue(double value, MTToolValueUnit unit, Unit designUnit) {
   switch (unit) {
-    case MTToolValueUnit::Millimeter: return Number(value / MillimetersIn(designUnit)) + " " + std::string(SymbolOf(designUnit));
+    case MTToolValueUnit::Millimeter: return Number(value / MillimetersIn(designUnit)) + " " + std::string(Units::Symbol(designUnit));
     case MTToolValueUnit::Degree: return Number(value) + "\u00B0";
     case MTToolValueUnit::Count: return Number(std::round(value));
     case MTToolValueUnit::Factor: return Number(value) + "\u00D7";

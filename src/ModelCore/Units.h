@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "Core/EnumInfo.h"
 
@@ -12,6 +13,18 @@ enum class Unit : std::int32_t { Millimeter = 0, Centimeter = 1, Meter = 2, Inch
 
 struct Units {
   static constexpr bool IsImperialUnit(Unit unit) { return unit == Unit::Inch || unit == Unit::Foot; }
+  // The unit's symbol after a value ("12 mm"), the same in every language; millimetres for a value
+  // outside the five.
+  static constexpr std::string_view Symbol(Unit unit) {
+    switch (unit) {
+      case Unit::Centimeter: return "cm";
+      case Unit::Meter: return "m";
+      case Unit::Inch: return "in";
+      case Unit::Foot: return "ft";
+      case Unit::Millimeter: break;
+    }
+    return "mm";
+  }
   // The unit's display name in the current language; the empty text for a value outside the five.
   static std::string GetLocalizedStringForUnit(Unit unit);
 };
