@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "Core/EnumInfo.h"
 #include "ModelCore/CircularPatternMeasureType.h"
@@ -13,6 +14,14 @@ namespace ModelCore {
 enum class AnnotationPatternMeasureOption : std::int32_t { Total = 0, Neighbour = 1 };
 enum class AnnotationPatternTypeOption : std::int32_t { Linear = 0, Circular = 1 };
 enum class AnnotationPatternOrientationOption : std::int32_t { Absolute = 0, Tangential = 1 };
+
+// How a tool's result meets the bodies already there (flag values; one is chosen at a time).
+enum class AnnotationBooleanOption : std::int32_t { NewBody = 1, Union = 2, Subtract = 4, Intersect = 8 };
+enum class AnnotationFilletContinuityOption : std::int32_t { G1 = 1, G2 = 2 };
+enum class AnnotationFilletCornerOption : std::int32_t { RollingBall = 1, Setback = 2 };
+// The running tool takes the option picked for its tapped annotation.
+using BooleanOptionSelectedDelegate = std::function<void(AnnotationBooleanOption)>;
+using FilletOptionSelectedDelegate = std::function<void(AnnotationFilletContinuityOption, AnnotationFilletCornerOption)>;
 
 // Dimension annotations of the modelling view. Only the members the application names are
 // listed; the component's other values pass through unchanged.

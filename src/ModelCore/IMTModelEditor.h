@@ -122,6 +122,14 @@ public:
       DimensionAnnotationValueTapped;
   // The running tool's copy badge was clicked; whether copies are made now.
   Korvane::Event<bool> CopyBadgeTapped;
+  // The running tool's Boolean or fillet option annotation was tapped at (centerX, centerY), with
+  // its current options; the delegate (may be empty) takes the option picked.
+  Korvane::Event<double, double, AnnotationBooleanOption, BooleanOptionSelectedDelegate> BooleanOptionAnnotationTapped;
+  Korvane::Event<double, double, AnnotationFilletContinuityOption, AnnotationFilletCornerOption,
+                 FilletOptionSelectedDelegate>
+      FilletOptionAnnotationTapped;
+  // The current view was kept as a named view.
+  Korvane::Event<> ViewSaved;
 
   // A modelling switch changed in the component (preference, new value, its name).
   Korvane::Event<Preference, bool, const std::string&> KernelPreferenceChanged;

@@ -145,6 +145,8 @@ public:
   const std::shared_ptr<ModelCore::IMTCommandStore>& CommandStore() const override { return _commandStore; }
   std::shared_ptr<ModelCore::IMTEditorSettings> EditorSettings() const override { return _editorSettings; }
   const std::shared_ptr<ImportExport::WorkspaceLoadingProgressTracker>& ProgressTracker() const { return _progressTracker; }
+  bool IsLoadingWorkspace() const override { return _progressTracker && _progressTracker->IsLoadingWorkspace(); }
+  Event<bool>* UIAvailableChanged() override { return _progressTracker ? &_progressTracker->IsUIAvailableChanged : nullptr; }
   const std::shared_ptr<ImportExport::Importer>& Importer() const { return _importer; }
   const std::shared_ptr<ImportExport::Exporter>& Exporter() const { return _exporter; }
   const std::shared_ptr<Overlay::OverlayViewModel>& OverlayVM() const { return _overlayVM; }

@@ -33,6 +33,10 @@ public:
   // A pen area selection with several filters takes the page's other controls out of use.
   virtual void SetUIAvailabilityForAreaSelection(bool isBeginning) = 0;
   virtual void CloseCurrentPopover() = 0;
+  // Whether a design is loading now, and the loading tracker's IsUIAvailableChanged; a page
+  // without a tracker never loads.
+  virtual bool IsLoadingWorkspace() const { return false; }
+  virtual Event<bool>* UIAvailableChanged() { return nullptr; }
   // What the command search reads of the page: its command store and whether importing and
   // exporting are possible now (the page's word overrides the store's for those commands).
   virtual const std::shared_ptr<ModelCore::IMTCommandStore>& CommandStore() const {

@@ -1,6 +1,13 @@
 #include "AppLogic/Overlay/OverlayViewModel.h"
 
+#include "AppLogic/Analytics/AnalyticsHelper.h"
+#include "AppLogic/Analytics/ToolEvents.h"
+#include "AppLogic/Overlay/BooleanOptionSelectorViewModel.h"
+#include "AppLogic/Overlay/FilletOptionSelectorViewModel.h"
 #include "AppLogic/Overlay/NewSideMenu/SideMenuSectionGroupViewModel.h"
+#include "AppLogic/Overlay/Numpad/CalculatorNumpadViewModel.h"
+#include "AppLogic/Preferences/UserPreferences.h"
+#include "ModelCore/IMTToolControllers.h"
 #include "ModelCore/Localization.h"
 
 namespace Korvane::Overlay {
@@ -83,18 +90,49 @@ void OverlayViewModel::SubscribeToEvents() {
       OnPropertyChanged("MeasureModeEnabled");
       UpdateMeasurementNonModals();
     });
+    // Taps on the running tool's annotations and the editor's status, which the overlay answers.
+    _nativeEvents.push_back(_modelEditor->BooleanOptionAnnotationTapped.Subscribe(
+        [this](double x, double y, ModelCore::AnnotationBooleanOption option, ModelCore::BooleanOptionSelectedDelegate callback) {
+          App_BooleanOptionAnnotationTapped(x, y, option, std::move(callback));
+        }));
+    _nativeEvents.push_back(_modelEditor->FilletOptionAnnotationTapped.Subscribe(
+        [this](double x, double y, ModelCore::AnnotationFilletContinuityOption continuity,
+               ModelCore::AnnotationFilletCornerOption corner, ModelCore::FilletOptionSelectedDelegate callback) {
+          App_FilletOptionAnnotationTapped(x, y, continuity, corner, std::move(callback));
+        }));
+    _nativeEvents.push_back(_modelEditor->CopyBadgeTapped.Subscribe([this](bool on) { App_CopyBadgeTapped(on); }));
+    _nativeEvents.push_back(_modelEditor->DimensionAnnotationValueTapped.Subscribe(
+        [this](ModelCore::DimensionAnnotationName name, double value, ModelCore::NumpadValueType type,
+               ModelCore::DimensionAnnotationSign sign, double x, double y, ModelCore::Unit unit,
+               ModelCore::ImperialFormatType imperial, ModelCore::DegreeFormatType degree) {
+          App_DimensionAnnotationValueTapped(name, value, type, sign, x, y, unit, imperial, degree);
+        }));
+    _nativeEvents.push_back(_modelEditor->IsolationChanged.Subscribe(
+        [this](const std::vector<ModelCore::MTFolderItemIndex>& items, const std::vector<std::uint64_t>& folders) {
+          OnIsolationChanged(items, folders);
+        }));
+    _nativeEvents.push_back(
+        _modelEditor->HasSelectionChanged.Subscribe([this](bool hasSelection, bool, bool) { OnHasSelectionChanged(hasSelection); }));
+    _nativeEvents.push_back(_modelEditor->ViewSaved.Subscribe([this] { OnViewSaved(); }));
     if (auto areaSelection = _modelEditor->GetAreaSelection())
       _areaSelectionStateChanged = areaSelection->StateChanged.Subscribe(
           [this](const std::optional<ModelCore::MTAreaSelectionHandlerState>& state) { OnAreaSelectionStateChanged(state); });
   }
   _menuSystemUIConfigurationChanged = _modelspaceMenuSystem->UIConfigurationChanged.Subscribe([this] { UpdateUI(); });
   if (_commandStore) _shortcutsChanged = _commandStore->ShortcutsChanged.Subscribe([this] { OnShortcutsChanged(); });
+  if (_app)
+    _nativeEvents.push_back(_app->ErrorOccurred.Subscribe([this](const std::string& message) { App_ErrorOccurred(message); }));
 }
 
 void OverlayViewModel::Init() {
   if (_isInitialized) return;
   _isInitialized = true;
   _modelspaceMenuSystem->Init();
+  if (_modelEditor)
+    _kernelPreferenceChanged = _modelEditor->KernelPreferenceChanged.Subscribe(
+        [this](ModelCore::Preference preference, bool newValue, const std::string& name) {
+          OnKernelPreferenceChanged(preference, newValue, name);
+        });
   _modelspaceMenuSystem->ShowMainMenu();
   OnToolChanged();
   UpdateMeasurementNonModals();
@@ -102,6 +140,7 @@ void OverlayViewModel::Init() {
 }
 
 void OverlayViewModel::Reset() {
+  _kernelPreferenceChanged.Reset();
   _modelspaceMenuSystem->Reset();
   SetMeasurementModeState(ModelCore::MeasurementState::Disabled);
   if (auto manager = _nonModalManager.lock(); manager && _infoBubbleViewModel) manager->Hide(_infoBubbleViewModel);
@@ -342,6 +381,148 @@ void OverlayViewModel::OnAreaSelectionStateChanged(const std::optional<ModelCore
 void OverlayViewModel::OnShortcutsChanged() {
   if (_primarySideMenuVM) _primarySideMenuVM->OnShortcutsChanged();
   if (_secondarySideMenuVM) _secondarySideMenuVM->OnShortcutsChanged();
+}
+
+namespace {
+
+// The numpad's title for a tapped dimension; values the application does not name have none.
+std::string DimensionAnnotationTitle(ModelCore::DimensionAnnotationName name) {
+  using enum ModelCore::DimensionAnnotationName;
+  switch (name) {
+    case CylinderRadius: return Localization::LocalizedString("Overlay.DimensionAnnotation.cylinderRadius");
+    case FilletRadius: return Localization::LocalizedString("Overlay.DimensionAnnotation.filletRadius");
+    case Radius: return Localization::LocalizedString("Overlay.DimensionAnnotation.radius");
+    case Diameter: return Localization::LocalizedString("Overlay.DimensionAnnotation.diameter");
+  }
+  return {};
+}
+
+Platform::AppModel::Point PointAt(double x, double y) { return {static_cast<float>(x), static_cast<float>(y)}; }
+
+}  // namespace
+
+void OverlayViewModel::App_BooleanOptionAnnotationTapped(double centerX, double centerY,
+                                                         ModelCore::AnnotationBooleanOption preselectedOption,
+                                                         ModelCore::BooleanOptionSelectedDelegate callback) {
+  auto viewModel = std::make_shared<BooleanOptionSelectorViewModel>(std::move(callback), preselectedOption);
+  if (auto manager = _popOverManager.lock()) manager->ShowPopOver(std::shared_ptr<IPopoverViewModel>(viewModel), PointAt(centerX, centerY));
+  Analytics::AnalyticsHelper::TrackEvent(Analytics::BodyChangeBooleanModeOpened());
+}
+
+void OverlayViewModel::App_FilletOptionAnnotationTapped(double centerX, double centerY,
+                                                        ModelCore::AnnotationFilletContinuityOption continuityOption,
+                                                        ModelCore::AnnotationFilletCornerOption cornerOption,
+                                                        ModelCore::FilletOptionSelectedDelegate callback) {
+  auto viewModel = std::make_shared<FilletOptionSelectorViewModel>(std::move(callback), continuityOption, cornerOption);
+  Analytics::AnalyticsHelper::TrackEvent(Analytics::FilletFlyoutOpened());
+  static const std::function<void()> kTrackClosed = [] { Analytics::AnalyticsHelper::TrackEvent(Analytics::FilletFlyoutClosed()); };
+  if (auto manager = _popOverManager.lock()) manager->ShowPopOver(viewModel, kTrackClosed, PointAt(centerX, centerY));
+}
+
+void OverlayViewModel::App_DimensionAnnotationValueTapped(ModelCore::DimensionAnnotationName annotationName, double value,
+                                                          ModelCore::NumpadValueType type,
+                                                          ModelCore::DimensionAnnotationSign sign, double centerX,
+                                                          double centerY, ModelCore::Unit workspaceUnit,
+                                                          ModelCore::ImperialFormatType imperialFormat,
+                                                          ModelCore::DegreeFormatType degreeFormat) {
+  // The editor outlives every popover it hands its value to.
+  std::weak_ptr<ModelCore::IMTModelEditor> editor = _modelEditor;
+  auto numpad = std::make_shared<Numpad::CalculatorNumpadViewModel>(
+      DimensionAnnotationTitle(annotationName), value, type, sign,
+      [editor](double newValue) {
+        if (auto shown = editor.lock()) shown->UpdateSelectedAnnotation(newValue);
+      },
+      workspaceUnit, imperialFormat, degreeFormat);
+  if (auto manager = _popOverManager.lock()) manager->ShowPopOver(std::shared_ptr<IPopoverViewModel>(numpad), PointAt(centerX, centerY));
+}
+
+void OverlayViewModel::AddFeedback(const std::string& key) {
+  if (_infoBubbleViewModel) _infoBubbleViewModel->AddFeedback(Localization::LocalizedString(key));
+}
+
+void OverlayViewModel::App_CopyBadgeTapped(bool isCopyTurnedOn) {
+  AddFeedback(isCopyTurnedOn ? "Overlay.InfoBubble.copyOn" : "Overlay.InfoBubble.copyOff");
+}
+
+bool OverlayViewModel::IsLoadingWorkspace() const {
+  auto page = _editorPageVM.lock();
+  return page && page->IsLoadingWorkspace();
+}
+
+void OverlayViewModel::App_ErrorOccurred(const std::string& errorMessage) {
+  if (!_infoBubbleViewModel) return;
+  auto page = _editorPageVM.lock();
+  Event<bool>* uiAvailable = page && page->IsLoadingWorkspace() ? page->UIAvailableChanged() : nullptr;
+  if (!uiAvailable) {
+    _infoBubbleViewModel->AddErrorMessage(errorMessage);
+    return;
+  }
+  // A load hides the bubbles: the message waits until the editor can be used again.
+  _errorsAwaitingUI.push_back(errorMessage);
+  if (_uiAvailableChanged) return;
+  _uiAvailableChanged = uiAvailable->Subscribe([this](bool isAvailable) {
+    if (!isAvailable) return;
+    auto errors = std::exchange(_errorsAwaitingUI, {});
+    _uiAvailableChanged.Reset();
+    for (auto& error : errors)
+      if (_infoBubbleViewModel) _infoBubbleViewModel->AddErrorMessage(std::move(error));
+  });
+}
+
+void OverlayViewModel::OnIsolationChanged(const std::vector<ModelCore::MTFolderItemIndex>& isolatedItems,
+                                          const std::vector<std::uint64_t>& containingFolders) {
+  const bool wasIsolating = !_isolatedItems.empty();
+  _isolatedItems = {isolatedItems.begin(), isolatedItems.end()};
+  _isolatedItemContainingFolders = {containingFolders.begin(), containingFolders.end()};
+  const bool isIsolating = !_isolatedItems.empty();
+  if (wasIsolating != isIsolating && !IsLoadingWorkspace())
+    AddFeedback(isIsolating ? "Overlay.InfoBubble.isolationModeOn" : "Overlay.InfoBubble.isolationModeOff");
+  UpdateIsolation();
+}
+
+void OverlayViewModel::UpdateIsolation() {
+  if (Preferences::UserPreferences::NewSideMenuEnabled() || !_infoBubbleViewModel) return;
+  auto page = _editorPageVM.lock();
+  const bool drawings = page && page->ActiveEditor() == ModelCore::EditorType::Drawings;
+  if (_isolatedItems.empty() || drawings) {
+    _infoBubbleViewModel->RemoveBubble(InfoBubble::InfoBubbleType::Isolation);
+    return;
+  }
+  _infoBubbleViewModel->AddIsolation(Localization::LocalizedString("Overlay.InfoBubble.isolationInfo"),
+                                     [weak = weak_from_this()] {
+                                       auto self = weak.lock();
+                                       auto handler = self ? self->ToolHandler() : nullptr;
+                                       auto groups = handler ? handler->MakeGroupsTool() : nullptr;
+                                       if (groups) groups->ExitIsolation();
+                                       Analytics::AnalyticsHelper::TrackExitIsolation(
+                                           Analytics::ExitIsolation::Trigger::CloseBubble);
+                                     });
+}
+
+void OverlayViewModel::OnHasSelectionChanged(bool hasSelection) {
+  // The model tree's global actions follow the same event on their own.
+  _hasSelection = hasSelection;
+}
+
+void OverlayViewModel::OnViewSaved() { AddFeedback("Overlay.InfoBubble.viewSaved"); }
+
+void OverlayViewModel::OnKernelPreferenceChanged(ModelCore::Preference preference, bool newValue,
+                                                 const std::string& preferenceName) {
+  using enum ModelCore::Preference;
+  switch (preference) {
+    case SnappingSnapToGrid:
+    case SnappingSnapToSketchGuidelines:
+    case SnappingSnapToSketchGuidepoints:
+    case SnappingSnapTo3dGuidepoints:
+    case SnappingShowGuidepoints:
+    case SnappingShowSnappingHints:
+      if (_infoBubbleViewModel)
+        _infoBubbleViewModel->AddFeedback(
+            preferenceName + " " +
+            Localization::LocalizedString(newValue ? "Overlay.SearchCommands.Toggles.On" : "Overlay.SearchCommands.Toggles.Off"));
+      break;
+    default: break;
+  }
 }
 
 }  // namespace Korvane::Overlay

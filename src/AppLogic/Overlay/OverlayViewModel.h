@@ -2,6 +2,9 @@
 
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "AppLogic/Dialogs/IDialogManager.h"
 #include "AppLogic/Layout/INonModalManager.h"
@@ -167,6 +170,12 @@ public:
     return _bottomInfoBarViewModel;
   }
 
+  // The model editor's selection, as last reported.
+  bool HasSelection() const { return _hasSelection; }
+  // What the model editor isolates now (empty: nothing) and the folders that hold it; read when asked.
+  const std::set<ModelCore::MTFolderItemIndex>& IsolatedItems() const { return _isolatedItems; }
+  const std::set<std::uint64_t>& IsolatedItemContainingFolders() const { return _isolatedItemContainingFolders; }
+
   void HandleIsSectionViewEnabledChanged(bool isEnabled) { _isSectionViewEnabled = isEnabled; }
   void HandleCurvatureVisualizationChanged(bool isEnabled, bool isHorizontal) {
     _isZebraEnabled = isEnabled;
@@ -202,6 +211,28 @@ private:
   void OnToolChanged();
   void OnAreaSelectionStateChanged(const std::optional<ModelCore::MTAreaSelectionHandlerState>& state);
   void OnShortcutsChanged();
+  // The model editor's taps on the running tool's annotations: a popover at the tapped point.
+  void App_BooleanOptionAnnotationTapped(double centerX, double centerY, ModelCore::AnnotationBooleanOption preselectedOption,
+                                         ModelCore::BooleanOptionSelectedDelegate callback);
+  void App_FilletOptionAnnotationTapped(double centerX, double centerY,
+                                        ModelCore::AnnotationFilletContinuityOption continuityOption,
+                                        ModelCore::AnnotationFilletCornerOption cornerOption,
+                                        ModelCore::FilletOptionSelectedDelegate callback);
+  void App_DimensionAnnotationValueTapped(ModelCore::DimensionAnnotationName annotationName, double value,
+                                          ModelCore::NumpadValueType type, ModelCore::DimensionAnnotationSign sign,
+                                          double centerX, double centerY, ModelCore::Unit workspaceUnit,
+                                          ModelCore::ImperialFormatType imperialFormat,
+                                          ModelCore::DegreeFormatType degreeFormat);
+  void App_CopyBadgeTapped(bool isCopyTurnedOn);
+  void App_ErrorOccurred(const std::string& errorMessage);
+  void OnIsolationChanged(const std::vector<ModelCore::MTFolderItemIndex>& isolatedItems,
+                          const std::vector<std::uint64_t>& containingFolders);
+  void UpdateIsolation();
+  void OnHasSelectionChanged(bool hasSelection);
+  void OnViewSaved();
+  void OnKernelPreferenceChanged(ModelCore::Preference preference, bool newValue, const std::string& preferenceName);
+  bool IsLoadingWorkspace() const;
+  void AddFeedback(const std::string& key);
   // Shows what the measurement mode shows and hides the rest.
   void UpdateMeasurementNonModals();
   void ShowBottomInfoBar();
@@ -248,6 +279,12 @@ private:
   bool _isSectionViewEnabled = false;
   bool _isZebraEnabled = false;
   bool _isZebraHorizontal = false;
+  bool _hasSelection = false;
+  std::set<ModelCore::MTFolderItemIndex> _isolatedItems;
+  std::set<std::uint64_t> _isolatedItemContainingFolders;
+  // Errors reported while a design loads wait for the editor to be usable again.
+  std::vector<std::string> _errorsAwaitingUI;
+  Subscription _uiAvailableChanged;
 
   Subscription _undoRedoStateChanged;
   Subscription _measurementPanelStateChanged;
@@ -256,6 +293,8 @@ private:
   Subscription _toolUIConfigurationChanged;
   Subscription _toolChanged;
   Subscription _menuSystemUIConfigurationChanged;
+  std::vector<Subscription> _nativeEvents;
+  Subscription _kernelPreferenceChanged;
 };
 
 }  // namespace Korvane::Overlay
