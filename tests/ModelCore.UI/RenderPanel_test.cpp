@@ -688,14 +688,17 @@ TEST_F(RenderPanelGl, StepFileFilletLabelStandsByItsEdgeTakesTypingAndItsBadgesS
 
   // Picked: the application hears of it, typed keys show in the label and Return sets them.
   std::vector<double> tapped;
+  QPointF tappedAt;
   auto tappedSubscription = editor->DimensionAnnotationValueTapped.Subscribe(
       [&](ModelCore::DimensionAnnotationName name, double value, ModelCore::NumpadValueType, ModelCore::DimensionAnnotationSign,
-          double, double, ModelCore::Unit, ModelCore::ImperialFormatType, ModelCore::DegreeFormatType) {
+          double centerX, double centerY, ModelCore::Unit, ModelCore::ImperialFormatType, ModelCore::DegreeFormatType) {
         EXPECT_EQ(name, ModelCore::DimensionAnnotationName::FilletRadius);
         tapped.push_back(value);
+        tappedAt = QPointF(centerX, centerY);
       });
   QTest::mouseClick(label, Qt::LeftButton);
   EXPECT_EQ(tapped, std::vector<double>{2.0});
+  EXPECT_EQ(tappedAt, QPointF(label->geometry().center())) << "the label's centre in the panel";
   for (VirtualKey key : {VirtualKey::Number3, VirtualKey::OemPeriod, VirtualKey::Number7, VirtualKey::Back, VirtualKey::Number5})
     panel->ReceiveKey({.key = key, .isPressed = true});
   EXPECT_EQ(label->text(), QStringLiteral("3.5|"));

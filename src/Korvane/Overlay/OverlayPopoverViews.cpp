@@ -1,6 +1,8 @@
 #include "Korvane/Overlay/OverlayPopoverViews.h"
 
+#include "Korvane/Overlay/BooleanOptionSelector.h"
 #include "Korvane/Overlay/CommandSearch/CommandSearchControl.h"
+#include "Korvane/Overlay/FilletOptionSelector.h"
 #include "Korvane/Overlay/Numpad/CalculatorNumpad.h"
 
 namespace Korvane::Overlay {
@@ -20,6 +22,16 @@ std::shared_ptr<PopoverUIProperties> OverlayPopoverViews::Create(const std::shar
   if (auto numpad = std::dynamic_pointer_cast<Numpad::CalculatorNumpadViewModel>(viewModel)) {
     auto properties = std::make_shared<PopoverUIProperties>();
     properties->PopoverView = new Numpad::CalculatorNumpad(numpad);
+    return properties;
+  }
+  if (auto selector = std::dynamic_pointer_cast<BooleanOptionSelectorViewModel>(viewModel)) {
+    auto properties = std::make_shared<PopoverUIProperties>();
+    properties->PopoverView = new BooleanOptionSelector(selector);
+    return properties;
+  }
+  if (auto selector = std::dynamic_pointer_cast<FilletOptionSelectorViewModel>(viewModel)) {
+    auto properties = std::make_shared<PopoverUIProperties>();
+    properties->PopoverView = new FilletOptionSelector(selector);
     return properties;
   }
   return nullptr;

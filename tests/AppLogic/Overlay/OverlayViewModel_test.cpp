@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "AppLogic/Layout/NonModalData.h"
+#include "AppLogic/Overlay/BooleanOptionSelectorViewModel.h"
+#include "AppLogic/Overlay/FilletOptionSelectorViewModel.h"
+#include "AppLogic/Overlay/Numpad/CalculatorNumpadViewModel.h"
 #include "AppLogic/Overlay/NewSideMenu/SideMenuSectionGroupViewModel.h"
 #include "AppLogic/Overlay/OverlayViewModel.h"
 #include "AppLogic/ToolControllers/ToolHandler.h"
@@ -18,7 +22,10 @@
 #include "ModelCore/MTModelEditor.h"
 #include "ModelCore/MTProjectVersion.h"
 #include "ModelCore/MTShapeOperations.h"
+#include "ModelCore/MTModellingTools.h"
+#include "ModelCore/MTToolsController.h"
 #include "TestSupport/CadFixtures.h"
+#include "TestSupport/RecordingAnalyticsTool.h"
 #include "tests/ModelCore/ModelCoreTestEnvironment.h"
 
 namespace Korvane::Overlay {
@@ -70,7 +77,7 @@ struct ProviderTool : ToolControllers::ToolControllerBase {
 };
 
 // The editor page as the overlay sees it, with its floating panels counted.
-struct FakeEditorPage : IOverlayEditorPage, Layout::INonModalManager, Dialogs::IDialogManager {
+struct FakeEditorPage : IOverlayEditorPage, Layout::INonModalManager, Dialogs::IDialogManager, IPopOverManager {
   ModelCore::EditorType ActiveEditor() const override { return ModelCore::EditorType::Model; }
   std::shared_ptr<InfoBubble::InfoBubbleViewModel> InfoBubbleVM() const override { return bubbles; }
   std::shared_ptr<ModelCore::IMTEditorSettings> EditorSettings() const override { return nullptr; }
@@ -99,12 +106,30 @@ struct FakeEditorPage : IOverlayEditorPage, Layout::INonModalManager, Dialogs::I
   }
   Event<Layout::NonModalDataCollection&, const UI::Controls::VectorChangedEventArgs&>& Changed() override { return changed; }
   void OpenDialog(std::shared_ptr<Dialogs::IDialogViewModel>) override { calls.push_back("dialog"); }
+  bool IsLoadingWorkspace() const override { return loading; }
+  Event<bool>* UIAvailableChanged() override { return &uiAvailable; }
+
+  struct Popover {
+    std::shared_ptr<IPopoverViewModel> viewModel;
+    std::function<void()> done;
+    Platform::AppModel::Point at;
+  };
+  void ShowPopOver(std::shared_ptr<IPopoverViewModel> viewModel, Platform::AppModel::Point position) override {
+    popovers.push_back({std::move(viewModel), nullptr, position});
+  }
+  void ShowPopOver(std::shared_ptr<IPopoverViewModelWithPopoverDone> viewModel, std::function<void()> done,
+                   Platform::AppModel::Point position) override {
+    popovers.push_back({std::move(viewModel), std::move(done), position});
+  }
 
   std::shared_ptr<InfoBubble::InfoBubbleViewModel> bubbles = std::make_shared<InfoBubble::InfoBubbleViewModel>();
   std::shared_ptr<SideMenus::SideMenuViewModel> onboardingMenu;
   std::vector<std::string> calls;
   std::vector<std::shared_ptr<Layout::INonModalViewModel>> shown;
   Event<Layout::NonModalDataCollection&, const UI::Controls::VectorChangedEventArgs&> changed;
+  std::vector<Popover> popovers;
+  bool loading = false;
+  Event<bool> uiAvailable;
 };
 
 // The overlay over the stand-in's own editor controller, model editor and command store, with a
@@ -124,7 +149,7 @@ protected:
       return [this, seen] { bodies = seen; };
     });
     page->onboardingMenu = std::make_shared<RecordingMenu>("onboarding", &heard);
-    overlay = OverlayViewModel::Create(page, app, std::weak_ptr<IPopOverManager>(), page, page, store, nullptr);
+    overlay = OverlayViewModel::Create(page, app, page, page, page, store, nullptr);
     // The editor makes the tool handler once it has made the overlay.
     handler = ToolControllers::ToolHandler::Create(controller, overlay, store);
     _notified = overlay->PropertyChanged.Subscribe([this](const std::string& name) { ++notified[name]; });
@@ -422,6 +447,215 @@ TEST_F(OverlayViewModelTest, MeasurementModeFollowsTheToolsAndTheToggle) {
     // The bar is on the layer once while the mode is InfoBar, and not otherwise.
     EXPECT_EQ(std::count(page->shown.begin(), page->shown.end(), bar), row.state == MeasurementState::InfoBar ? 1 : 0);
   }
+}
+
+}  // namespace
+}  // namespace Korvane::Overlay
+
+namespace Korvane::Overlay {
+namespace {
+
+using ModelCore::AnnotationBooleanOption;
+using Continuity = ModelCore::AnnotationFilletContinuityOption;
+using Corner = ModelCore::AnnotationFilletCornerOption;
+
+class OverlayNativeEventsTest : public OverlayViewModelTest {
+protected:
+  void SetUp() override {
+    OverlayViewModelTest::SetUp();
+    Analytics::AnalyticsHelper::ResetForTesting();
+    Analytics::AnalyticsHelper::SetAnalyticsDelegate(analytics);
+  }
+  void TearDown() override {
+    Analytics::AnalyticsHelper::ResetForTesting();
+    OverlayViewModelTest::TearDown();
+  }
+
+  std::vector<std::string> EventNames() const {
+    std::vector<std::string> names;
+    for (const auto& e : analytics->events) names.push_back(e.Name());
+    return names;
+  }
+  // The shown bubble's message of that type; empty when none is shown.
+  std::string Shown(InfoBubble::InfoBubbleType type) const {
+    for (const auto& bubble : page->bubbles->InfoBubbleData())
+      if (bubble->Type() == type)
+        if (auto message = std::dynamic_pointer_cast<const InfoBubble::MessageBubbleData>(bubble)) return message->Message();
+    return {};
+  }
+  static std::string Text(const char* key) { return ModelCore::Localization::LocalizedString(key); }
+
+  std::shared_ptr<Analytics::Testing::RecordingAnalyticsTool> analytics =
+      std::make_shared<Analytics::Testing::RecordingAnalyticsTool>();
+};
+
+// Each tapped annotation opens its popover at the tapped point, counted as designed; the popover's
+// pick reaches the callback the component handed in.
+TEST_F(OverlayNativeEventsTest, AnnotationTapsOpenTheirPopoverAtThePoint) {
+  overlay->Init();
+  std::vector<std::string> picked;
+  struct Row {
+    const char* name;
+    std::function<void()> tap;
+    std::vector<std::string> opened;  // analytics on opening
+    std::function<void(const std::shared_ptr<IPopoverViewModel>&)> pick;
+    std::vector<std::string> picks;  // what the component's callback heard
+    std::vector<std::string> closed;  // analytics when the popover's done action runs
+  };
+  const std::vector<Row> rows = {
+      {"boolean",
+       [&] {
+         modelEditor->BooleanOptionAnnotationTapped.Raise(
+             120, 80, AnnotationBooleanOption::Subtract,
+             [&](AnnotationBooleanOption option) { picked.push_back("boolean " + std::to_string(int(option))); });
+       },
+       {"body_change_boolean_mode_opened"},
+       [](const std::shared_ptr<IPopoverViewModel>& vm) {
+         auto selector = std::dynamic_pointer_cast<BooleanOptionSelectorViewModel>(vm);
+         ASSERT_TRUE(selector);
+         EXPECT_EQ(selector->PreselectedOption(), AnnotationBooleanOption::Subtract);
+         selector->BooleanOptionSelected(AnnotationBooleanOption::Union);
+       },
+       {"boolean 2"},
+       {}},
+      {"fillet",
+       [&] {
+         modelEditor->FilletOptionAnnotationTapped.Raise(
+             120, 80, Continuity::G1, Corner::RollingBall, [&](Continuity continuity, Corner corner) {
+               picked.push_back("fillet " + std::to_string(int(continuity)) + " " + std::to_string(int(corner)));
+             });
+       },
+       {"fillet_flyout_opened"},
+       [](const std::shared_ptr<IPopoverViewModel>& vm) {
+         auto selector = std::dynamic_pointer_cast<FilletOptionSelectorViewModel>(vm);
+         ASSERT_TRUE(selector);
+         EXPECT_EQ(selector->CornerOption(), Corner::RollingBall);
+         EXPECT_EQ(selector->ContinuityOption(), Continuity::G1);
+         selector->FilletOptionSelected(Continuity::G1, Corner::Setback);
+       },
+       {"fillet 1 2"},
+       {"fillet_flyout_closed"}},
+      {"dimension value",
+       [&] {
+         modelEditor->DimensionAnnotationValueTapped.Raise(ModelCore::DimensionAnnotationName::FilletRadius, 2.0,
+                                                           ModelCore::NumpadValueType::Scalar,
+                                                           ModelCore::DimensionAnnotationSign::Unsigned, 120, 80,
+                                                           ModelCore::Unit::Millimeter, ModelCore::ImperialFormatType::Decimal,
+                                                           ModelCore::DegreeFormatType::Decimal);
+       },
+       {},
+       [](const std::shared_ptr<IPopoverViewModel>& vm) {
+         auto numpad = std::dynamic_pointer_cast<Numpad::CalculatorNumpadViewModel>(vm);
+         ASSERT_TRUE(numpad);
+         EXPECT_EQ(numpad->Title(), ModelCore::Localization::LocalizedString("Overlay.DimensionAnnotation.filletRadius"));
+       },
+       {},
+       {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    page->popovers.clear();
+    analytics->ClearEvents();
+    picked.clear();
+    row.tap();
+    ASSERT_EQ(page->popovers.size(), 1u);
+    const auto& popover = page->popovers.front();
+    EXPECT_EQ(popover.at, (Platform::AppModel::Point{120, 80}));
+    EXPECT_EQ(EventNames(), row.opened);
+    analytics->ClearEvents();
+    row.pick(popover.viewModel);
+    EXPECT_EQ(picked, row.picks);
+    if (popover.done) popover.done();
+    std::vector<std::string> closed;
+    for (const auto& name : EventNames())
+      if (name != "fillet_option_changed") closed.push_back(name);
+    EXPECT_EQ(closed, row.closed);
+  }
+}
+
+// The numpad opened for the running fillet's radius hands its value to the tool, which only
+// previews it: nothing is stored until the tool is confirmed.
+TEST_F(OverlayNativeEventsTest, TheNumpadsValueReachesTheRunningTool) {
+  overlay->Init();
+  OpenTwoBoxes();
+  auto tools = std::dynamic_pointer_cast<ModelCore::MTToolsController>(controller->ToolsController());
+  ASSERT_TRUE(tools);
+  modelEditor->GetSelection()->Select({{bodies.at(0), ModelCore::MTBodyPartKind::Edge, 1}});
+  tools->BeginTool({ModelCore::MTToolKind::FilletChamfer}, std::nullopt);
+  Settle();
+  const auto run = tools->SideTool() ? tools->SideTool() : tools->MainTool();
+  ASSERT_TRUE(run);
+  const std::string undoRedo = UndoRedo();
+  modelEditor->DimensionAnnotationValueTapped.Raise(ModelCore::DimensionAnnotationName::FilletRadius, 2.0,
+                                                    ModelCore::NumpadValueType::Scalar,
+                                                    ModelCore::DimensionAnnotationSign::Unsigned, 10, 10,
+                                                    ModelCore::Unit::Millimeter, ModelCore::ImperialFormatType::Decimal,
+                                                    ModelCore::DegreeFormatType::Decimal);
+  ASSERT_EQ(page->popovers.size(), 1u);
+  auto numpad = std::dynamic_pointer_cast<Numpad::CalculatorNumpadViewModel>(page->popovers.front().viewModel);
+  ASSERT_TRUE(numpad);
+  numpad->ValueUpdateCallback.Raise(4.0);
+  Settle();
+  EXPECT_EQ(run->Commit().Values.back(), 4.0);
+  EXPECT_FALSE(run->Stored());
+  EXPECT_EQ(UndoRedo(), undoRedo);
+}
+
+// Feedback bubbles: the copy badge, a saved view, a snapping switch, and isolation only when it
+// begins or ends and no design loads.
+TEST_F(OverlayNativeEventsTest, FeedbackBubbles) {
+  overlay->Init();
+  using ModelCore::MTFolderItemIndex;
+  const std::vector<MTFolderItemIndex> one = {{1, 0}}, two = {{1, 0}, {1, 1}}, none;
+  struct Row {
+    const char* name;
+    std::function<void()> act;
+    std::string feedback;  // empty: no feedback bubble
+  };
+  const std::vector<Row> rows = {
+      {"copy on", [&] { modelEditor->CopyBadgeTapped.Raise(true); }, Text("Overlay.InfoBubble.copyOn")},
+      {"copy off", [&] { modelEditor->CopyBadgeTapped.Raise(false); }, Text("Overlay.InfoBubble.copyOff")},
+      {"view saved", [&] { modelEditor->ViewSaved.Raise(); }, Text("Overlay.InfoBubble.viewSaved")},
+      {"snapping on", [&] { modelEditor->KernelPreferenceChanged.Raise(ModelCore::Preference::SnappingSnapToGrid, true, "Snap to grid"); },
+       "Snap to grid " + Text("Overlay.SearchCommands.Toggles.On")},
+      {"snapping off", [&] { modelEditor->KernelPreferenceChanged.Raise(ModelCore::Preference::SnappingShowSnappingHints, false, "Hints"); },
+       "Hints " + Text("Overlay.SearchCommands.Toggles.Off")},
+      {"another preference", [&] { modelEditor->KernelPreferenceChanged.Raise(ModelCore::Preference::ShowRadiusOnly, true, "Radius"); }, ""},
+      {"isolation begins", [&] { modelEditor->IsolationChanged.Raise(one, {1}); }, Text("Overlay.InfoBubble.isolationModeOn")},
+      {"the isolated set changes", [&] { modelEditor->IsolationChanged.Raise(two, {1}); }, ""},
+      {"isolation ends", [&] { modelEditor->IsolationChanged.Raise(none, {}); }, Text("Overlay.InfoBubble.isolationModeOff")},
+      {"isolation begins while loading", [&] { page->loading = true; modelEditor->IsolationChanged.Raise(one, {1}); }, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    page->bubbles->RemoveBubble(InfoBubble::InfoBubbleType::Feedback);
+    row.act();
+    EXPECT_EQ(Shown(InfoBubble::InfoBubbleType::Feedback), row.feedback);
+  }
+  EXPECT_EQ(overlay->IsolatedItems(), (std::set<MTFolderItemIndex>{{1, 0}})) << "kept while loading";
+  EXPECT_EQ(overlay->IsolatedItemContainingFolders(), (std::set<std::uint64_t>{1}));
+  modelEditor->HasSelectionChanged.Raise(true, true, false);
+  EXPECT_TRUE(overlay->HasSelection());
+}
+
+// An error reported while a design loads waits until the editor is usable again; several wait
+// together, and a later error shows at once.
+TEST_F(OverlayNativeEventsTest, ErrorsWhileLoadingWaitForTheEditor) {
+  overlay->Init();
+  page->loading = true;
+  app->ErrorOccurred.Raise("first");
+  app->ErrorOccurred.Raise("second");
+  EXPECT_EQ(Shown(InfoBubble::InfoBubbleType::Error), "");
+  page->uiAvailable.Raise(false);
+  EXPECT_EQ(Shown(InfoBubble::InfoBubbleType::Error), "") << "unavailable again: still waiting";
+  page->loading = false;
+  page->uiAvailable.Raise(true);
+  EXPECT_EQ(Shown(InfoBubble::InfoBubbleType::Error), "second") << "both shown in turn, the later one last";
+  page->bubbles->RemoveBubble(InfoBubble::InfoBubbleType::Error);
+  page->uiAvailable.Raise(true);
+  EXPECT_EQ(Shown(InfoBubble::InfoBubbleType::Error), "") << "each waits only once";
+  app->ErrorOccurred.Raise("third");
+  EXPECT_EQ(Shown(InfoBubble::InfoBubbleType::Error), "third");
 }
 
 }  // namespace
