@@ -98,7 +98,8 @@ void RenderPanel::RefreshToolAnnotations() {
   const auto editor = _toolsEditor.lock();
   const Unit unit = editor ? editor->GetWorkspaceUnit() : Unit::Millimeter;
   _shownLabel = run && !run->Confirmed() ? LabelOfTool(*run, unit) : std::nullopt;
-  if (!_shownLabel) _typedValue.reset();
+  // A value set elsewhere meanwhile (the application's numpad, a drag) ends the typing.
+  if (!_shownLabel || _shownLabel->Value != _typedOverValue) _typedValue.reset();
 
   if (_shownLabel && !_toolLabel) {
     _toolLabel = new QPushButton(this);
@@ -233,6 +234,7 @@ void RenderPanel::OnToolLabelClicked() {
   if (!_shownLabel) return;
   _typedValue = std::string();
   const MTToolLabel label = *_shownLabel;
+  _typedOverValue = label.Value;
   RefreshToolAnnotations();
   const auto editor = _toolsEditor.lock();
   const std::shared_ptr<MTToolRun> run = RunningTool();

@@ -706,6 +706,13 @@ TEST_F(RenderPanelGl, StepFileFilletLabelStandsByItsEdgeTakesTypingAndItsBadgesS
   ASSERT_TRUE(ProcessEventsUntil([&] { return label->text() == QStringLiteral("3.5 mm"); }));
   EXPECT_EQ(tools->SideTool() ? tools->SideTool()->Commit().Values.back() : tools->MainTool()->Commit().Values.back(), 3.5);
   EXPECT_FALSE(tools->MainTool() && tools->MainTool()->Stored()) << "the label's Return only set the value";
+  // A value set elsewhere while the label takes typing (the application's numpad) ends the typing.
+  QTest::mouseClick(label, Qt::LeftButton);
+  EXPECT_EQ(label->text(), QStringLiteral("|"));
+  editor->UpdateSelectedAnnotation(4.0);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return label->text() == QStringLiteral("4 mm"); }));
+  panel->ReceiveKey({.key = VirtualKey::Number7, .isPressed = true});
+  EXPECT_EQ(label->text(), QStringLiteral("4 mm")) << "keys no longer go to the label";
 
   // The modes as badges to the right of the label, the edge left in sight: a click switches to the chamfer.
   std::vector<QPushButton*> badges = panel->ToolBadgesForTesting();
