@@ -22,6 +22,8 @@ enum class AnnotationFilletCornerOption : std::int32_t { RollingBall = 1, Setbac
 // The running tool takes the option picked for its tapped annotation.
 using BooleanOptionSelectedDelegate = std::function<void(AnnotationBooleanOption)>;
 using FilletOptionSelectedDelegate = std::function<void(AnnotationFilletContinuityOption, AnnotationFilletCornerOption)>;
+using PatternMeasureOptionSelectedDelegate = std::function<void(AnnotationPatternTypeOption, AnnotationPatternMeasureOption)>;
+using PatternOrientationOptionSelectedDelegate = std::function<void(AnnotationPatternOrientationOption)>;
 
 // Dimension annotations of the modelling view. Only the members the application names are
 // listed; the component's other values pass through unchanged.

@@ -128,6 +128,12 @@ public:
   Korvane::Event<double, double, AnnotationFilletContinuityOption, AnnotationFilletCornerOption,
                  FilletOptionSelectedDelegate>
       FilletOptionAnnotationTapped;
+  // The running pattern's measure (total or neighbour) or orientation annotation was tapped.
+  Korvane::Event<double, double, AnnotationPatternTypeOption, AnnotationPatternMeasureOption,
+                 PatternMeasureOptionSelectedDelegate>
+      PatternMeasureOptionAnnotationTapped;
+  Korvane::Event<double, double, AnnotationPatternOrientationOption, PatternOrientationOptionSelectedDelegate>
+      PatternOrientationOptionAnnotationTapped;
   // The current view was kept as a named view.
   Korvane::Event<> ViewSaved;
 

@@ -3,7 +3,9 @@
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/Analytics/ToolEvents.h"
 #include "AppLogic/Overlay/BooleanOptionSelectorViewModel.h"
+#include "AppLogic/Foundation/AnnotationExtensions.h"
 #include "AppLogic/Overlay/FilletOptionSelectorViewModel.h"
+#include "AppLogic/Overlay/NewSideMenu/Flyouts/ModeSelectionSideMenuFlyoutViewModel.h"
 #include "AppLogic/Overlay/NewSideMenu/SideMenuSectionGroupViewModel.h"
 #include "AppLogic/Overlay/Numpad/CalculatorNumpadViewModel.h"
 #include "AppLogic/Preferences/UserPreferences.h"
@@ -99,6 +101,16 @@ void OverlayViewModel::SubscribeToEvents() {
         [this](double x, double y, ModelCore::AnnotationFilletContinuityOption continuity,
                ModelCore::AnnotationFilletCornerOption corner, ModelCore::FilletOptionSelectedDelegate callback) {
           App_FilletOptionAnnotationTapped(x, y, continuity, corner, std::move(callback));
+        }));
+    _nativeEvents.push_back(_modelEditor->PatternMeasureOptionAnnotationTapped.Subscribe(
+        [this](double x, double y, ModelCore::AnnotationPatternTypeOption patternType,
+               ModelCore::AnnotationPatternMeasureOption measureType, ModelCore::PatternMeasureOptionSelectedDelegate callback) {
+          App_PatternMeasureOptionAnnotationTapped(x, y, patternType, measureType, std::move(callback));
+        }));
+    _nativeEvents.push_back(_modelEditor->PatternOrientationOptionAnnotationTapped.Subscribe(
+        [this](double x, double y, ModelCore::AnnotationPatternOrientationOption orientation,
+               ModelCore::PatternOrientationOptionSelectedDelegate callback) {
+          App_PatternOrientationOptionAnnotationTapped(x, y, orientation, std::move(callback));
         }));
     _nativeEvents.push_back(_modelEditor->CopyBadgeTapped.Subscribe([this](bool on) { App_CopyBadgeTapped(on); }));
     _nativeEvents.push_back(_modelEditor->DimensionAnnotationValueTapped.Subscribe(
@@ -434,6 +446,59 @@ void OverlayViewModel::App_DimensionAnnotationValueTapped(ModelCore::DimensionAn
       },
       workspaceUnit, imperialFormat, degreeFormat);
   if (auto manager = _popOverManager.lock()) manager->ShowPopOver(std::shared_ptr<IPopoverViewModel>(numpad), PointAt(centerX, centerY));
+}
+
+void OverlayViewModel::ShowModeSelectionFlyout(Foundation::BoxedEnum currentMode, double centerX, double centerY,
+                                               std::function<void(const Foundation::BoxedEnum&)> selected) {
+  using NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel;
+  auto flyout = std::make_shared<ModeSelectionSideMenuFlyoutViewModel>(
+      std::move(currentMode), NewSideMenu::Flyouts::ModeViewModel::ModeType::Tool);
+  // The handler lives as long as the flyout.
+  flyout->SelectionChanged.Add(std::move(selected));
+  flyout->PopoverDone.Add([page = _editorPageVM] {
+    if (auto shown = page.lock()) shown->CloseCurrentPopover();
+  });
+  if (auto manager = _popOverManager.lock())
+    manager->ShowPopOver(std::shared_ptr<IPopoverViewModel>(flyout),
+                         PointAt(centerX + 0.5 * ModeSelectionSideMenuFlyoutViewModel::InitialPopoverWidth, centerY));
+}
+
+void OverlayViewModel::App_PatternMeasureOptionAnnotationTapped(double centerX, double centerY,
+                                                                ModelCore::AnnotationPatternTypeOption patternType,
+                                                                ModelCore::AnnotationPatternMeasureOption measureType,
+                                                                ModelCore::PatternMeasureOptionSelectedDelegate callback) {
+  using Foundation::AnnotationPatternMeasureOptionExtensions;
+  using ModelCore::AnnotationPatternMeasureOption;
+  const bool circular = patternType == ModelCore::AnnotationPatternTypeOption::Circular;
+  Foundation::BoxedEnum current =
+      circular ? Foundation::BoxedEnum(AnnotationPatternMeasureOptionExtensions::ToCircularPatternMeasureType(measureType))
+               : Foundation::BoxedEnum(AnnotationPatternMeasureOptionExtensions::ToLinearPatternMeasureType(measureType));
+  ShowModeSelectionFlyout(std::move(current), centerX, centerY,
+                          [patternType, measureType, circular, callback](const Foundation::BoxedEnum& selected) {
+                            // The first value of either measure type is the total.
+                            const auto option = selected.Number() == 0 ? AnnotationPatternMeasureOption::Total
+                                                                      : AnnotationPatternMeasureOption::Neighbour;
+                            if (option == measureType) return;
+                            if (circular)
+                              Preferences::UserPreferences::SetPatternInitialCircularMeasureType(
+                                  AnnotationPatternMeasureOptionExtensions::ToCircularPatternMeasureType(option));
+                            else
+                              Preferences::UserPreferences::SetPatternInitialLinearMeasureType(
+                                  AnnotationPatternMeasureOptionExtensions::ToLinearPatternMeasureType(option));
+                            if (callback) callback(patternType, option);
+                          });
+}
+
+void OverlayViewModel::App_PatternOrientationOptionAnnotationTapped(
+    double centerX, double centerY, ModelCore::AnnotationPatternOrientationOption orientationType,
+    ModelCore::PatternOrientationOptionSelectedDelegate callback) {
+  ShowModeSelectionFlyout(orientationType, centerX, centerY, [orientationType, callback](const Foundation::BoxedEnum& selected) {
+    const auto option = selected.As<ModelCore::AnnotationPatternOrientationOption>();
+    if (!option || *option == orientationType) return;
+    Preferences::UserPreferences::SetPatternInitialCircularOrientation(
+        Foundation::AnnotationPatternOrientationOptionExtensions::ToCircularPatternOrientation(*option));
+    if (callback) callback(*option);
+  });
 }
 
 void OverlayViewModel::AddFeedback(const std::string& key) {

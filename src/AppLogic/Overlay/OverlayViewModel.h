@@ -223,6 +223,16 @@ private:
                                           double centerX, double centerY, ModelCore::Unit workspaceUnit,
                                           ModelCore::ImperialFormatType imperialFormat,
                                           ModelCore::DegreeFormatType degreeFormat);
+  void App_PatternMeasureOptionAnnotationTapped(double centerX, double centerY,
+                                                ModelCore::AnnotationPatternTypeOption patternType,
+                                                ModelCore::AnnotationPatternMeasureOption measureType,
+                                                ModelCore::PatternMeasureOptionSelectedDelegate callback);
+  void App_PatternOrientationOptionAnnotationTapped(double centerX, double centerY,
+                                                    ModelCore::AnnotationPatternOrientationOption orientationType,
+                                                    ModelCore::PatternOrientationOptionSelectedDelegate callback);
+  // The mode chooser beside the tapped point, its pick handed to `selected`.
+  void ShowModeSelectionFlyout(Foundation::BoxedEnum currentMode, double centerX, double centerY,
+                               std::function<void(const Foundation::BoxedEnum&)> selected);
   void App_CopyBadgeTapped(bool isCopyTurnedOn);
   void App_ErrorOccurred(const std::string& errorMessage);
   void OnIsolationChanged(const std::vector<ModelCore::MTFolderItemIndex>& isolatedItems,

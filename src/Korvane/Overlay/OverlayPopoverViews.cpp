@@ -3,6 +3,7 @@
 #include "Korvane/Overlay/BooleanOptionSelector.h"
 #include "Korvane/Overlay/CommandSearch/CommandSearchControl.h"
 #include "Korvane/Overlay/FilletOptionSelector.h"
+#include "Korvane/Overlay/NewSideMenu/Flyouts/ModeSelectionSideMenuFlyout.h"
 #include "Korvane/Overlay/Numpad/CalculatorNumpad.h"
 
 namespace Korvane::Overlay {
@@ -32,6 +33,12 @@ std::shared_ptr<PopoverUIProperties> OverlayPopoverViews::Create(const std::shar
   if (auto selector = std::dynamic_pointer_cast<FilletOptionSelectorViewModel>(viewModel)) {
     auto properties = std::make_shared<PopoverUIProperties>();
     properties->PopoverView = new FilletOptionSelector(selector);
+    return properties;
+  }
+  // The mode chooser a tapped annotation opens at its point (side menus show it as their flyout).
+  if (auto modes = std::dynamic_pointer_cast<NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel>(viewModel)) {
+    auto properties = std::make_shared<PopoverUIProperties>();
+    properties->PopoverView = new NewSideMenu::Flyouts::ModeSelectionSideMenuFlyout(modes);
     return properties;
   }
   return nullptr;

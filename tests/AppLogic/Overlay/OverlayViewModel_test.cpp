@@ -10,7 +10,10 @@
 #include "AppLogic/Layout/NonModalData.h"
 #include "AppLogic/Overlay/BooleanOptionSelectorViewModel.h"
 #include "AppLogic/Overlay/FilletOptionSelectorViewModel.h"
+#include "AppLogic/Overlay/NewSideMenu/Flyouts/ModeSelectionSideMenuFlyoutViewModel.h"
 #include "AppLogic/Overlay/Numpad/CalculatorNumpadViewModel.h"
+#include "AppLogic/Preferences/MockLocalApplicationSettings.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/Overlay/NewSideMenu/SideMenuSectionGroupViewModel.h"
 #include "AppLogic/Overlay/OverlayViewModel.h"
 #include "AppLogic/ToolControllers/ToolHandler.h"
@@ -656,6 +659,83 @@ TEST_F(OverlayNativeEventsTest, ErrorsWhileLoadingWaitForTheEditor) {
   EXPECT_EQ(Shown(InfoBubble::InfoBubbleType::Error), "") << "each waits only once";
   app->ErrorOccurred.Raise("third");
   EXPECT_EQ(Shown(InfoBubble::InfoBubbleType::Error), "third");
+}
+
+// The pattern's measure and orientation annotations open the mode chooser beside the tapped
+// point; a new pick becomes the default and reaches the component, the current one changes nothing.
+TEST_F(OverlayNativeEventsTest, PatternAnnotationsOpenTheModeChooser) {
+  using Preferences::UserPreferences;
+  using ModelCore::AnnotationPatternMeasureOption;
+  using ModelCore::AnnotationPatternOrientationOption;
+  using ModelCore::AnnotationPatternTypeOption;
+  UserPreferences::Initialize(std::make_shared<Preferences::MockLocalApplicationSettings>());
+  overlay->Init();
+  const auto defaults = [] {
+    return std::to_string(int(UserPreferences::PatternInitialLinearMeasureType())) + " " +
+           std::to_string(int(UserPreferences::PatternInitialCircularMeasureType())) + " " +
+           std::to_string(int(UserPreferences::PatternInitialCircularOrientation()));
+  };
+  std::vector<std::string> heard;
+  struct Row {
+    const char* name;
+    std::function<void()> tap;
+    Foundation::BoxedEnum shownMode;
+    Foundation::BoxedEnum pick;
+    std::vector<std::string> heard;
+    std::string defaults;  // linear measure, circular measure, orientation
+  };
+  const auto measure = [&](AnnotationPatternTypeOption type, AnnotationPatternMeasureOption option, bool withCallback) {
+    return [&, type, option, withCallback] {
+      modelEditor->PatternMeasureOptionAnnotationTapped.Raise(
+          100, 50, type, option,
+          withCallback ? ModelCore::PatternMeasureOptionSelectedDelegate([&](AnnotationPatternTypeOption t, AnnotationPatternMeasureOption o) {
+            heard.push_back("measure " + std::to_string(int(t)) + " " + std::to_string(int(o)));
+          })
+                       : nullptr);
+    };
+  };
+  const auto orientation = [&](AnnotationPatternOrientationOption option) {
+    return [&, option] {
+      modelEditor->PatternOrientationOptionAnnotationTapped.Raise(100, 50, option, [&](AnnotationPatternOrientationOption o) {
+        heard.push_back("orientation " + std::to_string(int(o)));
+      });
+    };
+  };
+  using ModelCore::CircularPatternMeasureType;
+  using ModelCore::LinearPatternMeasureType;
+  ASSERT_EQ(defaults(), "1 0 1") << "neighbour distance, total angle, rotated";
+  const std::vector<Row> rows = {
+      {"linear neighbour, the current pick",
+       measure(AnnotationPatternTypeOption::Linear, AnnotationPatternMeasureOption::Neighbour, true),
+       LinearPatternMeasureType::CentralNeighbourDistance, LinearPatternMeasureType::CentralNeighbourDistance, {}, "1 0 1"},
+      {"linear neighbour to total", measure(AnnotationPatternTypeOption::Linear, AnnotationPatternMeasureOption::Neighbour, true),
+       LinearPatternMeasureType::CentralNeighbourDistance, LinearPatternMeasureType::CentralTotalLength, {"measure 0 0"}, "0 0 1"},
+      {"circular total to neighbour, no callback",
+       measure(AnnotationPatternTypeOption::Circular, AnnotationPatternMeasureOption::Total, false),
+       CircularPatternMeasureType::TotalAngle, CircularPatternMeasureType::NeighbourAngle, {}, "0 1 1"},
+      {"orientation, the current pick", orientation(AnnotationPatternOrientationOption::Tangential),
+       AnnotationPatternOrientationOption::Tangential, AnnotationPatternOrientationOption::Tangential, {}, "0 1 1"},
+      {"orientation to absolute", orientation(AnnotationPatternOrientationOption::Tangential),
+       AnnotationPatternOrientationOption::Tangential, AnnotationPatternOrientationOption::Absolute, {"orientation 0"}, "0 1 0"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    page->popovers.clear();
+    page->calls.clear();
+    heard.clear();
+    row.tap();
+    ASSERT_EQ(page->popovers.size(), 1u);
+    EXPECT_EQ(page->popovers.front().at, (Platform::AppModel::Point{100 + 142.5f, 50}));
+    auto flyout = std::dynamic_pointer_cast<NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel>(
+        page->popovers.front().viewModel);
+    ASSERT_TRUE(flyout);
+    EXPECT_EQ(flyout->CurrentMode()->Mode(), row.shownMode);
+    flyout->SelectionChanged.Raise(row.pick);
+    EXPECT_EQ(heard, row.heard);
+    EXPECT_EQ(defaults(), row.defaults);
+    flyout->PopoverDone.Raise();
+    EXPECT_EQ(page->calls, std::vector<std::string>{"close popover"});
+  }
 }
 
 }  // namespace
