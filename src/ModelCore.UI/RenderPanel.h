@@ -234,6 +234,8 @@ private:
   void PlaceToolAnnotations();
   void OnToolLabelClicked();
   void OnToolBadgeClicked(MTToolBadgeKind kind);
+  // The Combine and fillet-options badges ask the application for a chooser at the badge.
+  void OfferToolOptions(MTToolBadgeKind kind, const std::shared_ptr<MTToolRun>& run);
   // The transforming tools' manipulator on the picked body; a drag of it sets the tool's value.
   void UpdateManipulator();
   void UpdatePreview();

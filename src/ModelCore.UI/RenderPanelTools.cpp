@@ -1,5 +1,6 @@
 // What the render panel draws for the running tool: its value label and option badges, Qt widgets
 // over the view, beside the parts the tool works on.
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -250,10 +251,42 @@ void RenderPanel::OnToolLabelClicked() {
 void RenderPanel::OnToolBadgeClicked(MTToolBadgeKind kind) {
   const std::shared_ptr<MTToolRun> run = RunningTool();
   if (!run) return;
+  if (kind == MTToolBadgeKind::Combine || kind == MTToolBadgeKind::FilletOptions) {
+    OfferToolOptions(kind, run);
+    return;
+  }
   const bool on = SwitchToolBadge(*run, kind);
   if (kind == MTToolBadgeKind::Copy)
     if (const auto editor = _toolsEditor.lock()) editor->CopyBadgeTapped.Raise(on);
   RefreshToolAnnotations();
+}
+
+void RenderPanel::OfferToolOptions(MTToolBadgeKind kind, const std::shared_ptr<MTToolRun>& run) {
+  const auto editor = _toolsEditor.lock();
+  const auto badge = std::find_if(_toolBadges.begin(), _toolBadges.end(), [kind](const auto& b) { return b.second == kind; });
+  if (!editor || badge == _toolBadges.end()) return;
+  const QPoint centre = badge->first->geometry().center();
+  // The chooser answers later, on this thread; by then the tool or the panel may be gone.
+  const std::weak_ptr<MTToolRun> weak = run;
+  const QPointer<RenderPanel> panel(this);
+  const auto refresh = [panel] {
+    if (panel) panel->RefreshToolAnnotations();
+  };
+  if (kind == MTToolBadgeKind::Combine) {
+    editor->BooleanOptionAnnotationTapped.Raise(centre.x(), centre.y(), CombineOfTool(*run),
+                                                [weak, refresh](AnnotationBooleanOption picked) {
+                                                  if (const auto tool = weak.lock()) SetToolCombine(*tool, picked);
+                                                  refresh();
+                                                });
+  } else {
+    const MTToolOptions& options = run->Options();
+    editor->FilletOptionAnnotationTapped.Raise(
+        centre.x(), centre.y(), options.Continuity, options.Corner,
+        [weak, refresh](AnnotationFilletContinuityOption continuity, AnnotationFilletCornerOption corner) {
+          if (const auto tool = weak.lock()) SetToolFilletOptions(*tool, continuity, corner);
+          refresh();
+        });
+  }
 }
 
 bool RenderPanel::TypeIntoToolLabel(const KeyEvent& key) {

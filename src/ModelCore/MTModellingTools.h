@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ModelCore/AnnotationTypes.h"
 #include "ModelCore/IMTToolControllers.h"
 #include "ModelCore/IMTToolsController.h"
 #include "ModelCore/MTSelection.h"
@@ -48,6 +49,12 @@ struct MTToolOptions {
   bool AutoAlign = true;
   // The unit direction a transform moves its bodies along; a drag of the manipulator sets it.
   std::array<double, 3> MoveDirection{1, 0, 0};
+  // How an extrusion meets its body, as picked on its badge; none: it joins.
+  std::optional<AnnotationBooleanOption> Combine = std::nullopt;
+  // The fillet's options as picked on its badge. The stand-in rounds with a circular section
+  // whatever they are.
+  AnnotationFilletContinuityOption Continuity = AnnotationFilletContinuityOption::G1;
+  AnnotationFilletCornerOption Corner = AnnotationFilletCornerOption::RollingBall;
   friend bool operator==(const MTToolOptions&, const MTToolOptions&) = default;
 };
 

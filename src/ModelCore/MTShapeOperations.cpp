@@ -582,6 +582,11 @@ MTOperationOutcome Compute(const DesignBodies& bodies, const MTFaceMoveInput& in
   bool ok = false;
   const auto grouped = ByBody(bodies, input.faces, TopAbs_FACE, ok);
   if (!ok) return Refused(kInvalidPick);
+  // Joining sweeps out of the face, cutting and keeping the common part sweep into the body.
+  using enum AnnotationBooleanOption;
+  const AnnotationBooleanOption combine =
+      input.kind == MTFaceMoveKind::Extrude && input.combine ? *input.combine : input.distance > 0 ? Union : Subtract;
+  const double outward = combine == Union || combine == NewBody ? std::abs(input.distance) : -std::abs(input.distance);
   MTOperationOutcome outcome{MTOperationStatus::Done, {}, {}};
   for (const auto& [body, faces] : grouped) {
     TopTools_ListOfShape sweeps;
@@ -590,12 +595,12 @@ MTOperationOutcome Compute(const DesignBodies& bodies, const MTFaceMoveInput& in
       if (surface.GetType() != GeomAbs_Plane) return Refused(kInvalidPick);
       gp_Dir normal = surface.Plane().Axis().Direction();
       if (face.Orientation() == TopAbs_REVERSED) normal.Reverse();
-      BRepPrimAPI_MakePrism prism(face, gp_Vec(normal) * input.distance);
+      BRepPrimAPI_MakePrism prism(face, gp_Vec(normal) * outward);
       if (!prism.IsDone()) return Failure(MTOperationStatus::Failed, kFailed);
       sweeps.Append(prism.Shape());
     }
     // A sketch's regions are no body's faces: what they sweep is a body of its own.
-    if (input.kind == MTFaceMoveKind::Extrude && (input.newBody || body->part.IsNull())) {
+    if (input.kind == MTFaceMoveKind::Extrude && (combine == NewBody || body->part.IsNull())) {
       for (const TopoDS_Shape& sweep : sweeps) {
         const MTOperationStatus status = Judge(sweep, progress);
         if (status != MTOperationStatus::Done) return Failure(status, KeyOf(status));
@@ -604,8 +609,8 @@ MTOperationOutcome Compute(const DesignBodies& bodies, const MTFaceMoveInput& in
       continue;
     }
     Handle(BRepTools_History) history;
-    auto [status, shape] =
-        RunBoolean(input.distance > 0 ? Boolean::Fuse : Boolean::Cut, body->placed, sweeps, progress, &history);
+    const Boolean kind = combine == Union ? Boolean::Fuse : combine == Intersect ? Boolean::Common : Boolean::Cut;
+    auto [status, shape] = RunBoolean(kind, body->placed, sweeps, progress, &history);
     if (status != MTOperationStatus::Done) return Failure(status, KeyOf(status));
     outcome.change.replaced.push_back({body->id, shape, history});
   }

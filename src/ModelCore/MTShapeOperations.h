@@ -24,6 +24,7 @@
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
+#include "ModelCore/AnnotationTypes.h"
 #include "ModelCore/CircularPatternMeasureType.h"
 #include "ModelCore/CircularPatternOrientation.h"
 #include "ModelCore/LinearPatternMeasureType.h"
@@ -140,7 +141,10 @@ struct MTFaceMoveInput {
   MTFaceMoveKind kind = MTFaceMoveKind::Offset;
   std::vector<MTShapePick> faces;
   double distance = 10.0;
-  bool newBody = false;
+  // An extrusion's meeting with its body: a union or new body sweeps out of the face, subtract and
+  // intersect into the body, by the distance's size. None: by its sign, out joins and in cuts. A
+  // sketch's regions always become a body of their own.
+  std::optional<AnnotationBooleanOption> combine = std::nullopt;
 };
 
 // The picked edges (a chain on one planar face) offset by `distance` (> 0) into that face, and the

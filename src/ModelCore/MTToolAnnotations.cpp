@@ -28,6 +28,25 @@ Interface* As(const MTToolRun& run) {
   return dynamic_cast<Interface*>(const_cast<MTToolRun*>(&run));
 }
 
+std::string CombineText(AnnotationBooleanOption combine) {
+  switch (combine) {
+    case AnnotationBooleanOption::NewBody: return Localization::LocalizedString("BooleanExtrude.newBody");
+    case AnnotationBooleanOption::Union: return Localization::LocalizedString("Overlay.ToolsSubMenu.booleanUnion");
+    case AnnotationBooleanOption::Subtract: return Localization::LocalizedString("Overlay.ToolsSubMenu.booleanSubtract");
+    case AnnotationBooleanOption::Intersect: return Localization::LocalizedString("Overlay.ToolsSubMenu.booleanIntersect");
+  }
+  return {};
+}
+
+std::string FilletOptionsText(const MTToolOptions& options) {
+  const bool g2 = options.Continuity == AnnotationFilletContinuityOption::G2;
+  const bool setback = options.Corner == AnnotationFilletCornerOption::Setback;
+  return Localization::LocalizedString(g2 ? "Overlay.FilletOption.continuity.g2" : "Overlay.FilletOption.continuity.g1") +
+         " \u00B7 " +
+         Localization::LocalizedString(setback ? "Overlay.FilletOption.corners.setback"
+                                               : "Overlay.FilletOption.corners.rollingball");
+}
+
 bool TakesKeepOriginals(MTToolKind kind) {
   switch (kind) {
     case MTToolKind::BooleanUnion:
@@ -79,10 +98,14 @@ std::vector<MTToolBadge> BadgesOfTool(const MTToolRun& run) {
   const MTToolKind kind = run.Request().Kind;
   if (kind == MTToolKind::FilletChamfer) {
     const bool chamfer = run.Request().Mode == static_cast<std::int32_t>(FilletChamferToolSubtype::TwoDistanceChamfer);
-    return {{MTToolBadgeKind::Fillet, Localization::LocalizedString("Commands.ToolFilletChamferAuto"), !chamfer},
-            {MTToolBadgeKind::TwoDistanceChamfer,
-             Localization::LocalizedString("Commands.ToolFilletChamferTwoDistanceChamfer"), chamfer}};
+    std::vector<MTToolBadge> badges{
+        {MTToolBadgeKind::Fillet, Localization::LocalizedString("Commands.ToolFilletChamferAuto"), !chamfer},
+        {MTToolBadgeKind::TwoDistanceChamfer, Localization::LocalizedString("Commands.ToolFilletChamferTwoDistanceChamfer"),
+         chamfer}};
+    if (!chamfer) badges.push_back({MTToolBadgeKind::FilletOptions, FilletOptionsText(run.Options()), false});
+    return badges;
   }
+  if (kind == MTToolKind::Extrude) return {{MTToolBadgeKind::Combine, CombineText(CombineOfTool(run)), false}};
   if (TakesKeepOriginals(kind))
     return {{MTToolBadgeKind::KeepOriginals, Localization::LocalizedString("Tools.Badges.keepOriginals"),
              run.Options().KeepOriginals}};
@@ -112,6 +135,8 @@ bool SwitchToolBadge(MTToolRun& run, MTToolBadgeKind kind) {
       run.Changed();
       return keep;
     }
+    case MTToolBadgeKind::Combine:
+    case MTToolBadgeKind::FilletOptions: return false;
     case MTToolBadgeKind::Copy: {
       auto* tool = As<IMTTranslateToolController>(run);
       if (!tool) return options.Copy;
@@ -121,6 +146,25 @@ bool SwitchToolBadge(MTToolRun& run, MTToolBadgeKind kind) {
     }
   }
   return false;
+}
+
+AnnotationBooleanOption CombineOfTool(const MTToolRun& run) {
+  // The tool's distances are positive: unpicked, it sweeps out of the face and joins.
+  return run.Options().Combine.value_or(AnnotationBooleanOption::Union);
+}
+
+void SetToolCombine(MTToolRun& run, AnnotationBooleanOption combine) {
+  if (run.Options().Combine == combine) return;
+  run.ChangeOptions().Combine = combine;
+  run.Changed();
+}
+
+void SetToolFilletOptions(MTToolRun& run, AnnotationFilletContinuityOption continuity, AnnotationFilletCornerOption corner) {
+  MTToolOptions& options = run.ChangeOptions();
+  if (options.Continuity == continuity && options.Corner == corner) return;
+  options.Continuity = continuity;
+  options.Corner = corner;
+  run.Changed();
 }
 
 }  // namespace ModelCore

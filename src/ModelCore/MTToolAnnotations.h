@@ -31,7 +31,15 @@ std::string FormatToolValue(double value, MTToolValueUnit unit, Unit designUnit)
 // tool's unit; none for text that is no number.
 std::optional<double> ParseToolValue(std::string_view typed, MTToolValueUnit unit, Unit designUnit);
 
-enum class MTToolBadgeKind : std::int32_t { Fillet = 0, TwoDistanceChamfer = 1, KeepOriginals = 2, Copy = 3 };
+// Combine and FilletOptions open a chooser in the application rather than switching in place.
+enum class MTToolBadgeKind : std::int32_t {
+  Fillet = 0,
+  TwoDistanceChamfer = 1,
+  KeepOriginals = 2,
+  Copy = 3,
+  Combine = 4,
+  FilletOptions = 5
+};
 struct MTToolBadge {
   MTToolBadgeKind Kind = MTToolBadgeKind::Fillet;
   std::string Text;
@@ -44,5 +52,11 @@ std::vector<MTToolBadge> BadgesOfTool(const MTToolRun& run);
 // A click on a badge: a mode badge switches the tool to that mode, a switch flips. Answers whether
 // the badge is on afterwards.
 bool SwitchToolBadge(MTToolRun& run, MTToolBadgeKind kind);
+
+// How the running extrusion meets its body: as picked, else a union.
+AnnotationBooleanOption CombineOfTool(const MTToolRun& run);
+// What the choosers opened from the Combine and FilletOptions badges pick.
+void SetToolCombine(MTToolRun& run, AnnotationBooleanOption combine);
+void SetToolFilletOptions(MTToolRun& run, AnnotationFilletContinuityOption continuity, AnnotationFilletCornerOption corner);
 
 }  // namespace ModelCore

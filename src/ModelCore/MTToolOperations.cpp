@@ -161,7 +161,8 @@ Result Operation(const CommitReader& read) {
       if (commit.Request.Mode == static_cast<std::int32_t>(FilletChamferToolSubtype::TwoDistanceChamfer))
         return MTChamferInput{EdgesToRound(read), read.Value(1)};
       return MTFilletInput{EdgesToRound(read), read.Value(1)};
-    case MTToolKind::Extrude: return MTFaceMoveInput{MTFaceMoveKind::Extrude, read.Parts(0, P::Face), read.Value(1)};
+    case MTToolKind::Extrude:
+      return MTFaceMoveInput{MTFaceMoveKind::Extrude, read.Parts(0, P::Face), read.Value(1), options.Combine};
     case MTToolKind::FaceOffset: return MTFaceMoveInput{MTFaceMoveKind::Offset, read.Parts(0, P::Face), read.Value(1)};
     case MTToolKind::Shell: {
       const std::vector<MTShapePick> faces = read.Parts(0, P::Face);

@@ -716,7 +716,24 @@ TEST_F(RenderPanelGl, StepFileFilletLabelStandsByItsEdgeTakesTypingAndItsBadgesS
 
   // The modes as badges to the right of the label, the edge left in sight: a click switches to the chamfer.
   std::vector<QPushButton*> badges = panel->ToolBadgesForTesting();
-  ASSERT_EQ(badges.size(), 2u);
+  ASSERT_EQ(badges.size(), 3u);
+  // The options badge asks the application for its chooser at the badge; the choice reaches the tool.
+  std::optional<QPointF> optionsAt;
+  ModelCore::FilletOptionSelectedDelegate pick;
+  auto optionsSubscription = editor->FilletOptionAnnotationTapped.Subscribe(
+      [&](double centerX, double centerY, ModelCore::AnnotationFilletContinuityOption continuity,
+          ModelCore::AnnotationFilletCornerOption corner, ModelCore::FilletOptionSelectedDelegate callback) {
+        EXPECT_EQ(continuity, ModelCore::AnnotationFilletContinuityOption::G1);
+        EXPECT_EQ(corner, ModelCore::AnnotationFilletCornerOption::RollingBall);
+        optionsAt = QPointF(centerX, centerY);
+        pick = std::move(callback);
+      });
+  QTest::mouseClick(badges[2], Qt::LeftButton);
+  ASSERT_TRUE(optionsAt && pick);
+  EXPECT_EQ(*optionsAt, QPointF(badges[2]->geometry().center()));
+  pick(ModelCore::AnnotationFilletContinuityOption::G2, ModelCore::AnnotationFilletCornerOption::Setback);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return panel->ToolBadgesForTesting()[2]->text().startsWith("Curvature (G2)"); }));
+  badges = panel->ToolBadgesForTesting();
   EXPECT_EQ(badges[0]->text(), QStringLiteral("Fillet"));
   EXPECT_TRUE(badges[0]->isChecked());
   EXPECT_GT(badges[0]->geometry().left(), label->geometry().right());
@@ -727,6 +744,7 @@ TEST_F(RenderPanelGl, StepFileFilletLabelStandsByItsEdgeTakesTypingAndItsBadgesS
   ASSERT_TRUE(ProcessEventsUntil([&] { return panel->ToolBadgesForTesting().size() == 2 && panel->ToolBadgesForTesting()[1]->isChecked(); }));
   EXPECT_FALSE(panel->ToolBadgesForTesting()[0]->isChecked());
   const auto run = tools->SideTool() ? tools->SideTool() : tools->MainTool();
+  EXPECT_EQ(run->Options().Continuity, ModelCore::AnnotationFilletContinuityOption::G2);
   EXPECT_EQ(run->Request().Mode, int(ModelCore::FilletChamferToolSubtype::TwoDistanceChamfer));
 
   // In inches the label says so; with the tool gone, so is the label.

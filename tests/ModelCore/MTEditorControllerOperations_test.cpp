@@ -114,7 +114,10 @@ TEST_F(ToolResultsTest, EachOperationIsOneStepUndoneRedoneAndKept) {
       {"offset in", Fixture::SinglePart, [](S s) { return MTFaceMoveInput{MTFaceMoveKind::Offset, {BoxTop(s)}, -3}; }, 1, 6,
        700, gp_Pnt(5, 5, 3.5)},
       {"extrude as a body", Fixture::SinglePart,
-       [](S s) { return MTFaceMoveInput{MTFaceMoveKind::Extrude, {BoxTop(s)}, 5, true}; }, 2, 12, 1500, gp_Pnt(5, 5, 7.5)},
+       [](S s) { return MTFaceMoveInput{MTFaceMoveKind::Extrude, {BoxTop(s)}, 5, AnnotationBooleanOption::NewBody}; }, 2, 12, 1500, gp_Pnt(5, 5, 7.5)},
+      {"extrude inward keeping the swept part", Fixture::SinglePart,
+       [](S s) { return MTFaceMoveInput{MTFaceMoveKind::Extrude, {BoxTop(s)}, 3, AnnotationBooleanOption::Intersect}; }, 1, 6,
+       300, gp_Pnt(5, 5, 8.5)},
       {"edge offset", Fixture::SinglePart,
        [](S s) {
          return MTEdgeOffsetInput{{PickAt(s, 0, TopAbs_EDGE, gp_Pnt(5, 0, 10)), PickAt(s, 0, TopAbs_EDGE, gp_Pnt(10, 5, 10)),

@@ -79,11 +79,18 @@ TEST_F(ToolAnnotationsTest, BadgesShowTheModesAndSwitchesAndAClickSwitchesThem) 
   auto host = std::make_shared<AtOnceHost>();
   auto fillet = StartTool({MTToolKind::FilletChamfer}, host).Run;
   auto badges = BadgesOfTool(*fillet);
-  ASSERT_EQ(badges.size(), 2u);
+  ASSERT_EQ(badges.size(), 3u);
   EXPECT_EQ(badges[0], (MTToolBadge{MTToolBadgeKind::Fillet, "Fillet", true}));
   EXPECT_EQ(badges[1], (MTToolBadge{MTToolBadgeKind::TwoDistanceChamfer, "Two-distance chamfer", false}));
+  EXPECT_EQ(badges[2], (MTToolBadge{MTToolBadgeKind::FilletOptions, "Tangent (G1) \u00B7 Rolling ball", false}));
+  // The options badge opens a chooser in the application; a click on it here switches nothing.
+  EXPECT_FALSE(SwitchToolBadge(*fillet, MTToolBadgeKind::FilletOptions));
+  SetToolFilletOptions(*fillet, AnnotationFilletContinuityOption::G2, AnnotationFilletCornerOption::Setback);
+  EXPECT_EQ(BadgesOfTool(*fillet)[2].Text, "Curvature (G2) \u00B7 Setback");
+  EXPECT_EQ(fillet->Commit().Options.Continuity, AnnotationFilletContinuityOption::G2);
   EXPECT_TRUE(SwitchToolBadge(*fillet, MTToolBadgeKind::TwoDistanceChamfer));
   EXPECT_EQ(fillet->Request().Mode, int(FilletChamferToolSubtype::TwoDistanceChamfer));
+  ASSERT_EQ(BadgesOfTool(*fillet).size(), 2u) << "a chamfer has no fillet options";
   EXPECT_FALSE(BadgesOfTool(*fillet)[0].On);
   EXPECT_TRUE(BadgesOfTool(*fillet)[1].On);
   EXPECT_EQ(LabelOfTool(*fillet, Unit::Millimeter)->Name, "distance");
@@ -102,6 +109,14 @@ TEST_F(ToolAnnotationsTest, BadgesShowTheModesAndSwitchesAndAClickSwitchesThem) 
   // A badge the kind does not offer changes nothing.
   EXPECT_FALSE(SwitchToolBadge(*move, MTToolBadgeKind::KeepOriginals));
   EXPECT_FALSE(move->Options().KeepOriginals);
+
+  // An extrusion joins until another way is picked on its badge.
+  auto extrude = StartTool({MTToolKind::Extrude}, host).Run;
+  ASSERT_EQ(BadgesOfTool(*extrude), (std::vector<MTToolBadge>{{MTToolBadgeKind::Combine, "Union", false}}));
+  EXPECT_EQ(extrude->Commit().Options.Combine, std::nullopt);
+  SetToolCombine(*extrude, AnnotationBooleanOption::Intersect);
+  EXPECT_EQ(BadgesOfTool(*extrude)[0].Text, "Intersect");
+  EXPECT_EQ(extrude->Commit().Options.Combine, AnnotationBooleanOption::Intersect);
 
   EXPECT_TRUE(BadgesOfTool(*StartTool({MTToolKind::Shell}, host).Run).empty());
 }

@@ -13,6 +13,7 @@
 #include <TopoDS.hxx>
 
 #include "ModelCore/MTModelEditor.h"
+#include "ModelCore/MTToolAnnotations.h"
 #include "ModelCore/MTToolOperations.h"
 #include "ModelCore/MTToolsController.h"
 #include "tests/ModelCore/ToolResultsTest.h"
@@ -89,15 +90,18 @@ using Parts = std::function<std::vector<MTSelectedPart>(S)>;
 // What the user does in the running tool: selects in the panel, presses Next, types the label's
 // value, drags the manipulator.
 struct Step {
-  enum { Select, Next, Value, Drag } what;
+  enum { Select, Next, Value, Drag, Combine } what;
   Parts parts;
   double value = 0;
   gp_Vec by;
+  AnnotationBooleanOption combine = AnnotationBooleanOption::Union;
 };
 Step Select(Parts parts) { return {Step::Select, std::move(parts), 0, {}}; }
 Step Next() { return {Step::Next, {}, 0, {}}; }
 Step Value(double value) { return {Step::Value, {}, value, {}}; }
 Step Drag(gp_Vec by) { return {Step::Drag, {}, 0, by}; }
+// The choice made in the chooser the extrusion's badge opens.
+Step Combine(AnnotationBooleanOption combine) { return {Step::Combine, {}, 0, {}, combine}; }
 
 enum class Design { SinglePart, TwoRoots, Assembly, Bracket };
 
@@ -200,6 +204,12 @@ TEST_F(ToolConfirmTest, AConfirmedToolChangesTheDesignInOneStep) {
        {Select(FirstBody()), Next(), Value(3), Next(), Value(20)}, 3, 18, Volume(3000), gp_Pnt(25, 5, 5)},
       {"shell", Design::SinglePart, {MTToolKind::Shell}, {Select(BoxFace(gp_Pnt(5, 5, 10))), Value(1)}, 1, 11,
        Volume(1000 - 8 * 8 * 9), std::nullopt},
+      {"extrude: a new body as chosen", Design::SinglePart, {MTToolKind::Extrude},
+       {Select(BoxFace(gp_Pnt(5, 5, 10))), Combine(AnnotationBooleanOption::NewBody), Value(5)}, 2, 12, Volume(1500),
+       gp_Pnt(5, 5, 7.5)},
+      {"extrude: subtracted into the body as chosen", Design::SinglePart, {MTToolKind::Extrude},
+       {Select(BoxFace(gp_Pnt(5, 5, 10))), Combine(AnnotationBooleanOption::Subtract), Value(3)}, 1, 6, Volume(700),
+       gp_Pnt(5, 5, 3.5)},
       {"face offset", Design::SinglePart, {MTToolKind::FaceOffset}, {Select(BoxFace(gp_Pnt(5, 5, 10))), Value(5)}, 1, 6,
        Volume(1500), gp_Pnt(5, 5, 7.5)},
       {"edge offset on the face the edges bound", Design::SinglePart, {MTToolKind::Offset},
@@ -232,6 +242,7 @@ TEST_F(ToolConfirmTest, AConfirmedToolChangesTheDesignInOneStep) {
         case Step::Next: tool->Advance(); break;
         case Step::Value: EXPECT_TRUE(Tools()->UpdateSelectedAnnotation(step.value)); break;
         case Step::Drag: EXPECT_TRUE(Tools()->UpdateSelectedMove(step.by.X(), step.by.Y(), step.by.Z())); break;
+        case Step::Combine: SetToolCombine(*tool, step.combine); break;
       }
       Settle();
     }
@@ -291,6 +302,7 @@ TEST_F(ToolConfirmTest, AFailedToolChangesNothingSaysOnceAndStaysInItsPhase) {
         case Step::Next: tool->Advance(); break;
         case Step::Value: Tools()->UpdateSelectedAnnotation(step.value); break;
         case Step::Drag: Tools()->UpdateSelectedMove(step.by.X(), step.by.Y(), step.by.Z()); break;
+        case Step::Combine: SetToolCombine(*tool, step.combine); break;
       }
       Settle();
     }
