@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "Korvane/Overlay/OptionSelectorButton.h"
+#include "Korvane/Overlay/PopoverCard.h"
 #include "Platform.UI/Texts.h"
 #include "UI.Controls/KorvaButton.h"
 
@@ -48,6 +49,8 @@ QString BooleanOptionSelector::NewBodyButtonTitle() const { return Tr("BooleanEx
 QString BooleanOptionSelector::UnionButtonTitle() const { return Tr("Overlay.ToolsSubMenu.booleanUnion"); }
 QString BooleanOptionSelector::SubtractButtonTitle() const { return Tr("Overlay.ToolsSubMenu.booleanSubtract"); }
 QString BooleanOptionSelector::IntersectButtonTitle() const { return Tr("Overlay.ToolsSubMenu.booleanIntersect"); }
+
+void BooleanOptionSelector::paintEvent(QPaintEvent*) { PaintPopoverCard(*this); }
 
 void BooleanOptionSelector::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

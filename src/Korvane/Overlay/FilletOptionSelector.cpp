@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "Korvane/Overlay/OptionSelectorButton.h"
+#include "Korvane/Overlay/PopoverCard.h"
 #include "Platform.UI/ApplicationStyle.h"
 #include "Platform.UI/Texts.h"
 #include "UI.Controls/KorvaButton.h"
@@ -90,6 +91,8 @@ QString FilletOptionSelector::SetbackButtonTitle() const { return Tr("Overlay.Fi
 QString FilletOptionSelector::RollingBallButtonTitle() const { return Tr("Overlay.FilletOption.corners.rollingball"); }
 QString FilletOptionSelector::G1ButtonTitle() const { return Tr("Overlay.FilletOption.continuity.g1"); }
 QString FilletOptionSelector::G2ButtonTitle() const { return Tr("Overlay.FilletOption.continuity.g2"); }
+
+void FilletOptionSelector::paintEvent(QPaintEvent*) { PaintPopoverCard(*this); }
 
 void FilletOptionSelector::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

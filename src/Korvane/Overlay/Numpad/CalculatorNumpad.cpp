@@ -15,6 +15,7 @@
 #include "Korvane/Overlay/Numpad/Layouts/DigitNumpadLayout.h"
 #include "Korvane/Overlay/Numpad/Layouts/HexNumpadLayout.h"
 #include "Korvane/Overlay/Numpad/Layouts/SimplifiedDigitNumpadLayout.h"
+#include "Korvane/Overlay/PopoverCard.h"
 #include "ModelCore/MTNumpadButtonIDExtensions.h"
 #include "Platform.UI/ApplicationStyle.h"
 #include "Platform.UI/InputAdaptor.h"
@@ -266,14 +267,6 @@ qsizetype CalculatorNumpad::FitDisplay(const QString& plain) {
   return cut;
 }
 
-void CalculatorNumpad::paintEvent(QPaintEvent*) {
-  // The popover's card.
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const bool dark = ApplicationStyle::RequestedTheme() == App::ApplicationTheme::Dark;
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(dark ? QColor(0x2B, 0x2B, 0x2B) : QColor(Qt::white));
-  painter.drawRoundedRect(QRectF(rect()), ApplicationStyle::kGenericCornerRadius, ApplicationStyle::kGenericCornerRadius);
-}
+void CalculatorNumpad::paintEvent(QPaintEvent*) { PaintPopoverCard(*this); }
 
 }  // namespace Korvane::Overlay::Numpad
