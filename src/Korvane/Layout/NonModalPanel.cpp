@@ -379,9 +379,14 @@ void NonModalPanel::RestackContainers() {
 
 void NonModalPanel::UpdateInputRegion() {
   QRegion region;
-  for (const Entry& entry : _entries)
-    if (entry.container && entry.container->isVisibleTo(this))
-      region += entry.container->geometry().adjusted(-kShadowRoom, -kShadowRoom, kShadowRoom, kShadowRoom);
+  for (const Entry& entry : _entries) {
+    if (!entry.container || !entry.container->isVisibleTo(this)) continue;
+    // Room for the shadow the container casts; a panel without one (the bubbles keep theirs
+    // inside) takes input over itself only, so that what lies just beside it can be clicked.
+    const NonModalContent* child = entry.container->Child();
+    const int room = child && child->HasShadow() ? kShadowRoom : 0;
+    region += entry.container->geometry().adjusted(-room, -room, room, room);
+  }
   // An empty mask means none; with no panel, the whole layer lets input through.
   Platform::UI::HitTest::SetHasContent(this, !region.isEmpty());
   if (region.isEmpty())

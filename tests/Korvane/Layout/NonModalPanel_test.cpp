@@ -131,10 +131,21 @@ TEST_F(NonModalPanelTest, InputPassesThroughWhereNoPanelIs) {
   EXPECT_FALSE(panel->testAttribute(Qt::WA_TransparentForMouseEvents));
   EXPECT_TRUE(panel->mask().contains(QPoint(50, 50)));
   EXPECT_FALSE(panel->mask().contains(QPoint(500, 300)));
+  EXPECT_TRUE(panel->mask().contains(QPoint(110, 50))) << "the room of its shadow";
   Drag(content, {50, 50}, {300, 0});
   EXPECT_TRUE(panel->mask().contains(QPoint(350, 50)));
   panel->NonModals().Clear();
   EXPECT_TRUE(panel->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+  // A panel that casts no shadow takes input over itself only.
+  auto* flat = new TestContent(100, 100);
+  flat->SetHasShadow(false);
+  NonModalPanel::SetHorizontalNonModalAlignment(flat, H::Left);
+  NonModalPanel::SetVerticalNonModalAlignment(flat, V::Top);
+  panel->NonModals().Append(flat);
+  EXPECT_TRUE(panel->mask().contains(QPoint(99, 50)));
+  EXPECT_FALSE(panel->mask().contains(QPoint(110, 50)));
+  panel->NonModals().Clear();
 }
 
 TEST_F(NonModalPanelTest, DragsDraggablePanelsWithinTheLayer) {
