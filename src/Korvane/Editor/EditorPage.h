@@ -316,10 +316,7 @@ public:
   QWidget* shadowGrid = nullptr;
   Korvane::Overlay::Overlay* Overlay = nullptr;
   Korvane::Overlay::OverlayBase* DrawingsOverlay = nullptr;
-  // The new side menus, primary at the left edge and secondary at the right, over the render
-  // panel; their sub-menus show on SideMenuContainer.
-  Korvane::Overlay::NewSideMenu::SideMenu* newSideMenu = nullptr;
-  Korvane::Overlay::NewSideMenu::SideMenu* newRightSideMenu = nullptr;
+  // The sub-menus of the modelling overlay's new side menus show here, above the overlay.
   Korvane::Overlay::NewSideMenu::SideMenuContainer* SideMenuContainer = nullptr;
   Layout::Sidebar* ItemsMenuSidebar = nullptr;
   Layout::Sidebar* PropertiesSidebar = nullptr;

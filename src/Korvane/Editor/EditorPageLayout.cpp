@@ -135,16 +135,9 @@ void EditorPage::InitializeComponent() {
   DrawingsOverlay = Named(new Korvane::Overlay::EmptyOverlay(MainGrid), "DrawingsOverlay");
   DrawingsOverlay->hide();
   main->addWidget(DrawingsOverlay, 0, 0, 1, 3);
-  newSideMenu = Named(new Korvane::Overlay::NewSideMenu::SideMenu(MainGrid), "newSideMenu");
-  newSideMenu->hide();
-  main->addWidget(newSideMenu, 0, 0, 1, 3);
-  newRightSideMenu = Named(new Korvane::Overlay::NewSideMenu::SideMenu(MainGrid), "newRightSideMenu");
-  newRightSideMenu->SetSide(Korvane::Overlay::NewSideMenu::SideMenuSide::Right);
-  newRightSideMenu->hide();
-  main->addWidget(newRightSideMenu, 0, 0, 1, 3);
-  Overlay->SetNewSideMenus(newSideMenu, newRightSideMenu);
   SideMenuContainer = Named(new Korvane::Overlay::NewSideMenu::SideMenuContainer(MainGrid), "SideMenuContainer");
   main->addWidget(SideMenuContainer, 0, 0, 1, 3);
+  Overlay->SetSideMenuContainer(SideMenuContainer);
   // A closed sidebar has no width; an open one slides its content in.
   ItemsMenuSidebar = Named(new Layout::Sidebar(MainGrid), "ItemsMenuSidebar");
   ItemsMenuSidebar->SetSide(Layout::SidebarSide::Left);

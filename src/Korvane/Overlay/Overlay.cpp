@@ -7,9 +7,11 @@
 #include <QRegion>
 
 #include "AppLogic/Foundation/TypeName.h"
+#include "AppLogic/Overlay/NewSideMenu/SideMenuLayout.h"
 #include "AppLogic/Overlay/SideMenus/SideMenuViewModel.h"
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "Korvane/Overlay/NewSideMenu/SideMenu.h"
+#include "Korvane/Overlay/NewSideMenu/SideMenuContainer.h"
 #include "Korvane/Overlay/OrientationCubeMenu.h"
 #include "Korvane/Overlay/OverlayPopoverViews.h"
 #include "Korvane/Overlay/SideMenus/SideMenu.h"
@@ -25,6 +27,10 @@ namespace {
 // reaches this far below it; the menu's buttons lie under it, one on either side.
 constexpr int kCubeCentreFromCorner = 80;
 constexpr int kCubeDrawnHalfHeight = 48;
+
+NewSideMenu::SideMenuDescriptor* SectionsOf(const std::shared_ptr<NewSideMenu::ISectionGroupViewModel>& slot) {
+  return slot ? &slot->Sections() : nullptr;
+}
 
 std::map<std::type_index, Overlay::SideMenuViewFactory>& SideMenuViews() {
   static std::map<std::type_index, Overlay::SideMenuViewFactory> views;
@@ -73,12 +79,21 @@ Overlay::~Overlay() = default;
 void Overlay::SetViewModel(std::shared_ptr<OverlayViewModel> viewModel) {
   if (viewModel == _viewModel) return;
   _viewModelPropertyChanged.Reset();
+  _bindings.Reset();
   _viewModel = std::move(viewModel);
   orientationCubeMenu->SetViewModel(_viewModel ? _viewModel->OrientationCubeMenuViewModel() : nullptr);
-  if (_viewModel)
+  if (_viewModel) {
     _viewModelPropertyChanged =
         _viewModel->PropertyChanged.Subscribe([this](const std::string& name) { OnViewModelPropertyChanged(name); });
+    BindNewSideMenus();
+  }
   UpdateSideMenuSystem();
+}
+
+void Overlay::SetSideMenuContainer(NewSideMenu::SideMenuContainer* value) {
+  _sideMenuContainer = value;
+  for (NewSideMenu::SideMenu* menu : {newSideMenu, newRightSideMenu})
+    if (menu) menu->SetSubMenuContainer(value);
 }
 
 void Overlay::SetSideMenuView(std::type_index viewModelType, SideMenuViewFactory factory) {
@@ -95,29 +110,126 @@ void Overlay::OnViewModelPropertyChanged(const std::string& name) {
   if (name == "SecondarySideMenuVM") ShowSecondarySideMenu();
 }
 
+void Overlay::RemoveChild(QWidget* child) {
+  for (auto it = _placements.begin(); it != _placements.end(); ++it)
+    if ((*it)->child == child) {
+      delete *it;
+      _placements.erase(it);
+      break;
+    }
+  delete child;
+}
+
 void Overlay::UpdateSideMenuSystem() {
-  const bool classic = _viewModel && !_viewModel->IsNewSideMenuVisible();
-  if (classic == (sideMenu != nullptr)) return;
-  if (!classic) {
+  const bool newMenus = _viewModel && _viewModel->IsNewSideMenuVisible();
+  const bool classic = _viewModel && !newMenus;
+  if (!classic && sideMenu) {
     _sideMenuInputChanged.Reset();
-    for (auto it = _placements.begin(); it != _placements.end(); ++it)
-      if ((*it)->child == sideMenu) {
-        delete *it;
-        _placements.erase(it);
-        break;
-      }
-    delete sideMenu;
+    RemoveChild(sideMenu);
     sideMenu = nullptr;
-    UpdateInputRegion();
-    return;
   }
-  sideMenu = new SideMenus::SideMenu();
-  AddToColumn(sideMenu, 0, 3);
-  sideMenu->lower();
-  _sideMenuInputChanged = sideMenu->InputRegionChanged.Subscribe([this] { UpdateInputRegion(); });
-  // Made now, the host shows the menus of now, not only those of the next change.
-  ShowPrimarySideMenu();
-  ShowSecondarySideMenu();
+  if (!newMenus && newSideMenu) {
+    _newSideMenuSubscriptions.clear();
+    RemoveChild(newSideMenu);
+    RemoveChild(newRightSideMenu);
+    newSideMenu = newRightSideMenu = nullptr;
+  }
+  if (classic && !sideMenu) {
+    sideMenu = new SideMenus::SideMenu();
+    AddToColumn(sideMenu, 0, 3);
+    sideMenu->lower();
+    _sideMenuInputChanged = sideMenu->InputRegionChanged.Subscribe([this] { UpdateInputRegion(); });
+    // Made now, the host shows the menus of now, not only those of the next change.
+    ShowPrimarySideMenu();
+    ShowSecondarySideMenu();
+  }
+  if (newMenus && !newSideMenu) {
+    newSideMenu = CreateNewSideMenu(false);
+    newRightSideMenu = CreateNewSideMenu(true);
+    ShowPrimaryNewSideMenuHeader();
+    ShowPrimaryNewSideMenuContent();
+    ShowPrimaryNewSideMenuFooter();
+    ShowSecondaryNewSideMenuHeader();
+    ShowSecondaryNewSideMenuContent();
+    ShowSecondaryNewSideMenuFooter();
+    ShowSideMenuLabelVisibility();
+    // Only now: the slots applied above are the view model's already, nothing to write back.
+    _newSideMenuSubscriptions.push_back(newSideMenu->OpenedItemChanged.Subscribe([this](const NewSideMenu::SideMenu::Item& item) {
+      if (const auto& content = _viewModel->PrimaryNewSideMenuContent()) content->SetOpenedItem(item);
+    }));
+  }
+  UpdateInputRegion();
+}
+
+NewSideMenu::SideMenu* Overlay::CreateNewSideMenu(bool right) {
+  auto* menu = new NewSideMenu::SideMenu();
+  menu->setObjectName(right ? "newRightSideMenu" : "newSideMenu");
+  if (right) menu->SetSide(NewSideMenu::SideMenuSide::Right);
+  menu->SetSubMenuContainer(_sideMenuContainer);
+  // A layer as large as the overlay that places its panel at its own edge and slides it itself.
+  AddToColumn(menu, 0, 3);
+  menu->lower();
+  _newSideMenuSubscriptions.push_back(menu->InputRegionChanged.Subscribe([this] { UpdateInputRegion(); }));
+  _newSideMenuSubscriptions.push_back(menu->ItemFlyoutRequested.Subscribe(
+      [this](NewSideMenu::SideMenuListItem& row, const std::shared_ptr<IPopoverViewModel>& flyout) {
+        SideMenuItemFlyoutRequested.Raise(row, flyout);
+      }));
+  return menu;
+}
+
+void Overlay::BindNewSideMenus() {
+  using Slot = std::shared_ptr<NewSideMenu::ISectionGroupViewModel>;
+  OverlayViewModel* vm = _viewModel.get();
+  _bindings.Bind(*vm, "SideMenuLabelVisibility", [this] { ShowSideMenuLabelVisibility(); });
+  _bindings.Follow(*vm, "PrimaryNewSideMenuHeader", [vm] { return vm->PrimaryNewSideMenuHeader(); }, "Sections",
+                   [this](const Slot&) { ShowPrimaryNewSideMenuHeader(); });
+  _bindings.Follow(*vm, "PrimaryNewSideMenuContent", [vm] { return vm->PrimaryNewSideMenuContent(); },
+                   {"Sections", "SelectedItem", "OpenedItem"}, [this](const Slot&) { ShowPrimaryNewSideMenuContent(); });
+  _bindings.Follow(*vm, "PrimaryNewSideMenuFooter", [vm] { return vm->PrimaryNewSideMenuFooter(); }, "Sections",
+                   [this](const Slot&) { ShowPrimaryNewSideMenuFooter(); });
+  _bindings.Follow(*vm, "SecondaryNewSideMenuHeader", [vm] { return vm->SecondaryNewSideMenuHeader(); }, "Sections",
+                   [this](const Slot&) { ShowSecondaryNewSideMenuHeader(); });
+  _bindings.Follow(*vm, "SecondaryNewSideMenuContent", [vm] { return vm->SecondaryNewSideMenuContent(); },
+                   {"Sections", "SelectedItem"}, [this](const Slot&) { ShowSecondaryNewSideMenuContent(); });
+  _bindings.Follow(*vm, "SecondaryNewSideMenuFooter", [vm] { return vm->SecondaryNewSideMenuFooter(); }, "Sections",
+                   [this](const Slot&) { ShowSecondaryNewSideMenuFooter(); });
+}
+
+void Overlay::ShowPrimaryNewSideMenuHeader() {
+  if (newSideMenu) newSideMenu->SetHeader(SectionsOf(_viewModel->PrimaryNewSideMenuHeader()));
+}
+
+void Overlay::ShowPrimaryNewSideMenuContent() {
+  if (!newSideMenu) return;
+  const auto slot = _viewModel->PrimaryNewSideMenuContent();
+  newSideMenu->SetMainContent(SectionsOf(slot));
+  newSideMenu->SetSelectedMainContent(slot ? slot->SelectedItem() : nullptr);
+  newSideMenu->SetOpenedItem(slot ? slot->OpenedItem() : nullptr);
+}
+
+void Overlay::ShowPrimaryNewSideMenuFooter() {
+  if (newSideMenu) newSideMenu->SetFooter(SectionsOf(_viewModel->PrimaryNewSideMenuFooter()));
+}
+
+void Overlay::ShowSecondaryNewSideMenuHeader() {
+  if (newRightSideMenu) newRightSideMenu->SetHeader(SectionsOf(_viewModel->SecondaryNewSideMenuHeader()));
+}
+
+void Overlay::ShowSecondaryNewSideMenuContent() {
+  if (!newRightSideMenu) return;
+  const auto slot = _viewModel->SecondaryNewSideMenuContent();
+  newRightSideMenu->SetMainContent(SectionsOf(slot));
+  newRightSideMenu->SetSelectedMainContent(slot ? slot->SelectedItem() : nullptr);
+}
+
+void Overlay::ShowSecondaryNewSideMenuFooter() {
+  if (newRightSideMenu) newRightSideMenu->SetFooter(SectionsOf(_viewModel->SecondaryNewSideMenuFooter()));
+}
+
+void Overlay::ShowSideMenuLabelVisibility() {
+  const auto mode = NewSideMenu::ToLabelVisibility(_viewModel->SideMenuLabelVisibility());
+  for (NewSideMenu::SideMenu* menu : {newSideMenu, newRightSideMenu})
+    if (menu) menu->SetLabelVisibilityMode(mode);
 }
 
 void Overlay::ShowPrimarySideMenu() {
@@ -138,11 +250,6 @@ QWidget* Overlay::CreateSideMenuView(const std::shared_ptr<SideMenus::SideMenuVi
   if (type != std::type_index(typeid(SideMenus::EmptyMenuViewModel)) && reported.insert(type).second)
     qWarning("No classic side-menu view for %s; nothing is shown", Foundation::QualifiedTypeName(typeid(*viewModel)).c_str());
   return nullptr;
-}
-
-void Overlay::SetNewSideMenus(NewSideMenu::SideMenu* left, NewSideMenu::SideMenu* right) {
-  _newSideMenu = left;
-  _newRightSideMenu = right;
 }
 
 void Overlay::AddToColumn(QWidget* child, int column, int span, int topMargin, int sideMargin) {
@@ -190,13 +297,16 @@ void Overlay::resizeEvent(QResizeEvent* event) {
 
 void Overlay::UpdateInputRegion() {
   // The region is where the overlay draws, as the mask clips its children too: the cube's buttons
-  // while they are drawn (they take input once faded in) and the classic menus.
+  // while they are drawn (they take input once faded in) and the side menus. A new side menu the pen
+  // has turned off stays drawn.
   QRegion region;
   if (orientationCubeMenu->isVisibleTo(this) && orientationCubeMenu->AreButtonsShown())
     for (const QWidget* button : {static_cast<QWidget*>(orientationCubeMenu->RotateCCWButton),
                                   static_cast<QWidget*>(orientationCubeMenu->RotateCWButton)})
       region += QRect(button->mapTo(this, QPoint(0, 0)), button->size());
   if (sideMenu && Platform::UI::HitTest::TakesPointer(sideMenu)) region += sideMenu->mask().translated(sideMenu->pos());
+  for (const NewSideMenu::SideMenu* menu : {newSideMenu, newRightSideMenu})
+    if (menu && Platform::UI::HitTest::HasContent(menu)) region += menu->mask().translated(menu->pos());
   Platform::UI::HitTest::SetHasContent(this, !region.isEmpty());
   if (region.isEmpty())
     clearMask();
@@ -230,8 +340,8 @@ void Overlay::SetupSidebarAnimation(const Layout::SidebarAnimationData& sidebarA
     }
   }
   if (sideMenu) sideMenu->SetupSidebarAnimation(sidebarAnimation, sidebarPosition);
-  for (NewSideMenu::SideMenu* menu : {_newSideMenu, _newRightSideMenu})
-    if (menu && menu->isVisible()) menu->SetupSidebarAnimation(sidebarAnimation, sidebarPosition);
+  for (NewSideMenu::SideMenu* menu : {newSideMenu, newRightSideMenu})
+    if (menu) menu->SetupSidebarAnimation(sidebarAnimation, sidebarPosition);
 }
 
 std::shared_ptr<PopoverUIProperties> Overlay::GetPopoverProperties(const std::shared_ptr<IPopoverViewModel>& popover) {
@@ -239,10 +349,10 @@ std::shared_ptr<PopoverUIProperties> Overlay::GetPopoverProperties(const std::sh
 }
 
 void Overlay::UpdateUIForAreaSelectionWithPen(bool isHitTestVisible) {
-  if (!_newSideMenu || !_newSideMenu->isVisible()) return;
-  _newSideMenu->SetIsHeaderHitTestVisible(isHitTestVisible);
-  _newSideMenu->SetIsFooterHitTestVisible(isHitTestVisible);
-  if (_newRightSideMenu) Platform::UI::HitTest::SetIsHitTestVisible(_newRightSideMenu, isHitTestVisible);
+  if (!newSideMenu) return;
+  newSideMenu->SetIsHeaderHitTestVisible(isHitTestVisible);
+  newSideMenu->SetIsFooterHitTestVisible(isHitTestVisible);
+  Platform::UI::HitTest::SetIsHitTestVisible(newRightSideMenu, isHitTestVisible);
 }
 
 }  // namespace Korvane::Overlay

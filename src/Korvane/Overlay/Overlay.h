@@ -5,23 +5,29 @@
 #include <typeindex>
 #include <vector>
 
+#include <QPointer>
+
 #include "AppLogic/Overlay/OverlayViewModel.h"
 #include "Core/Event.h"
 #include "Korvane/Overlay/OverlayBase.h"
+#include "Platform.UI/Bindings.h"
 
 namespace Korvane::Overlay {
 
 class OrientationCubeMenu;
 namespace NewSideMenu {
 class SideMenu;
-}
+class SideMenuContainer;
+class SideMenuListItem;
+}  // namespace NewSideMenu
 namespace SideMenus {
 class SideMenu;
 class SideMenuViewModel;
 }  // namespace SideMenus
 
-// The modelling overlay's own layer over the render panel: the orientation cube's menu, the
-// popovers the modelling space opens, and its part in a sidebar's slide. Its children stand in three
+// The modelling overlay's own layer over the render panel: the orientation cube's menu, the side
+// menus (classic or new, as the view model says), the popovers the modelling space opens, and its
+// part in a sidebar's slide. Its children stand in three
 // columns (left edge, middle, right edge); each one-column child is moved sideways by the slide. The
 // pointer passes through everywhere but where a child takes input.
 class Overlay : public OverlayBase {
@@ -32,9 +38,9 @@ public:
 
   const std::shared_ptr<OverlayViewModel>& ViewModel() const { return _viewModel; }
   void SetViewModel(std::shared_ptr<OverlayViewModel> viewModel);
-  // The new side menus stand beside the overlay in the page; the slide and the pen's area selection
-  // reach them through it.
-  void SetNewSideMenus(NewSideMenu::SideMenu* left, NewSideMenu::SideMenu* right);
+  // Where the new side menus open their sub-menus: a layer of the page above the overlay.
+  NewSideMenu::SideMenuContainer* SideMenuContainer() const { return _sideMenuContainer; }
+  void SetSideMenuContainer(NewSideMenu::SideMenuContainer* value);
 
   void SetupSidebarAnimation(const Layout::SidebarAnimationData& sidebarAnimation, DockingPosition sidebarPosition) override;
   std::shared_ptr<PopoverUIProperties> GetPopoverProperties(const std::shared_ptr<IPopoverViewModel>& popover) override;
@@ -56,6 +62,13 @@ public:
   OrientationCubeMenu* orientationCubeMenu;
   // Present only while the classic side menu is in use.
   SideMenus::SideMenu* sideMenu = nullptr;
+  // The new side menus, primary at the left edge and secondary at the right; present together,
+  // only while the new side menu is in use.
+  NewSideMenu::SideMenu* newSideMenu = nullptr;
+  NewSideMenu::SideMenu* newRightSideMenu = nullptr;
+
+  // A row of either new side menu asks for its flyout; the menus come and go, this stays.
+  Event<NewSideMenu::SideMenuListItem&, const std::shared_ptr<IPopoverViewModel>&> SideMenuItemFlyoutRequested;
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -65,20 +78,32 @@ private:
   Placement* PlacementOf(const QWidget* child) const;
   void Place(Placement& placement);
   void UpdateInputRegion();
+  void RemoveChild(QWidget* child);
   void OnViewModelPropertyChanged(const std::string& name);
-  // Makes or removes the classic host as the side-menu system in use asks.
+  void BindNewSideMenus();
+  // Makes or removes the classic host and the new side menus as the side-menu system in use asks.
   void UpdateSideMenuSystem();
+  NewSideMenu::SideMenu* CreateNewSideMenu(bool right);
+  // The view model's slots into the new side menus, while they are present.
+  void ShowPrimaryNewSideMenuHeader();
+  void ShowPrimaryNewSideMenuContent();
+  void ShowPrimaryNewSideMenuFooter();
+  void ShowSecondaryNewSideMenuHeader();
+  void ShowSecondaryNewSideMenuContent();
+  void ShowSecondaryNewSideMenuFooter();
+  void ShowSideMenuLabelVisibility();
   void ShowPrimarySideMenu();
   void ShowSecondarySideMenu();
   QWidget* CreateSideMenuView(const std::shared_ptr<SideMenus::SideMenuViewModel>& viewModel) const;
 
   std::shared_ptr<OverlayViewModel> _viewModel;
   std::vector<Placement*> _placements;  // children of this
-  NewSideMenu::SideMenu* _newSideMenu = nullptr;
-  NewSideMenu::SideMenu* _newRightSideMenu = nullptr;
+  QPointer<NewSideMenu::SideMenuContainer> _sideMenuContainer;
   Subscription _cubeInputChanged;
   Subscription _viewModelPropertyChanged;
   Subscription _sideMenuInputChanged;
+  std::vector<Subscription> _newSideMenuSubscriptions;
+  Platform::UI::Bindings _bindings;
 };
 
 }  // namespace Korvane::Overlay

@@ -261,6 +261,7 @@ void SideMenu::UpdateInputRegion() {
       }
     });
     ApplyInputRegion(this, region);
+    InputRegionChanged.Raise();
   }, Qt::QueuedConnection);
 }
 

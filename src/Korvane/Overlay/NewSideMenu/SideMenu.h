@@ -64,6 +64,8 @@ public:
   // The open item changed by the menu itself (two-way binding to the view model).
   Event<const Item&> OpenedItemChanged;
   Event<SideMenuListItem&, const std::shared_ptr<IPopoverViewModel>&> ItemFlyoutRequested;
+  // The part of the menu that takes the pointer (its mask) changed; a layer holding it follows.
+  Event<> InputRegionChanged;
 
   QWidget* sideMenuPanel;
   QFrame* headerSeparator;
