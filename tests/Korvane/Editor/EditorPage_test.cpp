@@ -36,6 +36,12 @@
 #include "Korvane/Settings/GeneralSettingsTab.h"
 #include "Korvane/Settings/SettingsContentDialog.h"
 #include "ModelCore.UI/RenderPanel.h"
+#include "ModelCore/MTModelEditor.h"
+#include "Korvane/NonModals/BottomInfoBar.h"
+#include "Korvane/Overlay/BooleanOptionSelector.h"
+#include "Korvane/Overlay/OrientationCubeMenu.h"
+#include "UI.Controls/KorvaButton.h"
+#include "AppLogic/Overlay/OverlayViewModel.h"
 #include "ModelCore/Assets.h"
 #include "ModelCore/MTProjectStorage.h"
 #include "ModelCore/MTProjectVersion.h"
@@ -56,7 +62,16 @@
 #include "Korvane/Overlay/SideMenus/SideMenu.h"
 #include "tests/Korvane/Layout/LayoutTestSupport.h"
 
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <gp_Pnt.hxx>
+
 #include <QFileDialog>
+#include <QMenu>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabletEvent>
@@ -909,6 +924,151 @@ TEST_F(EditorPageTest, EditorScreenOpensADesignFromTheDashboardAndBackSavesItsTh
     const auto found = fault.panel ? EditorScreen::PanelFaults(faulty.copy(panelArea), light.rendering)
                                    : EditorScreen::TextFaults(faulty.copy(titleArea));
     EXPECT_FALSE(found.empty());
+  }
+  LeaveWithAnEmptyDesign();
+}
+
+// The modelling overlay walked through as a user does, in both themes, on the bracket: it lets the
+// pointer through to the view where it shows nothing; the grid's lock brings the cube's quarter
+// turns; a picked face shows in the selection's bar; a right click opens the part's menu; the
+// extrusion's value label takes a click and its badge opens the chooser whose pick the tool takes.
+// With KORVANE_SCREENSHOT_DIR set, a picture of each step.
+TEST_F(EditorPageTest, EditorScreenTheModellingOverlayWalkedInBothThemes) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "picking needs the drawn view";
+  Start();
+  QWidget* window = app->MainWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  struct LightAgain {
+    ~LightAgain() { Platform::UI::ApplicationStyle::SetRequestedTheme(App::ApplicationTheme::Light); }
+  } lightAgain;
+  Frame().Navigate(App::kEditorPage,
+                   Workspace::ImportedFileInfo{KORVANE_TESTS_SOURCE_DIR "/ModelCore.UI/fixtures/bracket.step", false});
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Loaded() && Editor()->IsUIAvailable(); }));
+  EditorPage* page = Editor();
+  ModelCore::RenderPanel* panel = page->GetRenderPanel();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return panel->DisplayedBodyCountForTesting() == 2; }));
+  auto overlayVM = std::dynamic_pointer_cast<Overlay::OverlayViewModel>(page->GetEditorPageViewModel()->ActiveOverlayVM());
+  ASSERT_NE(overlayVM, nullptr);
+  auto editor = std::dynamic_pointer_cast<ModelCore::MTModelEditor>(overlayVM->ModelEditor());
+  ASSERT_NE(editor, nullptr);
+  Overlay::Overlay* overlay = page->Overlay;
+  QWindow* handle = window->windowHandle();
+  const auto inWindow = [&](QPoint inPanel) { return panel->mapTo(window, inPanel); };
+  const auto reachesTheView = [&](QPoint inPanel) {
+    QWidget* under = window->childAt(inWindow(inPanel));
+    return under == panel || panel->isAncestorOf(under);
+  };
+  // Clicks go to the window where a widget shows, as a user's do: whatever lies over it takes them.
+  const auto clickOn = [&](QWidget* widget) {
+    const QPoint at = widget->mapTo(window, widget->rect().center());
+    QTest::mouseMove(handle, at);
+    QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+  };
+  std::string theme;
+  const auto Shoot = [&](const std::string& step) {
+    const char* shots = std::getenv("KORVANE_SCREENSHOT_DIR");
+    if (!shots) return;
+    ProcessEventsUntil([] { return false; }, 300);
+    const auto file = std::filesystem::path(shots) / ("overlay-" + theme + "-" + step + ".png");
+    // The screen, so that popups show too.
+    window->screen()->grabWindow(0).save(QString::fromStdString(file.string()), "PNG");
+  };
+
+  // The upright's top: the highest face looking up, clicked at its middle.
+  gp_Pnt top;
+  for (const ModelCore::RenderBody& body : panel->BodySource()->Bodies())
+    for (TopExp_Explorer face(body.Shape, TopAbs_FACE); face.More(); face.Next()) {
+      BRepAdaptor_Surface surface(TopoDS::Face(face.Current()));
+      if (surface.GetType() != GeomAbs_Plane) continue;
+      gp_Dir normal = surface.Plane().Axis().Direction();
+      if (face.Current().Orientation() == TopAbs_REVERSED) normal.Reverse();
+      GProp_GProps props;
+      BRepGProp::SurfaceProperties(face.Current(), props);
+      if (normal.Z() > 0.999 && props.CentreOfMass().Z() > top.Z()) top = props.CentreOfMass();
+    }
+  ASSERT_GT(top.Z(), 0.0);
+
+  for (const bool dark : {false, true}) {
+    theme = dark ? "dark" : "light";
+    SCOPED_TRACE(theme);
+    Platform::UI::ApplicationStyle::SetRequestedTheme(dark ? App::ApplicationTheme::Dark : App::ApplicationTheme::Light);
+    ProcessEventsUntil([] { return false; }, 300);
+    const std::optional<QPointF> at = panel->PanelPointForTesting(top.X(), top.Y(), top.Z());
+    ASSERT_TRUE(at && panel->rect().contains(at->toPoint()));
+    const QPoint face = at->toPoint();
+
+    // The new side menus stand in the overlay, and the pointer passes it over the model.
+    ASSERT_NE(overlay->newSideMenu, nullptr);
+    EXPECT_TRUE(overlay->newSideMenu->isVisible());
+    EXPECT_TRUE(overlay->newRightSideMenu->isVisible());
+    EXPECT_TRUE(reachesTheView(face));
+    Shoot("1-page");
+
+    // A locked grid fades in the quarter turns; one turns the view and the other turns it back.
+    editor->SetGridLocked(true);
+    auto* cube = overlay->orientationCubeMenu;
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return cube->AreButtonsShown() && !cube->RotateCWButton->testAttribute(Qt::WA_TransparentForMouseEvents); }));
+    const auto eye = [&] {
+      const auto state = panel->CameraStateForTesting();
+      return std::vector<double>{state.up[0], state.up[1], state.up[2]};
+    };
+    const std::vector<double> before = eye();
+    clickOn(cube->RotateCWButton);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return eye() != before; }));
+    Shoot("2-cube-turned");
+    clickOn(cube->RotateCCWButton);
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+      const auto now = eye();
+      return std::abs(now[0] - before[0]) + std::abs(now[1] - before[1]) + std::abs(now[2] - before[2]) < 1e-6;
+    }));
+    editor->SetGridLocked(false);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !cube->AreButtonsShown(); }));
+
+    // A click picks the upright's top; the bar counts it.
+    QTest::mouseMove(handle, inWindow(face));
+    QTest::mouseClick(handle, Qt::LeftButton, {}, inWindow(face));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return editor->GetSelection()->Parts().size() == 1; }));
+    auto* bar = page->findChild<NonModals::BottomInfoBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return bar->isVisible() && bar->topOverviewLabel->text().contains("1 face"); }));
+    Shoot("3-face-picked");
+
+    // A right click on it opens its menu.
+    QTest::mouseClick(handle, Qt::RightButton, {}, inWindow(face));
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(ProcessEventsUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
+    EXPECT_FALSE(menu->actions().isEmpty());
+    Shoot("4-context-menu");
+    menu->close();
+    ASSERT_TRUE(ProcessEventsUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+
+    // The extrusion's label takes a click where it stands, and its badge opens the chooser.
+    QTest::keyClick(panel, Qt::Key_E);  // the shortcut, with the pointer over the view
+    ASSERT_TRUE(ProcessEventsUntil([&] { return panel->ToolLabelForTesting() && panel->ToolBadgesForTesting().size() == 1; }));
+    QPushButton* label = panel->ToolLabelForTesting();
+    EXPECT_EQ(window->childAt(label->mapTo(window, label->rect().center())), label) << "nothing lies over the label";
+    QPushButton* badge = panel->ToolBadgesForTesting().front();
+    EXPECT_EQ(badge->text(), QStringLiteral("Union"));
+    clickOn(badge);
+    Overlay::BooleanOptionSelector* chooser = nullptr;
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+      // The selector has no meta-object of its own: qobject_cast would not tell it.
+      for (QWidget* widget : page->findChildren<QWidget*>())
+        if (auto* selector = dynamic_cast<Overlay::BooleanOptionSelector*>(widget); selector && selector->isVisible())
+          chooser = selector;
+      return chooser != nullptr;
+    }));
+    Shoot("5-combine-chooser");
+    clickOn(chooser->SubtractButton);
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+      return !panel->ToolBadgesForTesting().empty() && panel->ToolBadgesForTesting().front()->text() == QStringLiteral("Subtract");
+    }));
+    editor->GetToolsController()->DismissToolBasedOnModality(ModelCore::ToolModality::Modal);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return panel->ToolLabelForTesting() == nullptr; }));
+    editor->GetSelection()->Clear();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !bar->isVisible(); }));
   }
   LeaveWithAnEmptyDesign();
 }
