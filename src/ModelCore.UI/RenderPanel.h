@@ -287,6 +287,7 @@ private:
   std::shared_ptr<MTToolsController> _tools;
   std::weak_ptr<IMTModelEditor> _toolsEditor;
   Korvane::Subscription _toolsSubscription;
+  Korvane::Subscription _zoomToPartsSubscription;
   std::uint64_t _previewNumber = 0;  // of the preview the surface draws; 0 for none
   Korvane::Subscription _toolSelectionSubscription;
   QPushButton* _toolLabel = nullptr;

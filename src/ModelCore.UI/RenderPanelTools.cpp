@@ -79,11 +79,17 @@ bool MovesBodies(MTToolKind kind) {
 
 void RenderPanel::SetTools(std::shared_ptr<MTToolsController> tools, std::shared_ptr<IMTModelEditor> editor) {
   _toolsSubscription.Reset();
+  _zoomToPartsSubscription.Reset();
   _tools = std::move(tools);
   _toolsEditor = editor;
   _typedValue.reset();
   _annotationOnScreen.reset();
-  if (_tools) _toolsSubscription = _tools->ToolsChanged.Subscribe([this] { RefreshToolAnnotations(); });
+  if (_tools) {
+    _toolsSubscription = _tools->ToolsChanged.Subscribe([this] { RefreshToolAnnotations(); });
+    _zoomToPartsSubscription = _tools->ZoomToPartsRequested.Subscribe([this](const std::vector<MTSelectedPart>& parts) {
+      if (_surface) _surface->FitTo(parts);
+    });
+  }
   RefreshToolAnnotations();
 }
 

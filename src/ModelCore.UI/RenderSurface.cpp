@@ -319,8 +319,19 @@ void RenderSurface::SetBodySource(const std::shared_ptr<RenderBodies>& source) {
 }
 
 void RenderSurface::FitAll() {
+  _fitBox.reset();
   _fitPending = true;
   update();
+}
+
+void RenderSurface::FitTo(const std::vector<MTSelectedPart>& parts) {
+  Bnd_Box box;
+  for (const MTSelectedPart& part : parts)
+    for (const Shown& shown : _shapes)
+      if (shown.body.Id == part.BodyId)
+        if (const TopoDS_Shape shape = ShapeOfPart(shown.body.Shape, part); !shape.IsNull()) BRepBndLib::Add(shape, box);
+  FitAll();
+  if (!box.IsVoid()) _fitBox = box;
 }
 
 void RenderSurface::ResetToDefaultView() {
@@ -1162,7 +1173,8 @@ void RenderSurface::paintGL() {
   if (_previewDirty) ApplyPreview();
   if (_fitPending) {
     _fitPending = false;
-    _view->FitAll(0.1, false);
+    if (_fitBox) _view->FitAll(*std::exchange(_fitBox, std::nullopt), 0.1, false);
+    else _view->FitAll(0.1, false);
     _appliedShift = 0;  // a fitted camera is centred again
     _view->Invalidate();
   }

@@ -8,6 +8,7 @@
 #include <AIS_ViewController.hxx>
 #include <AIS_ViewCube.hxx>
 #include <Aspect_DisplayConnection.hxx>
+#include <Bnd_Box.hxx>
 #include <Graphic3d_ClipPlane.hxx>
 #include <V3d_View.hxx>
 #include <V3d_Viewer.hxx>
@@ -48,6 +49,8 @@ public:
 
   void SetBodySource(const std::shared_ptr<RenderBodies>& source);
   void FitAll();
+  // Frames these parts of the shown bodies (all of it when none of them shows).
+  void FitTo(const std::vector<MTSelectedPart>& parts);
   // The front-right view from above, framing every body.
   void ResetToDefaultView();
   // From a standard direction, Z up (from above and below: Y up), framing every body.
@@ -193,6 +196,7 @@ private:
   std::pair<double, double> _cubeOffset{0, 0};
   bool _bodiesDirty = false;
   bool _fitPending = false;
+  std::optional<Bnd_Box> _fitBox;  // what the pending fit frames; none: everything
   bool _renderingEnabled = true;
   bool _darkMode = false;
   bool _sectionView = false;

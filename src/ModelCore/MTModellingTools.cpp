@@ -306,7 +306,7 @@ void MTToolRun::Changed() {
 namespace {
 
 template <class Interface>
-class PhaseTool : public Interface, public MTToolRun {
+class PhaseTool : public Interface, public MTToolRun, public IMTKernelToolControllerWithZoomToSelectionButton {
 public:
   PhaseTool(const MTToolRequest& request, std::weak_ptr<IMTToolHost> host)
       : MTToolRun(request, PhasesOfTool(request), std::move(host)) {}
@@ -322,6 +322,15 @@ public:
   void FinishEditing() {}
   void AdvanceTool() { Advance(); }
   void ConcludeTool() { Conclude(); }
+  // Frames every part picked in any phase so far.
+  void ZoomToSelection() override {
+    const auto host = _host.lock();
+    if (!host) return;
+    std::vector<MTSelectedPart> parts;
+    for (std::size_t phase = 0; phase < Phases().size(); ++phase)
+      for (const MTSelectedPart& part : PicksOf(phase)) parts.push_back(part);
+    if (!parts.empty()) host->ZoomToParts(parts);
+  }
 };
 
 // The tools whose state is a record raised with the confirm actions: `state` makes it.

@@ -85,6 +85,8 @@ public:
   virtual void Confirm(MTToolRun& tool) = 0;
   // The sketching the default tool draws with; none where nothing sketches.
   virtual std::shared_ptr<MTSketchEditor> Sketching() const { return nullptr; }
+  // The tool asks for the view to frame what it works on.
+  virtual void ZoomToParts(const std::vector<MTSelectedPart>& /*parts*/) {}
 };
 
 // One running tool: its phase table and what was picked and set in each phase.

@@ -106,12 +106,15 @@ public:
 
   void Announce(std::function<void()> raise) override;
   void Confirm(MTToolRun& tool) override;
+  void ZoomToParts(const std::vector<MTSelectedPart>& parts) override { ZoomToPartsRequested.Raise(parts); }
   std::shared_ptr<MTSketchEditor> Sketching() const override { return _sketching; }
   // The default tool draws with it from now on.
   void SetSketchEditor(std::shared_ptr<MTSketchEditor> sketching) { _sketching = std::move(sketching); }
 
   // On the UI thread after a tool began, changed or ended (what the render panel draws for it).
   Korvane::Event<> ToolsChanged;
+  // A running tool asked for the view to frame these parts (its zoom-to-selection button).
+  Korvane::Event<const std::vector<MTSelectedPart>&> ZoomToPartsRequested;
 
 #if KORVANE_INTERNAL_BUILD
   // Begins and states reach the delegate inside the call that caused them.

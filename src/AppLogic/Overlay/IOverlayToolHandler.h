@@ -43,6 +43,7 @@ public:
   virtual Items::ItemsOperations EnabledItemsOperations() const = 0;
   // The main tool's native controller; null while none runs.
   virtual std::shared_ptr<ModelCore::IMTToolController> MainNativeToolController() const = 0;
+  virtual std::shared_ptr<ModelCore::IMTToolController> SideNativeToolController() const { return nullptr; }
 };
 
 }  // namespace Korvane::Overlay

@@ -73,8 +73,11 @@ void OverlayViewModel::Construct() {
   _orientationCubeMenuViewModel = std::make_shared<Overlay::OrientationCubeMenuViewModel>(_modelEditor);
   _modelspaceMenuSystem = ModelspaceMenuSystem::Create(weak_from_this(), _dialogManager, controller, _commandStore,
                                                       _popOverManager);
-  if (auto tools = _modelEditor ? _modelEditor->GetToolsController() : nullptr)
+  if (auto tools = _modelEditor ? _modelEditor->GetToolsController() : nullptr) {
     tools->SetUIToolsControllerDelegate(weak_from_this());
+    _nativeEvents.push_back(tools->IsAnnotationOnScreenChanged.Subscribe(
+        [this](bool isOnScreen) { SetShouldZoomToSelectionButtonBeVisible(!isOnScreen); }));
+  }
   SubscribeToEvents();
   UpdateUI();
 }
@@ -567,6 +570,61 @@ void OverlayViewModel::UpdateIsolation() {
 void OverlayViewModel::OnHasSelectionChanged(bool hasSelection) {
   // The model tree's global actions follow the same event on their own.
   _hasSelection = hasSelection;
+}
+
+void OverlayViewModel::HandleIsSectionViewEnabledChanged(bool isEnabled) {
+  _isSectionViewEnabled = isEnabled;
+  if (!IsLoadingWorkspace()) AddFeedback(isEnabled ? "Overlay.InfoBubble.sectionViewOn" : "Overlay.InfoBubble.sectionviewOff");
+  // The new side menu shows the switch's state itself.
+  if (Preferences::UserPreferences::NewSideMenuEnabled() || !_infoBubbleViewModel) return;
+  auto page = _editorPageVM.lock();
+  if (isEnabled && !(page && page->ActiveEditor() == ModelCore::EditorType::Drawings)) {
+    _infoBubbleViewModel->AddSectionView([store = std::weak_ptr(_commandStore)] {
+      if (auto commands = store.lock()) commands->PerformActionOfCommand(ModelCore::CommandType::CommandType_ToggleSectionView);
+    });
+  } else {
+    _infoBubbleViewModel->RemoveBubble(InfoBubble::InfoBubbleType::SectionView);
+  }
+}
+
+void OverlayViewModel::HandleCurvatureVisualizationChanged(bool isEnabled, bool isHorizontal) {
+  if (isEnabled == _isZebraEnabled && isHorizontal == _isZebraHorizontal) return;
+  if (isEnabled != _isZebraEnabled && !IsLoadingWorkspace())
+    AddFeedback(isEnabled ? "Overlay.InfoBubble.zebraAnalysisOn" : "Overlay.InfoBubble.zebraAnalysisOff");
+  _isZebraEnabled = isEnabled;
+  _isZebraHorizontal = isHorizontal;
+  if (!_infoBubbleViewModel) return;
+  auto page = _editorPageVM.lock();
+  if (isEnabled && !(page && page->ActiveEditor() == ModelCore::EditorType::Drawings)) {
+    _infoBubbleViewModel->AddZebra(isHorizontal, [editor = std::weak_ptr(_modelEditor)](bool show, bool horizontal) {
+      if (auto model = editor.lock()) model->SetZebraSettings(show, horizontal);
+    });
+  } else {
+    _infoBubbleViewModel->RemoveBubble(InfoBubble::InfoBubbleType::Zebra);
+  }
+}
+
+void OverlayViewModel::SetShouldZoomToSelectionButtonBeVisible(bool shouldBeVisible) {
+  if (shouldBeVisible == _shouldZoomToSelectionBeVisible) return;
+  _shouldZoomToSelectionBeVisible = shouldBeVisible;
+  if (!_infoBubbleViewModel) return;
+  auto page = _editorPageVM.lock();
+  if (shouldBeVisible && page && page->ActiveEditor() == ModelCore::EditorType::Model) {
+    _infoBubbleViewModel->AddZoomToSelection([weak = weak_from_this()] {
+      if (auto self = weak.lock()) self->ZoomToSelection();
+    });
+  } else {
+    _infoBubbleViewModel->RemoveBubble(InfoBubble::InfoBubbleType::ZoomToSelection);
+  }
+}
+
+void OverlayViewModel::ZoomToSelection() {
+  auto handler = ToolHandler();
+  if (!handler) return;
+  using Zooming = ModelCore::IMTKernelToolControllerWithZoomToSelectionButton;
+  auto zooming = std::dynamic_pointer_cast<Zooming>(handler->SideNativeToolController());
+  if (!zooming) zooming = std::dynamic_pointer_cast<Zooming>(handler->MainNativeToolController());
+  if (zooming) zooming->ZoomToSelection();
 }
 
 void OverlayViewModel::OnViewSaved() { AddFeedback("Overlay.InfoBubble.viewSaved"); }

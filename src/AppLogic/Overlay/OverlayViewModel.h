@@ -176,11 +176,12 @@ public:
   const std::set<ModelCore::MTFolderItemIndex>& IsolatedItems() const { return _isolatedItems; }
   const std::set<std::uint64_t>& IsolatedItemContainingFolders() const { return _isolatedItemContainingFolders; }
 
-  void HandleIsSectionViewEnabledChanged(bool isEnabled) { _isSectionViewEnabled = isEnabled; }
-  void HandleCurvatureVisualizationChanged(bool isEnabled, bool isHorizontal) {
-    _isZebraEnabled = isEnabled;
-    _isZebraHorizontal = isHorizontal;
-  }
+  // The component switched the section view or the zebra stripes: a feedback bubble (not while a
+  // design loads) and the switch's own bubble.
+  void HandleIsSectionViewEnabledChanged(bool isEnabled);
+  void HandleCurvatureVisualizationChanged(bool isEnabled, bool isHorizontal);
+  // The zoom-to-selection bubble, offered while the running tool's value is out of sight.
+  void SetShouldZoomToSelectionButtonBeVisible(bool shouldBeVisible);
   bool IsSectionViewEnabled() const { return _isSectionViewEnabled; }
   bool IsZebraEnabled() const { return _isZebraEnabled; }
   bool IsZebraHorizontal() const { return _isZebraHorizontal; }
@@ -286,6 +287,8 @@ private:
   std::shared_ptr<BottomInfoBar::BottomInfoBarViewModel> _bottomInfoBarViewModel;
   std::shared_ptr<Overlay::OrientationCubeMenuViewModel> _orientationCubeMenuViewModel;
   bool _isOrientationCubeAllowed = true;
+  void ZoomToSelection();
+  bool _shouldZoomToSelectionBeVisible = false;
   bool _isSectionViewEnabled = false;
   bool _isZebraEnabled = false;
   bool _isZebraHorizontal = false;

@@ -89,6 +89,9 @@ public:
   std::shared_ptr<ModelCore::IMTToolController> MainNativeToolController() const override {
     return _mainToolController ? _mainToolController->ToolController() : nullptr;
   }
+  std::shared_ptr<ModelCore::IMTToolController> SideNativeToolController() const override {
+    return _sideToolController ? _sideToolController->ToolController() : nullptr;
+  }
   DrawingsOperations EnabledDrawingsOperations() const;
   bool MainOrSideToolHasPendingOperation() const;
 

@@ -81,7 +81,7 @@ struct ProviderTool : ToolControllers::ToolControllerBase {
 
 // The editor page as the overlay sees it, with its floating panels counted.
 struct FakeEditorPage : IOverlayEditorPage, Layout::INonModalManager, Dialogs::IDialogManager, IPopOverManager {
-  ModelCore::EditorType ActiveEditor() const override { return ModelCore::EditorType::Model; }
+  ModelCore::EditorType ActiveEditor() const override { return activeEditor; }
   std::shared_ptr<InfoBubble::InfoBubbleViewModel> InfoBubbleVM() const override { return bubbles; }
   std::shared_ptr<ModelCore::IMTEditorSettings> EditorSettings() const override { return nullptr; }
   std::shared_ptr<SideMenus::SideMenuViewModel> OnboardingSideMenuVM() const override { return onboardingMenu; }
@@ -133,6 +133,7 @@ struct FakeEditorPage : IOverlayEditorPage, Layout::INonModalManager, Dialogs::I
   std::vector<Popover> popovers;
   bool loading = false;
   Event<bool> uiAvailable;
+  ModelCore::EditorType activeEditor = ModelCore::EditorType::Model;
 };
 
 // The overlay over the stand-in's own editor controller, model editor and command store, with a
@@ -574,6 +575,87 @@ TEST_F(OverlayNativeEventsTest, AnnotationTapsOpenTheirPopoverAtThePoint) {
       if (name != "fillet_option_changed") closed.push_back(name);
     EXPECT_EQ(closed, row.closed);
   }
+}
+
+// The component's section view and zebra switches: a feedback bubble unless a design loads, and
+// their own bubbles outside the drawings (the section view's only with the classic menu).
+TEST_F(OverlayNativeEventsTest, SectionViewAndZebraSwitchesShowTheirBubbles) {
+  overlay->Init();
+  using ModelCore::EditorType;
+  using T = InfoBubble::InfoBubbleType;
+  const auto shows = [&](T type) {
+    const auto& shown = page->bubbles->InfoBubbleData();
+    return std::any_of(shown.begin(), shown.end(), [type](const auto& bubble) { return bubble->Type() == type; });
+  };
+  struct Row {
+    const char* name;
+    bool newSideMenu;
+    EditorType editor;
+    bool loading;
+    std::function<void()> act;
+    std::string feedback;  // empty: none
+    bool sectionViewBubble;
+    bool zebraBubble;
+  };
+  const auto section = [&](bool on) { return [this, on] { overlay->HandleIsSectionViewEnabledChanged(on); }; };
+  const auto zebra = [&](bool on, bool horizontal) {
+    return [this, on, horizontal] { overlay->HandleCurvatureVisualizationChanged(on, horizontal); };
+  };
+  const std::vector<Row> rows = {
+      {"section view on", false, EditorType::Model, false, section(true), Text("Overlay.InfoBubble.sectionViewOn"), true, false},
+      {"section view off", false, EditorType::Model, false, section(false), Text("Overlay.InfoBubble.sectionviewOff"), false, false},
+      {"on with the new menu", true, EditorType::Model, false, section(true), Text("Overlay.InfoBubble.sectionViewOn"), false, false},
+      {"on in the drawings", false, EditorType::Drawings, false, section(true), Text("Overlay.InfoBubble.sectionViewOn"), false, false},
+      {"off while a design loads", false, EditorType::Model, true, section(false), "", false, false},
+      {"zebra on", false, EditorType::Model, false, zebra(true, false), Text("Overlay.InfoBubble.zebraAnalysisOn"), false, true},
+      {"zebra turned", false, EditorType::Model, false, zebra(true, true), "", false, true},
+      {"zebra as it was", false, EditorType::Model, false, zebra(true, true), "", false, true},
+      {"zebra off", false, EditorType::Model, false, zebra(false, true), Text("Overlay.InfoBubble.zebraAnalysisOff"), false, false},
+      {"zebra on in the drawings", false, EditorType::Drawings, false, zebra(true, false), Text("Overlay.InfoBubble.zebraAnalysisOn"), false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Preferences::UserPreferences::SetNewSideMenuEnabled(row.newSideMenu);
+    page->activeEditor = row.editor;
+    page->loading = row.loading;
+    page->bubbles->RemoveBubble(T::Feedback);
+    row.act();
+    EXPECT_EQ(Shown(T::Feedback), row.feedback);
+    // The feedback shows first; the switches' bubbles once it has gone.
+    page->bubbles->RemoveBubble(T::Feedback);
+    EXPECT_EQ(shows(T::SectionView), row.sectionViewBubble);
+    EXPECT_EQ(shows(T::Zebra), row.zebraBubble);
+  }
+  Preferences::UserPreferences::SetNewSideMenuEnabled(false);
+}
+
+// While the running tool's value is out of sight a bubble offers to zoom to what it works on; its
+// tap frames the tool's picks, and the bubble goes once the value is in sight again.
+TEST_F(OverlayNativeEventsTest, TheZoomToSelectionBubbleFramesTheToolsPicks) {
+  overlay->Init();
+  OpenTwoBoxes();
+  auto tools = std::dynamic_pointer_cast<ModelCore::MTToolsController>(controller->ToolsController());
+  ASSERT_TRUE(tools);
+  std::vector<std::vector<ModelCore::MTSelectedPart>> framed;
+  auto zoom = tools->ZoomToPartsRequested.Subscribe([&](const std::vector<ModelCore::MTSelectedPart>& parts) { framed.push_back(parts); });
+  const ModelCore::MTSelectedPart face{bodies.at(0), ModelCore::MTBodyPartKind::Face, 1};
+  modelEditor->GetSelection()->Select({face});
+  tools->BeginTool({ModelCore::MTToolKind::FaceOffset}, std::nullopt);
+  Settle();
+  const auto badge = [&]() -> std::shared_ptr<const InfoBubble::TappableBadgeBubbleData> {
+    for (const auto& bubble : page->bubbles->InfoBubbleData())
+      if (bubble->Type() == InfoBubble::InfoBubbleType::ZoomToSelection)
+        return std::dynamic_pointer_cast<const InfoBubble::TappableBadgeBubbleData>(bubble);
+    return nullptr;
+  };
+  ASSERT_EQ(badge(), nullptr);
+  tools->IsAnnotationOnScreenChanged.Raise(false);
+  ASSERT_NE(badge(), nullptr);
+  EXPECT_EQ(badge()->Message(), Text("Overlay.Items.ContextMenu.zoomToSelection"));
+  badge()->TapCallback()();
+  EXPECT_EQ(framed, (std::vector<std::vector<ModelCore::MTSelectedPart>>{{face}}));
+  tools->IsAnnotationOnScreenChanged.Raise(true);
+  EXPECT_EQ(badge(), nullptr);
 }
 
 // The numpad opened for the running fillet's radius hands its value to the tool, which only
