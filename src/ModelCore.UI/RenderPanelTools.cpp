@@ -200,13 +200,19 @@ void RenderPanel::OnManipulatorDragged(const gp_Trsf& moved) {
 }
 
 void RenderPanel::PlaceToolAnnotations() {
-  const bool labelShown = _toolLabel && _toolLabel->isVisibleTo(this);
-  if (!labelShown && _toolBadges.empty()) return;
+  const bool hasLabel = _toolLabel && _shownLabel;
+  if (!hasLabel && _toolBadges.empty()) return;
   // Beside the first picked part the view shows; without one, low in the middle of the view.
   std::optional<QPointF> anchor;
   if (_surface && _selection)
     for (const MTSelectedPart& part : _selection->Parts())
       if ((anchor = _surface->AnchorOf(part))) break;
+  const bool onScreen = !anchor || rect().contains(anchor->toPoint());
+  // Out of sight, the part's label and badges go with it rather than crowd an edge of the view
+  // (the application offers to zoom back to the part).
+  const bool labelShown = hasLabel && onScreen;
+  if (_toolLabel) _toolLabel->setVisible(labelShown);
+  for (const auto& [button, kind] : _toolBadges) button->setVisible(onScreen);
   const QPointF at = anchor.value_or(QPointF(width() / 2.0, height() - 70.0));
   const auto clampInto = [this](QWidget* widget, QPoint topLeft) {
     topLeft.setX(std::clamp(topLeft.x(), kMargin, std::max(kMargin, width() - widget->width() - kMargin)));
@@ -228,8 +234,7 @@ void RenderPanel::PlaceToolAnnotations() {
   }
 
   // The tools hear when the value's place leaves the view or comes back into it.
-  if (labelShown && _tools) {
-    const bool onScreen = !anchor || rect().contains(anchor->toPoint());
+  if (hasLabel && _tools) {
     if (_annotationOnScreen != onScreen) {
       _annotationOnScreen = onScreen;
       _tools->IsAnnotationOnScreenChanged.Raise(onScreen);

@@ -18,6 +18,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -746,6 +747,17 @@ TEST_F(RenderPanelGl, StepFileFilletLabelStandsByItsEdgeTakesTypingAndItsBadgesS
   const auto run = tools->SideTool() ? tools->SideTool() : tools->MainTool();
   EXPECT_EQ(run->Options().Continuity, ModelCore::AnnotationFilletContinuityOption::G2);
   EXPECT_EQ(run->Request().Mode, int(ModelCore::FilletChamferToolSubtype::TwoDistanceChamfer));
+
+  // With its edge out of sight the label and badges go, and the tools hear it; they come back with it.
+  std::vector<bool> onScreen;
+  auto onScreenSubscription = tools->IsAnnotationOnScreenChanged.Subscribe([&](bool is) { onScreen.push_back(is); });
+  panel->SetHorizontalShift(panel->width() * 3.0, false);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return panel->ToolLabelForTesting() == nullptr; }));
+  EXPECT_TRUE(std::none_of(panel->ToolBadgesForTesting().begin(), panel->ToolBadgesForTesting().end(),
+                           [&](QPushButton* badge) { return badge->isVisibleTo(panel.get()); }));
+  panel->SetHorizontalShift(0, false);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return panel->ToolLabelForTesting() != nullptr; }));
+  EXPECT_EQ(onScreen, (std::vector<bool>{false, true}));
 
   // In inches the label says so; with the tool gone, so is the label.
   editor->SetWorkspaceUnit(ModelCore::Unit::Inch);
