@@ -212,6 +212,8 @@ void EditorPopoverPresenter::OnPopoverViewSizeChanged() {
 
 void EditorPopoverPresenter::OnPopoverViewLoaded(QWidget* view) {
   if (auto props = _pendingPopoverProperties; props && props->PopoverView == view) {
+    // Shown, the view may not have been laid out yet: it is placed at the size it will have.
+    _page.PopoverContentPresenter->adjustSize();
     if (props->AnchoringElement)
       SetAnchoredPopoverPosition(*props, _pendingPopoverOverlayOffset);
     else

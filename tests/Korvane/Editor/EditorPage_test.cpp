@@ -40,6 +40,8 @@
 #include "Korvane/NonModals/BottomInfoBar.h"
 #include "Korvane/Overlay/BooleanOptionSelector.h"
 #include "Korvane/Overlay/OrientationCubeMenu.h"
+#include "Korvane/Overlay/Numpad/CalculatorNumpad.h"
+#include "Korvane/Layout/Sidebar.h"
 #include "UI.Controls/KorvaButton.h"
 #include "AppLogic/Overlay/OverlayViewModel.h"
 #include "ModelCore/Assets.h"
@@ -49,6 +51,7 @@
 #include "Platform.UI/ContentDialog.h"
 #include "Platform.UI/Frame.h"
 #include "Platform.UI/HitTest.h"
+#include "Platform.UI/Popup.h"
 #include "Platform.UI/Texts.h"
 #include "Platform.UI/Window.h"
 #include "Korvane/Overlay/InfoBubble/InfoBubbleContentControl/MessageControls.h"
@@ -62,10 +65,13 @@
 #include "Korvane/Overlay/SideMenus/SideMenu.h"
 #include "tests/Korvane/Layout/LayoutTestSupport.h"
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Pnt.hxx>
 
@@ -931,8 +937,9 @@ TEST_F(EditorPageTest, EditorScreenOpensADesignFromTheDashboardAndBackSavesItsTh
 // The modelling overlay walked through as a user does, in both themes, on the bracket: it lets the
 // pointer through to the view where it shows nothing; the grid's lock brings the cube's quarter
 // turns; a picked face shows in the selection's bar; a right click opens the part's menu; the
-// extrusion's value label takes a click and its badge opens the chooser whose pick the tool takes.
-// With KORVANE_SCREENSHOT_DIR set, a picture of each step.
+// extrusion's value label takes a click and its badge opens the chooser whose pick the tool takes;
+// the fillet's label opens the numpad there; the side menus slide with the items sidebar. With
+// KORVANE_SCREENSHOT_DIR set, a picture of each step.
 TEST_F(EditorPageTest, EditorScreenTheModellingOverlayWalkedInBothThemes) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "picking needs the drawn view";
   Start();
@@ -988,6 +995,22 @@ TEST_F(EditorPageTest, EditorScreenTheModellingOverlayWalkedInBothThemes) {
       if (normal.Z() > 0.999 && props.CentreOfMass().Z() > top.Z()) top = props.CentreOfMass();
     }
   ASSERT_GT(top.Z(), 0.0);
+  // The edge to round: the one lowest in the view above the bar, so that its label stands clear of
+  // the tool's bubble at the top.
+  std::optional<ModelCore::MTSelectedPart> edge;
+  double lowest = 0;
+  for (const ModelCore::RenderBody& body : panel->BodySource()->Bodies()) {
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(body.Shape, TopAbs_EDGE, edges);
+    for (int i = 1; i <= edges.Extent(); ++i) {
+      const BRepAdaptor_Curve curve(TopoDS::Edge(edges(i)));
+      const gp_Pnt middle = curve.Value((curve.FirstParameter() + curve.LastParameter()) / 2);
+      const auto seen = panel->PanelPointForTesting(middle.X(), middle.Y(), middle.Z());
+      if (!seen || seen->y() > panel->height() - 160 || seen->x() < 200 || seen->x() > panel->width() - 200) continue;
+      if (seen->y() > lowest) lowest = seen->y(), edge = ModelCore::MTSelectedPart{body.Id, ModelCore::MTBodyPartKind::Edge, i};
+    }
+  }
+  ASSERT_TRUE(edge.has_value());
 
   for (const bool dark : {false, true}) {
     theme = dark ? "dark" : "light";
@@ -1067,8 +1090,43 @@ TEST_F(EditorPageTest, EditorScreenTheModellingOverlayWalkedInBothThemes) {
     }));
     editor->GetToolsController()->DismissToolBasedOnModality(ModelCore::ToolModality::Modal);
     ASSERT_TRUE(ProcessEventsUntil([&] { return panel->ToolLabelForTesting() == nullptr; }));
+
+    // An edge rounded: its label opens the numpad beside it.
+    editor->GetSelection()->Select({*edge});
+    QTest::keyClick(panel, Qt::Key_F);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return panel->ToolLabelForTesting() != nullptr; }));
+    label = panel->ToolLabelForTesting();
+    clickOn(label);
+    QWidget* numpad = nullptr;
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+      for (QWidget* widget : page->findChildren<QWidget*>())
+        if (dynamic_cast<Overlay::Numpad::CalculatorNumpad*>(widget) && widget->isVisible()) numpad = widget;
+      return numpad != nullptr;
+    })) << "the label reads " << label->text().toStdString();
+    const QRect labelArea(label->mapToGlobal(QPoint()), label->size());
+    const QRect numpadArea(numpad->mapToGlobal(QPoint()), numpad->size());
+    EXPECT_LT(std::abs(numpadArea.center().y() - labelArea.center().y()), numpadArea.height()) << "beside the label";
+    EXPECT_TRUE(QRect(window->mapToGlobal(QPoint()), window->size()).contains(numpadArea)) << "all of it in the window";
+    Shoot("6-numpad");
+    page->PopoverPresenter->Close();
+    editor->GetToolsController()->DismissToolBasedOnModality(ModelCore::ToolModality::NonModal);
+    editor->GetToolsController()->DismissToolBasedOnModality(ModelCore::ToolModality::Modal);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return panel->ToolLabelForTesting() == nullptr; }));
     editor->GetSelection()->Clear();
     ASSERT_TRUE(ProcessEventsUntil([&] { return !bar->isVisible(); }));
+
+    // The items sidebar closing slides the left side menu to the edge, and back as it opens.
+    const auto menuLeft = [&] { return overlay->newSideMenu->sideMenuPanel->mapTo(window, QPoint()).x(); };
+    const int open = menuLeft();
+    page->GetEditorPageViewModel()->ToggleItemsMenu();
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return page->ItemsMenuSidebar->CurrentState() == Layout::Sidebar::State::Closed && menuLeft() < open; }))
+        << "state " << int(page->ItemsMenuSidebar->CurrentState()) << ", open " << page->ItemsMenuSidebar->IsOpen()
+        << ", the menu at " << menuLeft() << " from " << open;
+    Shoot("7-sidebar-closed");
+    page->GetEditorPageViewModel()->ToggleItemsMenu();
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return page->ItemsMenuSidebar->CurrentState() == Layout::Sidebar::State::Opened && menuLeft() == open; }));
   }
   LeaveWithAnEmptyDesign();
 }
