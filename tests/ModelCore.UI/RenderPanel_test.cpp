@@ -753,8 +753,8 @@ TEST_F(RenderPanelGl, StepFileFilletLabelStandsByItsEdgeTakesTypingAndItsBadgesS
   auto onScreenSubscription = tools->IsAnnotationOnScreenChanged.Subscribe([&](bool is) { onScreen.push_back(is); });
   panel->SetHorizontalShift(panel->width() * 3.0, false);
   ASSERT_TRUE(ProcessEventsUntil([&] { return panel->ToolLabelForTesting() == nullptr; }));
-  EXPECT_TRUE(std::none_of(panel->ToolBadgesForTesting().begin(), panel->ToolBadgesForTesting().end(),
-                           [&](QPushButton* badge) { return badge->isVisibleTo(panel.get()); }));
+  const std::vector<QPushButton*> hidden = panel->ToolBadgesForTesting();
+  EXPECT_TRUE(std::none_of(hidden.begin(), hidden.end(), [&](QPushButton* badge) { return badge->isVisibleTo(panel.get()); }));
   panel->SetHorizontalShift(0, false);
   ASSERT_TRUE(ProcessEventsUntil([&] { return panel->ToolLabelForTesting() != nullptr; }));
   EXPECT_EQ(onScreen, (std::vector<bool>{false, true}));
