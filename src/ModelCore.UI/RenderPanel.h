@@ -295,7 +295,6 @@ private:
   std::vector<std::pair<QPushButton*, MTToolBadgeKind>> _toolBadges;
   std::optional<std::string> _typedValue;  // while the label takes typing
   double _typedOverValue = 0;               // the label's value when typing began
-  std::optional<bool> _annotationOnScreen;
 };
 
 }  // namespace ModelCore

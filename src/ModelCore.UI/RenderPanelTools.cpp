@@ -83,7 +83,6 @@ void RenderPanel::SetTools(std::shared_ptr<MTToolsController> tools, std::shared
   _tools = std::move(tools);
   _toolsEditor = editor;
   _typedValue.reset();
-  _annotationOnScreen.reset();
   if (_tools) {
     _toolsSubscription = _tools->ToolsChanged.Subscribe([this] { RefreshToolAnnotations(); });
     _zoomToPartsSubscription = _tools->ZoomToPartsRequested.Subscribe([this](const std::vector<MTSelectedPart>& parts) {
@@ -201,7 +200,11 @@ void RenderPanel::OnManipulatorDragged(const gp_Trsf& moved) {
 
 void RenderPanel::PlaceToolAnnotations() {
   const bool hasLabel = _toolLabel && _shownLabel;
-  if (!hasLabel && _toolBadges.empty()) return;
+  if (!hasLabel) {
+    // No value to lose sight of.
+    if (_tools) _tools->SetAnnotationOnScreen(true);
+    if (_toolBadges.empty()) return;
+  }
   // Beside the first picked part the view shows; without one, low in the middle of the view.
   std::optional<QPointF> anchor;
   if (_surface && _selection)
@@ -234,12 +237,7 @@ void RenderPanel::PlaceToolAnnotations() {
   }
 
   // The tools hear when the value's place leaves the view or comes back into it.
-  if (hasLabel && _tools) {
-    if (_annotationOnScreen != onScreen) {
-      _annotationOnScreen = onScreen;
-      _tools->IsAnnotationOnScreenChanged.Raise(onScreen);
-    }
-  }
+  if (hasLabel && _tools) _tools->SetAnnotationOnScreen(onScreen);
 }
 
 void RenderPanel::OnToolLabelClicked() {

@@ -418,10 +418,7 @@ const MTToolPreviewShapes* MTToolsController::ShownPreviewShapes() const {
   return same ? &*_previewShapes : nullptr;
 }
 
-void MTToolsController::UpdateAnnotationOnScreen() {
-  const bool underDefault = _main && _main->Request().Kind == MTToolKind::Default;
-  const bool onScreen = (_side && _side->HasValueLabel()) ||
-                        (_main && !_mainToolActive && !underDefault && _main->HasValueLabel());
+void MTToolsController::SetAnnotationOnScreen(bool onScreen) {
   if (onScreen == _annotationOnScreen) return;
   _annotationOnScreen = onScreen;
   Announce([weakSelf = weak_from_this(), onScreen] {

@@ -113,6 +113,9 @@ public:
 
   // On the UI thread after a tool began, changed or ended (what the render panel draws for it).
   Korvane::Event<> ToolsChanged;
+  // Whether the running tool's value label is in the view (true too while no tool shows one);
+  // IsAnnotationOnScreenChanged follows a change, through the UI dispatcher.
+  void SetAnnotationOnScreen(bool onScreen);
   // A running tool asked for the view to frame these parts (its zoom-to-selection button).
   Korvane::Event<const std::vector<MTSelectedPart>&> ZoomToPartsRequested;
 
@@ -138,8 +141,9 @@ private:
   void StartRun(const MTToolRequest& request);
   void UpdateSelectionBasedTools();
   void UpdateSelectableKinds();
-  // Raises IsAnnotationOnScreenChanged when a tool with a value label began or ended.
-  void UpdateAnnotationOnScreen();
+  // A tool that begins or ends has nothing out of sight: only the render panel, which sees where a
+  // label's part lies, says otherwise.
+  void UpdateAnnotationOnScreen() { SetAnnotationOnScreen(true); }
   void RequestPreview(const std::shared_ptr<MTToolRun>& run);
 
   std::weak_ptr<MTEditorSession> _session;
@@ -164,7 +168,7 @@ private:
   MTToolCommit _previewCommit;
   std::weak_ptr<MTToolRun> _previewRun;
   std::optional<MTToolPreviewShapes> _previewShapes;
-  bool _annotationOnScreen = false;
+  bool _annotationOnScreen = true;
   bool _announceAtOnce = false;
   bool _failNext = false;
   bool _holdResults = false;

@@ -334,7 +334,7 @@ TEST_F(ToolConfirmTest, TheLabelsValueIsPreviewedAndTheLatestPreviewIsReusedByDo
   const auto annotation = Tools()->IsAnnotationOnScreenChanged.Subscribe([&](bool on) { onScreen.push_back(on); });
   Tools()->BeginTool({MTToolKind::FilletChamfer}, std::nullopt);
   Settle();
-  EXPECT_EQ(onScreen, std::vector<bool>{true}) << "the radius label shows";
+  EXPECT_TRUE(onScreen.empty()) << "nothing is out of sight until the panel says so";
   Selection()->Select(BoxEdge()(state));
   Settle();
   EXPECT_TRUE(Tools()->UpdateSelectedAnnotation(1));
@@ -366,7 +366,7 @@ TEST_F(ToolConfirmTest, TheLabelsValueIsPreviewedAndTheLatestPreviewIsReusedByDo
   Settle();
   EXPECT_EQ(controller->PreviewsReusedForTesting(), reusedBefore + 1);
   ExpectResult(state, 1, 7, 1000 - 4 * (1 - kPi / 4) * 10, std::nullopt, "the preview's result");
-  EXPECT_EQ(onScreen, (std::vector<bool>{true, false})) << "the label goes with the tool";
+  EXPECT_TRUE(onScreen.empty()) << "nor when the tool ends";
   EXPECT_EQ(Tools()->ShownPreviewShapes(), nullptr) << "the preview goes with the tool";
 
   // The design changed after the preview was shown: Done computes again, over the design as it is.
@@ -399,6 +399,16 @@ TEST_F(ToolConfirmTest, TheLabelsValueIsPreviewedAndTheLatestPreviewIsReusedByDo
   Settle();
   EXPECT_EQ(controller->PreviewsReusedForTesting(), reusedBefore + 1);
   ExpectResult(state, 1, 8, 1000 - 13 * (1 - kPi / 4) * 10, std::nullopt, "radius 3 computed on Done");
+
+  // A label out of sight as its tool ends: with the value gone there is nothing to zoom back to.
+  Selection()->Clear();
+  Tools()->BeginTool({MTToolKind::FilletChamfer}, std::nullopt);
+  Settle();
+  Tools()->SetAnnotationOnScreen(false);
+  Settle();
+  Tools()->DismissToolBasedOnModality(ToolModality::Modal);
+  Settle();
+  EXPECT_EQ(onScreen, (std::vector<bool>{false, true})) << "the panel's word, then the tool's end";
 }
 
 // The measure tool measures its picks when confirmed and changes nothing.

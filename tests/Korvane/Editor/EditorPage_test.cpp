@@ -43,6 +43,7 @@
 #include "Korvane/Overlay/Numpad/CalculatorNumpad.h"
 #include "Korvane/Layout/Sidebar.h"
 #include "UI.Controls/KorvaButton.h"
+#include "AppLogic/Overlay/InfoBubble/InfoBubbleViewModel.h"
 #include "AppLogic/Overlay/OverlayViewModel.h"
 #include "ModelCore/Assets.h"
 #include "ModelCore/MTProjectStorage.h"
@@ -1124,6 +1125,8 @@ TEST_F(EditorPageTest, EditorScreenTheModellingOverlayWalkedInBothThemes) {
         << "state " << int(page->ItemsMenuSidebar->CurrentState()) << ", open " << page->ItemsMenuSidebar->IsOpen()
         << ", the menu at " << menuLeft() << " from " << open;
     Shoot("7-sidebar-closed");
+    for (const auto& bubble : page->GetEditorPageViewModel()->InfoBubbleVM()->InfoBubbleData())
+      EXPECT_NE(bubble->Type(), Overlay::InfoBubble::InfoBubbleType::ZoomToSelection) << "no tool, nothing to zoom to";
     page->GetEditorPageViewModel()->ToggleItemsMenu();
     ASSERT_TRUE(ProcessEventsUntil(
         [&] { return page->ItemsMenuSidebar->CurrentState() == Layout::Sidebar::State::Opened && menuLeft() == open; }));
