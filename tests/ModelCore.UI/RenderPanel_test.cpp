@@ -756,8 +756,8 @@ TEST_F(RenderPanelGl, StepFileFilletLabelStandsByItsEdgeTakesTypingAndItsBadgesS
   const std::vector<QPushButton*> hidden = panel->ToolBadgesForTesting();
   EXPECT_TRUE(std::none_of(hidden.begin(), hidden.end(), [&](QPushButton* badge) { return badge->isVisibleTo(panel.get()); }));
   panel->SetHorizontalShift(0, false);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return panel->ToolLabelForTesting() != nullptr; }));
-  EXPECT_EQ(onScreen, (std::vector<bool>{false, true}));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return panel->ToolLabelForTesting() != nullptr && onScreen.size() == 2; }));
+  EXPECT_EQ(onScreen, (std::vector<bool>{false, true})) << "told through the UI dispatcher";
 
   // In inches the label says so; with the tool gone, so is the label.
   editor->SetWorkspaceUnit(ModelCore::Unit::Inch);
