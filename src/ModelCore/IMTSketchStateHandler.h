@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "Core/Event.h"
 #include "ModelCore/IMTToolControllers.h"
 
@@ -12,10 +15,15 @@ public:
   virtual bool IsSketching() const = 0;
   // The side menu's Sketch button.
   virtual void OnSketchButtonPressed() {}
+  // The name of the plane sketched on, answered at once; empty while no plane is chosen.
+  virtual void GetActiveSketchPlaneName(std::function<void(const std::string&)> callback) {
+    if (callback) callback(std::string());
+  }
 
   Korvane::Event<bool> NormalToSketchVisibilityChanged;
   // Off, waiting for a plane, or on a plane.
   Korvane::Event<SketchState> SketchStateChanged;
+  Korvane::Event<const std::string&> ActiveSketchPlaneNameChanged;
 };
 
 }  // namespace ModelCore

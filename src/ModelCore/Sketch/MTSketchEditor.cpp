@@ -11,6 +11,7 @@
 #include <cmath>
 #include <set>
 
+#include "ModelCore/Localization.h"
 #include "ModelCore/MTDebugLogger.h"
 #include "ModelCore/MTEditorSession.h"
 #include "ModelCore/MTShapeOperations.h"
@@ -49,6 +50,23 @@ void MTSketchEditor::SetState(SketchState state) {
   SketchStateChanged.Raise(state);
 }
 
+void MTSketchEditor::SetActive(std::optional<std::int32_t> active) {
+  if (active == _active) return;
+  _active = active;
+  ActiveSketchPlaneNameChanged.Raise(ActiveSketchPlaneName());
+}
+
+std::string MTSketchEditor::ActiveSketchPlaneName() const {
+  if (!_active) return {};
+  std::string name = Localization::LocalizedString(kPlaneNameKey);
+  const auto at = name.find("{0}");
+  return at == std::string::npos ? name : name.replace(at, 3, std::to_string(*_active + 1));
+}
+
+void MTSketchEditor::GetActiveSketchPlaneName(std::function<void(const std::string&)> callback) {
+  if (callback) callback(ActiveSketchPlaneName());
+}
+
 void MTSketchEditor::OnSketchButtonPressed() {
   if (_state == SketchState::Off) BeginSketching();
   else StopSketching();
@@ -61,8 +79,8 @@ void MTSketchEditor::BeginSketching() {
 void MTSketchEditor::StopSketching() {
   _clicks.clear();
   _pen.reset();
-  _active.reset();
   _sketch.reset();
+  SetActive(std::nullopt);
   SetState(SketchState::Off);
 }
 
@@ -103,8 +121,8 @@ void MTSketchEditor::Begin(std::function<std::optional<gp_Ax3>(const Handle(TDoc
       if (!self) return;
       if (!planar) return self->Report(kNotPlanarKey);
       if (!index) return;
-      self->_active = index;
       self->_sketch = sketch;
+      self->SetActive(index);
       self->_clicks.clear();
       self->SetState(SketchState::On);
       self->SketchChanged.Raise();
@@ -230,7 +248,7 @@ void MTSketchEditor::Refresh() {
       self->_sketch = sketch;
       if (!sketch) {
         // The sketch itself was taken back: a plane is chosen again.
-        self->_active.reset();
+        self->SetActive(std::nullopt);
         self->_clicks.clear();
         if (self->_state == SketchState::On) self->SetState(SketchState::WaitingForPlane);
       }

@@ -35,6 +35,9 @@ public:
   // Waits for a plane unless sketching already.
   void BeginSketching();
   void StopSketching();
+  void GetActiveSketchPlaneName(std::function<void(const std::string&)> callback) override;
+  // "Sketch 2" for the design's second sketch; empty while no plane is chosen.
+  std::string ActiveSketchPlaneName() const;
 
   // Sketches on a planar face of a body (a new sketch of the design, one step), or on a plane. A
   // face that is not planar, or no face, leaves the state as it is.
@@ -96,9 +99,11 @@ public:
 
   static constexpr const char* kUnsolvableKey = "ErrorMessages.Sketch.unsolvable";
   static constexpr const char* kNotPlanarKey = "ErrorMessages.Sketch.notPlanar";
+  static constexpr const char* kPlaneNameKey = "Sketch.PlaneName.numbered";
 
 private:
   void SetState(SketchState state);
+  void SetActive(std::optional<std::int32_t> active);
   void Begin(std::function<std::optional<gp_Ax3>(const Handle(TDocStd_Document)&)> plane);
   void Report(const char* key, std::vector<std::int32_t> failed = {});
 

@@ -132,14 +132,30 @@ TEST_F(MTSketchEditorTest, EachChangeIsOneStepThatUndoesAndTheSketchIsKept) {
   EXPECT_TRUE(*stored == drawn);
 }
 
+// The plane's name follows the active sketch: numbered by the design's sketches, none while a
+// plane is awaited.
 TEST_F(MTSketchEditorTest, UndoingTheSketchItselfWaitsForAPlaneAgain) {
+  std::vector<std::string> names;
+  auto named = sketches->ActiveSketchPlaneNameChanged.Subscribe([&](const std::string& name) { names.push_back(name); });
+  auto asked = [&] {
+    std::string answer = "unanswered";
+    sketches->GetActiveSketchPlaneName([&](const std::string& name) { answer = name; });
+    return answer;
+  };
+  EXPECT_EQ(asked(), "");
   SketchOnTop();
+  const std::string first = Localization::LocalizedString(MTSketchEditor::kPlaneNameKey);
+  ASSERT_NE(first.find("{0}"), std::string::npos);
+  const std::string sketch1 = std::string(first).replace(first.find("{0}"), 3, "1");
+  EXPECT_EQ(asked(), sketch1);
   Undo();
   EXPECT_FALSE(sketches->ActiveSketch());
   EXPECT_EQ(sketches->State(), SketchState::WaitingForPlane);
+  EXPECT_EQ(asked(), "");
   sketches->StopSketching();
   EXPECT_EQ(states.back(), SketchState::Off);
   EXPECT_FALSE(sketches->IsSketching());
+  EXPECT_EQ(names, (std::vector<std::string>{sketch1, ""}));
 }
 
 TEST_F(MTSketchEditorTest, ACurvedOrMissingFaceIsNoPlane) {
