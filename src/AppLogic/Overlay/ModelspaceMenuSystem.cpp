@@ -10,6 +10,7 @@
 #include "AppLogic/Overlay/SideMenus/ToolsMenuViewModel.h"
 #include "AppLogic/Overlay/SideMenus/TransformMenuViewModel.h"
 #include "AppLogic/Preferences/UserPreferences.h"
+#include "AppLogic/ToolControllers/ToolHandler.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 
 namespace Korvane::Overlay {
@@ -63,7 +64,8 @@ void ModelspaceMenuSystem::Init() {
       tools);
   _sideMenuContentViewModel = NewSideMenu::ModelSpaceSideMenuContentViewModel::Create(_spaceNavigation, _commandStore, _modelEditor);
   _sideMenuFooterViewModel = NewSideMenu::ModelSpaceSideMenuFooterViewModel::Create(_commandStore, _modelEditor, tools);
-  _sketchSideMenuViewModel = std::make_shared<NewSideMenu::SketchSideMenuContentViewModel>();
+  _sketchSideMenuViewModel = NewSideMenu::SketchSideMenuContentViewModel::Create(
+      _commandStore, std::dynamic_pointer_cast<ToolControllers::ToolHandler>(ToolHandler()), _modelEditor);
   _designHistoryViewModel = Preferences::UserPreferences::DesignHistoryEnabled() && Preferences::UserPreferences::NewSideMenuEnabled()
                                 ? std::make_shared<DesignHistory::DesignHistorySidebarViewModel>()
                                 : nullptr;

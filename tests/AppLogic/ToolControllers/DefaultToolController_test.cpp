@@ -13,22 +13,6 @@ using ModelCore::InputType;
 using ModelCore::SketchPen;
 using ModelCore::SketchState;
 
-class FakeDefaultTool : public ModelCore::IMTDefaultToolController {
-public:
-  void GetSelectableItemTypes(std::function<void(ModelCore::SelectableItemTypeFlags)>) override {}
-  void FinishEditing() override {}
-  void SwitchPenTo(std::optional<SketchPen>) override {}
-  void StopSketching() override {}
-  void CancelSketchingIfInProgress() override {}
-  void DeleteSelectedConstraints() override {}
-  void DeleteSelectedEntities() override { Calls.push_back("DeleteSelectedEntities"); }
-  void UpdateWithEmptySelection(bool) override {}
-  ModelCore::ConstraintTypeFlags CurrentConstraints() const override { return {}; }
-  ModelCore::SketchPlaneActionTypeFlags CurrentActions() const override { return {}; }
-  std::vector<std::string>& Calls;
-  explicit FakeDefaultTool(std::vector<std::string>& calls) : Calls(calls) {}
-};
-
 // The drawings the test says show the selection, answered at once.
 class ScriptedDrawingItems : public ModelCore::IMTDrawingItemsHandler {
 public:

@@ -77,6 +77,23 @@ private:
   std::vector<std::string>& _log;
 };
 
+// The default tool of the component, writing down what it is asked to delete.
+class FakeDefaultTool : public ModelCore::IMTDefaultToolController {
+public:
+  void GetSelectableItemTypes(std::function<void(ModelCore::SelectableItemTypeFlags)>) override {}
+  void FinishEditing() override {}
+  void SwitchPenTo(std::optional<ModelCore::SketchPen>) override {}
+  void StopSketching() override {}
+  void CancelSketchingIfInProgress() override {}
+  void DeleteSelectedConstraints() override {}
+  void DeleteSelectedEntities() override { Calls.push_back("DeleteSelectedEntities"); }
+  void UpdateWithEmptySelection(bool) override {}
+  ModelCore::ConstraintTypeFlags CurrentConstraints() const override { return {}; }
+  ModelCore::SketchPlaneActionTypeFlags CurrentActions() const override { return {}; }
+  std::vector<std::string>& Calls;
+  explicit FakeDefaultTool(std::vector<std::string>& calls) : Calls(calls) {}
+};
+
 // A tool handler over the stand-in's model editor and a fake tools controller, with fresh
 // preferences.
 class ToolHandlerTest : public ::testing::Test {
