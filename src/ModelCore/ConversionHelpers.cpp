@@ -51,10 +51,19 @@ CommandType ConversionHelpers::SketchPenToCommandType(SketchPen pen) {
     case SketchPen::CirclePen: return CommandType::CommandType_SketchPenCircle;
     case SketchPen::CurveAutomaticPen: return CommandType::CommandType_SketchPenCurveAutomatic;
     case SketchPen::CurveLinePen: return CommandType::CommandType_SketchPenCurveLine;
+    case SketchPen::CurveArcPen: return CommandType::CommandType_SketchPenCurveArc;
     case SketchPen::EllipsePen: return CommandType::CommandType_SketchPenEllipse;
     case SketchPen::EllipseThreePointsPen: return CommandType::CommandType_SketchPenEllipseThreePoints;
+    case SketchPen::PolygonHexagonPen: return CommandType::CommandType_SketchPenPolygonHexagon;
+    case SketchPen::PolygonOctagonPen: return CommandType::CommandType_SketchPenPolygonOctagon;
+    case SketchPen::PolygonPentagonPen: return CommandType::CommandType_SketchPenPolygonPentagon;
+    case SketchPen::PolygonTrianglePen: return CommandType::CommandType_SketchPenPolygonTriangle;
+    case SketchPen::RectangleCenterPen: return CommandType::CommandType_SketchPenRectangleCenter;
+    case SketchPen::RectangleDiagonalPen: return CommandType::CommandType_SketchPenRectangleDiagonal;
     case SketchPen::RectangleThreePointsDirectPen: return CommandType::CommandType_SketchPenRectangleThreePointsDirect;
     case SketchPen::RectangleThreePointsFittingPen: return CommandType::CommandType_SketchPenRectangleThreePointsFitting;
+    case SketchPen::SplineControlPen: return CommandType::CommandType_SketchPenSplineControl;
+    case SketchPen::SplineFitPen: return CommandType::CommandType_SketchPenSplineFit;
     default: return SketchPenToAutoCommandType(pen);
   }
 }

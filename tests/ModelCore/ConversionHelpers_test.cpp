@@ -127,12 +127,14 @@ TEST(ConversionHelpersTest, PensHaveTheirOwnCommandOrTheirKinds) {
   };
   const Row rows[] = {
       {P::CurveLinePen, CommandType::CommandType_SketchPenCurveLine, CommandType::CommandType_SketchPenCurveAutomatic},
-      {P::CurveArcPen, CommandType::CommandType_SketchPenCurveAutomatic, CommandType::CommandType_SketchPenCurveAutomatic},
+      {P::CurveArcPen, CommandType::CommandType_SketchPenCurveArc, CommandType::CommandType_SketchPenCurveAutomatic},
       {P::CirclePen, CommandType::CommandType_SketchPenCircle, CommandType::CommandType_SketchPenCircle},
-      {P::PolygonHexagonPen, CommandType::CommandType_SketchPenPolygonAuto, CommandType::CommandType_SketchPenPolygonAuto},
+      {P::PolygonHexagonPen, CommandType::CommandType_SketchPenPolygonHexagon, CommandType::CommandType_SketchPenPolygonAuto},
+      {P::RectangleCenterPen, CommandType::CommandType_SketchPenRectangleCenter, CommandType::CommandType_SketchPenRectangleAuto},
       {P::RectangleThreePointsFittingPen, CommandType::CommandType_SketchPenRectangleThreePointsFitting,
        CommandType::CommandType_SketchPenRectangleAuto},
-      {P::SplineControlPen, CommandType::CommandType_SketchPenSplineAuto, CommandType::CommandType_SketchPenSplineAuto},
+      {P::SplineControlPen, CommandType::CommandType_SketchPenSplineControl, CommandType::CommandType_SketchPenSplineAuto},
+      {P::ArcThreePointsPen, CommandType::CommandType_SketchPenArcAuto, CommandType::CommandType_SketchPenArcAuto},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(static_cast<int>(row.pen));

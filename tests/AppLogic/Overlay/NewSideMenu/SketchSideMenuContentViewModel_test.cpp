@@ -192,13 +192,12 @@ TEST_F(SketchSideMenuContentTest, ThePointerKindReordersTheLineItemsAndRepointsT
 // name in the family and toggles that pen alone; putting the pen down selects nothing.
 TEST_F(SketchSideMenuContentTest, AChosenPenSelectsItsFamilyItem) {
   Use(InputType::Mouse);
-  auto tool = BeginDefault(SketchPen::RectangleThreePointsDirectPen);
+  auto tool = BeginDefault(SketchPen::RectangleCenterPen);
   const auto& rectangle = content->RectangleItem();
   EXPECT_EQ(content->SelectedItem(), rectangle);
-  EXPECT_EQ(rectangle->ImageConfiguration(), IconOf(C::CommandType_SketchPenRectangleThreePointsDirect));
-  EXPECT_EQ(rectangle->SecondaryText(),
-            ModelCore::MTSketchPenUI::GetLocalizedSketchPenMultiOptionName(SketchPen::RectangleThreePointsDirectPen));
-  EXPECT_EQ(Toggled(*rectangle), (std::vector<std::optional<CommandType>>{C::CommandType_SketchPenRectangleThreePointsDirect}));
+  EXPECT_EQ(rectangle->ImageConfiguration(), IconOf(C::CommandType_SketchPenRectangleCenter));
+  EXPECT_EQ(rectangle->SecondaryText(), ModelCore::MTSketchPenUI::GetLocalizedSketchPenMultiOptionName(SketchPen::RectangleCenterPen));
+  EXPECT_EQ(Toggled(*rectangle), (std::vector<std::optional<CommandType>>{C::CommandType_SketchPenRectangleCenter}));
 
   // Tapped while selected the item opens its pens; tapped again it puts the pen down.
   rectangle->OnClick();
@@ -206,6 +205,9 @@ TEST_F(SketchSideMenuContentTest, AChosenPenSelectsItsFamilyItem) {
   rectangle->OnClick();
   EXPECT_EQ(LastPerformed(), C::CommandType_StopSketching);
   EXPECT_EQ(content->OpenedItem(), nullptr);
+  // Each pen of the family starts with its own command.
+  rectangle->Children()->GetAt(1)->OnClick();
+  EXPECT_EQ(LastPerformed(), C::CommandType_SketchPenRectangleDiagonal);
 
   nativeDefault->DefaultToolStateChanged.Raise(ModelCore::MTDefaultToolState{std::nullopt});
   EXPECT_EQ(content->SelectedItem(), nullptr);
