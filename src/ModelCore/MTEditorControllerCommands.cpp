@@ -68,12 +68,16 @@ void MTEditorController::ConnectCommandStore(const std::shared_ptr<MTCommandStor
     if (p.size() == 1 && p.front().Kind == MTBodyPartKind::Face && !MTDesignSketches::IndexOf(p.front().BodyId))
       s.SketchOnFace(p.front());
   }));
-  for (const CommandType command : {CommandType::CommandType_ExitSketching, CommandType::CommandType_StopSketching})
-    store->SetCommandHandler(command, on([](MTEditorController& c) {
-      c._sketches->StopSketching();
-      c._tools->BeginDefaultTool(std::nullopt);
-      if (const auto tool = std::dynamic_pointer_cast<IMTDefaultToolController>(c._tools->MainTool())) tool->SwitchPenTo(std::nullopt);
-    }));
+  store->SetCommandHandler(CommandType::CommandType_ExitSketching, on([](MTEditorController& c) {
+    c._sketches->StopSketching();
+    c._tools->BeginDefaultTool(std::nullopt);
+    if (const auto tool = std::dynamic_pointer_cast<IMTDefaultToolController>(c._tools->MainTool())) tool->SwitchPenTo(std::nullopt);
+  }));
+  // Stopping puts the pen down only: sketching goes on, on the same plane.
+  store->SetCommandHandler(CommandType::CommandType_StopSketching, on([](MTEditorController& c) {
+    if (const auto tool = std::dynamic_pointer_cast<IMTDefaultToolController>(c._tools->MainTool())) tool->SwitchPenTo(std::nullopt);
+    else c._sketches->SetPen(std::nullopt);
+  }));
   // The snapping switches are the model editor's kernel preferences.
   const std::pair<CommandType, Preference> switches[] = {
       {CommandType::CommandType_ToggleSnappingSnapToGrid, Preference::SnappingSnapToGrid},

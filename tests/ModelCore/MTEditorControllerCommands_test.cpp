@@ -14,6 +14,8 @@
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTProjectVersion.h"
 #include "ModelCore/MTShapeOperations.h"
+#include "ModelCore/MTToolsController.h"
+#include "ModelCore/Sketch/MTSketchEditor.h"
 #include "TestSupport/CadFixtures.h"
 #include "tests/ModelCore/ModelCoreTestEnvironment.h"
 
@@ -256,6 +258,30 @@ TEST_F(EditorCommandsTest, EnabledRulesFollowTheDesignAndSayWhyNot) {
 // The hidden-edges and zebra toggles set the view state, which raises its events (the render panel
 // follows them) and the model editor's; a change of the view state made elsewhere is the toggle's
 // state, so the next flip turns it the other way.
+// Stopping puts the pen down and sketching goes on on the same plane; exiting ends the sketching.
+TEST_F(EditorCommandsTest, StoppingPutsThePenDownAndExitingEndsTheSketch) {
+  OpenTwoBoxes();
+  const auto& sketches = controller->SketchEditor();
+  Perform(C::CommandType_SketchPenCircle);
+  sketches->SketchOnPlane(gp_Ax3());
+  Settle();
+  ASSERT_EQ(sketches->State(), SketchState::On);
+  ASSERT_EQ(sketches->Pen(), SketchPen::CirclePen);
+  const auto tools = std::dynamic_pointer_cast<MTToolsController>(controller->ToolsController());
+  const auto tool = std::dynamic_pointer_cast<IMTDefaultToolController>(tools->MainTool());
+  ASSERT_TRUE(tool);
+  std::vector<std::optional<SketchPen>> pens;
+  const auto seen = tool->DefaultToolStateChanged.Subscribe([&](const MTDefaultToolState& s) { pens.push_back(s.Pen); });
+
+  Perform(C::CommandType_StopSketching);
+  EXPECT_EQ(sketches->State(), SketchState::On);
+  EXPECT_EQ(sketches->ActiveSketch(), std::optional<std::int32_t>(0));
+  EXPECT_EQ(sketches->Pen(), std::nullopt);
+  EXPECT_EQ(pens, (std::vector<std::optional<SketchPen>>{std::nullopt}));
+  Perform(C::CommandType_ExitSketching);
+  EXPECT_EQ(sketches->State(), SketchState::Off);
+}
+
 TEST_F(EditorCommandsTest, ViewTogglesSetTheViewState) {
   const std::shared_ptr<MTViewState> view = modelEditor->ViewState();
   std::vector<std::string> raised;
