@@ -12,6 +12,7 @@
 #include "ModelCore/IMTToolControllers.h"
 #include "ModelCore/IMTToolsController.h"
 #include "ModelCore/MTCommandContext.h"
+#include "ModelCore/SketchPen.h"
 
 namespace Korvane::Overlay {
 
@@ -36,6 +37,21 @@ public:
   // when the side tool is another one or none runs.
   virtual bool SetSideToolFilletChamferSubtype(ModelCore::FilletChamferToolSubtype) { return false; }
   virtual bool SetSideToolOffsetMode(ModelCore::OffsetToolMode) { return false; }
+
+  // ---- for the sketch menu ----
+  virtual SketchMenuTool MainSketchMenuTool() const { return SketchMenuTool::None; }
+  // The pen the main (default) tool sketches with; none for another tool or while no pen is up.
+  virtual std::optional<ModelCore::SketchPen> MainToolSketchPen() const { return std::nullopt; }
+  // The main default tool's pen changed.
+  Event<std::optional<ModelCore::SketchPen>> MainToolSketchPenChanged;
+  // The running offset or pattern main tool's mode; none while another tool runs.
+  virtual std::optional<ModelCore::OffsetToolMode> MainToolOffsetMode() const { return std::nullopt; }
+  virtual std::optional<ModelCore::PatternMode> MainToolPatternMode() const { return std::nullopt; }
+  // Switches the running offset or pattern main tool to the mode in place; false when another runs.
+  virtual bool SetMainToolOffsetMode(ModelCore::OffsetToolMode) { return false; }
+  virtual bool SetMainToolPatternMode(ModelCore::PatternMode) { return false; }
+  // Ends whatever runs and begins the default tool.
+  virtual void BeginDefaultTool() {}
 
   // ---- for the model tree ----
   // The groups tool; any editing of a running kernel tool is finished first.

@@ -8,4 +8,7 @@ namespace Korvane::Overlay {
 // overlay and tell it.
 enum class MainToolKind : std::int32_t { None = 0, Default = 1, Visualization = 2, DrawingExport = 3, Other = 4 };
 
+// The main tool as the sketch menu tells its tools apart.
+enum class SketchMenuTool : std::int32_t { None = 0, Default, Offset, Pattern, Trim, Transform, Project, Other };
+
 }  // namespace Korvane::Overlay

@@ -10,7 +10,6 @@
 #include "AppLogic/Overlay/SideMenus/ToolsMenuViewModel.h"
 #include "AppLogic/Overlay/SideMenus/TransformMenuViewModel.h"
 #include "AppLogic/Preferences/UserPreferences.h"
-#include "AppLogic/ToolControllers/ToolHandler.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 
 namespace Korvane::Overlay {
@@ -65,7 +64,7 @@ void ModelspaceMenuSystem::Init() {
   _sideMenuContentViewModel = NewSideMenu::ModelSpaceSideMenuContentViewModel::Create(_spaceNavigation, _commandStore, _modelEditor);
   _sideMenuFooterViewModel = NewSideMenu::ModelSpaceSideMenuFooterViewModel::Create(_commandStore, _modelEditor, tools);
   _sketchSideMenuViewModel = NewSideMenu::SketchSideMenuContentViewModel::Create(
-      _commandStore, std::dynamic_pointer_cast<ToolControllers::ToolHandler>(ToolHandler()), _modelEditor);
+      _commandStore, ToolHandler(), _modelEditor);
   _designHistoryViewModel = Preferences::UserPreferences::DesignHistoryEnabled() && Preferences::UserPreferences::NewSideMenuEnabled()
                                 ? std::make_shared<DesignHistory::DesignHistorySidebarViewModel>()
                                 : nullptr;

@@ -318,6 +318,52 @@ bool ToolHandler::SetSideToolOffsetMode(ModelCore::OffsetToolMode mode) {
   return true;
 }
 
+Overlay::SketchMenuTool ToolHandler::MainSketchMenuTool() const {
+  using Overlay::SketchMenuTool;
+  const auto& tool = _mainToolController;
+  if (!tool) return SketchMenuTool::None;
+  if (std::dynamic_pointer_cast<DefaultToolController>(tool)) return SketchMenuTool::Default;
+  if (std::dynamic_pointer_cast<OffsetToolController>(tool)) return SketchMenuTool::Offset;
+  if (std::dynamic_pointer_cast<PatternToolController>(tool)) return SketchMenuTool::Pattern;
+  if (std::dynamic_pointer_cast<TrimToolController>(tool)) return SketchMenuTool::Trim;
+  if (std::dynamic_pointer_cast<TransformToolController>(tool)) return SketchMenuTool::Transform;
+  if (std::dynamic_pointer_cast<ProjectToolController>(tool)) return SketchMenuTool::Project;
+  return SketchMenuTool::Other;
+}
+
+std::optional<ModelCore::SketchPen> ToolHandler::MainToolSketchPen() const {
+  auto sketching = std::dynamic_pointer_cast<DefaultToolController>(_mainToolController);
+  return sketching ? sketching->CurrentSketchPen() : std::nullopt;
+}
+
+std::optional<ModelCore::OffsetToolMode> ToolHandler::MainToolOffsetMode() const {
+  auto offset = std::dynamic_pointer_cast<OffsetToolController>(_mainToolController);
+  return offset ? std::optional(offset->OffsetToolMode()) : std::nullopt;
+}
+
+std::optional<ModelCore::PatternMode> ToolHandler::MainToolPatternMode() const {
+  auto pattern = std::dynamic_pointer_cast<PatternToolController>(_mainToolController);
+  return pattern ? std::optional(pattern->PatternToolMode()) : std::nullopt;
+}
+
+bool ToolHandler::SetMainToolOffsetMode(ModelCore::OffsetToolMode mode) {
+  auto offset = std::dynamic_pointer_cast<OffsetToolController>(_mainToolController);
+  if (!offset) return false;
+  offset->SetOffsetToolMode(mode);
+  return true;
+}
+
+bool ToolHandler::SetMainToolPatternMode(ModelCore::PatternMode mode) {
+  auto pattern = std::dynamic_pointer_cast<PatternToolController>(_mainToolController);
+  if (!pattern) return false;
+  pattern->SetPatternToolMode(mode);
+  return true;
+}
+
+void ToolHandler::BeginDefaultTool() {
+  if (_toolsController) _toolsController->BeginDefaultTool(std::nullopt);
+}
+
 Overlay::MainToolKind ToolHandler::MainToolKind() const {
   if (!_mainToolController) return Overlay::MainToolKind::None;
   switch (_mainToolController->ToolType()) {
@@ -334,6 +380,7 @@ void ToolHandler::SetMainToolController(std::shared_ptr<ToolControllerBase> cont
   if (previous) {
     previous->EndTool();
     _mainToolUIChanged.Reset();
+    _mainToolPenChanged.Reset();
   }
   _mainToolController = controller;
   if (controller) controller->BeginTool();
@@ -344,6 +391,10 @@ void ToolHandler::SetMainToolController(std::shared_ptr<ToolControllerBase> cont
     _mainToolUIChanged = controller->UIConfigurationChanged.Subscribe([weak] {
       if (auto self = weak.lock()) self->UIConfigurationChanged.Raise();
     });
+    if (auto sketching = std::dynamic_pointer_cast<DefaultToolController>(controller))
+      _mainToolPenChanged = sketching->PenChanged.Subscribe([weak](std::optional<ModelCore::SketchPen> pen) {
+        if (auto self = weak.lock()) self->MainToolSketchPenChanged.Raise(pen);
+      });
   }
   UIConfigurationChanged.Raise();
 }

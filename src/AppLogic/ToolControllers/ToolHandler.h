@@ -101,6 +101,13 @@ public:
   bool HasSideTool() const override { return _sideToolController != nullptr; }
   bool SetSideToolFilletChamferSubtype(ModelCore::FilletChamferToolSubtype subtype) override;
   bool SetSideToolOffsetMode(ModelCore::OffsetToolMode mode) override;
+  Overlay::SketchMenuTool MainSketchMenuTool() const override;
+  std::optional<ModelCore::SketchPen> MainToolSketchPen() const override;
+  std::optional<ModelCore::OffsetToolMode> MainToolOffsetMode() const override;
+  std::optional<ModelCore::PatternMode> MainToolPatternMode() const override;
+  bool SetMainToolOffsetMode(ModelCore::OffsetToolMode mode) override;
+  bool SetMainToolPatternMode(ModelCore::PatternMode mode) override;
+  void BeginDefaultTool() override;
   const std::shared_ptr<ModelCore::IMTToolsController>& ToolsController() const { return _toolsController; }
   const std::shared_ptr<ModelCore::IMTCommandStore>& CommandStore() const { return _commandStore; }
 #if KORVANE_INTERNAL_BUILD
@@ -220,6 +227,7 @@ private:
   std::shared_ptr<Overlay::SideMenus::EmptyMenuViewModel> _emptyMenuVM;
   ImportFinishedCallback _importFinishedCallback;
   Subscription _mainToolUIChanged;
+  Subscription _mainToolPenChanged;
   Subscription _sideToolUIChanged;
   Subscription _workspaceLoaded;
 };

@@ -8,13 +8,6 @@
 #include "AppLogic/Overlay/NewSideMenu/CommandTypeHelper.h"
 #include "AppLogic/Overlay/NewSideMenu/SideMenuItemDescriptorHelper.h"
 #include "AppLogic/Preferences/UserPreferences.h"
-#include "AppLogic/ToolControllers/DefaultToolController.h"
-#include "AppLogic/ToolControllers/OffsetToolController.h"
-#include "AppLogic/ToolControllers/PatternToolController.h"
-#include "AppLogic/ToolControllers/ProjectToolController.h"
-#include "AppLogic/ToolControllers/ToolHandler.h"
-#include "AppLogic/ToolControllers/TransformToolController.h"
-#include "AppLogic/ToolControllers/TrimToolController.h"
 #include "ModelCore/ConversionHelpers.h"
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTKorvaAppConfig.h"
@@ -53,7 +46,7 @@ std::optional<CommandType> CommandOf(const SideMenuItemDescriptor& item) {
 }  // namespace
 
 std::shared_ptr<SketchSideMenuContentViewModel> SketchSideMenuContentViewModel::Create(
-    std::shared_ptr<ModelCore::IMTCommandStore> commandStore, std::shared_ptr<ToolControllers::ToolHandler> toolHandler,
+    std::shared_ptr<ModelCore::IMTCommandStore> commandStore, std::shared_ptr<IOverlayToolHandler> toolHandler,
     std::shared_ptr<ModelCore::IMTModelEditor> modelEditor) {
   std::shared_ptr<SketchSideMenuContentViewModel> content(
       new SketchSideMenuContentViewModel(std::move(commandStore), std::move(toolHandler), std::move(modelEditor)));
@@ -62,7 +55,7 @@ std::shared_ptr<SketchSideMenuContentViewModel> SketchSideMenuContentViewModel::
 }
 
 SketchSideMenuContentViewModel::SketchSideMenuContentViewModel(std::shared_ptr<ModelCore::IMTCommandStore> commandStore,
-                                                               std::shared_ptr<ToolControllers::ToolHandler> toolHandler,
+                                                               std::shared_ptr<IOverlayToolHandler> toolHandler,
                                                                std::shared_ptr<ModelCore::IMTModelEditor> modelEditor)
     : _commandStore(std::move(commandStore)), _toolHandler(toolHandler), _modelEditor(std::move(modelEditor)) {}
 
@@ -116,10 +109,14 @@ void SketchSideMenuContentViewModel::Construct() {
   _commandContext = Input::CommandContextHelper::CreateContext(std::nullopt, std::nullopt, ModelCore::CommandOpenFrom::SideMenu,
                                                                std::nullopt, std::nullopt);
   std::weak_ptr<SketchSideMenuContentViewModel> weak = weak_from_this();
-  if (auto tools = _toolHandler.lock())
+  if (auto tools = _toolHandler.lock()) {
     _toolChanged = tools->ToolChanged.Subscribe([weak] {
       if (auto self = weak.lock()) self->OnToolChanged();
     });
+    _penChanged = tools->MainToolSketchPenChanged.Subscribe([weak](std::optional<SketchPen> pen) {
+      if (auto self = weak.lock()) self->OnSketchPenChanged(pen);
+    });
+  }
   auto config = ModelCore::MTKorvaAppConfig::GetInstance();
   _sketchPenHandler = config ? config->GetSketchPenHandler() : nullptr;
   _sketchStateHandler = _modelEditor ? _modelEditor->GetSketchStateHandler() : nullptr;
@@ -244,7 +241,6 @@ void SketchSideMenuContentViewModel::Dispose() {
   _hasSelectionChanged.Reset();
   _penChanged.Reset();
   _planeNameChanged.Reset();
-  _defaultToolController = nullptr;
 }
 
 void SketchSideMenuContentViewModel::SetIsDeleteConstraintsEnabled(bool value) {
@@ -255,14 +251,25 @@ void SketchSideMenuContentViewModel::SetIsDeleteConstraintsEnabled(bool value) {
                                                                        : "General.delete"));
 }
 
+namespace {
+
+std::shared_ptr<ModelCore::IMTRecentToolModeHandler> RecentModes() {
+  auto config = ModelCore::MTKorvaAppConfig::GetInstance();
+  return config ? config->GetRecentToolModeHandler() : nullptr;
+}
+
+}  // namespace
+
 CommandType SketchSideMenuContentViewModel::RecentPatternCommandType() {
-  return ToolControllers::PatternToolController::RecentMode() == PatternMode::Linear
+  auto modes = RecentModes();
+  return (modes ? modes->GetRecentPatternMode() : PatternMode::Linear) == PatternMode::Linear
              ? CommandType::CommandType_ToolSketchPatternLinear
              : CommandType::CommandType_ToolSketchPatternCircular;
 }
 
 CommandType SketchSideMenuContentViewModel::RecentOffsetCommandType() {
-  return ToolControllers::OffsetToolController::RecentMode() == OffsetToolMode::Loop
+  auto modes = RecentModes();
+  return (modes ? modes->GetRecentOffsetMode() : OffsetToolMode::Single) == OffsetToolMode::Loop
              ? CommandType::CommandType_ToolOffsetSketchEdgeLoop
              : CommandType::CommandType_ToolOffsetSketchEdgeSingle;
 }
@@ -327,57 +334,48 @@ void SketchSideMenuContentViewModel::OnToolChanged() {
   _patternItem->SetTag(pattern);
   UpdateRecent(_patternItem, pattern);
   UpdateRecent(_offsetItem, RecentOffsetCommandType());
-  UpdateDefaultToolController();
-  UpdateItems(_defaultToolController ? _defaultToolController->CurrentSketchPen() : std::nullopt);
-}
-
-void SketchSideMenuContentViewModel::UpdateDefaultToolController() {
-  _penChanged.Reset();
   auto tools = _toolHandler.lock();
-  _defaultToolController =
-      tools ? std::dynamic_pointer_cast<ToolControllers::DefaultToolController>(tools->MainToolController()) : nullptr;
-  OnSketchPenChanged(_defaultToolController ? _defaultToolController->CurrentSketchPen() : std::nullopt);
-  if (!_defaultToolController) return;
-  std::weak_ptr<SketchSideMenuContentViewModel> weak = weak_from_this();
-  _penChanged = _defaultToolController->PenChanged.Subscribe([weak](std::optional<SketchPen> pen) {
-    if (auto self = weak.lock()) self->OnSketchPenChanged(pen);
-  });
+  OnSketchPenChanged(tools ? tools->MainToolSketchPen() : std::nullopt);
 }
 
 void SketchSideMenuContentViewModel::OnSketchPenChanged(std::optional<SketchPen> pen) {
   if (pen && IsPencilInputPen(*pen)) _pencilCurveItem->SetTag(ConversionHelpers::SketchPenToAutoCommandType(*pen));
-  UpdateItems(_defaultToolController ? _defaultToolController->CurrentSketchPen() : std::nullopt);
+  UpdateItems();
 }
 
-void SketchSideMenuContentViewModel::UpdateItems(std::optional<SketchPen> currentPen) {
+void SketchSideMenuContentViewModel::UpdateItems() {
   auto tools = _toolHandler.lock();
-  const auto mtc = tools ? tools->MainToolController() : nullptr;
+  const SketchMenuTool tool = tools ? tools->MainSketchMenuTool() : SketchMenuTool::None;
+  const std::optional<SketchPen> currentPen = tools ? tools->MainToolSketchPen() : std::nullopt;
   std::optional<CommandType> main, sub;
-  if (std::dynamic_pointer_cast<ToolControllers::DefaultToolController>(mtc)) {
-    if (currentPen) {
-      main = ConversionHelpers::SketchPenToAutoCommandType(*currentPen);
-      sub = ConversionHelpers::SketchPenToCommandType(*currentPen);
-    }
-  } else if (auto offset = std::dynamic_pointer_cast<ToolControllers::OffsetToolController>(mtc)) {
-    main = CommandType::CommandType_ToolOffsetSketchEdgeAuto;
-    sub = offset->OffsetToolMode() == OffsetToolMode::Loop ? CommandType::CommandType_ToolOffsetSketchEdgeLoop
-                                                           : CommandType::CommandType_ToolOffsetSketchEdgeSingle;
-  } else if (auto pattern = std::dynamic_pointer_cast<ToolControllers::PatternToolController>(mtc)) {
-    main = CommandOf(*_patternItem);
-    sub = pattern->PatternToolMode() != PatternMode::Linear ? CommandType::CommandType_ToolSketchPatternCircular
-                                                             : CommandType::CommandType_ToolSketchPatternLinear;
-  } else if (std::dynamic_pointer_cast<ToolControllers::TrimToolController>(mtc)) {
-    main = CommandType::CommandType_ToolTrim;
-  } else if (std::dynamic_pointer_cast<ToolControllers::TransformToolController>(mtc)) {
-    main = CommandType::CommandType_ToolMoveRotateSketch;
-  } else if (std::dynamic_pointer_cast<ToolControllers::ProjectToolController>(mtc)) {
-    main = CommandType::CommandType_ToolProjectSketchMode;
+  switch (tool) {
+    case SketchMenuTool::Default:
+      if (currentPen) {
+        main = ConversionHelpers::SketchPenToAutoCommandType(*currentPen);
+        sub = ConversionHelpers::SketchPenToCommandType(*currentPen);
+      }
+      break;
+    case SketchMenuTool::Offset:
+      main = CommandType::CommandType_ToolOffsetSketchEdgeAuto;
+      sub = tools->MainToolOffsetMode() == OffsetToolMode::Loop ? CommandType::CommandType_ToolOffsetSketchEdgeLoop
+                                                                 : CommandType::CommandType_ToolOffsetSketchEdgeSingle;
+      break;
+    case SketchMenuTool::Pattern:
+      main = CommandOf(*_patternItem);
+      sub = tools->MainToolPatternMode() == PatternMode::Circular ? CommandType::CommandType_ToolSketchPatternCircular
+                                                                   : CommandType::CommandType_ToolSketchPatternLinear;
+      break;
+    case SketchMenuTool::Trim: main = CommandType::CommandType_ToolTrim; break;
+    case SketchMenuTool::Transform: main = CommandType::CommandType_ToolMoveRotateSketch; break;
+    case SketchMenuTool::Project: main = CommandType::CommandType_ToolProjectSketchMode; break;
+    case SketchMenuTool::None:
+    case SketchMenuTool::Other: break;
   }
   // A copy: an update may not change the section, but a selection's handlers might.
   const std::vector<Item> items(_sketchingSection->Items()->begin(), _sketchingSection->Items()->end());
   for (const Item& item : items) UpdateItem(item, currentPen, main, sub);
   UpdateItem(_trimItem, currentPen, main, sub);
-  if (!sub && std::dynamic_pointer_cast<ToolControllers::DefaultToolController>(mtc)) {
+  if (!sub && tool == SketchMenuTool::Default) {
     SetSelectedItem(nullptr);
     SetOpenedItem(nullptr);
   }
@@ -419,18 +417,18 @@ void SketchSideMenuContentViewModel::UpdateSubItem(const Item& item, std::option
 
 // With a pen the pen is put down and sketching goes on; any other tool is dismissed.
 void SketchSideMenuContentViewModel::DropPenOrDismissTool() {
-  if (_defaultToolController && _defaultToolController->CurrentSketchPen()) {
+  auto tools = _toolHandler.lock();
+  if (!tools) return;
+  if (tools->MainToolSketchPen()) {
     Perform(CommandType::CommandType_StopSketching);
     return;
   }
-  auto tools = _toolHandler.lock();
-  if (tools && tools->ToolsController()) tools->ToolsController()->BeginDefaultTool(std::nullopt);
+  tools->BeginDefaultTool();
 }
 
 void SketchSideMenuContentViewModel::OnOffsetModeTapped(OffsetToolMode mode, CommandType command) {
   auto tools = _toolHandler.lock();
-  if (auto offset = tools ? std::dynamic_pointer_cast<ToolControllers::OffsetToolController>(tools->MainToolController()) : nullptr) {
-    offset->SetOffsetToolMode(mode);
+  if (tools && tools->SetMainToolOffsetMode(mode)) {
     OnToolChanged();
     return;
   }
@@ -439,9 +437,7 @@ void SketchSideMenuContentViewModel::OnOffsetModeTapped(OffsetToolMode mode, Com
 
 void SketchSideMenuContentViewModel::OnPatternModeTapped(PatternMode mode, CommandType command) {
   auto tools = _toolHandler.lock();
-  if (auto pattern =
-          tools ? std::dynamic_pointer_cast<ToolControllers::PatternToolController>(tools->MainToolController()) : nullptr) {
-    pattern->SetPatternToolMode(mode);
+  if (tools && tools->SetMainToolPatternMode(mode)) {
     OnToolChanged();
     return;
   }

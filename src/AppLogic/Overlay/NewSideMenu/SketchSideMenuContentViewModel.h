@@ -5,6 +5,7 @@
 #include <string>
 
 #include "AppLogic/Foundation/ThemedImageConfiguration.h"
+#include "AppLogic/Overlay/IOverlayToolHandler.h"
 #include "AppLogic/Overlay/NewSideMenu/SideMenuSectionGroupViewModel.h"
 #include "Core/Event.h"
 #include "ModelCore/CommandType.h"
@@ -17,11 +18,6 @@
 #include "ModelCore/MultiOptionSketchPenType.h"
 #include "ModelCore/SketchPen.h"
 
-namespace Korvane::ToolControllers {
-class DefaultToolController;
-class ToolHandler;
-}  // namespace Korvane::ToolControllers
-
 namespace Korvane::Overlay::NewSideMenu {
 
 // The new side menu's content while sketching: search, exit, the sketch tools and pens, trim and
@@ -33,7 +29,7 @@ public:
   using Item = std::shared_ptr<SideMenuItemDescriptor>;
 
   static std::shared_ptr<SketchSideMenuContentViewModel> Create(std::shared_ptr<ModelCore::IMTCommandStore> commandStore,
-                                                                std::shared_ptr<ToolControllers::ToolHandler> toolHandler,
+                                                                std::shared_ptr<IOverlayToolHandler> toolHandler,
                                                                 std::shared_ptr<ModelCore::IMTModelEditor> modelEditor);
 
   bool IsDeleteConstraintsEnabled() const { return _isDeleteConstraintsEnabled; }
@@ -66,7 +62,7 @@ public:
 
 private:
   SketchSideMenuContentViewModel(std::shared_ptr<ModelCore::IMTCommandStore> commandStore,
-                                 std::shared_ptr<ToolControllers::ToolHandler> toolHandler,
+                                 std::shared_ptr<IOverlayToolHandler> toolHandler,
                                  std::shared_ptr<ModelCore::IMTModelEditor> modelEditor);
   void Construct();
 
@@ -81,9 +77,8 @@ private:
   void OnHasSelectionChanged(bool hasSelection);
   void OnPointerTypeChanged(ModelCore::InputType inputType);
   void OnToolChanged();
-  void UpdateDefaultToolController();
   void OnSketchPenChanged(std::optional<ModelCore::SketchPen> pen);
-  void UpdateItems(std::optional<ModelCore::SketchPen> currentPen);
+  void UpdateItems();
   void UpdateItem(const Item& item, std::optional<ModelCore::SketchPen> currentPen,
                   std::optional<ModelCore::CommandType> mainCommand, std::optional<ModelCore::CommandType> subCommand);
   void UpdateRecent(const Item& item, ModelCore::CommandType command);
@@ -97,7 +92,7 @@ private:
   void Perform(ModelCore::CommandType command);
 
   std::shared_ptr<ModelCore::IMTCommandStore> _commandStore;
-  std::weak_ptr<ToolControllers::ToolHandler> _toolHandler;
+  std::weak_ptr<IOverlayToolHandler> _toolHandler;
   std::shared_ptr<ModelCore::IMTModelEditor> _modelEditor;
   std::shared_ptr<ModelCore::IMTSketchStateHandler> _sketchStateHandler;
   std::shared_ptr<ModelCore::IMTSketchPenHandler> _sketchPenHandler;
@@ -106,7 +101,6 @@ private:
   Item _trimItem, _mouseLineItem, _mouseArcItem, _pencilCurveItem, _rectangleThreePointItem, _deleteItem, _offsetItem,
       _patternItem, _exitSketchingItem, _ellipseItem;
   Item _splineItem, _rectangleItem, _circleItem, _polygonItem;
-  std::shared_ptr<ToolControllers::DefaultToolController> _defaultToolController;
   bool _isDeleteConstraintsEnabled = false;
 
   Subscription _toolChanged, _pointerTypeChanged, _hasSelectionChanged, _planeNameChanged, _penChanged;

@@ -18,6 +18,7 @@
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTModellingTools.h"
 #include "ModelCore/MTSketchPenUI.h"
+#include "tests/AppLogic/Overlay/NewSideMenu/ModelSpaceMenusTestSupport.h"
 #include "tests/AppLogic/ToolControllers/ToolControllersTestSupport.h"
 
 namespace Korvane::ToolControllers::Testing {
@@ -320,6 +321,61 @@ TEST_F(SketchSideMenuContentTest, ProjectNeedsTheDesignHistory) {
   settings->SetItem("adminSettings.enableDesignHistory", Preferences::PropertyValue(true));
   Make();
   EXPECT_EQ(SketchingCommands().back(), C::CommandType_ToolProjectSketchMode);
+}
+
+// A tool handler that runs the sketch tools the test names, a pattern in the mode it holds.
+class SketchToolsHandler : public Korvane::Testing::FakeMainToolHandler {
+public:
+  void Run(Overlay::SketchMenuTool tool) {
+    sketchTool = tool;
+    ToolChanged.Raise();
+  }
+  Overlay::SketchMenuTool MainSketchMenuTool() const override { return sketchTool; }
+  std::optional<ModelCore::PatternMode> MainToolPatternMode() const override {
+    return sketchTool == Overlay::SketchMenuTool::Pattern ? std::optional(pattern) : std::nullopt;
+  }
+  bool SetMainToolPatternMode(ModelCore::PatternMode mode) override {
+    if (sketchTool != Overlay::SketchMenuTool::Pattern) return false;
+    pattern = mode;
+    return true;
+  }
+
+  Overlay::SketchMenuTool sketchTool = Overlay::SketchMenuTool::None;
+  ModelCore::PatternMode pattern = ModelCore::PatternMode::Circular;
+};
+
+// Each sketch tool the handler runs selects its item; another tool leaves the selection as it
+// was. A running pattern shows its mode, and a mode tapped switches it in place.
+TEST_F(SketchSideMenuContentTest, TheSketchToolsTheHandlerRunsSelectTheirItems) {
+  using Overlay::SketchMenuTool;
+  settings->SetItem("adminSettings.enableDesignHistory", Preferences::PropertyValue(true));
+  auto fake = std::make_shared<SketchToolsHandler>();
+  content->Dispose();
+  content = SketchSideMenuContentViewModel::Create(store, fake, editor->ModelEditor);
+  struct Row {
+    SketchMenuTool tool;
+    std::optional<CommandType> selected;
+  };
+  for (const Row& row : {Row{SketchMenuTool::Trim, C::CommandType_ToolTrim},
+                         Row{SketchMenuTool::Transform, C::CommandType_ToolMoveRotateSketch},
+                         Row{SketchMenuTool::Project, C::CommandType_ToolProjectSketchMode},
+                         Row{SketchMenuTool::Other, C::CommandType_ToolProjectSketchMode},
+                         Row{SketchMenuTool::Pattern, C::CommandType_ToolSketchPatternLinear}}) {
+    SCOPED_TRACE(static_cast<int>(row.tool));
+    fake->Run(row.tool);
+    ASSERT_TRUE(content->SelectedItem());
+    EXPECT_EQ(Command(*content->SelectedItem()), row.selected);
+  }
+  const auto& item = content->PatternItem();
+  EXPECT_EQ(content->SelectedItem(), item) << "the pattern item holds the recent mode's command";
+  EXPECT_EQ(item->SecondaryText(), L("Overlay.TransformSubMenu.PatternMode.circular"));
+  EXPECT_EQ(Toggled(*item), (std::vector<std::optional<CommandType>>{C::CommandType_ToolSketchPatternCircular}));
+
+  const auto before = store->PerformedCommands().size();
+  item->Children()->GetAt(0)->OnClick();
+  EXPECT_EQ(fake->pattern, ModelCore::PatternMode::Linear);
+  EXPECT_EQ(store->PerformedCommands().size(), before) << "no new tool";
+  EXPECT_EQ(Toggled(*item), (std::vector<std::optional<CommandType>>{C::CommandType_ToolSketchPatternLinear}));
 }
 
 }  // namespace
