@@ -198,6 +198,7 @@ private:
   std::shared_ptr<MTDrawingsEditor> _drawings;
   std::shared_ptr<MTSketchEditor> _sketches;
   Korvane::Subscription _sketchPlanePicked;
+  Korvane::Subscription _sketchBegun;
   std::shared_ptr<MTModelEditor> _modelEditor = std::make_shared<MTModelEditor>();
   Korvane::Subscription _activateOnLoad;
   Korvane::Subscription _defaultToolOnLoad;

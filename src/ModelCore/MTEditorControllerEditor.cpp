@@ -81,15 +81,18 @@ void MTEditorController::InitEditorSide() {
       message += (i == 0 ? " (" : ", ") + std::to_string(failed[i] + 1) + (i + 1 == failed.size() ? ")" : "");
     ErrorOccurred.Raise(message);
   });
-  // While a plane is awaited, a planar face picked is the sketch's plane.
-  _sketchPlanePicked = _modelEditor->GetSelection()->Changed.Subscribe([this] {
+  // While a plane is awaited, a planar face picked is the sketch's plane; one picked before
+  // sketching began is taken as well.
+  const auto sketchOnPickedFace = [this] {
     const std::shared_ptr<MTSelection> selection = _modelEditor->GetSelection();
     if (_sketches->State() != SketchState::WaitingForPlane || selection->Parts().size() != 1) return;
     const MTSelectedPart picked = selection->Parts().front();
     if (picked.Kind != MTBodyPartKind::Face || MTDesignSketches::IndexOf(picked.BodyId)) return;
     _sketches->SketchOnFace(picked);
     selection->Clear();
-  });
+  };
+  _sketchPlanePicked = _modelEditor->GetSelection()->Changed.Subscribe(sketchOnPickedFace);
+  _sketchBegun = _sketches->SketchStateChanged.Subscribe([sketchOnPickedFace](SketchState) { sketchOnPickedFace(); });
   // The selection's values for the info bar are measured where the design lives.
   _modelEditor->SetSelectionMeasurer([this](std::vector<MTSelectedPart> parts,
                                             std::function<void(std::vector<MTMeasuredValue>)> answer) {

@@ -255,9 +255,30 @@ TEST_F(EditorCommandsTest, EnabledRulesFollowTheDesignAndSayWhyNot) {
   }
 }
 
-// The hidden-edges and zebra toggles set the view state, which raises its events (the render panel
-// follows them) and the model editor's; a change of the view state made elsewhere is the toggle's
-// state, so the next flip turns it the other way.
+// A face picked before the sketch button is pressed is the plane sketched on, and the sketch
+// names it; a face picked while a plane is awaited is taken the same way.
+TEST_F(EditorCommandsTest, AFacePickedBeforeSketchingIsThePlane) {
+  OpenTwoBoxes();
+  const auto& sketches = controller->SketchEditor();
+  std::vector<std::string> names;
+  const auto named = sketches->ActiveSketchPlaneNameChanged.Subscribe([&](const std::string& name) { names.push_back(name); });
+  selection->Select({{bodies[0], MTBodyPartKind::Face, 1}});
+  sketches->OnSketchButtonPressed();
+  Settle();
+  EXPECT_EQ(sketches->State(), SketchState::On);
+  EXPECT_TRUE(selection->Parts().empty());
+  EXPECT_EQ(names, (std::vector<std::string>{"Sketch 1"}));
+
+  Perform(C::CommandType_ExitSketching);
+  Settle();
+  sketches->OnSketchButtonPressed();
+  EXPECT_EQ(sketches->State(), SketchState::WaitingForPlane) << "nothing picked";
+  selection->Select({{bodies[1], MTBodyPartKind::Face, 2}});
+  Settle();
+  EXPECT_EQ(sketches->State(), SketchState::On);
+  EXPECT_EQ(names, (std::vector<std::string>{"Sketch 1", "", "Sketch 2"}));
+}
+
 // Stopping puts the pen down and sketching goes on on the same plane; exiting ends the sketching.
 TEST_F(EditorCommandsTest, StoppingPutsThePenDownAndExitingEndsTheSketch) {
   OpenTwoBoxes();
@@ -282,6 +303,9 @@ TEST_F(EditorCommandsTest, StoppingPutsThePenDownAndExitingEndsTheSketch) {
   EXPECT_EQ(sketches->State(), SketchState::Off);
 }
 
+// The hidden-edges and zebra toggles set the view state, which raises its events (the render panel
+// follows them) and the model editor's; a change of the view state made elsewhere is the toggle's
+// state, so the next flip turns it the other way.
 TEST_F(EditorCommandsTest, ViewTogglesSetTheViewState) {
   const std::shared_ptr<MTViewState> view = modelEditor->ViewState();
   std::vector<std::string> raised;
