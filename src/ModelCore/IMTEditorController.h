@@ -63,6 +63,17 @@ public:
   virtual std::shared_ptr<IMTDrawingsEditor> GetDrawingsEditor() { return nullptr; }
   // Answered by ActiveEditorStateChanged, also when `editor` is active already.
   virtual void SetActiveEditor(EditorType) {}
+  // The spaces: modelling and visualization are the model editor's, the drawings the drawings
+  // editor's. Each switch is answered by ActiveEditorStateChanged (visualization also by its tool).
+  virtual void GoToModelSpace() { SetActiveEditor(EditorType::Model); }
+  virtual void GoToVisualization() { SetActiveEditor(EditorType::Model); }
+  virtual void CreateNewDrawing() {}
+  // Opens the drawing in the drawings editor; calls `failed` with the reason, once, after this call
+  // has returned, when it cannot.
+  using PaperspaceErrorDelegate = std::function<void(const std::string&)>;
+  virtual void CreateAndOpenPaperspaceFromDrawing(const MTDrawingID&, PaperspaceErrorDelegate failed) {
+    if (failed) MTAsyncQueue::RunOnUIThread([failed = std::move(failed)] { failed(std::string()); });
+  }
   // Removes a drawing of the open design; `deletedManually` tells whether the user chose it.
   virtual void DeleteDrawing(const MTDrawingID&, bool /*deletedManually*/) {}
   // Adds a copy of the drawing to the open design; calls `duplicated` once, after this call has

@@ -99,6 +99,10 @@ public:
   std::shared_ptr<IMTModelEditor> GetModelEditor() override { return _modelEditor; }
   std::shared_ptr<IMTDrawingsEditor> GetDrawingsEditor() override;
   void SetActiveEditor(EditorType editor) override;
+  void GoToModelSpace() override;
+  void GoToVisualization() override;
+  void CreateNewDrawing() override;
+  void CreateAndOpenPaperspaceFromDrawing(const MTDrawingID& drawing, PaperspaceErrorDelegate failed) override;
   // The design's drawings (MTDesignDrawings.h): each change is one undo step, saved with the
   // design; the list follows through the model editor's DrawingItemsChanged.
   void DuplicateDrawing(const MTDrawingID& drawing, DrawingDuplicatedDelegate duplicated) override;

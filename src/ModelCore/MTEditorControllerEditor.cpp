@@ -1,5 +1,6 @@
 // The editor controller's editor side: the active editor with the meshing of the open design,
 // the change reports, the busy reports and the sync snapshots.
+#include <algorithm>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "Core/Guid.h"
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTEditorSession.h"
+#include "ModelCore/MTImportTools.h"
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTToolOperations.h"
 #include "ModelCore/MTToolsController.h"
@@ -192,6 +194,36 @@ void MTEditorController::SetActiveEditor(EditorType editor) {
     _session->FeedDesign();
     _session->worker->Reply([this, editor] { ActiveEditorStateChanged.Raise(editor, LoadingState::Ready); });
   });
+}
+
+// Back in the model a tool begins, once the model editor is reported active: the default tool,
+// or the visualization tool.
+void MTEditorController::GoToModelSpace() {
+  SetActiveEditor(EditorType::Model);
+  _session->worker->Post([this] { _session->worker->Reply([this] { _tools->BeginDefaultTool(std::nullopt); }); });
+}
+
+void MTEditorController::GoToVisualization() {
+  SetActiveEditor(EditorType::Model);
+  _session->worker->Post([this] { _session->worker->Reply([this] { _tools->BeginTool({MTToolKind::Visualization}, std::nullopt); }); });
+}
+
+void MTEditorController::CreateNewDrawing() { _tools->BeginDrawingExportTool(std::nullopt); }
+
+// Only a drawing of the open design opens; the drawings editor shows it once it is active.
+void MTEditorController::CreateAndOpenPaperspaceFromDrawing(const MTDrawingID& drawing, PaperspaceErrorDelegate failed) {
+  _modelEditor->GetDrawingItemsHandler()->GetDrawingItems(
+      [this, weak = std::weak_ptr<MTEditorSession>(_session), drawing, failed = std::move(failed)](
+          const IMTDrawingItemsHandler::DrawingItems& items) {
+        if (weak.expired()) return;
+        const bool known = std::any_of(items.begin(), items.end(), [&](const auto& item) { return item->GetDrawingID() == drawing; });
+        if (!known) {
+          if (failed) failed(Localization::LocalizedString("Drawings.Open.notInDesign"));
+          return;
+        }
+        _drawings->OpenDrawing(drawing);
+        SetActiveEditor(EditorType::Drawings);
+      });
 }
 
 void MTEditorController::ObserveCurrentProjectChanged() {

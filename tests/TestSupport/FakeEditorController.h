@@ -77,6 +77,22 @@ public:
     Calls.push_back("SetActiveEditor " + std::to_string(static_cast<int>(editor)));
   }
   void ObserveCurrentProjectChanged() override { Calls.push_back("ObserveCurrentProjectChanged"); }
+  // Opens the drawing at once and reports the drawings editor ready on it, unless the test set an
+  // error to refuse with. The spaces' calls are written down apart from Calls.
+  void CreateAndOpenPaperspaceFromDrawing(const ModelCore::MTDrawingID& drawing, PaperspaceErrorDelegate failed) override {
+    SpaceCalls.push_back("CreateAndOpenPaperspaceFromDrawing " + drawing.PersistentValue);
+    if (OpeningError) {
+      if (failed) failed(*OpeningError);
+      return;
+    }
+    DrawingsEditor->OpenDrawing(drawing);
+    ActiveEditorStateChanged.Raise(ModelCore::EditorType::Drawings, ModelCore::LoadingState::Ready);
+  }
+  void GoToModelSpace() override { SpaceCalls.push_back("GoToModelSpace"); }
+  void GoToVisualization() override { SpaceCalls.push_back("GoToVisualization"); }
+  void CreateNewDrawing() override { SpaceCalls.push_back("CreateNewDrawing"); }
+  std::optional<std::string> OpeningError;
+  std::vector<std::string> SpaceCalls;
   // Kept until the test answers it through PendingSnapshotAnswer.
   void CreateSnapshot(std::shared_ptr<ModelCore::IMTCancellationToken> token, bool, bool,
                       ProjectSnapshotDelegate answer) override {

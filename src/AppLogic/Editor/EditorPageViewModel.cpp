@@ -184,16 +184,8 @@ void EditorPageViewModel::Construct(std::shared_ptr<ModelCore::IMTCommandStore> 
   }));
 
   // 19.
-  // The drawings list opens drawings itself, and makes new ones with the drawing tool.
-  auto drawingsNavigation = std::make_shared<Overlay::SpaceNavigation>(
-      [weak]() -> std::shared_ptr<Overlay::IOverlayToolHandler> {
-        auto self = weak.lock();
-        return self ? self->_toolHandler : nullptr;
-      },
-      [controller = std::weak_ptr(_editorController)]() -> std::shared_ptr<ModelCore::IMTDrawingsEditor> {
-        auto editor = controller.lock();
-        return editor ? editor->GetDrawingsEditor() : nullptr;
-      });
+  // The drawings list moves through the overlay's space navigation.
+  auto drawingsNavigation = _overlayVM->MenuSystem() ? _overlayVM->MenuSystem()->Navigation() : nullptr;
   _drawingsSidebarMenuVM = Overlay::Items::Drawings::DrawingItemsViewModel::Create<Overlay::Items::Drawings::DrawingsSidebarViewModel>(
       std::move(drawingsNavigation), std::weak_ptr<Dialogs::IDialogManager>(weak_from_this()), _editorController);
   _modelingSidebarMenuVM = Overlay::Items::ModelingSidebarViewModel::Create(_editorController, _toolHandler, _commandStore);

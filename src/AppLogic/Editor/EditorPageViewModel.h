@@ -96,6 +96,7 @@ public:
   std::shared_ptr<Overlay::IOverlayBase> ActiveOverlayVM() const;
   std::shared_ptr<Layout::ISidebarViewModel> ItemsSidebarVM() const override;
   Event<const std::string&>* PagePropertyChanged() override { return &PropertyChanged; }
+  void StartSavingThumbnail() override;
   bool IsToggleItemsMenuButtonVisible() const;
   std::shared_ptr<Layout::ISidebarViewModel> PropertiesSidebarVM() const;
   bool HasPropertiesSidebar() const { return PropertiesSidebarVM() != nullptr; }

@@ -9,6 +9,17 @@ Task<void> EditorPageViewModel::SaveThumbnail() {
   if (_saveThumbnailAsync) co_await _saveThumbnailAsync();
 }
 
+namespace {
+
+FireAndForget RunThumbnailSave(std::shared_ptr<EditorPageViewModel> page) {
+  auto saving = page->SaveThumbnail();
+  co_await saving;
+}
+
+}  // namespace
+
+void EditorPageViewModel::StartSavingThumbnail() { RunThumbnailSave(shared_from_this()); }
+
 Task<std::shared_ptr<Sync::ProjectSnapshotResult>> EditorPageViewModel::GetSnapshotForProject(
     ModelCore::MTProjectID projectID, bool isIterativeEnabledForUser, bool isForceBlocking,
     std::shared_ptr<ModelCore::IMTCancellationToken> cancelToken) {

@@ -50,6 +50,8 @@ public:
   // The page's own property notifications ("ItemsSidebarVM" among them); none from a page that
   // notifies nothing.
   virtual Event<const std::string&>* PagePropertyChanged() { return nullptr; }
+  // Starts saving the design's thumbnails, without waiting for them.
+  virtual void StartSavingThumbnail() {}
 };
 
 }  // namespace Korvane::Overlay

@@ -41,10 +41,23 @@ ModelspaceMenuSystem::ModelspaceMenuSystem(std::weak_ptr<OverlayViewModel> overl
 void ModelspaceMenuSystem::Construct() {
   _modelEditor = _editorController ? _editorController->GetModelEditor() : nullptr;
   if (auto tools = _modelEditor ? _modelEditor->GetToolsController() : nullptr) tools->SetSBIHandlerDelegate(weak_from_this());
-  _spaceNavigation = std::make_shared<SpaceNavigation>([overlay = _overlayVM]() -> std::shared_ptr<IOverlayToolHandler> {
+  auto editorPage = [overlay = _overlayVM]() -> std::shared_ptr<IOverlayEditorPage> {
     auto alive = overlay.lock();
-    return alive ? alive->ToolHandler() : nullptr;
-  });
+    return alive ? alive->EditorPageViewModel() : nullptr;
+  };
+  _spaceNavigation = std::make_shared<SpaceNavigation>(
+      [overlay = _overlayVM]() -> std::shared_ptr<IOverlayToolHandler> {
+        auto alive = overlay.lock();
+        return alive ? alive->ToolHandler() : nullptr;
+      },
+      _editorController, _dialogManager,
+      [editorPage] {
+        auto page = editorPage();
+        return page ? page->ActiveEditor() : ModelCore::EditorType::Model;
+      },
+      [editorPage] {
+        if (auto page = editorPage()) page->StartSavingThumbnail();
+      });
   _constraintsMenuVM = std::make_shared<ConstraintsMenuViewModel>();
   _sketchMenuVM = std::make_shared<SketchMenuViewModel>();
   ShowMainMenu();

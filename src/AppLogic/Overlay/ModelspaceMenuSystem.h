@@ -62,6 +62,8 @@ public:
   std::optional<OverlayUIConfiguration> UIConfiguration() const override { return OverlayUIConfiguration::AllVisible; }
   std::shared_ptr<InfoBubble::InstructionBubbleData> InstructionBubble() const override { return nullptr; }
   std::shared_ptr<NewSideMenu::ISectionGroupViewModel> PrimaryNewSideMenuHeader() const { return _sideMenuHeader; }
+  // The editor's one space navigation: the side menus, the drawings list and the navigation pane move with it.
+  const std::shared_ptr<Overlay::SpaceNavigation>& Navigation() const { return _spaceNavigation; }
   std::shared_ptr<NewSideMenu::ISectionGroupViewModel> PrimaryNewSideMenuContent() const override { return _sideMenuContent; }
   std::shared_ptr<NewSideMenu::ISectionGroupViewModel> PrimaryNewSideMenuFooter() const override { return _sideMenuFooter; }
   std::shared_ptr<NewSideMenu::ISectionGroupViewModel> SecondaryNewSideMenuHeader() const override { return _secondaryNewSideMenuHeader; }

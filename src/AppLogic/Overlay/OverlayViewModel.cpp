@@ -224,6 +224,7 @@ std::shared_ptr<IOverlayUIProvider> OverlayViewModel::MainToolProvider() const {
 
 void OverlayViewModel::SetToolHandler(const std::shared_ptr<IOverlayToolHandler>& toolHandler) {
   _toolHandler = toolHandler;
+  if (_modelspaceMenuSystem && _modelspaceMenuSystem->Navigation()) _modelspaceMenuSystem->Navigation()->AttachToolHandler(toolHandler);
   _toolUIConfigurationChanged.Reset();
   _toolChanged.Reset();
   if (toolHandler) {

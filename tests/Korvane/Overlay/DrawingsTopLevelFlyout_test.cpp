@@ -58,8 +58,7 @@ protected:
   std::shared_ptr<Korvane::Testing::FakeEditorController> controller = std::make_shared<Korvane::Testing::FakeEditorController>();
   std::shared_ptr<Items::Testing::FakeItemsToolHandler> tools = std::make_shared<Items::Testing::FakeItemsToolHandler>();
   std::shared_ptr<SpaceNavigation> navigation = std::make_shared<SpaceNavigation>(
-      [this]() -> std::shared_ptr<IOverlayToolHandler> { return tools; },
-      [this]() -> std::shared_ptr<ModelCore::IMTDrawingsEditor> { return controller->DrawingsEditor; });
+      [this]() -> std::shared_ptr<IOverlayToolHandler> { return tools; }, controller);
   std::shared_ptr<DrawingsTopLevelFlyoutViewModel> vm;
   std::unique_ptr<DrawingsTopLevelFlyout> flyout;
   std::vector<std::string> events;

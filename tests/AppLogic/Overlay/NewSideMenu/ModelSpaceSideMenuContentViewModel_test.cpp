@@ -37,7 +37,7 @@ public:
 
 class RecordingNavigation : public Overlay::SpaceNavigation {
 public:
-  RecordingNavigation() : SpaceNavigation(nullptr) {}
+  RecordingNavigation() : SpaceNavigation(nullptr, nullptr) {}
   void NavigateTo(Space space, const ModelCore::MTCommandContext& context) override {
     spaces.push_back(space);
     contexts.push_back(context);
