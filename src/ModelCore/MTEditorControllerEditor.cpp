@@ -18,7 +18,6 @@
 #include "Core/Guid.h"
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTEditorSession.h"
-#include "ModelCore/MTImportTools.h"
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTToolOperations.h"
 #include "ModelCore/MTToolsController.h"
@@ -210,19 +209,13 @@ void MTEditorController::GoToVisualization() {
 
 void MTEditorController::CreateNewDrawing() { _tools->BeginDrawingExportTool(std::nullopt); }
 
-// Only a drawing of the open design opens; the drawings editor shows it once it is active.
+// The stand-in has no drawings space to show a drawing in: it says so, and of a drawing that is
+// not the design's, that it is not.
 void MTEditorController::CreateAndOpenPaperspaceFromDrawing(const MTDrawingID& drawing, PaperspaceErrorDelegate failed) {
   _modelEditor->GetDrawingItemsHandler()->GetDrawingItems(
-      [this, weak = std::weak_ptr<MTEditorSession>(_session), drawing, failed = std::move(failed)](
-          const IMTDrawingItemsHandler::DrawingItems& items) {
-        if (weak.expired()) return;
+      [drawing, failed = std::move(failed)](const IMTDrawingItemsHandler::DrawingItems& items) {
         const bool known = std::any_of(items.begin(), items.end(), [&](const auto& item) { return item->GetDrawingID() == drawing; });
-        if (!known) {
-          if (failed) failed(Localization::LocalizedString("Drawings.Open.notInDesign"));
-          return;
-        }
-        _drawings->OpenDrawing(drawing);
-        SetActiveEditor(EditorType::Drawings);
+        if (failed) failed(Localization::LocalizedString(known ? "Drawings.Open.notAvailable" : "Drawings.Open.notInDesign"));
       });
 }
 

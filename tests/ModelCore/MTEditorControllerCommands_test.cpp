@@ -255,6 +255,38 @@ TEST_F(EditorCommandsTest, EnabledRulesFollowTheDesignAndSayWhyNot) {
   }
 }
 
+// The spaces in the stand-in: a new drawing is kept with the design; opening one says the
+// drawings space is not there yet (or that the drawing is not the design's); visualization
+// begins its tool once the model editor is reported active.
+TEST_F(EditorCommandsTest, TheSpacesOfTheStandIn) {
+  OpenTwoBoxes();
+  controller->CreateNewDrawing();
+  Settle();
+  std::vector<std::shared_ptr<MTDrawingItem>> drawings;
+  modelEditor->GetDrawingItemsHandler()->GetDrawingItems([&](std::vector<std::shared_ptr<MTDrawingItem>> items) { drawings = items; });
+  Settle();
+  ASSERT_EQ(drawings.size(), 1u);
+  std::vector<std::string> failures;
+  for (const MTDrawingID& id : {drawings[0]->GetDrawingID(), MTDrawingID{99, "not-ours"}})
+    controller->CreateAndOpenPaperspaceFromDrawing(id, [&](const std::string& message) { failures.push_back(message); });
+  Settle();
+  EXPECT_EQ(failures, (std::vector<std::string>{Localization::LocalizedString("Drawings.Open.notAvailable"),
+                                                Localization::LocalizedString("Drawings.Open.notInDesign")}));
+
+  std::vector<std::string> heard;
+  const auto reported = controller->ActiveEditorStateChanged.Subscribe([&](EditorType editor, LoadingState state) {
+    if (state == LoadingState::Ready) heard.push_back(editor == EditorType::Model ? "model" : "other");
+  });
+  const auto tools = std::dynamic_pointer_cast<MTToolsController>(controller->ToolsController());
+  const auto begun = tools->ToolsChanged.Subscribe([&] { heard.push_back("tool"); });
+  controller->GoToVisualization();
+  Settle();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.front(), "model") << "the tool begins after the model editor is reported";
+  EXPECT_NE(std::find(heard.begin(), heard.end(), "tool"), heard.end());
+  EXPECT_TRUE(std::dynamic_pointer_cast<IMTVisualizationToolController>(tools->MainTool()));
+}
+
 // A face picked before the sketch button is pressed is the plane sketched on, and the sketch
 // names it; a face picked while a plane is awaited is taken the same way.
 TEST_F(EditorCommandsTest, AFacePickedBeforeSketchingIsThePlane) {

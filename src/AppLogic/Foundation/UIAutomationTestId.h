@@ -51,6 +51,9 @@ enum class UIAutomationTestId : std::int32_t {
   ConstraintsMenu_Disconnect = 98,
   ConstraintsMenu_LockUnlock = 99,
   ConstraintsMenu_MakeConstructionOrRegular = 100,
+  ProjectSidebar_ModelingButton = 101,
+  ProjectSidebar_VisualizationButton = 102,
+  ProjectSidebar_CreateDrawingButton = 103,
 };
 
 }  // namespace Korvane::Foundation
@@ -60,7 +63,7 @@ struct Korvane::EnumTable<Korvane::Foundation::UIAutomationTestId> {
   using E = Korvane::Foundation::UIAutomationTestId;
   static constexpr std::string_view TypeName = "Korvane.UIAutomationTestId";
   static constexpr bool Sparse = true;
-  static constexpr std::array<EnumMember<E>, 41> Members{{
+  static constexpr std::array<EnumMember<E>, 44> Members{{
       {E::MainMenu_Header_ToggleProjectSidebarButton, "MainMenu_Header_ToggleProjectSidebarButton"},
       {E::MainMenu_AddButton, "MainMenu_AddButton"},
       {E::MainMenu_SketchButton, "MainMenu_SketchButton"},
@@ -102,5 +105,8 @@ struct Korvane::EnumTable<Korvane::Foundation::UIAutomationTestId> {
       {E::ConstraintsMenu_Disconnect, "ConstraintsMenu_Disconnect"},
       {E::ConstraintsMenu_LockUnlock, "ConstraintsMenu_LockUnlock"},
       {E::ConstraintsMenu_MakeConstructionOrRegular, "ConstraintsMenu_MakeConstructionOrRegular"},
+      {E::ProjectSidebar_ModelingButton, "ProjectSidebar_ModelingButton"},
+      {E::ProjectSidebar_VisualizationButton, "ProjectSidebar_VisualizationButton"},
+      {E::ProjectSidebar_CreateDrawingButton, "ProjectSidebar_CreateDrawingButton"},
   }};
 };

@@ -116,7 +116,8 @@ EditorPage::EditorPage(QWidget* parent) : Page(parent) {
   _asKeyboardController = std::make_shared<PageKeyboardController>(this, _lifetime.Watch());
 
   // 12, 13. The project sidebar, and the menu bar following the export flow.
-  projectSidebar->Initialize(_editorPageVM->DrawingsSidebarMenuVM());
+  const auto& menus = _editorPageVM->OverlayVM() ? _editorPageVM->OverlayVM()->MenuSystem() : nullptr;
+  projectSidebar->Initialize(menus ? menus->Navigation() : nullptr, _editorPageVM->DrawingsSidebarMenuVM());
   _subscriptions.push_back(_editorPageVM->Exporter()->IsInExportFlowChanged.Subscribe([this](bool exporting) {
     OnIsExportingChanged(exporting);
   }));

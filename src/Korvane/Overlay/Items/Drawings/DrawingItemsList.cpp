@@ -54,27 +54,7 @@ void DrawingItemsList::Insert(int index, const std::shared_ptr<DrawingItemCellVi
   row->model = model;
   auto* view = new DrawingItemsListItem();
   row->view = view;
-  std::weak_ptr<DrawingItemCellViewModel> weak = model;
-  auto apply = [view, weak] {
-    auto m = weak.lock();
-    if (!m) return;
-    view->SetTitle(m->Title());
-    view->SetImageConfiguration(m->ImageConfiguration());
-    view->SetIsRenaming(m->IsRenaming());
-  };
-  row->bindings.Bind(*model, {"Title", "ImageConfiguration", "IsRenaming"}, apply);
-  auto call = [weak](void (DrawingItemCellViewModel::*member)()) {
-    return [weak, member] {
-      if (auto m = weak.lock()) (m.get()->*member)();
-    };
-  };
-  row->subscriptions.push_back(view->StartRename.Subscribe(call(&DrawingItemCellViewModel::StartRename)));
-  row->subscriptions.push_back(view->EndRename.Subscribe(call(&DrawingItemCellViewModel::EndRename)));
-  row->subscriptions.push_back(view->Delete.Subscribe(call(&DrawingItemCellViewModel::Delete)));
-  row->subscriptions.push_back(view->Duplicate.Subscribe(call(&DrawingItemCellViewModel::Duplicate)));
-  row->subscriptions.push_back(view->TitleEdited.Subscribe([weak](const std::string& title) {
-    if (auto m = weak.lock()) m->SetTitle(title);
-  }));
+  row->binding = BindDrawingRow(*view, model);
   auto* item = new QListWidgetItem();
   item->setSizeHint(view->sizeHint().expandedTo(QSize(0, view->minimumHeight())));
   ItemsList->insertItem(index, item);

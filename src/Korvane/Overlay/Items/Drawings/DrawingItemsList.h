@@ -16,6 +16,7 @@ class QListWidgetItem;
 namespace Korvane::Overlay::Items::Drawings {
 
 class DrawingItemsListItem;
+struct DrawingRowBinding;
 
 // The rows of a drawings list model: a click opens the drawing, a right click opens the row's
 // menu. Once a row is selected the list keeps a selection until another row is.
@@ -39,8 +40,7 @@ private:
   struct Row {
     std::shared_ptr<DrawingItemCellViewModel> model;
     DrawingItemsListItem* view = nullptr;
-    std::vector<Subscription> subscriptions;
-    Platform::UI::Bindings bindings;
+    std::unique_ptr<DrawingRowBinding> binding;
   };
   void Insert(int index, const std::shared_ptr<DrawingItemCellViewModel>& model);
   void RemoveAt(int index);

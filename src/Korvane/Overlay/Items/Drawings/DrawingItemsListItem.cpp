@@ -166,4 +166,32 @@ void DrawingItemsListItem::ShowContextMenu(QWidget* placementTarget, QPoint posi
   OptionsFlyout->popup(placementTarget->mapToGlobal(position));
 }
 
+std::unique_ptr<DrawingRowBinding> BindDrawingRow(DrawingItemsListItem& view,
+                                                  const std::shared_ptr<DrawingItemCellViewModel>& model) {
+  auto binding = std::make_unique<DrawingRowBinding>();
+  std::weak_ptr<DrawingItemCellViewModel> weak = model;
+  DrawingItemsListItem* row = &view;
+  binding->bindings.Bind(*model, {"Title", "ImageConfiguration", "IsRenaming"}, [row, weak] {
+    auto m = weak.lock();
+    if (!m) return;
+    row->SetTitle(m->Title());
+    row->SetImageConfiguration(m->ImageConfiguration());
+    row->SetIsRenaming(m->IsRenaming());
+  });
+  auto call = [weak](void (DrawingItemCellViewModel::*member)()) {
+    return [weak, member] {
+      if (auto m = weak.lock()) (m.get()->*member)();
+    };
+  };
+  auto& subscriptions = binding->subscriptions;
+  subscriptions.push_back(view.StartRename.Subscribe(call(&DrawingItemCellViewModel::StartRename)));
+  subscriptions.push_back(view.EndRename.Subscribe(call(&DrawingItemCellViewModel::EndRename)));
+  subscriptions.push_back(view.Delete.Subscribe(call(&DrawingItemCellViewModel::Delete)));
+  subscriptions.push_back(view.Duplicate.Subscribe(call(&DrawingItemCellViewModel::Duplicate)));
+  subscriptions.push_back(view.TitleEdited.Subscribe([weak](const std::string& title) {
+    if (auto m = weak.lock()) m->SetTitle(title);
+  }));
+  return binding;
+}
+
 }  // namespace Korvane::Overlay::Items::Drawings

@@ -3,12 +3,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QPointer>
 #include <QWidget>
 
 #include "AppLogic/Foundation/ThemedImageConfiguration.h"
+#include "AppLogic/Overlay/Items/Drawings/DrawingItemsViewModel.h"
 #include "Core/Event.h"
+#include "Platform.UI/Bindings.h"
 
 class QFrame;
 class QHBoxLayout;
@@ -71,5 +74,14 @@ private:
   bool _ending = false;
   std::string _title;
 };
+
+// A row view bound to its row model: title, picture and renaming follow the model, and the view's
+// requests go to it, for as long as the binding is kept.
+struct DrawingRowBinding {
+  std::vector<Subscription> subscriptions;
+  Platform::UI::Bindings bindings;
+};
+std::unique_ptr<DrawingRowBinding> BindDrawingRow(DrawingItemsListItem& view,
+                                                  const std::shared_ptr<DrawingItemCellViewModel>& model);
 
 }  // namespace Korvane::Overlay::Items::Drawings
