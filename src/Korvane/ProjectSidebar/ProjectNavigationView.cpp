@@ -148,6 +148,7 @@ void ProjectNavigationView::InsertEntry(int index, Entry entry) {
       header->SetPlusButtonCommand(_drawingsHeaderItem.PlusButtonCommand);
       header->SetPlusButtonAutomationID(_drawingsHeaderItem.PlusButtonAutomationID);
       header->PlusButton->installEventFilter(this);
+      header->ExpandCollapseButton->installEventFilter(this);
       _headerChanged = _drawingsHeaderItem.PropertyChanged.Subscribe([this, header](const std::string& name) {
         if (name == "IsExpanded") header->SetIsExpanded(_drawingsHeaderItem.IsExpanded());
       });
