@@ -9,6 +9,7 @@
 
 #include "AppLogic/Dialogs/ConfirmationDialogViewModel.h"
 #include "TestSupport/FakeEditorController.h"
+#include "TestSupport/RecordingDialogs.h"
 #include "tests/AppLogic/Overlay/NewSideMenu/ModelSpaceMenusTestSupport.h"
 
 namespace Korvane::Overlay {
@@ -28,14 +29,6 @@ public:
   void FinishCurrentTool(ModelCore::ToolModality) override { calls.push_back("finish tool"); }
   void ChangeToDrawingExportTool(std::optional<ModelCore::CommandOpenFrom>) override { calls.push_back("drawing tool"); }
   std::vector<std::string> calls;
-};
-
-class RecordingDialogs : public Dialogs::IDialogManager {
-public:
-  void OpenDialog(std::shared_ptr<Dialogs::IDialogViewModel> viewModel) override {
-    opened.push_back(std::dynamic_pointer_cast<Dialogs::ConfirmationDialogViewModel>(viewModel));
-  }
-  std::vector<std::shared_ptr<Dialogs::ConfirmationDialogViewModel>> opened;
 };
 
 // The navigation over the fake editor controller, whose drawings editor opens a drawing at once
@@ -62,7 +55,7 @@ protected:
 
   std::shared_ptr<Testing::FakeEditorController> controller = std::make_shared<Testing::FakeEditorController>();
   std::shared_ptr<SpaceTools> tools = std::make_shared<SpaceTools>();
-  std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
+  std::shared_ptr<Testing::RecordingDialogs> dialogs = std::make_shared<Testing::RecordingDialogs>();
   EditorType activeEditor = EditorType::Model;
   int thumbnailsSaved = 0;
   std::vector<std::string> places;
@@ -144,9 +137,9 @@ TEST_F(SpaceNavigationTest, AFailedDrawingStaysAndADeletedOneIsForgotten) {
   ToolRuns(MainToolKind::Default);
   controller->OpeningError = "broken";
   GoTo(Space::Drawings, Drawing(1, "a"));
-  ASSERT_EQ(dialogs->opened.size(), 1u);
-  ASSERT_TRUE(dialogs->opened[0]);
-  EXPECT_EQ(dialogs->opened[0]->Message(), "broken");
+  const auto alert = dialogs->Take<Dialogs::ConfirmationDialogViewModel>();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->Message(), "broken");
   EXPECT_FALSE(navigation->IsNavigating());
   EXPECT_EQ(navigation->CurrentSpace(), Space::Modeling);
   EXPECT_EQ(places, (std::vector<std::string>{"0", "0"}));

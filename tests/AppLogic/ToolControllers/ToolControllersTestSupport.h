@@ -17,6 +17,7 @@
 #include "ModelCore/IMTCommandStore.h"
 #include "ModelCore/MTModelEditor.h"
 #include "TestSupport/FakeEditorController.h"
+#include "TestSupport/RecordingDialogs.h"
 
 namespace Korvane::ToolControllers::Testing {
 
@@ -40,18 +41,7 @@ public:
   std::map<ModelCore::CommandType, std::string> Shortcuts;
 };
 
-class RecordingDialogs : public Dialogs::IDialogManager {
-public:
-  void OpenDialog(std::shared_ptr<Dialogs::IDialogViewModel> dialog) override { Opened.push_back(dialog); }
-  template <typename T>
-  std::shared_ptr<T> Take() {
-    if (Opened.empty()) return nullptr;
-    auto dialog = std::dynamic_pointer_cast<T>(Opened.front());
-    Opened.erase(Opened.begin());
-    return dialog;
-  }
-  std::vector<std::shared_ptr<Dialogs::IDialogViewModel>> Opened;
-};
+using Korvane::Testing::RecordingDialogs;
 
 // A controller of any kind and modality that writes its begin and end into a shared log.
 class LoggingTool : public ToolControllerBase {

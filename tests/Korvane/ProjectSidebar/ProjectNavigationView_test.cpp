@@ -18,6 +18,7 @@
 #include "Korvane/ProjectSidebar/ProjectMenuHeader.h"
 #include "TestSupport/FakeEditorController.h"
 #include "TestSupport/QtTestEnvironment.h"
+#include "TestSupport/RecordingDialogs.h"
 
 namespace Korvane::ProjectSidebar {
 namespace {
@@ -26,12 +27,6 @@ using ModelCore::MTDrawingID;
 using Overlay::MainToolKind;
 using Overlay::Space;
 using Overlay::Items::Drawings::DrawingItemsViewModel;
-
-class RecordingDialogs : public Dialogs::IDialogManager {
-public:
-  void OpenDialog(std::shared_ptr<Dialogs::IDialogViewModel> viewModel) override { opened.push_back(viewModel); }
-  std::vector<std::shared_ptr<Dialogs::IDialogViewModel>> opened;
-};
 
 // The tools: the visualization tool asked for is written down, and runs when the test says.
 class PaneTools : public Testing::FakeMainToolHandler {
@@ -102,7 +97,7 @@ protected:
 
   std::shared_ptr<Testing::FakeEditorController> controller = std::make_shared<Testing::FakeEditorController>();
   std::shared_ptr<PaneTools> tools = std::make_shared<PaneTools>();
-  std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
+  std::shared_ptr<Testing::RecordingDialogs> dialogs = std::make_shared<Testing::RecordingDialogs>();
   std::shared_ptr<Overlay::SpaceNavigation> navigation;
   std::shared_ptr<Overlay::Items::Drawings::DrawingsSidebarViewModel> drawings;
   std::unique_ptr<ProjectNavigationView> view;
@@ -133,7 +128,7 @@ TEST_F(ProjectNavigationViewTest, AClickNavigatesAndTheSelectionWaitsForTheEdito
   view->SetIsPaneOpen(true);
   controller->OpeningError = "no drawings here";
   Click(3);
-  EXPECT_EQ(dialogs->opened.size(), 1u);
+  EXPECT_EQ(dialogs->Opened.size(), 1u);
   EXPECT_EQ(Selected(), 1);
   controller->OpeningError.reset();
   Click(4);
@@ -183,9 +178,9 @@ TEST_F(ProjectNavigationViewTest, TheKeysOfThePane) {
   List()->setFocus();
   List()->setCurrentRow(4, QItemSelectionModel::NoUpdate);
   Key(Qt::Key_Delete, Qt::ControlModifier);
-  EXPECT_TRUE(dialogs->opened.empty());
+  EXPECT_TRUE(dialogs->Opened.empty());
   Key(Qt::Key_Backspace);
-  EXPECT_EQ(dialogs->opened.size(), 1u);
+  EXPECT_EQ(dialogs->Opened.size(), 1u);
 
   List()->setCurrentRow(1, QItemSelectionModel::NoUpdate);
   Key(Qt::Key_Tab);
