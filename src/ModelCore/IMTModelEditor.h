@@ -69,6 +69,8 @@ public:
   // The editor's handlers; narrow fakes that only keep preferences answer none.
   virtual std::shared_ptr<IMTOnboardingHandler> GetOnboardingHandler() { return nullptr; }
   virtual std::shared_ptr<IMTSketchStateHandler> GetSketchStateHandler() { return nullptr; }
+  // Turns the view to look straight at the plane sketched on.
+  virtual void NormalToSketch() {}
   virtual std::shared_ptr<IMTToolsController> GetToolsController() { return nullptr; }
   virtual std::shared_ptr<IMTDrawingItemsHandler> GetDrawingItemsHandler() { return nullptr; }
   // The selected parts of the design, and the area selection that adds to them.

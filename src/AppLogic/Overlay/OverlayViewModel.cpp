@@ -129,6 +129,9 @@ void OverlayViewModel::SubscribeToEvents() {
     _nativeEvents.push_back(
         _modelEditor->HasSelectionChanged.Subscribe([this](bool hasSelection, bool, bool) { OnHasSelectionChanged(hasSelection); }));
     _nativeEvents.push_back(_modelEditor->ViewSaved.Subscribe([this] { OnViewSaved(); }));
+    if (auto sketches = _modelEditor->GetSketchStateHandler())
+      _nativeEvents.push_back(
+          sketches->NormalToSketchVisibilityChanged.Subscribe([this](bool isVisible) { OnNormalToSketchChanged(isVisible); }));
     if (auto areaSelection = _modelEditor->GetAreaSelection())
       _areaSelectionStateChanged = areaSelection->StateChanged.Subscribe(
           [this](const std::optional<ModelCore::MTAreaSelectionHandlerState>& state) { OnAreaSelectionStateChanged(state); });
@@ -629,6 +632,22 @@ void OverlayViewModel::ZoomToSelection() {
 }
 
 void OverlayViewModel::OnViewSaved() { AddFeedback("Overlay.InfoBubble.viewSaved"); }
+
+// The badge that turns the view to the sketch plane, while the component offers it in the model.
+void OverlayViewModel::OnNormalToSketchChanged(bool isVisible) {
+  if (isVisible == _shouldNormalToSketchBeVisible) return;
+  if (_infoBubbleViewModel) {
+    auto page = _editorPageVM.lock();
+    if (isVisible && page && page->ActiveEditor() == ModelCore::EditorType::Model) {
+      _infoBubbleViewModel->AddNormalToSketch([editor = std::weak_ptr(_modelEditor)] {
+        if (auto model = editor.lock()) model->NormalToSketch();
+      });
+    } else {
+      _infoBubbleViewModel->RemoveBubble(InfoBubble::InfoBubbleType::NormalToSketch);
+    }
+  }
+  _shouldNormalToSketchBeVisible = isVisible;
+}
 
 void OverlayViewModel::OnKernelPreferenceChanged(ModelCore::Preference preference, bool newValue,
                                                  const std::string& preferenceName) {

@@ -241,6 +241,7 @@ private:
   void UpdateIsolation();
   void OnHasSelectionChanged(bool hasSelection);
   void OnViewSaved();
+  void OnNormalToSketchChanged(bool isVisible);
   void OnKernelPreferenceChanged(ModelCore::Preference preference, bool newValue, const std::string& preferenceName);
   bool IsLoadingWorkspace() const;
   void AddFeedback(const std::string& key);
@@ -289,6 +290,7 @@ private:
   bool _isOrientationCubeAllowed = true;
   void ZoomToSelection();
   bool _shouldZoomToSelectionBeVisible = false;
+  bool _shouldNormalToSketchBeVisible = false;
   bool _isSectionViewEnabled = false;
   bool _isZebraEnabled = false;
   bool _isZebraHorizontal = false;

@@ -629,6 +629,33 @@ TEST_F(OverlayNativeEventsTest, SectionViewAndZebraSwitchesShowTheirBubbles) {
   Preferences::UserPreferences::SetNewSideMenuEnabled(false);
 }
 
+// The component's word that the view may turn to the sketch plane puts up one badge for it in the
+// model, none in the drawings; a repeated word adds none, and the badge goes when it is withdrawn.
+TEST_F(OverlayNativeEventsTest, TheNormalToSketchBadgeFollowsTheComponentsWord) {
+  overlay->Init();
+  const auto sketches = modelEditor->GetSketchStateHandler();
+  ASSERT_TRUE(sketches);
+  const auto badges = [&] {
+    int count = 0;
+    for (const auto& bubble : page->bubbles->InfoBubbleData()) count += bubble->Type() == InfoBubble::InfoBubbleType::NormalToSketch;
+    return count;
+  };
+  struct Row {
+    const char* name;
+    ModelCore::EditorType editor;
+    bool visible;
+    int badges;
+  };
+  for (const Row& row : {Row{"offered", ModelCore::EditorType::Model, true, 1}, Row{"offered again", ModelCore::EditorType::Model, true, 1},
+                         Row{"withdrawn", ModelCore::EditorType::Model, false, 0}, Row{"in the drawings", ModelCore::EditorType::Drawings, true, 0},
+                         Row{"withdrawn there", ModelCore::EditorType::Drawings, false, 0}}) {
+    SCOPED_TRACE(row.name);
+    page->activeEditor = row.editor;
+    sketches->NormalToSketchVisibilityChanged.Raise(row.visible);
+    EXPECT_EQ(badges(), row.badges);
+  }
+}
+
 // While the running tool's value is out of sight a bubble offers to zoom to what it works on; its
 // tap frames the tool's picks, and the bubble goes once the value is in sight again.
 TEST_F(OverlayNativeEventsTest, TheZoomToSelectionBubbleFramesTheToolsPicks) {
