@@ -201,6 +201,7 @@ public:
   std::optional<std::int64_t> BaseRemoteVersion() const override { return _record.baseVersion; }
   std::optional<std::int64_t> RemoteVersion() const override { return _record.remoteVersion; }
   const std::string& RemoteRevision() const override { return _record.remoteRevision; }
+  std::optional<Korvane::DateTimeOffset> RemoteModifiedAt() const override { return _record.remoteModifiedAt; }
   bool IsContentMissing() const override { return _record.missingContent; }
 
   const ProjectRecord& Record() const { return _record; }
@@ -261,7 +262,8 @@ public:
       const std::vector<MTRemoteProjectPlaceholder>& placeholders) override;
   bool MarkUploaded(const MTProjectID& id, const MTRemoteProjectID& remoteID, std::int64_t version,
                     const std::string& revision, std::int64_t changeSeq) override;
-  bool SetRemoteVersion(const MTProjectID& id, std::int64_t version, const std::string& revision) override;
+  bool SetRemoteVersion(const MTProjectID& id, std::int64_t version, const std::string& revision,
+                        std::optional<Korvane::DateTimeOffset> modifiedAt) override;
   bool LinkRemote(const MTProjectID& id, const MTRemoteProjectID& remoteID) override {
     return Change(id, [&](ProjectRecord& record) { record.remoteId = remoteID.Value; });
   }
@@ -828,6 +830,7 @@ std::optional<std::vector<MTProjectID>> ProjectStorage::CreatePlaceholders(
     record.remoteId = placeholder.RemoteID.Value;
     record.remoteVersion = placeholder.RemoteVersion;
     record.remoteRevision = placeholder.RemoteRevision;
+    record.remoteModifiedAt = placeholder.LastModifiedAt;
     record.missingContent = true;
   }
   // The folders first, empty: a crash before the rows commit leaves folders without record
@@ -862,15 +865,18 @@ bool ProjectStorage::MarkUploaded(const MTProjectID& id, const MTRemoteProjectID
     record.remoteId = remoteID.Value;
     record.baseVersion = record.remoteVersion = version;
     record.remoteRevision = revision;
+    record.remoteModifiedAt.reset();
     // An edit made while the upload ran stays a local change.
     if (record.localChangeSeq == changeSeq) record.hasLocalChange = false;
   });
 }
 
-bool ProjectStorage::SetRemoteVersion(const MTProjectID& id, std::int64_t version, const std::string& revision) {
+bool ProjectStorage::SetRemoteVersion(const MTProjectID& id, std::int64_t version, const std::string& revision,
+                                      std::optional<Korvane::DateTimeOffset> modifiedAt) {
   return Change(id, [&](ProjectRecord& record) {
     record.remoteVersion = version;
     record.remoteRevision = revision;
+    record.remoteModifiedAt = modifiedAt;
   });
 }
 
@@ -880,6 +886,7 @@ bool ProjectStorage::ForgetRemote(const MTProjectID& id) {
     record.baseVersion.reset();
     record.remoteVersion.reset();
     record.remoteRevision.clear();
+    record.remoteModifiedAt.reset();
     // What was kept is now a design of this home only, with everything in it still to upload.
     MarkLocalChange(record);
   });

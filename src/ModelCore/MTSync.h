@@ -59,9 +59,10 @@ enum class ProjectReleaseReason : std::int32_t {
 
 // The platform a design was last edited on, as the service records it.
 enum class EditingPlatform : std::int32_t {
-  Windows = 0,
-  iPad = 1,
-  Mac = 2,
+  Unknown = 0,
+  IOS = 1,
+  MacOS = 2,
+  Windows = 3,
 };
 
 // The engine's whole activity report.

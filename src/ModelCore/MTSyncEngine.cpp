@@ -168,6 +168,7 @@ struct MTSyncEngine::Outcome {
   std::string RemoteId;
   std::int64_t Version = 0;
   std::string ContentSha256;
+  std::int64_t UpdatedAt = 0;  // seconds; the current entry of a conflict
   // Downloads: the thumbnails that came with the content, empty for none.
   std::string LightThumbnail, DarkThumbnail;
 };
@@ -646,7 +647,8 @@ Task<bool> MTSyncEngine::Fetch(std::uint64_t generation) {
       if (!local->RemoteProjectID()) _storage->LinkRemote(id, MTRemoteProjectID{entry->RemoteId});
       if (entry->ContentSha256.empty()) continue;
       if (entry->Version > local->RemoteVersion().value_or(-1) && entry->Version > local->BaseRemoteVersion().value_or(-1))
-        _storage->SetRemoteVersion(id, entry->Version, entry->ContentSha256);
+        _storage->SetRemoteVersion(id, entry->Version, entry->ContentSha256,
+                                   DateTimeOffset::FromUnixMilliseconds(entry->UpdatedAt * 1000));
     }
     if (!placeholders.empty() && !_storage->CreatePlaceholders(placeholders)) co_return false;
     const auto size = designs.size();
@@ -882,6 +884,7 @@ Task<bool> MTSyncEngine::Upload(std::uint64_t generation, MTProjectID id) {
         outcome.Conflict = true;
         outcome.Version = current->Version;
         outcome.ContentSha256 = current->ContentSha256;
+        outcome.UpdatedAt = current->UpdatedAt;
         return outcome;
       }
     }
@@ -902,7 +905,8 @@ Task<bool> MTSyncEngine::Upload(std::uint64_t generation, MTProjectID id) {
   if (outcome.Conflict) {
     // The service moved on since this design's base: both versions stay, the user decides.
     if (!remoteId) _storage->LinkRemote(id, MTRemoteProjectID{outcome.RemoteId});
-    _storage->SetRemoteVersion(id, outcome.Version, outcome.ContentSha256);
+    _storage->SetRemoteVersion(id, outcome.Version, outcome.ContentSha256,
+                               DateTimeOffset::FromUnixMilliseconds(outcome.UpdatedAt * 1000));
     _keepLocal.erase(id.Value);
   } else {
     _storage->MarkUploaded(id, MTRemoteProjectID{outcome.RemoteId}, outcome.Version, outcome.ContentSha256, changeSeq);

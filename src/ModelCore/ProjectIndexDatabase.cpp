@@ -27,8 +27,9 @@ void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
   sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-// The index's schema version (PRAGMA user_version): 1 added the sync columns and tables.
-constexpr int kSchemaVersion = 1;
+// The index's schema version (PRAGMA user_version): 1 added the sync columns and tables, 2 the
+// service's modification time of the newest remote version.
+constexpr int kSchemaVersion = 2;
 
 void BindOptional(sqlite3_stmt* statement, int index, const std::optional<std::int64_t>& value) {
   if (value)
@@ -37,7 +38,7 @@ void BindOptional(sqlite3_stmt* statement, int index, const std::optional<std::i
     sqlite3_bind_null(statement, index);
 }
 
-// Binds ?2 … ?17: every column but the id.
+// Binds ?2 … ?18: every column but the id.
 void BindFields(sqlite3_stmt* statement, const ProjectRecord& record) {
   BindText(statement, 2, record.title);
   if (record.owner)
@@ -64,6 +65,8 @@ void BindFields(sqlite3_stmt* statement, const ProjectRecord& record) {
   BindOptional(statement, 15, record.remoteVersion);
   BindText(statement, 16, record.remoteRevision);
   sqlite3_bind_int(statement, 17, record.missingContent ? 1 : 0);
+  BindOptional(statement, 18,
+               record.remoteModifiedAt ? std::optional(record.remoteModifiedAt->ToUnixMilliseconds()) : std::nullopt);
 }
 
 // Runs a prepared statement once; answers whether it finished.
@@ -113,6 +116,7 @@ bool ProjectIndexDatabase::Migrate() {
            ensureColumn("base_version", "INTEGER") && ensureColumn("remote_version", "INTEGER") &&
            ensureColumn("remote_revision", "TEXT NOT NULL DEFAULT ''") &&
            ensureColumn("missing_content", "INTEGER NOT NULL DEFAULT 0") &&
+           ensureColumn("remote_modified_ms", "INTEGER") &&
            Exec("CREATE TABLE IF NOT EXISTS sync_state(user_id TEXT PRIMARY KEY, cursor INTEGER NOT NULL)") &&
            Exec("CREATE TABLE IF NOT EXISTS sync_tombstones(remote_id TEXT PRIMARY KEY,"
                 " base_version INTEGER NOT NULL, owner TEXT)") &&
@@ -127,14 +131,15 @@ bool ProjectIndexDatabase::Prepare() {
   return Exec(kSchema) && Migrate() &&
          prepare("INSERT INTO projects (id, title, owner, touched_ms, touched_offset_min, version, temporary,"
                  " light_thumbnail, dark_thumbnail, document_pending, has_local_change, local_change_seq,"
-                 " remote_id, base_version, remote_version, remote_revision, missing_content)"
-                 " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)",
+                 " remote_id, base_version, remote_version, remote_revision, missing_content,"
+                 " remote_modified_ms)"
+                 " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)",
                  _insert) &&
          prepare("UPDATE projects SET title = ?2, owner = ?3, touched_ms = ?4, touched_offset_min = ?5,"
                  " version = ?6, temporary = ?7, light_thumbnail = ?8, dark_thumbnail = ?9,"
                  " document_pending = ?10, has_local_change = ?11, local_change_seq = ?12,"
                  " remote_id = ?13, base_version = ?14, remote_version = ?15, remote_revision = ?16,"
-                 " missing_content = ?17 WHERE id = ?1",
+                 " missing_content = ?17, remote_modified_ms = ?18 WHERE id = ?1",
                  _update) &&
          prepare("DELETE FROM projects WHERE id = ?1", _delete) &&
          prepare("UPDATE projects SET owner = ?1 WHERE owner IS NULL AND temporary = 0", _assign);
@@ -178,8 +183,8 @@ std::optional<std::vector<ProjectRecord>> ProjectIndexDatabase::LoadAll() {
   int rc = sqlite3_prepare_v2(_db,
                               "SELECT rowid, id, title, owner, touched_ms, touched_offset_min, version, temporary,"
                               " light_thumbnail, dark_thumbnail, document_pending, has_local_change, local_change_seq,"
-                              " remote_id, base_version, remote_version, remote_revision, missing_content"
-                              " FROM projects ORDER BY rowid",
+                              " remote_id, base_version, remote_version, remote_revision, missing_content,"
+                              " remote_modified_ms FROM projects ORDER BY rowid",
                               -1, &select, nullptr);
   std::vector<ProjectRecord> records;
   if (rc == SQLITE_OK) {
@@ -204,6 +209,8 @@ std::optional<std::vector<ProjectRecord>> ProjectIndexDatabase::LoadAll() {
       if (sqlite3_column_type(select, 15) != SQLITE_NULL) record.remoteVersion = sqlite3_column_int64(select, 15);
       record.remoteRevision = std::string(SqliteDatabase::ColumnText(select, 16));
       record.missingContent = sqlite3_column_int(select, 17) != 0;
+      if (sqlite3_column_type(select, 18) != SQLITE_NULL)
+        record.remoteModifiedAt = Korvane::DateTimeOffset::FromUnixMilliseconds(sqlite3_column_int64(select, 18));
       records.push_back(std::move(record));
     }
   }

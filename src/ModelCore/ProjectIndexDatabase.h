@@ -37,6 +37,8 @@ struct ProjectRecord {
   std::optional<std::int64_t> baseVersion;
   std::optional<std::int64_t> remoteVersion;
   std::string remoteRevision;
+  // When the service last changed that newest version; none when it did not say.
+  std::optional<Korvane::DateTimeOffset> remoteModifiedAt;
   // A design known from the service whose content has not been downloaded yet.
   bool missingContent = false;
 };
