@@ -44,6 +44,11 @@ std::string DesignCardHelper::DesignTitle(std::string_view entered) {
   return std::string(title.substr(0, PrefixOfCodePoints(title, kMaximumCharactersAllowedForName, count)));
 }
 
+std::string DesignCardHelper::CutToMaximumNameLength(std::string_view entered) {
+  std::size_t count = 0;
+  return std::string(entered.substr(0, PrefixOfCodePoints(entered, kMaximumCharactersAllowedForName, count)));
+}
+
 std::optional<std::string> DesignCardHelper::FolderName(std::string_view entered) {
   auto name = Trim(entered);
   std::size_t count = 0;

@@ -30,6 +30,8 @@ public:
 
   // Trimmed, and cut to kMaximumCharactersAllowedForName code points.
   static std::string DesignTitle(std::string_view entered);
+  // As entered, cut to kMaximumCharactersAllowedForName code points.
+  static std::string CutToMaximumNameLength(std::string_view entered);
   // Trimmed; none for a name that cannot name a folder: empty, ".", "..", holding "/", or longer
   // than kMaximumCharactersAllowedForName code points.
   static std::optional<std::string> FolderName(std::string_view entered);
