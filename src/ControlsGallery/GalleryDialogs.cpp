@@ -2,6 +2,8 @@
 
 #include "ControlsGallery/AssemblySamples.h"
 #include "Korvane/Onboarding/OnboardingDialog.h"
+#include "Korvane/Sync/SyncConfirmKeepBothDialog.h"
+#include "Korvane/Sync/SyncResolveConflictDialog.h"
 #include "ModelCore/Localization.h"
 #include "ModelCore/ViewNavigation.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
@@ -30,6 +32,22 @@ std::shared_ptr<Platform::UI::ContentDialog> FirstRunDialog(OnboardingPageType s
   return MakeDialog<Onboarding::OnboardingDialog>(std::make_shared<Onboarding::OnboardingDialogViewModel>(start, type));
 }
 
+// A design edited here and, later, elsewhere.
+std::shared_ptr<Dashboard::SyncResolveConflictViewModel> ConflictSample() {
+  auto vm = std::make_shared<Dashboard::SyncResolveConflictViewModel>(nullptr, nullptr, ModelCore::MTProjectID{"gallery"},
+                                                                      ModelCore::MTRemoteProjectID{"gallery-remote"});
+  const auto now = DateTimeOffset::Now();
+  auto local = std::make_shared<Dashboard::DashboardItemProjectViewModel>(
+      ModelCore::MTProjectID{"gallery"}, "Gearbox housing", DateTimeOffset::FromUnixMilliseconds(now.ToUnixMilliseconds() - 3'600'000),
+      ModelCore::ProjectCompatibility::Compatible);
+  auto remote = std::make_shared<Dashboard::DashboardItemProjectViewModel>(
+      ModelCore::MTProjectID{"gallery"}, "Gearbox housing", now, ModelCore::ProjectCompatibility::Compatible);
+  vm->ConflictingRevisions().Append(local);
+  vm->ConflictingRevisions().Append(remote);
+  vm->SetRemoteEditingPlatform(ModelCore::EditingPlatform::MacOS);
+  return vm;
+}
+
 }  // namespace
 
 const std::vector<GalleryDialog>& GalleryDialogs() {
@@ -49,6 +67,13 @@ const std::vector<GalleryDialog>& GalleryDialogs() {
          return dialog;
        }},
       {"EnableSyncDialog", [] { return MakeDialog<EnableSyncDialog>(); }},
+      {"SyncResolveConflictDialog", [] { return MakeDialog<Sync::SyncResolveConflictDialog>(ConflictSample()); }},
+      {"SyncConfirmKeepBothDialog",
+       [] {
+         auto vm = ConflictSample();
+         vm->ResetDuplicateName();
+         return MakeDialog<Sync::SyncConfirmKeepBothDialog>(vm);
+       }},
       {"ImportSTLInfoDialog",
        [] { return MakeDialog<ImportSTLInfoDialog>(std::make_shared<Dialogs::ImportSTLInfoDialogViewModel>(nullptr)); }},
       {"ThreeMFIsBetterThanSTLDialog",

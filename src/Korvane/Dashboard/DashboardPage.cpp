@@ -19,6 +19,7 @@
 #include "AppLogic/App/NavigationHelper.h"
 #include "AppLogic/App/StartupServices.h"
 #include "AppLogic/Diagnostics/ErrorReporter.h"
+#include "AppLogic/Dashboard/SyncResolveConflictFlow.h"
 #include "AppLogic/Dialogs/HelpCenter.h"
 #include "AppLogic/Foundation/TypeName.h"
 #include "AppLogic/ImportExport/FilePickerExtensions.h"
@@ -653,7 +654,7 @@ FireAndForget DashboardPage::RenameFolderInline(Workspace::FolderPath folder) {
 void DashboardPage::OnProjectTapNavigationRequested(const std::shared_ptr<DashboardItemProjectViewModel>& card, Nav navigation) {
   switch (navigation) {
     case Nav::ShowIncompatibleAlert: ShowProjectIncompatibleDialog(card->Compatibility()); break;
-    case Nav::ShowConflictResolution: break;  // the conflict flow comes with cloud sync
+    case Nav::ShowConflictResolution: SyncResolveConflictFlow::Instance()->ShowForWorkspace(card->ProjectID()); break;
     case Nav::OpenInEditor: {
       auto* frame = RootFrame();
       if (_isHandlingUnopenableProject) break;

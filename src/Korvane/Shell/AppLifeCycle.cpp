@@ -19,6 +19,7 @@
 #include "Korvane/Account/AuthDialog.h"
 #include "Korvane/Dashboard/DashboardPage.h"
 #include "Korvane/Shell/App.h"
+#include "Korvane/Sync/SyncResolveConflictDialogs.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/Sentry.h"
 #include "Platform.UI/ContentDialog.h"
@@ -112,6 +113,7 @@ void App::HookLifeCycle() {
   // A service registered before the application (a test's) stays.
   if (!services.DashboardContent) services.DashboardContent = std::make_shared<Korvane::Dashboard::DashboardContentService>();
   Korvane::Dashboard::InstallCardFactory();
+  Korvane::Sync::InstallSyncResolveConflictDialogs();
 }
 
 void App::UnhookLifeCycle() {
