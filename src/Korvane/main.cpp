@@ -22,6 +22,7 @@
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Settings/SettingsContentDialog.h"
 #include "Korvane/Shell/App.h"
+#include "Korvane/Sync/SyncDownloadPage.h"
 #include "Korvane/WelcomePage.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "Platform.UI/Frame.h"
@@ -62,6 +63,7 @@ int Run(int argc, char** argv) {
     return Korvane::Settings::SettingsContentDialog::Create(nullptr, Korvane::Settings::SettingsContentDialog::InvokedFrom::Dashboard);
   });
   Korvane::Editor::EditorPage::RegisterPageType();
+  Korvane::Sync::SyncDownloadPage::RegisterPageType();
 
   Korvane::App::StartupServices::Current().WorkspaceStorage = std::make_shared<Korvane::Workspace::WorkspaceStorageService>();
   Korvane::App::StartupServices::Current().SyncController = std::make_shared<Korvane::Shell::SyncControllerService>();

@@ -9,6 +9,7 @@ namespace Korvane::App {
 inline constexpr const char* kWelcomePage = "WelcomePage";
 inline constexpr const char* kDashboardPage = "DashboardPage";
 inline constexpr const char* kEditorPage = "EditorPage";
+inline constexpr const char* kSyncDownloadPage = "SyncDownloadPage";
 
 enum class NavigationTransition { Default, Suppress };
 

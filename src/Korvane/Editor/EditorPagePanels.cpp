@@ -5,10 +5,13 @@
 #include <typeindex>
 
 #include "AppLogic/App/DialogManager.h"
+#include "AppLogic/App/NavigationHelper.h"
+#include "AppLogic/Dashboard/SyncResolveConflictFlow.h"
 #include "AppLogic/Dialogs/ConfirmationDialogViewModel.h"
 #include "AppLogic/Dialogs/ImportSTLInfoDialogViewModel.h"
 #include "AppLogic/Dialogs/UnitSelectionDialogViewModel.h"
 #include "AppLogic/Foundation/TypeName.h"
+#include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Editor/EditorPanelHost.h"
 #include "Korvane/Editor/EditorPageTestContent.h"
@@ -102,14 +105,21 @@ void EditorPage::OnImportAssemblyFailed(const std::string& title, const std::str
   ShowAndForget(Platform::UI::MakeDialog<UI::Controls::ImportAssemblyFailedDialog>(title, message), App::DialogMode::Replace);
 }
 
-// The sync menu and conflict flow come with the cloud-sync part: until then the menu stays hidden.
+// A conflict is resolved on the dashboard: the editor leaves first, then the flow starts for the
+// design that was open.
 void EditorPage::OnSyncConflictResolutionRequested() {
   if (SyncMenuFlyout) SyncMenuFlyout->Close();
-  ReportMissingViewOnce("sync conflict", typeid(*this));
+  auto projectID = Workspace::WorkspaceKernelInterop::CurrentProjectID();
+  auto* frame = NavigationFrame();
+  if (!projectID || !frame) return;
+  App::NavigationHelper::NavigateToDashboardsLastOpenedTab(*frame);
+  Dashboard::SyncResolveConflictFlow::Instance()->ShowForWorkspace(*projectID);
 }
 void EditorPage::OnSyncDownloadRequested() {
   if (SyncMenuFlyout) SyncMenuFlyout->Close();
-  ReportMissingViewOnce("sync download", typeid(*this));
+  auto projectID = Workspace::WorkspaceKernelInterop::CurrentProjectID();
+  if (auto* frame = NavigationFrame(); projectID && frame)
+    frame->Navigate(App::kSyncDownloadPage, *projectID, App::NavigationTransition::Suppress);
 }
 void EditorPage::OnSyncAppUpdateRequired() {
   ShowAndForget(UI::Controls::SyncAlertDialogs::CreateAppUpdateRequiredDialog(), App::DialogMode::Skip);

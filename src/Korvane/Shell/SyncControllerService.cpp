@@ -46,6 +46,8 @@ public:
 
 }  // namespace
 
+std::shared_ptr<Sync::ISyncOpenDesign> SyncControllerService::OpenDesign() { return std::make_shared<OpenDesignForSync>(); }
+
 void SyncControllerService::Init(std::shared_ptr<ModelCore::IMTSync> syncEngine) {
   Sync::SyncController::Dependencies deps;
   deps.Sync = std::move(syncEngine);
@@ -54,7 +56,7 @@ void SyncControllerService::Init(std::shared_ptr<ModelCore::IMTSync> syncEngine)
   deps.RemoteProperties = Account::RemoteProperties::Current();
   deps.UserManagementConfig = Account::UserManagementConfig::Instance();
   deps.ReachabilityChecker = Foundation::NetworkReachabilityChecker::Instance();
-  deps.OpenDesign = std::make_shared<OpenDesignForSync>();
+  deps.OpenDesign = OpenDesign();
   Sync::SyncController::Init(std::move(deps));
 }
 

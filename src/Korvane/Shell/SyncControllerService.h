@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "AppLogic/App/StartupServices.h"
+#include "AppLogic/Sync/ISyncAccount.h"
 
 namespace Korvane::Shell {
 
@@ -10,6 +11,9 @@ namespace Korvane::Shell {
 class SyncControllerService : public App::ISyncControllerService {
 public:
   void Init(std::shared_ptr<ModelCore::IMTSync> syncEngine) override;
+
+  // The design open in the editor, as sync sees it.
+  static std::shared_ptr<Sync::ISyncOpenDesign> OpenDesign();
 };
 
 }  // namespace Korvane::Shell
