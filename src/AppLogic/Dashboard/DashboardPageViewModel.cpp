@@ -31,6 +31,8 @@ DashboardPageViewModel::DashboardPageViewModel(std::shared_ptr<Sync::ISyncContro
   _learnTabVM = std::make_shared<LearnTabViewModel>();
   _recentsTabVM = std::make_shared<RecentsTabViewModel>();
   _infoBubbleVM = std::make_shared<Overlay::InfoBubble::InfoBubbleViewModel>();
+  _joinSyncVM = std::make_shared<Sync::JoinSyncViewModel>(Sync::JoinSyncViewModel::DisplayedFrom::Dashboard, false,
+                                                         _syncController);
   SetIsSyncButtonVisible(_syncController && _syncController->IsVisible());
   if (_syncController) {
     _subscriptions.push_back(_syncController->IsVisibleChanged.Subscribe([this](bool visible) { SetIsSyncButtonVisible(visible); }));

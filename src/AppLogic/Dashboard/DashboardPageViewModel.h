@@ -14,6 +14,7 @@
 #include "AppLogic/Foundation/BindableBase.h"
 #include "AppLogic/Overlay/InfoBubble/InfoBubbleViewModel.h"
 #include "AppLogic/Sync/ISyncController.h"
+#include "AppLogic/Sync/JoinSyncViewModel.h"
 #include "AppLogic/UI.Controls/ObservableVector.h"
 #include "Core/Event.h"
 
@@ -58,6 +59,8 @@ public:
   const std::shared_ptr<DesignsTabViewModel>& DesignsTab() const { return _designsTabVM; }
   const std::shared_ptr<LearnTabViewModel>& LearnTab() const { return _learnTabVM; }
   const std::shared_ptr<RecentsTabViewModel>& RecentsTab() const { return _recentsTabVM; }
+  // The invitation of the join-sync button's flyout.
+  const std::shared_ptr<Sync::JoinSyncViewModel>& JoinSyncVM() const { return _joinSyncVM; }
   // The bubbles shown over the dashboard.
   const std::shared_ptr<Overlay::InfoBubble::InfoBubbleViewModel>& InfoBubbleVM() const { return _infoBubbleVM; }
 
@@ -84,6 +87,7 @@ private:
   std::shared_ptr<LearnTabViewModel> _learnTabVM;
   std::shared_ptr<RecentsTabViewModel> _recentsTabVM;
   std::shared_ptr<Overlay::InfoBubble::InfoBubbleViewModel> _infoBubbleVM;
+  std::shared_ptr<Sync::JoinSyncViewModel> _joinSyncVM;
   BreadcrumbItems _breadcrumbBarItems;
   std::vector<Subscription> _subscriptions;
   bool _disposed = false;

@@ -8,32 +8,51 @@ namespace {
 using Analytics::JoinSyncModalShown;
 using Analytics::JoinSyncOptionClicked;
 using Analytics::SyncSettingChanged;
-
-SyncSettingChanged::ChangedFrom ChangedFrom(JoinSyncViewModel::DisplayedFrom from) {
-  switch (from) {
-    case JoinSyncViewModel::DisplayedFrom::Dashboard: return SyncSettingChanged::ChangedFrom::Dashboard;
-    case JoinSyncViewModel::DisplayedFrom::Settings: return SyncSettingChanged::ChangedFrom::Settings;
-    default: return SyncSettingChanged::ChangedFrom::Editor;  // sharing happens in the editor
-  }
-}
 }  // namespace
 
 JoinSyncViewModel::JoinSyncViewModel(DisplayedFrom displayedFrom, bool isModal,
                                      std::shared_ptr<ISyncController> syncController)
     : _displayedFrom(displayedFrom), _isModal(isModal), _syncController(std::move(syncController)) {}
 
-void JoinSyncViewModel::HandleDialogShown() {
+void JoinSyncViewModel::TrackJoinSyncModalShown() {
   Analytics::AnalyticsHelper::TrackJoinSyncModalShown(static_cast<JoinSyncModalShown::DisplayedFrom>(_displayedFrom),
                                                       _isModal);
 }
 
-void JoinSyncViewModel::HandleDialogDismissed() {
+void JoinSyncViewModel::TrackJoinSyncOptionClicked(bool didOptIn) {
   Analytics::AnalyticsHelper::TrackJoinSyncOptionClicked(
-      _optedIn ? JoinSyncOptionClicked::Action::OptIn : JoinSyncOptionClicked::Action::NotNow,
+      didOptIn ? JoinSyncOptionClicked::Action::TestSync : JoinSyncOptionClicked::Action::NotNow,
       static_cast<JoinSyncOptionClicked::DisplayedFrom>(_displayedFrom), _isModal);
+}
+
+void JoinSyncViewModel::ApplyOptIn(bool flyout) {
   if (!_optedIn || !_syncController || _syncController->IsEnabled()) return;
-  Analytics::AnalyticsHelper::TrackSyncSettingChanged(true, ChangedFrom(_displayedFrom));
+  // The flyout shows on the dashboard or in the editor, the dialog on the dashboard or elsewhere.
+  SyncSettingChanged::ChangedFrom from;
+  if (flyout)
+    from = _displayedFrom == DisplayedFrom::Editor ? SyncSettingChanged::ChangedFrom::Editor
+                                                   : SyncSettingChanged::ChangedFrom::Dashboard;
+  else
+    from = _displayedFrom == DisplayedFrom::Dashboard ? SyncSettingChanged::ChangedFrom::Dashboard
+                                                      : SyncSettingChanged::ChangedFrom::Settings;
+  Analytics::AnalyticsHelper::TrackSyncSettingChanged(true, from);
   _syncController->SetIsEnabled(true);
+}
+
+void JoinSyncViewModel::HandleFlyoutOptedIn() {
+  _optedIn = true;
+  JoinSyncFlyoutHideRequested.Raise();
+}
+
+void JoinSyncViewModel::HandleFlyoutDisappeared() {
+  TrackJoinSyncOptionClicked(_optedIn);
+  ApplyOptIn(true);
+  _optedIn = false;
+}
+
+void JoinSyncViewModel::HandleDialogDismissed() {
+  TrackJoinSyncOptionClicked(_optedIn);
+  ApplyOptIn(false);
 }
 
 }  // namespace Korvane::Sync

@@ -32,6 +32,7 @@
 #include "Korvane/Dashboard/NavigationPane.h"
 #include "Korvane/Dashboard/RecentsTab.h"
 #include "Korvane/Overlay/InfoBubble/InfoBubble.h"
+#include "Korvane/Sync/JoinSyncFlyout.h"
 #include "ModelCore/Localization.h"
 #include "Platform.UI/BreadcrumbBar.h"
 #include "Platform.UI/CommandBar.h"
@@ -357,6 +358,10 @@ void DashboardPage::BuildContent() {
     NewFolderButton->setObjectName("NewFolderButton");
   }
   CommandBar->AddCommand(MultiSelectCommand, true);
+  JoinSyncCommand = MakeCommand(this, "Dashboard.Settings.Sync.title");
+  JoinSyncSeparator = CommandBar->AddSeparator();
+  JoinSyncButton = CommandBar->AddCommand(JoinSyncCommand);
+  JoinSyncButton->setObjectName("JoinSyncButton");
   container->addWidget(CommandBar);
   // At its own width on the right, also while the breadcrumb (which takes the rest) is hidden.
   barLayout->addWidget(CommandBarContainer, 0, Qt::AlignRight);
@@ -397,6 +402,7 @@ void DashboardPage::BuildContent() {
   connect(ImportCommand, &QAction::triggered, this, [this] { ImportFileAsync(std::nullopt); });
   connect(NewFolderCommand, &QAction::triggered, this, [] { WorkspaceStorage::CreateFolder(); });
   connect(MultiSelectCommand, &QAction::triggered, this, [this] { _viewModel->DesignsTabVM().SetIsMultiSelectEnabled(true); });
+  connect(JoinSyncCommand, &QAction::triggered, this, [this] { OnJoinSyncButtonClick(); });
   connect(CancelSelectCommand, &QAction::triggered, this, [this] { _viewModel->DesignsTabVM().SetIsMultiSelectEnabled(false); });
   connect(CreateFolderWithSelectionCommand, &QAction::triggered, this, designsPage([](DesignsTab& t) { t.OnCreateFolderWithSelectionClick(); }));
   connect(RenameCommand, &QAction::triggered, this, designsPage([](DesignsTab& t) { t.OnRenameClick(); }));
@@ -408,6 +414,11 @@ void DashboardPage::BindViewModel() {
   infoBubble->SetViewModel(_viewModel->InfoBubbleVM());
   auto designs = _viewModel->DesignsTab();
   _bindings.Bind(_viewModel, "ActiveTab", [this] { UpdateCommandBars(); });
+  _bindings.Bind(_viewModel, "ShouldShowJoinSyncButton", [this] {
+    const bool shown = _viewModel->ShouldShowJoinSyncButton();
+    JoinSyncCommand->setVisible(shown);
+    JoinSyncSeparator->setVisible(shown);
+  });
   _bindings.Bind(_viewModel, "IsCommandBarCollapsed", [this] { CommandBar->SetCollapsed(_viewModel->IsCommandBarCollapsed()); });
   _bindings.Bind(designs, "IsMultiSelectEnabled", [this] { UpdateCommandBars(); });
   _bindings.Bind(designs, "MultiSelectCount", [this] { UpdateCommandBars(); });
@@ -689,6 +700,18 @@ FireAndForget DashboardPage::ShowProjectIncompatibleDialog(ModelCore::ProjectCom
 
 FireAndForget DashboardPage::ShowDesignBusyDialog() {
   co_await App::DialogManager::ShowAsync(UI::Controls::SyncAlertDialogs::CreateDesignBusyDialog(), App::DialogMode::Replace);
+}
+
+void DashboardPage::OnJoinSyncButtonClick() {
+  if (!JoinSyncFlyout) {
+    JoinSyncFlyout = new Sync::JoinSyncFlyout(window());
+    JoinSyncFlyout->SetViewModel(_viewModel->JoinSyncVM());
+  }
+  if (JoinSyncFlyout->IsOpen()) return;
+  // Below the button, its right edge at the button's.
+  const QPoint corner = JoinSyncButton->mapTo(window(), QPoint(JoinSyncButton->width(), JoinSyncButton->height() + 4));
+  JoinSyncFlyout->adjustSize();
+  JoinSyncFlyout->Open(QPoint(std::max(0, corner.x() - JoinSyncFlyout->sizeHint().width()), corner.y()));
 }
 
 FireAndForget DashboardPage::OnSyncAppUpdateRequired() {

@@ -38,6 +38,10 @@ namespace Korvane::UI::Controls {
 class TitleBarControl;
 }
 
+namespace Korvane::Sync {
+class JoinSyncFlyout;
+}
+
 namespace Korvane::Dashboard {
 
 class DesignsTab;
@@ -141,6 +145,10 @@ public:
   Overlay::InfoBubble::InfoBubble* infoBubble;  // over the content, at its top centre
   QWidget* DimOverlay;
   QAction *NewDesignCommand, *ImportCommand, *NewFolderCommand, *MultiSelectCommand;
+  QAction* JoinSyncCommand;
+  QToolButton* JoinSyncButton;
+  QWidget* JoinSyncSeparator;
+  Sync::JoinSyncFlyout* JoinSyncFlyout = nullptr;  // made on first use
   QAction *CreateFolderWithSelectionCommand, *RenameCommand, *DuplicateCommand, *DeleteCommand, *CancelSelectCommand;
   QToolButton* NewFolderButton;  // none without project folders
   QMenu* FolderContextMenu;
@@ -174,6 +182,7 @@ private:
   FireAndForget ShowDesignBusyDialog();
   FireAndForget OnLegacyWorkspaceMigrationFailed();
   FireAndForget OnSyncAppUpdateRequired();
+  void OnJoinSyncButtonClick();
   FireAndForget DoNextOnboardingStep();
   Task<void> ConfirmFolderDelete(Workspace::FolderPath folder);
   FireAndForget RenameFolderInline(Workspace::FolderPath folder);
