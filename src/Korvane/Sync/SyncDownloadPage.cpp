@@ -29,6 +29,7 @@ SyncDownloadPage::SyncDownloadPage(QWidget* parent) : Page(parent) {
   loadingOverlay = new UI::Controls::LoadingOverlayControl(this);
   loadingOverlay->setObjectName("loadingOverlay");
   loadingOverlay->SetIsCancelButtonVisible(true);
+  loadingOverlay->SetIsPercentage(true);
   loadingOverlay->SetPrimaryButtonText(Platform::UI::Tr("Sync.Editor.Download.retry").toStdString());
   loadingOverlay->SetCancelButtonText(Platform::UI::Tr("Sync.Editor.Download.backToDesigns.Win").toStdString());
   layout->addWidget(loadingOverlay);
@@ -59,11 +60,24 @@ void SyncDownloadPage::OnNavigatedTo(const Platform::UI::NavigationEventArgs& ar
 
 FireAndForget SyncDownloadPage::Start(ModelCore::MTProjectID projectID) {
   auto alive = _lifetime.Watch();
+  // Back works while the editor's design is still closing.
+  _subscriptions.push_back(loadingOverlay->CancelClicked.Subscribe([this] { BackToDesigns(); }));
   auto vm = _vm;
   auto starting = vm->Init(projectID);
   const bool started = co_await starting;
-  if (!alive || !started) co_return;
-  _subscriptions.push_back(loadingOverlay->CancelClicked.Subscribe([this] { BackToDesigns(); }));
+  if (!alive) co_return;
+  if (!started) {
+    // Not here to download: the dashboard tells the user it cannot be opened. Queued, as the
+    // frame may still be arriving at this page.
+    QMetaObject::invokeMethod(
+        this,
+        [this, projectID] {
+          if (auto* frame = GetFrame(); frame && frame->Content() == this)
+            NavigationHelper::NavigateToUnopenableProjectDialog(*frame, projectID);
+        },
+        Qt::QueuedConnection);
+    co_return;
+  }
   _subscriptions.push_back(loadingOverlay->PrimaryButtonClicked.Subscribe([this] { _vm->Restart(); }));
   _subscriptions.push_back(_vm->DownloadFinished.Subscribe(
       [this](ModelCore::MTProjectID id, Result result) { OnDownloadFinished(id, result); }));
