@@ -1,13 +1,14 @@
 // korvane-controls-gallery: every control of UI.Controls with sample values in one window, for
 // people and for the screenshot test. Internal builds only.
 //
-//   korvane-controls-gallery [--theme light|dark] [--dialog NAME | --bubbles] [--screenshot FILE] [--list-dialogs]
+//   korvane-controls-gallery [--theme light|dark] [--dialog NAME | --bubbles] [--page NAME] [--screenshot FILE] [--list-dialogs]
 //
 // --bubbles shows the editor's info bubbles instead: each on a sample record, and the real queue
 // on the real clock.
 // With --screenshot the window is grabbed from the display server into FILE, and FILE + ".rects"
 // lists each control's rectangle in the picture, one a line: "name x y width height labelled";
 // with --dialog only the named dialog's, open over the gallery. --list-dialogs prints the names.
+// --page opens a page or flyout (SyncDownloadPage, JoinSyncFlyout) on sample data in a window of its own.
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -25,6 +26,7 @@
 #include "ControlsGallery/ControlsGallery.h"
 #include "ControlsGallery/GalleryBubbles.h"
 #include "ControlsGallery/GalleryDialogs.h"
+#include "ControlsGallery/GalleryPages.h"
 #include "ControlsGallery/GalleryServices.h"
 #include "ModelCore/Localization.h"
 #include "Platform.UI/ApplicationStyle.h"
@@ -40,6 +42,8 @@ int main(int argc, char** argv) {
   QCommandLineOption dialogOption("dialog", "open the dialog NAME over the gallery", "NAME");
   QCommandLineOption listDialogs("list-dialogs", "print the names of the dialogs and quit");
   QCommandLineOption bubbles("bubbles", "show the info bubbles instead of the controls");
+  QCommandLineOption pageOption("page", "show the page NAME (SyncDownloadPage, JoinSyncFlyout) in a window of its own", "NAME");
+  parser.addOption(pageOption);
   parser.addOption(bubbles);
   parser.addOption(theme);
   parser.addOption(screenshot);
@@ -81,6 +85,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "korvane-controls-gallery: no dialog %s (see --list-dialogs)\n", qPrintable(parser.value(dialogOption)));
       return 2;
     }
+  }
+  std::unique_ptr<QWidget> page;
+  if (parser.isSet(pageOption) && !(page = Korvane::ControlsGallery::OpenGalleryPage(parser.value(pageOption)))) {
+    std::fprintf(stderr, "korvane-controls-gallery: no page %s\n", qPrintable(parser.value(pageOption)));
+    return 2;
   }
   if (!parser.isSet(screenshot)) return app.exec();
 
