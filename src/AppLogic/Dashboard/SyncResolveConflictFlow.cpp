@@ -37,10 +37,6 @@ void SyncResolveConflictFlow::SetDialogFactory(std::shared_ptr<ISyncResolveConfl
   if (S().instance) S().instance->_dependencies.Dialogs = std::move(factory);
 }
 
-#if KORVANE_INTERNAL_BUILD
-void SyncResolveConflictFlow::ResetForTesting() { S() = {}; }
-#endif
-
 void SyncResolveConflictFlow::ShowForWorkspace(const ModelCore::MTProjectID& projectID) {
   if (_currentDialog || !_dependencies.Dialogs) return;
   auto storage = _dependencies.Storage ? _dependencies.Storage() : nullptr;

@@ -58,10 +58,6 @@ public:
   std::optional<Dialog> CurrentDialog() const { return _currentDialog; }
   const std::shared_ptr<SyncResolveConflictViewModel>& ViewModel() const { return _viewModel; }
 
-#if KORVANE_INTERNAL_BUILD
-  static void ResetForTesting();
-#endif
-
 private:
   void ShowDialog(std::optional<Dialog> kind);
   static FireAndForget Present(std::weak_ptr<SyncResolveConflictFlow> weak,

@@ -1171,7 +1171,8 @@ TEST_F(EditorPageTest, EditorScreenASyncConflictOverTheModelInAWideAndANarrowWin
     bool shown;
     const char* picture;
   };
-  for (const Row& row : {Row{1300, true, "editor-sync-conflict-1300.png"}, Row{640, false, "editor-sync-conflict-640.png"}}) {
+  // The narrow window first: the notice's button leaves the editor for the dashboard.
+  for (const Row& row : {Row{640, false, "editor-sync-conflict-640.png"}, Row{1300, true, "editor-sync-conflict-1300.png"}}) {
     SCOPED_TRACE(row.width);
     app->MainWindow()->resize(row.width, 860);
     ASSERT_TRUE(ProcessEventsUntil([&] { return notice() && notice()->isVisible() == row.shown; }))
@@ -1186,6 +1187,7 @@ TEST_F(EditorPageTest, EditorScreenASyncConflictOverTheModelInAWideAndANarrowWin
                 std::vector<std::string>{});
       QTest::mouseClick(notice()->Button, Qt::LeftButton);
       EXPECT_EQ(resolutions, 1);
+      EXPECT_TRUE(ProcessEventsUntil([&] { return OnDashboard(); }));  // conflicts are resolved there
     }
   }
   app->MainWindow()->resize(1300, 860);
