@@ -222,6 +222,7 @@ DashboardPage::~DashboardPage() {
   _bindings.Reset();
   _arrivalSubscriptions.clear();
   _subscriptions.clear();
+  delete JoinSyncFlyout.data();  // it lives in the window, not in the page
   // Unloaded: the tab pages go first (they hold the tab view models), then the view model.
   delete ContentFrame;
   ContentFrame = nullptr;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
+
 #include "AppLogic/App/IContentDialog.h"
 #include "AppLogic/Dashboard/DashboardPageViewModel.h"
 #include "AppLogic/Dashboard/DashboardTab.h"
@@ -148,7 +150,7 @@ public:
   QAction* JoinSyncCommand;
   QToolButton* JoinSyncButton;
   QWidget* JoinSyncSeparator;
-  Sync::JoinSyncFlyout* JoinSyncFlyout = nullptr;  // made on first use
+  QPointer<Sync::JoinSyncFlyout> JoinSyncFlyout;  // made on first use; a child of the window
   QAction *CreateFolderWithSelectionCommand, *RenameCommand, *DuplicateCommand, *DeleteCommand, *CancelSelectCommand;
   QToolButton* NewFolderButton;  // none without project folders
   QMenu* FolderContextMenu;
