@@ -45,6 +45,10 @@ SyncConfirmKeepBothDialog::SyncConfirmKeepBothDialog(std::shared_ptr<Dashboard::
     args.Cancel = true;
     if (IsEnteredTextValid()) Save(std::static_pointer_cast<SyncConfirmKeepBothDialog>(shared_from_this()));
   }));
+  // Once saving, the dialog stays until the decision is handed over.
+  _subscriptions.push_back(Closing.Subscribe([this](Platform::UI::ContentDialogClosingEventArgs& args) {
+    if (_saving) args.Cancel = true;
+  }));
   SetIsPrimaryButtonEnabled(IsEnteredTextValid());
 }
 
@@ -65,7 +69,12 @@ FireAndForget SyncConfirmKeepBothDialog::Save(std::weak_ptr<SyncConfirmKeepBothD
   self->_saving = true;
   self->_viewModel->SetDuplicateName(self->NameTextBox->text().toStdString());
   auto resolving = self->_viewModel->Resolve();
-  co_await resolving;
+  try {
+    co_await resolving;
+  } catch (...) {
+    self->_saving = false;  // closable again; the failure goes on to the crash report
+    throw;
+  }
   self->_saving = false;
   self->Hide();
 }
