@@ -13,7 +13,7 @@ namespace Korvane::Sync {
 using Platform::UI::Tr;
 
 JoinSyncFlyout::JoinSyncFlyout(QWidget* window) : Popup(window, Kind::Flyout) {
-  setObjectName("JoinSyncFlyout");
+  // The popup keeps its own name, which gives it the flyout's panel look.
   JoinSyncControl = new QWidget();
   JoinSyncControl->setObjectName("JoinSyncControl");
   JoinSyncControl->setFixedWidth(320);
