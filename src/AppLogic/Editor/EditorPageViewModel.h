@@ -20,6 +20,7 @@
 #include "AppLogic/ImportExport/WorkspaceLoadingProgressTracker.h"
 #include "AppLogic/Layout/NonModalData.h"
 #include "AppLogic/NonModals/ICommandSearchAwareNonModalManager.h"
+#include "AppLogic/Onboarding/DrawingGetStartedViewModel.h"
 #include "AppLogic/Onboarding/OnboardingData.h"
 #include "AppLogic/Onboarding/OnboardingViewModel.h"
 #include "AppLogic/Overlay/Items/Drawings/DrawingsSidebarViewModel.h"
@@ -63,6 +64,7 @@ class EditorPageViewModel : public Foundation::BindableBase,
                             public Dialogs::IDialogManager,
                             public ImportExport::IImportEditorPage,
                             public Overlay::IOverlayEditorPage,
+                            public Onboarding::IDrawingGetStartedEditorPage,
                             public std::enable_shared_from_this<EditorPageViewModel> {
 public:
   using Point = Platform::AppModel::Point;
@@ -165,6 +167,7 @@ public:
   void SetSideMenuLabelVisibility(ModelCore::SideMenuLabelVisibilityMode mode);
 
   Event<EditorType> ActiveEditorChanged;
+  Event<EditorType>& ActiveEditorChangedEvent() override { return ActiveEditorChanged; }
   Event<> ClosingWorkspace;
   Event<bool> UIInteractionsAvailabilityChanged;
   Event<bool> TemporaryUIInteractionsAvailabilityChanged;
@@ -218,7 +221,7 @@ public:
   void OpenDialog(std::shared_ptr<Dialogs::IDialogViewModel> viewModel) override;
 
   // ---- Thumbnails and project snapshots ----
-  Task<void> SaveThumbnail();
+  Task<void> SaveThumbnail() override;
   Task<std::shared_ptr<Sync::ProjectSnapshotResult>> GetSnapshotForProject(
       ModelCore::MTProjectID projectID, bool isIterativeEnabledForUser, bool isForceBlocking,
       std::shared_ptr<ModelCore::IMTCancellationToken> cancelToken) override;

@@ -72,17 +72,19 @@ public:
   std::vector<std::shared_ptr<Dialogs::IDialogViewModel>> Dialogs;
 };
 
-// The tool handler over the given tools, as the editor makes it, with the page as its dialogs.
+// The tool handler over the given tools, as the editor makes it, with the page as its dialogs;
+// without a command store it performs no commands.
 inline std::shared_ptr<ToolControllers::ToolHandler> MakeToolHandler(
     std::shared_ptr<ModelCore::IMTToolsController> tools, const std::shared_ptr<ModelCore::MTModelEditor>& modelEditor,
-    const std::shared_ptr<Dialogs::IDialogManager>& dialogs) {
+    const std::shared_ptr<Dialogs::IDialogManager>& dialogs,
+    std::shared_ptr<ModelCore::IMTCommandStore> commandStore = nullptr) {
   auto editor = std::make_shared<Korvane::Testing::FakeEditorController>();
   modelEditor->SetToolsController(std::move(tools));
   editor->ModelEditor = modelEditor;
   auto overlay = Overlay::OverlayViewModel::Create(std::weak_ptr<Overlay::IOverlayEditorPage>(), nullptr, std::weak_ptr<Overlay::IPopOverManager>(),
                                                              std::weak_ptr<Layout::INonModalManager>(), dialogs,
                                                              nullptr, nullptr);
-  return ToolControllers::ToolHandler::Create(editor, overlay, nullptr);
+  return ToolControllers::ToolHandler::Create(editor, overlay, std::move(commandStore));
 }
 
 // A design, its size and its time before and after: the user's file is never changed.
