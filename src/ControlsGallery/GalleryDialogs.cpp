@@ -2,6 +2,7 @@
 
 #include "ControlsGallery/AssemblySamples.h"
 #include "Korvane/Onboarding/OnboardingDialog.h"
+#include "Korvane/Onboarding/PostOnboardingSelectionDialog.h"
 #include "Korvane/Sync/SyncConfirmKeepBothDialog.h"
 #include "Korvane/Sync/SyncResolveConflictDialog.h"
 #include "ModelCore/Localization.h"
@@ -11,6 +12,7 @@
 #include "UI.Controls/Dialogs/ImportSTLInfoDialog.h"
 #include "UI.Controls/Dialogs/ImportUnitsDialog.h"
 #include "UI.Controls/Dialogs/NavigationPresetSelectionDialog.h"
+#include "UI.Controls/Dialogs/NewSideMenuTourDialog.h"
 #include "UI.Controls/Dialogs/SyncAlertDialogs.h"
 #include "UI.Controls/Dialogs/WorkspaceAlertDialogs.h"
 #include "UI.Controls/ImportExport/ImportAssemblyDialogs.h"
@@ -109,6 +111,13 @@ const std::vector<GalleryDialog>& GalleryDialogs() {
        [] { return FirstRunDialog(OnboardingPageType::DeviceSelection, OnboardingTypeEnum::Initial); }},
       {"OnboardingDialogCongrats", [] { return FirstRunDialog(OnboardingPageType::Congrats, OnboardingTypeEnum::Initial); }},
       {"OnboardingDialogSurvey", [] { return FirstRunDialog(OnboardingPageType::Survey, OnboardingTypeEnum::Initial); }},
+      {"NewSideMenuTourDialog", [] { return MakeDialog<NewSideMenuTourDialog>(); }},
+      // Without an editor behind them the choices only close the dialogs.
+      {"GetStartedDialog", [] { return Onboarding::PostOnboardingSelectionDialog::MakeGetStartedDialog(nullptr); }},
+      {"VisualizationGetStartedDialog",
+       [] { return Onboarding::PostOnboardingSelectionDialog::MakeVisualizationGetStartedDialog(nullptr, {}); }},
+      {"DrawingGetStartedDialog",
+       [] { return Onboarding::PostOnboardingSelectionDialog::MakeDrawingGetStartedDialog(nullptr, {}, {}, nullptr); }},
   };
   return dialogs;
 }

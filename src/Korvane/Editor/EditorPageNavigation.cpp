@@ -1,6 +1,5 @@
 // Arriving at the editor (what the navigation parameter opens), going back to the dashboard, and
 // what leaving tears down.
-#include <set>
 
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/App/DialogManager.h"
@@ -19,15 +18,16 @@
 #include "Korvane/Editor/EditorPanelHost.h"
 #include "Korvane/Editor/EditorPopoverPresenter.h"
 #include "Korvane/Onboarding/OnboardingDialog.h"
+#include "Korvane/Onboarding/PostOnboardingSelectionDialog.h"
 #include "Korvane/ProjectSidebar/ProjectNavigationView.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/Localization.h"
-#include "ModelCore/MTDebugLogger.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "Platform.UI/ContentDialog.h"
 #include "Platform.UI/Frame.h"
 #include "Platform.UI/Texts.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
+#include "UI.Controls/Dialogs/NewSideMenuTourDialog.h"
 #include "UI.Controls/TitleBarControl.h"
 
 #include <QLabel>
@@ -43,12 +43,6 @@ using Workspace::WorkspaceKernelInterop;
 namespace {
 
 std::shared_ptr<App::IOnboardingFlowService> OnboardingFlow() { return App::StartupServices::Current().OnboardingFlow; }
-
-// Views of areas built later are logged once each, and nothing is shown.
-void LogMissingView(const char* what) {
-  static std::set<std::string> logged;
-  if (logged.insert(what).second) ModelCore::MTDebugLogger::Logger()->warn("Editor page: no view for {} yet", what);
-}
 
 }  // namespace
 
@@ -142,9 +136,13 @@ Task<void> EditorPage::OpenFromParameter(const std::any& parameter) {
     using Source = NavigationHelper::OpenEditorSource;
     ResultCallback opened = GetOpenCallback(false);
     if (*source == Source::VisualizationFromGetStartedDialog) {
-      opened = [open = std::move(opened)](Foundation::ImportResult result) {
+      std::weak_ptr<EditorPageViewModel> weakVM = _editorPageVM;
+      opened = [open = std::move(opened), weakVM](Foundation::ImportResult result) {
         open(result);
-        LogMissingView("the visualization tool");
+        if (result != Foundation::ImportResult::Success) return;
+        auto vm = weakVM.lock();
+        if (auto tools = vm ? vm->ToolHandler() : nullptr)
+          tools->ChangeToToolWithCommand(ModelCore::CommandType::CommandType_ToolVisualization, std::nullopt);
       };
     } else {
       _editorPageVM->OpenTutorialAfterLoadingWorkspace();
@@ -273,12 +271,15 @@ FireAndForget EditorPage::RunDoNextOnboardingStep() {
     case Onboarding::OnboardingFlowStep::WorkSurvey:
       if (auto* frame = NavigationFrame()) NavigationHelper::NavigateToStep(*frame, step, Onboarding::OnboardingFlowStepSource::Overlay);
       break;
-    case Onboarding::OnboardingFlowStep::GetStartedPrompt:
-      // Not built: the prompt counts as seen, and the flow is asked again.
-      LogMissingView("the get-started dialog");
-      flow->CompleteGetStartedDialog();
+    case Onboarding::OnboardingFlowStep::GetStartedPrompt: {
+      auto dialog = Onboarding::PostOnboardingSelectionDialog::MakeGetStartedDialog(RootFrame());
+      co_await App::DialogManager::ShowAsync(dialog, App::DialogMode::Replace);
+      if (!alive) co_return;
+      // Closing it marks the step done; one that stays due (the dialog was replaced before it
+      // showed) is not asked for again at once.
       if (flow->NextStep(Onboarding::OnboardingFlowStepSource::Overlay) != step) DoNextOnboardingStep();
       break;
+    }
     case Onboarding::OnboardingFlowStep::Tutorial: break;
   }
 }
@@ -287,8 +288,10 @@ Task<void> EditorPage::OpenNewUITourDialogIfNeeded() {
   auto flow = OnboardingFlow();
   if (!flow || !flow->HasCompletedOnboarding()) co_return;
   if (Preferences::UserPreferences::HasSeenNewUITour() || !Preferences::UserPreferences::NewSideMenuEnabled()) co_return;
-  if (!Preferences::AppVersionHandler::Instance()->IsFirstOpenedVersionBefore(Preferences::AppVersion(5, 440, 0, 0))) co_return;
-  LogMissingView("the new side menu tour dialog");
+  auto versions = Preferences::AppVersionHandler::Instance();
+  if (!versions || !versions->IsFirstOpenedVersionBefore(UI::Controls::NewSideMenuTourDialog::FirstVersion)) co_return;
+  auto dialog = Platform::UI::MakeDialog<UI::Controls::NewSideMenuTourDialog>();
+  co_await App::DialogManager::ShowAsync(dialog, App::DialogMode::Skip);
 }
 
 // ---- Waiting ----

@@ -15,6 +15,7 @@
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Editor/EditorPanelHost.h"
 #include "Korvane/Editor/EditorPageTestContent.h"
+#include "Korvane/Onboarding/PostOnboardingSelectionDialog.h"
 #include "Korvane/Settings/SettingsContentDialog.h"
 #include "ModelCore/Localization.h"
 #include "Platform.UI/Popup.h"
@@ -136,10 +137,16 @@ void EditorPage::OnWebExportPublished() { _editorPageVM->TryShowSharingPopover()
 void EditorPage::OnSharingActionFailed() { _editorPageVM->TryShowSharingPopover(); }
 void EditorPage::OnWebExportPublishRequested() { _editorPageVM->TryHideSharingPopover(); }
 void EditorPage::OnWebExportUnpublishRequested() { _editorPageVM->TryHideSharingPopover(); }
-// The get-started dialogs and the export dialog come with their own parts.
-void EditorPage::OnDrawingGetStartedDialogRequested() { ReportMissingViewOnce("drawing get-started", typeid(*this)); }
+void EditorPage::OnDrawingGetStartedDialogRequested() {
+  auto vm = _editorPageVM;
+  ShowAndForget(Onboarding::PostOnboardingSelectionDialog::MakeDrawingGetStartedDialog(
+                    vm->Importer(), vm->ToolHandler(), vm, _app ? _app->GetEditorController() : nullptr),
+                App::DialogMode::Replace);
+}
 void EditorPage::OnVisualizationGetStartedDialogRequested() {
-  ReportMissingViewOnce("visualization get-started", typeid(*this));
+  auto vm = _editorPageVM;
+  ShowAndForget(Onboarding::PostOnboardingSelectionDialog::MakeVisualizationGetStartedDialog(vm->Importer(), vm->ToolHandler()),
+                App::DialogMode::Replace);
 }
 void EditorPage::OnSettingsClicked() {
   auto dialog = Settings::SettingsContentDialog::Create(GetRenderPanel(), Settings::SettingsContentDialog::InvokedFrom::Editor);

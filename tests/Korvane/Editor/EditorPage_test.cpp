@@ -19,6 +19,7 @@
 #include "AppLogic/Onboarding/OnboardingDialogViewModel.h"
 #include "Korvane/Onboarding/OnboardingDialog.h"
 #include "Korvane/Onboarding/OnboardingPages.h"
+#include "Korvane/Onboarding/PostOnboardingSelectionDialog.h"
 #include "Platform.UI/UIHelper.h"
 #include "AppLogic/Sync/SyncController.h"
 #include "AppLogic/Workspace/ImportedFileInfo.h"
@@ -540,7 +541,7 @@ TEST_F(EditorPageTest, AnOnboardingThatCannotStartAlertsThenGoesToTheDashboard) 
 
 // The run's device is chosen in the first-run dialog. Until the in-editor tutorial exists, a
 // tutorial reached counts as done with that set-up and the run ends on the dashboard without
-// congratulations; a due get-started prompt counts as seen.
+// congratulations; a due get-started prompt shows its dialog, seen once it closes.
 TEST_F(EditorPageTest, TheDeviceChosenInTheDialogStartsTheTutorialWhichCountsAsDone) {
   Start();
   auto onboarding = std::make_shared<FakeOnboarding>();
@@ -561,6 +562,14 @@ TEST_F(EditorPageTest, TheDeviceChosenInTheDialogStartsTheTutorialWhichCountsAsD
 
   onboarding->overlay = Onboarding::OnboardingFlowStep::GetStartedPrompt;
   Frame().Navigate(App::kEditorPage, Analytics::DesignCreated::Reason::Toolbar);
+  Onboarding::PostOnboardingSelectionDialog* getStarted = nullptr;
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    getStarted = dynamic_cast<Onboarding::PostOnboardingSelectionDialog*>(
+        Platform::UI::ContentDialog::OpenDialogIn(app->MainWindow()));
+    return getStarted != nullptr;
+  }));
+  EXPECT_EQ(onboarding->completed.size(), 1u);
+  getStarted->NotNowButton->click();
   ASSERT_TRUE(ProcessEventsUntil([&] { return onboarding->completed.size() == 2; }));
   EXPECT_EQ(onboarding->completed.back(), "get started");
   App::StartupServices::Current().OnboardingFlow = nullptr;
