@@ -33,12 +33,13 @@ void AddPart(const Handle(TDocStd_Document)& document, const TopoDS_Shape& shape
 
 // Over-ear headphones, in millimetres: a band over two cups with their cushions, one body each.
 void MakeHeadphones(const Handle(TDocStd_Document)& document) {
-  const gp_Ax2 bandAxis(gp_Pnt(0, 0, 40), gp_Dir(0, 1, 0), gp_Dir(1, 0, 0));
-  AddPart(document, BRepPrimAPI_MakeTorus(bandAxis, 80, 6, 0, std::numbers::pi).Shape(), "Headband");
+  // Half a ring from one cup over the top to the other.
+  const gp_Ax2 bandAxis(gp_Pnt(0, 0, 0), gp_Dir(0, -1, 0), gp_Dir(1, 0, 0));
+  AddPart(document, BRepPrimAPI_MakeTorus(bandAxis, 84, 6, std::numbers::pi).Shape(), "Headband");
   for (double side : {-1.0, 1.0}) {
     const gp_Ax2 cup(gp_Pnt(side * 80, 0, 0), gp_Dir(side, 0, 0));
     AddPart(document, BRepPrimAPI_MakeCylinder(cup, 38, 22).Shape(), side < 0 ? "Left cup" : "Right cup");
-    const gp_Ax2 cushion(gp_Pnt(side * 78, 0, 0), gp_Dir(side, 0, 0));
+    const gp_Ax2 cushion(gp_Pnt(side * 72, 0, 0), gp_Dir(side, 0, 0));
     AddPart(document, BRepPrimAPI_MakeTorus(cushion, 30, 8).Shape(), side < 0 ? "Left cushion" : "Right cushion");
   }
 }
