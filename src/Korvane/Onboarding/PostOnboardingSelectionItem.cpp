@@ -1,5 +1,7 @@
 #include "Korvane/Onboarding/PostOnboardingSelectionItem.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -40,8 +42,13 @@ PostOnboardingSelectionItem::PostOnboardingSelectionItem(QWidget* parent) : QPus
   layout->addWidget(TitleBlock);
   DescriptionBlock = TextBlock(this, "DescriptionBlock", nullptr);
   layout->addWidget(DescriptionBlock, 1);
-  setMinimumHeight(kIllustrationSize.height() + 120);
   connect(this, &QPushButton::clicked, this, [this] { Clicked.Raise(); });
+}
+
+QSize PostOnboardingSelectionItem::sizeHint() const {
+  // Room for two lines of description, so that both cards of a dialog are alike.
+  const QSize content = layout()->sizeHint();
+  return {width(), std::max(content.height(), kIllustrationSize.height() + 110)};
 }
 
 void PostOnboardingSelectionItem::SetIllustrationSource(const std::string& uri) {

@@ -33,6 +33,10 @@ public:
 
   Event<> Clicked;
 
+  // The card's own content decides its size, not the button's text.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
   UI::Controls::BitmapIcon* Illustration;
   QLabel* TitleBlock;
   QLabel* DescriptionBlock;

@@ -65,7 +65,7 @@ NewSideMenuTourDialog::NewSideMenuTourDialog() : _tourItems{Page(1), Page(2), Pa
   flipView->setObjectName("flipView");
   for (const auto& item : _tourItems) flipView->addWidget(MakePage(item));
   flipView->setFixedWidth(kPictureSize.width());
-  flipView->setMinimumHeight(kPictureSize.height() + 130);
+  flipView->setMinimumHeight(kPictureSize.height() + 110);
   layout->addWidget(flipView);
   pipsPager = new Platform::UI::PipsPager(content);
   pipsPager->setObjectName("pipsPager");
