@@ -84,13 +84,6 @@ public:
   }
   // The drawing's new title, taken as given.
   virtual void SetDrawingTitle(const MTDrawingID&, std::string /*title*/) {}
-  // Makes a sheet of the drawing and opens it, which ActiveEditorStateChanged reports; when that
-  // cannot be done, `error` gets the reason once, after this call has returned. Editors without
-  // drawing sheets answer with an error.
-  using PaperspaceErrorDelegate = std::function<void(std::string errorText)>;
-  virtual void CreateAndOpenPaperspaceFromDrawing(const MTDrawingID&, PaperspaceErrorDelegate error) {
-    if (error) MTAsyncQueue::RunOnUIThread([error = std::move(error)] { error("No drawing sheets in this editor"); });
-  }
   // From now on changes of the open design are reported through ProjectHasChanged.
   virtual void ObserveCurrentProjectChanged() {}
   // Calls `answer` once: a copy of the open design, or why there is none.

@@ -68,12 +68,6 @@ public:
     Calls.push_back("DeleteDrawing " + drawing.PersistentValue + (deletedManually ? " manually" : ""));
   }
   DrawingDuplicatedDelegate PendingDuplicate;
-  // Kept for the test to answer: it raises ActiveEditorStateChanged itself, or calls the error.
-  void CreateAndOpenPaperspaceFromDrawing(const ModelCore::MTDrawingID& drawing, PaperspaceErrorDelegate error) override {
-    Calls.push_back("CreateAndOpenPaperspaceFromDrawing " + drawing.PersistentValue);
-    PendingPaperspaceError = std::move(error);
-  }
-  PaperspaceErrorDelegate PendingPaperspaceError;
 
   // The editor's objects: the stand-in's model editor and a drawings editor whose open drawing a
   // test sets. SetActiveEditor is kept; a test answers it with ActiveEditorStateChanged itself.

@@ -214,7 +214,7 @@ TEST_F(GetStartedTest, DrawingRows) {
     // Run once the choice waits with the progress shown; none when nothing waits.
     std::function<void()> answer;
     std::vector<std::string> toolCalls;
-    std::vector<std::string> editorCalls;  // the page's, then the drawing editor controller's
+    std::vector<std::string> editorCalls;  // the page's, then the drawing editor controller's spaces
     std::vector<CommandType> performed;
     const char* action;
   };
@@ -237,23 +237,17 @@ TEST_F(GetStartedTest, DrawingRows) {
       {"the sample without drawings: the drawing tool goes", sample, nullptr, {"CloseTools", "Dismiss"}, {}, {}, "sample"},
       {"the sample's first drawing opens",
        withDrawing,
-       [this] {
-         EXPECT_EQ(drawings->Calls.back(), "CreateAndOpenPaperspaceFromDrawing front");
-         editorPage->ActiveEditorChanged.Raise(ModelCore::EditorType::Drawings);
-       },
+       [this] { editorPage->ActiveEditorChanged.Raise(ModelCore::EditorType::Drawings); },
        {"CloseTools"},
        {"SaveThumbnail", "CreateAndOpenPaperspaceFromDrawing front"},
        {},
        "sample"},
       {"the sample's drawing cannot open: the drawing tool goes",
-       withDrawing,
-       [this] {
-         auto error = std::exchange(drawings->PendingPaperspaceError, nullptr);
-         ASSERT_TRUE(error);
-         error("no sheet");
-         // A late word of another editor ends nothing twice.
-         editorPage->ActiveEditorChanged.Raise(ModelCore::EditorType::Model);
+       [this, withDrawing](DrawingGetStartedViewModel& vm) {
+         drawings->OpeningError = "no sheet";
+         withDrawing(vm);
        },
+       nullptr,
        {"CloseTools", "Dismiss"},
        {"SaveThumbnail", "CreateAndOpenPaperspaceFromDrawing front"},
        {},
@@ -289,7 +283,7 @@ TEST_F(GetStartedTest, DrawingRows) {
     vm.reset();
     // Until the choice waits for its answer, or has ended with the drawing tool gone.
     Settle([&] {
-      return !commands->Performed.empty() || !drawings->Calls.empty() ||
+      return !commands->Performed.empty() || !drawings->SpaceCalls.empty() ||
              (!tools->Calls.empty() && tools->Calls.back() == "Dismiss");
     });
     if (c.answer) {
@@ -300,12 +294,14 @@ TEST_F(GetStartedTest, DrawingRows) {
     EXPECT_FALSE(ProgressShown());
     EXPECT_TRUE(failures.empty());
     std::vector<std::string> editorCalls = editorPage->Calls;
-    for (const auto& call : drawings->Calls) editorCalls.push_back(call);
+    for (const auto& call : drawings->SpaceCalls) editorCalls.push_back(call);
     EXPECT_EQ(editorCalls, c.editorCalls);
     EXPECT_EQ(tools->Calls, c.toolCalls);
     EXPECT_EQ(commands->Performed, c.performed);
     EXPECT_EQ(Actions("drawings_get_started_modal_acted"), std::vector<std::string>{c.action});
-    drawings->PendingPaperspaceError = nullptr;  // the component lets go of it once it has answered
+    // A late word of another editor ends nothing twice.
+    editorPage->ActiveEditorChanged.Raise(ModelCore::EditorType::Model);
+    EXPECT_EQ(tools->Calls, c.toolCalls);
   }
 }
 
