@@ -222,9 +222,12 @@ void SideMenu::SetupSidebarAnimation(const Layout::SidebarAnimationData& sidebar
   QParallelAnimationGroup* storyboard = sidebarAnimation.Storyboard();
   if (!animation || !storyboard || !animation->startValue().isValid() || !animation->endValue().isValid()) return;
   if (ToDockingPosition(_side) != dockingPosition) return;
+  // The menu stands beside the open sidebar and at its edge otherwise, wherever it was: a sidebar
+  // that closed while the menu heard nothing (the editor left) must not push it further next time.
   const double distance = animation->endValue().toDouble() - animation->startValue().toDouble();
+  const bool opening = _side == SideMenuSide::Left ? distance > 0 : distance < 0;
   storyboard->addAnimation(Platform::UI::AnimationCreator::CreateDoubleAnimation(
-      this, "TranslateX", _translateX, _translateX + distance, animation->duration(), animation->easingCurve().type()));
+      this, "TranslateX", _translateX, opening ? distance : 0.0, animation->duration(), animation->easingCurve().type()));
 }
 
 void SideMenu::SetTranslateX(double value) {

@@ -433,17 +433,28 @@ TEST_F(SideMenuViewTest, SidebarSlideMovesSubMenusOnItsSide) {
   container.Remove(&right);
   container.Remove(&left);
 
-  // The menu itself: 0 to -320 on its side, nothing on the other.
+  // The menu itself follows a sidebar on its side only: beside it once it opens, at its edge once
+  // it closes, wherever it stood, so a close it never heard (the editor left) does not push it
+  // further the next time the sidebar opens.
   SideMenu menu;
-  QParallelAnimationGroup menuStoryboard;
-  QPropertyAnimation items;
-  items.setStartValue(0.0);
-  items.setEndValue(-320.0);
-  menu.SetupSidebarAnimation(Layout::SidebarAnimationData(&menuStoryboard, &items), DockingPosition::Right);
-  EXPECT_EQ(menuStoryboard.animationCount(), 0);
-  menu.SetupSidebarAnimation(Layout::SidebarAnimationData(&menuStoryboard, &items), DockingPosition::Left);
-  ASSERT_EQ(menuStoryboard.animationCount(), 1);
-  EXPECT_EQ(qobject_cast<QPropertyAnimation*>(menuStoryboard.animationAt(0))->endValue().toDouble(), -320);
+  struct Row {
+    const char* name;
+    double sidebarFrom, sidebarTo, menuFrom, menuTo;
+  };
+  for (const Row& row : {Row{"opens", -320, 0, 0, 320}, Row{"closes", 0, -320, 320, 0},
+                         Row{"opens after a close it missed", -320, 0, 320, 320}}) {
+    SCOPED_TRACE(row.name);
+    menu.SetTranslateX(row.menuFrom);
+    QParallelAnimationGroup menuStoryboard;
+    QPropertyAnimation items;
+    items.setStartValue(row.sidebarFrom);
+    items.setEndValue(row.sidebarTo);
+    menu.SetupSidebarAnimation(Layout::SidebarAnimationData(&menuStoryboard, &items), DockingPosition::Right);
+    EXPECT_EQ(menuStoryboard.animationCount(), 0);
+    menu.SetupSidebarAnimation(Layout::SidebarAnimationData(&menuStoryboard, &items), DockingPosition::Left);
+    ASSERT_EQ(menuStoryboard.animationCount(), 1);
+    EXPECT_EQ(qobject_cast<QPropertyAnimation*>(menuStoryboard.animationAt(0))->endValue().toDouble(), row.menuTo);
+  }
 }
 
 TEST_F(SideMenuViewTest, AnSvgOnlyIconDrawsAMissingOneShowsTheInitial) {
