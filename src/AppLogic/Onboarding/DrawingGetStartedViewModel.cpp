@@ -1,16 +1,12 @@
 #include "AppLogic/Onboarding/DrawingGetStartedViewModel.h"
 
-#include <filesystem>
-#include <system_error>
 
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/Analytics/DrawingEvents.h"
-#include "AppLogic/Foundation/KnownFileTypes.h"
 #include "AppLogic/ImportExport/Importer.h"
-#include "AppLogic/ImportExport/LoadingWorkspaceInfo.h"
+#include "AppLogic/Onboarding/GetStartedImports.h"
 #include "AppLogic/Onboarding/VisualizationGetStartedViewModel.h"
 #include "AppLogic/ToolControllers/ToolHandler.h"
-#include "ModelCore/Assets.h"
 #include "ModelCore/IMTEditorController.h"
 
 namespace Korvane::Onboarding {
@@ -38,32 +34,19 @@ DrawingGetStartedViewModel::DrawingGetStartedViewModel(std::shared_ptr<ImportExp
 void DrawingGetStartedViewModel::ImportFile() {
   Track(Action::Import);
   if (!_importer) return;
-  std::weak_ptr<ToolControllers::ToolHandler> tools = _toolHandler;
-  std::function<void()> closeTools = [tools] {
-    if (auto handler = tools.lock()) handler->CloseTools();
-  };
   auto self = shared_from_this();
-  ImportExport::Importer::DeferringCallback deferring = [self](ImportResult result, std::function<void()> completion) {
+  ImportPickedFile(*_importer, _toolHandler, [self](ImportResult result, std::function<void()> completion) {
     self->ImportProgressRemovalDeferringCallback(result, std::move(completion), false);
-  };
-  auto picking = _importer->ImportByPickingFile(Foundation::KnownFileTypesExtensions::ModelTypes, std::move(closeTools),
-                                                std::move(deferring), nullptr);
+  });
 }
 
 void DrawingGetStartedViewModel::OpenSampleFile() {
   Track(Action::Sample);
   if (!_importer) return;
-  const auto file = ModelCore::AssetsFolder() / SampleDesigns::kFolder / SampleDesigns::kAirValve;
-  // A sample missing from the package fails as any import does; the tools stay as they are.
-  std::error_code ignored;
-  if (std::filesystem::is_regular_file(file, ignored))
-    if (auto handler = _toolHandler.lock()) handler->CloseTools();
-  auto info = ImportExport::LoadingWorkspaceInfo::MakeForImporting(file.filename().string());
   auto self = shared_from_this();
-  ImportExport::Importer::DeferringCallback deferring = [self](ImportResult result, std::function<void()> completion) {
+  ImportSample(*_importer, _toolHandler, SampleDesigns::kAirValve, [self](ImportResult result, std::function<void()> completion) {
     self->ImportProgressRemovalDeferringCallback(result, std::move(completion), true);
-  };
-  auto importing = _importer->ImportFile(file, true, std::move(info), std::move(deferring), nullptr);
+  });
 }
 
 void DrawingGetStartedViewModel::Skip() {

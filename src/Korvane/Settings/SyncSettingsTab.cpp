@@ -7,10 +7,9 @@
 #include <chrono>
 
 #include "AppLogic/App/DialogManager.h"
-#include "AppLogic/Dialogs/HelpCenter.h"
+#include "Korvane/Sync/JoinSyncFlyout.h"
 #include "Platform.UI/Texts.h"
 #include "Platform.UI/ToggleSwitch.h"
-#include "Platform.UI/UIHelper.h"
 #include "UI.Controls/Dialogs/SyncAlertDialogs.h"
 
 namespace Korvane::Settings {
@@ -65,12 +64,7 @@ SyncSettingsTab::SyncSettingsTab(QWidget* parent) : Page(parent) {
   buttons->addStretch(1);
   layout->addLayout(buttons);
 
-  SyncInfoTextBlock = new QLabel(this);
-  SyncInfoTextBlock->setObjectName("SyncInfoTextBlock");
-  SyncInfoTextBlock->setWordWrap(true);
-  Platform::UI::UIHelper::SetTextWithClickableLink(
-      SyncInfoTextBlock, Tr("JoinSync.SyncInfo.text.Win"), Tr("JoinSync.SyncInfo.substitution"),
-      QString::fromStdString(Dialogs::HelpCenter::ArticleUri(Dialogs::HelpCenter::kSyncInfoArticle)));
+  SyncInfoTextBlock = Sync::MakeSyncInfoTextBlock(this);
   layout->addWidget(SyncInfoTextBlock);
   layout->addStretch(1);
 

@@ -10,6 +10,16 @@
 
 namespace Korvane::Sync {
 
+QLabel* MakeSyncInfoTextBlock(QWidget* parent) {
+  auto* text = new QLabel(parent);
+  text->setObjectName("SyncInfoTextBlock");
+  text->setWordWrap(true);
+  Platform::UI::UIHelper::SetTextWithClickableLink(
+      text, Platform::UI::Tr("JoinSync.SyncInfo.text.Win"), Platform::UI::Tr("JoinSync.SyncInfo.substitution"),
+      QString::fromStdString(Dialogs::HelpCenter::ArticleUri(Dialogs::HelpCenter::kSyncInfoArticle)));
+  return text;
+}
+
 using Platform::UI::Tr;
 
 JoinSyncFlyout::JoinSyncFlyout(QWidget* window) : Popup(window, Kind::Flyout) {
@@ -26,12 +36,7 @@ JoinSyncFlyout::JoinSyncFlyout(QWidget* window) : Popup(window, Kind::Flyout) {
   TitleText->setTextFormat(Qt::PlainText);
   TitleText->setWordWrap(true);
   layout->addWidget(TitleText);
-  SyncInfoTextBlock = new QLabel(JoinSyncControl);
-  SyncInfoTextBlock->setObjectName("SyncInfoTextBlock");
-  SyncInfoTextBlock->setWordWrap(true);
-  Platform::UI::UIHelper::SetTextWithClickableLink(
-      SyncInfoTextBlock, Tr("JoinSync.SyncInfo.text.Win"), Tr("JoinSync.SyncInfo.substitution"),
-      QString::fromStdString(Dialogs::HelpCenter::ArticleUri(Dialogs::HelpCenter::kSyncInfoArticle)));
+  SyncInfoTextBlock = MakeSyncInfoTextBlock(JoinSyncControl);
   layout->addWidget(SyncInfoTextBlock);
   EnableButton = new QPushButton(Tr("JoinSync.yes"), JoinSyncControl);
   EnableButton->setObjectName("EnableButton");

@@ -11,6 +11,10 @@ class QPushButton;
 
 namespace Korvane::Sync {
 
+// The word on what cloud sync does, with its learn-more link, as the flyout and the settings' Sync
+// tab show it.
+QLabel* MakeSyncInfoTextBlock(QWidget* parent);
+
 // The invitation to switch cloud sync on, in a flyout. Each opening is a showing of the view
 // model's flyout form; any close (the enable button, a click outside) ends it.
 class JoinSyncFlyout : public Platform::UI::Popup {
