@@ -216,20 +216,20 @@ void ProjectNavigationView::OnDrawingItemsChanged(const DrawingRows::Args& chang
       if (from < kFirstDrawingIndex || from >= static_cast<int>(_entries.size()) || to < kFirstDrawingIndex ||
           to >= static_cast<int>(_entries.size()))
         break;
-      // The row keeps its model and view; only its place changes, and the selection stays.
-      QListWidgetItem* selected = _navigationItemList->currentItem();
+      // The row moves with its model (its view is made again at the new place); the entry that was
+      // selected is selected again, found by what it shows: the moved row's list item is gone.
+      const auto selectedItems = _navigationItemList->selectedItems();
+      const int selectedIndex = selectedItems.isEmpty() ? -1 : _navigationItemList->row(selectedItems.front());
+      const ProjectSidebarMenuItem* selectedSpace = selectedIndex >= 0 ? _entries[selectedIndex].space : nullptr;
+      const auto selectedDrawing = selectedIndex >= 0 ? _entries[selectedIndex].drawing : nullptr;
       const bool was = std::exchange(_updatingSelection, true);
       const auto drawing = _entries[from].drawing;
       RemoveEntry(from);
       InsertEntry(to, DrawingEntry(drawing));
+      for (const Entry& entry : _entries)
+        if (selectedIndex >= 0 && (selectedDrawing ? entry.drawing == selectedDrawing : entry.space == selectedSpace))
+          _navigationItemList->setCurrentItem(entry.item);
       _updatingSelection = was;
-      if (selected == nullptr || selected == _navigationItemList->item(to)) {
-        if (_spaceNavigation) UpdateSelectedItem(_spaceNavigation->CurrentSpace(), _spaceNavigation->CurrentDrawingID());
-      } else {
-        _updatingSelection = true;
-        _navigationItemList->setCurrentItem(selected);
-        _updatingSelection = was;
-      }
       break;
     }
     case NotifyCollectionChangedAction::Reset: SetProjectMenuItems(); break;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QListWidget>
 #include <QTest>
@@ -16,6 +18,7 @@
 #include "AppLogic/Preferences/MockLocalApplicationSettings.h"
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "Korvane/ProjectSidebar/ProjectMenuHeader.h"
+#include "Platform.UI/ApplicationStyle.h"
 #include "TestSupport/FakeEditorController.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "TestSupport/RecordingDialogs.h"
@@ -76,6 +79,19 @@ protected:
     view->SetIsPaneOpen(true);
     QApplication::processEvents();
   }
+  // A picture of the pane in KORVANE_SCREENSHOT_DIR when it is set, to look at, in both themes:
+  // "<name>-light.png" and "<name>-dark.png".
+  void Shoot(const char* name) {
+    const char* dir = std::getenv("KORVANE_SCREENSHOT_DIR");
+    if (!dir) return;
+    for (const auto theme : {App::ApplicationTheme::Light, App::ApplicationTheme::Dark}) {
+      Platform::UI::ApplicationStyle::SetRequestedTheme(theme);
+      QApplication::processEvents();
+      view->Pane()->grab().save(QString::fromUtf8(dir) + "/" + name +
+                                (theme == App::ApplicationTheme::Dark ? "-dark.png" : "-light.png"));
+    }
+    Platform::UI::ApplicationStyle::SetRequestedTheme(App::ApplicationTheme::Light);
+  }
   QListWidget* List() const { return view->NavigationItemList(); }
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
@@ -112,6 +128,7 @@ TEST_F(ProjectNavigationViewTest, AClickNavigatesAndTheSelectionWaitsForTheEdito
   expected.insert(expected.end(), {"drawing", "drawing"});
   EXPECT_EQ(Entries(), expected);
   EXPECT_EQ(Selected(), 0);
+  Shoot("navigation-pane");
 
   Click(2);
   EXPECT_TRUE(view->IsPaneOpen()) << "the header does nothing";
@@ -134,6 +151,11 @@ TEST_F(ProjectNavigationViewTest, AClickNavigatesAndTheSelectionWaitsForTheEdito
   Click(4);
   EXPECT_EQ(controller->SpaceCalls.back(), "CreateAndOpenPaperspaceFromDrawing 2");
   EXPECT_EQ(Selected(), 4);
+  // Renamed, the open drawing's row moves up, and stays the selected one.
+  List({Drawing("1", "Elevation"), Drawing("2", "Aardvark")});
+  ASSERT_EQ(List()->count(), 5);
+  EXPECT_EQ(drawings->ProjectDrawingItems()[0]->Title(), "Aardvark");
+  EXPECT_EQ(Selected(), 3);
 
   // The plus button closes the pane and starts a drawing from the pane.
   view->SetIsPaneOpen(true);
