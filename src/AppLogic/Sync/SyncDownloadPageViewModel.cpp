@@ -61,9 +61,11 @@ void SyncDownloadPageViewModel::OnProjectStatusChanged(const ModelCore::MTProjec
   if (!_projectID || !(id == *_projectID)) return;
   switch (state) {
     case SyncUIState::Downloading: {
-      if (!progress) return;
-      // To the nearest percent, halves to even; the bar never moves back.
-      const auto percent = static_cast<std::int32_t>(std::nearbyint(static_cast<double>(*progress) * 100.0));
+      // The engine's fraction, kept to 0…1 (a value that is no number is not shown); to the nearest
+      // percent, halves to even; the bar never moves back.
+      if (!progress || !std::isfinite(*progress)) return;
+      const double fraction = std::clamp(static_cast<double>(*progress), 0.0, 1.0);
+      const auto percent = static_cast<std::int32_t>(std::nearbyint(fraction * 100.0));
       auto next = _progressState;
       next.currentUnitCount = std::max(next.currentUnitCount, percent);
       SetProperty(_progressState, next, "ProgressState");

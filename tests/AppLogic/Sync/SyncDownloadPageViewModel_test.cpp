@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "AppLogic/Sync/MTSyncStub.h"
@@ -105,7 +107,9 @@ TEST_F(SyncDownloadPageViewModelTest, TheBarRoundsToEvenPercentsAndNeverMovesBac
     std::optional<float> progress;
     std::int32_t shown;
   };
-  const std::vector<Row> rows{{0.125f, 12}, {0.3f, 30}, {0.2f, 30}, {std::nullopt, 30}, {0.375f, 38}, {1.0f, 100}};
+  // A report that is no fraction is not shown: nothing past the whole, nothing that is no number.
+  const std::vector<Row> rows{{0.125f, 12}, {0.3f, 30},  {0.2f, 30},  {std::nullopt, 30}, {std::nanf(""), 30},
+                              {-2.0f, 30},  {0.375f, 38}, {1.0f, 100}, {7.5f, 100}};
   const MTProjectID other{"other"};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.progress.value_or(-1));
