@@ -263,6 +263,7 @@ private:
   Korvane::Subscription _sectionViewSubscription;
   Korvane::Subscription _zebraSubscription;
   Korvane::Subscription _isolationSubscription;
+  Korvane::Subscription _orientationCubeSubscription;
   Korvane::Subscription _shortcutSubscription;
   Korvane::Subscription _defaultViewSubscription;
   Korvane::Subscription _viewOrientationSubscription;

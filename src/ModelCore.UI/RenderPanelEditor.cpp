@@ -64,6 +64,10 @@ void RenderPanel::BindToEditor(std::shared_ptr<IKorvaAppInterface> app) {
     _defaultViewSubscription = editor->DefaultViewRequested.Subscribe([this] { ResetToDefaultView(); });
     _viewOrientationSubscription = editor->ViewOrientationRequested.Subscribe([this](ViewOrientation view) { ShowView(view); });
     _cameraRotationSubscription = editor->CameraRotationRequested.Subscribe([this](bool clockwise) { TurnView(clockwise); });
+    if (_surface) _surface->SetViewCubeVisible(editor->IsOrientationCubeVisible());
+    _orientationCubeSubscription = editor->OrientationCubeVisibilityChanged.Subscribe([this](bool visible) {
+      if (_surface) _surface->SetViewCubeVisible(visible);
+    });
     // Isolating shows only the isolated bodies.
     if (_surface) _surface->SetIsolatedBodies(editor->IsolatedBodies());
     _isolationSubscription = editor->IsolationChanged.Subscribe(
@@ -140,6 +144,8 @@ void RenderPanel::UnbindEditor() {
   _zebraSubscription.Reset();
   _isolationSubscription.Reset();
   if (_surface) _surface->SetIsolatedBodies({});
+  _orientationCubeSubscription.Reset();
+  if (_surface) _surface->SetViewCubeVisible(true);
   _defaultViewSubscription.Reset();
   _viewOrientationSubscription.Reset();
   _cameraRotationSubscription.Reset();

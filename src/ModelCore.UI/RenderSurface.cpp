@@ -585,6 +585,16 @@ void RenderSurface::SetPreview(std::vector<TopoDS_Shape> shapes, std::vector<std
   update();
 }
 
+void RenderSurface::SetViewCubeVisible(bool visible) {
+  if (visible == _viewCubeVisible) return;
+  _viewCubeVisible = visible;
+  if (_context.IsNull() || _viewCube.IsNull()) return;
+  // Before the window is set up the cube is displayed there, if still wanted.
+  if (!visible) _context->Erase(_viewCube, false);
+  else if (!_view->Window().IsNull()) _context->Display(_viewCube, 0, 0, false);
+  update();
+}
+
 void RenderSurface::SetIsolatedBodies(std::set<std::string> bodies) {
   if (bodies == _isolatedBodies) return;
   _isolatedBodies = std::move(bodies);
@@ -1112,7 +1122,7 @@ void RenderSurface::initializeGL() {
   _view->SetWindow(neutral, glContext->RenderingContext());
   _maxMsaaSamples = glContext->MaxMsaaSamples();
   ApplyRenderQuality();
-  if (first) _context->Display(_viewCube, 0, 0, false);
+  if (first && _viewCubeVisible) _context->Display(_viewCube, 0, 0, false);
   if (!_keptCamera.IsNull()) {
     _view->Camera()->Copy(_keptCamera);
     _keptCamera.Nullify();
@@ -1371,7 +1381,7 @@ QImage RenderSurface::Snapshot(const MTCanvasSnapshotConfiguration& configuratio
 
   ApplyTheme(_darkMode, false, Quantity_Color());
   if (configuration.isCleanMode) {
-    _context->Display(_viewCube, 0, 0, false);
+    if (_viewCubeVisible) _context->Display(_viewCube, 0, 0, false);
     if (gridShown) _context->Display(_grid, AIS_WireFrame, -1, false);
   }
   _view->Camera()->Copy(kept);

@@ -113,6 +113,9 @@ public:
   void SetPreview(std::vector<TopoDS_Shape> shapes, std::vector<std::string> hidden);
   // While not empty, only these bodies are drawn (the model editor's isolation).
   void SetIsolatedBodies(std::set<std::string> bodies);
+  // The orientation cube is drawn only while visible (a tool such as the visualization hides it).
+  void SetViewCubeVisible(bool visible);
+  bool IsViewCubeVisible() const { return _viewCubeVisible; }
   std::size_t PreviewShapeCount() const { return _previewShown.size(); }
   std::function<void(const gp_Trsf&)> ManipulatorDragged;
   // Called after every frame drawn.
@@ -199,6 +202,7 @@ private:
   std::optional<Bnd_Box> _fitBox;  // what the pending fit frames; none: everything
   bool _renderingEnabled = true;
   bool _darkMode = false;
+  bool _viewCubeVisible = true;
   bool _sectionView = false;
   bool _sectionApplied = false;
   double _wantedShift = 0;

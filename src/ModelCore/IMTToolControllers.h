@@ -517,6 +517,8 @@ public:
   virtual void OnDragOverItemsList(std::shared_ptr<IMTItem>) {}
   virtual void OnDropOnItemsList(std::shared_ptr<IMTItem>) {}
   virtual void OnDragExit() {}
+  // Clears what is picked in the design; the tool reports the new state.
+  virtual void DeselectAll() = 0;
   Korvane::Event<const MTVisualizationToolState&> StateChanged;
 };
 

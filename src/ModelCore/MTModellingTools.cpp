@@ -489,6 +489,9 @@ protected:
 class VisualizationTool : public PhaseTool<IMTVisualizationToolController> {
 public:
   using PhaseTool::PhaseTool;
+  void DeselectAll() override {
+    if (auto host = _host.lock()) host->ClearSelection();
+  }
 
 protected:
   void RaiseState() override { StateChanged.Raise(MTVisualizationToolState{{}, Picked(*this, 0)}); }

@@ -87,6 +87,8 @@ public:
   virtual std::shared_ptr<MTSketchEditor> Sketching() const { return nullptr; }
   // The tool asks for the view to frame what it works on.
   virtual void ZoomToParts(const std::vector<MTSelectedPart>& /*parts*/) {}
+  // The tool clears the design's selection.
+  virtual void ClearSelection() {}
 };
 
 // One running tool: its phase table and what was picked and set in each phase.

@@ -451,6 +451,10 @@ void MTToolsController::SetSelection(std::shared_ptr<MTSelection> selection) {
   UpdateSelectableKinds();
 }
 
+void MTToolsController::ClearSelection() {
+  if (_designSelection) _designSelection->Clear();
+}
+
 void MTToolsController::UpdateSelectableKinds() {
   if (_designSelection) _designSelection->SetSelectableKinds(PickKinds());
 }

@@ -107,6 +107,7 @@ public:
   void Announce(std::function<void()> raise) override;
   void Confirm(MTToolRun& tool) override;
   void ZoomToParts(const std::vector<MTSelectedPart>& parts) override { ZoomToPartsRequested.Raise(parts); }
+  void ClearSelection() override;
   std::shared_ptr<MTSketchEditor> Sketching() const override { return _sketching; }
   // The default tool draws with it from now on.
   void SetSketchEditor(std::shared_ptr<MTSketchEditor> sketching) { _sketching = std::move(sketching); }

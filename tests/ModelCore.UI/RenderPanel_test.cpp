@@ -841,6 +841,31 @@ TEST_F(RenderPanelGl, StepFileIsolatedBodyIsDrawnAlone) {
   Korvane::Dispatcher::SetCurrent(nullptr);
 }
 
+// A tool that hides the orientation cube (the visualization does) takes it off the view; it comes
+// back as it was.
+TEST_F(RenderPanelGl, TheOrientationCubeFollowsTheEditor) {
+  auto dispatcher = std::make_shared<Korvane::Platform::UI::QtDispatcher>();
+  Korvane::Dispatcher::SetCurrent(dispatcher);
+  ModelCore::MTAsyncQueue::InitUIDispatcher();
+  auto controller = std::make_shared<ModelCore::MTEditorController>(dispatcher);
+  auto app = std::make_shared<KorvaAppInterface>();
+  app->SetEditorController(controller);
+  auto editor = std::dynamic_pointer_cast<ModelCore::MTModelEditor>(controller->GetModelEditor());
+  panel->BindToEditor(app);
+  const QImage shown = Frame();
+  editor->SetOrientationCubeVisibility(false);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Frame() != shown; })) << "the cube goes";
+  const QImage hidden = Frame();
+  const QRect corner(hidden.width() - 120, 0, 120, 120);
+  EXPECT_NE(hidden.copy(corner), shown.copy(corner)) << "from the top-right corner";
+  editor->SetOrientationCubeVisibility(true);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Frame() == shown; })) << "and comes back";
+
+  panel->BindToEditor(nullptr);
+  controller.reset();
+  Korvane::Dispatcher::SetCurrent(nullptr);
+}
+
 // The transform tool on a picked body of the bracket: the manipulator stands on that body while
 // one is picked; a drag of its arrow moves the body and sets the tool's distance, the label going
 // along; the manipulator goes with the tool.

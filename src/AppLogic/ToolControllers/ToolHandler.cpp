@@ -543,7 +543,10 @@ void ToolHandler::DidBeginSweepTool(std::shared_ptr<ModelCore::IMTSweepToolContr
 }
 
 void ToolHandler::DidBeginVisualizationTool(std::shared_ptr<ModelCore::IMTVisualizationToolController> toolController) {
-  Install(std::make_shared<VisualizationToolController>(_commandStore, weak_from_this(), std::move(toolController)));
+  auto overlay = _overlayVM.lock();
+  auto navigation = overlay && overlay->MenuSystem() ? overlay->MenuSystem()->Navigation() : nullptr;
+  Install(std::make_shared<VisualizationToolController>(std::move(toolController), _editorController, std::move(navigation),
+                                                        _commandStore, _dialogManager, _modelEditor, weak_from_this()));
 }
 
 void ToolHandler::DidBeginMeasureTool(std::shared_ptr<ModelCore::IMTMeasureToolController> toolController) {

@@ -2,24 +2,63 @@
 
 #include <memory>
 
+#include "AppLogic/Overlay/NewSideMenu/VisualizationSideMenuContentViewModel.h"
+#include "AppLogic/Overlay/NewSideMenu/VisualizationSideMenuFooterViewModel.h"
+#include "AppLogic/Overlay/SideMenus/VisualizationMenuViewModel.h"
 #include "AppLogic/ToolControllers/ToolControllerBase.h"
 #include "Core/Event.h"
+#include "ModelCore/IMTEditorController.h"
+#include "ModelCore/IMTModelEditor.h"
 #include "ModelCore/IMTToolControllers.h"
 
 namespace Korvane::ToolControllers {
 
-// The visualization tool. This starting form has only the event the editor listens to; the
-// materials, environments and camera follow with the visualization tool controller.
+// The visualization tool: its side menus, classic and new, with Deselect all kept in step with
+// the tool's selection, and one report when the tool was opened on an empty design. The
+// materials, environment and camera sidebar comes with the visualization panels.
 class VisualizationToolController : public ToolControllerBase {
 public:
-  VisualizationToolController(std::shared_ptr<ModelCore::IMTCommandStore> commandStore,
-                              std::weak_ptr<ToolControllers::ToolHandler> toolHandler,
-                              std::shared_ptr<ModelCore::IMTVisualizationToolController> toolController)
-      : ToolControllerBase(std::move(commandStore), std::move(toolHandler), ToolType::Visualization,
-                           std::move(toolController), ModelCore::ToolModality::Modal) {}
+  // Marks a material dragged from the materials page in a drag's data.
+  static constexpr const char* kMaterialDragIdentifier = "korva.material";
 
-  // The tool was opened on a design without bodies.
+  VisualizationToolController(std::shared_ptr<ModelCore::IMTVisualizationToolController> toolController,
+                              std::shared_ptr<ModelCore::IMTEditorController> editorController,
+                              std::shared_ptr<Overlay::SpaceNavigation> spaceNavigation,
+                              std::shared_ptr<ModelCore::IMTCommandStore> commandStore,
+                              std::weak_ptr<Dialogs::IDialogManager> dialogManager,
+                              std::shared_ptr<ModelCore::IMTModelEditor> modelEditor,
+                              std::weak_ptr<ToolControllers::ToolHandler> toolHandler);
+
+  std::optional<bool> AllowsOrientationCube() const override { return false; }
+  std::optional<Overlay::OverlayUIConfiguration> UIConfiguration() const override;
+
+  const std::shared_ptr<Overlay::SideMenus::VisualizationMenuViewModel>& SideMenuVM() const { return _sideMenuVM; }
+  const std::shared_ptr<Overlay::NewSideMenu::VisualizationSideMenuContentViewModel>& SideMenuContentVM() const {
+    return _sideMenuContentVM;
+  }
+  const std::shared_ptr<Overlay::NewSideMenu::VisualizationSideMenuFooterViewModel>& SideMenuFooterVM() const {
+    return _sideMenuFooterVM;
+  }
+
+  // The tool was opened on a design without bodies; raised at most once a run.
   Event<> OpenedOnEmptyWorkspace;
+
+protected:
+  void OnBeginTool() override;
+  void OnEndTool() override;
+
+private:
+  void OnButtonClicked(Overlay::SideMenus::VisualizationMenuButtonType buttonType);
+  void OnToolStateChanged(const ModelCore::MTVisualizationToolState& state);
+
+  std::shared_ptr<ModelCore::IMTVisualizationToolController> _toolController;
+  std::shared_ptr<ModelCore::IMTEditorController> _editorController;
+  std::shared_ptr<Overlay::SideMenus::VisualizationMenuViewModel> _sideMenuVM;
+  std::shared_ptr<Overlay::NewSideMenu::VisualizationSideMenuContentViewModel> _sideMenuContentVM;
+  std::shared_ptr<Overlay::NewSideMenu::VisualizationSideMenuFooterViewModel> _sideMenuFooterVM;
+  bool _isFirstStateChanged = true;
+  Subscription _stateChanged;
+  Subscription _buttonClicked;
 };
 
 }  // namespace Korvane::ToolControllers

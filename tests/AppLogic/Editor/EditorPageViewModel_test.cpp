@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <thread>
 
 #include "AppLogic/Dialogs/ConfirmationDialogViewModel.h"
@@ -222,7 +224,7 @@ TEST_F(EditorPageViewModelTest, OnlyTheVisualizationToolOfTheMomentAsksForTheGet
   recorder.Watch(*vm);
   auto s = vm->VisualizationGetStartedDialogRequested.Subscribe([&] { ++requested; });
   auto handler = vm->ToolHandler();
-  auto visualization = std::make_shared<ToolControllers::VisualizationToolController>(nullptr, handler, nullptr);
+  auto visualization = std::make_shared<ToolControllers::VisualizationToolController>(nullptr, nullptr, nullptr, nullptr, std::weak_ptr<Dialogs::IDialogManager>{}, nullptr, handler);
   handler->SetMainToolForTesting(visualization);
   EXPECT_TRUE(vm->IsInVisualization());
   visualization->OpenedOnEmptyWorkspace.Raise();
@@ -235,7 +237,8 @@ TEST_F(EditorPageViewModelTest, OnlyTheVisualizationToolOfTheMomentAsksForTheGet
   visualization->OpenedOnEmptyWorkspace.Raise();
   EXPECT_EQ(requested, 1);
   EXPECT_FALSE(vm->IsInVisualization());
-  EXPECT_EQ(recorder.names, (std::vector<std::string>{"IsInVisualization", "IsInVisualization"}));
+  // The tool's own chrome moves the page's buttons too; the space is announced on each switch.
+  EXPECT_EQ(std::count(recorder.names.begin(), recorder.names.end(), "IsInVisualization"), 2);
 }
 
 TEST_F(EditorPageViewModelTest, SpaceMouseChangesFromAnotherThreadNotifyOnTheUIThread) {

@@ -65,7 +65,7 @@ TEST_F(ThumbnailUpdaterTest, EditingSavesEveryThirtySecondsButNotInVisualization
   EXPECT_EQ(picture->sizes.front(), ThumbnailUpdaterDelegate::kThumbnailSize);
 
   auto handler = vm->ToolHandler();
-  handler->SetMainToolForTesting(std::make_shared<ToolControllers::VisualizationToolController>(nullptr, handler, nullptr));
+  handler->SetMainToolForTesting(std::make_shared<ToolControllers::VisualizationToolController>(nullptr, nullptr, nullptr, nullptr, std::weak_ptr<Dialogs::IDialogManager>{}, nullptr, handler));
   EXPECT_FALSE(updater->IsAutoSaveRunning());
   dispatcher->AdvanceBy(65000);
   EXPECT_EQ(renders.size(), 4u);

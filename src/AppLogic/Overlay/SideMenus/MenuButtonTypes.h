@@ -42,5 +42,8 @@ enum class ToolsMenuButtonType : std::int32_t {
   Project = 14,
   Visualization = 15,
 };
+// The space buttons of the classic main and visualization menus.
+enum class TopLevelNavigationButtonType : std::int32_t { Modeling = 0, Drawings = 1, Visualization = 2 };
+enum class VisualizationMenuButtonType : std::int32_t { DeselectAll = 0 };
 
 }  // namespace Korvane::Overlay::SideMenus
