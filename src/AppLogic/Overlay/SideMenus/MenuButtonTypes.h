@@ -42,6 +42,9 @@ enum class ToolsMenuButtonType : std::int32_t {
   Project = 14,
   Visualization = 15,
 };
+// The groups the classic menus' More flyout sorts its buttons into.
+enum class MoreFlyoutGroup : std::int32_t { Add = 0, Default = 1, Tools = 2, Transform = 3, Constraints = 4 };
+
 // The space buttons of the classic main and visualization menus.
 enum class TopLevelNavigationButtonType : std::int32_t { Modeling = 0, Drawings = 1, Visualization = 2 };
 enum class VisualizationMenuButtonType : std::int32_t { DeselectAll = 0 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppLogic/Foundation/BindableBase.h"
+#include "AppLogic/Foundation/BoxedEnum.h"
 #include "Core/Event.h"
 
 namespace Korvane::Overlay::SideMenus {
@@ -20,6 +21,14 @@ public:
 
 protected:
   SideMenuViewModel() = default;
+};
+
+// A classic menu whose buttons also choose their tool's mode (the secondary function).
+class ISideMenuWithSecondaryFunctionButtons {
+public:
+  virtual ~ISideMenuWithSecondaryFunctionButtons() = default;
+  // Makes the mode the tool's current one; a mode of another tool is ignored.
+  virtual void TryToSetToolMode(const Foundation::BoxedEnum& mode) = 0;
 };
 
 // A side without a classic menu; the overlay shows nothing for it.
