@@ -1,6 +1,8 @@
 #include "AppLogic/Sync/SyncMenuViewModel.h"
 
 #include <chrono>
+#include <cmath>
+#include <utility>
 
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/Foundation/StoreHelper.h"
@@ -57,14 +59,40 @@ SyncMenuViewModel::SyncMenuViewModel(std::shared_ptr<ISyncController> syncContro
     _globalSyncState = state;
     Update();
   });
+  _inEditorSyncStateChanged = _syncController->InEditorSyncStateChanged.Subscribe(
+      [this](const ModelCore::MTProjectID& projectID, const InEditorSyncState& state) {
+        OnInEditorSyncStateChanged(projectID, state);
+      });
+  if (_projectID) {
+    _syncController->StartObservingInEditorSyncStateChangesForProject(*_projectID);
+    _inEditorSyncState = _syncController->GetInEditorSyncStateForProject(*_projectID);
+  }
   Update();
 }
 
 void SyncMenuViewModel::SetProjectID(std::optional<ModelCore::MTProjectID> value) {
-  const bool wasSet = _projectID.has_value();
-  _projectID = std::move(value);
+  auto old = std::exchange(_projectID, std::move(value));
   SetProperty(_isSwitchVisible, !_projectID.has_value(), "IsSwitchVisible");
-  if (!_projectID && wasSet) Update();
+  if (!_syncController || _disposed) return;
+  if (!_projectID) {
+    if (!old) return;
+    _syncController->StopObservingInEditorSyncStateChangesForProject(*old);
+    _inEditorSyncState.reset();
+    Update();
+    return;
+  }
+  if (old && old->Value == _projectID->Value) return;
+  if (old) _syncController->StopObservingInEditorSyncStateChangesForProject(*old);
+  _syncController->StartObservingInEditorSyncStateChangesForProject(*_projectID);
+  _inEditorSyncState = _syncController->GetInEditorSyncStateForProject(*_projectID);
+  Update();
+}
+
+void SyncMenuViewModel::OnInEditorSyncStateChanged(const ModelCore::MTProjectID& projectID,
+                                                   const InEditorSyncState& state) {
+  if (!_projectID || _projectID->Value != projectID.Value) return;
+  _inEditorSyncState = state;
+  Update();
 }
 
 bool SyncMenuViewModel::ShouldShowSyncInfo() const {
@@ -101,6 +129,15 @@ std::string SyncMenuViewModel::RetryText(DateTimeOffset nextRetry) const {
                 Localization::LocalizedPluralString("Dashboard.Sync.Activity.retryingInSeconds.Win", seconds));
 }
 
+// The countdown's next second: the text is stale then and the menu asks again.
+void SyncMenuViewModel::SetRetry(UIState& state) const {
+  if (!_globalSyncState.NextRetryDate) return;
+  state.MessageText = RetryText(*_globalSyncState.NextRetryDate);
+  auto validUntil = _now();
+  validUntil.UtcTime += std::chrono::seconds(1);
+  state.ValidUntilDate = validUntil;
+}
+
 SyncMenuViewModel::UIState SyncMenuViewModel::GlobalUIState() {
   UIState state;
   auto icon = SyncController::IconKind::Offline;
@@ -126,12 +163,7 @@ SyncMenuViewModel::UIState SyncMenuViewModel::GlobalUIState() {
       break;
     case Kind::ServiceUnreachable:
       state.TitleText = Text("Dashboard.Sync.Activity.offline");
-      if (_globalSyncState.NextRetryDate) {
-        state.MessageText = RetryText(*_globalSyncState.NextRetryDate);
-        auto validUntil = _now();
-        validUntil.UtcTime += std::chrono::seconds(1);
-        state.ValidUntilDate = validUntil;
-      }
+      SetRetry(state);
       break;
     case Kind::ServiceGone:
     case Kind::ServiceRequiringAppUpdate:
@@ -151,6 +183,94 @@ SyncMenuViewModel::UIState SyncMenuViewModel::GlobalUIState() {
                                         : Text("Dashboard.Sync.Activity.syncing");
       break;
     }
+  }
+  state.BadgeIconKey = SyncController::GetBadgeIconResourceKey(icon).value_or("");
+  state.PopoverIconKey = SyncController::GetPopoverIconResourceKey(icon).value_or("");
+  return state;
+}
+
+std::string SyncMenuViewModel::ProgressTitle() const {
+  if (!_inEditorSyncState || !_inEditorSyncState->Progress) return Text("Sync.Editor.ProjectState.genericSyncing");
+  // A whole percentage, as the English culture writes one.
+  const auto percent = std::lround(static_cast<double>(*_inEditorSyncState->Progress) * 100.0);
+  return Format(Text("Sync.Editor.ProjectState.syncing"), std::to_string(percent) + "%");
+}
+
+std::optional<SyncMenuViewModel::UIState> SyncMenuViewModel::InEditorUIState() {
+  if (!_inEditorSyncState) return std::nullopt;
+  const InEditorSyncState design = *_inEditorSyncState;
+  using Icon = SyncController::IconKind;
+  using ModelCore::SyncUIState;
+  UIState state;
+  auto icon = Icon::Offline;
+  if (design.LastSuccessfulSyncDate) state.LastSyncedText = SyncController::GetLastSyncedText(*design.LastSuccessfulSyncDate);
+  state.PrimaryButtonText = Text("Sync.Editor.Popover.triggerSync");
+  state.PrimaryButtonAction = [this] { TriggerSync(); };
+  switch (_globalSyncState.StateKind) {
+    case Kind::Disabled: break;
+    case Kind::Fetching:
+      icon = Icon::Syncing;
+      state.ShouldAnimateIcon = true;
+      state.TitleText = Text("Sync.Editor.ProjectState.fetching");
+      break;
+    case Kind::ServiceUnreachable:
+      state.TitleText = Text("Sync.Editor.ProjectState.offline");
+      SetRetry(state);
+      break;
+    case Kind::ServiceGone:
+    case Kind::ServiceRequiringAppUpdate:
+      icon = Icon::Conflict;
+      state.TitleText = Text("Sync.Editor.ProjectState.serviceGone");
+      state.HasUpdateButton = true;
+      state.PrimaryButtonText.clear();
+      break;
+    case Kind::Syncing:
+      icon = Icon::Syncing;
+      state.ShouldAnimateIcon = true;
+      state.TitleText = ProgressTitle();
+      break;
+    case Kind::Idle:
+      state.IsPrimaryButtonEnabled = true;
+      switch (design.UIState) {
+        case SyncUIState::Conflict:
+          icon = Icon::Conflict;
+          state.TitleText = Text("Overlay.Sync.ConflictAlert.title");
+          state.MessageText = Text("Overlay.Sync.ConflictAlert.message");
+          state.LastSyncedText.clear();
+          state.PrimaryButtonText = Text("Overlay.Sync.Conflict.button.Win");
+          state.PrimaryButtonAction = [this] { ConflictResolutionRequested.Raise(); };
+          break;
+        case SyncUIState::BeingDeleted:
+        case SyncUIState::Synced:
+          icon = design.HasLocalChange ? Icon::LocalChange : Icon::Synced;
+          state.TitleText = Text(design.HasLocalChange ? "Sync.Editor.ProjectState.unsyncedChanges"
+                                                       : "Sync.Editor.ProjectState.upToDate");
+          break;
+        case SyncUIState::LocalChange:
+          icon = Icon::LocalChange;
+          state.TitleText = Text("Sync.Editor.ProjectState.unsyncedChanges");
+          break;
+        case SyncUIState::Uploading:
+        case SyncUIState::Downloading:
+          icon = Icon::Syncing;
+          state.ShouldAnimateIcon = true;
+          state.TitleText = ProgressTitle();
+          break;
+        case SyncUIState::RemoteChange:
+          icon = Icon::RemoteChange;
+          state.TitleText = Text("Overlay.Sync.RemoteChangeAlert.title");
+          state.MessageText = Text("Overlay.Sync.RemoteChangeAlert.message");
+          state.PrimaryButtonText = Text("Sync.Editor.Popover.downloadNewVersion");
+          state.PrimaryButtonAction = [this] { DownloadRequested.Raise(); };
+          break;
+        case SyncUIState::UploadError:
+          icon = Icon::Conflict;
+          state.TitleText = Text("Sync.Editor.ProjectState.uploadFailure");
+          break;
+        case SyncUIState::DownloadError: icon = Icon::Conflict; break;
+        default: break;  // a state of a newer engine: the offline icon and no text
+      }
+      break;
   }
   state.BadgeIconKey = SyncController::GetBadgeIconResourceKey(icon).value_or("");
   state.PopoverIconKey = SyncController::GetPopoverIconResourceKey(icon).value_or("");
@@ -181,9 +301,12 @@ void SyncMenuViewModel::Apply(UIState state) {
 }
 
 void SyncMenuViewModel::Update() {
-  // A design's own state is not mapped yet: its menu keeps what it shows.
-  if (_projectID || !_syncController) return;
-  Apply(GlobalUIState());
+  if (!_syncController) return;
+  if (!_projectID) {
+    Apply(GlobalUIState());
+    return;
+  }
+  if (auto state = InEditorUIState()) Apply(std::move(*state));
 }
 
 void SyncMenuViewModel::RunPrimaryButtonAction() {
@@ -199,7 +322,7 @@ void SyncMenuViewModel::TriggerSync() {
     else
       _syncController->TriggerSync();
   }
-  SyncTriggered.Raise();
+  SyncTriggered.Raise(_projectID);
 }
 
 FireAndForget SyncMenuViewModel::UpdateApp() {
@@ -207,13 +330,17 @@ FireAndForget SyncMenuViewModel::UpdateApp() {
       ClickedFrom<Analytics::UpdateAppButtonClicked::ClickedFrom>(_placement));
   // The launch may complete after the menu's host has gone.
   std::weak_ptr<bool> alive = _alive;
-  co_await Platform::AppModel::Launcher::LaunchUriAsync(Foundation::StoreHelper::GetUpdateURI());
+  auto launch = Platform::AppModel::Launcher::LaunchUriAsync(Foundation::StoreHelper::GetUpdateURI());
+  co_await launch;
   if (alive.lock()) AppUpdateRequested.Raise();
 }
 
 void SyncMenuViewModel::Dispose() {
+  if (std::exchange(_disposed, true)) return;
   _isEnabledChanged.Reset();
   _globalSyncStateChanged.Reset();
+  _inEditorSyncStateChanged.Reset();
+  if (_syncController && _projectID) _syncController->StopObservingInEditorSyncStateChangesForProject(*_projectID);
 }
 
 }  // namespace Korvane::Sync

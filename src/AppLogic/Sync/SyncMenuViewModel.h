@@ -16,8 +16,8 @@
 namespace Korvane::Sync {
 
 // The sync menu: the switch, the state texts and the one action that fits the moment, over the
-// sync controller. This form mirrors the account-wide state; with a design set it keeps the content
-// it had (the design's own texts come with the editor's menu). UI thread only.
+// sync controller. Without a design it mirrors the account-wide state; with one, the design's own
+// state together with the account-wide one. UI thread only.
 class SyncMenuViewModel : public Foundation::BindableBase {
 public:
   enum class Placement : std::int32_t { Dashboard = 0, DashboardSettings = 1, Editor = 2, EditorSettings = 3 };
@@ -26,6 +26,7 @@ public:
                     Placement placement);
 
   const std::optional<ModelCore::MTProjectID>& ProjectID() const { return _projectID; }
+  // Starts observing the new design (and stops the old one) and shows its state.
   void SetProjectID(std::optional<ModelCore::MTProjectID> value);
   Placement GetPlacement() const { return _placement; }
 
@@ -55,6 +56,7 @@ public:
 
   // Recomputes the shown state from the controller's last report.
   void Update();
+  const std::function<void()>& PrimaryButtonAction() const { return _primaryButtonAction; }
   void RunPrimaryButtonAction();
   void TriggerSync();
   // Opens the update page; not awaited by its callers.
@@ -62,7 +64,8 @@ public:
   void Dispose();
 
   Event<const std::optional<DateTimeOffset>&> ValidUntilDateChanged;
-  Event<> SyncTriggered;
+  // The shown design, or none for all designs.
+  Event<const std::optional<ModelCore::MTProjectID>&> SyncTriggered;
   Event<> AppUpdateRequested;
   Event<> ConflictResolutionRequested;
   Event<> DownloadRequested;
@@ -93,9 +96,14 @@ private:
   };
 
   UIState GlobalUIState();
+  // None while the design's state is unknown: the menu keeps what it shows.
+  std::optional<UIState> InEditorUIState();
+  std::string ProgressTitle() const;
+  void SetRetry(UIState& state) const;
   std::string RetryText(DateTimeOffset nextRetry) const;
   void Apply(UIState state);
   void MirrorSwitch(bool value);
+  void OnInEditorSyncStateChanged(const ModelCore::MTProjectID& projectID, const InEditorSyncState& state);
 
   std::shared_ptr<ISyncController> _syncController;
   std::optional<ModelCore::MTProjectID> _projectID;
@@ -103,6 +111,7 @@ private:
   std::function<DateTimeOffset()> _now = [] { return DateTimeOffset::Now(); };
   std::function<bool()> _shouldShowOptOutDialog;
   GlobalSyncState _globalSyncState;
+  std::optional<InEditorSyncState> _inEditorSyncState;
   bool _suppressSwitchChange = false;
   bool _isSwitchedOn = false;
   bool _isSwitchVisible = true;
@@ -122,6 +131,8 @@ private:
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
   Subscription _isEnabledChanged;
   Subscription _globalSyncStateChanged;
+  Subscription _inEditorSyncStateChanged;
+  bool _disposed = false;
 };
 
 }  // namespace Korvane::Sync

@@ -451,7 +451,7 @@ void EditorPage::SubscribeSync() {
   if (auto controller = Sync::SyncController::Instance())
     add(controller->AppUpdateRequired.Subscribe([this] { OnSyncAppUpdateRequired(); }));
   if (auto syncMenu = _editorPageVM->SyncMenuVM()) {
-    add(syncMenu->SyncTriggered.Subscribe([this] { OnSyncTriggered(); }));
+    add(syncMenu->SyncTriggered.Subscribe([this](const std::optional<ModelCore::MTProjectID>&) { OnSyncTriggered(); }));
     add(syncMenu->AppUpdateRequested.Subscribe([this] { OnAppUpdateRequested(); }));
     add(syncMenu->ConflictResolutionRequested.Subscribe([this] { OnSyncConflictResolutionRequested(); }));
     add(syncMenu->DownloadRequested.Subscribe([this] { OnSyncDownloadRequested(); }));

@@ -149,7 +149,9 @@ TEST_F(EditorLifecycleTest, ObservingRegistersAndStoppingUndoesIt) {
   auto sharing = vm->SharingVM();
 
   vm->StopObservingProjectSyncState();
-  EXPECT_EQ(sync->calls, (std::vector<std::string>{"AddSnapshotProvider " + id.Value, "StartObserving " + id.Value,
+  // The sync menu observes the design on its own as well.
+  EXPECT_EQ(sync->calls, (std::vector<std::string>{"StartObserving " + id.Value, "AddSnapshotProvider " + id.Value,
+                                                   "StartObserving " + id.Value, "StopObserving " + id.Value,
                                                    "StopObserving " + id.Value, "RemoveSnapshotProvider " + id.Value}));
   EXPECT_EQ(vm->SharingVM(), nullptr);
   EXPECT_TRUE(sharing->IsDisposed());

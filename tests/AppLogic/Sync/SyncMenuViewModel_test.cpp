@@ -23,6 +23,12 @@ std::string Text(const char* key) { return Localization::LocalizedString(key); }
 
 DateTimeOffset At(std::int64_t seconds) { return DateTimeOffset::FromUnixMilliseconds(seconds * 1000); }
 
+InEditorSyncState Design(ModelCore::SyncUIState uiState) {
+  InEditorSyncState state;
+  state.UIState = uiState;
+  return state;
+}
+
 class SyncMenuViewModelTest : public Analytics::Testing::AnalyticsTest {
 protected:
   void SetUp() override {
@@ -35,8 +41,9 @@ protected:
     Localization::Reset();
     AnalyticsTest::TearDown();
   }
-  std::shared_ptr<SyncMenuViewModel> Make(Placement placement = Placement::DashboardSettings) {
-    auto menu = std::make_shared<SyncMenuViewModel>(controller, std::nullopt, placement);
+  std::shared_ptr<SyncMenuViewModel> Make(Placement placement = Placement::DashboardSettings,
+                                          std::optional<ModelCore::MTProjectID> projectID = std::nullopt) {
+    auto menu = std::make_shared<SyncMenuViewModel>(controller, std::move(projectID), placement);
     menu->SetNowForTesting([this] { return now; });
     menu->SetShouldShowOptOutDialogForTesting([this] { return askBeforeOff; });
     changes = menu->PropertyChanged.Subscribe([this](const std::string& name) { changed.push_back(name); });
@@ -45,6 +52,10 @@ protected:
   void Report(GlobalSyncState state) {
     controller->globalState = state;
     controller->GlobalSyncStateChanged.Raise(state);
+  }
+  void ReportDesign(const ModelCore::MTProjectID& id, InEditorSyncState state) {
+    controller->inEditorState = state;
+    controller->InEditorSyncStateChanged.Raise(id, state);
   }
 
   std::shared_ptr<Testing::FakeSyncController> controller = std::make_shared<Testing::FakeSyncController>(true);
@@ -187,7 +198,10 @@ TEST_F(SyncMenuViewModelTest, SyncNowAsksTheControllerAndDisposeStopsListening) 
   auto menu = Make(Placement::DashboardSettings);
   Report(GlobalSyncState::Of(Kind::Idle));
   int triggered = 0;
-  auto heard = menu->SyncTriggered.Subscribe([&] { ++triggered; });
+  auto heard = menu->SyncTriggered.Subscribe([&](const std::optional<ModelCore::MTProjectID>& id) {
+    EXPECT_EQ(id, std::nullopt);
+    ++triggered;
+  });
   menu->RunPrimaryButtonAction();
   EXPECT_EQ(controller->calls, std::vector<std::string>{"TriggerSync"});
   EXPECT_EQ(triggered, 1);
@@ -198,6 +212,218 @@ TEST_F(SyncMenuViewModelTest, SyncNowAsksTheControllerAndDisposeStopsListening) 
   controller->SetIsEnabled(false);
   EXPECT_EQ(menu->TitleText(), Text("Dashboard.Sync.Activity.upToDate"));
   EXPECT_TRUE(menu->IsSwitchedOn());
+}
+
+TEST_F(SyncMenuViewModelTest, TheRetryTextCountsWholeSecondsDown) {
+  struct Row {
+    std::int64_t aheadMs;
+    std::string message;
+  };
+  const std::vector<Row> rows{
+      {400, Text("Dashboard.Sync.Activity.retryingNow")},  {1000, Text("Dashboard.Sync.Activity.retryingNow")},
+      {-3000, Text("Dashboard.Sync.Activity.retryingNow")}, {1600, "Retrying in 1 second"},
+      {59'900, "Retrying in 59 seconds"},
+  };
+  auto menu = Make();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.aheadMs);
+    auto retry = now;
+    retry.UtcTime += std::chrono::milliseconds(row.aheadMs);
+    Report(GlobalSyncState::ServiceUnreachable(retry));
+    EXPECT_EQ(menu->MessageText(), row.message);
+    EXPECT_EQ(menu->ValidUntilDate(), At(1'000'001));
+  }
+}
+
+// A design's own state under each account-wide state: its texts, icons and the one action.
+TEST_F(SyncMenuViewModelTest, EachDesignStateShowsItsTextsIconsAndAction) {
+  using ModelCore::SyncUIState;
+  const ModelCore::MTProjectID id{"p1"};
+  enum class Press { Nothing, Sync, Conflict, Download };
+  struct Row {
+    const char* name;
+    Kind global;
+    SyncUIState design;
+    bool localChange;
+    std::optional<float> progress;
+    std::string title;
+    std::string message;
+    std::string primary;
+    bool enabled;
+    const char* badge;
+    bool animate;
+    Press press;
+  };
+  const auto sync = Text("Sync.Editor.Popover.triggerSync");
+  const auto upToDate = Text("Sync.Editor.ProjectState.upToDate");
+  const auto unsynced = Text("Sync.Editor.ProjectState.unsyncedChanges");
+  const auto generic = Text("Sync.Editor.ProjectState.genericSyncing");
+  const std::vector<Row> rows{
+      {"sync off", Kind::Disabled, SyncUIState::Synced, false, {}, "", "", sync, false, "sync_offlineBadge", false, Press::Nothing},
+      {"fetching", Kind::Fetching, SyncUIState::Synced, false, {}, Text("Sync.Editor.ProjectState.fetching"), "", sync,
+       false, "sync_syncingBadge", true, Press::Nothing},
+      {"all syncing, design at 42%", Kind::Syncing, SyncUIState::Uploading, false, 0.42f, "Syncing this design… 42%", "",
+       sync, false, "sync_syncingBadge", true, Press::Nothing},
+      {"all syncing", Kind::Syncing, SyncUIState::Synced, false, {}, generic, "", sync, false, "sync_syncingBadge", true,
+       Press::Nothing},
+      {"unreachable", Kind::ServiceUnreachable, SyncUIState::Synced, false, {}, Text("Sync.Editor.ProjectState.offline"),
+       "", sync, false, "sync_offlineBadge", false, Press::Nothing},
+      {"gone", Kind::ServiceGone, SyncUIState::Synced, false, {}, Text("Sync.Editor.ProjectState.serviceGone"), "", "",
+       false, "sync_conflictBadge", false, Press::Nothing},
+      {"conflict", Kind::Idle, SyncUIState::Conflict, false, {}, Text("Overlay.Sync.ConflictAlert.title"),
+       Text("Overlay.Sync.ConflictAlert.message"), Text("Overlay.Sync.Conflict.button.Win"), true, "sync_conflictBadge",
+       false, Press::Conflict},
+      {"synced", Kind::Idle, SyncUIState::Synced, false, {}, upToDate, "", sync, true, "sync_syncedBadge", false, Press::Sync},
+      {"synced with a local change", Kind::Idle, SyncUIState::Synced, true, {}, unsynced, "", sync, true,
+       "sync_localChangesBadge", false, Press::Sync},
+      {"being deleted", Kind::Idle, SyncUIState::BeingDeleted, false, {}, upToDate, "", sync, true, "sync_syncedBadge",
+       false, Press::Sync},
+      {"local change", Kind::Idle, SyncUIState::LocalChange, false, {}, unsynced, "", sync, true, "sync_localChangesBadge",
+       false, Press::Sync},
+      {"uploading", Kind::Idle, SyncUIState::Uploading, false, 0.5f, "Syncing this design… 50%", "", sync, true,
+       "sync_syncingBadge", true, Press::Sync},
+      {"downloading", Kind::Idle, SyncUIState::Downloading, false, {}, generic, "", sync, true, "sync_syncingBadge", true,
+       Press::Sync},
+      {"newer remote version", Kind::Idle, SyncUIState::RemoteChange, false, {}, Text("Overlay.Sync.RemoteChangeAlert.title"),
+       Text("Overlay.Sync.RemoteChangeAlert.message"), Text("Sync.Editor.Popover.downloadNewVersion"), true,
+       "sync_remoteChangesBadge", false, Press::Download},
+      {"upload failed", Kind::Idle, SyncUIState::UploadError, false, {}, Text("Sync.Editor.ProjectState.uploadFailure"), "",
+       sync, true, "sync_conflictBadge", false, Press::Sync},
+      {"download failed", Kind::Idle, SyncUIState::DownloadError, false, {}, "", "", sync, true, "sync_conflictBadge",
+       false, Press::Sync},
+      {"unknown", Kind::Idle, static_cast<SyncUIState>(99), false, {}, "", "", sync, true, "sync_offlineBadge", false,
+       Press::Sync},
+  };
+  auto menu = Make(Placement::Editor, id);
+  int conflicts = 0, downloads = 0;
+  auto c = menu->ConflictResolutionRequested.Subscribe([&] { ++conflicts; });
+  auto d = menu->DownloadRequested.Subscribe([&] { ++downloads; });
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Report(GlobalSyncState::Of(row.global));
+    InEditorSyncState design{row.design, row.localChange, At(900'000), row.progress};
+    ReportDesign(id, design);
+    EXPECT_EQ(menu->TitleText(), row.title);
+    EXPECT_EQ(menu->MessageText(), row.message);
+    EXPECT_EQ(menu->PrimaryButtonText(), row.primary);
+    EXPECT_EQ(menu->IsPrimaryButtonEnabled(), row.enabled);
+    EXPECT_EQ(menu->BadgeIconKey(), row.badge);
+    EXPECT_EQ(menu->ShouldAnimateIcon(), row.animate);
+    EXPECT_TRUE(menu->IsPopoverIconVisible());
+    EXPECT_FALSE(menu->IsTextLeftAligned());
+    EXPECT_FALSE(menu->IsSwitchVisible());
+    EXPECT_EQ(menu->HasUpdateButton(), row.global == Kind::ServiceGone);
+    EXPECT_EQ(menu->LastSyncedText(),
+              row.design == SyncUIState::Conflict ? "" : SyncController::GetLastSyncedText(At(900'000)));
+    if (row.press == Press::Nothing) continue;
+    controller->calls.clear();
+    conflicts = downloads = 0;
+    menu->RunPrimaryButtonAction();
+    EXPECT_EQ(controller->calls, row.press == Press::Sync ? std::vector<std::string>{"TriggerSync p1"}
+                                                          : std::vector<std::string>{});
+    EXPECT_EQ(conflicts, row.press == Press::Conflict ? 1 : 0);
+    EXPECT_EQ(downloads, row.press == Press::Download ? 1 : 0);
+  }
+}
+
+TEST_F(SyncMenuViewModelTest, TheDesignIsObservedWhileSetAndItsStateShownOnceKnown) {
+  const ModelCore::MTProjectID id{"p1"};
+  Report(GlobalSyncState::Of(Kind::Idle));
+  auto menu = Make(Placement::Editor);
+  EXPECT_TRUE(menu->IsSwitchVisible());
+  EXPECT_EQ(menu->TitleText(), Text("Dashboard.Sync.Activity.upToDate"));
+
+  // Not known yet: the menu keeps what it showed.
+  menu->SetProjectID(id);
+  EXPECT_EQ(controller->calls, std::vector<std::string>{"StartObserving p1"});
+  EXPECT_FALSE(menu->IsSwitchVisible());
+  EXPECT_EQ(menu->TitleText(), Text("Dashboard.Sync.Activity.upToDate"));
+  ReportDesign(ModelCore::MTProjectID{"other"}, Design(ModelCore::SyncUIState::LocalChange));
+  EXPECT_EQ(menu->TitleText(), Text("Dashboard.Sync.Activity.upToDate"));
+  ReportDesign(id, Design(ModelCore::SyncUIState::LocalChange));
+  EXPECT_EQ(menu->TitleText(), Text("Sync.Editor.ProjectState.unsyncedChanges"));
+
+  // The same id again changes nothing; another one moves the observation.
+  controller->calls.clear();
+  changed.clear();
+  menu->SetProjectID(id);
+  EXPECT_TRUE(controller->calls.empty());
+  EXPECT_TRUE(changed.empty());
+  controller->inEditorState = Design(ModelCore::SyncUIState::Synced);
+  menu->SetProjectID(ModelCore::MTProjectID{"p2"});
+  EXPECT_EQ(controller->calls, (std::vector<std::string>{"StopObserving p1", "StartObserving p2"}));
+  EXPECT_EQ(menu->TitleText(), Text("Sync.Editor.ProjectState.upToDate"));
+
+  // Cleared: back to the account-wide state.
+  controller->calls.clear();
+  menu->SetProjectID(std::nullopt);
+  EXPECT_EQ(controller->calls, std::vector<std::string>{"StopObserving p2"});
+  EXPECT_TRUE(menu->IsSwitchVisible());
+  EXPECT_EQ(menu->TitleText(), Text("Dashboard.Sync.Activity.upToDate"));
+  menu->Dispose();
+  EXPECT_EQ(controller->calls, std::vector<std::string>{"StopObserving p2"});
+
+  // Made for a design, it observes it from the start and stops once when disposed.
+  controller->calls.clear();
+  auto editor = Make(Placement::Editor, id);
+  int triggered = 0;
+  auto heard = editor->SyncTriggered.Subscribe([&](const std::optional<ModelCore::MTProjectID>& shown) {
+    EXPECT_EQ(shown, id);
+    ++triggered;
+  });
+  EXPECT_EQ(editor->TitleText(), Text("Sync.Editor.ProjectState.upToDate"));
+  editor->TriggerSync();
+  EXPECT_EQ(triggered, 1);
+  editor->Dispose();
+  editor->Dispose();
+  EXPECT_EQ(controller->calls, (std::vector<std::string>{"StartObserving p1", "TriggerSync p1", "StopObserving p1"}));
+  ReportDesign(id, Design(ModelCore::SyncUIState::Conflict));
+  EXPECT_EQ(editor->TitleText(), Text("Sync.Editor.ProjectState.upToDate"));
+}
+
+TEST_F(SyncMenuViewModelTest, TheDesignsRetryCountdownTicksWithTheClock) {
+  const ModelCore::MTProjectID id{"p1"};
+  controller->inEditorState = InEditorSyncState{};
+  auto menu = Make(Placement::Editor, id);
+  int announced = 0;
+  auto heard = menu->ValidUntilDateChanged.Subscribe([&](const std::optional<DateTimeOffset>&) { ++announced; });
+  Report(GlobalSyncState::ServiceUnreachable(At(1'000'003)));
+  EXPECT_EQ(menu->TitleText(), Text("Sync.Editor.ProjectState.offline"));
+  EXPECT_EQ(menu->MessageText(), "Retrying in 3 seconds");
+  EXPECT_EQ(menu->ValidUntilDate(), At(1'000'001));
+  now = At(1'000'001);
+  menu->Update();
+  EXPECT_EQ(menu->MessageText(), "Retrying in 2 seconds");
+  EXPECT_EQ(menu->ValidUntilDate(), At(1'000'002));
+  Report(GlobalSyncState::ServiceUnreachable(std::nullopt));
+  EXPECT_FALSE(menu->HasMessage());
+  EXPECT_EQ(menu->ValidUntilDate(), std::nullopt);
+  EXPECT_EQ(announced, 3);
+}
+
+TEST_F(SyncMenuViewModelTest, AnalyticsNameThePlaceOfTheMenu) {
+  struct Row {
+    Placement placement;
+    const char* clickedFrom;
+    const char* changedFrom;
+  };
+  const std::vector<Row> rows{
+      {Placement::Dashboard, "dashboard", "dashboard"},
+      {Placement::DashboardSettings, "settings", "settings"},
+      {Placement::Editor, "editor", "dashboard"},
+      {Placement::EditorSettings, "settings", "settings"},
+      {static_cast<Placement>(7), "settings", "settings"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.clickedFrom);
+    tool->ClearEvents();
+    auto menu = Make(row.placement);
+    menu->TriggerSync();
+    menu->SetIsSwitchedOn(!menu->IsSwitchedOn());
+    ASSERT_EQ(tool->events.size(), 2u);
+    EXPECT_EQ(TextOf(tool->events[0], "clicked_from"), row.clickedFrom);
+    EXPECT_EQ(TextOf(tool->events[1], "changed_from"), row.changedFrom);
+  }
 }
 
 }  // namespace
