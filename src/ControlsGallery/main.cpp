@@ -8,7 +8,7 @@
 // With --screenshot the window is grabbed from the display server into FILE, and FILE + ".rects"
 // lists each control's rectangle in the picture, one a line: "name x y width height labelled";
 // with --dialog only the named dialog's, open over the gallery. --list-dialogs prints the names.
-// --page opens a page or flyout (SyncDownloadPage, JoinSyncFlyout) on sample data in a window of its own.
+// --page opens a page or flyout (SyncDownloadPage, JoinSyncFlyout, SyncMenu) on sample data in a window of its own.
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   QCommandLineOption dialogOption("dialog", "open the dialog NAME over the gallery", "NAME");
   QCommandLineOption listDialogs("list-dialogs", "print the names of the dialogs and quit");
   QCommandLineOption bubbles("bubbles", "show the info bubbles instead of the controls");
-  QCommandLineOption pageOption("page", "show the page NAME (SyncDownloadPage, JoinSyncFlyout) in a window of its own", "NAME");
+  QCommandLineOption pageOption("page", "show the page NAME (SyncDownloadPage, JoinSyncFlyout, SyncMenu) in a window of its own", "NAME");
   parser.addOption(pageOption);
   parser.addOption(bubbles);
   parser.addOption(theme);

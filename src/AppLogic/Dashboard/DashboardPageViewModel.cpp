@@ -33,6 +33,8 @@ DashboardPageViewModel::DashboardPageViewModel(std::shared_ptr<Sync::ISyncContro
   _infoBubbleVM = std::make_shared<Overlay::InfoBubble::InfoBubbleViewModel>();
   _joinSyncVM = std::make_shared<Sync::JoinSyncViewModel>(Sync::JoinSyncViewModel::DisplayedFrom::Dashboard, false,
                                                          _syncController);
+  _syncMenuVM = std::make_shared<Sync::SyncMenuViewModel>(_syncController, std::nullopt,
+                                                          Sync::SyncMenuViewModel::Placement::Dashboard);
   SetIsSyncButtonVisible(_syncController && _syncController->IsVisible());
   if (_syncController) {
     _subscriptions.push_back(_syncController->IsVisibleChanged.Subscribe([this](bool visible) { SetIsSyncButtonVisible(visible); }));
@@ -59,6 +61,7 @@ void DashboardPageViewModel::Dispose() {
   if (_disposed) return;
   _disposed = true;
   _subscriptions.clear();
+  _syncMenuVM->Dispose();
   _recentsTabVM->Dispose();
   _designsTabVM->Dispose();
   _learnTabVM->Dispose();

@@ -15,6 +15,7 @@
 #include "AppLogic/Overlay/InfoBubble/InfoBubbleViewModel.h"
 #include "AppLogic/Sync/ISyncController.h"
 #include "AppLogic/Sync/JoinSyncViewModel.h"
+#include "AppLogic/Sync/SyncMenuViewModel.h"
 #include "AppLogic/UI.Controls/ObservableVector.h"
 #include "Core/Event.h"
 
@@ -61,6 +62,8 @@ public:
   const std::shared_ptr<RecentsTabViewModel>& RecentsTab() const { return _recentsTabVM; }
   // The invitation of the join-sync button's flyout.
   const std::shared_ptr<Sync::JoinSyncViewModel>& JoinSyncVM() const { return _joinSyncVM; }
+  // The menu of the sync button's flyout, and the button's badge.
+  const std::shared_ptr<Sync::SyncMenuViewModel>& SyncMenuVM() const { return _syncMenuVM; }
   // The bubbles shown over the dashboard.
   const std::shared_ptr<Overlay::InfoBubble::InfoBubbleViewModel>& InfoBubbleVM() const { return _infoBubbleVM; }
 
@@ -88,6 +91,7 @@ private:
   std::shared_ptr<RecentsTabViewModel> _recentsTabVM;
   std::shared_ptr<Overlay::InfoBubble::InfoBubbleViewModel> _infoBubbleVM;
   std::shared_ptr<Sync::JoinSyncViewModel> _joinSyncVM;
+  std::shared_ptr<Sync::SyncMenuViewModel> _syncMenuVM;
   BreadcrumbItems _breadcrumbBarItems;
   std::vector<Subscription> _subscriptions;
   bool _disposed = false;

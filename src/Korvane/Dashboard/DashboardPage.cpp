@@ -33,11 +33,13 @@
 #include "Korvane/Dashboard/RecentsTab.h"
 #include "Korvane/Overlay/InfoBubble/InfoBubble.h"
 #include "Korvane/Sync/JoinSyncFlyout.h"
+#include "Korvane/Sync/SyncMenu.h"
 #include "ModelCore/Localization.h"
 #include "Platform.UI/BreadcrumbBar.h"
 #include "Platform.UI/CommandBar.h"
 #include "Platform.UI/Frame.h"
 #include "Platform.UI/InputAdaptor.h"
+#include "Platform.UI/Popup.h"
 #include "Platform.UI/ProgressRing.h"
 #include "Platform.UI/SplitView.h"
 #include "Platform.UI/Texts.h"
@@ -223,6 +225,7 @@ DashboardPage::~DashboardPage() {
   _arrivalSubscriptions.clear();
   _subscriptions.clear();
   delete JoinSyncFlyout.data();  // it lives in the window, not in the page
+  delete SyncMenuFlyout.data();
   // Unloaded: the tab pages go first (they hold the tab view models), then the view model.
   delete ContentFrame;
   ContentFrame = nullptr;
@@ -363,6 +366,15 @@ void DashboardPage::BuildContent() {
   JoinSyncSeparator = CommandBar->AddSeparator();
   JoinSyncButton = CommandBar->AddCommand(JoinSyncCommand);
   JoinSyncButton->setObjectName("JoinSyncButton");
+  SyncCommand = new QAction(this);
+  SyncCommand->setToolTip(Tr("Dashboard.Settings.Sync.title"));
+  SyncSeparator = CommandBar->AddSeparator();
+  SyncButton = CommandBar->AddCommand(SyncCommand);
+  SyncButton->setObjectName("SyncButton");
+  // An icon only: the reader says what it is for.
+  SyncButton->setAccessibleName(Tr("TitleBar.Actions.Common.SyncButton.name"));
+  SyncButton->setAccessibleDescription(Tr("TitleBar.Actions.Common.SyncButton.description"));
+  SyncBadge = Sync::AddSyncBadge(SyncButton);
   container->addWidget(CommandBar);
   // At its own width on the right, also while the breadcrumb (which takes the rest) is hidden.
   barLayout->addWidget(CommandBarContainer, 0, Qt::AlignRight);
@@ -404,6 +416,7 @@ void DashboardPage::BuildContent() {
   connect(NewFolderCommand, &QAction::triggered, this, [] { WorkspaceStorage::CreateFolder(); });
   connect(MultiSelectCommand, &QAction::triggered, this, [this] { _viewModel->DesignsTabVM().SetIsMultiSelectEnabled(true); });
   connect(JoinSyncCommand, &QAction::triggered, this, [this] { OnJoinSyncButtonClick(); });
+  connect(SyncCommand, &QAction::triggered, this, [this] { OnSyncButtonClick(); });
   connect(CancelSelectCommand, &QAction::triggered, this, [this] { _viewModel->DesignsTabVM().SetIsMultiSelectEnabled(false); });
   connect(CreateFolderWithSelectionCommand, &QAction::triggered, this, designsPage([](DesignsTab& t) { t.OnCreateFolderWithSelectionClick(); }));
   connect(RenameCommand, &QAction::triggered, this, designsPage([](DesignsTab& t) { t.OnRenameClick(); }));
@@ -420,6 +433,24 @@ void DashboardPage::BindViewModel() {
     JoinSyncCommand->setVisible(shown);
     JoinSyncSeparator->setVisible(shown);
   });
+  _bindings.Bind(_viewModel, "ShouldShowSyncButton", [this] {
+    const bool shown = _viewModel->ShouldShowSyncButton();
+    SyncCommand->setVisible(shown);
+    SyncSeparator->setVisible(shown);
+    if (!shown && SyncMenuFlyout) SyncMenuFlyout->Close();
+  });
+  if (auto menu = _viewModel->SyncMenuVM()) {
+    _bindings.Bind(menu, {"BadgeIconKey", "ShouldAnimateIcon"}, [this, vm = menu.get()] { Sync::ShowSyncBadge(SyncBadge, vm); });
+    auto close = [this] {
+      if (SyncMenuFlyout) SyncMenuFlyout->Close();
+    };
+    _subscriptions.push_back(menu->SyncTriggered.Subscribe([close](const std::optional<ModelCore::MTProjectID>&) { close(); }));
+    _subscriptions.push_back(menu->AppUpdateRequested.Subscribe(close));
+    _subscriptions.push_back(menu->OptOutDialogRequested.Subscribe([this, close](const std::function<void()>& onDisabled) {
+      close();
+      ShowOptOutDialog(onDisabled);
+    }));
+  }
   _bindings.Bind(_viewModel, "IsCommandBarCollapsed", [this] { CommandBar->SetCollapsed(_viewModel->IsCommandBarCollapsed()); });
   _bindings.Bind(designs, "IsMultiSelectEnabled", [this] { UpdateCommandBars(); });
   _bindings.Bind(designs, "MultiSelectCount", [this] { UpdateCommandBars(); });
@@ -713,6 +744,22 @@ void DashboardPage::OnJoinSyncButtonClick() {
   const QPoint corner = JoinSyncButton->mapTo(window(), QPoint(JoinSyncButton->width(), JoinSyncButton->height() + 4));
   JoinSyncFlyout->adjustSize();
   JoinSyncFlyout->Open(QPoint(std::max(0, corner.x() - JoinSyncFlyout->sizeHint().width()), corner.y()));
+}
+
+void DashboardPage::OnSyncButtonClick() {
+  if (!SyncMenuFlyout) {
+    SyncMenuFlyout = new Platform::UI::Popup(window());
+    SyncMenuFlyout->setObjectName("SyncMenuFlyout");
+    SyncMenu = new Sync::SyncMenu();
+    SyncMenuFlyout->SetChild(SyncMenu);
+    SyncMenu->SetViewModel(_viewModel->SyncMenuVM());
+  }
+  Sync::OpenSyncMenuFlyout(SyncMenuFlyout, SyncButton);
+}
+
+FireAndForget DashboardPage::ShowOptOutDialog(std::function<void()> onDisabled) {
+  auto dialog = UI::Controls::SyncAlertDialogs::CreateOptOutDialog(std::move(onDisabled));
+  co_await App::DialogManager::TryShowAsync(dialog, App::DialogMode::Replace);
 }
 
 FireAndForget DashboardPage::OnSyncAppUpdateRequired() {

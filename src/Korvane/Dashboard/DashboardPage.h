@@ -28,6 +28,7 @@ namespace Korvane::Platform::UI {
 class BreadcrumbBar;
 class CommandBar;
 class Frame;
+class Popup;
 class ProgressRing;
 class SplitView;
 }  // namespace Korvane::Platform::UI
@@ -37,12 +38,14 @@ class InfoBubble;
 }
 
 namespace Korvane::UI::Controls {
+class RotatingIcon;
 class TitleBarControl;
-}
+}  // namespace Korvane::UI::Controls
 
 namespace Korvane::Sync {
 class JoinSyncFlyout;
-}
+class SyncMenu;
+}  // namespace Korvane::Sync
 
 namespace Korvane::Dashboard {
 
@@ -151,6 +154,12 @@ public:
   QToolButton* JoinSyncButton;
   QWidget* JoinSyncSeparator;
   QPointer<Sync::JoinSyncFlyout> JoinSyncFlyout;  // made on first use; a child of the window
+  QAction* SyncCommand;
+  QToolButton* SyncButton;
+  UI::Controls::RotatingIcon* SyncBadge;
+  QWidget* SyncSeparator;
+  QPointer<Platform::UI::Popup> SyncMenuFlyout;  // made on first use; a child of the window
+  Sync::SyncMenu* SyncMenu = nullptr;            // inside SyncMenuFlyout
   QAction *CreateFolderWithSelectionCommand, *RenameCommand, *DuplicateCommand, *DeleteCommand, *CancelSelectCommand;
   QToolButton* NewFolderButton;  // none without project folders
   QMenu* FolderContextMenu;
@@ -185,6 +194,8 @@ private:
   FireAndForget OnLegacyWorkspaceMigrationFailed();
   FireAndForget OnSyncAppUpdateRequired();
   void OnJoinSyncButtonClick();
+  void OnSyncButtonClick();
+  FireAndForget ShowOptOutDialog(std::function<void()> onDisabled);
   FireAndForget DoNextOnboardingStep();
   Task<void> ConfirmFolderDelete(Workspace::FolderPath folder);
   FireAndForget RenameFolderInline(Workspace::FolderPath folder);

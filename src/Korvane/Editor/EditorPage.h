@@ -90,6 +90,10 @@ namespace Korvane::ProjectSidebar {
 class ProjectNavigationView;
 }
 
+namespace Korvane::Sync {
+class SyncMenu;
+}
+
 namespace Korvane::Editor {
 
 class EditorPanelHost;
@@ -359,7 +363,7 @@ public:
   QToolButton* SyncButton = nullptr;
   UI::Controls::RotatingIcon* syncIcon = nullptr;
   Platform::UI::Popup* SyncMenuFlyout = nullptr;
-  QWidget* SyncMenu = nullptr;
+  Sync::SyncMenu* SyncMenu = nullptr;
   // More menu.
   QMenu* toolbarMenuFlyout = nullptr;
   QAction* toggleSectionViewMenuItem = nullptr;

@@ -15,6 +15,7 @@
 #include "Korvane/Overlay/EmptyOverlay.h"
 #include "Korvane/Overlay/NewSideMenu/SideMenuItemFlyout.h"
 #include "Korvane/ProjectSidebar/ProjectNavigationView.h"
+#include "Korvane/Sync/SyncMenu.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/Localization.h"
 #include "Platform.UI/CommandBar.h"
@@ -280,11 +281,9 @@ void EditorPage::BuildTitleBar(QWidget* menuBar) {
   // Icons only: the reader says what they are for.
   SyncButton->setAccessibleName(Tr("TitleBar.Actions.Common.SyncButton.name"));
   SyncButton->setAccessibleDescription(Tr("TitleBar.Actions.Common.SyncButton.description"));
-  syncIcon = Named(new UI::Controls::RotatingIcon(), "syncIcon");
-  leftMenuCommandBar->AddContent(syncIcon);
+  syncIcon = Named(Sync::AddSyncBadge(SyncButton), "syncIcon");
   SyncMenuFlyout = Named(new Platform::UI::Popup(this), "SyncMenuFlyout");
-  SyncMenu = Named(new QWidget(), "SyncMenu");
-  SyncMenu->hide();  // the sync menu comes with cloud sync
+  SyncMenu = Named(new Sync::SyncMenu(), "SyncMenu");
   SyncMenuFlyout->SetChild(SyncMenu);
 }
 
@@ -406,8 +405,13 @@ void EditorPage::InitializeBindings() {
   _bindings.Bind(vm, "IsSyncButtonEnabled", [this, &vm] { SyncButton->defaultAction()->setEnabled(vm.IsSyncButtonEnabled()); });
   _bindings.Bind(vm, "ShouldShowSyncButton", [this, &vm] {
     SyncButton->defaultAction()->setVisible(vm.ShouldShowSyncButton());
-    syncIcon->setVisible(vm.ShouldShowSyncButton());
+    if (!vm.ShouldShowSyncButton()) SyncMenuFlyout->Close();
   });
+  _bindings.Follow(vm, "SyncMenuVM", [&vm] { return vm.SyncMenuVM(); }, {"BadgeIconKey", "ShouldAnimateIcon"},
+                   [this](const std::shared_ptr<Sync::SyncMenuViewModel>& menu) {
+                     SyncMenu->SetViewModel(menu);
+                     Sync::ShowSyncBadge(syncIcon, menu.get());
+                   });
   // Undo and redo as the active editor's overlay offers them, followed again when it changes.
   _bindings.Follow(vm, "ActiveOverlayVM", [&vm] { return vm.ActiveOverlayVM(); }, {"CanUndo", "CanRedo"},
                    [this](const auto& active) {

@@ -1,8 +1,6 @@
 // The dialogs the page raises itself (import failures, sync and sharing alerts), shown through its
-// panel host or the dialog manager. A request whose view comes with a later part is said once per
-// type and shows nothing.
-#include <set>
-#include <typeindex>
+// panel host or the dialog manager, and the sync button's flyout.
+#include <QToolButton>
 
 #include "AppLogic/App/DialogManager.h"
 #include "AppLogic/App/NavigationHelper.h"
@@ -17,6 +15,7 @@
 #include "Korvane/Editor/EditorPageTestContent.h"
 #include "Korvane/Onboarding/PostOnboardingSelectionDialog.h"
 #include "Korvane/Settings/SettingsContentDialog.h"
+#include "Korvane/Sync/SyncMenu.h"
 #include "ModelCore/Localization.h"
 #include "Platform.UI/Popup.h"
 #include "Platform.UI/Texts.h"
@@ -33,12 +32,6 @@ namespace {
 
 using Foundation::FileImportFailureReason;
 using UI::Controls::CollectionChange;
-
-void ReportMissingViewOnce(const char* what, const std::type_info& type) {
-  static std::set<std::pair<std::string, std::type_index>> reported;
-  if (reported.insert({what, std::type_index(type)}).second)
-    qWarning("No %s view for %s; nothing is shown", what, Foundation::QualifiedTypeName(type).c_str());
-}
 
 std::string WithFileName(const char* key, const std::string& fileName) {
   QString text = Tr(key);
@@ -132,7 +125,7 @@ void EditorPage::OnAppUpdateRequested() {
 void EditorPage::OnSyncTriggered() {
   if (SyncMenuFlyout) SyncMenuFlyout->Close();
 }
-void EditorPage::OnSyncButtonClick() { ReportMissingViewOnce("sync menu", typeid(*this)); }
+void EditorPage::OnSyncButtonClick() { Sync::OpenSyncMenuFlyout(SyncMenuFlyout, SyncButton); }
 void EditorPage::OnWebExportPublished() { _editorPageVM->TryShowSharingPopover(); }
 void EditorPage::OnSharingActionFailed() { _editorPageVM->TryShowSharingPopover(); }
 void EditorPage::OnWebExportPublishRequested() { _editorPageVM->TryHideSharingPopover(); }

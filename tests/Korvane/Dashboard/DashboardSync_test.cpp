@@ -2,8 +2,11 @@
 
 #include "Korvane/Dashboard/DashboardItem.h"
 #include "Korvane/Sync/JoinSyncFlyout.h"
+#include "Korvane/Sync/SyncMenu.h"
 #include "Korvane/Sync/SyncResolveConflictDialog.h"
+#include "Platform.UI/Popup.h"
 #include "TestSupport/FakeSyncController.h"
+#include "UI.Controls/RotatingIcon.h"
 #include "tests/Korvane/Dashboard/DashboardTestFixture.h"
 
 namespace Korvane::Testing {
@@ -23,6 +26,32 @@ TEST_F(DashboardTest, TheJoinSyncButtonInvitesWhileSyncIsOff) {
   EXPECT_FALSE(page->JoinSyncFlyout->IsOpen());
   EXPECT_EQ(sync->sets, (std::vector<bool>{true}));
   EXPECT_FALSE(page->JoinSyncCommand->isVisible());
+}
+
+// Sync on: the sync button shows the state's badge and opens the menu, whose sync now closes it.
+TEST_F(DashboardTest, TheSyncButtonShowsItsBadgeAndOpensTheSyncMenu) {
+  auto sync = std::make_shared<FakeSyncController>(true);
+  sync->visible = true;
+  sync->globalState = Sync::GlobalSyncState::Of(Sync::GlobalSyncState::Kind::Idle);
+  Sync::SyncController::SetInstance(sync);
+  Start(0);
+  ASSERT_TRUE(page->SyncCommand->isVisible());
+  EXPECT_FALSE(page->JoinSyncCommand->isVisible());
+  EXPECT_EQ(page->SyncBadge->ImageConfigurationKey(), "sync_syncedBadge");
+  EXPECT_FALSE(page->SyncBadge->IsRotating());
+  page->SyncButton->click();
+  ASSERT_TRUE(page->SyncMenuFlyout && page->SyncMenuFlyout->IsOpen());
+  EXPECT_EQ(page->SyncMenu->TitleText->text().toStdString(), ModelCore::Localization::LocalizedString("Dashboard.Sync.Activity.upToDate"));
+  page->SyncMenu->PrimaryButton->click();
+  EXPECT_EQ(sync->calls, std::vector<std::string>{"TriggerSync"});
+  EXPECT_FALSE(page->SyncMenuFlyout->IsOpen());
+
+  sync->globalState = Sync::GlobalSyncState::Syncing(std::nullopt, std::nullopt);
+  sync->GlobalSyncStateChanged.Raise(sync->globalState);
+  EXPECT_EQ(page->SyncBadge->ImageConfigurationKey(), "sync_syncingBadge");
+  EXPECT_TRUE(page->SyncBadge->IsRotating());
+  sync->SetIsEnabled(false);
+  EXPECT_FALSE(page->SyncCommand->isVisible());
 }
 
 // A tap on a design in conflict opens the choice between its two versions.
