@@ -145,10 +145,10 @@ void SyncMenu::Bind() {
 
 void SyncMenu::ApplyAlignment() {
   const bool left = _viewModel && _viewModel->IsTextLeftAligned();
-  for (auto* text : {TitleText, MessageText, LastSyncedText}) {
-    text->setAlignment(GetContentTextAlignment(left));
-    _layout->setAlignment(text, GetContentHorizontalAlignment(left));
-  }
+  // The lines span the menu's width (a wrapping label placed by the layout would shrink to its
+  // shortest wrap), so their text alignment also places them.
+  for (auto* text : {TitleText, MessageText, LastSyncedText})
+    text->setAlignment(GetContentTextAlignment(left) | GetContentHorizontalAlignment(left) | Qt::AlignVCenter);
 }
 
 void SyncMenu::ShowSwitch(bool shown) {
