@@ -748,8 +748,8 @@ void DashboardPage::OnJoinSyncButtonClick() {
 
 void DashboardPage::OnSyncButtonClick() {
   if (!SyncMenuFlyout) {
+    // The popup keeps its own name, which gives it the flyout's panel look.
     SyncMenuFlyout = new Platform::UI::Popup(window());
-    SyncMenuFlyout->setObjectName("SyncMenuFlyout");
     SyncMenu = new Sync::SyncMenu();
     SyncMenuFlyout->SetChild(SyncMenu);
     SyncMenu->SetViewModel(_viewModel->SyncMenuVM());

@@ -282,7 +282,8 @@ void EditorPage::BuildTitleBar(QWidget* menuBar) {
   SyncButton->setAccessibleName(Tr("TitleBar.Actions.Common.SyncButton.name"));
   SyncButton->setAccessibleDescription(Tr("TitleBar.Actions.Common.SyncButton.description"));
   syncIcon = Named(Sync::AddSyncBadge(SyncButton), "syncIcon");
-  SyncMenuFlyout = Named(new Platform::UI::Popup(this), "SyncMenuFlyout");
+  // The popup keeps its own name, which gives it the flyout's panel look.
+  SyncMenuFlyout = new Platform::UI::Popup(this);
   SyncMenu = Named(new Sync::SyncMenu(), "SyncMenu");
   SyncMenuFlyout->SetChild(SyncMenu);
 }
