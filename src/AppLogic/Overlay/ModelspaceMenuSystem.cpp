@@ -58,7 +58,7 @@ void ModelspaceMenuSystem::Construct() {
       [editorPage] {
         if (auto page = editorPage()) page->StartSavingThumbnail();
       });
-  _constraintsMenuVM = std::make_shared<ConstraintsMenuViewModel>();
+  _constraintsMenuVM = std::make_shared<ConstraintsMenuViewModel>(_commandStore);
   _sketchMenuVM = std::make_shared<SketchMenuViewModel>();
   ShowMainMenu();
   if (auto overlay = _overlayVM.lock())

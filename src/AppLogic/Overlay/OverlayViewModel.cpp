@@ -652,7 +652,17 @@ void OverlayViewModel::OnNormalToSketchChanged(bool isVisible) {
 void OverlayViewModel::OnKernelPreferenceChanged(ModelCore::Preference preference, bool newValue,
                                                  const std::string& preferenceName) {
   using enum ModelCore::Preference;
+  const auto constraintSettings = [&] {
+    auto menu = _modelspaceMenuSystem ? _modelspaceMenuSystem->ConstraintsMenuVM() : nullptr;
+    return menu ? menu->ConstraintSettingsMenuVM() : nullptr;
+  };
   switch (preference) {
+    case AutoConstraints:
+      if (auto settings = constraintSettings()) settings->OnAutoConstraintsChanged(newValue);
+      break;
+    case ShowAllConstraints:
+      if (auto settings = constraintSettings()) settings->OnShowConstraintsChanged(newValue);
+      break;
     case SnappingSnapToGrid:
     case SnappingSnapToSketchGuidelines:
     case SnappingSnapToSketchGuidepoints:

@@ -66,7 +66,7 @@ DefaultToolController::DefaultToolController(std::shared_ptr<ModelCore::IMTDefau
       _dialogManager(std::move(dialogManager)),
       _modelEditor(_editorController ? _editorController->GetModelEditor() : nullptr),
       _overlayViewModel(std::move(overlayViewModel)),
-      _constraintsMenuVM(std::make_shared<Overlay::SideMenus::ConstraintsMenuViewModel>()),
+      _constraintsMenuVM(std::make_shared<Overlay::SideMenus::ConstraintsMenuViewModel>(commandStore)),
       _newConstraintsMenuVM(std::make_shared<Overlay::NewSideMenu::ConstraintsSideMenuViewModel>(commandStore)),
       _currentSketchState(sketchState) {}
 

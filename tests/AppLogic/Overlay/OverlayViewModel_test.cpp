@@ -713,6 +713,25 @@ TEST_F(OverlayNativeEventsTest, TheNumpadsValueReachesTheRunningTool) {
   EXPECT_EQ(UndoRedo(), undoRedo);
 }
 
+// The constraint preferences the component reports reach the constraint settings, which show
+// them; no bubble is shown for them.
+TEST_F(OverlayNativeEventsTest, ConstraintPreferencesReachTheConstraintSettings) {
+  overlay->Init();
+  const auto settings = overlay->MenuSystem()->ConstraintsMenuVM()->ConstraintSettingsMenuVM();
+  std::vector<std::string> announced;
+  const auto heard = settings->PropertyChanged.Subscribe([&](const std::string& name) { announced.push_back(name); });
+  for (const bool on : {true, false}) {
+    modelEditor->KernelPreferenceChanged.Raise(ModelCore::Preference::AutoConstraints, on, "Auto constraints");
+    EXPECT_EQ(settings->IsAutoConstraintsOn(), on);
+    modelEditor->KernelPreferenceChanged.Raise(ModelCore::Preference::ShowAllConstraints, on, "Show all");
+    EXPECT_EQ(settings->IsShowAllConstraintsOn(), on);
+    EXPECT_EQ(settings->VisibilityModeIndex(), on ? 1 : 0);
+  }
+  EXPECT_EQ(announced, (std::vector<std::string>{"IsAutoConstraintsOn", "IsShowAllConstraintsOn", "IsAutoConstraintsOn",
+                                                 "IsShowAllConstraintsOn"}));
+  EXPECT_EQ(Shown(InfoBubble::InfoBubbleType::Feedback), "");
+}
+
 // Feedback bubbles: the copy badge, a saved view, a snapping switch, and isolation only when it
 // begins or ends and no design loads.
 TEST_F(OverlayNativeEventsTest, FeedbackBubbles) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
+
+#include "Core/EnumInfo.h"
 
 namespace Korvane::Overlay::SideMenus {
 
@@ -45,8 +49,52 @@ enum class ToolsMenuButtonType : std::int32_t {
 // The groups the classic menus' More flyout sorts its buttons into.
 enum class MoreFlyoutGroup : std::int32_t { Add = 0, Default = 1, Tools = 2, Transform = 3, Constraints = 4 };
 
+// The buttons of the classic constraints menu; 1 and 2 are the settings switches the sketch menu
+// adds to its More flyout.
+enum class ConstraintsMenuButtonType : std::int32_t {
+  ConstraintSettings = 0,
+  MoreMenuIsAutoConstraintsOn = 1,
+  MoreMenuIsShowConstraintsOn = 2,
+  Parallel = 3,
+  Perpendicular = 4,
+  Tangent = 5,
+  Coincident = 6,
+  Midpoint = 7,
+  Concentric = 8,
+  HorizontalVertical = 9,
+  Equal = 10,
+  Symmetry = 11,
+  Disconnect = 12,
+  LockUnlock = 13,
+  MakeConstructionOrRegular = 14,
+};
+
 // The space buttons of the classic main and visualization menus.
 enum class TopLevelNavigationButtonType : std::int32_t { Modeling = 0, Drawings = 1, Visualization = 2 };
 enum class VisualizationMenuButtonType : std::int32_t { DeselectAll = 0 };
 
 }  // namespace Korvane::Overlay::SideMenus
+
+template <>
+struct Korvane::EnumTable<Korvane::Overlay::SideMenus::ConstraintsMenuButtonType> {
+  using E = Korvane::Overlay::SideMenus::ConstraintsMenuButtonType;
+  static constexpr std::string_view TypeName = "Korvane.Overlay.SideMenus.ConstraintsMenuButtonType";
+  static constexpr std::array<EnumMember<E>, 15> Members{{
+      {E::ConstraintSettings, "ConstraintSettings"},
+      {E::MoreMenuIsAutoConstraintsOn, "MoreMenuIsAutoConstraintsOn"},
+      {E::MoreMenuIsShowConstraintsOn, "MoreMenuIsShowConstraintsOn"},
+      {E::Parallel, "Parallel"},
+      {E::Perpendicular, "Perpendicular"},
+      {E::Tangent, "Tangent"},
+      {E::Coincident, "Coincident"},
+      {E::Midpoint, "Midpoint"},
+      {E::Concentric, "Concentric"},
+      {E::HorizontalVertical, "HorizontalVertical"},
+      {E::Equal, "Equal"},
+      {E::Symmetry, "Symmetry"},
+      {E::Disconnect, "Disconnect"},
+      {E::LockUnlock, "LockUnlock"},
+      {E::MakeConstructionOrRegular, "MakeConstructionOrRegular"},
+  }};
+  static constexpr E Last = E::MakeConstructionOrRegular;
+};
