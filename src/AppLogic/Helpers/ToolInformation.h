@@ -8,6 +8,7 @@
 #include "AppLogic/Foundation/BindableBase.h"
 #include "AppLogic/Foundation/BoxedEnum.h"
 #include "AppLogic/Foundation/ThemedImageConfiguration.h"
+#include "AppLogic/Overlay/SideMenus/MenuButtonTypes.h"
 #include "ModelCore/CommandType.h"
 #include "ModelCore/MTTintedIcon.h"
 
@@ -65,6 +66,17 @@ public:
   void UpdateShortcut();
 
   std::optional<Foundation::ThemedImageConfiguration> GetImageConfig() const override;
+
+  // The classic menus' buttons, a new object each call. A lookup that rejects other values throws
+  // std::out_of_range with its parameter and message; the others answer none.
+  static std::shared_ptr<ToolInformation> CreateInfoForTool(Overlay::SideMenus::ToolsMenuButtonType type);
+  static std::shared_ptr<ToolInformation> GetAddMenuInfo(Overlay::SideMenus::AddMenuButtonType type);
+  static std::shared_ptr<ToolInformation> GetTransformMenuInfo(Overlay::SideMenus::TransformMenuButtonType type);
+  static std::shared_ptr<ToolInformation> GetMainMenuInfo(Overlay::SideMenus::MainMenuButtonType type);
+  static std::shared_ptr<ToolInformation> GetVisualizationMenuInfo(Overlay::SideMenus::VisualizationMenuButtonType type);
+  static std::shared_ptr<ToolInformation> GetTopLevelNavigationMenuInfo(Overlay::SideMenus::TopLevelNavigationButtonType type);
+  static std::shared_ptr<ToolInformation> GetSBIToolInfo(Overlay::SideMenus::SbiMenuButtonType type);
+  static std::shared_ptr<ToolInformation> GetSketchToolInfo(Overlay::SideMenus::SketchMenuButtonType type);
 
 private:
   std::optional<ModelCore::CommandType> _commandType;

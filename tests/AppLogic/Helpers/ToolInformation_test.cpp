@@ -161,5 +161,79 @@ TEST_F(ToolInformationTest, ACommandsInformationComesFromTheStoreAndItsShortcutO
   EXPECT_EQ(close->CommandType(), std::nullopt);
 }
 
+// The classic menus' tables: a row built from the command alone takes the store's label and icon,
+// one with a label of its own keeps the store's icon, a fixed row has neither from the store.
+TEST_F(ToolInformationTest, TheClassicMenusTablesGiveTextIconAndCommand) {
+  using namespace Overlay::SideMenus;
+  auto store = ModelCore::MTKorvaAppConfig::GetInstance()->GetCommandStore();
+  struct Row {
+    const char* name;
+    std::shared_ptr<ToolInformation> info;
+    const char* text;   // none: the store's name of the command
+    const char* image;  // none: the store's icon of the command
+    std::optional<CommandType> command;
+  };
+  using C = CommandType;
+  const std::vector<Row> rows = {
+      {"tools extrude", ToolInformation::CreateInfoForTool(ToolsMenuButtonType::Extrude), nullptr, nullptr, C::CommandType_ToolExtrude},
+      {"tools offset", ToolInformation::CreateInfoForTool(ToolsMenuButtonType::Offset), "Overlay.SBIMenu.edgeOffset", nullptr,
+       C::CommandType_ToolOffsetEdgeAuto},
+      {"tools close", ToolInformation::CreateInfoForTool(ToolsMenuButtonType::Close), "General.close", "sideMenu_close", std::nullopt},
+      {"tools visualization", ToolInformation::CreateInfoForTool(ToolsMenuButtonType::Visualization),
+       "Tools.Visualization.Name.verb", "toolsMenu_visualization", C::CommandType_ToolVisualization},
+      {"add plane", ToolInformation::GetAddMenuInfo(AddMenuButtonType::ConstructionPlane), "Overlay.AddSubMenu.constructionPlane",
+       "addMenu_constructionPlane", C::CommandType_ToolConGeomAddPlaneOffset},
+      {"add file", ToolInformation::GetAddMenuInfo(AddMenuButtonType::File), "Overlay.AddSubMenu.file", nullptr, C::CommandType_ImportFile},
+      {"transform pattern", ToolInformation::GetTransformMenuInfo(TransformMenuButtonType::Pattern),
+       "Overlay.TransformSubMenu.pattern", "transformMenu_3DLinearPattern", C::CommandType_ToolPatternLinear},
+      {"main measurements", ToolInformation::GetMainMenuInfo(MainMenuButtonType::Measurements), "Mode.Measurements.title",
+       "modes_measurements", std::nullopt},
+      {"visualization deselect", ToolInformation::GetVisualizationMenuInfo(VisualizationMenuButtonType::DeselectAll),
+       "Overlay.SBIMenu.deselectAll", "mainMenu_deselectAll", std::nullopt},
+      {"space drawings", ToolInformation::GetTopLevelNavigationMenuInfo(TopLevelNavigationButtonType::Drawings),
+       "Overlay.MainMenu.drawings", "addMenu_drawing", std::nullopt},
+      {"sbi pattern", ToolInformation::GetSBIToolInfo(SbiMenuButtonType::Pattern), "Overlay.TransformSubMenu.pattern",
+       "transformMenu_pattern", C::CommandType_ToolPatternLinear},
+      {"sbi measurements", ToolInformation::GetSBIToolInfo(SbiMenuButtonType::Measurements), "Mode.Measurements.title", nullptr,
+       C::CommandType_ToggleMeasurements},
+      {"sbi delete", ToolInformation::GetSBIToolInfo(SbiMenuButtonType::Delete), "General.delete", "sideMenu_delete", std::nullopt},
+      {"sketch close", ToolInformation::GetSketchToolInfo(SketchMenuButtonType::Close), "Overlay.SketchingSubMenu.exitSketching",
+       "sideMenu_close", std::nullopt},
+      {"sketch ellipse by three points", ToolInformation::GetSketchToolInfo(SketchMenuButtonType::EllipseThreePoints),
+       "Overlay.SketchingSubMenu.ellipse", nullptr, C::CommandType_SketchPenEllipseThreePoints},
+      {"sketch pattern", ToolInformation::GetSketchToolInfo(SketchMenuButtonType::Pattern), "Overlay.SketchingSubMenu.pattern",
+       "sketchMenu_2DLinearPattern", std::nullopt},
+      {"sketch delete constraints", ToolInformation::GetSketchToolInfo(SketchMenuButtonType::DeleteConstraints), nullptr, nullptr,
+       C::CommandType_DeleteConstraints},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(row.info);
+    EXPECT_EQ(row.info->CommandType(), row.command);
+    EXPECT_EQ(row.info->Text(),
+              row.text ? row.text : ModelCore::Localization::LocalizedString(store->GetNameOfCommandType(*row.command)));
+    if (row.image) EXPECT_EQ(row.info->ImageKey(), row.image);
+    else if (auto icon = store->GetIconOfCommandType(*row.command)) EXPECT_EQ(row.info->ImageKey(), icon->BaseAssetName);
+    else EXPECT_EQ(row.info->ImageKey(), std::nullopt);
+  }
+
+  // Every member has a button; past the last, the strict tables throw and the others answer none.
+  for (int i = 0; i <= 15; ++i) EXPECT_TRUE(ToolInformation::CreateInfoForTool(static_cast<ToolsMenuButtonType>(i))) << i;
+  for (int i = 0; i <= 29; ++i) EXPECT_TRUE(ToolInformation::GetSBIToolInfo(static_cast<SbiMenuButtonType>(i))) << i;
+  for (int i = 0; i <= 16; ++i) EXPECT_TRUE(ToolInformation::GetSketchToolInfo(static_cast<SketchMenuButtonType>(i))) << i;
+  EXPECT_EQ(Error([] { ToolInformation::CreateInfoForTool(static_cast<ToolsMenuButtonType>(16)); }),
+            "Unknown tool mode (Parameter 'toolType')");
+  EXPECT_EQ(Error([] { ToolInformation::GetAddMenuInfo(static_cast<AddMenuButtonType>(6)); }),
+            "Unknown tool mode (Parameter 'addMenuType')");
+  EXPECT_EQ(Error([] { ToolInformation::GetSBIToolInfo(static_cast<SbiMenuButtonType>(30)); }),
+            "Unknown tool mode (Parameter 'toolType')");
+  EXPECT_EQ(Error([] { ToolInformation::GetSketchToolInfo(static_cast<SketchMenuButtonType>(17)); }),
+            "Unknown tool mode (Parameter 'sketchToolType')");
+  EXPECT_EQ(ToolInformation::GetTransformMenuInfo(static_cast<TransformMenuButtonType>(8)), nullptr);
+  EXPECT_EQ(ToolInformation::GetMainMenuInfo(static_cast<MainMenuButtonType>(5)), nullptr);
+  EXPECT_EQ(ToolInformation::GetVisualizationMenuInfo(static_cast<VisualizationMenuButtonType>(1)), nullptr);
+  EXPECT_EQ(ToolInformation::GetTopLevelNavigationMenuInfo(static_cast<TopLevelNavigationButtonType>(3)), nullptr);
+}
+
 }  // namespace
 }  // namespace Korvane::Testing

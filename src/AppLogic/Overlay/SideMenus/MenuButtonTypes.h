@@ -46,6 +46,60 @@ enum class ToolsMenuButtonType : std::int32_t {
   Project = 14,
   Visualization = 15,
 };
+// The buttons of the classic selection-based menu.
+enum class SbiMenuButtonType : std::int32_t {
+  Deselect = 0,
+  Sketch = 1,
+  MoveRotate = 2,
+  Scale = 3,
+  Pattern = 4,
+  Align = 5,
+  Translate = 6,
+  Rotate = 7,
+  Mirror = 8,
+  FaceOffset = 9,
+  FilletChamfer = 10,
+  Extrude = 11,
+  Shell = 12,
+  Loft = 13,
+  Union = 14,
+  Subtract = 15,
+  Intersect = 16,
+  Split = 17,
+  Revolve = 18,
+  Sweep = 19,
+  ReplaceFace = 20,
+  EdgeOffset = 21,
+  Project = 22,
+  CGPlane = 23,
+  CGAxis = 24,
+  Visualization = 25,
+  DrawingExport = 26,
+  Text = 27,
+  Delete = 28,
+  Measurements = 29,
+};
+// The buttons of the classic sketch menu.
+enum class SketchMenuButtonType : std::int32_t {
+  Close = 0,
+  Line = 1,
+  LineCurve = 2,
+  Arc = 3,
+  Spline = 4,
+  Rectangle = 5,
+  Circle = 6,
+  Ellipse = 7,
+  EllipseThreePoints = 8,
+  Polygon = 9,
+  Offset = 10,
+  Transform = 11,
+  Pattern = 12,
+  Trim = 13,
+  Project = 14,
+  Delete = 15,
+  DeleteConstraints = 16,
+};
+
 // The groups the classic menus' More flyout sorts its buttons into.
 enum class MoreFlyoutGroup : std::int32_t { Add = 0, Default = 1, Tools = 2, Transform = 3, Constraints = 4 };
 

@@ -1,0 +1,189 @@
+// The classic menus' button tables.
+#include <stdexcept>
+#include <string>
+
+#include "AppLogic/Helpers/ToolInformation.h"
+#include "ModelCore/Localization.h"
+
+namespace Korvane::Helpers {
+
+using Foundation::EnumImageType;
+using ModelCore::CommandType;
+using namespace Overlay::SideMenus;
+using T = EnumImageType;
+using C = CommandType;
+
+namespace {
+
+std::string Localized(const char* key) { return ModelCore::Localization::LocalizedString(key); }
+
+// Label and icon of the command store's.
+std::shared_ptr<ToolInformation> Command(C command) { return std::make_shared<ToolInformation>(command); }
+// The command store's icon under a label of the menu's own.
+std::shared_ptr<ToolInformation> Command(C command, const char* label) {
+  auto info = Command(command);
+  info->SetText(Localized(label));
+  return info;
+}
+std::shared_ptr<ToolInformation> Fixed(const char* text, const char* image, T type, std::optional<C> command = std::nullopt) {
+  return std::make_shared<ToolInformation>(Localized(text), image, type, command);
+}
+std::out_of_range Unknown(const char* parameter, const char* message) {
+  return std::out_of_range(std::string(message) + " (Parameter '" + parameter + "')");
+}
+
+}  // namespace
+
+std::shared_ptr<ToolInformation> ToolInformation::CreateInfoForTool(ToolsMenuButtonType type) {
+  using B = ToolsMenuButtonType;
+  switch (type) {
+    case B::Close: return GetGenericCloseInfo();
+    case B::FaceOffset: return Command(C::CommandType_ToolOffsetFace);
+    case B::FilletChamfer: return Command(C::CommandType_ToolFilletChamferCycleMode, "Overlay.SBIMenu.chamfer");
+    case B::Extrude: return Command(C::CommandType_ToolExtrude);
+    case B::Shell: return Command(C::CommandType_ToolShell);
+    case B::Loft: return Command(C::CommandType_ToolLoft);
+    case B::Union: return Command(C::CommandType_ToolUnion);
+    case B::Subtract: return Command(C::CommandType_ToolSubtract);
+    case B::Intersect: return Command(C::CommandType_ToolIntersect);
+    case B::Split: return Command(C::CommandType_ToolSplit);
+    case B::Revolve: return Command(C::CommandType_ToolRevolve);
+    case B::Sweep: return Command(C::CommandType_ToolSweep);
+    case B::ReplaceFace: return Command(C::CommandType_ToolReplaceFace);
+    case B::Offset: return Command(C::CommandType_ToolOffsetEdgeAuto, "Overlay.SBIMenu.edgeOffset");
+    case B::Project: return Command(C::CommandType_ToolProjectCycleMode, "Overlay.ToolsSubMenu.project");
+    case B::Visualization:
+      return Fixed("Tools.Visualization.Name.verb", "toolsMenu_visualization", T::DarkLight, C::CommandType_ToolVisualization);
+  }
+  throw Unknown("toolType", "Unknown tool mode");
+}
+
+std::shared_ptr<ToolInformation> ToolInformation::GetAddMenuInfo(AddMenuButtonType type) {
+  using B = AddMenuButtonType;
+  switch (type) {
+    case B::Close: return GetGenericCloseInfo();
+    case B::ConstructionAxis:
+      return Fixed("Overlay.AddSubMenu.constructionAxis", "addMenu_constructionAxis", T::AccentBase,
+                   C::CommandType_ToolConGeomAddAxisEdge);
+    case B::ConstructionPlane:
+      return Fixed("Overlay.AddSubMenu.constructionPlane", "addMenu_constructionPlane", T::AccentBase,
+                   C::CommandType_ToolConGeomAddPlaneOffset);
+    case B::Image: return Command(C::CommandType_ImportImage, "Overlay.AddSubMenu.image");
+    case B::Text: return Command(C::CommandType_ToolText, "Overlay.AddSubMenu.text");
+    case B::File: return Command(C::CommandType_ImportFile, "Overlay.AddSubMenu.file");
+  }
+  throw Unknown("addMenuType", "Unknown tool mode");
+}
+
+std::shared_ptr<ToolInformation> ToolInformation::GetTransformMenuInfo(TransformMenuButtonType type) {
+  using B = TransformMenuButtonType;
+  switch (type) {
+    case B::Close: return GetGenericCloseInfo();
+    case B::MoveRotate: return Command(C::CommandType_ToolMoveRotateAuto);
+    case B::Scale: return Command(C::CommandType_ToolScaleAuto, "Overlay.TransformSubMenu.scale");
+    case B::Translate: return Command(C::CommandType_ToolTranslate);
+    case B::Pattern:
+      return Fixed("Overlay.TransformSubMenu.pattern", "transformMenu_3DLinearPattern", T::AccentBase,
+                   C::CommandType_ToolPatternLinear);
+    case B::RotateAroundAxis: return Command(C::CommandType_ToolRotate);
+    case B::Align: return Command(C::CommandType_ToolAlign);
+    case B::Mirror: return Command(C::CommandType_ToolMirror);
+  }
+  return nullptr;
+}
+
+std::shared_ptr<ToolInformation> ToolInformation::GetMainMenuInfo(MainMenuButtonType type) {
+  using B = MainMenuButtonType;
+  switch (type) {
+    case B::Sketch: return Fixed("Overlay.MainMenu.sketch", "mainMenu_PenButton", T::DarkLight);
+    case B::Add: return Fixed("Overlay.MainMenu.add", "mainMenu_Add", T::BaseOnly);
+    case B::Transform: return Fixed("Overlay.MainMenu.transform", "mainMenu_TransformButton", T::DarkLight);
+    case B::Tools: return Fixed("Overlay.MainMenu.tools", "mainMenu_ToolsButton", T::DarkLight);
+    case B::Measurements: return Fixed("Mode.Measurements.title", "modes_measurements", T::BaseOnly);
+  }
+  return nullptr;
+}
+
+std::shared_ptr<ToolInformation> ToolInformation::GetVisualizationMenuInfo(VisualizationMenuButtonType type) {
+  return type == VisualizationMenuButtonType::DeselectAll ? GetGenericDeselectAll() : nullptr;
+}
+
+std::shared_ptr<ToolInformation> ToolInformation::GetTopLevelNavigationMenuInfo(TopLevelNavigationButtonType type) {
+  using B = TopLevelNavigationButtonType;
+  switch (type) {
+    case B::Modeling: return Fixed("Tools.Modeling.Name.noun.Win", "mainMenu_modeling", T::DarkLight);
+    case B::Drawings: return Fixed("Overlay.MainMenu.drawings", "addMenu_drawing", T::DarkLight);
+    case B::Visualization:
+      return Fixed("Tools.Visualization.Name.noun", "toolsMenu_visualization", T::DarkLight, C::CommandType_ToolVisualization);
+  }
+  return nullptr;
+}
+
+// The selection-based pattern shows a flat pattern icon; the Tools menu's is the 3D one.
+std::shared_ptr<ToolInformation> ToolInformation::GetSBIToolInfo(SbiMenuButtonType type) {
+  using B = SbiMenuButtonType;
+  switch (type) {
+    case B::Deselect: return GetGenericDeselectAll();
+    case B::Sketch: return Fixed("Overlay.SketchingSubMenu.title", "mainMenu_PenButton", T::DarkLight);
+    case B::MoveRotate: return Command(C::CommandType_ToolMoveRotateAuto);
+    case B::Scale: return Command(C::CommandType_ToolScaleAuto, "Overlay.TransformSubMenu.scale");
+    case B::Pattern:
+      return Fixed("Overlay.TransformSubMenu.pattern", "transformMenu_pattern", T::AccentBase, C::CommandType_ToolPatternLinear);
+    case B::Align: return Command(C::CommandType_ToolAlign);
+    case B::Translate: return Command(C::CommandType_ToolTranslate);
+    case B::Rotate: return Command(C::CommandType_ToolRotate);
+    case B::Mirror: return Command(C::CommandType_ToolMirror);
+    case B::FaceOffset: return Command(C::CommandType_ToolOffsetFace);
+    case B::FilletChamfer: return Command(C::CommandType_ToolFilletChamferCycleMode, "Overlay.SBIMenu.chamfer");
+    case B::Extrude: return Command(C::CommandType_ToolExtrude);
+    case B::Shell: return Command(C::CommandType_ToolShell);
+    case B::Loft: return Command(C::CommandType_ToolLoft);
+    case B::Union: return Command(C::CommandType_ToolUnion);
+    case B::Subtract: return Command(C::CommandType_ToolSubtract);
+    case B::Intersect: return Command(C::CommandType_ToolIntersect);
+    case B::Split: return Command(C::CommandType_ToolSplit);
+    case B::Revolve: return Command(C::CommandType_ToolRevolve);
+    case B::Sweep: return Command(C::CommandType_ToolSweep);
+    case B::ReplaceFace: return Command(C::CommandType_ToolReplaceFace);
+    case B::EdgeOffset: return Command(C::CommandType_ToolOffsetEdgeAuto, "Overlay.SBIMenu.edgeOffset");
+    case B::Project: return Command(C::CommandType_ToolProjectCycleMode, "Overlay.ToolsSubMenu.project");
+    case B::CGPlane:
+      return Fixed("Overlay.SBIMenu.plane", "addMenu_constructionPlane", T::AccentBase, C::CommandType_ToolConGeomAddPlaneOffset);
+    case B::CGAxis:
+      return Fixed("Overlay.SBIMenu.axis", "addMenu_constructionAxis", T::AccentBase, C::CommandType_ToolConGeomAddAxisEdge);
+    case B::Visualization:
+      return Fixed("Tools.Visualization.Name.verb", "toolsMenu_visualization", T::DarkLight, C::CommandType_ToolVisualization);
+    case B::DrawingExport: return Command(C::CommandType_ToolDrawingExport);
+    case B::Text: return Command(C::CommandType_ToolText);
+    case B::Delete: return GetGenericDeleteInfo();
+    case B::Measurements: return Command(C::CommandType_ToggleMeasurements, "Mode.Measurements.title");
+  }
+  throw Unknown("toolType", "Unknown tool mode");
+}
+
+std::shared_ptr<ToolInformation> ToolInformation::GetSketchToolInfo(SketchMenuButtonType type) {
+  using B = SketchMenuButtonType;
+  switch (type) {
+    case B::Close: return GetSketchingCloseInfo();
+    case B::Line: return Command(C::CommandType_SketchPenCurveLine, "Overlay.SketchingSubMenu.CurveType.line");
+    case B::LineCurve: return Command(C::CommandType_SketchPenCurveAutomatic, "Overlay.SketchingSubMenu.curve");
+    case B::Arc: return Command(C::CommandType_SketchPenArcAuto, "Overlay.SketchingSubMenu.CurveType.arc");
+    case B::Spline: return Command(C::CommandType_SketchPenSplineAuto, "Overlay.SketchingSubMenu.splinePen");
+    case B::Rectangle: return Command(C::CommandType_SketchPenRectangleAuto, "Overlay.SketchingSubMenu.rectangle");
+    case B::Circle: return Command(C::CommandType_SketchPenCircle, "Overlay.SketchingSubMenu.circle");
+    case B::Ellipse: return Command(C::CommandType_SketchPenEllipse, "Overlay.SketchingSubMenu.ellipse");
+    case B::EllipseThreePoints:
+      return Command(C::CommandType_SketchPenEllipseThreePoints, "Overlay.SketchingSubMenu.ellipse");
+    case B::Polygon: return Command(C::CommandType_SketchPenPolygonAuto, "Overlay.SketchingSubMenu.polygon");
+    case B::Offset: return Command(C::CommandType_ToolOffsetEdgeAuto, "Overlay.SketchingSubMenu.offset");
+    case B::Transform: return Command(C::CommandType_ToolMoveRotateSketch, "Overlay.TransformSubMenu.moveWithoutScale");
+    case B::Pattern: return Fixed("Overlay.SketchingSubMenu.pattern", "sketchMenu_2DLinearPattern", T::AccentBase);
+    case B::Trim: return Command(C::CommandType_ToolTrim, "Overlay.SketchingSubMenu.trim");
+    case B::Project: return Command(C::CommandType_ToolProjectSketchMode, "Overlay.ToolsSubMenu.project");
+    case B::Delete: return GetGenericDeleteInfo();
+    case B::DeleteConstraints: return Command(C::CommandType_DeleteConstraints);
+  }
+  throw Unknown("sketchToolType", "Unknown tool mode");
+}
+
+}  // namespace Korvane::Helpers
