@@ -119,40 +119,42 @@ std::shared_ptr<ToolInformation> ToolInformation::GetTopLevelNavigationMenuInfo(
   return nullptr;
 }
 
-// The selection-based pattern shows a flat pattern icon; the Tools menu's is the 3D one.
+// The selection-based buttons of the modelling tools are those of the Tools and Transform menus,
+// except the pattern, which shows a flat pattern icon there.
 std::shared_ptr<ToolInformation> ToolInformation::GetSBIToolInfo(SbiMenuButtonType type) {
   using B = SbiMenuButtonType;
+  using Tools = ToolsMenuButtonType;
+  using Transform = TransformMenuButtonType;
   switch (type) {
     case B::Deselect: return GetGenericDeselectAll();
     case B::Sketch: return Fixed("Overlay.SketchingSubMenu.title", "mainMenu_PenButton", T::DarkLight);
-    case B::MoveRotate: return Command(C::CommandType_ToolMoveRotateAuto);
-    case B::Scale: return Command(C::CommandType_ToolScaleAuto, "Overlay.TransformSubMenu.scale");
+    case B::MoveRotate: return GetTransformMenuInfo(Transform::MoveRotate);
+    case B::Scale: return GetTransformMenuInfo(Transform::Scale);
     case B::Pattern:
       return Fixed("Overlay.TransformSubMenu.pattern", "transformMenu_pattern", T::AccentBase, C::CommandType_ToolPatternLinear);
-    case B::Align: return Command(C::CommandType_ToolAlign);
-    case B::Translate: return Command(C::CommandType_ToolTranslate);
-    case B::Rotate: return Command(C::CommandType_ToolRotate);
-    case B::Mirror: return Command(C::CommandType_ToolMirror);
-    case B::FaceOffset: return Command(C::CommandType_ToolOffsetFace);
-    case B::FilletChamfer: return Command(C::CommandType_ToolFilletChamferCycleMode, "Overlay.SBIMenu.chamfer");
-    case B::Extrude: return Command(C::CommandType_ToolExtrude);
-    case B::Shell: return Command(C::CommandType_ToolShell);
-    case B::Loft: return Command(C::CommandType_ToolLoft);
-    case B::Union: return Command(C::CommandType_ToolUnion);
-    case B::Subtract: return Command(C::CommandType_ToolSubtract);
-    case B::Intersect: return Command(C::CommandType_ToolIntersect);
-    case B::Split: return Command(C::CommandType_ToolSplit);
-    case B::Revolve: return Command(C::CommandType_ToolRevolve);
-    case B::Sweep: return Command(C::CommandType_ToolSweep);
-    case B::ReplaceFace: return Command(C::CommandType_ToolReplaceFace);
-    case B::EdgeOffset: return Command(C::CommandType_ToolOffsetEdgeAuto, "Overlay.SBIMenu.edgeOffset");
-    case B::Project: return Command(C::CommandType_ToolProjectCycleMode, "Overlay.ToolsSubMenu.project");
+    case B::Align: return GetTransformMenuInfo(Transform::Align);
+    case B::Translate: return GetTransformMenuInfo(Transform::Translate);
+    case B::Rotate: return GetTransformMenuInfo(Transform::RotateAroundAxis);
+    case B::Mirror: return GetTransformMenuInfo(Transform::Mirror);
+    case B::FaceOffset: return CreateInfoForTool(Tools::FaceOffset);
+    case B::FilletChamfer: return CreateInfoForTool(Tools::FilletChamfer);
+    case B::Extrude: return CreateInfoForTool(Tools::Extrude);
+    case B::Shell: return CreateInfoForTool(Tools::Shell);
+    case B::Loft: return CreateInfoForTool(Tools::Loft);
+    case B::Union: return CreateInfoForTool(Tools::Union);
+    case B::Subtract: return CreateInfoForTool(Tools::Subtract);
+    case B::Intersect: return CreateInfoForTool(Tools::Intersect);
+    case B::Split: return CreateInfoForTool(Tools::Split);
+    case B::Revolve: return CreateInfoForTool(Tools::Revolve);
+    case B::Sweep: return CreateInfoForTool(Tools::Sweep);
+    case B::ReplaceFace: return CreateInfoForTool(Tools::ReplaceFace);
+    case B::EdgeOffset: return CreateInfoForTool(Tools::Offset);
+    case B::Project: return CreateInfoForTool(Tools::Project);
     case B::CGPlane:
       return Fixed("Overlay.SBIMenu.plane", "addMenu_constructionPlane", T::AccentBase, C::CommandType_ToolConGeomAddPlaneOffset);
     case B::CGAxis:
       return Fixed("Overlay.SBIMenu.axis", "addMenu_constructionAxis", T::AccentBase, C::CommandType_ToolConGeomAddAxisEdge);
-    case B::Visualization:
-      return Fixed("Tools.Visualization.Name.verb", "toolsMenu_visualization", T::DarkLight, C::CommandType_ToolVisualization);
+    case B::Visualization: return CreateInfoForTool(Tools::Visualization);
     case B::DrawingExport: return Command(C::CommandType_ToolDrawingExport);
     case B::Text: return Command(C::CommandType_ToolText);
     case B::Delete: return GetGenericDeleteInfo();

@@ -11,6 +11,9 @@
 #include "AppLogic/Overlay/IOverlayEditorPage.h"
 #include "AppLogic/Overlay/IOverlayToolHandler.h"
 #include "AppLogic/Overlay/NewSideMenu/ISectionGroupViewModel.h"
+#include "ModelCore/Localization.h"
+#include "ModelCore/MTModelEditor.h"
+#include "tests/ModelCore/ModelCoreTestEnvironment.h"
 
 namespace Korvane::Testing {
 
@@ -84,6 +87,23 @@ public:
   bool blocksCommandSearch = false;
   Event<const std::string&> propertyChanged;
   Event<Layout::NonModalDataCollection&, const UI::Controls::VectorChangedEventArgs&> changed;
+};
+
+// The side-menu footers over the stand-in's model editor, its selection and isolation, with a design
+// of two bodies; the component's answers come through the UI dispatcher.
+class TwoBodyModelEditorTest : public ModelCoreTest {
+protected:
+  void SetUp() override {
+    ModelCoreTest::SetUp();
+    ModelCore::MTAsyncQueue::InitUIDispatcher();
+    ModelCore::Localization::LoadLocalizedStrings(ModelCore::LocalizationAdminOption::None);
+    editor = std::make_shared<ModelCore::MTModelEditor>();
+    editor->SetDesignItems({{.BodyId = "left", .Name = "Left"}, {.BodyId = "right", .Name = "Right"}});
+  }
+  void Pick(const char* body = "left") { editor->GetSelection()->Select({{body, ModelCore::MTBodyPartKind::Body, 0}}); }
+  static std::string L(const char* key) { return ModelCore::Localization::LocalizedString(key); }
+
+  std::shared_ptr<ModelCore::MTModelEditor> editor;
 };
 
 }  // namespace Korvane::Testing

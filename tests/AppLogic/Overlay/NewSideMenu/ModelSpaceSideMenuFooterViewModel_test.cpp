@@ -19,24 +19,14 @@ using Overlay::MainToolKind;
 using Overlay::NewSideMenu::ModelSpaceSideMenuFooterViewModel;
 using ModelCore::MeasurementState;
 
-// The footer over the stand-in's model editor, its selection and isolation, with a design of two
-// bodies; the component's answers come through the UI dispatcher.
-class ModelSpaceSideMenuFooterTest : public ModelCoreTest {
+class ModelSpaceSideMenuFooterTest : public TwoBodyModelEditorTest {
 protected:
-  void SetUp() override {
-    ModelCoreTest::SetUp();
-    ModelCore::MTAsyncQueue::InitUIDispatcher();
-    ModelCore::Localization::LoadLocalizedStrings(ModelCore::LocalizationAdminOption::None);
-    editor = std::make_shared<ModelCore::MTModelEditor>();
-    editor->SetDesignItems({{.BodyId = "left", .Name = "Left"}, {.BodyId = "right", .Name = "Right"}});
-  }
   void TearDown() override {
     if (footer) footer->Dispose();
     footer.reset();
-    ModelCoreTest::TearDown();
+    TwoBodyModelEditorTest::TearDown();
   }
   void MakeFooter() { footer = ModelSpaceSideMenuFooterViewModel::Create(store, editor, tools); }
-  void Pick() { editor->GetSelection()->Select({{"left", ModelCore::MTBodyPartKind::Body, 0}}); }
 
   // The footer's items by name, in order.
   std::string Shown() const {
@@ -51,11 +41,8 @@ protected:
     }
     return shown;
   }
-  static std::string L(const char* key) { return ModelCore::Localization::LocalizedString(key); }
-
   std::shared_ptr<ModelCore::MTCommandStore> store = std::make_shared<ModelCore::MTCommandStore>();
   std::shared_ptr<FakeMainToolHandler> tools = std::make_shared<FakeMainToolHandler>();
-  std::shared_ptr<ModelCore::MTModelEditor> editor;
   std::shared_ptr<ModelSpaceSideMenuFooterViewModel> footer;
 };
 

@@ -9,7 +9,7 @@
 #include "AppLogic/Overlay/NewSideMenu/VisualizationSideMenuFooterViewModel.h"
 #include "ModelCore/MTCommandStore.h"
 #include "ModelCore/MTModelEditor.h"
-#include "tests/ModelCore/ModelCoreTestEnvironment.h"
+#include "tests/AppLogic/Overlay/NewSideMenu/ModelSpaceMenusTestSupport.h"
 
 namespace Korvane::Testing {
 namespace {
@@ -35,24 +35,15 @@ std::string Commands(const ISectionGroupViewModel& group) {
   return shown;
 }
 
-class VisualizationSideMenuTest : public ModelCoreTest {
+class VisualizationSideMenuTest : public TwoBodyModelEditorTest {
 protected:
-  void SetUp() override {
-    ModelCoreTest::SetUp();
-    ModelCore::MTAsyncQueue::InitUIDispatcher();
-    ModelCore::Localization::LoadLocalizedStrings(ModelCore::LocalizationAdminOption::None);
-    editor = std::make_shared<ModelCore::MTModelEditor>();
-    editor->SetDesignItems({{.BodyId = "left", .Name = "Left"}, {.BodyId = "right", .Name = "Right"}});
-  }
   void TearDown() override {
     if (footer) footer->Dispose();
     footer.reset();
-    ModelCoreTest::TearDown();
+    TwoBodyModelEditorTest::TearDown();
   }
-  static std::string L(const char* key) { return ModelCore::Localization::LocalizedString(key); }
 
   std::shared_ptr<ModelCore::MTCommandStore> store = std::make_shared<ModelCore::MTCommandStore>();
-  std::shared_ptr<ModelCore::MTModelEditor> editor;
   std::shared_ptr<VisualizationSideMenuFooterViewModel> footer;
 };
 
@@ -60,7 +51,7 @@ protected:
 // the toggled exit item (54) while isolating, nothing otherwise; the state already there when it
 // is made arrives with the component's answers.
 TEST_F(VisualizationSideMenuTest, FooterFollowsSelectionAndIsolation) {
-  editor->GetSelection()->Select({{"left", ModelCore::MTBodyPartKind::Body, 0}});
+  Pick();
   footer = VisualizationSideMenuFooterViewModel::Create(store, editor);
   EXPECT_EQ(Commands(*footer), "");
   _dispatcher->RunUntilIdle();
@@ -75,7 +66,7 @@ TEST_F(VisualizationSideMenuTest, FooterFollowsSelectionAndIsolation) {
       {"Isolating", [&] { editor->IsolateSelection(); }, "54"},
       {"DeselectedWhileIsolating", [&] { editor->GetSelection()->Clear(); }, "54"},
       {"IsolationLeftWithNothingPicked", [&] { editor->ExitIsolation(); }, ""},
-      {"PickedAgain", [&] { editor->GetSelection()->Select({{"right", ModelCore::MTBodyPartKind::Body, 0}}); }, "62"},
+      {"PickedAgain", [&] { Pick("right"); }, "62"},
       {"Deselected", [&] { editor->GetSelection()->Clear(); }, ""},
   };
   for (const Row& row : rows) {
@@ -93,7 +84,7 @@ TEST_F(VisualizationSideMenuTest, FooterFollowsSelectionAndIsolation) {
 
   // Disposed with the tool: the design's changes no longer reach it.
   footer->Dispose();
-  editor->GetSelection()->Select({{"left", ModelCore::MTBodyPartKind::Body, 0}});
+  Pick();
   _dispatcher->RunUntilIdle();
   EXPECT_EQ(Commands(*footer), "");
 }
