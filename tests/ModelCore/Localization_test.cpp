@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "ModelCore/Localization.h"
@@ -102,6 +107,15 @@ TEST_F(ModelCoreTest, ShippedEnglishTableIsAFlatTableOfTexts) {
   auto json = nlohmann::json::parse(stream);
   ASSERT_TRUE(json.is_object());
   for (auto& [key, value] : json.items()) EXPECT_TRUE(value.is_string()) << key;
+  // A key given twice shows only its last text, silently.
+  std::map<std::string, int> keys;
+  std::ifstream again(std::filesystem::path(KORVANE_SOURCE_ASSETS_DIR) / "strings" / "en.json");
+  const auto parsedAgain = nlohmann::json::parse(again, [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+    if (event == nlohmann::json::parse_event_t::key && depth == 1) ++keys[parsed.get<std::string>()];
+    return true;
+  });
+  EXPECT_TRUE(parsedAgain.is_object());
+  for (const auto& [key, times] : keys) EXPECT_EQ(times, 1) << key;
   Localization::SetUILanguage(MTLocalizationOption::ToLanguageCode(LanguageID::English));
   Localization::LoadLocalizedStrings(LocalizationAdminOption::None);
   EXPECT_EQ(Localization::LocalizedString("General.ok"), json["General.ok"].get<std::string>());
