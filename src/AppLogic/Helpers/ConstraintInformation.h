@@ -5,7 +5,7 @@
 #include <string>
 
 #include "AppLogic/Helpers/ToolInformation.h"
-#include "AppLogic/Overlay/SideMenus/MenuButtonTypes.h"
+#include "AppLogic/Helpers/MenuButtonTypes.h"
 #include "ModelCore/IMTToolControllers.h"
 
 namespace Korvane::Helpers {

@@ -8,7 +8,7 @@
 #include "AppLogic/Foundation/BindableBase.h"
 #include "AppLogic/Foundation/BoxedEnum.h"
 #include "AppLogic/Foundation/ThemedImageConfiguration.h"
-#include "AppLogic/Overlay/SideMenus/MenuButtonTypes.h"
+#include "AppLogic/Helpers/MenuButtonTypes.h"
 #include "ModelCore/CommandType.h"
 #include "ModelCore/MTTintedIcon.h"
 
@@ -82,6 +82,21 @@ private:
   std::optional<ModelCore::CommandType> _commandType;
   std::string _shortcutText;
   std::optional<Foundation::ThemedImageConfiguration> _image;
+};
+
+// A classic confirm menu's button, painted with its own brushes (the names of theme brushes, which
+// the view resolves).
+class ConfirmMenuToolInformation : public ToolInformation {
+public:
+  ConfirmMenuToolInformation(std::string text, std::string imageKey, std::string backgroundBrush, std::string foregroundBrush)
+      : ToolInformation(std::move(text), std::nullopt),
+        BackgroundBrush(std::move(backgroundBrush)),
+        ForegroundBrush(std::move(foregroundBrush)) {
+    SetImageKey(std::move(imageKey));
+  }
+
+  std::string BackgroundBrush;
+  std::string ForegroundBrush;
 };
 
 // One selectable mode or subtype of a tool.

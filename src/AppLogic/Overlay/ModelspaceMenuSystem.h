@@ -17,7 +17,7 @@
 #include "AppLogic/Overlay/SideMenus/ConstraintsMenuViewModel.h"
 #include "AppLogic/Overlay/SpaceNavigation.h"
 #include "AppLogic/Overlay/SideMenus/MainMenuViewModel.h"
-#include "AppLogic/Overlay/SideMenus/MenuButtonTypes.h"
+#include "AppLogic/Helpers/MenuButtonTypes.h"
 #include "AppLogic/Overlay/SideMenus/SbiMenuViewModel.h"
 #include "AppLogic/Overlay/SideMenus/SketchMenuViewModel.h"
 #include "Core/Event.h"

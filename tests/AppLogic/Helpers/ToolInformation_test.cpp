@@ -154,6 +154,12 @@ TEST_F(ToolInformationTest, ACommandsInformationComesFromTheStoreAndItsShortcutO
   EXPECT_EQ(noIcon.ImageType(), T::NoTheming);
   EXPECT_EQ(noIcon.GetImageConfig(), std::nullopt);
 
+  Helpers::ConfirmMenuToolInformation done("Done", "confirmMenu_doneButton", "AccentBrush", "OnAccentBrush");
+  EXPECT_EQ(done.ImageKey(), "confirmMenu_doneButton");
+  EXPECT_EQ(done.ImageType(), T::AccentBase);
+  EXPECT_EQ(done.CommandType(), std::nullopt);
+  EXPECT_EQ(done.BackgroundBrush, "AccentBrush");
+
   auto close = ToolInformation::GetGenericCloseInfo();
   EXPECT_EQ(close->Text(), "General.close");
   EXPECT_EQ(close->GetImageConfig()->ImageKey(), "sideMenu_close");

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AppLogic/Overlay/SideMenus/ButtonMenuViewModel.h"
-#include "AppLogic/Overlay/SideMenus/MenuButtonTypes.h"
+#include "AppLogic/Helpers/MenuButtonTypes.h"
 
 namespace Korvane::Overlay::SideMenus {
 

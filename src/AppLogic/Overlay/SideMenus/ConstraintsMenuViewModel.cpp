@@ -6,7 +6,7 @@
 #include "AppLogic/Analytics/ToolEvents.h"
 #include "AppLogic/Diagnostics/BreadCrumbCollector.h"
 #include "AppLogic/Foundation/EnumExtensions.h"
-#include "AppLogic/Helpers/ButtonInfo.h"
+#include "AppLogic/Overlay/SideMenus/ButtonInfo.h"
 #include "AppLogic/Helpers/ConstraintInformation.h"
 #include "AppLogic/Preferences/KernelPreferences.h"
 
@@ -62,9 +62,9 @@ void ConstraintsMenuViewModel::ConstraintsButtonClicked(ConstraintsMenuButtonTyp
   if (command && _commandStore) _commandStore->PerformActionOfCommand(*command);
 }
 
-const std::vector<std::shared_ptr<Helpers::ButtonInfo>>& ConstraintsMenuButtons::ConstraintsMenuButtonInfos() {
+const std::vector<std::shared_ptr<ButtonInfo>>& ConstraintsMenuButtons::ConstraintsMenuButtonInfos() {
   using Foundation::UIAutomationTestId;
-  static const std::vector<std::shared_ptr<Helpers::ButtonInfo>> buttons = [] {
+  static const std::vector<std::shared_ptr<ButtonInfo>> buttons = [] {
     const std::pair<B, UIAutomationTestId> rows[] = {
         {B::ConstraintSettings, UIAutomationTestId::ConstraintsMenu_ConstraintSettings},
         {B::Parallel, UIAutomationTestId::ConstraintsMenu_Parallel},
@@ -80,9 +80,9 @@ const std::vector<std::shared_ptr<Helpers::ButtonInfo>>& ConstraintsMenuButtons:
         {B::LockUnlock, UIAutomationTestId::ConstraintsMenu_LockUnlock},
         {B::MakeConstructionOrRegular, UIAutomationTestId::ConstraintsMenu_MakeConstructionOrRegular},
     };
-    std::vector<std::shared_ptr<Helpers::ButtonInfo>> list;
+    std::vector<std::shared_ptr<ButtonInfo>> list;
     for (const auto& [type, id] : rows) {
-      auto button = std::make_shared<Helpers::ButtonInfo>(type, Helpers::LayoutBehaviorType::Automatic,
+      auto button = std::make_shared<ButtonInfo>(type, LayoutBehaviorType::Automatic,
                                                           Helpers::ConstraintInformation::GetConstraintInfo(type));
       button->SetGroup(MoreFlyoutGroup::Constraints);
       button->SetIsRightToLeft(true);

@@ -4,17 +4,15 @@
 #include <vector>
 
 #include "AppLogic/Overlay/NewSideMenu/Flyouts/ConstraintSettingsFlyoutViewModel.h"
-#include "AppLogic/Overlay/SideMenus/MenuButtonTypes.h"
+#include "AppLogic/Helpers/MenuButtonTypes.h"
 #include "AppLogic/Overlay/SideMenus/SideMenuViewModel.h"
 #include "Core/Event.h"
 #include "ModelCore/IMTCommandStore.h"
 #include "ModelCore/IMTToolControllers.h"
 
-namespace Korvane::Helpers {
-class ButtonInfo;
-}
-
 namespace Korvane::Overlay::SideMenus {
+
+class ButtonInfo;
 
 // The classic settings popover of the constraints is the new menu's constraint settings: the
 // same switch and choice over the same kernel preferences.
@@ -53,7 +51,7 @@ private:
 // The thirteen buttons of the constraints menu, built once and shared with the sketch menu.
 class ConstraintsMenuButtons {
 public:
-  static const std::vector<std::shared_ptr<Helpers::ButtonInfo>>& ConstraintsMenuButtonInfos();
+  static const std::vector<std::shared_ptr<ButtonInfo>>& ConstraintsMenuButtonInfos();
 };
 
 }  // namespace Korvane::Overlay::SideMenus

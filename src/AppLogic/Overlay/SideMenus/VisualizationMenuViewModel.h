@@ -4,7 +4,7 @@
 
 #include "AppLogic/Dialogs/IDialogManager.h"
 #include "AppLogic/Overlay/SideMenus/ButtonMenuViewModel.h"
-#include "AppLogic/Overlay/SideMenus/MenuButtonTypes.h"
+#include "AppLogic/Helpers/MenuButtonTypes.h"
 #include "AppLogic/Overlay/SpaceNavigation.h"
 #include "Core/Event.h"
 #include "ModelCore/IMTEditorController.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "AppLogic/Analytics/AnalyticsHelper.h"
-#include "AppLogic/Helpers/ButtonInfo.h"
+#include "AppLogic/Overlay/SideMenus/ButtonInfo.h"
 #include "AppLogic/Helpers/ConstraintInformation.h"
 #include "ModelCore/Localization.h"
 #include "TestSupport/RecordingAnalyticsTool.h"
@@ -92,7 +92,7 @@ TEST_F(ConstraintsMenuViewModelTest, TheSharedTableHoldsThirteenRightToLeftConst
     EXPECT_EQ(button.Tag().As<B>(), order[i]) << i;
     EXPECT_EQ(button.Group(), Overlay::SideMenus::MoreFlyoutGroup::Constraints);
     EXPECT_TRUE(button.IsRightToLeft());
-    EXPECT_EQ(button.ButtonLayout(), Helpers::EnumButtonLayout::ButtonRightTextLeft);
+    EXPECT_EQ(button.ButtonLayout(), Overlay::SideMenus::EnumButtonLayout::ButtonRightTextLeft);
     ASSERT_TRUE(button.AutomationPropertiesAutomationId);
     EXPECT_EQ(static_cast<int>(*button.AutomationPropertiesAutomationId), 88 + static_cast<int>(i));
   }

@@ -13,7 +13,7 @@
 #include "AppLogic/Foundation/UIAutomationTestId.h"
 #include "AppLogic/Helpers/ToolInformation.h"
 #include "AppLogic/Overlay/SideMenus/ConfirmMenuViewModel.h"
-#include "AppLogic/Overlay/SideMenus/MenuButtonTypes.h"
+#include "AppLogic/Helpers/MenuButtonTypes.h"
 #include "AppLogic/Overlay/SideMenus/SideMenuViewModel.h"
 #include "AppLogic/UI.Controls/KorvaButtonRules.h"
 #include "AppLogic/UI.Controls/PanelLayout.h"
@@ -21,9 +21,10 @@
 
 // The classic button menus hold one descriptor a button, separator or More-flyout group; their
 // views turn each into a control by the template kind the selectors answer.
-namespace Korvane::Helpers {
+namespace Korvane::Overlay::SideMenus {
 
-using Overlay::SideMenus::MoreFlyoutGroup;
+using Helpers::ToolInformation;
+using Helpers::ToolModeInformation;
 using UI::Controls::EnumButtonLayout;
 using UI::Controls::EnumSelectionType;
 using UI::Controls::Selection;
@@ -130,19 +131,19 @@ private:
 // A button whose secondary action chooses its tool's mode; it shows the mode current in its menu.
 class ButtonInfoWithSecondaryFunction : public ButtonInfo {
 public:
-  using ModeClick = std::function<void(Overlay::SideMenus::SideMenuViewModel&, const Foundation::BoxedEnum&)>;
+  using ModeClick = std::function<void(SideMenuViewModel&, const Foundation::BoxedEnum&)>;
 
   ButtonInfoWithSecondaryFunction(Foundation::BoxedEnum tag, LayoutBehaviorType layoutBehavior,
                                   std::shared_ptr<ToolInformation> toolInformation = nullptr);
 
-  const std::shared_ptr<Overlay::SideMenus::SideMenuViewModel>& ViewModel() const { return _viewModel; }
+  const std::shared_ptr<SideMenuViewModel>& ViewModel() const { return _viewModel; }
   // The menu whose current mode is shown; the one replaced is no longer listened to.
-  void SetViewModel(std::shared_ptr<Overlay::SideMenus::SideMenuViewModel> value);
+  void SetViewModel(std::shared_ptr<SideMenuViewModel> value);
 
   // The menu's property holding the current mode.
   std::string ModeEnumPropertyName;
-  std::function<Foundation::BoxedEnum(const Overlay::SideMenus::SideMenuViewModel&)> CurrentModeGetter;
-  std::function<const std::type_info&(const Overlay::SideMenus::SideMenuViewModel&)> ModeEnumTypeGetter;
+  std::function<Foundation::BoxedEnum(const SideMenuViewModel&)> CurrentModeGetter;
+  std::function<const std::type_info&(const SideMenuViewModel&)> ModeEnumTypeGetter;
   std::function<std::shared_ptr<ToolModeInformation>(const Foundation::BoxedEnum&)> ToolModeInformationGetter;
   std::function<void()> SecondaryCallback;
   // Sets the mode on the menu, then runs the button's click.
@@ -155,7 +156,7 @@ public:
   std::vector<std::shared_ptr<ModeButtonInfo>> AllToolModesInformation() const;
 
 private:
-  std::shared_ptr<Overlay::SideMenus::SideMenuViewModel> _viewModel;
+  std::shared_ptr<SideMenuViewModel> _viewModel;
   Subscription _viewModelChanged;
   ModeClick _modeClickCallback;
 };
@@ -170,7 +171,7 @@ public:
 class ConfirmMenuButtonInfoWithToolMode : public ButtonInfo {
 public:
   using ButtonInfo::ButtonInfo;
-  std::shared_ptr<Overlay::SideMenus::ConfirmMenuViewModel> ViewModel;
+  std::shared_ptr<ConfirmMenuViewModel> ViewModel;
 
   // "Type: {mode}" for the typed tools, the mode alone for Project, Keep originals for Subtract;
   // none for no mode. Another enumeration throws std::out_of_range ("toolMode").
@@ -183,7 +184,7 @@ public:
 class ConfirmMenuButtonInfoWithToggleSwitch : public ButtonInfo {
 public:
   using ButtonInfo::ButtonInfo;
-  std::shared_ptr<Overlay::SideMenus::ConfirmMenuViewModel> ViewModel;
+  std::shared_ptr<ConfirmMenuViewModel> ViewModel;
 
   // The switch's caption in the state; none without a menu.
   std::optional<std::string> GetText(bool state) const;
@@ -244,4 +245,4 @@ public:
   static ConfirmMenuButtonInfoTemplate SelectTemplate(const IMenuItemInfo* item);
 };
 
-}  // namespace Korvane::Helpers
+}  // namespace Korvane::Overlay::SideMenus

@@ -1,4 +1,4 @@
-#include "AppLogic/Helpers/ButtonInfo.h"
+#include "AppLogic/Overlay/SideMenus/ButtonInfo.h"
 
 #include <stdexcept>
 
@@ -6,7 +6,7 @@
 #include "ModelCore/Localization.h"
 #include "ModelCore/SubtractKeepOriginalsStrategy.h"
 
-namespace Korvane::Helpers {
+namespace Korvane::Overlay::SideMenus {
 
 using Foundation::BoxedEnum;
 
@@ -25,14 +25,14 @@ ButtonInfoWithSecondaryFunction::ButtonInfoWithSecondaryFunction(BoxedEnum tag, 
                                                                  std::shared_ptr<ToolInformation> toolInformation)
     : ButtonInfo(tag, layoutBehavior, std::move(toolInformation)) {
   // The button runs this from its menu, which outlives it.
-  _modeClickCallback = [this](Overlay::SideMenus::SideMenuViewModel& viewModel, const BoxedEnum& mode) {
-    if (auto* withModes = dynamic_cast<Overlay::SideMenus::ISideMenuWithSecondaryFunctionButtons*>(&viewModel))
+  _modeClickCallback = [this](SideMenuViewModel& viewModel, const BoxedEnum& mode) {
+    if (auto* withModes = dynamic_cast<ISideMenuWithSecondaryFunctionButtons*>(&viewModel))
       withModes->TryToSetToolMode(mode);
     if (auto click = ClickCallback) click();
   };
 }
 
-void ButtonInfoWithSecondaryFunction::SetViewModel(std::shared_ptr<Overlay::SideMenus::SideMenuViewModel> value) {
+void ButtonInfoWithSecondaryFunction::SetViewModel(std::shared_ptr<SideMenuViewModel> value) {
   _viewModelChanged.Reset();
   _viewModel = std::move(value);
   if (!_viewModel) return;
@@ -49,10 +49,10 @@ std::shared_ptr<ToolModeInformation> ButtonInfoWithSecondaryFunction::GetToolMod
 std::vector<std::shared_ptr<ModeButtonInfo>> ButtonInfoWithSecondaryFunction::AllToolModesInformation() const {
   std::vector<std::shared_ptr<ModeButtonInfo>> buttons;
   if (!_viewModel || !CurrentModeGetter || !ToolModeInformationGetter) return buttons;
-  using Overlay::NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel;
-  using Overlay::NewSideMenu::Flyouts::ModeViewModel;
+  using NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel;
+  using NewSideMenu::Flyouts::ModeViewModel;
   const ModeSelectionSideMenuFlyoutViewModel flyout(CurrentModeGetter(*_viewModel), ModeViewModel::ModeType::Tool);
-  const std::weak_ptr<Overlay::SideMenus::SideMenuViewModel> weakMenu = _viewModel;
+  const std::weak_ptr<SideMenuViewModel> weakMenu = _viewModel;
   for (const auto& group : flyout.ModeGroups())
     for (const auto& mode : group->SelectableModes())
       buttons.push_back(std::make_shared<ModeButtonInfo>(
@@ -123,4 +123,4 @@ ConfirmMenuButtonInfoTemplate ConfirmMenuButtonInfoDataTemplateSelector::SelectT
   return ConfirmMenuButtonInfoTemplate::Default;
 }
 
-}  // namespace Korvane::Helpers
+}  // namespace Korvane::Overlay::SideMenus

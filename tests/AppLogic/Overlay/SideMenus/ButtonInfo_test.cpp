@@ -1,4 +1,4 @@
-#include "AppLogic/Helpers/ButtonInfo.h"
+#include "AppLogic/Overlay/SideMenus/ButtonInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,8 @@
 namespace Korvane::Testing {
 namespace {
 
-using namespace Helpers;
+using namespace Overlay::SideMenus;
+using Helpers::ToolModeInformation;
 using Foundation::BoxedEnum;
 using ModelCore::CommandType;
 using ModelCore::OffsetToolMode;
@@ -115,7 +116,7 @@ TEST_F(ButtonInfoTest, ConfirmMenuModeTextsByTheModesEnumeration) {
 
   ConfirmMenuButtonInfoWithToggleSwitch toggle(CommandType::CommandType_Undo, LayoutBehaviorType::Automatic);
   EXPECT_EQ(toggle.GetText(true), std::nullopt) << "no menu yet";
-  toggle.ViewModel = std::make_shared<Overlay::SideMenus::ConfirmMenuViewModel>();
+  toggle.ViewModel = std::make_shared<ConfirmMenuViewModel>();
   toggle.ViewModel->SetSwitchText({"On text", "Off text"});
   EXPECT_EQ(toggle.GetText(true), "On text");
   EXPECT_EQ(toggle.GetText(false), "Off text");
@@ -137,8 +138,8 @@ TEST_F(ButtonInfoTest, MoreFlyoutGroupsAreTitledExceptTheDefault) {
 }
 
 // A classic menu whose offset button chooses the offset mode.
-class OffsetMenu : public Overlay::SideMenus::SideMenuViewModel,
-                   public Overlay::SideMenus::ISideMenuWithSecondaryFunctionButtons {
+class OffsetMenu : public SideMenuViewModel,
+                   public ISideMenuWithSecondaryFunctionButtons {
 public:
   void TryToSetToolMode(const BoxedEnum& mode) override {
     if (auto offset = mode.As<OffsetToolMode>()) SetProperty(current, *offset, "CurrentOffsetMode");
@@ -155,7 +156,7 @@ TEST_F(ButtonInfoTest, ASecondaryFunctionButtonFollowsItsMenusMode) {
   EXPECT_TRUE(button.AllToolModesInformation().empty());
   auto menu = std::make_shared<OffsetMenu>();
   button.ModeEnumPropertyName = "CurrentOffsetMode";
-  button.CurrentModeGetter = [](const Overlay::SideMenus::SideMenuViewModel& vm) -> BoxedEnum {
+  button.CurrentModeGetter = [](const SideMenuViewModel& vm) -> BoxedEnum {
     return dynamic_cast<const OffsetMenu&>(vm).current;
   };
   button.ToolModeInformationGetter = [](const BoxedEnum& mode) { return ToolModeInformation::GetModeInfo(mode); };
