@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -20,7 +21,12 @@ public:
     if (callback) callback(std::string());
   }
 
+  // The curves of the active sketch, construction ones too (points are no curves); 0 without one.
+  virtual std::size_t ActiveSketchCurveCount() const { return 0; }
+
   Korvane::Event<bool> NormalToSketchVisibilityChanged;
+  // After the active sketch changed.
+  Korvane::Event<> SketchChanged;
   // Off, waiting for a plane, or on a plane.
   Korvane::Event<SketchState> SketchStateChanged;
   Korvane::Event<const std::string&> ActiveSketchPlaneNameChanged;

@@ -12,6 +12,7 @@
 #include "ModelCore/IMTModelEditor.h"
 #include "ModelCore/MTDesignItems.h"
 #include "ModelCore/MTAreaSelection.h"
+#include "ModelCore/MTOnboardingHandler.h"
 #include "ModelCore/MTSelection.h"
 #include "ModelCore/MTSelectionMeasurements.h"
 #include "ModelCore/MTViewState.h"
@@ -30,12 +31,6 @@ public:
 
 private:
   std::array<std::optional<Color>, kSlotCount> _colors{};
-};
-
-// No tutorial runs in the stand-in.
-class MTOnboardingHandler : public IMTOnboardingHandler {
-public:
-  bool IsShowingOnboarding() const override { return false; }
 };
 
 // Nothing sketches until the editor controller hands its sketching over.
@@ -213,7 +208,8 @@ private:
   ImperialFormatType _imperialFormat = MTDesignUnits{}.imperialFormat;
   DegreeFormatType _degreeFormat = DegreeFormatType::Decimal;
   std::shared_ptr<MTColorPaletteManager> _palette = std::make_shared<MTColorPaletteManager>();
-  std::shared_ptr<MTOnboardingHandler> _onboardingHandler = std::make_shared<MTOnboardingHandler>();
+  std::shared_ptr<MTOnboardingHandler> _onboardingHandler =
+      std::make_shared<MTOnboardingHandler>([this] { return _sketchStateHandler; }, [this] { return GetToolsController(); });
   std::shared_ptr<IMTSketchStateHandler> _sketchStateHandler = std::make_shared<MTSketchStateHandler>();
   std::shared_ptr<IMTToolsController> _toolsController;
   std::shared_ptr<MTDrawingItemsHandler> _drawingItemsHandler = std::make_shared<MTDrawingItemsHandler>();

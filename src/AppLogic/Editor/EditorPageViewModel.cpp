@@ -136,7 +136,16 @@ void EditorPageViewModel::Construct(std::shared_ptr<ModelCore::IMTCommandStore> 
 
   // 9. to 12.
   _drawingsOverlayVM = std::make_shared<Drawings::DrawingsOverlayViewModel>(_editorController, _infoBubbleVM);
-  _onboardingVM = std::make_shared<Onboarding::OnboardingViewModel>(_onboardingHandler, _modelEditor->GetSketchStateHandler());
+  _onboardingVM = std::make_shared<Onboarding::OnboardingViewModel>(_overlayVM, _infoBubbleVM, self, _onboardingHandler,
+                                                                    _modelEditor->GetSketchStateHandler());
+  // The overlay shows the tutorial's menus while it runs.
+  _subscriptions.push_back(_onboardingVM->PropertyChanged.Subscribe([weak](const std::string& name) {
+    if (name != "IsOnboardingActive") return;
+    if (auto self = weak.lock()) {
+      self->_overlayVM->SetIsOnboardingActive(self->_onboardingVM->IsOnboardingActive());
+      self->UpdateMenuButtonEnabledStates();
+    }
+  }));
   _snappingMenuViewModel =
       std::make_shared<Overlay::NewSideMenu::SnappingSideMenuFlyoutViewModel>(_modelEditor, _commandStore);
   // For the page's life, so that the menu bar's snapping icon follows changes made anywhere.

@@ -54,6 +54,8 @@ enum class UIAutomationTestId : std::int32_t {
   ProjectSidebar_ModelingButton = 101,
   ProjectSidebar_VisualizationButton = 102,
   ProjectSidebar_CreateDrawingButton = 103,
+  Onboarding_RetryButton = 125,
+  Onboarding_ContinueButton = 126,
 };
 
 }  // namespace Korvane::Foundation
@@ -63,7 +65,7 @@ struct Korvane::EnumTable<Korvane::Foundation::UIAutomationTestId> {
   using E = Korvane::Foundation::UIAutomationTestId;
   static constexpr std::string_view TypeName = "Korvane.UIAutomationTestId";
   static constexpr bool Sparse = true;
-  static constexpr std::array<EnumMember<E>, 44> Members{{
+  static constexpr std::array<EnumMember<E>, 46> Members{{
       {E::MainMenu_Header_ToggleProjectSidebarButton, "MainMenu_Header_ToggleProjectSidebarButton"},
       {E::MainMenu_AddButton, "MainMenu_AddButton"},
       {E::MainMenu_SketchButton, "MainMenu_SketchButton"},
@@ -108,5 +110,7 @@ struct Korvane::EnumTable<Korvane::Foundation::UIAutomationTestId> {
       {E::ProjectSidebar_ModelingButton, "ProjectSidebar_ModelingButton"},
       {E::ProjectSidebar_VisualizationButton, "ProjectSidebar_VisualizationButton"},
       {E::ProjectSidebar_CreateDrawingButton, "ProjectSidebar_CreateDrawingButton"},
+      {E::Onboarding_RetryButton, "Onboarding_RetryButton"},
+      {E::Onboarding_ContinueButton, "Onboarding_ContinueButton"},
   }};
 };

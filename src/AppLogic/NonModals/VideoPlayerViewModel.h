@@ -9,9 +9,8 @@
 
 namespace Korvane::NonModals {
 
-// The base of the video panels' view models. This starting form has the members the panels' owners
-// set and the closing event; the player view and its audio choice come with the tutorial video
-// panel.
+// The base of the video panels' view models: the members the panels' owners set and the closing
+// event.
 class VideoPlayerViewModel : public Foundation::BindableBase, public Layout::INonModalViewModel {
 public:
   explicit VideoPlayerViewModel(bool controlsAlwaysVisible) : _controlsAlwaysVisible(controlsAlwaysVisible) {}
@@ -22,6 +21,8 @@ public:
   void SetCanUserClose(bool value) { _canUserClose = value; }
   bool CanManipulate() const { return _canManipulate; }
   void SetCanManipulate(bool value) { SetProperty(_canManipulate, value, "CanManipulate"); }
+  bool IsMuted() const { return _isMuted; }
+  void SetIsMuted(bool value) { SetProperty(_isMuted, value, "IsMuted"); }
   const std::optional<Foundation::VideoInfo>& VideoInfo() const { return _videoInfo; }
   void SetVideoInfo(Foundation::VideoInfo value) {
     _videoInfo = std::move(value);
@@ -38,6 +39,7 @@ private:
   bool _controlsAlwaysVisible;
   bool _canUserClose = false;
   bool _canManipulate = false;
+  bool _isMuted = false;
   std::optional<Foundation::VideoInfo> _videoInfo;
 };
 

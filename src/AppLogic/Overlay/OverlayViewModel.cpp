@@ -6,6 +6,8 @@
 #include "AppLogic/Foundation/AnnotationExtensions.h"
 #include "AppLogic/Overlay/FilletOptionSelectorViewModel.h"
 #include "AppLogic/Overlay/NewSideMenu/Flyouts/ModeSelectionSideMenuFlyoutViewModel.h"
+#include "AppLogic/Overlay/NewSideMenu/OnboardingMenuHeaderViewModel.h"
+#include "AppLogic/Overlay/NewSideMenu/OnboardingMenuViewModel.h"
 #include "AppLogic/Overlay/NewSideMenu/SideMenuSectionGroupViewModel.h"
 #include "AppLogic/Overlay/Numpad/CalculatorNumpadViewModel.h"
 #include "AppLogic/Preferences/UserPreferences.h"
@@ -17,13 +19,17 @@ namespace Korvane::Overlay {
 using ModelCore::Localization;
 
 OverlayViewModel::OnboardingOverlayUIProvider::OnboardingOverlayUIProvider(
-    std::weak_ptr<IOverlayEditorPage> editorPageVM, std::shared_ptr<ModelCore::IMTOnboardingHandler>)
+    std::weak_ptr<IOverlayEditorPage> editorPageVM, std::shared_ptr<ModelCore::IMTOnboardingHandler> onboardingHandler,
+    std::weak_ptr<Dialogs::IDialogManager> dialogManager)
     : _secondarySideMenuViewModel(std::make_shared<SideMenus::EmptyMenuViewModel>()),
       _editorPageVM(std::move(editorPageVM)) {
-  // The tutorial's own header and content come with the in-editor onboarding; until then every
-  // new-menu slot is blank.
-  _primaryHeader = std::make_shared<NewSideMenu::EmptySideMenuViewModel>();
-  _primaryContent = std::make_shared<NewSideMenu::EmptySideMenuViewModel>();
+  // The tutorial's own header and content; its menus' presses go to the page's tutorial.
+  auto page = _editorPageVM.lock();
+  auto tutorial = page ? std::dynamic_pointer_cast<NewSideMenu::IOnboardingMenuActions>(page->OnboardingSideMenuVM())
+                       : nullptr;
+  _primaryHeader = std::make_shared<NewSideMenu::OnboardingMenuHeaderViewModel>(std::move(onboardingHandler),
+                                                                                std::move(dialogManager));
+  _primaryContent = std::make_shared<NewSideMenu::OnboardingMenuViewModel>(tutorial);
   _primaryFooter = std::make_shared<NewSideMenu::EmptySideMenuViewModel>();
   _secondaryHeader = std::make_shared<NewSideMenu::EmptySideMenuViewModel>();
   _secondaryContent = std::make_shared<NewSideMenu::EmptySideMenuViewModel>();
@@ -190,7 +196,7 @@ void OverlayViewModel::SetUIConfiguration(OverlayUIConfiguration value) {
 }
 
 void OverlayViewModel::SetIsOnboardingActive(bool active) {
-  _onboardingOverlayUIProvider = active ? std::make_shared<OnboardingOverlayUIProvider>(_editorPageVM, _onboardingHandler)
+  _onboardingOverlayUIProvider = active ? std::make_shared<OnboardingOverlayUIProvider>(_editorPageVM, _onboardingHandler, _dialogManager)
                                         : nullptr;
   auto page = _editorPageVM.lock();
   auto settings = page ? page->EditorSettings() : nullptr;

@@ -41,11 +41,13 @@ class OverlayViewModel : public IOverlayBase,
                          public ModelCore::IUIToolsControllerDelegate,
                          public std::enable_shared_from_this<OverlayViewModel> {
 public:
-  // The content while the in-editor tutorial runs: its menus, no chrome, no cube.
+  // The content while the in-editor tutorial runs: its menus (the classic one is the page's
+  // tutorial itself), no chrome, no cube.
   class OnboardingOverlayUIProvider : public IOverlayUIProvider {
   public:
     OnboardingOverlayUIProvider(std::weak_ptr<IOverlayEditorPage> editorPageVM,
-                                std::shared_ptr<ModelCore::IMTOnboardingHandler> onboardingHandler);
+                                std::shared_ptr<ModelCore::IMTOnboardingHandler> onboardingHandler,
+                                std::weak_ptr<Dialogs::IDialogManager> dialogManager);
 
     std::optional<bool> AllowsOrientationCube() const override { return false; }
     std::shared_ptr<Layout::ISidebarViewModel> PropertiesSidebarViewModel() const override { return nullptr; }

@@ -203,15 +203,9 @@ FireAndForget EditorPage::OnOnboardingStart(std::shared_ptr<Onboarding::Onboardi
     }
   }
   _onboardingKeyboardScope.reset();
+  _editorPageVM->OnboardingVM()->SetOnboardingFlow(OnboardingFlow());
   _editorPageVM->ContinueOnboardingAfterInputDeviceSelection(*onboardingData, [this, alive](bool shouldShowSurvey) {
     if (alive) OnOnboardingFinished(shouldShowSurvey);
-  });
-  // The tutorial itself is not built: reaching it counts as doing it (no congratulations), so the
-  // flow goes on instead of stopping where nothing is shown.
-  Dispatcher::Current()->Post([this, alive, setup = onboardingData->ModelingSetup] {
-    if (!alive) return;
-    if (auto flow = OnboardingFlow()) flow->CompleteTutorial(setup);
-    _editorPageVM->OnboardingVM()->FinishOnboarding(false);
   });
 }
 

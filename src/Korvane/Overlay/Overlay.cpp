@@ -10,6 +10,7 @@
 #include "AppLogic/Overlay/NewSideMenu/SideMenuLayout.h"
 #include "AppLogic/Overlay/SideMenus/SideMenuViewModel.h"
 #include "AppLogic/Preferences/UserPreferences.h"
+#include "Korvane/Onboarding/OnboardingMenu.h"
 #include "Korvane/Overlay/NewSideMenu/SideMenu.h"
 #include "Korvane/Overlay/NewSideMenu/SideMenuContainer.h"
 #include "Korvane/Overlay/OrientationCubeMenu.h"
@@ -33,7 +34,12 @@ NewSideMenu::SideMenuDescriptor* SectionsOf(const std::shared_ptr<NewSideMenu::I
 }
 
 std::map<std::type_index, Overlay::SideMenuViewFactory>& SideMenuViews() {
-  static std::map<std::type_index, Overlay::SideMenuViewFactory> views;
+  static std::map<std::type_index, Overlay::SideMenuViewFactory> views{
+      {std::type_index(typeid(Onboarding::OnboardingViewModel)),
+       [](const std::shared_ptr<SideMenus::SideMenuViewModel>& viewModel) -> QWidget* {
+         return new Onboarding::OnboardingMenu(std::static_pointer_cast<Onboarding::OnboardingViewModel>(viewModel));
+       }},
+  };
   return views;
 }
 

@@ -403,3 +403,15 @@ bool MTSketchEditor::Lock(const std::vector<MTSelectedPart>& selection, bool loc
 }
 
 }  // namespace ModelCore
+
+namespace ModelCore {
+
+std::size_t MTSketchEditor::ActiveSketchCurveCount() const {
+  if (!_sketch) return 0;
+  std::size_t curves = 0;
+  for (const MTSketchEntity& entity : _sketch->Entities())
+    if (entity.Kind != MTSketchEntityKind::Point) ++curves;
+  return curves;
+}
+
+}  // namespace ModelCore

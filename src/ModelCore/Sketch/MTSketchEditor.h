@@ -94,8 +94,7 @@ public:
   void SetErrorReport(std::function<void(const char* key, std::vector<std::int32_t> failed)> report) {
     _reportError = std::move(report);
   }
-  // After the active sketch changed (its copy here is new).
-  Korvane::Event<> SketchChanged;
+  std::size_t ActiveSketchCurveCount() const override;
 
   static constexpr const char* kUnsolvableKey = "ErrorMessages.Sketch.unsolvable";
   static constexpr const char* kNotPlanarKey = "ErrorMessages.Sketch.notPlanar";

@@ -330,7 +330,7 @@ TEST_F(EditorLifecycleTest, OnboardingRecordsTheChosenSetupAndStartsTheTutorial)
   vm->ContinueOnboardingAfterInputDeviceSelection(data, [&](bool) { finished = true; });
   EXPECT_TRUE(vm->OnboardingVM()->IsOnboardingActive());
   EXPECT_EQ(vm->OnboardingVM()->StartedWith(), data);
-  vm->OnboardingVM()->FinishOnboarding(true);
+  vm->OnboardingVM()->OnboardingFinished(true);
   EXPECT_TRUE(finished);
 }
 

@@ -16,6 +16,7 @@
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/Overlay/NewSideMenu/SideMenuSectionGroupViewModel.h"
 #include "AppLogic/Overlay/OverlayViewModel.h"
+#include "AppLogic/Overlay/NewSideMenu/OnboardingMenuViewModel.h"
 #include "AppLogic/ToolControllers/ToolHandler.h"
 #include "ModelCore/KorvaAppInterface.h"
 #include "ModelCore/MTCommandStore.h"
@@ -282,6 +283,7 @@ TEST_F(OverlayViewModelTest, EachSlotTakesTheFirstProvidersAnswer) {
     if (std::dynamic_pointer_cast<NewSideMenu::AreaSelectionSideMenuViewModel>(content)) return "filters";
     if (std::dynamic_pointer_cast<NewSideMenu::EmptySideMenuViewModel>(content)) return "empty";
     if (std::dynamic_pointer_cast<NewSideMenu::ModelSpaceSideMenuContentViewModel>(content)) return "menus";
+    if (std::dynamic_pointer_cast<NewSideMenu::OnboardingMenuViewModel>(content)) return "onboarding";
     return "other";
   };
   struct Row {
@@ -315,7 +317,7 @@ TEST_F(OverlayViewModelTest, EachSlotTakesTheFirstProvidersAnswer) {
       {"PenWithFilters", [&] { pen({AreaSelectionFilter::AllItems, AreaSelectionFilter::Faces}); }, "filters",
        "secondary", "filters", OverlayUIConfiguration::UndoRedoButtons, false, {"deactivate tool"},
        {{"PrimarySideMenuVM", 1}, {"PrimaryNewSideMenuContent", 1}}},
-      {"Onboarding", [&] { overlay->SetIsOnboardingActive(true); }, "onboarding", "other", "empty",
+      {"Onboarding", [&] { overlay->SetIsOnboardingActive(true); }, "onboarding", "other", "onboarding",
        OverlayUIConfiguration::None, false, {"activate onboarding", "deactivate secondary"},
        {{"PrimarySideMenuVM", 1}, {"SecondarySideMenuVM", 1}, {"PrimaryNewSideMenuHeader", 1},
         {"PrimaryNewSideMenuContent", 1}, {"PrimaryNewSideMenuFooter", 1}, {"SecondaryNewSideMenuHeader", 1},
