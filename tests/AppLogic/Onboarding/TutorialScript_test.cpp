@@ -114,8 +114,10 @@ TEST_F(TutorialScriptTest, AnEmptySketchCanBeSkippedAndQuittingStillCounts) {
   EXPECT_EQ(script->Tutorial(), ModelCore::TutorialType::EngineerOnboardingWithMouse);
   vm->OnMainMenuButtonSelected();
   sketch->Set(SketchState::Off);
-  EXPECT_EQ(Shown(), "Onboarding:Onboarding.Tutorial.draw, Alert:Onboarding.Tutorial.notDrawn");
+  EXPECT_EQ(Shown(), "Alert:Onboarding.Tutorial.notDrawn");
   EXPECT_EQ(DescribeMenu(*Menu()), "Skip");
+  page->Bubbles->RemoveBubble(Overlay::InfoBubble::InfoBubbleType::Alert);  // as its timer or a tap does
+  EXPECT_EQ(Shown(), "Onboarding:Onboarding.Tutorial.draw");
   vm->SkipCurrentStep();
   EXPECT_EQ(script->CurrentStep(), Step::Visualize);
   EXPECT_EQ(Shown(), "Onboarding:Onboarding.Tutorial.visualize");
