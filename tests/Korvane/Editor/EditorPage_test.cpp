@@ -539,10 +539,10 @@ TEST_F(EditorPageTest, AnOnboardingThatCannotStartAlertsThenGoesToTheDashboard) 
   EXPECT_FALSE(App::DialogManager::IsDialogOpen());
 }
 
-// The run's device is chosen in the first-run dialog. Until the in-editor tutorial exists, a
-// tutorial reached counts as done with that set-up and the run ends on the dashboard without
-// congratulations; a due get-started prompt shows its dialog, seen once it closes.
-TEST_F(EditorPageTest, TheDeviceChosenInTheDialogStartsTheTutorialWhichCountsAsDone) {
+// The run's device is chosen in the first-run dialog, then the tutorial runs in the editor with
+// that set-up, its menus in the overlay. A quit counts as done (no congratulations) and the run
+// ends on the dashboard; a due get-started prompt shows its dialog, seen once it closes.
+TEST_F(EditorPageTest, TheDeviceChosenInTheDialogStartsTheTutorialWhichAQuitCountsAsDone) {
   Start();
   auto onboarding = std::make_shared<FakeOnboarding>();
   App::StartupServices::Current().OnboardingFlow = onboarding;
@@ -556,9 +556,19 @@ TEST_F(EditorPageTest, TheDeviceChosenInTheDialogStartsTheTutorialWhichCountsAsD
   ASSERT_NE(devices, nullptr);
   EXPECT_TRUE(onboarding->completed.empty());
   devices->MouseButton->click();
+  auto tutorial = Kept()->GetEditorPageViewModel()->OnboardingVM();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return tutorial->IsOnboardingActive(); }));
+  EXPECT_TRUE(Kept()->GetEditorPageViewModel()->OverlayVM()->IsOnboardingActive());
+  EXPECT_EQ(tutorial->StartedWith()->ModelingSetup, ModelCore::ModelingSetupEnum::KeyboardAndMouse);
+  EXPECT_TRUE(tutorial->ShowMainMenuButtons());
+  EXPECT_NE(tutorial->SideMenuVM(), nullptr);
+  EXPECT_TRUE(onboarding->completed.empty());
+
+  tutorial->Finish(ModelCore::OnboardingFinishType::Quit);
   ASSERT_TRUE(ProcessEventsUntil([&] { return OnDashboard() && !Kept()->IsNavigatingToForTesting(); }));
   EXPECT_EQ(onboarding->completed, std::vector<std::string>{"tutorial keyboard and mouse"});
-  EXPECT_FALSE(Kept()->GetEditorPageViewModel()->OnboardingVM()->IsOnboardingActive());
+  EXPECT_FALSE(tutorial->IsOnboardingActive());
+  EXPECT_FALSE(Kept()->GetEditorPageViewModel()->OverlayVM()->IsOnboardingActive());
 
   onboarding->overlay = Onboarding::OnboardingFlowStep::GetStartedPrompt;
   Frame().Navigate(App::kEditorPage, Analytics::DesignCreated::Reason::Toolbar);
@@ -572,6 +582,34 @@ TEST_F(EditorPageTest, TheDeviceChosenInTheDialogStartsTheTutorialWhichCountsAsD
   getStarted->NotNowButton->click();
   ASSERT_TRUE(ProcessEventsUntil([&] { return onboarding->completed.size() == 2; }));
   EXPECT_EQ(onboarding->completed.back(), "get started");
+  App::StartupServices::Current().OnboardingFlow = nullptr;
+}
+
+// Played through, the tutorial ends with the congratulations, in the editor opened again for them.
+TEST_F(EditorPageTest, ATutorialPlayedThroughEndsWithTheCongratulations) {
+  Start();
+  auto onboarding = std::make_shared<FakeOnboarding>();
+  App::StartupServices::Current().OnboardingFlow = onboarding;
+  Onboarding::OnboardingData data;
+  data.OnboardingType = ModelCore::OnboardingTypeEnum::Manual;
+  Frame().Navigate(App::kEditorPage, data);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return OnboardingDialogShown(); }));
+  Platform::UI::UIHelper::FindChild<Onboarding::InputDeviceSelectorUserControl>(OnboardingDialogShown())->MouseButton->click();
+  auto tutorial = Kept()->GetEditorPageViewModel()->OnboardingVM();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return tutorial->IsOnboardingActive(); }));
+  tutorial->OnMainMenuButtonSelected();  // Sketch
+  EXPECT_FALSE(tutorial->SketchMenuButtons().empty());
+  tutorial->ShowNextStep();  // past the drawing
+  EXPECT_EQ(tutorial->MainMenuType(), ModelCore::OnboardingMenuType::Visualization);
+  tutorial->OnMainMenuButtonSelected();  // Visualization
+  Onboarding::OnboardingCongratsUserControl* congrats = nullptr;
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    auto* dialog = OnboardingDialogShown();
+    congrats = dialog ? Platform::UI::UIHelper::FindChild<Onboarding::OnboardingCongratsUserControl>(dialog) : nullptr;
+    return congrats && !Kept()->IsNavigatingToForTesting();
+  }));
+  EXPECT_EQ(onboarding->completed, std::vector<std::string>{"tutorial keyboard and mouse"});
+  EXPECT_FALSE(tutorial->IsOnboardingActive());
   App::StartupServices::Current().OnboardingFlow = nullptr;
 }
 

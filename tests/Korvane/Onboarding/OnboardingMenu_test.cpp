@@ -61,13 +61,13 @@ TEST_F(OnboardingMenuTest, ItsThreeLooksSlideInAndOutAndItsButtonsReachTheTutori
   EXPECT_EQ(menu->MenuState(), State::ConfirmAndSketch);
   EXPECT_EQ(menu->TranslateX(), 0.0);
   EXPECT_EQ(Visible(), "LineButton ArcButton RectangleButton CircleButton Onboarding_RetryButton");
-  EXPECT_EQ(menu->LineButton->SelectionState(), Controls::Selection::Selected);
-  EXPECT_EQ(menu->ArcButton->SelectionState(), Controls::Selection::None);
+  EXPECT_EQ(menu->LineButton->SelectionState(), UI::Controls::Selection::Selected);
+  EXPECT_EQ(menu->ArcButton->SelectionState(), UI::Controls::Selection::None);
 
   menu->ArcButton->Click.Raise(menu->ArcButton);
   EXPECT_EQ(vm->ActiveSketchButton(), Onboarding::OnboardingSketchMenuButtons::Arc);
-  EXPECT_EQ(menu->ArcButton->SelectionState(), Controls::Selection::Selected);
-  EXPECT_EQ(menu->LineButton->SelectionState(), Controls::Selection::None);
+  EXPECT_EQ(menu->ArcButton->SelectionState(), UI::Controls::Selection::Selected);
+  EXPECT_EQ(menu->LineButton->SelectionState(), UI::Controls::Selection::None);
   menu->ArcButton->Deselected.Raise(menu->ArcButton);
   EXPECT_EQ(vm->ActiveSketchButton(), std::nullopt);
   menu->RetryButton->Click.Raise(menu->RetryButton);
