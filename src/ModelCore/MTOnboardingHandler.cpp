@@ -116,6 +116,8 @@ void MTOnboardingHandler::Begin(Step step, bool isReplaying) {
       return;
     case Step::Draw: return BeginDraw(isReplaying);
     case Step::Visualize:
+      // The sketch of the step before ends with it.
+      if (_sketchState && _sketchState->IsSketching()) _sketchState->OnSketchButtonPressed();
       _delegate->CloseVideo();
       _delegate->DismissConfirmMenu();
       Progress(3);

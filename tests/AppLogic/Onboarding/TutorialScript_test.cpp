@@ -91,6 +91,7 @@ TEST_F(TutorialScriptTest, ARunThroughEveryStepEndsWithCongratulations) {
 
   vm->ShowNextStep();
   EXPECT_EQ(script->CurrentStep(), Step::Visualize);
+  EXPECT_EQ(sketch->state, SketchState::Off) << "the sketch ends with its step";
   EXPECT_EQ(DescribeMenu(*Menu()), "Visualization");
   EXPECT_EQ(vm->MainMenuType(), ModelCore::OnboardingMenuType::Visualization);
   EXPECT_TRUE(told.empty());
