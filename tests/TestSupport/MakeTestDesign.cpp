@@ -2,7 +2,7 @@
 // design folder that the in-app tests or the tutorial open, with the document at
 // "project/workspace" as the editor saves it, or, for an output ending in ".korva", that document
 // alone as a design file to import. Run by scripts/make-test-designs.
-//   korvane_make_test_design <input.step>|-empty|-headphones|-airvalve <design folder>|<file.korva>
+//   korvane_make_test_design <input.step>|-empty|-block|-headphones|-airvalve <design folder>|<file.korva>
 #include <cstdio>
 #include <numbers>
 #include <filesystem>
@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
       MakeHeadphones(document);
     else if (source == "-airvalve")
       MakeAirValve(document);
+    else if (source == "-block")  // the tutorial's: a flat top to sketch on
+      AddPart(document, BRepPrimAPI_MakeBox(gp_Pnt(-60, -40, 0), 120, 80, 20).Shape(), "Block");
     else if (source != "-empty" && CadReading::ReadStep(source, {}, document) != CadReading::ReadOutcome::Done)
       return false;
     return ModelCore::MTDesignDocument::Write(
