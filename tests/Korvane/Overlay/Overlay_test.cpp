@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QParallelAnimationGroup>
 #include <QPointer>
 #include <QPropertyAnimation>
@@ -325,7 +327,35 @@ TEST_F(OverlayViewTest, TheClassicHostsSlotsStandAtTheirEdgesAndSlideWithTheirSi
   EXPECT_EQ(second->geometry().right() + 1, host.width() - SideMenus::SideMenu::kEdgeMargin);
 
   host.SetPrimarySideMenuContent(nullptr);
+  EXPECT_FALSE(first->isVisible());
+  Korvane::Testing::FlushDeferredDeletes();
   EXPECT_TRUE(first.isNull()) << "the earlier view is let go";
+}
+
+// A press on a menu's button that ends the menu (the tutorial's last button does) lets the button
+// finish its press before the menu goes.
+TEST_F(OverlayViewTest, AMenuEndedByItsOwnButtonGoesAfterThePress) {
+  SideMenus::SideMenu host;
+  host.resize(800, 500);
+  host.show();
+  QPointer<UI::Controls::KorvaButton> button = new UI::Controls::KorvaButton();
+  button->resize(48, 48);
+  host.SetPrimarySideMenuContent(button);
+  int clicks = 0;
+  button->Click.Add([&](UI::Controls::KorvaButton*) {
+    ++clicks;
+    host.SetPrimarySideMenuContent(nullptr);
+  });
+  const QPointF at(2, 2);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, at, at, button->backgroundBorder->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(button->backgroundBorder, &event);
+  }
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(host.PrimarySideMenuContent(), nullptr);
+  Korvane::Testing::FlushDeferredDeletes();
+  EXPECT_TRUE(button.isNull());
 }
 
 TEST_F(OverlayViewTest, PopoversItDoesNotKnowGetNoProperties) {

@@ -19,7 +19,12 @@ void SideMenu::SetSecondarySideMenuContent(QWidget* content) { SetContent(_secon
 
 void SideMenu::SetContent(QPointer<QWidget>& slot, QWidget* content) {
   if (slot == content) return;
-  delete slot.data();
+  // A menu may be dropped from inside one of its own button presses: it goes once that press is done.
+  if (QWidget* previous = slot.data()) {
+    previous->removeEventFilter(this);
+    previous->hide();
+    previous->deleteLater();
+  }
   slot = content;
   if (content) {
     content->setParent(this);
