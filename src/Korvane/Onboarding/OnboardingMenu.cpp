@@ -4,7 +4,9 @@
 #include <cmath>
 #include <utility>
 
+#include <QLabel>
 #include <QPropertyAnimation>
+#include <QGridLayout>
 #include <QVBoxLayout>
 
 #include "Platform.UI/Texts.h"
@@ -34,10 +36,26 @@ KorvaButton* MakeButton(QWidget* parent, const char* name, const char* textKey, 
   button->SetButtonCornerRadius(kButtonSize / 2.0);
   button->SetText(Platform::UI::Tr(textKey).toStdString());
   button->setAccessibleName(Platform::UI::Tr(textKey));
+  // An icon that resolves to nothing shows the label's first letter instead, as the new side menu does.
+  auto* content = new QWidget();
+  auto* stack = new QGridLayout(content);
+  stack->setContentsMargins(0, 0, 0, 0);
   auto* icon = new UI::Controls::ThemedImage();
   icon->setFixedSize(24, 24);
   icon->SetImageConfiguration(std::move(image));
-  button->SetContent(icon);
+  auto* initial = new QLabel(Platform::UI::Tr(textKey).left(1).toUpper());
+  initial->setObjectName("Initial");
+  initial->setAlignment(Qt::AlignCenter);
+  QFont bold = initial->font();
+  bold.setBold(true);
+  initial->setFont(bold);
+  stack->addWidget(icon, 0, 0, Qt::AlignCenter);
+  stack->addWidget(initial, 0, 0, Qt::AlignCenter);
+  const bool drawn = icon->baseBitmapIcon->HasPicture();
+  icon->setVisible(drawn);
+  initial->setVisible(!drawn);
+  content->setFixedSize(kButtonSize, kButtonSize);
+  button->SetContent(content);
   parent->layout()->addWidget(button);
   return button;
 }
@@ -72,8 +90,12 @@ OnboardingMenu::OnboardingMenu(std::shared_ptr<OnboardingViewModel> viewModel, Q
                             ThemedImageConfiguration("confirmMenu_skipButton", EnumImageType::NoTheming))),
       _viewModel(std::move(viewModel)) {
   setObjectName("OnboardingMenu");
+  // A card under the column, as the other side menus stand on the model view.
+  ButtonsStackPanel->setObjectName("ButtonsStackPanel");
+  ButtonsStackPanel->setAttribute(Qt::WA_StyledBackground);
+  ButtonsStackPanel->setStyleSheet("#ButtonsStackPanel { background: palette(window); border-radius: 12px; }");
   auto* layout = static_cast<QVBoxLayout*>(ButtonsStackPanel->layout());
-  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setContentsMargins(kSpacing / 2, kSpacing / 2, kSpacing * 2, kSpacing / 2);
   layout->setSpacing(kSpacing);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   _sketchButtons = {{SketchButton::Arc, ArcButton},
