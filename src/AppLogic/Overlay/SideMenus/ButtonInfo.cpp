@@ -13,6 +13,12 @@ using Foundation::BoxedEnum;
 namespace {
 std::string Localized(const char* key) { return ModelCore::Localization::LocalizedString(key); }
 std::out_of_range UnknownToolMode() { return std::out_of_range("Unknown tool mode (Parameter 'toolMode')"); }
+
+// Sets the mode on a menu that takes modes, then runs the button's click.
+void SetModeAndClick(SideMenuViewModel& menu, const BoxedEnum& mode, const std::function<void()>& click) {
+  if (auto* withModes = dynamic_cast<ISideMenuWithSecondaryFunctionButtons*>(&menu)) withModes->TryToSetToolMode(mode);
+  if (click) click();
+}
 }  // namespace
 
 void ButtonInfo::SetIsRightToLeft(bool value) {
@@ -26,9 +32,7 @@ ButtonInfoWithSecondaryFunction::ButtonInfoWithSecondaryFunction(BoxedEnum tag, 
     : ButtonInfo(tag, layoutBehavior, std::move(toolInformation)) {
   // The button runs this from its menu, which outlives it.
   _modeClickCallback = [this](SideMenuViewModel& viewModel, const BoxedEnum& mode) {
-    if (auto* withModes = dynamic_cast<ISideMenuWithSecondaryFunctionButtons*>(&viewModel))
-      withModes->TryToSetToolMode(mode);
-    if (auto click = ClickCallback) click();
+    SetModeAndClick(viewModel, mode, ClickCallback);
   };
 }
 
@@ -52,12 +56,13 @@ std::vector<std::shared_ptr<ModeButtonInfo>> ButtonInfoWithSecondaryFunction::Al
   using NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel;
   using NewSideMenu::Flyouts::ModeViewModel;
   const ModeSelectionSideMenuFlyoutViewModel flyout(CurrentModeGetter(*_viewModel), ModeViewModel::ModeType::Tool);
+  // The mode buttons may outlive this button: they hold its menu weakly and its click as it is now.
   const std::weak_ptr<SideMenuViewModel> weakMenu = _viewModel;
   for (const auto& group : flyout.ModeGroups())
     for (const auto& mode : group->SelectableModes())
       buttons.push_back(std::make_shared<ModeButtonInfo>(
-          ToolModeInformationGetter(mode->Mode()), [weakMenu, click = _modeClickCallback, value = mode->Mode()] {
-            if (auto menu = weakMenu.lock()) click(*menu, value);
+          ToolModeInformationGetter(mode->Mode()), [weakMenu, click = ClickCallback, value = mode->Mode()] {
+            if (auto menu = weakMenu.lock()) SetModeAndClick(*menu, value, click);
           }));
   return buttons;
 }

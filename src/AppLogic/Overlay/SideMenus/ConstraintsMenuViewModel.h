@@ -22,7 +22,7 @@ using ConstraintSettingsMenuViewModel = NewSideMenu::Flyouts::ConstraintSettings
 // offers, and its buttons performed.
 class ConstraintsMenuViewModel : public SideMenuViewModel {
 public:
-  explicit ConstraintsMenuViewModel(std::shared_ptr<ModelCore::IMTCommandStore> commandStore = nullptr);
+  explicit ConstraintsMenuViewModel(std::shared_ptr<ModelCore::IMTCommandStore> commandStore);
 
   ModelCore::SketchPlaneActionTypeFlags ApplicableActions() const { return _applicableActions; }
   void SetApplicableActions(ModelCore::SketchPlaneActionTypeFlags value) {

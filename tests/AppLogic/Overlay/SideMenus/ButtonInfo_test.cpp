@@ -178,6 +178,19 @@ TEST_F(ButtonInfoTest, ASecondaryFunctionButtonFollowsItsMenusMode) {
   EXPECT_TRUE(Announced(button, [&] { menu->TryToSetToolMode(OffsetToolMode::Single); }).empty());
   EXPECT_EQ(Announced(button, [&] { other->TryToSetToolMode(OffsetToolMode::Loop); }),
             (std::vector<std::string>{"ToolModeInformation"}));
+
+  // The offered modes outlive the button that made them: a click still sets the mode and clicks.
+  auto owned = std::make_unique<ButtonInfoWithSecondaryFunction>(CommandType::CommandType_ToolOffsetEdgeAuto,
+                                                                 LayoutBehaviorType::Automatic);
+  owned->CurrentModeGetter = button.CurrentModeGetter;
+  owned->ToolModeInformationGetter = button.ToolModeInformationGetter;
+  owned->ClickCallback = [&] { ++clicks; };
+  owned->SetViewModel(other);
+  const auto kept = owned->AllToolModesInformation();
+  owned.reset();
+  kept[0]->ModeClickCallback();
+  EXPECT_EQ(other->current, OffsetToolMode::Single);
+  EXPECT_EQ(clicks, 2);
 }
 
 }  // namespace
