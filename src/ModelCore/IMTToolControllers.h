@@ -20,6 +20,7 @@
 #include "ModelCore/ItemTypes.h"
 #include "ModelCore/SketchPen.h"
 #include "ModelCore/SubtractKeepOriginalsStrategy.h"
+#include "ModelCore/TextAlignment.h"
 #include "Platform/AppModel/Point.h"
 
 namespace ModelCore {
@@ -210,6 +211,31 @@ using MTMirrorToolState = MTDidFinishToolState;
 using MTSplitToolState = MTDidFinishToolState;
 using MTReplaceFaceToolState = MTDidFinishToolState;
 using MTHistoryStepTopolPickerToolState = MTDidFinishToolState;
+
+// The text tool: typed text turned into outlines (glyph generation), then placed (adjustment).
+enum class TextToolPhase : std::int32_t { GlyphGeneration = 0, GlyphGenerationFailed = 1, TextAdjustment = 2 };
+struct MTTextToolState {
+  TextToolPhase phase = TextToolPhase::GlyphGeneration;
+  // Shown as they are: already in the user's language.
+  std::string errorMessage;
+  std::string defaultActionOnError;
+  bool didFinish = false;
+  friend bool operator==(const MTTextToolState&, const MTTextToolState&) = default;
+};
+enum class FontStyleFlags : std::int32_t { Normal = 0, Italic = 2, Oblique = 16 };
+enum class FontWeightFlags : std::int32_t {
+  UltraLight = 0, Thin = 1, Semibold = 2, Regular = 3, Medium = 4, Light = 5, Bold = 7, Black = 8,
+};
+// A text as the text tool draws it: its lines, the font and the height of a line.
+struct MTAttributedText {
+  std::vector<std::string> lines;
+  std::string fontName;
+  double heightInMeters = 0;
+  FontStyleFlags style = FontStyleFlags::Normal;
+  FontWeightFlags weight = FontWeightFlags::Regular;
+  TextAlignment alignment = TextAlignment::Left;
+  friend bool operator==(const MTAttributedText&, const MTAttributedText&) = default;
+};
 
 enum class FilletChamferToolPhase : std::int32_t { EdgeSelection = 0, Adjustments = 1 };
 struct MTFilletChamferToolState {
@@ -425,7 +451,13 @@ public:
 class IMTTrimToolController : public IMTKernelToolController {};
 class IMTTextToolController : public IMTKernelToolController {
 public:
-  Korvane::Event<MTDidFinishToolState, ModalToolActionFlags> StateChanged;
+  // Typing begins; each text set is previewed; the text ended with is the one placed.
+  virtual void BeginSettingAttributedText() = 0;
+  virtual void SetAttributedText(const MTAttributedText& text) = 0;
+  virtual void EndSettingAttributedText(const MTAttributedText& text) = 0;
+  // After a failed generation: back to typing, the text kept.
+  virtual void ResetAfterFailure() = 0;
+  Korvane::Event<MTTextToolState, ModalToolActionFlags> StateChanged;
 };
 
 class IMTBooleanUnionToolController : public IMTKernelToolController, public IMTConcludingTool {

@@ -22,6 +22,7 @@
 #include "ModelCore/MTToolOperations.h"
 #include "ModelCore/MTToolsController.h"
 #include "ModelCore/Sketch/MTSketchEditor.h"
+#include "ModelCore/Sketch/MTTextOutlines.h"
 #include "Platform/AppModel/ApplicationData.h"
 
 namespace ModelCore {
@@ -111,6 +112,12 @@ void MTEditorController::InitEditorSide() {
     // Trim cuts the picked lines of the sketch being drawn.
     if (commit.Request.Kind == MTToolKind::Trim && !commit.Picks.empty() && _sketches->TrimPicked(commit.Picks.front()))
       return stored(true);
+    // A text's outlines go into the sketch being drawn, or make a sketch of their own.
+    if (commit.Request.Kind == MTToolKind::Text) {
+      auto outlines = commit.Options.Text ? TextOutlines(*commit.Options.Text) : std::nullopt;
+      if (!outlines) return stored(false);
+      return _sketches->AddText(std::move(*outlines), stored);
+    }
     if (commit.Request.Kind == MTToolKind::Measure)
       return MeasureSelection(MeasureOfTool(commit), [this, stored](const MTMeasurement& measured) {
         MeasurementsUpdated.Raise(measured);

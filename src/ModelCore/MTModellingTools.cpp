@@ -7,7 +7,9 @@
 
 #include "ModelCore/MTDebugLogger.h"
 #include "ModelCore/MTKorvaAppConfig.h"
+#include "ModelCore/Localization.h"
 #include "ModelCore/Sketch/MTSketchEditor.h"
+#include "ModelCore/Sketch/MTTextOutlines.h"
 
 namespace ModelCore {
 
@@ -184,6 +186,7 @@ bool MTToolRun::PhaseComplete() const {
 }
 
 bool MTToolRun::CanConfirm() const {
+  if (!ReadyToConfirm()) return false;
   for (std::size_t i = 0; i < _phases.size(); ++i)
     if (static_cast<std::int32_t>(_picks[i].size()) < _phases[i].MinPicks) return false;
   return true;
@@ -381,8 +384,41 @@ class AlignTool : public StateTool<IMTAlignToolController, MTAlignToolState> {
 class HistoryPickerTool : public StateTool<IMTHistoryStepTopolPickerToolController, MTDidFinishToolState> {
   using StateTool::StateTool;
 };
-class TextTool : public StateTool<IMTTextToolController, MTDidFinishToolState> {
-  using StateTool::StateTool;
+// Typing streams the text; the text ended with is placed once its outlines were drawn, or the
+// failure is told with the way back to typing.
+class TextTool : public PhaseTool<IMTTextToolController> {
+public:
+  using PhaseTool::PhaseTool;
+  void BeginSettingAttributedText() override { SetPhase(TextToolPhase::GlyphGeneration); }
+  void SetAttributedText(const MTAttributedText& text) override {
+    if (!Confirmed()) ChangeOptions().Text = text;
+  }
+  void EndSettingAttributedText(const MTAttributedText& text) override {
+    if (Confirmed()) return;
+    ChangeOptions().Text = text;
+    SetPhase(TextOutlines(text) ? TextToolPhase::TextAdjustment : TextToolPhase::GlyphGenerationFailed);
+  }
+  void ResetAfterFailure() override {
+    if (_phase == TextToolPhase::GlyphGenerationFailed) SetPhase(TextToolPhase::GlyphGeneration);
+  }
+
+protected:
+  bool ReadyToConfirm() const override { return _phase == TextToolPhase::TextAdjustment; }
+  void RaiseState() override {
+    MTTextToolState state{_phase, {}, {}, Stored()};
+    if (_phase == TextToolPhase::GlyphGenerationFailed) {
+      state.errorMessage = Localization::LocalizedString("ErrorMessages.Text.noOutlines");
+      state.defaultActionOnError = Localization::LocalizedString("Tools.Text.editText");
+    }
+    StateChanged.Raise(state, Flags());
+  }
+
+private:
+  void SetPhase(TextToolPhase phase) {
+    _phase = phase;
+    Changed();
+  }
+  TextToolPhase _phase = TextToolPhase::GlyphGeneration;
 };
 
 class UnionTool : public StateTool<IMTBooleanUnionToolController, MTBooleanUnionToolState> {
@@ -682,9 +718,7 @@ MTStartedTool StartTool(const MTToolRequest& asked, std::weak_ptr<IMTToolHost> h
                          request, host, [](const MTToolRun& r) { return MTDidFinishToolState{r.Stored()}; }),
                      [](D& d, auto tool) { d.DidBeginHistoryStepTopolPickerTool(tool); });
     case MTToolKind::Text:
-      return Started(Make<TextTool, MTDidFinishToolState>(
-                         request, host, [](const MTToolRun& r) { return MTDidFinishToolState{r.Stored()}; }),
-                     [](D& d, auto tool) { d.DidBeginTextTool(tool); });
+      return Started(std::make_shared<TextTool>(request, host), [](D& d, auto tool) { d.DidBeginTextTool(tool); });
     case MTToolKind::FilletChamfer:
       return Started(Make<FilletChamferTool, MTFilletChamferToolState>(
                          request, host,

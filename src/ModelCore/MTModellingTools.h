@@ -55,6 +55,8 @@ struct MTToolOptions {
   // whatever they are.
   AnnotationFilletContinuityOption Continuity = AnnotationFilletContinuityOption::G1;
   AnnotationFilletCornerOption Corner = AnnotationFilletCornerOption::RollingBall;
+  // The text a text tool places, as last typed.
+  std::optional<MTAttributedText> Text = std::nullopt;
   friend bool operator==(const MTToolOptions&, const MTToolOptions&) = default;
 };
 
@@ -109,7 +111,7 @@ public:
 
   bool PhaseComplete() const;
   bool HasNextPhase() const { return _phase + 1 < _phases.size(); }
-  // Every phase is complete, those still to come included.
+  // Every phase is complete, those still to come included, and the kind has what it needs.
   bool CanConfirm() const;
   // Confirmed: its operation runs (or has run); stored: the result is in the design.
   bool Confirmed() const { return _confirmed; }
@@ -144,6 +146,8 @@ public:
 
 protected:
   virtual void RaiseState() = 0;
+  // What a kind needs beyond its picks before it can be confirmed (a text, its outlines).
+  virtual bool ReadyToConfirm() const { return true; }
   std::weak_ptr<IMTToolHost> _host;
 
 private:

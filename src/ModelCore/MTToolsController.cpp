@@ -132,7 +132,6 @@ bool KeepsStatesOnly(MTToolKind kind) {
     case MTToolKind::HistoryStepTopolPicker:
     case MTToolKind::Visualization:
     case MTToolKind::DrawingExport:
-    case MTToolKind::Text:
     case MTToolKind::Symmetry: return true;
     default: return false;
   }

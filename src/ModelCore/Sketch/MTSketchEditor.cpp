@@ -201,12 +201,20 @@ void MTSketchEditor::SetConstruction(std::vector<std::int32_t> entities, bool co
   });
 }
 
-void MTSketchEditor::Edit(std::function<bool(MTSketch&)> change, std::optional<std::int32_t> dragged) {
+void MTSketchEditor::Edit(std::function<bool(MTSketch&)> change, std::optional<std::int32_t> dragged,
+                          std::function<void(bool)> done) {
   const auto session = _session.lock();
-  if (!session || !_active) return;
-  session->worker->Post([weak = weak_from_this(), session = _session, index = *_active, change = std::move(change), dragged] {
+  if (!session || !_active) {
+    if (done) done(false);
+    return;
+  }
+  session->worker->Post([weak = weak_from_this(), session = _session, index = *_active, change = std::move(change), dragged,
+                         done = std::move(done)] {
     const auto open = session.lock();
-    if (!open || !open->design) return;
+    if (!open || !open->design) {
+      if (done && open) open->worker->Reply([done] { done(false); });
+      return;
+    }
     std::optional<MTSketch> changed;
     std::optional<SketchSolveResult> failed;
     open->ChangeAndSave([&](const Handle(TDocStd_Document)& document) {
@@ -224,7 +232,8 @@ void MTSketchEditor::Edit(std::function<bool(MTSketch&)> change, std::optional<s
       return true;
     });
     if (changed) open->FeedDesign();
-    open->worker->Reply([weak, index, changed = std::move(changed), failed = std::move(failed)] {
+    open->worker->Reply([weak, index, changed = std::move(changed), failed = std::move(failed), done] {
+      if (done) done(changed.has_value());
       const auto self = weak.lock();
       if (!self) return;
       if (failed) return self->Report(kUnsolvableKey, failed->Failed);
@@ -232,6 +241,42 @@ void MTSketchEditor::Edit(std::function<bool(MTSketch&)> change, std::optional<s
       self->_sketch = changed;
       self->SketchChanged.Raise();
     });
+  });
+}
+
+namespace {
+
+// Each side of each outline a line of its own: the outlines are drawn, not constrained.
+bool AddOutlines(MTSketch& sketch, const std::vector<MTTextOutline>& outlines) {
+  bool added = false;
+  for (const MTTextOutline& outline : outlines)
+    for (std::size_t i = 0; i < outline.size(); ++i)
+      added = sketch.AddLine(outline[i], outline[(i + 1) % outline.size()]).has_value() || added;
+  return added;
+}
+
+}  // namespace
+
+void MTSketchEditor::AddText(std::vector<MTTextOutline> outlines, std::function<void(bool)> done) {
+  if (_state == SketchState::On && _active)
+    return Edit([outlines = std::move(outlines)](MTSketch& sketch) { return AddOutlines(sketch, outlines); },
+                std::nullopt, std::move(done));
+  const auto session = _session.lock();
+  if (!session) return done(false);
+  session->worker->Post([session = _session, outlines = std::move(outlines), done = std::move(done)] {
+    const auto open = session.lock();
+    if (!open) return;
+    bool added = false;
+    if (open->design) {
+      added = open->ChangeAndSave([&](const Handle(TDocStd_Document)& document) {
+        MTSketch sketch{gp_Ax3()};
+        if (!AddOutlines(sketch, outlines)) return false;
+        MTDesignSketches::Add(document, sketch);
+        return true;
+      });
+      if (added) open->FeedDesign();
+    }
+    open->worker->Reply([done, added] { done(added); });
   });
 }
 

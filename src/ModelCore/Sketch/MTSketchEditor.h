@@ -17,6 +17,7 @@
 #include "ModelCore/SketchPen.h"
 #include "ModelCore/Sketch/MTSketch.h"
 #include "ModelCore/Sketch/MTSketchPens.h"
+#include "ModelCore/Sketch/MTTextOutlines.h"
 #include "ModelCore/Sketch/SketchSolver.h"
 
 namespace ModelCore {
@@ -69,7 +70,8 @@ public:
   void DeleteConstraints(std::vector<std::int32_t> constraints);
   void SetConstruction(std::vector<std::int32_t> entities, bool construction);
   // Any change of the sketch; `dragged` is held where it is in the solve.
-  void Edit(std::function<bool(MTSketch&)> change, std::optional<std::int32_t> dragged = std::nullopt);
+  void Edit(std::function<bool(MTSketch&)> change, std::optional<std::int32_t> dragged = std::nullopt,
+            std::function<void(bool)> done = nullptr);
 
   // The sketch's parts among `selection`: its curves and points, as MTSketch::Shape numbers its
   // edges and vertices, of the active sketch.
@@ -86,6 +88,10 @@ public:
   // parallel, perpendicular, equal), or a lock; false when the selection takes none.
   bool AddConstraintOfKind(ConstraintTypeFlags kind, const std::vector<MTSelectedPart>& selection);
   bool Lock(const std::vector<MTSelectedPart>& selection, bool lock);
+
+  // A text's outlines as lines, one step: into the active sketch, or, while not sketching, a new
+  // sketch of the design on its ground plane. `done` hears whether the design took them.
+  void AddText(std::vector<MTTextOutline> outlines, std::function<void(bool)> done);
 
   // The design changed under the sketch (an undo, a redo): the active sketch is read again.
   void Refresh();

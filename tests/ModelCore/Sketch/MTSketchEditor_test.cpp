@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <Bnd_Box2d.hxx>
+
 #include <string>
 #include <vector>
 
 #include "ModelCore/MTModelEditor.h"
 #include "ModelCore/MTToolsController.h"
 #include "ModelCore/Sketch/MTSketchEditor.h"
+#include "ModelCore/Sketch/MTTextOutlines.h"
 #include "tests/ModelCore/ToolResultsTest.h"
 
 namespace Korvane::Testing {
@@ -253,6 +256,125 @@ TEST_F(MTSketchEditorTest, TheTrimToolCutsThePickedLineWhereItWasClicked) {
   Undo();
   EXPECT_EQ(Sketch().Entities().size(), 2u);
   EXPECT_NEAR(Sketch().Points()[Sketch().Entities()[0].Points[1]].X(), 30, 1e-9);
+}
+
+MTAttributedText Text(std::vector<std::string> lines, double heightMm = 10) {
+  return {std::move(lines), "Arial", heightMm / 1000.0, FontStyleFlags::Normal, FontWeightFlags::Regular,
+          TextAlignment::Left};
+}
+
+Bnd_Box2d BoundsOf(const std::vector<MTTextOutline>& outlines) {
+  Bnd_Box2d box;
+  for (const auto& outline : outlines)
+    for (const gp_Pnt2d& corner : outline) box.Add(corner);
+  return box;
+}
+
+TEST(MTTextOutlinesTest, GlyphsBecomeClosedOutlinesOfTheTextsHeightAndNothingIsNoText) {
+  // An O is an outer and an inner outline; a line's height is the text's.
+  const auto o = TextOutlines(Text({"O"}));
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->size(), 2u);
+  double xMin, yMin, xMax, yMax;
+  BoundsOf(*o).Get(xMin, yMin, xMax, yMax);
+  EXPECT_GT(yMax - yMin, 5.0);
+  EXPECT_LT(yMax - yMin, 12.0);
+  const auto big = TextOutlines(Text({"O"}, 100));
+  ASSERT_TRUE(big);
+  double bxMin, byMin, bxMax, byMax;
+  BoundsOf(*big).Get(bxMin, byMin, bxMax, byMax);
+  EXPECT_NEAR((byMax - byMin) / (yMax - yMin), 10.0, 0.2);
+  // Two lines stand one above the other.
+  const auto two = TextOutlines(Text({"O", "O"}));
+  ASSERT_TRUE(two);
+  EXPECT_EQ(two->size(), 4u);
+  double tyMin, tyMax, txMin, txMax;
+  BoundsOf(*two).Get(txMin, tyMin, txMax, tyMax);
+  EXPECT_GT(tyMax - tyMin, 1.8 * (yMax - yMin));
+  EXPECT_NEAR(txMax - txMin, xMax - xMin, 1e-6);
+  // A font the system has not is stood in for; blanks and no text draw nothing.
+  MTAttributedText unknown = Text({"A"});
+  unknown.fontName = "No Such Font At All";
+  EXPECT_TRUE(TextOutlines(unknown));
+  EXPECT_FALSE(TextOutlines(Text({"   "})));
+  EXPECT_FALSE(TextOutlines(Text({})));
+  EXPECT_FALSE(TextOutlines(Text({"A"}, 0)));
+}
+
+// The text tool's side of the tools delegate: the tool and each state it raises.
+class TextToolRecorder : public IToolsHandlerDelegate {
+public:
+  void DidBeginTextTool(std::shared_ptr<IMTTextToolController> toolController) override {
+    tool = toolController;
+    _states = tool->StateChanged.Subscribe([this](MTTextToolState s, ModalToolActionFlags flags) {
+      states.push_back(s);
+      canFinish.push_back((static_cast<std::int32_t>(flags) & static_cast<std::int32_t>(ModalToolActionFlags::Done)) != 0);
+    });
+  }
+  void DidBeginDrawingImportTool(std::shared_ptr<IMTDrawingImportToolController>) override {}
+  void DidBeginImageTool(std::shared_ptr<IMTImageToolController>) override {}
+  void DidBeginSTLImportTool(std::shared_ptr<IMTSTLImportToolController>) override {}
+  void DidEndMainTool() override {}
+  void DidEndSideTool() override {}
+
+  std::shared_ptr<IMTTextToolController> tool;
+  std::vector<MTTextToolState> states;
+  std::vector<bool> canFinish;
+
+private:
+  Korvane::Subscription _states;
+};
+
+TEST_F(MTSketchEditorTest, TypedTextIsPlacedInTheSketchAsRegionsThatExtrudeInOneStep) {
+  SketchOnTop();
+  const auto recorder = std::make_shared<TextToolRecorder>();
+  const auto tools = std::dynamic_pointer_cast<MTToolsController>(controller->ToolsController());
+  tools->SetToolsHandlerDelegate(recorder);
+  tools->BeginTool({MTToolKind::Text}, std::nullopt);
+  Settle();
+  ASSERT_TRUE(recorder->tool);
+  recorder->tool->BeginSettingAttributedText();
+  recorder->tool->SetAttributedText(Text({"I"}));
+  Settle();
+  // Nothing is placed, and Done is not offered, before the text is ended with.
+  tools->FinishToolBasedOnModality(ToolModality::Modal);
+  Settle();
+  EXPECT_TRUE(Sketch().Entities().empty());
+  ASSERT_FALSE(recorder->states.empty());
+  EXPECT_EQ(recorder->states.back().phase, TextToolPhase::GlyphGeneration);
+  EXPECT_FALSE(recorder->canFinish.back());
+
+  // Blanks draw nothing: the failure is told with its way back, which keeps the tool.
+  recorder->tool->EndSettingAttributedText(Text({" "}));
+  Settle();
+  EXPECT_EQ(recorder->states.back().phase, TextToolPhase::GlyphGenerationFailed);
+  EXPECT_FALSE(recorder->states.back().errorMessage.empty());
+  EXPECT_FALSE(recorder->states.back().defaultActionOnError.empty());
+  recorder->tool->ResetAfterFailure();
+  Settle();
+  EXPECT_EQ(recorder->states.back().phase, TextToolPhase::GlyphGeneration);
+
+  recorder->tool->EndSettingAttributedText(Text({"I"}));
+  Settle();
+  EXPECT_EQ(recorder->states.back().phase, TextToolPhase::TextAdjustment);
+  EXPECT_TRUE(recorder->canFinish.back());
+  tools->FinishToolBasedOnModality(ToolModality::Modal);
+  Settle();
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  ASSERT_GE(Sketch().Entities().size(), 4u);
+  EXPECT_TRUE(Sketch().Constraints().empty());
+
+  // The letter is a region of the sketch and extrudes to a body of its own.
+  const MTOperationOutcome outcome =
+      Confirm(MTFaceMoveInput{MTFaceMoveKind::Extrude, {{MTDesignSketches::IdOf(0), TopAbs_FACE, 1}}, 5.0});
+  ASSERT_TRUE(outcome.Done()) << outcome.errorKey;
+  EXPECT_EQ(state.solids, 2);
+  EXPECT_GT(state.volume, 1000 + 1.0);
+
+  // The text went in as one step.
+  Undo();
+  Undo();
+  EXPECT_TRUE(Sketch().Entities().empty());
 }
 
 }  // namespace
