@@ -29,6 +29,7 @@
 #include "AppLogic/ToolControllers/ToolHandler.h"
 #include "AppLogic/ToolControllers/TransformToolController.h"
 #include "AppLogic/ToolControllers/TranslateToolController.h"
+#include "AppLogic/ToolControllers/TextToolController.h"
 #include "AppLogic/ToolControllers/TrimToolController.h"
 #include "AppLogic/ToolControllers/VisualizationToolController.h"
 #include <stdexcept>
@@ -460,6 +461,10 @@ void ToolHandler::DidBeginSymmetryTool(std::shared_ptr<ModelCore::IMTSymmetryToo
 }
 void ToolHandler::DidBeginTrimTool(std::shared_ptr<ModelCore::IMTTrimToolController> toolController) {
   Install(std::make_shared<TrimToolController>(std::move(toolController), _commandStore, weak_from_this()));
+}
+void ToolHandler::DidBeginTextTool(std::shared_ptr<ModelCore::IMTTextToolController> toolController) {
+  Install(std::make_shared<TextToolController>(std::move(toolController), _commandStore, _nonModalManager, _dialogManager,
+                                               _modelEditor, weak_from_this()));
 }
 void ToolHandler::DidBeginConstructionGeometryTool(std::shared_ptr<ModelCore::IMTConstructionGeometryToolController>,
                                                    ToolModality modality, ModelCore::ConstructionGeometryToolType) {

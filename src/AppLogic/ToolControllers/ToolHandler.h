@@ -138,6 +138,7 @@ public:
                                  ModelCore::ToolModality modality, ModelCore::FilletChamferToolSubtype subtype) override;
   void DidBeginSymmetryTool(std::shared_ptr<ModelCore::IMTSymmetryToolController> toolController) override;
   void DidBeginTrimTool(std::shared_ptr<ModelCore::IMTTrimToolController> toolController) override;
+  void DidBeginTextTool(std::shared_ptr<ModelCore::IMTTextToolController> toolController) override;
   void DidBeginConstructionGeometryTool(std::shared_ptr<ModelCore::IMTConstructionGeometryToolController> toolController,
                                         ModelCore::ToolModality modality,
                                         ModelCore::ConstructionGeometryToolType type) override;
