@@ -127,6 +127,12 @@ void MTEditorController::InitEditorSide() {
   });
   _tools->SetErrorReport([this](const char* key) { ErrorOccurred.Raise(Localization::LocalizedString(key)); });
   _tools->SetPreview([this](MTToolCommit commit, std::function<void(bool, MTToolPreviewShapes)> previewed) {
+    // A text shows its outlines where they would go, as it is typed.
+    if (commit.Request.Kind == MTToolKind::Text) {
+      const auto outlines = commit.Options.Text ? TextOutlines(*commit.Options.Text) : std::nullopt;
+      if (!outlines) return previewed(false, {});
+      return previewed(true, {0, {}, {_sketches->TextShape(*outlines)}});
+    }
     PreviewToolCommit(std::move(commit), [previewed](const MTOperationOutcome& outcome) {
       MTToolPreviewShapes shapes;
       for (const auto& replaced : outcome.change.replaced) {

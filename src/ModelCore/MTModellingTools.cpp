@@ -391,12 +391,15 @@ public:
   using PhaseTool::PhaseTool;
   void BeginSettingAttributedText() override { SetPhase(TextToolPhase::GlyphGeneration); }
   void SetAttributedText(const MTAttributedText& text) override {
-    if (!Confirmed()) ChangeOptions().Text = text;
+    if (Confirmed()) return;
+    ChangeOptions().Text = text;
+    if (const auto host = _host.lock()) host->ShowPreview(*this);
   }
   void EndSettingAttributedText(const MTAttributedText& text) override {
     if (Confirmed()) return;
     ChangeOptions().Text = text;
     SetPhase(TextOutlines(text) ? TextToolPhase::TextAdjustment : TextToolPhase::GlyphGenerationFailed);
+    if (const auto host = _host.lock()) host->ShowPreview(*this);
   }
   void ResetAfterFailure() override {
     if (_phase == TextToolPhase::GlyphGenerationFailed) SetPhase(TextToolPhase::GlyphGeneration);

@@ -91,6 +91,9 @@ public:
   virtual void ZoomToParts(const std::vector<MTSelectedPart>& /*parts*/) {}
   // The tool clears the design's selection.
   virtual void ClearSelection() {}
+  // The tool asks for what it would make to be shown as it stands, confirmable or not (a text
+  // being typed).
+  virtual void ShowPreview(MTToolRun& /*tool*/) {}
 };
 
 // One running tool: its phase table and what was picked and set in each phase.

@@ -386,8 +386,8 @@ bool MTToolsController::UpdateSelectedAnnotation(double value) {
   return true;
 }
 
-void MTToolsController::RequestPreview(const std::shared_ptr<MTToolRun>& run) {
-  if (!_preview || !run->CanConfirm()) return;
+void MTToolsController::RequestPreview(const std::shared_ptr<MTToolRun>& run, bool unconfirmable) {
+  if (!_preview || (!unconfirmable && !run->CanConfirm())) return;
   MTToolCommit commit = run->Commit();
   commit.Preview = ++_previewAsked;
   _previewShown = 0;

@@ -108,6 +108,7 @@ public:
   void Confirm(MTToolRun& tool) override;
   void ZoomToParts(const std::vector<MTSelectedPart>& parts) override { ZoomToPartsRequested.Raise(parts); }
   void ClearSelection() override;
+  void ShowPreview(MTToolRun& tool) override { RequestPreview(tool.shared_from_this(), true); }
   std::shared_ptr<MTSketchEditor> Sketching() const override { return _sketching; }
   // The default tool draws with it from now on.
   void SetSketchEditor(std::shared_ptr<MTSketchEditor> sketching) { _sketching = std::move(sketching); }
@@ -145,7 +146,7 @@ private:
   // A tool that begins or ends has nothing out of sight: only the render panel, which sees where a
   // label's part lies, says otherwise.
   void UpdateAnnotationOnScreen() { SetAnnotationOnScreen(true); }
-  void RequestPreview(const std::shared_ptr<MTToolRun>& run);
+  void RequestPreview(const std::shared_ptr<MTToolRun>& run, bool unconfirmable = false);
 
   std::weak_ptr<MTEditorSession> _session;
   std::shared_ptr<MTSketchEditor> _sketching;

@@ -13,6 +13,7 @@
 #include "Korvane/Layout/NonModalPanel.h"
 #include "Korvane/NonModals/BottomInfoBar.h"
 #include "Korvane/NonModals/PostOnboardingVideoPlayer.h"
+#include "Korvane/NonModals/TextEditor.h"
 #include "Korvane/Overlay/InfoBubble/InfoBubble.h"
 #include "UI.Controls/Dialogs/DialogForViewModel.h"
 
@@ -39,6 +40,7 @@ EditorPanelHost::EditorPanelHost(Layout::NonModalPanel* panel) : _panel(panel) {
                               std::make_shared<NonModals::BottomInfoBarGenerator>());
   SetNonModalContentGenerator(typeid(Overlay::PostOnboardingVideoPlayerViewModel),
                               std::make_shared<NonModals::PostOnboardingVideoPlayerGenerator>());
+  SetNonModalContentGenerator(typeid(NonModals::TextEditorViewModel), std::make_shared<NonModals::TextEditorGenerator>());
 #if KORVANE_INTERNAL_BUILD
   SetNonModalContentGenerator(typeid(TestNonModalViewModel), std::make_shared<TestNonModalGenerator>());
 #endif

@@ -1,11 +1,13 @@
 #include "ModelCore/Sketch/MTSketchEditor.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRep_Builder.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -256,6 +258,16 @@ bool AddOutlines(MTSketch& sketch, const std::vector<MTTextOutline>& outlines) {
 }
 
 }  // namespace
+
+TopoDS_Shape MTSketchEditor::TextShape(const std::vector<MTTextOutline>& outlines) const {
+  MTSketch sketch(_state == SketchState::On && _sketch ? _sketch->Plane() : gp_Ax3());
+  AddOutlines(sketch, outlines);
+  TopoDS_Compound lines;
+  BRep_Builder builder;
+  builder.MakeCompound(lines);
+  for (const TopoDS_Edge& edge : sketch.Edges()) builder.Add(lines, edge);
+  return lines;
+}
 
 void MTSketchEditor::AddText(std::vector<MTTextOutline> outlines, std::function<void(bool)> done) {
   if (_state == SketchState::On && _active)

@@ -92,6 +92,8 @@ public:
   // A text's outlines as lines, one step: into the active sketch, or, while not sketching, a new
   // sketch of the design on its ground plane. `done` hears whether the design took them.
   void AddText(std::vector<MTTextOutline> outlines, std::function<void(bool)> done);
+  // The outlines' lines in the design's space, where AddText would put them.
+  TopoDS_Shape TextShape(const std::vector<MTTextOutline>& outlines) const;
 
   // The design changed under the sketch (an undo, a redo): the active sketch is read again.
   void Refresh();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
 #include <Bnd_Box2d.hxx>
 
 #include <string>
@@ -336,6 +338,15 @@ TEST_F(MTSketchEditorTest, TypedTextIsPlacedInTheSketchAsRegionsThatExtrudeInOne
   recorder->tool->BeginSettingAttributedText();
   recorder->tool->SetAttributedText(Text({"I"}));
   Settle();
+  // What is typed shows where it would go: the letter's outline on the sketch's plane.
+  const MTToolPreviewShapes* preview = tools->ShownPreviewShapes();
+  ASSERT_TRUE(preview);
+  ASSERT_EQ(preview->Shapes.size(), 1u);
+  Bnd_Box shown;
+  BRepBndLib::Add(preview->Shapes.front(), shown);
+  ASSERT_FALSE(shown.IsVoid());
+  EXPECT_NEAR(shown.CornerMin().Z(), 10, 1e-6);
+  EXPECT_NEAR(shown.CornerMax().Z(), 10, 1e-6);
   // Nothing is placed, and Done is not offered, before the text is ended with.
   tools->FinishToolBasedOnModality(ToolModality::Modal);
   Settle();
