@@ -29,6 +29,7 @@
 #include "AppLogic/ToolControllers/ToolHandler.h"
 #include "AppLogic/ToolControllers/TransformToolController.h"
 #include "AppLogic/ToolControllers/TranslateToolController.h"
+#include "AppLogic/ToolControllers/ConstructionGeometryToolController.h"
 #include "AppLogic/ToolControllers/TextToolController.h"
 #include "AppLogic/ToolControllers/TrimToolController.h"
 #include "AppLogic/ToolControllers/VisualizationToolController.h"
@@ -436,11 +437,6 @@ void ToolHandler::SetHasSideToolMadeChanges(bool value) {
 
 // ---- the component's callbacks ----
 
-void ToolHandler::DismissUncontrolledTool(const char* tool, ToolModality modality) {
-  ModelCore::MTDebugLogger::Logger()->info("tools: the {} tool has no controller yet; dismissed", tool);
-  _toolsController->DismissToolBasedOnModality(modality);
-}
-
 void ToolHandler::DidBeginDefaultTool(std::shared_ptr<ModelCore::IMTDefaultToolController> toolController,
                                       ModelCore::SketchState sketchState) {
   Install(std::make_shared<DefaultToolController>(std::move(toolController), _editorController, _nonModalManager,
@@ -466,9 +462,11 @@ void ToolHandler::DidBeginTextTool(std::shared_ptr<ModelCore::IMTTextToolControl
   Install(std::make_shared<TextToolController>(std::move(toolController), _commandStore, _nonModalManager, _dialogManager,
                                                _modelEditor, weak_from_this()));
 }
-void ToolHandler::DidBeginConstructionGeometryTool(std::shared_ptr<ModelCore::IMTConstructionGeometryToolController>,
-                                                   ToolModality modality, ModelCore::ConstructionGeometryToolType) {
-  DismissUncontrolledTool("construction geometry", modality);
+void ToolHandler::DidBeginConstructionGeometryTool(
+    std::shared_ptr<ModelCore::IMTConstructionGeometryToolController> toolController, ToolModality modality,
+    ModelCore::ConstructionGeometryToolType type) {
+  Install(std::make_shared<ConstructionGeometryToolController>(std::move(toolController), _commandStore,
+                                                               weak_from_this(), modality, type));
 }
 void ToolHandler::DidBeginAlignTool(std::shared_ptr<ModelCore::IMTAlignToolController> toolController) {
   Install(std::make_shared<AlignToolController>(std::move(toolController), _commandStore, weak_from_this()));

@@ -205,8 +205,6 @@ private:
   void Install(std::shared_ptr<ToolControllerBase> controller);
   void SetHasSideToolMadeChanges(bool value);
   void OnWorkspaceLoaded() { _groupsToolController.reset(); }
-  // The modelling tools have no controller of their own yet: they are dismissed as they begin.
-  void DismissUncontrolledTool(const char* tool, ModelCore::ToolModality modality);
   // Runs the change unless the test holds already, and completes once it holds after a main
   // slot change; gives up, reporting it, after the bound.
   Task<void> WaitForToolChange(std::function<void()> change, std::function<bool()> hasChanged, const char* what);
