@@ -5,7 +5,9 @@
 #include <system_error>
 #include <utility>
 
+#include <BRepBndLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <Bnd_Box.hxx>
 #include <BRep_Tool.hxx>
 #include <TDF_LabelSequence.hxx>
 #include <TopExp_Explorer.hxx>
@@ -142,6 +144,23 @@ void MTEditorController::InitEditorSide() {
       for (const auto& added : outcome.change.added) shapes.Shapes.push_back(added.shape);
       for (const MTBodyId& removed : outcome.change.removed) shapes.Hidden.push_back(removed);
       previewed(outcome.Done(), std::move(shapes));
+    });
+  });
+  // A drawing's sheet is scaled to the extent of its bodies, measured where the design lives.
+  _tools->SetExtentMeasurer([this](std::vector<MTBodyId> ids, std::function<void(std::optional<std::array<double, 3>>)> answer) {
+    _session->worker->Post([this, ids = std::move(ids), answer = std::move(answer)] {
+      std::optional<std::array<double, 3>> extent;
+      if (_session->design && !ids.empty())
+        extent = CadReading::Guarded(std::optional<std::array<double, 3>>{}, [&]() -> std::optional<std::array<double, 3>> {
+          Bnd_Box box;
+          for (const TopoDS_Shape& body : FindDesignBodies(_session->design->document, ids))
+            if (!body.IsNull()) BRepBndLib::Add(body, box);
+          if (box.IsVoid()) return std::nullopt;
+          double x0, y0, z0, x1, y1, z1;
+          box.Get(x0, y0, z0, x1, y1, z1);
+          return std::array<double, 3>{x1 - x0, y1 - y0, z1 - z0};
+        });
+      _session->worker->Reply([extent, answer] { answer(extent); });
     });
   });
   // A design that has loaded, or taken an import, is shown in the model editor, meshed.

@@ -8,6 +8,7 @@
 #include "ModelCore/MTDebugLogger.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/Localization.h"
+#include "ModelCore/MTDrawingSheets.h"
 #include "ModelCore/Sketch/MTSketchEditor.h"
 #include "ModelCore/Sketch/MTTextOutlines.h"
 
@@ -541,12 +542,25 @@ public:
   using StateTool::StateTool;
   void AdvanceTool(bool) override { Advance(); }
   void CancelChangeBodies() override {}
+  // An A4 sheet lying down, with the base views, at full size; the application names it.
   void GetDefaultOptions(std::function<void(MTDrawingExportOptions)> callback) override {
-    Reply([callback = std::move(callback)] { callback(MTDrawingExportOptions{}); });
+    MTDrawingExportOptions options;
+    options.IncludeBaseViews = true;
+    options.SheetSize = DrawingSheetSize::ISO_A4;
+    options.SheetOrientation = DrawingOrientation::Landscape;
+    Reply([callback = std::move(callback), options] { callback(options); });
   }
-  void GetOptimalSheetScale(DrawingSheetSize, DrawingOrientation,
+  // The largest scale at which the picked bodies' base views fit the sheet.
+  void GetOptimalSheetScale(DrawingSheetSize size, DrawingOrientation orientation,
                             std::function<void(std::optional<DrawingScale>)> callback) override {
-    Reply([callback = std::move(callback)] { callback(std::nullopt); });
+    const auto host = _host.lock();
+    if (!host || !callback) return;
+    std::vector<std::string> bodies;
+    for (const MTSelectedPart& part : PicksOf(0)) bodies.push_back(part.BodyId);
+    host->MeasureExtent(std::move(bodies), [size, orientation, callback = std::move(callback)](
+                                               std::optional<std::array<double, 3>> extent) {
+      callback(extent ? MTDrawingSheets::OptimalScale(size, orientation, *extent) : std::nullopt);
+    });
   }
   // There are no drawings in the stand-in: an export is refused.
   void StartExportingAdvancedDrawing(MTDrawingExportOptions, std::function<void(bool)> callback) override {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -94,6 +95,12 @@ public:
   // The tool asks for what it would make to be shown as it stands, confirmable or not (a text
   // being typed).
   virtual void ShowPreview(MTToolRun& /*tool*/) {}
+  // The extent of the bodies along X, Y and Z, in millimetres, answered on the UI thread; none when
+  // they have no geometry.
+  virtual void MeasureExtent(std::vector<std::string> /*bodies*/,
+                             std::function<void(std::optional<std::array<double, 3>>)> answer) {
+    answer(std::nullopt);
+  }
 };
 
 // One running tool: its phase table and what was picked and set in each phase.

@@ -96,6 +96,12 @@ public:
   using Preview =
       std::function<void(MTToolCommit commit, std::function<void(bool done, MTToolPreviewShapes shapes)> previewed)>;
   void SetPreview(Preview preview) { _preview = std::move(preview); }
+  using ExtentMeasurer = std::function<void(std::vector<std::string>, std::function<void(std::optional<std::array<double, 3>>)>)>;
+  void SetExtentMeasurer(ExtentMeasurer measurer) { _extentMeasurer = std::move(measurer); }
+  void MeasureExtent(std::vector<std::string> bodies, std::function<void(std::optional<std::array<double, 3>>)> answer) override {
+    if (_extentMeasurer) _extentMeasurer(std::move(bodies), std::move(answer));
+    else answer(std::nullopt);
+  }
   Korvane::Event<const MTToolCommit&, bool> PreviewShown;
   // What the latest shown preview draws while the tool it was computed for runs with the same
   // picks, kind and options (its value may have changed since: a newer preview is on its way);
@@ -164,6 +170,7 @@ private:
   Korvane::Subscription _designSelectionChanged;
   Operation _operation;
   Preview _preview;
+  ExtentMeasurer _extentMeasurer;
   std::function<void(const char*)> _reportError;
   std::uint64_t _previewAsked = 0;  // the latest preview's number
   std::uint64_t _previewShown = 0;  // the latest preview once shown, when it was done

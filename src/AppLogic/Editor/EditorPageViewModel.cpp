@@ -6,6 +6,7 @@
 #include "AppLogic/Dialogs/ConfirmationDialogViewModel.h"
 #include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
 #include "AppLogic/Preferences/UserPreferences.h"
+#include "AppLogic/ToolControllers/DrawingExportToolController.h"
 #include "AppLogic/ToolControllers/VisualizationToolController.h"
 #include "AppLogic/Workspace/WorkspaceKernelInterop.h"
 #include "ModelCore/Localization.h"
@@ -377,13 +378,18 @@ void EditorPageViewModel::SetPopoverData(Overlay::PopoverData value) {
 
 void EditorPageViewModel::OnToolHandlerToolChanged() {
   OnPropertyChanged("IsInVisualization");
-  _visualizationOpenedOnEmptyWorkspace.Reset();
+  _openedOnEmptyWorkspace.Reset();
   auto toolHandler = _toolHandler;
   _toolController = toolHandler ? toolHandler->MainToolController() : nullptr;
+  std::weak_ptr<EditorPageViewModel> weak = weak_from_this();
   if (auto visualization = std::dynamic_pointer_cast<ToolControllers::VisualizationToolController>(_toolController)) {
-    std::weak_ptr<EditorPageViewModel> weak = weak_from_this();
-    _visualizationOpenedOnEmptyWorkspace = visualization->OpenedOnEmptyWorkspace.Subscribe([weak] {
+    _openedOnEmptyWorkspace = visualization->OpenedOnEmptyWorkspace.Subscribe([weak] {
       if (auto self = weak.lock()) self->VisualizationGetStartedDialogRequested.Raise();
+    });
+  }
+  if (auto drawing = std::dynamic_pointer_cast<ToolControllers::DrawingExportToolController>(_toolController)) {
+    _openedOnEmptyWorkspace = drawing->OpenedOnEmptyWorkspace.Subscribe([weak] {
+      if (auto self = weak.lock()) self->DrawingGetStartedDialogRequested.Raise();
     });
   }
 }

@@ -182,6 +182,7 @@ public:
   Event<> ToggleProjectSidebarRequested;
   Event<bool> CaptureScreenShotRequested;  // transparent
   Event<> VisualizationGetStartedDialogRequested;
+  Event<> DrawingGetStartedDialogRequested;
 
   // ---- A design's life in the editor ----
   void OnActiveEditorStateChanged(EditorType editorToActivate, ModelCore::LoadingState loadingState);
@@ -348,7 +349,7 @@ private:
   // Subscriptions: the native ones live as long as this view model.
   std::vector<Subscription> _subscriptions;
   Subscription _overlayPropertyChanged;
-  Subscription _visualizationOpenedOnEmptyWorkspace;
+  Subscription _openedOnEmptyWorkspace;
   Subscription _popoverDoneSubscription;
   Subscription _projectHasChanged;
   Subscription _inEditorSyncStateChanged;

@@ -134,6 +134,11 @@ protected:
   void ShowConfirmMenus(std::shared_ptr<Overlay::SideMenus::ConfirmMenuViewModel> menu,
                         std::shared_ptr<Overlay::NewSideMenu::ConfirmSideMenuViewModel> sideMenu);
   void ShowConfirmMenus(const ConfirmMenus& menus) { ShowConfirmMenus(menus.Classic(), menus.New()); }
+  // The menus stay up, their buttons reach the tool no more.
+  void DisconnectConfirmMenus() {
+    _confirmMenuClicked.Reset();
+    _confirmSideMenuClicked.Reset();
+  }
   virtual void OnConfirmMenuButtonClicked(ModelCore::ModalToolActionFlags) {}
 
   // A handler that calls `method` of this controller while it lives; for the events of longer-lived

@@ -30,6 +30,7 @@
 #include "AppLogic/ToolControllers/TransformToolController.h"
 #include "AppLogic/ToolControllers/TranslateToolController.h"
 #include "AppLogic/ToolControllers/ConstructionGeometryToolController.h"
+#include "AppLogic/ToolControllers/DrawingExportToolController.h"
 #include "AppLogic/ToolControllers/TextToolController.h"
 #include "AppLogic/ToolControllers/TrimToolController.h"
 #include "AppLogic/ToolControllers/VisualizationToolController.h"
@@ -461,6 +462,16 @@ void ToolHandler::DidBeginTrimTool(std::shared_ptr<ModelCore::IMTTrimToolControl
 void ToolHandler::DidBeginTextTool(std::shared_ptr<ModelCore::IMTTextToolController> toolController) {
   Install(std::make_shared<TextToolController>(std::move(toolController), _commandStore, _nonModalManager, _dialogManager,
                                                _modelEditor, weak_from_this()));
+}
+void ToolHandler::DidBeginDrawingExportTool(std::shared_ptr<ModelCore::IMTDrawingExportToolController> toolController,
+                                            ToolModality modality, bool isToolForChangeBodies) {
+  std::optional<ModelCore::MTDrawingExportOptions> options;
+  if (isToolForChangeBodies) {
+    options.emplace();
+    options->IsToolForChangeBodies = true;
+  }
+  Install(std::make_shared<DrawingExportToolController>(std::move(toolController), _editorController, _dialogManager,
+                                                        _commandStore, weak_from_this(), modality, std::move(options)));
 }
 void ToolHandler::DidBeginConstructionGeometryTool(
     std::shared_ptr<ModelCore::IMTConstructionGeometryToolController> toolController, ToolModality modality,

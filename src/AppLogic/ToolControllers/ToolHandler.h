@@ -139,6 +139,8 @@ public:
   void DidBeginSymmetryTool(std::shared_ptr<ModelCore::IMTSymmetryToolController> toolController) override;
   void DidBeginTrimTool(std::shared_ptr<ModelCore::IMTTrimToolController> toolController) override;
   void DidBeginTextTool(std::shared_ptr<ModelCore::IMTTextToolController> toolController) override;
+  void DidBeginDrawingExportTool(std::shared_ptr<ModelCore::IMTDrawingExportToolController> toolController,
+                                 ModelCore::ToolModality modality, bool isToolForChangeBodies) override;
   void DidBeginConstructionGeometryTool(std::shared_ptr<ModelCore::IMTConstructionGeometryToolController> toolController,
                                         ModelCore::ToolModality modality,
                                         ModelCore::ConstructionGeometryToolType type) override;

@@ -423,6 +423,7 @@ void EditorPage::SubscribeVisit() {
         OnShowCommandSearchRequested(text, from, position);
       }));
   add(vm.VisualizationGetStartedDialogRequested.Subscribe([this] { OnVisualizationGetStartedDialogRequested(); }));
+  add(vm.DrawingGetStartedDialogRequested.Subscribe([this] { OnDrawingGetStartedDialogRequested(); }));
   add(vm.ToggleProjectSidebarRequested.Subscribe([this] { OnToggleProjectSidebarRequested(); }));
   add(vm.CaptureScreenShotRequested.Subscribe([this](bool transparent) { OnCaptureScreenShotRequested(transparent); }));
   // The component's import command; the overlay takes it once it has an import flow of its own.
