@@ -9,13 +9,15 @@
 
 namespace Korvane::NonModals {
 
-// A floating panel with one check box and its text, for a tool's on/off option. This starting form
-// keeps the text and the state and raises each change of the state; the panel's view comes later.
+// A floating panel with one check box and its text, for a tool's on/off option; each change of the
+// state is raised once.
 class CheckBoxWithTextViewModel : public Foundation::BindableBase, public Layout::INonModalViewModel {
 public:
+  CheckBoxWithTextViewModel() = default;
   CheckBoxWithTextViewModel(std::string title, bool isChecked) : _title(std::move(title)), _isChecked(isChecked) {}
 
   const std::string& Title() const { return _title; }
+  void SetTitle(std::string value) { SetProperty(_title, std::move(value), "Title"); }
   bool IsChecked() const { return _isChecked; }
   void SetIsChecked(bool value) {
     if (SetProperty(_isChecked, value, "IsChecked")) IsCheckedChanged.Raise(value);
@@ -25,7 +27,7 @@ public:
 
 private:
   std::string _title;
-  bool _isChecked;
+  bool _isChecked = false;
 };
 
 }  // namespace Korvane::NonModals

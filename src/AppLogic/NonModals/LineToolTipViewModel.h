@@ -6,8 +6,7 @@
 
 namespace Korvane::NonModals {
 
-// The line tooltip panel's content: where the native default tool wants it. This starting form
-// has the location only; the panel's texts come with its view.
+// The line tooltip panel's content: the point, in the panel layer, the hint belongs to.
 class LineToolTipViewModel : public Foundation::BindableBase, public Layout::INonModalViewModel {
 public:
   LineToolTipViewModel() = default;

@@ -26,6 +26,11 @@ public:
   }
   const std::shared_ptr<ModelCore::IMTOnboardingHandler>& OnboardingHandler() const { return _onboardingHandler; }
 
+  // Ends the tutorial the way the user chose (the classic ring's quit).
+  void Finish(ModelCore::OnboardingFinishType finishType) {
+    if (_onboardingHandler) _onboardingHandler->Finish(finishType);
+  }
+
 private:
   std::shared_ptr<ModelCore::IMTOnboardingHandler> _onboardingHandler;
   float _progressValue = 0;

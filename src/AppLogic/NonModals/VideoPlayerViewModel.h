@@ -9,8 +9,8 @@
 
 namespace Korvane::NonModals {
 
-// The base of the video panels' view models: the members the panels' owners set and the closing
-// event.
+// The base of the video panels' view models: the members the panels' owners set, the closing
+// event, and the sound the user last chose on any video panel while the application runs.
 class VideoPlayerViewModel : public Foundation::BindableBase, public Layout::INonModalViewModel {
 public:
   explicit VideoPlayerViewModel(bool controlsAlwaysVisible) : _controlsAlwaysVisible(controlsAlwaysVisible) {}
@@ -29,6 +29,12 @@ public:
     OnPropertyChanged("VideoInfo");
   }
 
+  // Process-wide and not stored: a panel maximized later starts with the user's last choice.
+  static bool IsMutedByUser() { return _isMutedByUser; }
+  static void SetIsMutedByUser(bool value) { _isMutedByUser = value; }
+  static double Volume() { return _volume; }
+  static void SetVolume(double value) { _volume = value; }
+
   // The player's close action.
   virtual void CloseVideo() { IsClosingVideo.Raise(); }
 
@@ -36,6 +42,8 @@ public:
   Event<> IsClosingVideo;
 
 private:
+  inline static bool _isMutedByUser = false;
+  inline static double _volume = 1.0;
   bool _controlsAlwaysVisible;
   bool _canUserClose = false;
   bool _canManipulate = false;
