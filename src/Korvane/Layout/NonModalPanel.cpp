@@ -178,6 +178,7 @@ void NonModalPanel::AddNonModal(NonModalContent* content, std::size_t at) {
   entry.container = container;
   entry.loaded = container->Loaded.Subscribe([this, container] { OnContainerLoaded(container); });
   entry.moved = container->Moved.Subscribe([this] { UpdateInputRegion(); });
+  entry.inputRectChanged = content->InputRectChanged.Subscribe([this] { UpdateInputRegion(); });
   _entries.insert(_entries.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
   Diagnostics::BreadCrumbCollector::Instance()->AddPopupBreadCrumb("Open " + FullTypeName(content));
   RestackContainers();
@@ -384,6 +385,10 @@ void NonModalPanel::UpdateInputRegion() {
     // Room for the shadow the container casts; a panel without one (the bubbles keep theirs
     // inside) takes input over itself only, so that what lies just beside it can be clicked.
     const NonModalContent* child = entry.container->Child();
+    if (auto own = child ? child->InputRect() : std::nullopt) {
+      region += own->translated(entry.container->geometry().topLeft() + child->pos());
+      continue;
+    }
     const int room = child && child->HasShadow() ? kShadowRoom : 0;
     region += entry.container->geometry().adjusted(-room, -room, room, room);
   }

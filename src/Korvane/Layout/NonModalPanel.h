@@ -105,6 +105,7 @@ private:
     QPointer<NonModalContainer> container;
     Subscription loaded;
     Subscription moved;
+    Subscription inputRectChanged;
   };
 
   void OnNonModalsCollectionChanged(const UI::Controls::VectorChangedEventArgs& args);

@@ -30,7 +30,15 @@ public:
   int addedToParent = 0;
 };
 using TestContent = SizedContent<NonModalContent>;
-using TestVideo = SizedContent<MaximizableNonModalContent>;
+// Never asked to lay out here: the layer only has to leave it alone.
+class UnlaidVideo : public MaximizableNonModalContent {
+protected:
+  Layout::CompositeTransform* VideoHostCompositeTransform() const override { return nullptr; }
+  QWidget* VideoHost() const override { return nullptr; }
+  Layout::Fader* Fader() const override { return nullptr; }
+  QMargins MinimizedMargin() const override { return {}; }
+};
+using TestVideo = SizedContent<UnlaidVideo>;
 
 class NonModalPanelTest : public QtTest {
 protected:
