@@ -12,7 +12,10 @@
 #include "Korvane/Editor/EditorPageTestContent.h"
 #include "Korvane/Layout/NonModalPanel.h"
 #include "Korvane/NonModals/BottomInfoBar.h"
+#include "Korvane/NonModals/OnboardingProgressRing.h"
+#include "Korvane/NonModals/OnboardingVideo.h"
 #include "Korvane/NonModals/PostOnboardingVideoPlayer.h"
+#include "Korvane/NonModals/SmallPanels.h"
 #include "Korvane/NonModals/TextEditor.h"
 #include "Korvane/Overlay/InfoBubble/InfoBubble.h"
 #include "UI.Controls/Dialogs/DialogForViewModel.h"
@@ -41,6 +44,14 @@ EditorPanelHost::EditorPanelHost(Layout::NonModalPanel* panel) : _panel(panel) {
   SetNonModalContentGenerator(typeid(Overlay::PostOnboardingVideoPlayerViewModel),
                               std::make_shared<NonModals::PostOnboardingVideoPlayerGenerator>());
   SetNonModalContentGenerator(typeid(NonModals::TextEditorViewModel), std::make_shared<NonModals::TextEditorGenerator>());
+  SetNonModalContentGenerator(typeid(NonModals::OnboardingProgressRingViewModel),
+                              std::make_shared<NonModals::OnboardingProgressRingGenerator>());
+  SetNonModalContentGenerator(typeid(NonModals::OnboardingVideoPlayerViewModel),
+                              std::make_shared<NonModals::OnboardingVideoGenerator>());
+  SetNonModalContentGenerator(typeid(NonModals::CheckBoxWithTextViewModel),
+                              std::make_shared<NonModals::CheckBoxWithTextNonModalGenerator>());
+  SetNonModalContentGenerator(typeid(NonModals::LineToolTipViewModel),
+                              std::make_shared<NonModals::LineToolTipNonModalGenerator>());
 #if KORVANE_INTERNAL_BUILD
   SetNonModalContentGenerator(typeid(TestNonModalViewModel), std::make_shared<TestNonModalGenerator>());
 #endif

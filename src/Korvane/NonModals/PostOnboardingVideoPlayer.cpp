@@ -1,21 +1,14 @@
 #include "Korvane/NonModals/PostOnboardingVideoPlayer.h"
 
-#include <filesystem>
-
-#include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QVBoxLayout>
 
-#include "Platform.UI/QtDispatcher.h"
-#include "UI.Controls/VideoPlaybackHelper.h"
 #include "UI.Controls/Video/VideoPlayerControls.h"
 #include "UI.Controls/Video/VideoPlayerWithCustomSubtitle.h"
 
 namespace Korvane::NonModals {
 
-using UI::Controls::Video::EnumMaximizedModeBehavior;
 using UI::Controls::Video::VideoPlayerControls;
-using UI::Controls::Video::VideoPlayerWithCustomSubtitle;
 
 namespace {
 
@@ -26,11 +19,11 @@ constexpr QSize kPanelSize(480, 270);
 PostOnboardingVideoPlayer::PostOnboardingVideoPlayer(std::shared_ptr<Overlay::PostOnboardingVideoPlayerViewModel> viewModel,
                                                      QWidget* parent)
     : NonModalContent(parent),
-      videoPlayer(new VideoPlayerWithCustomSubtitle(this)),
-      transportControls(new VideoPlayerControls(EnumMaximizedModeBehavior::FullWindow)),
       _viewModel(std::move(viewModel)),
-      _mediaPlayer(new QMediaPlayer(this)),
-      _audioOutput(new QAudioOutput(this)) {
+      _player(new VideoPanelPlayer(this, _viewModel && _viewModel->CanUserClose(), UI::Controls::Video::SubtitlePlacement::Bottom)),
+      _mediaPlayer(_player->mediaPlayer) {
+  videoPlayer = _player->videoPlayer;
+  transportControls = _player->transportControls;
   setObjectName("PostOnboardingVideoPlayer");
   SetHasShadow(true);
   SetIsDraggable(true);
@@ -38,17 +31,7 @@ PostOnboardingVideoPlayer::PostOnboardingVideoPlayer(std::shared_ptr<Overlay::Po
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(videoPlayer);
   videoPlayer->setFixedSize(kPanelSize);
-  transportControls->SetCanClose(_viewModel && _viewModel->CanUserClose());
-  videoPlayer->SetTransportControls(transportControls);
-  videoPlayer->ApplyTemplate();
   videoPlayer->SetCanManipulate(_viewModel && _viewModel->CanManipulate());
-  videoPlayer->SetSubtitlePlacement(UI::Controls::Video::SubtitlePlacement::Bottom);
-  _mediaPlayer->setAudioOutput(_audioOutput);
-  videoPlayer->SetMediaPlayer(_mediaPlayer);
-  transportControls->SetMediaPlayer(_mediaPlayer);
-
-  _playback = std::make_unique<UI::Controls::VideoPlaybackHelper>(_mediaPlayer, std::make_shared<Platform::UI::QtDispatcher>(),
-                                                                  videoPlayer->SubtitleControl());
   connect(_mediaPlayer, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
     if (status == QMediaPlayer::LoadedMedia) OnMediaLoaded();
   });
@@ -63,13 +46,8 @@ PostOnboardingVideoPlayer::PostOnboardingVideoPlayer(std::shared_ptr<Overlay::Po
     StoreProgress();
     _viewModel->CloseVideo();
   });
-  if (_viewModel && _viewModel->VideoInfo()) {
-    try {
-      _playback->SetMediaPlayerSource(_viewModel->VideoInfo());
-    } catch (const std::filesystem::filesystem_error&) {
-      // Without its subtitle folder the video is not shown; the panel stays empty and closable.
-    }
-  }
+  // A video that cannot play leaves its notice; the panel stays closable.
+  if (_viewModel) _player->Load(_viewModel->VideoInfo());
 }
 
 PostOnboardingVideoPlayer::~PostOnboardingVideoPlayer() {

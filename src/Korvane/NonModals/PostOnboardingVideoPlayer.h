@@ -6,16 +6,7 @@
 #include "Korvane/Layout/INonModalContentGenerator.h"
 #include "Korvane/Layout/NonModalContent.h"
 
-class QAudioOutput;
-class QMediaPlayer;
-
-namespace Korvane::UI::Controls {
-class VideoPlaybackHelper;
-namespace Video {
-class VideoPlayerControls;
-class VideoPlayerWithCustomSubtitle;
-}  // namespace Video
-}  // namespace Korvane::UI::Controls
+#include "Korvane/NonModals/VideoPanelPlayer.h"
 
 namespace Korvane::NonModals {
 
@@ -31,6 +22,7 @@ public:
 
   const std::shared_ptr<Overlay::PostOnboardingVideoPlayerViewModel>& ViewModel() const { return _viewModel; }
   QMediaPlayer* MediaPlayer() const { return _mediaPlayer; }
+  VideoPanelPlayer* Player() const { return _player; }
 
   UI::Controls::Video::VideoPlayerWithCustomSubtitle* videoPlayer;
   UI::Controls::Video::VideoPlayerControls* transportControls;
@@ -41,9 +33,8 @@ private:
   void OnMediaLoaded();
 
   std::shared_ptr<Overlay::PostOnboardingVideoPlayerViewModel> _viewModel;
+  VideoPanelPlayer* _player;
   QMediaPlayer* _mediaPlayer;
-  QAudioOutput* _audioOutput;
-  std::unique_ptr<UI::Controls::VideoPlaybackHelper> _playback;
   bool _started = false;
   bool _closed = false;
 };
