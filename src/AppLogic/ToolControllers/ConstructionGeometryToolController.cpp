@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "AppLogic/Helpers/ToolInformation.h"
 #include "ModelCore/ConversionHelpers.h"
 #include "ModelCore/Localization.h"
 
@@ -53,24 +54,9 @@ ToolType ConstructionGeometryToolController::ToToolType(CGType type) {
   throw std::out_of_range("ConstructionGeometryToolCategory: " + std::to_string(static_cast<int>(type)));
 }
 
+// The caption the types' own table gives; std::out_of_range for a value that is no type.
 std::string ConstructionGeometryToolController::ToString(CGType type) {
-  const char* key = nullptr;
-  switch (type) {
-    case CGType::AxisWithEdge: key = "Tools.ConstructionAxis.throughEdge"; break;
-    case CGType::AxisWithFaceAndPoint: key = "Tools.ConstructionAxis.perpToFace"; break;
-    case CGType::AxisWithRevolvedFace: key = "Tools.ConstructionAxis.throughCylinder"; break;
-    case CGType::AxisWithTwoPoints: key = "Tools.ConstructionAxis.through2Points"; break;
-    case CGType::AxisWithTwoFaces: key = "Tools.ConstructionAxis.through2Planes"; break;
-    case CGType::PlaneWithCurveAndPoint: key = "Tools.ConstructionPlane.perpToCurve"; break;
-    case CGType::PlaneWithEdgeAndPoint: key = "Tools.ConstructionPlane.perpToEdge"; break;
-    case CGType::PlaneWithFaceAndPoint: key = "Tools.ConstructionPlane.parallelToFace"; break;
-    case CGType::PlaneWithFaceOffset: key = "Tools.ConstructionPlane.offsetFromFace"; break;
-    case CGType::PlaneWithLineAngle: key = "Tools.ConstructionPlane.throughEdge"; break;
-    case CGType::PlaneWithMidPlane: key = "Tools.ConstructionPlane.midplane"; break;
-    case CGType::PlaneWithThreePoints: key = "Tools.ConstructionPlane.through3Points"; break;
-  }
-  if (!key) throw std::out_of_range("consGeomType: Unknown construction geometry type");
-  return ModelCore::Localization::LocalizedString(key);
+  return Helpers::ToolModeInformation::GetText(Foundation::BoxedEnum(type));
 }
 
 std::vector<CGType> ConstructionGeometryToolController::GetUnavailableCGTypes() const {

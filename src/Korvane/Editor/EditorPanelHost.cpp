@@ -6,6 +6,7 @@
 #include "AppLogic/App/DialogManager.h"
 #include "AppLogic/Foundation/TypeName.h"
 #include "AppLogic/Dialogs/ConfirmationDialogViewModel.h"
+#include "AppLogic/Dialogs/DrawingExportDialogViewModel.h"
 #include "AppLogic/Dialogs/ImportSTLInfoDialogViewModel.h"
 #include "AppLogic/Dialogs/UnitSelectionDialogViewModel.h"
 #include "AppLogic/ImportExport/ExportDialogViewModel.h"
@@ -62,7 +63,8 @@ EditorPanelHost::EditorPanelHost(Layout::NonModalPanel* panel) : _panel(panel) {
                                std::type_index(typeid(Dialogs::UnitSelectionDialogViewModel)),
                                std::type_index(typeid(Dialogs::ImportSTLInfoDialogViewModel)),
                                std::type_index(typeid(Dialogs::ThreeMFIsBetterThanSTLDialogViewModel)),
-                               std::type_index(typeid(ImportExport::ExportDialogViewModel))})
+                               std::type_index(typeid(ImportExport::ExportDialogViewModel)),
+                               std::type_index(typeid(Dialogs::DrawingExportDialogViewModel))})
     _dialogContentGenerators[type] = existing;
 }
 

@@ -1,5 +1,6 @@
 #include "UI.Controls/Dialogs/DialogForViewModel.h"
 
+#include "UI.Controls/Dialogs/DrawingExportDialog.h"
 #include "UI.Controls/Dialogs/ImportSTLInfoDialog.h"
 #include "UI.Controls/Dialogs/ImportUnitsDialog.h"
 #include "UI.Controls/ImportExport/ExportDialog.h"
@@ -16,6 +17,8 @@ std::shared_ptr<ContentDialogBase> CreateDialogForViewModel(const std::shared_pt
     return Platform::UI::MakeDialog<ImportSTLInfoDialog>(stl);
   if (auto hint = std::dynamic_pointer_cast<Dialogs::ThreeMFIsBetterThanSTLDialogViewModel>(viewModel))
     return Platform::UI::MakeDialog<ThreeMFIsBetterThanSTLDialog>(hint);
+  if (auto drawing = std::dynamic_pointer_cast<Dialogs::DrawingExportDialogViewModel>(viewModel))
+    return Platform::UI::MakeDialog<DrawingExportDialog>(drawing);
   if (auto exportDialog = std::dynamic_pointer_cast<ImportExport::ExportDialogViewModel>(viewModel))
     return Platform::UI::MakeDialog<ExportDialog>(exportDialog);
   return nullptr;

@@ -7,6 +7,9 @@
 #include "AppLogic/Sync/SyncController.h"
 #include "TestSupport/FakeSyncController.h"
 #include "UI.Controls/Dialogs/DialogForViewModel.h"
+#include "UI.Controls/Dialogs/DrawingExportDialog.h"
+#include "UI.Controls/Dialogs/DrawingsSheetPreferencesPanel.h"
+#include "Platform.UI/ToggleSwitch.h"
 #include "UI.Controls/Dialogs/EnableSyncDialog.h"
 #include "UI.Controls/Dialogs/ImportSTLInfoDialog.h"
 #include "UI.Controls/Dialogs/ImportUnitsDialog.h"
@@ -222,6 +225,76 @@ TEST_F(EnableSyncDialogTest, YesSwitchesSyncOnOnlyWhileOff) {
     EXPECT_EQ(controller->sets, row.sets);
     EXPECT_EQ(dialog->ViewModel()->OptedIn(), row.close == Close::Yes);
   }
+}
+
+
+// The optimal scale of each sheet asked for, A4 answered 1:2 and ANSI E none.
+class RecordingScales : public Dialogs::IOptimalSheetScaleRequester {
+public:
+  void GetOptimalSheetScale(ModelCore::DrawingSheetSize size, ModelCore::DrawingOrientation,
+                            std::function<void(std::optional<ModelCore::DrawingScale>)> callback) override {
+    asked.push_back(size);
+    callback(size == ModelCore::DrawingSheetSize::ANSI_E ? std::nullopt
+                                                          : std::optional(static_cast<ModelCore::DrawingScale>(1)));
+  }
+  std::vector<ModelCore::DrawingSheetSize> asked;
+};
+
+TEST_F(RequestDialogsTest, DrawingOptionsFollowTheOptimalScaleUntilTheUserPicksOneAndAnswerOnce) {
+  using ModelCore::DrawingScale;
+  using ModelCore::DrawingSheetSize;
+  auto scales = std::make_shared<RecordingScales>();
+  ModelCore::MTDrawingExportOptions options;
+  options.FileName = "Bracket";
+  options.SheetSize = DrawingSheetSize::ISO_A4;
+  std::vector<std::optional<ModelCore::MTDrawingExportOptions>> answers;
+  auto viewModel = std::make_shared<Dialogs::DrawingExportDialogViewModel>(
+      options, scales, [&](std::optional<ModelCore::MTDrawingExportOptions> answer) { answers.push_back(answer); });
+  {
+    auto dialog = Platform::UI::MakeDialog<DrawingExportDialog>(viewModel);
+    auto shown = Show(dialog);
+    EXPECT_EQ(dialog->DrawingTitleTextBox->text(), "Bracket");
+    EXPECT_EQ(dialog->SheetPanel->ScaleCombo->currentText(), "1:2");
+    EXPECT_EQ(dialog->BaseViewsDescription->text(),
+              Q("ImportExport.Export.ExportOptions.Drawing.IncludeBaseViewsDescription.iso"));
+    // Another sheet asks again; an ANSI one describes its views so, and none fits: the bodies are marked.
+    dialog->SheetPanel->SheetSizeCombo->setCurrentIndex(dialog->SheetPanel->SheetSizeCombo->findData(4));
+    EXPECT_EQ(scales->asked, (std::vector<DrawingSheetSize>{DrawingSheetSize::ISO_A4, DrawingSheetSize::ANSI_E}));
+    EXPECT_TRUE(viewModel->HasInvalidBodies());
+    EXPECT_EQ(dialog->BaseViewsDescription->text(),
+              Q("ImportExport.Export.ExportOptions.Drawing.IncludeBaseViewsDescription.ansi"));
+    // A scale the user picks stays, and is no longer asked for.
+    dialog->SheetPanel->ScaleCombo->setCurrentIndex(dialog->SheetPanel->ScaleCombo->findData(22));
+    dialog->SheetPanel->SheetSizeCombo->setCurrentIndex(dialog->SheetPanel->SheetSizeCombo->findData(6));
+    EXPECT_EQ(scales->asked.size(), 2u);
+    EXPECT_EQ(viewModel->SheetScale(), static_cast<DrawingScale>(22));
+    dialog->IncludeBaseViewsToggleSwitch->click();
+    dialog->DrawingTitleTextBox->setText("Mount");
+    Click(dialog->PrimaryButton());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted(); }));
+  }
+  Testing::FlushDeferredDeletes();
+  ASSERT_EQ(answers.size(), 1u);
+  ASSERT_TRUE(answers[0]);
+  EXPECT_EQ(answers[0]->FileName, "Mount");
+  EXPECT_EQ(answers[0]->SheetSize, DrawingSheetSize::ISO_A3);
+  EXPECT_EQ(answers[0]->SheetScale, static_cast<DrawingScale>(22));
+  EXPECT_TRUE(answers[0]->IncludeBaseViews);
+
+  // Escape answers none.
+  answers.clear();
+  viewModel = std::make_shared<Dialogs::DrawingExportDialogViewModel>(
+      options, scales, [&](std::optional<ModelCore::MTDrawingExportOptions> answer) { answers.push_back(answer); });
+  {
+    auto dialog = Platform::UI::MakeDialog<DrawingExportDialog>(viewModel);
+    auto shown = Show(dialog);
+    PressEscape(dialog.get());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return shown.IsCompleted(); }));
+  }
+  Testing::FlushDeferredDeletes();
+  EXPECT_EQ(answers, std::vector<std::optional<ModelCore::MTDrawingExportOptions>>{std::nullopt});
+  EXPECT_EQ(DrawingsSheetPreferencesPanel::ScaleText(static_cast<DrawingScale>(21)), "1:1000");
+  EXPECT_EQ(DrawingsSheetPreferencesPanel::ScaleText(static_cast<DrawingScale>(38)), "1000:1");
 }
 
 }  // namespace
