@@ -165,13 +165,18 @@ private:
   STLImportToolPhase _phase = STLImportToolPhase::UnitSelection;
 };
 
+// The picture is not drawn while it is placed, so only the opacity it is let go at counts.
 class ImageTool : public IMTImageToolController {
 public:
-  void SetImageAlpha(double alpha) override { _alpha = std::clamp(alpha, 0.0, 1.0); }
-  void SetFinalImageAlpha(double alpha) override { _alpha = std::clamp(alpha, 0.0, 1.0); }
+  explicit ImageTool(std::shared_ptr<double> finalAlpha) : _finalAlpha(std::move(finalAlpha)) {}
+
+  void SetImageAlpha(double) override {}
+  void SetFinalImageAlpha(double alpha) override {
+    if (_finalAlpha && std::isfinite(alpha)) *_finalAlpha = std::clamp(alpha, 0.0, 1.0);
+  }
 
 private:
-  double _alpha = 1.0;
+  std::shared_ptr<double> _finalAlpha;
 };
 
 std::uint32_t BigEndian32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
@@ -189,7 +194,9 @@ std::shared_ptr<IMTSTLImportToolController> MakeSTLImportTool(std::weak_ptr<MTEd
   return std::make_shared<STLImportTool>(std::move(session), std::move(path));
 }
 
-std::shared_ptr<IMTImageToolController> MakeImageTool() { return std::make_shared<ImageTool>(); }
+std::shared_ptr<IMTImageToolController> MakeImageTool(std::shared_ptr<double> finalAlpha) {
+  return std::make_shared<ImageTool>(std::move(finalAlpha));
+}
 
 // ---- pictures ----
 
@@ -209,7 +216,7 @@ std::optional<std::pair<std::int32_t, std::int32_t>> MTDesignPictures::PngSize(c
 }
 
 bool MTDesignPictures::Add(const Handle(TDocStd_Document)& document, Kind kind, const std::vector<std::uint8_t>& bytes,
-                           std::int32_t width, std::int32_t height) {
+                           std::int32_t width, std::int32_t height, double alpha) {
   if (bytes.empty()) return false;
   const TDF_Label pictures = document->Main().FindChild(kPicturesTag, Standard_True);
   const TDF_Label picture = pictures.NewChild();
@@ -220,7 +227,21 @@ bool MTDesignPictures::Add(const Handle(TDocStd_Document)& document, Kind kind, 
   Handle(TDataStd_IntegerArray) size = TDataStd_IntegerArray::Set(picture, 0, 1);
   size->SetValue(0, width);
   size->SetValue(1, height);
+  TDataStd_Real::Set(picture, std::clamp(alpha, 0.0, 1.0));
   return true;
+}
+
+std::vector<double> MTDesignPictures::Alphas(const Handle(TDocStd_Document)& document) {
+  std::vector<double> alphas;
+  TDF_Label pictures = document->Main().FindChild(kPicturesTag, Standard_False);
+  if (pictures.IsNull()) return alphas;
+  for (TDF_ChildIterator it(pictures); it.More(); it.Next()) {
+    if (!it.Value().IsAttribute(TDataStd_ByteArray::GetID())) continue;
+    Handle(TDataStd_Real) alpha;
+    // Pictures stored before opacity was kept are opaque.
+    alphas.push_back(it.Value().FindAttribute(TDataStd_Real::GetID(), alpha) ? alpha->Get() : 1.0);
+  }
+  return alphas;
 }
 
 int MTDesignPictures::Count(const Handle(TDocStd_Document)& document) {

@@ -20,10 +20,11 @@ class MTEditorSession;
 class MTEditorSession;
 
 // The import tools the tools controller begins: STL meshes are read on the session's worker when
-// the tool is advanced; drawings fail at once; pictures are added by the controller on Finish.
+// the tool is advanced; drawings fail at once; pictures are added by the controller on Finish,
+// with the opacity the image tool was last let go at (written to `finalAlpha`).
 std::shared_ptr<IMTDrawingImportToolController> MakeDrawingImportTool();
 std::shared_ptr<IMTSTLImportToolController> MakeSTLImportTool(std::weak_ptr<MTEditorSession> session, std::string path);
-std::shared_ptr<IMTImageToolController> MakeImageTool();
+std::shared_ptr<IMTImageToolController> MakeImageTool(std::shared_ptr<double> finalAlpha);
 
 class MTDrawingsEditor : public IMTDrawingsEditor {
 public:
@@ -50,8 +51,10 @@ struct MTDesignPictures {
   static bool FitsSize(std::int32_t width, std::int32_t height);
 
   static bool Add(const Handle(TDocStd_Document)& document, Kind kind, const std::vector<std::uint8_t>& bytes,
-                  std::int32_t width, std::int32_t height);
+                  std::int32_t width, std::int32_t height, double alpha = 1.0);
   static int Count(const Handle(TDocStd_Document)& document);
+  // The pictures' opacities (0 to 1), in the order they were added.
+  static std::vector<double> Alphas(const Handle(TDocStd_Document)& document);
   // The width and height a PNG's header gives; none when `bytes` is no PNG.
   static std::optional<std::pair<std::int32_t, std::int32_t>> PngSize(const std::vector<std::uint8_t>& bytes);
 };

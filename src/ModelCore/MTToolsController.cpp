@@ -57,14 +57,17 @@ void MTToolsController::BeginImageTool(std::string pngBase64, std::int32_t width
   const auto size = png ? MTDesignPictures::PngSize(*png) : std::nullopt;
   const bool valid =
       size && MTDesignPictures::FitsSize(width, height) && size->first == width && size->second == height;
-  auto tool = MakeImageTool();
+  auto alpha = std::make_shared<double>(1.0);
+  auto tool = MakeImageTool(alpha);
   _picture.reset();
-  if (valid) _picture = PendingPicture{std::move(*png), width, height};
+  if (valid) _picture = PendingPicture{std::move(*png), width, height, alpha};
   Begin([tool, valid](IToolsHandlerDelegate& delegate) {
     delegate.DidBeginImageTool(tool);
+    // SelectMode: the opacity is the tool's one option.
     tool->StateChanged.Raise(valid ? ImageToolControllerPhase::PresentInstructionsAndSlider
                                    : ImageToolControllerPhase::Dismiss,
-                             valid ? ModalToolActionFlags::Done | ModalToolActionFlags::Cancel
+                             valid ? ModalToolActionFlags::Done | ModalToolActionFlags::SelectMode |
+                                         ModalToolActionFlags::Cancel
                                    : ModalToolActionFlags::None);
   });
 }
@@ -80,7 +83,7 @@ void MTToolsController::EndMainTool(bool finished) {
       if (!session) return;
       session->ChangeAndSave([&](const Handle(TDocStd_Document)& document) {
         return MTDesignPictures::Add(document, MTDesignPictures::Kind::Png, picture.png, picture.width,
-                                     picture.height);
+                                     picture.height, picture.alpha ? *picture.alpha : 1.0);
       });
       session->FeedDesign();
     });

@@ -139,6 +139,7 @@ public:
   struct PendingPicture {
     std::vector<std::uint8_t> png;
     std::int32_t width = 0, height = 0;
+    std::shared_ptr<double> alpha;  // the image tool's last opacity
   };
 
 private:

@@ -16,6 +16,7 @@
 
 #include "AppLogic/Dialogs/ImportSTLInfoDialogViewModel.h"
 #include "AppLogic/Dialogs/UnitSelectionDialogViewModel.h"
+#include "AppLogic/Overlay/SideMenus/ConfirmMenuViewModel.h"
 #include "CadReading/XcafReaders.h"
 #include "ModelCore/MTDesignDocument.h"
 #include "ModelCore/MTEditorController.h"
@@ -158,6 +159,18 @@ protected:
   }
   void SettleOutcome() {
     Settle([this] { return !results.empty(); });
+  }
+  // Once the image tool has put the picture up, the user keeps it with Done.
+  void KeepPicture() {
+    std::shared_ptr<Overlay::SideMenus::ConfirmMenuViewModel> menu;
+    Settle([&] {
+      auto tool = page->Handler->MainToolController();
+      menu = tool ? std::dynamic_pointer_cast<Overlay::SideMenus::ConfirmMenuViewModel>(tool->PrimarySideMenuViewModel())
+                  : nullptr;
+      return menu && menu->AvailableActions() != ModelCore::ModalToolActionFlags::None;
+    });
+    ASSERT_TRUE(menu);
+    menu->PerformAction(ModelCore::ModalToolActionFlags::Done);
   }
 
   // A stored design with an empty document, made by the component; the calls it took are forgotten.
@@ -369,6 +382,7 @@ std::vector<Row> ImportEndToEndTest::Rows() {
        [](T& t) {
          t.WritePng(t.Outside("photo.png"), 40, 30);
          t.ImportIntoOpen(t.Outside("photo.png"));
+         t.KeepPicture();
          t.SettleOutcome();
        },
        R::Success, {"BeginImageTool 40x30", "Finish"}, kImported},
@@ -385,6 +399,7 @@ std::vector<Row> ImportEndToEndTest::Rows() {
        [](T& t) {
          t.WritePdf(t.Outside("sheets.pdf"), 3);
          t.ImportIntoOpen(t.Outside("sheets.pdf"));
+         t.KeepPicture();
          t.SettleOutcome();
        },
        // The first page, A6 as the writer stores it (297 x 420 points), at 96 dots per inch.

@@ -1,4 +1,5 @@
 #include "ModelCore/MTEditorController.h"
+#include "ModelCore/MTImportTools.h"
 
 #include <gtest/gtest.h>
 
@@ -1337,6 +1338,9 @@ TEST_F(ImportToolsTest, ImageToolChecksThePictureAndKeepsItWhenFinished) {
     EXPECT_EQ(_delegate->ImagePhases, std::vector{valid ? ImageToolControllerPhase::PresentInstructionsAndSlider
                                                         : ImageToolControllerPhase::Dismiss})
         << c.name;
+    // Only the opacity let go at is kept.
+    _delegate->Image->SetFinalImageAlpha(0.4);
+    _delegate->Image->SetImageAlpha(0.1);
     if (c.finish)
       Tools()->FinishToolBasedOnModality(ModelCore::ToolModality::Modal);
     else
@@ -1344,6 +1348,10 @@ TEST_F(ImportToolsTest, ImageToolChecksThePictureAndKeepsItWhenFinished) {
     EXPECT_EQ(_delegate->MainToolEnds, 1) << c.name;
     EXPECT_EQ(WorkspaceEmpty(), !c.kept) << c.name;
   }
+  const auto read = ModelCore::MTDesignDocument::Read(ProjectFolder("image") / "workspace", nullptr);
+  ASSERT_EQ(read.status, ModelCore::DesignReadStatus::Done);
+  EXPECT_EQ(ModelCore::MTDesignPictures::Alphas(read.document), std::vector{0.4});
+  CadReading::CloseDocument(read.document);
 }
 
 TEST_F(ImportToolsTest, AddImageChecksBytesAgainstTheSize) {

@@ -616,6 +616,8 @@ Task<void> Importer::LoadImageFile(std::filesystem::path file) {
     if (!png || !handler) {
       OnImportFinished(Foundation::ImportResult::Fail, std::nullopt);
     } else {
+      // The picture waits for the user's Done in the tool's menu, which the loading state would block.
+      ClearLoadingDescription();
       handler->ChangeToImageTool(ToolFinishedCallback(), std::move(png->Base64),
                                  static_cast<std::int32_t>(png->PixelWidth), static_cast<std::int32_t>(png->PixelHeight));
     }

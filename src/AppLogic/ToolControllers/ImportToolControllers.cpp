@@ -5,6 +5,8 @@
 #include "AppLogic/Dialogs/ImportSTLInfoDialogViewModel.h"
 #include "AppLogic/Dialogs/UnitSelectionDialogViewModel.h"
 #include "AppLogic/Preferences/UserPreferences.h"
+#include "AppLogic/ToolControllers/ToolHint.h"
+#include "ModelCore/Localization.h"
 
 namespace Korvane::ToolControllers {
 
@@ -12,6 +14,7 @@ using Foundation::ImportResult;
 using ModelCore::ToolModality;
 
 void ImportToolController::OnEndTool() {
+  DisconnectConfirmMenus();
   _stateSubscription.Reset();
   if (auto callback = std::exchange(_importFinishedCallback, nullptr))
     callback(_result.value_or(Foundation::ImportResult::Fail), std::nullopt);
@@ -39,10 +42,6 @@ void DrawingImportToolController::OnBeginTool() {
       [weak](ModelCore::DrawingImportToolState state, ModelCore::ModalToolActionFlags availableActions) {
         if (auto self = weak.lock()) self->OnStateChanged(state, availableActions);
       });
-}
-
-void DrawingImportToolController::OnEndTool() {
-  ImportToolController::OnEndTool();
 }
 
 void DrawingImportToolController::OnStateChanged(ModelCore::DrawingImportToolState state,
@@ -81,7 +80,7 @@ void DrawingImportToolController::OnStateChanged(ModelCore::DrawingImportToolSta
   }
 }
 
-void DrawingImportToolController::OnConfirmMenuButtonClicked(ModelCore::ModalToolActionFlags action) {
+void ImportToolController::OnConfirmMenuButtonClicked(ModelCore::ModalToolActionFlags action) {
   if (action == ModelCore::ModalToolActionFlags::Done) {
     _result = Foundation::ImportResult::Success;
     FinishToolBasedOnModality(Modality());
@@ -172,24 +171,49 @@ void STLImportToolController::OnStateChanged(ModelCore::STLImportToolPhase phase
 ImageToolController::ImageToolController(std::shared_ptr<ModelCore::IMTCommandStore> commandStore,
                                          std::shared_ptr<ModelCore::IMTImageToolController> toolController,
                                          ImportFinishedCallback importFinishedCallback,
+                                         std::weak_ptr<Layout::INonModalManager> nonModalManager,
                                          std::weak_ptr<ToolControllers::ToolHandler> toolHandler)
     : ImportToolController(std::move(commandStore), std::move(toolHandler), ToolType::Image, nullptr,
                            std::move(importFinishedCallback)),
-      _toolController(std::move(toolController)) {}
-
-void ImageToolController::OnBeginTool() {
-  std::weak_ptr weak = std::static_pointer_cast<ImageToolController>(shared_from_this());
-  _stateSubscription = _toolController->StateChanged.Subscribe(
-      [weak](ModelCore::ImageToolControllerPhase phase, ModelCore::ModalToolActionFlags) {
-        if (auto self = weak.lock()) self->OnStateChanged(phase);
-      });
+      _toolController(std::move(toolController)),
+      _nonModalManager(std::move(nonModalManager)),
+      _opacitySliderVM(std::make_shared<Overlay::NewSideMenu::Flyouts::OpacitySliderSideMenuFlyoutViewModel>()) {
+  std::weak_ptr<ModelCore::IMTImageToolController> tool = _toolController;
+  _opacitySliderVM->SetImageAlpha = [tool](double alpha) {
+    if (auto native = tool.lock()) native->SetImageAlpha(alpha);
+  };
+  _opacitySliderVM->SetFinalImageAlpha = [tool](double alpha) {
+    if (auto native = tool.lock()) native->SetFinalImageAlpha(alpha);
+  };
 }
 
-void ImageToolController::OnStateChanged(ModelCore::ImageToolControllerPhase phase) {
+void ImageToolController::OnBeginTool() {
+  _confirmMenuVM = std::make_shared<Overlay::SideMenus::ConfirmMenuViewModel>();
+  _confirmSideMenuVM = std::make_shared<Overlay::NewSideMenu::ConfirmSideMenuViewModel>();
+  _confirmSideMenuVM->SetOptionsLabel(ModelCore::Localization::LocalizedString("Overlay.Items.Images.opacity"));
+  _confirmSideMenuVM->SetCreateOptionsFlyout([slider = std::weak_ptr(_opacitySliderVM)] {
+    return std::shared_ptr<Overlay::IPopoverViewModel>(slider.lock());
+  });
+  ShowConfirmMenus(_confirmMenuVM, _confirmSideMenuVM);
+  _stateSubscription = _toolController->StateChanged.Subscribe(Handler(&ImageToolController::OnStateChanged));
+}
+
+void ImageToolController::OnEndTool() {
+  if (auto manager = _nonModalManager.lock()) manager->Hide(_opacitySliderVM);
+  ImportToolController::OnEndTool();
+}
+
+void ImageToolController::OnStateChanged(ModelCore::ImageToolControllerPhase phase,
+                                         ModelCore::ModalToolActionFlags availableActions) {
+  static const ToolHint hint("Tools.Image.editImage", {"Tools.Image.resizeImage"});
   switch (phase) {
     case ModelCore::ImageToolControllerPhase::PresentInstructionsAndSlider:
-      _result = Foundation::ImportResult::Success;
-      FinishToolBasedOnModality(Modality());
+      _confirmMenuVM->SetAvailableActions(availableActions);
+      _confirmSideMenuVM->SetAvailableActions(availableActions);
+      AddToolHint(ModelCore::CommandType::CommandType_ImportImage, hint, 0);
+      if (auto manager = _nonModalManager.lock();
+          manager && !Preferences::UserPreferences::NewSideMenuEnabled() && !manager->IsShown(_opacitySliderVM))
+        manager->Show(_opacitySliderVM);
       break;
     case ModelCore::ImageToolControllerPhase::Dismiss:
       _result = Foundation::ImportResult::Fail;

@@ -5,6 +5,8 @@
 
 #include "AppLogic/Dialogs/IDialogManager.h"
 #include "AppLogic/Foundation/ImportResult.h"
+#include "AppLogic/Layout/INonModalManager.h"
+#include "AppLogic/Overlay/NewSideMenu/Flyouts/OpacitySliderSideMenuFlyoutViewModel.h"
 #include "AppLogic/Overlay/NewSideMenu/ConfirmSideMenuViewModel.h"
 #include "AppLogic/Overlay/SideMenus/ConfirmMenuViewModel.h"
 #include "AppLogic/ToolControllers/ToolControllerBase.h"
@@ -36,6 +38,8 @@ public:
 protected:
   // Unsubscribes, then reports.
   void OnEndTool() override;
+  // The confirm menus' Done: Success and finish; Cancel: Cancel and dismiss; others ignored.
+  void OnConfirmMenuButtonClicked(ModelCore::ModalToolActionFlags action) override;
 
   ImportFinishedCallback _importFinishedCallback;
   std::optional<Foundation::ImportResult> _result;
@@ -52,11 +56,6 @@ public:
                               ImportFinishedCallback importFinishedCallback, std::weak_ptr<ToolControllers::ToolHandler> toolHandler);
 
   void OnBeginTool() override;
-  // Done: Success and finish; Cancel: Cancel and dismiss; others ignored.
-  void OnConfirmMenuButtonClicked(ModelCore::ModalToolActionFlags action) override;
-
-protected:
-  void OnEndTool() override;
 
 private:
   void OnStateChanged(ModelCore::DrawingImportToolState state, ModelCore::ModalToolActionFlags availableActions);
@@ -91,20 +90,33 @@ private:
   bool _hasSeenSTLInfoDialog;
 };
 
-// A picture on a plane. Until the tool has its confirm menu, a placed picture is the outcome:
-// the tool is finished at once and reports Success.
+// A picture on a plane, its opacity set in the confirm menu's options (with the classic side menu
+// in a floating panel) until Done keeps it.
 class ImageToolController : public ImportToolController {
 public:
   ImageToolController(std::shared_ptr<ModelCore::IMTCommandStore> commandStore,
                       std::shared_ptr<ModelCore::IMTImageToolController> toolController,
-                      ImportFinishedCallback importFinishedCallback, std::weak_ptr<ToolControllers::ToolHandler> toolHandler);
+                      ImportFinishedCallback importFinishedCallback,
+                      std::weak_ptr<Layout::INonModalManager> nonModalManager,
+                      std::weak_ptr<ToolControllers::ToolHandler> toolHandler);
 
   void OnBeginTool() override;
 
+  const std::shared_ptr<Overlay::NewSideMenu::Flyouts::OpacitySliderSideMenuFlyoutViewModel>& OpacitySliderVM() const {
+    return _opacitySliderVM;
+  }
+
+protected:
+  void OnEndTool() override;
+
 private:
-  void OnStateChanged(ModelCore::ImageToolControllerPhase phase);
+  void OnStateChanged(ModelCore::ImageToolControllerPhase phase, ModelCore::ModalToolActionFlags availableActions);
 
   std::shared_ptr<ModelCore::IMTImageToolController> _toolController;
+  std::weak_ptr<Layout::INonModalManager> _nonModalManager;
+  std::shared_ptr<Overlay::NewSideMenu::Flyouts::OpacitySliderSideMenuFlyoutViewModel> _opacitySliderVM;
+  std::shared_ptr<Overlay::SideMenus::ConfirmMenuViewModel> _confirmMenuVM;
+  std::shared_ptr<Overlay::NewSideMenu::ConfirmSideMenuViewModel> _confirmSideMenuVM;
 };
 
 }  // namespace Korvane::ToolControllers

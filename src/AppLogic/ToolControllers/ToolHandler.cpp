@@ -584,7 +584,8 @@ void ToolHandler::DidBeginDrawingImportTool(std::shared_ptr<ModelCore::IMTDrawin
 
 void ToolHandler::DidBeginImageTool(std::shared_ptr<ModelCore::IMTImageToolController> toolController) {
   Install(std::make_shared<ImageToolController>(_commandStore, std::move(toolController),
-                                                std::exchange(_importFinishedCallback, nullptr), weak_from_this()));
+                                                std::exchange(_importFinishedCallback, nullptr), _nonModalManager,
+                                                weak_from_this()));
 }
 
 void ToolHandler::DidBeginSTLImportTool(std::shared_ptr<ModelCore::IMTSTLImportToolController> toolController) {

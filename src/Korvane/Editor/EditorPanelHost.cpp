@@ -49,6 +49,8 @@ EditorPanelHost::EditorPanelHost(Layout::NonModalPanel* panel) : _panel(panel) {
                               std::make_shared<NonModals::OnboardingProgressRingGenerator>());
   SetNonModalContentGenerator(typeid(NonModals::OnboardingVideoPlayerViewModel),
                               std::make_shared<NonModals::OnboardingVideoGenerator>());
+  SetNonModalContentGenerator(typeid(Overlay::NewSideMenu::Flyouts::OpacitySliderSideMenuFlyoutViewModel),
+                              std::make_shared<NonModals::OpacitySliderNonModalGenerator>());
   SetNonModalContentGenerator(typeid(NonModals::CheckBoxWithTextViewModel),
                               std::make_shared<NonModals::CheckBoxWithTextNonModalGenerator>());
   SetNonModalContentGenerator(typeid(NonModals::LineToolTipViewModel),

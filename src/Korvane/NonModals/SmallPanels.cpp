@@ -7,6 +7,7 @@
 
 #include "Korvane/Layout/NonModalPanel.h"
 #include "Korvane/Overlay/InfoBubble/InfoBubbleContentControl/BubbleChrome.h"
+#include "Korvane/Overlay/NewSideMenu/Flyouts/OpacitySliderSideMenuFlyout.h"
 #include "Platform.UI/Texts.h"
 #include "Platform.UI/UIHelper.h"
 
@@ -36,6 +37,29 @@ BubbleBackground* MakeBubble(QWidget* view) {
 }
 
 }  // namespace
+
+OpacitySlider::OpacitySlider(QWidget* parent) : Layout::NonModalContent(parent) {
+  setObjectName("OpacitySlider");
+  NonModalPanel::SetHorizontalNonModalAlignment(this, NonModalPanel::HorizontalNonModalAlignment::Center);
+  NonModalPanel::SetVerticalNonModalAlignment(this, NonModalPanel::VerticalNonModalAlignment::Bottom);
+  // Above the selection's bar.
+  Platform::UI::UIHelper::SetMargin(this, {0, 0, 0, 72});
+  auto* border = MakeBubble(this);
+  auto* row = new QHBoxLayout(border);
+  row->setContentsMargins(0, 0, 0, 0);
+  slider = new Overlay::NewSideMenu::Flyouts::OpacitySliderSideMenuFlyout(border);
+  row->addWidget(slider);
+}
+
+const std::shared_ptr<Overlay::NewSideMenu::Flyouts::OpacitySliderSideMenuFlyoutViewModel>& OpacitySlider::ViewModel()
+    const {
+  return slider->ViewModel();
+}
+
+void OpacitySlider::SetViewModel(
+    std::shared_ptr<Overlay::NewSideMenu::Flyouts::OpacitySliderSideMenuFlyoutViewModel> viewModel) {
+  slider->SetViewModel(std::move(viewModel));
+}
 
 CheckBoxWithText::CheckBoxWithText(QWidget* parent) : Layout::NonModalContent(parent) {
   setObjectName("CheckBoxWithText");
@@ -120,6 +144,14 @@ void LineToolTip::UpdateToolTipPosition() {
   NonModalPanel::SetInitialOffset(this, at);
   container->SetCanvasLeft(at.x());
   container->SetCanvasTop(at.y());
+}
+
+Layout::NonModalContent* OpacitySliderNonModalGenerator::CreateContent(
+    const std::shared_ptr<Layout::INonModalViewModel>& viewModel) {
+  auto* view = new OpacitySlider;
+  view->SetViewModel(
+      std::dynamic_pointer_cast<Overlay::NewSideMenu::Flyouts::OpacitySliderSideMenuFlyoutViewModel>(viewModel));
+  return view;
 }
 
 Layout::NonModalContent* CheckBoxWithTextNonModalGenerator::CreateContent(

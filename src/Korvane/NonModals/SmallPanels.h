@@ -7,6 +7,7 @@
 
 #include "AppLogic/NonModals/CheckBoxWithTextViewModel.h"
 #include "AppLogic/NonModals/LineToolTipViewModel.h"
+#include "AppLogic/Overlay/NewSideMenu/Flyouts/OpacitySliderSideMenuFlyoutViewModel.h"
 #include "Core/Event.h"
 #include "Korvane/Layout/INonModalContentGenerator.h"
 #include "Korvane/Layout/NonModalContent.h"
@@ -16,7 +17,24 @@ namespace Korvane::Overlay::InfoBubble::InfoBubbleContentControl {
 class BubbleBackground;
 }
 
+namespace Korvane::Overlay::NewSideMenu::Flyouts {
+class OpacitySliderSideMenuFlyout;
+}
+
 namespace Korvane::NonModals {
+
+// The placed image's opacity while the classic side menu is in use: the side menu's opacity
+// flyout, on a bubble of its own at the bottom centre.
+class OpacitySlider : public Layout::NonModalContent {
+  Q_OBJECT
+public:
+  explicit OpacitySlider(QWidget* parent = nullptr);
+
+  const std::shared_ptr<Overlay::NewSideMenu::Flyouts::OpacitySliderSideMenuFlyoutViewModel>& ViewModel() const;
+  void SetViewModel(std::shared_ptr<Overlay::NewSideMenu::Flyouts::OpacitySliderSideMenuFlyoutViewModel> viewModel);
+
+  Overlay::NewSideMenu::Flyouts::OpacitySliderSideMenuFlyout* slider;
+};
 
 // A tool's one option, as a titled check box below the model view's middle.
 class CheckBoxWithText : public Layout::NonModalContent {
@@ -60,6 +78,11 @@ private:
 
   std::shared_ptr<LineToolTipViewModel> _viewModel;
   Subscription _propertyChanged;
+};
+
+class OpacitySliderNonModalGenerator : public Layout::INonModalContentGenerator {
+public:
+  Layout::NonModalContent* CreateContent(const std::shared_ptr<Layout::INonModalViewModel>& viewModel) override;
 };
 
 class CheckBoxWithTextNonModalGenerator : public Layout::INonModalContentGenerator {

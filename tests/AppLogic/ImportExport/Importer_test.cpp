@@ -13,6 +13,7 @@
 
 #include "AppLogic/Dialogs/ImportSTLInfoDialogViewModel.h"
 #include "AppLogic/Dialogs/UnitSelectionDialogViewModel.h"
+#include "AppLogic/Overlay/SideMenus/ConfirmMenuViewModel.h"
 #include "Platform/AppModel/BitmapCodec.h"
 #include "Platform/AppModel/PdfDocument.h"
 #include "tests/AppLogic/ImportExport/ImporterTestSupport.h"
@@ -138,6 +139,21 @@ protected:
   }
   void ToolState(ModelCore::STLImportToolPhase phase) {
     tools->Stl->StateChanged.Raise(phase);
+    dispatcher->RunUntilIdle();
+  }
+  // The image tool puts the picture up; the user keeps it with Done.
+  void PlacePicture() {
+    using F = ModelCore::ModalToolActionFlags;
+    tools->Image->StateChanged.Raise(ModelCore::ImageToolControllerPhase::PresentInstructionsAndSlider,
+                                     F::Done | F::Cancel);
+    dispatcher->RunUntilIdle();
+    // Nothing shows the design as loading while the user places the picture.
+    EXPECT_FALSE(tracker->LoadingWorkspaceInfo());
+    auto tool = page->Handler ? page->Handler->MainToolController() : nullptr;
+    auto menu = tool ? std::dynamic_pointer_cast<Overlay::SideMenus::ConfirmMenuViewModel>(tool->PrimarySideMenuViewModel())
+                     : nullptr;
+    ASSERT_TRUE(menu);
+    menu->PerformAction(F::Done);
     dispatcher->RunUntilIdle();
   }
 
@@ -394,9 +410,7 @@ std::vector<Row> ImporterTableTest::Rows() {
        [](T& t) {
          t.ImportIntoOpen("photo.JPG", "PIX");
          EXPECT_EQ(t.tools->LastImageBase64, "UE5H");
-         t.tools->Image->StateChanged.Raise(ImageToolControllerPhase::PresentInstructionsAndSlider,
-                                            ModelCore::ModalToolActionFlags::Done);
-         t.dispatcher->RunUntilIdle();
+         t.PlacePicture();
        },
        R::Success, {"BeginImageTool 2x3", "Finish"}, {"import_file_import_started", "workspace_opened", "resource_imported"}},
       {"PictureDismissedByTool",
@@ -430,9 +444,7 @@ std::vector<Row> ImporterTableTest::Rows() {
        [](T& t) {
          t.ImportIntoNew("photo.gif", "PIX");
          t.Created([&t] { return t.tools->Image != nullptr; });
-         t.tools->Image->StateChanged.Raise(ImageToolControllerPhase::PresentInstructionsAndSlider,
-                                            ModelCore::ModalToolActionFlags::Done);
-         t.dispatcher->RunUntilIdle();
+         t.PlacePicture();
        },
        R::Success, {"CreateProject", "BeginImageTool 2x3", "Finish"},
        {"import_file_import_started", "workspace_opened", "resource_imported"}, std::nullopt, false, 1},
@@ -445,9 +457,7 @@ std::vector<Row> ImporterTableTest::Rows() {
          for (const auto& entry : fs::directory_iterator(folders[0])) names.push_back(entry.path().filename().string());
          std::sort(names.begin(), names.end());
          EXPECT_EQ(names, (std::vector<std::string>{"temp_import.pdf", "temp_import.png"}));
-         t.tools->Image->StateChanged.Raise(ImageToolControllerPhase::PresentInstructionsAndSlider,
-                                            ModelCore::ModalToolActionFlags::Done);
-         t.dispatcher->RunUntilIdle();
+         t.PlacePicture();
        },
        R::Success, {"BeginImageTool 2x3", "Finish"}, {"import_file_import_started", "workspace_opened", "resource_imported"}},
       {"PdfWithoutPages", [](T& t) { t.ImportIntoOpen("empty.pdf", "%PDF pages=0"); },

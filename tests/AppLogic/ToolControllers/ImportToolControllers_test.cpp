@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "AppLogic/Dialogs/UnitSelectionDialogViewModel.h"
+#include "CadReading/XcafReaders.h"
+#include "ModelCore/MTImportTools.h"
+#include "Platform/AppModel/CryptographicBuffer.h"
+#include "tests/AppLogic/ToolControllers/ModellingToolsTestSupport.h"
 #include "tests/AppLogic/ToolControllers/ToolControllersTestSupport.h"
 
 namespace Korvane::ToolControllers::Testing {
@@ -49,6 +53,61 @@ TEST_F(ToolHandlerTest, ADrawingImportReportsItsOutcomeOnceWhenItEnds) {
     handler->CloseTools();
     handler->CloseTools();
     EXPECT_EQ(results, std::vector<ImportResult>{row.expected}) << row.name;
+  }
+}
+
+// The PNG signature and header of a 2 × 3 picture: all the stand-in reads of it.
+std::string PngOfTwoByThree() {
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                   0, 0, 0, 2, 0, 0, 0, 3, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+  return Platform::AppModel::CryptographicBuffer::EncodeToBase64String(png);
+}
+
+// A picture placed over the stand-in's real image tool: the hint, the opacity in the new menu's
+// options or, with the classic menu, as a floating panel gone at the end, and the outcome the
+// confirm menu decides; Done keeps the picture at the opacity let go at.
+TEST_F(ModellingToolsTest, AnImagesOpacityIsSetInTheMenuOrItsPanelAndDoneKeepsIt) {
+  Open(Fixture::SinglePart);
+  struct Row {
+    const char* name;
+    bool newSideMenu;
+    F button;
+    ImportResult expected;
+    std::vector<double> alphas;  // the design's pictures after this row
+  };
+  for (const auto& row : {
+           Row{"new menu, done", true, F::Done, ImportResult::Success, {0.3}},
+           Row{"classic menu, cancelled", false, F::Cancel, ImportResult::Cancel, {0.3}},
+           Row{"classic menu, done", false, F::Done, ImportResult::Success, {0.3, 0.3}},
+       }) {
+    Preferences::UserPreferences::SetNewSideMenuEnabled(row.newSideMenu);
+    std::vector<ImportResult> results;
+    handler->ChangeToImageTool([&](ImportResult result, auto) { results.push_back(result); }, PngOfTwoByThree(), 2, 3);
+    Settle();
+    auto tool = Main<ImageToolController>();
+    ASSERT_TRUE(tool) << row.name;
+    auto slider = tool->OpacitySliderVM();
+    EXPECT_EQ(Hint(*tool), "Tools.Image.editImage: Tools.Image.resizeImage") << row.name;
+    EXPECT_EQ(New(*tool)->OptionsLabel(), "Overlay.Items.Images.opacity") << row.name;
+    EXPECT_EQ(New(*tool)->CreateOptionsFlyout()(), slider) << row.name;
+    EXPECT_EQ(New(*tool)->AvailableActions(), F::Done | F::SelectMode | F::Cancel) << row.name;
+    EXPECT_EQ(Classic(*tool)->AvailableActions(), F::Done | F::SelectMode | F::Cancel) << row.name;
+    EXPECT_EQ(panels->IsShown(slider), !row.newSideMenu) << row.name;
+
+    slider->SetSliderValue(30.7);
+    slider->OnManipulationComplete();
+    if (row.newSideMenu)
+      New(*tool)->ButtonClicked.Raise(row.button);
+    else
+      Classic(*tool)->PerformAction(row.button);
+    Settle();
+    EXPECT_EQ(results, std::vector<ImportResult>{row.expected}) << row.name;
+    EXPECT_FALSE(panels->IsShown(slider)) << row.name;
+    EXPECT_FALSE(Main<ImageToolController>()) << row.name;
+    const auto read = ModelCore::MTDesignDocument::Read(File(), nullptr);
+    ASSERT_EQ(read.status, ModelCore::DesignReadStatus::Done) << row.name;
+    EXPECT_EQ(ModelCore::MTDesignPictures::Alphas(read.document), row.alphas) << row.name;
+    CadReading::CloseDocument(read.document);
   }
 }
 

@@ -9,6 +9,8 @@
 #include "Korvane/NonModals/OnboardingProgressRing.h"
 #include "Korvane/NonModals/SmallPanels.h"
 #include "Korvane/Overlay/InfoBubble/InfoBubbleContentControl/BubbleChrome.h"
+#include "Korvane/Overlay/NewSideMenu/Flyouts/OpacitySliderSideMenuFlyout.h"
+#include "UI.Controls/KorvaSlider.h"
 #include "Platform.UI/ProgressRing.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
 #include "tests/UI.Controls/Dialogs/DialogTestFixture.h"
@@ -155,6 +157,35 @@ TEST_F(SmallPanelsTest, TheCheckBoxRaisesEachChangeOnce) {
   EXPECT_EQ(raised, (std::vector<bool>{true, false, true}));
   vm->SetTitle("Orient automatically");
   EXPECT_EQ(view->checkBox->text(), "Orient automatically");
+}
+
+// The classic menu's opacity panel stands at the bottom centre, inside the layer, and keeps its
+// slider, its text and the image's opacity together.
+TEST_F(SmallPanelsTest, TheOpacityPanelKeepsSliderTextAndImageTogether) {
+  auto vm = std::make_shared<Overlay::NewSideMenu::Flyouts::OpacitySliderSideMenuFlyoutViewModel>();
+  std::vector<double> alphas;
+  vm->SetImageAlpha = [&](double alpha) { alphas.push_back(alpha); };
+  OpacitySliderNonModalGenerator generator;
+  auto* view = Show<OpacitySlider>(generator, vm);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->ViewModel(), vm);
+  EXPECT_EQ(view->slider->percentageText->text(), "100%");
+  const QRect onLayer(view->mapTo(panel, QPoint(0, 0)), view->size());
+  EXPECT_TRUE(panel->rect().contains(onLayer));
+  EXPECT_NEAR(onLayer.center().x(), panel->width() / 2, 1);
+  EXPECT_GT(onLayer.top(), panel->height() / 2);
+
+  vm->SetPercentage(40);
+  EXPECT_EQ(view->slider->percentageText->text(), "40%");
+  EXPECT_EQ(view->slider->slider->Value(), 40);
+  // The slider's own drags are the flyout's, shared with the side menu.
+  using UI::Controls::ChangeState;
+  using UI::Controls::ContinuousValueChangedArgs;
+  auto* slider = view->slider->slider;
+  slider->ContinuousValueChanged(slider, ContinuousValueChangedArgs(ChangeState::Update, 25.5));
+  EXPECT_EQ(vm->Percentage(), 25);
+  EXPECT_EQ(view->slider->percentageText->text(), "25%");
+  EXPECT_EQ(alphas, (std::vector<double>{0.4, 0.25}));
 }
 
 // The hint stands centred above its point, inside the layer, and below the point near the top.

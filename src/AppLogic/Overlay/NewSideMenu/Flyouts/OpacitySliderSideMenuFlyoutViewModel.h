@@ -3,13 +3,17 @@
 #include <functional>
 
 #include "AppLogic/Foundation/BindableBase.h"
+#include "AppLogic/Layout/INonModalViewModel.h"
 #include "AppLogic/Overlay/IPopoverViewModel.h"
 
 namespace Korvane::Overlay::NewSideMenu::Flyouts {
 
 // The opacity of the reference image being edited, in whole percent. The image tool routes the
-// callbacks to its native tool; both receive a fraction (1.0 for 100).
-class OpacitySliderSideMenuFlyoutViewModel : public Foundation::BindableBase, public IPopoverViewModel {
+// callbacks to its native tool; both receive a fraction (1.0 for 100). With the classic side menu
+// it is shown as a floating panel.
+class OpacitySliderSideMenuFlyoutViewModel : public Foundation::BindableBase,
+                                             public IPopoverViewModel,
+                                             public Layout::INonModalViewModel {
 public:
   int Percentage() const { return _percentage; }
   // A changed value reaches SetImageAlpha; an equal one nothing.
