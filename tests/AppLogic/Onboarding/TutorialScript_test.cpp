@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AppLogic/NonModals/OnboardingVideoPlayerViewModel.h"
 #include "tests/AppLogic/Onboarding/OnboardingTestSupport.h"
 
 namespace Korvane::Onboarding::Testing {
@@ -33,8 +34,15 @@ public:
   int pressed = 0;
 };
 
+// The packaged assets, with the tutorial's videos, for as long as it lives.
+struct PackagedAssets {
+  PackagedAssets() { setenv("KORVANE_ASSETS", KORVANE_SOURCE_ASSETS_DIR, 1); }
+  ~PackagedAssets() { unsetenv("KORVANE_ASSETS"); }
+};
+
 class TutorialScriptTest : public TutorialTest {
 protected:
+  PackagedAssets assets;
   void SetUp() override {
     TutorialTest::SetUp();
     Make(script);
@@ -71,6 +79,15 @@ TEST_F(TutorialScriptTest, ARunThroughEveryStepEndsWithCongratulations) {
   EXPECT_EQ(script->CurrentStep(), Step::Draw);
   EXPECT_EQ(tools->Calls, std::vector<std::string>{"BeginDefaultTool 4"});
   EXPECT_EQ(Shown(), "Onboarding:Onboarding.Tutorial.draw");
+  // The step's packaged video opens maximized beside its task.
+  auto video = [this] {
+    for (const auto& panel : page->Shown)
+      if (auto player = std::dynamic_pointer_cast<NonModals::OnboardingVideoPlayerViewModel>(panel)) return player;
+    return std::shared_ptr<NonModals::OnboardingVideoPlayerViewModel>();
+  }();
+  ASSERT_TRUE(video);
+  EXPECT_TRUE(video->IsMaximized());
+  EXPECT_EQ(video->VideoInfo()->SubtitleFolderUri(), "ms-appx:///Assets/Tutorials/EngineerOnboarding/DrawSketch/");
   EXPECT_EQ(DescribeMenu(*Menu()), "Line Arc Rectangle Circle | Retry");
   EXPECT_FALSE(vm->ShowMainMenuButtons());
   EXPECT_EQ(vm->ActiveSketchButton(), OnboardingSketchMenuButtons::Line);
@@ -136,8 +153,11 @@ TEST_F(TutorialScriptTest, AnEmptySketchCanBeSkippedAndQuittingStillCounts) {
 
 // Without the step's video in the assets the draw step goes on at once; with one it is shown.
 TEST(TutorialScriptVideo, OnlyPackagedVideosAreOffered) {
+  PackagedAssets assets;
   EXPECT_FALSE(MTOnboardingHandler::VideoFor(ModelCore::TutorialType::EngineerOnboardingWithTrackpad, "DrawSketch"));
   EXPECT_FALSE(MTOnboardingHandler::VideoFor(ModelCore::TutorialType::EngineerOnboarding, "NoSuchVideo"));
+  for (auto tutorial : {ModelCore::TutorialType::EngineerOnboarding, ModelCore::TutorialType::EngineerOnboardingWithMouse})
+    EXPECT_EQ(MTOnboardingHandler::VideoFor(tutorial, "DrawSketch"), "DrawSketch");
 }
 
 }  // namespace
