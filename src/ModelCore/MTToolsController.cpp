@@ -428,14 +428,18 @@ void MTToolsController::SetAnnotationOnScreen(bool onScreen) {
   });
 }
 
+// The application's side menu confirms the main tool; a tool beside the default one has no menu
+// of its own there, so the component confirms or drops it itself.
 void MTToolsController::ReturnPressed() {
+  if (_side) return FinishToolBasedOnModality(ToolModality::NonModal);
   if (const auto delegate = _uiDelegate.lock()) return delegate->DidHitReturn();
-  FinishToolBasedOnModality(_side ? ToolModality::NonModal : ToolModality::Modal);
+  FinishToolBasedOnModality(ToolModality::Modal);
 }
 
 void MTToolsController::EscapePressed() {
+  if (_side) return DismissToolBasedOnModality(ToolModality::NonModal);
   if (const auto delegate = _uiDelegate.lock()) return delegate->DidHitEscape();
-  DismissToolBasedOnModality(_side ? ToolModality::NonModal : ToolModality::Modal);
+  DismissToolBasedOnModality(ToolModality::Modal);
 }
 
 std::vector<MTBodyPartKind> MTToolsController::PickKinds() const {

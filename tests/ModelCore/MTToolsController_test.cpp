@@ -199,6 +199,9 @@ TEST_F(ToolsControllerTest, AMainToolEndsOnceItsResultIsStoredAndTheDefaultToolB
 TEST_F(ToolsControllerTest, ASelectedEdgeRunsTheFilletBesideTheDefaultToolAndReturnConfirmsIt) {
   _recorder->Take();
   Tools()->SetSBIHandlerDelegate(_recorder);
+  // The application's menus answer Return for the main tool; one beside the default tool is the
+  // component's to confirm.
+  Tools()->SetUIToolsControllerDelegate(_recorder);
   Tools()->SelectionChanged({kEdge});
   Settle();
   ASSERT_FALSE(_recorder->Offers.empty());
@@ -223,8 +226,7 @@ TEST_F(ToolsControllerTest, ASelectedEdgeRunsTheFilletBesideTheDefaultToolAndRet
   EXPECT_EQ(Commits[0].Values[1], 3);
   EXPECT_EQ(Tools()->MainTool()->Request().Kind, MTToolKind::Default);
 
-  // With a UI delegate, Return and Escape are the application's.
-  Tools()->SetUIToolsControllerDelegate(_recorder);
+  // For a main tool, Return and Escape are the application's.
   Tools()->BeginTool({MTToolKind::Extrude}, std::nullopt);
   Settle();
   _recorder->Take();
