@@ -123,6 +123,9 @@ public:
   void PreviewOperation(MTOperationInput input, std::shared_ptr<IMTCancellationToken> cancel,
                         std::function<void(const MTOperationOutcome&)> done);
   void MeasureSelection(MTMeasureInput input, std::function<void(const MTMeasurement&)> done);
+  // A projection's sketch (ProjectionSketch) added to the design as one undo step; `stored` says
+  // whether it was. One that gives no sketch raises ErrorOccurred.
+  void AddProjectionSketch(MTToolCommit commit, std::function<void(bool)> stored);
   // A tool's commit as its operation (MTToolOperations.h), read against the design on the worker,
   // then previewed or confirmed as above; a commit no operation computes is refused. A confirm
   // whose commit names a preview (MTToolCommit::Preview) takes that preview's result when the

@@ -120,6 +120,10 @@ void MTEditorController::InitEditorSide() {
       if (!outlines) return stored(false);
       return _sketches->AddText(std::move(*outlines), stored);
     }
+    // A projection as sketch lines makes a sketch on the target face's plane.
+    if (commit.Request.Kind == MTToolKind::Project &&
+        commit.Request.Mode == static_cast<std::int32_t>(ProjectToolResultType::Sketches))
+      return AddProjectionSketch(std::move(commit), std::move(stored));
     if (commit.Request.Kind == MTToolKind::Measure)
       return MeasureSelection(MeasureOfTool(commit), [this, stored](const MTMeasurement& measured) {
         MeasurementsUpdated.Raise(measured);

@@ -182,6 +182,24 @@ void MTEditorController::MeasureSelection(MTMeasureInput input, std::function<vo
   });
 }
 
+void MTEditorController::AddProjectionSketch(MTToolCommit commit, std::function<void(bool)> stored) {
+  _session->worker->Post([this, commit = std::move(commit), stored = std::move(stored)] {
+    bool projected = false, added = false;
+    if (_session->design) {
+      added = _session->ChangeAndSave([&](const Handle(TDocStd_Document)& document) {
+        const auto sketch = CadReading::Guarded(std::optional<MTSketch>{}, [&] { return ProjectionSketch(document, commit); });
+        projected = sketch.has_value();
+        return projected && MTDesignSketches::Add(document, *sketch) >= 0;
+      });
+      if (added) _session->FeedDesign();
+    }
+    _session->worker->Reply([this, stored, projected, added] {
+      if (!projected) ErrorOccurred.Raise(Localization::LocalizedString("ErrorMessages.Operation.invalidPick"));
+      stored(added);
+    });
+  });
+}
+
 void MTEditorController::Undo() { Step(&MTEditorSession::Undo); }
 
 void MTEditorController::Redo() { Step(&MTEditorSession::Redo); }

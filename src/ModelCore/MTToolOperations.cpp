@@ -8,6 +8,8 @@
 #include <BRepBndLib.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <ElSLib.hxx>
+#include <GCPnts_QuasiUniformDeflection.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
@@ -260,6 +262,67 @@ MTMeasureInput MeasureOfTool(const MTToolCommit& commit) {
   for (const auto& phase : commit.Picks)
     for (const MTSelectedPart& part : phase) input.picks.push_back(ShapePickOf(part));
   return input;
+}
+
+namespace {
+
+// The picked edges of a projection, each once: a picked face gives all of its edges.
+std::vector<TopoDS_Edge> EdgesToProject(const CommitReader& read) {
+  TopTools_IndexedMapOfShape edges;
+  for (const MTSelectedPart& part : read.Picks(0))
+    if (const TopoDS_Shape shape = read.Shape(ShapePickOf(part)); !shape.IsNull())
+      TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+  std::vector<TopoDS_Edge> result;
+  for (int i = 1; i <= edges.Extent(); ++i) result.push_back(TopoDS::Edge(edges(i)));
+  return result;
+}
+
+// Shorter than this on the plane, a projected piece is a point.
+constexpr double kLeastProjectedLength = 1e-6;
+
+void ProjectEdge(const TopoDS_Edge& edge, const gp_Pln& plane, MTSketch& sketch, bool& added) {
+  if (BRep_Tool::Degenerated(edge)) return;
+  BRepAdaptor_Curve curve(edge);
+  const auto onPlane = [&](const gp_Pnt& point) {
+    double u = 0, v = 0;
+    ElSLib::Parameters(plane, point, u, v);
+    return gp_Pnt2d(u, v);
+  };
+  const auto line = [&](const gp_Pnt2d& a, const gp_Pnt2d& b) {
+    if (a.Distance(b) > kLeastProjectedLength) added = sketch.AddLine(a, b).has_value() || added;
+  };
+  const double first = curve.FirstParameter(), last = curve.LastParameter();
+  if (curve.GetType() == GeomAbs_Line) return line(onPlane(curve.Value(first)), onPlane(curve.Value(last)));
+  if (curve.GetType() == GeomAbs_Circle && curve.Circle().Axis().IsParallel(plane.Axis(), 1e-9)) {
+    const gp_Circ circle = curve.Circle();
+    if (curve.IsClosed()) {
+      added = sketch.AddCircle(onPlane(circle.Location()), circle.Radius()).has_value() || added;
+      return;
+    }
+    added = sketch.AddArcThroughPoints(onPlane(curve.Value(first)), onPlane(curve.Value((first + last) / 2)),
+                                       onPlane(curve.Value(last)))
+                .has_value() ||
+            added;
+    return;
+  }
+  GCPnts_QuasiUniformDeflection points(curve, 0.05);
+  if (!points.IsDone()) return;
+  for (int i = 2; i <= points.NbPoints(); ++i) line(onPlane(points.Value(i - 1)), onPlane(points.Value(i)));
+}
+
+}  // namespace
+
+std::optional<MTSketch> ProjectionSketch(const Handle(TDocStd_Document)& document, const MTToolCommit& commit) {
+  const CommitReader read(document, commit);
+  const auto targets = read.Parts(1, MTBodyPartKind::Face);
+  if (targets.size() != 1) return std::nullopt;
+  const auto plane = PlaneOf(read.Shape(targets.front()));
+  if (!plane) return std::nullopt;
+  MTSketch sketch(plane->Position());
+  bool added = false;
+  for (const TopoDS_Edge& edge : EdgesToProject(read)) ProjectEdge(edge, *plane, sketch, added);
+  if (!added) return std::nullopt;
+  return sketch;
 }
 
 }  // namespace ModelCore

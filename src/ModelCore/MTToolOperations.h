@@ -10,11 +10,12 @@
 
 #include "ModelCore/MTModellingTools.h"
 #include "ModelCore/MTShapeOperations.h"
+#include "ModelCore/Sketch/MTSketch.h"
 
 namespace ModelCore {
 
-// The text key said when a kind's result is not computed here (revolve, sweep, loft, project,
-// construction geometry).
+// The text key said when a kind's result is not computed here (revolve, sweep, loft, a projection
+// as imprinted edges, construction geometry).
 inline constexpr const char* kToolNotComputedKey = "ErrorMessages.Operation.notComputed";
 
 struct MTToolOperationRefused {
@@ -25,6 +26,12 @@ struct MTToolOperationRefused {
 // here, or its picks give no axis or plane (a curved face to mirror in).
 std::variant<MTOperationInput, MTToolOperationRefused> OperationOfTool(const Handle(TDocStd_Document)& document,
                                                                        const MTToolCommit& commit);
+
+// A projection as sketch lines: the picked edges (a picked face's, all of its edges) seen along the
+// picked target face's normal, in a sketch on that face's plane. Lines stay lines; circles and arcs
+// parallel to the plane stay circles and arcs; any other curve becomes a line through points at
+// most 0.05 mm off it. None when the target is not planar or nothing projects to more than a point.
+std::optional<MTSketch> ProjectionSketch(const Handle(TDocStd_Document)& document, const MTToolCommit& commit);
 
 // What the measure tool measures: every phase's picks, in order.
 MTMeasureInput MeasureOfTool(const MTToolCommit& commit);

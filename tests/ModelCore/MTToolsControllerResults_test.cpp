@@ -11,7 +11,9 @@
 
 #include <BRep_Tool.hxx>
 #include <TopoDS.hxx>
+#include <gp.hxx>
 
+#include "CadReading/XcafReaders.h"
 #include "ModelCore/MTModelEditor.h"
 #include "ModelCore/MTToolAnnotations.h"
 #include "ModelCore/MTToolOperations.h"
@@ -281,6 +283,9 @@ TEST_F(ToolConfirmTest, AFailedToolChangesNothingSaysOnceAndStaysInItsPhase) {
       {"disjoint intersect", Fixture::TwoRoots, {MTToolKind::BooleanIntersection},
        {Select(FirstBody()), Next(), Select([](S s) { return std::vector{Body(s.ids.at(1))}; })}, true},
       {"count 1", Fixture::SinglePart, {MTToolKind::Pattern}, {Select(FirstBody()), Next(), Value(1)}, false},
+      {"projection as imprinted edges", Fixture::SinglePart,
+       {MTToolKind::Project, ToolModality::Modal, static_cast<std::int32_t>(ProjectToolResultType::ImprintedEdges)},
+       {Select(BoxFace(gp_Pnt(5, 5, 0))), Next(), Select(BoxFace(gp_Pnt(5, 5, 10)))}, true},
       {"mirror in a curved face", Fixture::Assembly, {MTToolKind::Mirror},
        {Select(BodyNear(kPlateB)), Next(),
         Select([](S s) { return std::vector{Part(PickAt(s, BodyAt(s, kBolt1), TopAbs_FACE, kBolt1))}; })},
@@ -320,6 +325,48 @@ TEST_F(ToolConfirmTest, AFailedToolChangesNothingSaysOnceAndStaysInItsPhase) {
     EXPECT_TRUE(recorder->Take().empty());
     Tools()->DismissToolBasedOnModality(ToolModality::Modal);
     Settle();
+  }
+}
+
+// A projection as sketch lines adds a sketch on the target face's plane, in one step, and leaves
+// the bodies as they were: the bottom face's four edges give four lines; a side face's upright
+// edges project to points and its two level ones onto one line each.
+TEST_F(ToolConfirmTest, AProjectionAsSketchLinesAddsASketchOnTheTargetFaceInOneStep) {
+  struct Row {
+    const char* name;
+    gp_Pnt source;
+    std::size_t lines;
+  };
+  for (const Row& row : {Row{"the bottom face", gp_Pnt(5, 5, 0), 4}, Row{"a side face", gp_Pnt(5, 0, 5), 2}}) {
+    SCOPED_TRACE(row.name);
+    Open(Fixture::SinglePart);
+    Selection()->Clear();
+    const DesignState before = state;
+    errors.clear();
+    Tools()->BeginTool({MTToolKind::Project, ToolModality::Modal, static_cast<std::int32_t>(ProjectToolResultType::Sketches)},
+                       std::nullopt);
+    Settle();
+    const std::shared_ptr<MTToolRun> tool = Tools()->MainTool();
+    Selection()->Select(BoxFace(row.source)(before));
+    Settle();
+    tool->Advance();
+    Selection()->Select(BoxFace(gp_Pnt(5, 5, 10))(before));
+    Settle();
+    Tools()->FinishToolBasedOnModality(ToolModality::Modal);
+    Settle();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(undoRedo, std::vector<std::string>{"undo/-"}) << "one step";
+    EXPECT_TRUE(SameBodies(state, before));
+    const auto read = MTDesignDocument::Read(File(), nullptr);
+    ASSERT_EQ(read.status, DesignReadStatus::Done);
+    ASSERT_EQ(MTDesignSketches::Count(read.document), 1);
+    const auto sketch = MTDesignSketches::Read(read.document, 0);
+    CadReading::CloseDocument(read.document);
+    ASSERT_TRUE(sketch);
+    EXPECT_NEAR(sketch->Plane().Location().Z(), 10, 1e-9);
+    EXPECT_TRUE(sketch->Plane().Direction().IsParallel(gp::DZ(), 1e-9));
+    EXPECT_EQ(sketch->Entities().size(), row.lines);
+    for (const MTSketchEntity& entity : sketch->Entities()) EXPECT_EQ(entity.Kind, MTSketchEntityKind::Line);
   }
 }
 
