@@ -211,7 +211,9 @@ ModalToolActionFlags MTToolRun::Flags() const {
   ModalToolActionFlags flags = ModalToolActionFlags::Cancel;
   if (_confirmed) return flags;
   if (OffersModeSelection(_request.Kind)) flags = flags | ModalToolActionFlags::SelectMode;
-  if (PhaseComplete() && HasNextPhase()) flags = flags | ModalToolActionFlags::Next;
+  // The projection's menu has no Next: its Done takes the picks to project, then projects them.
+  const bool next = PhaseComplete() && HasNextPhase();
+  if (next) flags = flags | (_request.Kind == MTToolKind::Project ? ModalToolActionFlags::Done : ModalToolActionFlags::Next);
   if (CanConfirm()) flags = flags | ModalToolActionFlags::Done;
   return flags;
 }
@@ -482,6 +484,11 @@ class ProjectTool : public StateTool<IMTProjectToolController, MTProjectToolStat
 public:
   using StateTool::StateTool;
   void SetResultType(ProjectToolResultType type) override { SetMode(static_cast<std::int32_t>(type)); }
+  // Done on the picks to project goes on to the target face.
+  void ConcludeTool() override {
+    if (PhaseComplete() && HasNextPhase()) return Advance();
+    Conclude();
+  }
 };
 class ConstructionTool : public StateTool<IMTConstructionGeometryToolController, MTConstructionGeometryToolState> {
 public:

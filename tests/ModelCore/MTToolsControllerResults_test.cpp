@@ -349,10 +349,16 @@ TEST_F(ToolConfirmTest, AProjectionAsSketchLinesAddsASketchOnTheTargetFaceInOneS
     const std::shared_ptr<MTToolRun> tool = Tools()->MainTool();
     Selection()->Select(BoxFace(row.source)(before));
     Settle();
-    tool->Advance();
+    // The application's menu offers Done alone: it goes on to the target face, then projects.
+    EXPECT_EQ(tool->Flags(), ModalToolActionFlags::Done | ModalToolActionFlags::SelectMode | ModalToolActionFlags::Cancel);
+    const auto project = std::dynamic_pointer_cast<IMTProjectToolController>(tool);
+    ASSERT_TRUE(project);
+    project->ConcludeTool();
+    Settle();
+    EXPECT_EQ(tool->Phase(), 1u);
     Selection()->Select(BoxFace(gp_Pnt(5, 5, 10))(before));
     Settle();
-    Tools()->FinishToolBasedOnModality(ToolModality::Modal);
+    project->ConcludeTool();
     Settle();
     EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(undoRedo, std::vector<std::string>{"undo/-"}) << "one step";

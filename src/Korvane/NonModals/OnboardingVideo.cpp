@@ -38,6 +38,15 @@ OnboardingVideo::OnboardingVideo(std::shared_ptr<OnboardingVideoPlayerViewModel>
   connect(_player->mediaPlayer, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
     if (status == QMediaPlayer::EndOfMedia) AutoExitMaximized();
   });
+  // The player reports the end before it has stopped: a play asked for in between is lost, so
+  // the thumbnail starts its video over once the player has stopped at the end.
+  connect(_player->mediaPlayer, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
+    if (state != QMediaPlayer::StoppedState || !_thumbnailPlays || _isMediaPlayerDisposed ||
+        _player->mediaPlayer->mediaStatus() != QMediaPlayer::EndOfMedia)
+      return;
+    _player->mediaPlayer->setPosition(0);
+    Play();
+  });
   if (!_viewModel) return;
   _propertyChanged = _viewModel->PropertyChanged.Subscribe([this](const std::string& name) { OnViewModelPropertyChanged(name); });
   _closing = _viewModel->IsClosingVideo.Subscribe([this] { OnClosingVideo(); });
@@ -93,6 +102,7 @@ void OnboardingVideo::ApplyUserSound() {
 }
 
 void OnboardingVideo::PreMaximizeAction() {
+  _thumbnailPlays = false;
   if (_isMediaPlayerDisposed) return;
   _lastPlaybackState = _player->mediaPlayer->playbackState();
   _player->mediaPlayer->pause();
@@ -131,11 +141,13 @@ void OnboardingVideo::PreMinimizeAction() {
 
 void OnboardingVideo::PostMinimizeAction() {
   if (!_isMediaPlayerDisposed) {
-    // An ended video is at its end: the thumbnail starts it over.
-    if (_player->mediaPlayer->mediaStatus() == QMediaPlayer::EndOfMedia) _player->mediaPlayer->setPosition(0);
-    if (_autoExitingMaximized || _lastPlaybackState == QMediaPlayer::PlayingState) Play();
+    // An ended video is at its end: the thumbnail starts it over. It loops before it plays: the
+    // seek to the start lands later, and a play from the end with one loop would stop at once.
     _player->audioOutput->setMuted(true);
     _player->mediaPlayer->setLoops(QMediaPlayer::Infinite);
+    if (_player->mediaPlayer->mediaStatus() == QMediaPlayer::EndOfMedia) _player->mediaPlayer->setPosition(0);
+    _thumbnailPlays = _autoExitingMaximized || _lastPlaybackState == QMediaPlayer::PlayingState;
+    if (_thumbnailPlays) Play();
   }
   _autoExitingMaximized = false;
 }
@@ -151,6 +163,7 @@ void OnboardingVideo::AutoExitMaximized() {
 }
 
 void OnboardingVideo::OnClosingVideo() {
+  _thumbnailPlays = false;
   if (_isMediaPlayerDisposed) return;
   disconnect(_mutedChanged);
   disconnect(_volumeChanged);

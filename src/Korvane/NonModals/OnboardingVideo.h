@@ -68,6 +68,8 @@ private:
   VideoPanelPlayer* _player;
   QMediaPlayer::PlaybackState _lastPlaybackState = QMediaPlayer::StoppedState;
   bool _autoExitingMaximized = false;
+  // The thumbnail plays its video over and over.
+  bool _thumbnailPlays = false;
   bool _isMediaPlayerDisposed = false;
   bool _wasShown = false;
   std::function<void()> _onEnterFullscreen;
