@@ -7,6 +7,7 @@
 #include "AppLogic/App/DialogManager.h"
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "Korvane/Layout/NonModalPanel.h"
+#include "Korvane/NonModals/SmallPanels.h"
 #include "Korvane/Overlay/InfoBubble/InfoBubbleContentControl/BubbleChrome.h"
 #include "Platform.UI/ContentDialog.h"
 #include "Platform.UI/ProgressRing.h"
@@ -49,18 +50,12 @@ void PlaceTopRight(QWidget* view) {
 OnboardingProgressRing::OnboardingProgressRing(std::shared_ptr<OnboardingProgressRingViewModel> viewModel, QWidget* parent)
     : Layout::NonModalContent(parent), _viewModel(std::move(viewModel)) {
   setObjectName("OnboardingProgressRing");
-  // A round background of its own, so the ring reads over any model; it casts the shadow.
-  SetHasShadow(false);
-  setAttribute(Qt::WA_TranslucentBackground);
   PlaceTopRight(this);
-  auto* outer = new QHBoxLayout(this);
-  outer->setContentsMargins(16, 12, 16, 16);
-  outer->setSizeConstraint(QLayout::SetFixedSize);
-  auto* disc = new BubbleBackground(this);
+  // A round background of its own, so the ring reads over any model.
+  auto* disc = MakePanelBubble(this);
   disc->setObjectName("disc");
   disc->SetCornerRadius(kRingSize / 2 + kDiscPadding);
   disc->setAttribute(Qt::WA_TransparentForMouseEvents);
-  outer->addWidget(disc);
   auto* inner = new QHBoxLayout(disc);
   inner->setContentsMargins(kDiscPadding, kDiscPadding, kDiscPadding, kDiscPadding);
   progressRing = MakeRing(disc);
@@ -70,17 +65,9 @@ OnboardingProgressRing::OnboardingProgressRing(std::shared_ptr<OnboardingProgres
 
 OldOnboardingProgressRing::OldOnboardingProgressRing(QWidget* parent) : Layout::NonModalContent(parent) {
   setObjectName("OldOnboardingProgressRing");
-  // The background casts the shadow itself, as the bubbles do.
-  SetHasShadow(false);
-  setAttribute(Qt::WA_TranslucentBackground);
   PlaceTopRight(this);
-  auto* outer = new QHBoxLayout(this);
-  // Room for the background's shadow.
-  outer->setContentsMargins(16, 12, 16, 16);
-  outer->setSizeConstraint(QLayout::SetFixedSize);
-  rootGrid = new BubbleBackground(this);
+  rootGrid = MakePanelBubble(this);
   rootGrid->setObjectName("rootGrid");
-  outer->addWidget(rootGrid);
   auto* row = new QHBoxLayout(rootGrid);
   row->setContentsMargins(10, 8, 16, 8);
   row->setSpacing(10);

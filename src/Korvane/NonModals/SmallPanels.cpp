@@ -22,21 +22,19 @@ namespace {
 // Room around a bubble background for its own shadow, as the bottom bar keeps.
 constexpr QMargins kShadowRoom(16, 12, 16, 16);
 
-BubbleBackground* MakeBubble(QWidget* view) {
-  // The background casts the shadow itself.
-  auto* panel = static_cast<Layout::NonModalContent*>(view);
+}  // namespace
+
+BubbleBackground* MakePanelBubble(Layout::NonModalContent* panel) {
   panel->SetHasShadow(false);
-  view->setAttribute(Qt::WA_TranslucentBackground);
-  auto* outer = new QHBoxLayout(view);
+  panel->setAttribute(Qt::WA_TranslucentBackground);
+  auto* outer = new QHBoxLayout(panel);
   outer->setContentsMargins(kShadowRoom);
   outer->setSizeConstraint(QLayout::SetFixedSize);
-  auto* border = new BubbleBackground(view);
+  auto* border = new BubbleBackground(panel);
   border->setObjectName("Border");
   outer->addWidget(border);
   return border;
 }
-
-}  // namespace
 
 OpacitySlider::OpacitySlider(QWidget* parent) : Layout::NonModalContent(parent) {
   setObjectName("OpacitySlider");
@@ -44,7 +42,7 @@ OpacitySlider::OpacitySlider(QWidget* parent) : Layout::NonModalContent(parent) 
   NonModalPanel::SetVerticalNonModalAlignment(this, NonModalPanel::VerticalNonModalAlignment::Bottom);
   // Above the selection's bar.
   Platform::UI::UIHelper::SetMargin(this, {0, 0, 0, 72});
-  auto* border = MakeBubble(this);
+  auto* border = MakePanelBubble(this);
   auto* row = new QHBoxLayout(border);
   row->setContentsMargins(0, 0, 0, 0);
   slider = new Overlay::NewSideMenu::Flyouts::OpacitySliderSideMenuFlyout(border);
@@ -67,7 +65,7 @@ CheckBoxWithText::CheckBoxWithText(QWidget* parent) : Layout::NonModalContent(pa
   NonModalPanel::SetVerticalNonModalAlignment(this, NonModalPanel::VerticalNonModalAlignment::Bottom);
   // Above the selection's bar.
   Platform::UI::UIHelper::SetMargin(this, {0, 0, 0, 72});
-  _border = MakeBubble(this);
+  _border = MakePanelBubble(this);
   auto* row = new QHBoxLayout(_border);
   row->setContentsMargins(14, 8, 16, 8);
   checkBox = new QCheckBox(_border);
@@ -96,7 +94,7 @@ LineToolTip::LineToolTip(QWidget* parent) : Layout::NonModalContent(parent) {
   NonModalPanel::SetHorizontalNonModalAlignment(this, NonModalPanel::HorizontalNonModalAlignment::Left);
   NonModalPanel::SetVerticalNonModalAlignment(this, NonModalPanel::VerticalNonModalAlignment::Top);
   setAttribute(Qt::WA_TransparentForMouseEvents);
-  auto* border = MakeBubble(this);
+  auto* border = MakePanelBubble(this);
   border->setAttribute(Qt::WA_TransparentForMouseEvents);
   auto* row = new QHBoxLayout(border);
   row->setContentsMargins(12, 6, 12, 6);

@@ -23,6 +23,10 @@ class OpacitySliderSideMenuFlyout;
 
 namespace Korvane::NonModals {
 
+// A floating panel's bubble background, which casts the shadow itself: the panel becomes
+// translucent, keeps room around the bubble for that shadow and takes the bubble's size.
+Overlay::InfoBubble::InfoBubbleContentControl::BubbleBackground* MakePanelBubble(Layout::NonModalContent* panel);
+
 // The placed image's opacity while the classic side menu is in use: the side menu's opacity
 // flyout, on a bubble of its own at the bottom centre.
 class OpacitySlider : public Layout::NonModalContent {
