@@ -90,7 +90,10 @@ RenderPanel::RenderPanel(QWidget* parent) : QWidget(parent) {
     _surface->GridStepChanged = [this](double step) { OnGridStepChanged(step); };
     _surface->ViewExtentChanged = [this](double width) { ViewExtentChanged.Raise(width); };
     // The tool's label follows its parts as the view moves.
-    _surface->FrameRendered = [this] { PlaceToolAnnotations(); };
+    _surface->FrameRendered = [this] {
+      PlaceToolAnnotations();
+      WatchSketchNormal();
+    };
     _surface->ManipulatorDragged = [this](const gp_Trsf& moved) { OnManipulatorDragged(moved); };
     ApplyRenderQuality();
   }

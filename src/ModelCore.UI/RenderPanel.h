@@ -227,6 +227,8 @@ private:
   void RequestContextMenu(QPointF at);
   void UpdateRendering();
   void OnGridStepChanged(double step);
+  // After a frame: the sketch editor hears where the view looks, to offer the way back to its normal.
+  void WatchSketchNormal();
   QImage PlainPicture(const MTCanvasSnapshotConfiguration& configuration) const;
   // The running tool's label and badges (RenderPanelTools.cpp).
   std::shared_ptr<MTToolRun> RunningTool() const;
@@ -269,6 +271,7 @@ private:
   Korvane::Subscription _viewOrientationSubscription;
   Korvane::Subscription _cameraRotationSubscription;
   Korvane::Subscription _viewExtentSubscription;
+  std::vector<Korvane::Subscription> _sketchSubscriptions;
   // A touch held still this long asks for the context menu, as a right click does.
   QTimer* _longPress = nullptr;
   std::uint32_t _longPressId = 0;

@@ -101,6 +101,20 @@ void RenderPanel::BindToEditor(std::shared_ptr<IKorvaAppInterface> app) {
       sketches->Click(onPlane);
       return true;
     });
+  // A sketch begun turns the view to its plane, and the grid lies on that plane while it is drawn.
+  if (const auto sketches = _editorController->SketchEditor()) {
+    const auto showPlane = [this, weak = std::weak_ptr<MTSketchEditor>(sketches)] {
+      const auto editor = weak.lock();
+      const bool on = editor && editor->State() == SketchState::On && editor->Sketch();
+      if (_surface) _surface->SetSketchPlane(on ? std::optional<gp_Ax3>(editor->Sketch()->Plane()) : std::nullopt);
+    };
+    _sketchSubscriptions.push_back(sketches->SketchStateChanged.Subscribe([showPlane](SketchState) { showPlane(); }));
+    _sketchSubscriptions.push_back(sketches->SketchChanged.Subscribe(showPlane));
+    _sketchSubscriptions.push_back(sketches->ViewToPlaneRequested.Subscribe([this](const gp_Ax3& plane) {
+      if (_surface) _surface->LookAtPlane(plane);
+    }));
+    showPlane();
+  }
   auto bodies = std::make_shared<RenderBodies>();
   SetBodySource(bodies);
   // The feed runs on the controller's worker, where the document lives: the bodies it hands
@@ -150,12 +164,19 @@ void RenderPanel::UnbindEditor() {
   _viewOrientationSubscription.Reset();
   _cameraRotationSubscription.Reset();
   _viewExtentSubscription.Reset();
+  _sketchSubscriptions.clear();
+  if (_surface) _surface->SetSketchPlane(std::nullopt);
   if (_surface) _surface->SetGridStepRule(nullptr);
   if (_surface) _surface->SetClickTaker(nullptr);
   if (_editorFeedLive) *_editorFeedLive = false;
   _editorFeedLive.reset();
   if (_editorController) _editorController->SetDesignFeed(nullptr);
   _editorController.reset();
+}
+
+void RenderPanel::WatchSketchNormal() {
+  const auto sketches = _editorController && _surface ? _editorController->SketchEditor() : nullptr;
+  if (sketches) sketches->OnViewDirectionChanged(_surface->ViewDirection());
 }
 
 }  // namespace ModelCore

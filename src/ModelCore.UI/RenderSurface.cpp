@@ -481,6 +481,30 @@ void RenderSurface::AlignToGridPlane() {
   update();
 }
 
+void RenderSurface::LookAtPlane(const gp_Ax3& plane) {
+  if (_released) return;
+  const gp_Dir eye = plane.Direction(), up = plane.YDirection();
+  _view->SetProj(eye.X(), eye.Y(), eye.Z());
+  _view->SetUp(up.X(), up.Y(), up.Z());
+  FitAll();
+}
+
+void RenderSurface::SetSketchPlane(std::optional<gp_Ax3> plane) {
+  const bool same = plane.has_value() == _sketchPlane.has_value() &&
+                    (!plane || (plane->Location().IsEqual(_sketchPlane->Location(), 0) &&
+                                plane->Direction().IsEqual(_sketchPlane->Direction(), 0) &&
+                                plane->XDirection().IsEqual(_sketchPlane->XDirection(), 0)));
+  if (same) return;
+  _sketchPlane = plane;
+  if (_released || _gridStep <= 0) return;
+  RebuildGrid();
+  update();
+}
+
+gp_Dir RenderSurface::ViewDirection() const {
+  return _view.IsNull() ? -gp::DZ() : _view->Camera()->Direction();
+}
+
 Handle(AIS_Shape) RenderSurface::HiddenEdgesOf(const TopoDS_Shape& body) {
   Handle(AIS_Shape) edges = new AIS_Shape(body);
   const Handle(Prs3d_Drawer)& drawer = edges->Attributes();
@@ -1237,7 +1261,13 @@ void RenderSurface::RebuildGrid() {
   BRep_Builder builder;
   builder.MakeCompound(lines);
   // (u, v) in the grid's plane.
-  const auto point = [plane = _gridPlane](double u, double v) {
+  const auto point = [plane = _gridPlane, sketch = _sketchPlane](double u, double v) {
+    if (sketch) {
+      // Between the face it lies on and the sketch's curves, which are drawn a little higher.
+      constexpr double kLift = 0.01;  // mm
+      return sketch->Location().Translated(gp_Vec(sketch->XDirection()) * u + gp_Vec(sketch->YDirection()) * v +
+                                           gp_Vec(sketch->Direction()) * kLift);
+    }
     switch (plane) {
       case BasePlane::YZ: return gp_Pnt(0, u, v);
       case BasePlane::ZX: return gp_Pnt(v, 0, u);
@@ -1255,7 +1285,8 @@ void RenderSurface::RebuildGrid() {
   _grid = new AIS_Shape(lines);
   _grid->SetInfiniteState(true);  // FitAll frames the bodies, not the grid
   _grid->SetColor((_darkMode ? kDark : kLight).grid);
-  _grid->SetZLayer(_gridLayer);
+  // The ground grid lies behind the bodies; a sketch's is seen over the face it is drawn on.
+  _grid->SetZLayer(_sketchPlane ? Graphic3d_ZLayerId_Default : _gridLayer);
   if (shown || _gridWanted) _context->Display(_grid, AIS_WireFrame, -1, false);
   _gridWanted = false;
   _view->Invalidate();

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <functional>
 
+#include <gp_Ax3.hxx>
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
 #include <memory>
@@ -80,6 +81,12 @@ public:
   int MaxMsaaSamples() const { return _maxMsaaSamples; }
   // Turns the camera about its direction until the grid plane's normal points up on the screen.
   void AlignToGridPlane();
+  // Looks straight at `plane` from the side its normal faces, its Y direction up, framing the bodies.
+  void LookAtPlane(const gp_Ax3& plane);
+  // While set, the grid lies on this plane (a sketch's, a hair over its face) instead of the ground.
+  void SetSketchPlane(std::optional<gp_Ax3> plane);
+  // The direction the camera looks along.
+  gp_Dir ViewDirection() const;
 
   // Pointer input already read by the panel, in device-independent pixels.
   void HandlePointer(const Korvane::Platform::AppModel::PointerEvent& pointer);
@@ -232,6 +239,7 @@ private:
   std::vector<MTBodyPartKind> _kinds = MTSelection::DefaultSelectableKinds();
   std::optional<AreaDrag> _area;
   BasePlane _gridPlane = BasePlane::XY;
+  std::optional<gp_Ax3> _sketchPlane;
   bool _hiddenEdges = false;
   bool _zebra = false;
   bool _zebraHorizontal = false;

@@ -9,6 +9,7 @@
 #include "ModelCore/MTDebugLogger.h"
 #include "ModelCore/MTToolsController.h"
 #include "ModelCore/Preferences.h"
+#include "ModelCore/Sketch/MTSketchEditor.h"
 #include "ModelCore/UserDefaults.h"
 
 namespace ModelCore {
@@ -451,6 +452,10 @@ void MTModelEditor::SetIsolatedBodies(std::set<std::string> bodies) {
       isolated.push_back({body->ParentFolderID(), body->IndexInParent()});
   const std::vector<std::uint64_t> folders = isolated.empty() ? std::vector<std::uint64_t>{} : std::vector<std::uint64_t>{0};
   IsolationChanged.Raise(isolated, folders);
+}
+
+void MTModelEditor::NormalToSketch() {
+  if (const auto sketches = std::dynamic_pointer_cast<MTSketchEditor>(_sketchStateHandler)) sketches->NormalToSketch();
 }
 
 }  // namespace ModelCore

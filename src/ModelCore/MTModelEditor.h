@@ -88,6 +88,8 @@ public:
   std::shared_ptr<IMTOnboardingHandler> GetOnboardingHandler() override { return _onboardingHandler; }
   std::shared_ptr<IMTSketchStateHandler> GetSketchStateHandler() override { return _sketchStateHandler; }
   void SetSketchStateHandler(std::shared_ptr<IMTSketchStateHandler> handler) { _sketchStateHandler = std::move(handler); }
+  // The sketch editor turns the view; another handler has no plane to turn to.
+  void NormalToSketch() override;
   std::shared_ptr<IMTToolsController> GetToolsController() override;
   // The editor controller hands its tools over; none until then.
   void SetToolsController(std::shared_ptr<IMTToolsController> toolsController);

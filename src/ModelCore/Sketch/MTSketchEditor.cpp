@@ -49,7 +49,25 @@ std::optional<gp_Ax3> PlaneOfFace(const Handle(TDocStd_Document)& document, cons
 void MTSketchEditor::SetState(SketchState state) {
   if (state == _state) return;
   _state = state;
+  if (state != SketchState::On) SetOffNormal(false);
   SketchStateChanged.Raise(state);
+}
+
+void MTSketchEditor::SetOffNormal(bool off) {
+  if (off == _offNormal) return;
+  _offNormal = off;
+  NormalToSketchVisibilityChanged.Raise(off);
+}
+
+void MTSketchEditor::NormalToSketch() {
+  if (_state == SketchState::On && _sketch) ViewToPlaneRequested.Raise(_sketch->Plane());
+}
+
+void MTSketchEditor::OnViewDirectionChanged(const gp_Dir& direction) {
+  if (_state != SketchState::On || !_sketch) return SetOffNormal(false);
+  // Straight at the plane is looking against its normal; from behind it is off as well.
+  const double angle = direction.Angle(_sketch->Plane().Direction().Reversed());
+  SetOffNormal(angle > kOffNormalDegrees * M_PI / 180.0);
 }
 
 void MTSketchEditor::SetActive(std::optional<std::int32_t> active) {
@@ -128,6 +146,7 @@ void MTSketchEditor::Begin(std::function<std::optional<gp_Ax3>(const Handle(TDoc
       self->_clicks.clear();
       self->SetState(SketchState::On);
       self->SketchChanged.Raise();
+      if (sketch) self->ViewToPlaneRequested.Raise(sketch->Plane());
     });
   });
 }

@@ -104,6 +104,16 @@ public:
   }
   std::size_t ActiveSketchCurveCount() const override;
 
+  // Turns the view to look straight at the active sketch's plane, as it does when a sketch begins.
+  void NormalToSketch();
+  // The view looks along `direction` (the render panel tells it after a frame): more than a degree
+  // off the sketch's normal, the way back to it is offered (NormalToSketchVisibilityChanged).
+  void OnViewDirectionChanged(const gp_Dir& direction);
+  bool IsOffNormal() const { return _offNormal; }
+  // The view is to look straight at this plane, from the side it faces.
+  Korvane::Event<const gp_Ax3&> ViewToPlaneRequested;
+  static constexpr double kOffNormalDegrees = 1.0;
+
   static constexpr const char* kUnsolvableKey = "ErrorMessages.Sketch.unsolvable";
   static constexpr const char* kNotPlanarKey = "ErrorMessages.Sketch.notPlanar";
   static constexpr const char* kPlaneNameKey = "Sketch.PlaneName.numbered";
@@ -111,6 +121,7 @@ public:
 private:
   void SetState(SketchState state);
   void SetActive(std::optional<std::int32_t> active);
+  void SetOffNormal(bool off);
   void Begin(std::function<std::optional<gp_Ax3>(const Handle(TDocStd_Document)&)> plane);
   void Report(const char* key, std::vector<std::int32_t> failed = {});
 
@@ -121,6 +132,7 @@ private:
   std::optional<SketchPen> _pen;
   std::vector<gp_Pnt2d> _clicks;
   std::optional<gp_Pnt2d> _lastClick;
+  bool _offNormal = false;
   MTPenOptions _penOptions;
   std::function<void(const char*, std::vector<std::int32_t>)> _reportError;
 };

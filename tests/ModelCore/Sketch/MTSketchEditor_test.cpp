@@ -4,6 +4,7 @@
 #include <Bnd_Box.hxx>
 #include <Bnd_Box2d.hxx>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,46 @@ TEST_F(MTSketchEditorTest, UndoingTheSketchItselfWaitsForAPlaneAgain) {
   EXPECT_EQ(states.back(), SketchState::Off);
   EXPECT_FALSE(sketches->IsSketching());
   EXPECT_EQ(names, (std::vector<std::string>{sketch1, ""}));
+}
+
+TEST_F(MTSketchEditorTest, TheViewTurnsToANewSketchAndIsOfferedItsNormalOnceTurnedAway) {
+  std::vector<gp_Dir> turns;
+  std::vector<bool> offers;
+  auto turned = sketches->ViewToPlaneRequested.Subscribe([&](const gp_Ax3& plane) { turns.push_back(plane.Direction()); });
+  auto offered = sketches->NormalToSketchVisibilityChanged.Subscribe([&](bool shown) { offers.push_back(shown); });
+  // Not sketching: wherever the view looks, nothing is offered.
+  sketches->OnViewDirectionChanged(gp_Dir(1, 0, 0));
+  SketchOnTop();
+  ASSERT_EQ(turns.size(), 1u);
+  EXPECT_TRUE(turns[0].IsEqual(gp_Dir(0, 0, 1), 1e-12));
+
+  struct Row {
+    gp_Dir looking;
+    bool off;
+  };
+  const double halfDegree = 0.5 * M_PI / 180, twoDegrees = 2 * M_PI / 180;
+  const Row rows[] = {
+      {gp_Dir(0, 0, -1), false},                                          // straight down at the top face
+      {gp_Dir(std::sin(halfDegree), 0, -std::cos(halfDegree)), false},    // within a degree
+      {gp_Dir(std::sin(twoDegrees), 0, -std::cos(twoDegrees)), true},     // two degrees off
+      {gp_Dir(std::sin(twoDegrees), 0, -std::cos(twoDegrees)), true},     // the same again: told once
+      {gp_Dir(0, 0, 1), true},                                            // from below, through the body
+      {gp_Dir(0, 0, -1), false},
+  };
+  for (const Row& row : rows) {
+    sketches->OnViewDirectionChanged(row.looking);
+    EXPECT_EQ(sketches->IsOffNormal(), row.off);
+  }
+  EXPECT_EQ(offers, (std::vector<bool>{true, false}));
+
+  // The offer taken turns the view again; ending the sketch takes the offer away.
+  sketches->OnViewDirectionChanged(gp_Dir(1, 0, 0));
+  controller->GetModelEditor()->NormalToSketch();
+  EXPECT_EQ(turns.size(), 2u);
+  sketches->StopSketching();
+  EXPECT_EQ(offers, (std::vector<bool>{true, false, true, false}));
+  controller->GetModelEditor()->NormalToSketch();
+  EXPECT_EQ(turns.size(), 2u);
 }
 
 TEST_F(MTSketchEditorTest, ACurvedOrMissingFaceIsNoPlane) {
