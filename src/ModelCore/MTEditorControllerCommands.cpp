@@ -44,6 +44,9 @@ void MTEditorController::ConnectCommandStore(const std::shared_ptr<MTCommandStor
       {CommandType::CommandType_ConstraintParallel, ConstraintTypeFlags::Parallel},
       {CommandType::CommandType_ConstraintPerpendicular, ConstraintTypeFlags::Perpendicular},
       {CommandType::CommandType_ConstraintEqual, ConstraintTypeFlags::Equal},
+      {CommandType::CommandType_ConstraintConcentric, ConstraintTypeFlags::Concentric},
+      {CommandType::CommandType_ConstraintMidpoint, ConstraintTypeFlags::Midpoint},
+      {CommandType::CommandType_ConstraintTangent, ConstraintTypeFlags::Tangent},
   };
   for (const auto& [command, kind] : constraints)
     store->SetCommandHandler(command, [weak, kind](const MTCommandContext&) {

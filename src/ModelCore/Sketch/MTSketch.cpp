@@ -147,6 +147,13 @@ bool MTSketch::AddConstraint(const MTSketchConstraint& c) {
              IsEntity(e0, {Kind::Circle, Kind::Arc}) && e1 < 0;
       break;
     case CKind::Fixed: fits = IsPoint(p0) && p1 < 0 && noEntities; break;
+    case CKind::Concentric:
+      fits = noPoints && IsEntity(e0, {Kind::Circle, Kind::Arc}) && IsEntity(e1, {Kind::Circle, Kind::Arc}) && e0 != e1;
+      break;
+    case CKind::Midpoint: fits = IsPoint(p0) && p1 < 0 && IsEntity(e0, {Kind::Line}) && e1 < 0; break;
+    case CKind::Tangent:
+      fits = noPoints && IsEntity(e0, {Kind::Arc}) && IsEntity(e1, {Kind::Line, Kind::Arc}) && e0 != e1;
+      break;
   }
   if (fits) _constraints.push_back(c);
   return fits;
@@ -520,7 +527,7 @@ std::optional<MTSketch> MTSketch::Decode(const std::vector<double>& data) {
   for (std::size_t i = 0; i < n; ++i) {
     double kind = 0;
     MTSketchConstraint c;
-    if (!take(kind) || kind < 0 || kind > static_cast<double>(CKind::Equal) || kind != std::floor(kind)) return std::nullopt;
+    if (!take(kind) || kind < 0 || kind > static_cast<double>(kLastSketchConstraintKind) || kind != std::floor(kind)) return std::nullopt;
     c.Kind = static_cast<CKind>(kind);
     for (std::int32_t& p : c.Points)
       if (!index(p, points)) return std::nullopt;

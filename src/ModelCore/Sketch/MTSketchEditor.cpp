@@ -10,6 +10,7 @@
 #include <TopoDS_Compound.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -404,10 +405,43 @@ ConstraintTypeFlags MTSketchEditor::ApplicableConstraints(const std::vector<MTSe
     return _sketch->Entities()[e].Kind == MTSketchEntityKind::Line;
   });
   if (entities.empty() && points.size() == 2) return ConstraintTypeFlags::Coincident;
+  if (points.size() == 1 && lines == 1 && entities.size() == 1) {
+    // The line's own end cannot be its middle.
+    const auto& ends = _sketch->Entities()[entities[0]].Points;
+    const gp_Pnt2d& point = _sketch->Points()[points[0]];
+    const bool atEnd = point.Distance(_sketch->Points()[ends[0]]) < 1e-6 || point.Distance(_sketch->Points()[ends[1]]) < 1e-6;
+    return atEnd ? ConstraintTypeFlags::None : ConstraintTypeFlags::Midpoint;
+  }
   if (points.empty() && lines == 1 && entities.size() == 1) return ConstraintTypeFlags::HorizontalVertical;
   if (points.empty() && lines == 2 && entities.size() == 2)
     return ConstraintTypeFlags::Parallel | ConstraintTypeFlags::Perpendicular | ConstraintTypeFlags::Equal;
-  return ConstraintTypeFlags::None;
+  if (!points.empty() || entities.size() != 2) return ConstraintTypeFlags::None;
+  const auto kind = [&](std::int32_t e) { return _sketch->Entities()[e].Kind; };
+  const bool round0 = kind(entities[0]) == MTSketchEntityKind::Circle || kind(entities[0]) == MTSketchEntityKind::Arc;
+  const bool round1 = kind(entities[1]) == MTSketchEntityKind::Circle || kind(entities[1]) == MTSketchEntityKind::Arc;
+  ConstraintTypeFlags flags = round0 && round1 ? ConstraintTypeFlags::Concentric : ConstraintTypeFlags::None;
+  if (TangentPair(entities)) flags = flags | ConstraintTypeFlags::Tangent;
+  return flags;
+}
+
+std::optional<std::pair<std::int32_t, std::int32_t>> MTSketchEditor::TangentPair(const std::vector<std::int32_t>& entities) const {
+  if (!_sketch || entities.size() != 2) return std::nullopt;
+  const auto& all = _sketch->Entities();
+  // The arc first; a line or an arc beside it, one of whose ends lies on one of the arc's.
+  std::int32_t arc = entities[0], other = entities[1];
+  if (all[arc].Kind != MTSketchEntityKind::Arc) std::swap(arc, other);
+  if (all[arc].Kind != MTSketchEntityKind::Arc ||
+      (all[other].Kind != MTSketchEntityKind::Line && all[other].Kind != MTSketchEntityKind::Arc))
+    return std::nullopt;
+  const auto ends = [&](std::int32_t e) {
+    const auto& p = all[e].Points;
+    return all[e].Kind == MTSketchEntityKind::Arc ? std::array<std::int32_t, 2>{p[1], p[2]}
+                                                   : std::array<std::int32_t, 2>{p[0], p[1]};
+  };
+  for (std::int32_t a : ends(arc))
+    for (std::int32_t b : ends(other))
+      if (_sketch->Points()[a].Distance(_sketch->Points()[b]) < 1e-6) return std::pair{arc, other};
+  return std::nullopt;
 }
 
 SketchPlaneActionTypeFlags MTSketchEditor::ApplicableActions(const std::vector<MTSelectedPart>& selection) const {
@@ -447,6 +481,15 @@ bool MTSketchEditor::AddConstraintOfKind(ConstraintTypeFlags kind, const std::ve
       constraint = {CKind::Perpendicular, {-1, -1}, {entities[0], entities[1]}, 0};
       break;
     case ConstraintTypeFlags::Equal: constraint = {CKind::Equal, {-1, -1}, {entities[0], entities[1]}, 0}; break;
+    case ConstraintTypeFlags::Concentric:
+      constraint = {CKind::Concentric, {-1, -1}, {entities[0], entities[1]}, 0};
+      break;
+    case ConstraintTypeFlags::Midpoint: constraint = {CKind::Midpoint, {points[0], -1}, {entities[0], -1}, 0}; break;
+    case ConstraintTypeFlags::Tangent: {
+      const auto pair = TangentPair(entities);
+      constraint = {CKind::Tangent, {-1, -1}, {pair->first, pair->second}, 0};
+      break;
+    }
     default: return false;
   }
   AddConstraint(constraint);

@@ -88,6 +88,8 @@ public:
   // parallel, perpendicular, equal), or a lock; false when the selection takes none.
   bool AddConstraintOfKind(ConstraintTypeFlags kind, const std::vector<MTSelectedPart>& selection);
   bool Lock(const std::vector<MTSelectedPart>& selection, bool lock);
+  // Of two selected entities, the arc and the line or arc whose ends meet one of its ends.
+  std::optional<std::pair<std::int32_t, std::int32_t>> TangentPair(const std::vector<std::int32_t>& entities) const;
 
   // A text's outlines as lines, one step: into the active sketch, or, while not sketching, a new
   // sketch of the design on its ground plane. `done` hears whether the design took them.

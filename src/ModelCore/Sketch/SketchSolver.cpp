@@ -3,6 +3,7 @@
 #include <slvs.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 namespace ModelCore {
@@ -76,7 +77,46 @@ public:
           break;
         case CKind::Radius: AddConstraint(i, SLVS_C_DIAMETER, 2 * c.Value, 0, 0, ea, 0); break;
         case CKind::Fixed: AddConstraint(i, SLVS_C_WHERE_DRAGGED, 0, a, 0, 0, 0); break;
+        case CKind::Concentric: {
+          const Slvs_hEntity centre0 = _points[sketch.Entities()[c.Entities[0]].Points[0]];
+          const Slvs_hEntity centre1 = _points[sketch.Entities()[c.Entities[1]].Points[0]];
+          AddConstraint(i, SLVS_C_POINTS_COINCIDENT, 0, centre0, centre1, 0, 0);
+          break;
+        }
+        case CKind::Midpoint: AddConstraint(i, SLVS_C_AT_MIDPOINT, 0, a, 0, ea, 0); break;
+        case CKind::Tangent: AddTangent(i, sketch, c); break;
       }
+    }
+  }
+
+  // Tangency holds where the curves' ends meet: the ends nearest each other, as they lie now.
+  void AddTangent(std::size_t i, const MTSketch& sketch, const MTSketchConstraint& c) {
+    const MTSketchEntity& arc = sketch.Entities()[c.Entities[0]];
+    const MTSketchEntity& other = sketch.Entities()[c.Entities[1]];
+    const auto at = [&](std::int32_t point) { return sketch.Points()[point]; };
+    // An arc's ends are its points 1 and 2, a line's its points 0 and 1.
+    const bool otherIsArc = other.Kind == Kind::Arc;
+    const std::array<std::int32_t, 2> arcEnds{arc.Points[1], arc.Points[2]};
+    const std::array<std::int32_t, 2> otherEnds =
+        otherIsArc ? std::array<std::int32_t, 2>{other.Points[1], other.Points[2]}
+                   : std::array<std::int32_t, 2>{other.Points[0], other.Points[1]};
+    int arcEnd = 0, otherEnd = 0;
+    double nearest = at(arcEnds[0]).Distance(at(otherEnds[0]));
+    for (int k = 0; k < 2; ++k)
+      for (int m = 0; m < 2; ++m)
+        if (const double d = at(arcEnds[k]).Distance(at(otherEnds[m])); d < nearest) {
+          nearest = d;
+          arcEnd = k;
+          otherEnd = m;
+        }
+    const Slvs_hEntity ea = _entities[c.Entities[0]], eb = _entities[c.Entities[1]];
+    if (otherIsArc) {
+      AddConstraint(i, SLVS_C_CURVE_CURVE_TANGENT, 0, 0, 0, ea, eb);
+      _constraints.back().other = arcEnd;
+      _constraints.back().other2 = otherEnd;
+    } else {
+      AddConstraint(i, SLVS_C_ARC_LINE_TANGENT, 0, 0, 0, ea, eb);
+      _constraints.back().other = arcEnd;
     }
   }
 

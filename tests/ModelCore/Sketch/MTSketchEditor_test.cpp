@@ -242,6 +242,9 @@ TEST_F(MTSketchEditorTest, TheDefaultToolOffersTheSelectionsConstraintsAndItsCom
       {"two lines", {{id, MTBodyPartKind::Edge, 1}, {id, MTBodyPartKind::Edge, 2}},
        ConstraintTypeFlags::Parallel | ConstraintTypeFlags::Perpendicular | ConstraintTypeFlags::Equal},
       {"two points", {{id, MTBodyPartKind::Vertex, 1}, {id, MTBodyPartKind::Vertex, 4}}, ConstraintTypeFlags::Coincident},
+      {"a line and a point off it", {{id, MTBodyPartKind::Edge, 1}, {id, MTBodyPartKind::Vertex, 4}},
+       ConstraintTypeFlags::Midpoint},
+      {"a line and its own end", {{id, MTBodyPartKind::Edge, 1}, {id, MTBodyPartKind::Vertex, 1}}, ConstraintTypeFlags::None},
       {"a body's edge", {{state.ids.at(0), MTBodyPartKind::Edge, 1}}, ConstraintTypeFlags::None},
   };
   for (const Row& row : rows) {

@@ -145,6 +145,46 @@ TEST(SketchSolverTest, EachKindOfConstraintHolds) {
        [&](const MTSketch& s) {
          EXPECT_NEAR(point(s, 0, 0).Distance(point(s, 0, 1)), point(s, 1, 0).Distance(point(s, 1, 1)), 1e-9);
        }},
+      {"concentric", [](MTSketch& s) {
+         s.AddCircle({0, 0}, 5);
+         s.AddArcThroughPoints({6, 1}, {1, 6}, {-4, 1});
+         s.AddConstraint({CKind::Concentric, {-1, -1}, {0, 1}, 0});
+       },
+       [&](const MTSketch& s) { EXPECT_LT(point(s, 0, 0).Distance(point(s, 1, 0)), 1e-9); }},
+      {"midpoint", [](MTSketch& s) {
+         s.AddLine({0, 0}, {10, 0});
+         s.AddPoint({3, 4});
+         s.AddConstraint({CKind::Midpoint, {2, -1}, {0, -1}, 0});
+       },
+       [&](const MTSketch& s) {
+         const gp_Pnt2d a = point(s, 0, 0), b = point(s, 0, 1);
+         EXPECT_LT(s.Points()[2].Distance(gp_Pnt2d((a.X() + b.X()) / 2, (a.Y() + b.Y()) / 2)), 1e-9);
+       }},
+      {"a line tangent to an arc at their joint", [](MTSketch& s) {
+         // The arc from (10, 0) over the top to (0, 0), the line going on from (0, 0) not quite straight down.
+         s.AddArcThroughPoints({10, 0}, {5, 5}, {0, 0});
+         s.AddLine({0, 0}, {1, -10});
+         s.AddConstraint({CKind::Coincident, {2, 3}, {-1, -1}, 0});
+         s.AddConstraint({CKind::Tangent, {-1, -1}, {0, 1}, 0});
+       },
+       [&](const MTSketch& s) {
+         // At the joint the radius is square to the line.
+         const gp_Vec2d radius(point(s, 0, 0), point(s, 0, 2)), along(point(s, 1, 0), point(s, 1, 1));
+         EXPECT_NEAR(radius.Normalized().Dot(along.Normalized()), 0, 1e-9);
+         EXPECT_LT(point(s, 0, 2).Distance(point(s, 1, 0)), 1e-9);
+       }},
+      {"two arcs tangent at their joint", [](MTSketch& s) {
+         s.AddArcThroughPoints({10, 0}, {5, 5}, {0, 0});
+         // Counter-clockwise, this arc runs from (-8, 1) to the joint: its point 5.
+         s.AddArcThroughPoints({0, 0}, {-4, -3}, {-8, 1});
+         s.AddConstraint({CKind::Coincident, {2, 5}, {-1, -1}, 0});
+         s.AddConstraint({CKind::Tangent, {-1, -1}, {0, 1}, 0});
+       },
+       [&](const MTSketch& s) {
+         // Tangent circles: both centres on one line through the joint.
+         const gp_Vec2d r0(point(s, 0, 0), point(s, 0, 2)), r1(point(s, 1, 0), point(s, 1, 2));
+         EXPECT_NEAR(std::abs(r0.Normalized().Crossed(r1.Normalized())), 0, 1e-9);
+       }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
