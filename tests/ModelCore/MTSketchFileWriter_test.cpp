@@ -216,6 +216,49 @@ TEST_F(SketchFileWriterTest, SvgDrawsASketchFacingTheOtherWayAsItLies) {
   EXPECT_EQ(picture.at("paths")[0], "M 75.5906 0 A 37.7953 37.7953 0 0 1 0 0") << "clockwise from above, below the line";
 }
 
+// An ellipse, on a plane DXF's object coordinates do not follow: a closed polyline on it in DXF,
+// an ellipse turned as it lies in SVG (the picture's y runs down), the picture as large as its box.
+TEST_F(SketchFileWriterTest, AnEllipseIsAClosedPolylineOnItInDxfAndATurnedEllipseInSvg) {
+  const Handle(TDocStd_Document) doc = CadReading::NewXcafDocument();
+  MTSketch tilted(gp_Ax3(gp_Pnt(0, 0, 5), gp_Dir(0, -1, 1), gp_Dir(1, 0, 0)));
+  // Axis 8 along 30 degrees, the other semi-axis 3.
+  const gp_Vec2d along(std::cos(M_PI / 6), std::sin(M_PI / 6));
+  ASSERT_TRUE(tilted.AddEllipse({10, 10}, gp_Pnt2d(10, 10).Translated(along * 8), 3));
+  ModelCore::MTDesignSketches::Add(doc, tilted);
+  MTExportOptions dxfOptions(ExportFormat::DXF, "Oval");
+  dxfOptions.FormatSpecific = ModelCore::MTDXFExportOptions{};
+  const auto dxfFile = ModelCore::MTExportWriter::Write(doc, 1, _folder, dxfOptions);
+  MTExportOptions svgOptions(ExportFormat::SVG, "Oval");
+  svgOptions.FormatSpecific = ModelCore::MTSVGExportOptions{};
+  const auto svgFile = ModelCore::MTExportWriter::Write(doc, 1, _folder, svgOptions);
+  CadReading::CloseDocument(doc);
+  ASSERT_EQ(dxfFile.errorMessage, "");
+  ASSERT_EQ(svgFile.errorMessage, "");
+
+  const auto dxf = ReadAsOthersDo(dxfFile.file);
+  ASSERT_EQ(Count(dxf, "POLYLINE"), 1);
+  const auto& polyline = First(dxf, "POLYLINE");
+  EXPECT_TRUE(polyline.at("closed").get<bool>());
+  ASSERT_GE(polyline.at("points").size(), 64u);
+  for (const auto& p : polyline.at("points")) {
+    const gp_Pnt2d on = tilted.OnPlane(gp_Pnt(p[0].get<double>(), p[1].get<double>(), p[2].get<double>()));
+    EXPECT_NEAR(gp_Vec(tilted.Placed(on), gp_Pnt(p[0].get<double>(), p[1].get<double>(), p[2].get<double>())).Magnitude(), 0, 1e-6);
+    const gp_Vec2d from(gp_Pnt2d(10, 10), on);
+    const double x = from.Dot(along) / 8, y = from.Crossed(along) / 3;
+    EXPECT_NEAR(x * x + y * y, 1, 1e-7);  // DXF keeps ten figures
+  }
+
+  const auto svg = ReadAsOthersDo(svgFile.file);
+  EXPECT_EQ(svg.at("elements"), (nlohmann::json{{"ellipse", 1}}));
+  const auto& ellipse = svg.at("ellipses")[0];
+  EXPECT_NEAR(std::stod(ellipse.at("rx").get<std::string>()), 8 * 96 / 25.4, 1e-3);
+  EXPECT_NEAR(std::stod(ellipse.at("ry").get<std::string>()), 3 * 96 / 25.4, 1e-3);
+  EXPECT_EQ(ellipse.at("transform").get<std::string>().rfind("rotate(-30 ", 0), 0u) << ellipse.at("transform");
+  // Its box: 2 sqrt(64 cos^2 + 9 sin^2) wide.
+  const double width = 2 * std::hypot(8 * std::cos(M_PI / 6), 3 * std::sin(M_PI / 6));
+  EXPECT_NEAR(std::stod(svg.at("width").get<std::string>()), width, 1e-3);
+}
+
 // Nothing to draw, or a form this build cannot write: a message, and nothing left behind.
 TEST_F(SketchFileWriterTest, WithoutSketchesOrInBinaryDxfNothingIsWritten) {
   MTExportOptions binary(ExportFormat::DXF, "Sketches");

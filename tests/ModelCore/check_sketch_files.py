@@ -22,6 +22,9 @@ def dxf(path):
                 item["angles"] = [e.dxf.start_angle, e.dxf.end_angle]
                 item["start"] = list(e.start_point)
                 item["end"] = list(e.end_point)
+        elif e.dxftype() == "POLYLINE":
+            item["closed"] = e.is_closed
+            item["points"] = [list(v.dxf.location) for v in e.vertices]
         elif e.dxftype() == "TEXT":
             item["text"] = e.dxf.text
         out["entities"].append(item)
@@ -34,10 +37,12 @@ def svg(path):
     out = {"width": root.get("width"), "height": root.get("height"), "viewBox": root.get("viewBox"), "elements": {}}
     for element in root.iter():
         tag = element.tag.replace(ns, "")
-        if tag in ("line", "polyline", "circle", "path"):
+        if tag in ("line", "polyline", "circle", "path", "ellipse"):
             out["elements"][tag] = out["elements"].get(tag, 0) + 1
             if tag == "polyline":
                 out.setdefault("polylinePoints", []).append(len(element.get("points").split()))
+            if tag == "ellipse":
+                out.setdefault("ellipses", []).append({k: element.get(k) for k in ("cx", "cy", "rx", "ry", "transform")})
             if tag == "path":
                 out.setdefault("paths", []).append(element.get("d"))
     return out

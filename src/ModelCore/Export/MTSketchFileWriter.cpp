@@ -127,6 +127,30 @@ void DxfCurves(Dxf& dxf, const MTSketch& sketch, double scale) {
         normal();
         break;
       }
+      case Kind::Ellipse: {
+        // DXF R12 has no ellipse: a closed 3D polyline through points at most a hair off it.
+        const auto axes = sketch.AxesOf(entity);
+        if (!axes) break;
+        dxf.Pair(0, "POLYLINE");
+        dxf.Pair(8, "0");
+        dxf.Pair(66, 1);
+        dxf.Point(10, gp_XYZ(0, 0, 0));
+        dxf.Pair(70, 9);  // closed, 3D
+        constexpr int kVertices = 256;
+        const gp_Vec2d major(axes->major), minor(-axes->major.Y(), axes->major.X());
+        for (int i = 0; i < kVertices; ++i) {
+          const double t = 2 * std::numbers::pi * i / kVertices;
+          const gp_Pnt2d at = axes->centre.Translated(major * (axes->majorRadius * std::cos(t)) +
+                                                      minor * (axes->minorRadius * std::sin(t)));
+          dxf.Pair(0, "VERTEX");
+          dxf.Pair(8, "0");
+          dxf.Point(10, gp_XYZ(sketch.Placed(at).XYZ() * scale));
+          dxf.Pair(70, 32);
+        }
+        dxf.Pair(0, "SEQEND");
+        dxf.Pair(8, "0");
+        break;
+      }
       case Kind::Point: break;
     }
   }
@@ -235,8 +259,14 @@ bool MTSketchFileWriter::WriteSvg(const std::vector<MTSketch>& plane, const MTSV
     bool circle;
     bool counterClockwise;  // in the first sketch's plane coordinates
   };
+  struct Oval {
+    gp_Pnt2d centre;
+    gp_Vec2d axis;  // the centre to one axis's end
+    double otherRadius;
+  };
   std::vector<Segment> lines;
   std::vector<Round> rounds;
+  std::vector<Oval> ovals;
   double minX = std::numeric_limits<double>::max(), minY = minX, maxX = -minX, maxY = -minX;
   auto grow = [&](const gp_Pnt2d& p) {
     minX = std::min(minX, p.X()), maxX = std::max(maxX, p.X());
@@ -251,6 +281,17 @@ bool MTSketchFileWriter::WriteSvg(const std::vector<MTSketch>& plane, const MTSV
       if (entity.Kind == Kind::Line) {
         lines.push_back({at(p[0]), at(p[1])});
         grow(lines.back().a), grow(lines.back().b);
+        continue;
+      }
+      if (entity.Kind == Kind::Ellipse) {
+        const Oval oval{at(p[0]), gp_Vec2d(at(p[0]), at(p[1])), entity.Radius};
+        ovals.push_back(oval);
+        // Its box: the reach along x and y of a turned ellipse.
+        const double a = oval.axis.Magnitude(), b = oval.otherRadius, turn = std::atan2(oval.axis.Y(), oval.axis.X());
+        const double reachX = std::hypot(a * std::cos(turn), b * std::sin(turn));
+        const double reachY = std::hypot(a * std::sin(turn), b * std::cos(turn));
+        grow(oval.centre.Translated(gp_Vec2d(reachX, reachY)));
+        grow(oval.centre.Translated(gp_Vec2d(-reachX, -reachY)));
         continue;
       }
       Round round{at(p[0]), {}, {}, 0, entity.Kind == Kind::Circle, counterClockwise};
@@ -276,7 +317,7 @@ bool MTSketchFileWriter::WriteSvg(const std::vector<MTSketch>& plane, const MTSV
       rounds.push_back(round);
     }
   }
-  if (lines.empty() && rounds.empty()) return false;
+  if (lines.empty() && rounds.empty() && ovals.empty()) return false;
 
   const double unitsPerMm = std::clamp(options.DPI, 1.0, 10000.0) / 25.4;
   const double width = std::max(maxX - minX, 1e-3), height = std::max(maxY - minY, 1e-3);
@@ -344,6 +385,14 @@ bool MTSketchFileWriter::WriteSvg(const std::vector<MTSketch>& plane, const MTSV
     fmt::format_to(std::back_inserter(svg), "<path d=\"M {:.6g} {:.6g} A {:.6g} {:.6g} 0 {} {} {:.6g} {:.6g}\"/>\n", x(r.start),
                    y(r.start), r.radius * unitsPerMm, r.radius * unitsPerMm, sweep > std::numbers::pi ? 1 : 0, r.counterClockwise ? 0 : 1,
                    x(r.end), y(r.end));
+  }
+  for (const Oval& o : ovals) {
+    // The picture's y runs down, so its angles turn the other way.
+    const double degrees = -std::atan2(o.axis.Y(), o.axis.X()) * 180.0 / std::numbers::pi;
+    fmt::format_to(std::back_inserter(svg),
+                   "<ellipse cx=\"{:.6g}\" cy=\"{:.6g}\" rx=\"{:.6g}\" ry=\"{:.6g}\" transform=\"rotate({:.6g} {:.6g} {:.6g})\"/>\n",
+                   x(o.centre), y(o.centre), o.axis.Magnitude() * unitsPerMm, o.otherRadius * unitsPerMm, degrees, x(o.centre),
+                   y(o.centre));
   }
   svg += "</g>\n</svg>\n";
   return Write(file, svg);

@@ -22,9 +22,11 @@
 #include <GCE2d_MakeSegment.hxx>
 #include <Geom2dAPI_InterCurveCurve.hxx>
 #include <Geom2d_Circle.hxx>
+#include <Geom2d_Ellipse.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <gce_MakeCirc2d.hxx>
 #include <gp_Circ.hxx>
+#include <gp_Elips.hxx>
 #include <gp_Pln.hxx>
 
 #include <algorithm>
@@ -78,6 +80,28 @@ std::optional<std::int32_t> MTSketch::AddCircle(const gp_Pnt2d& centre, double r
     return std::nullopt;
   _entities.push_back({Kind::Circle, {NewPoint(centre), -1, -1}, radius, construction});
   return static_cast<std::int32_t>(_entities.size()) - 1;
+}
+
+std::optional<std::int32_t> MTSketch::AddEllipse(const gp_Pnt2d& centre, const gp_Pnt2d& axisEnd, double otherRadius,
+                                                 bool construction) {
+  const double radius = centre.Distance(axisEnd);
+  if (!(radius >= kMinLength) || !std::isfinite(radius) || !(otherRadius >= kMinLength) || !std::isfinite(otherRadius))
+    return std::nullopt;
+  const std::int32_t c = NewPoint(centre), a = NewPoint(axisEnd);
+  _entities.push_back({Kind::Ellipse, {c, a, -1}, otherRadius, construction});
+  return static_cast<std::int32_t>(_entities.size()) - 1;
+}
+
+std::optional<MTSketch::EllipseAxes> MTSketch::AxesOf(const MTSketchEntity& ellipse) const {
+  if (ellipse.Kind != Kind::Ellipse || !IsPoint(ellipse.Points[0]) || !IsPoint(ellipse.Points[1])) return std::nullopt;
+  const gp_Pnt2d centre = _points[ellipse.Points[0]];
+  const gp_Vec2d axis(centre, _points[ellipse.Points[1]]);
+  const double radius = axis.Magnitude();
+  if (!(radius >= kMinLength) || !(ellipse.Radius >= kMinLength)) return std::nullopt;
+  const gp_Dir2d along(axis);
+  // OpenCASCADE's ellipses run their X axis along the major one.
+  if (radius >= ellipse.Radius) return EllipseAxes{centre, along, radius, ellipse.Radius};
+  return EllipseAxes{centre, gp_Dir2d(-along.Y(), along.X()), ellipse.Radius, radius};
 }
 
 std::optional<std::int32_t> MTSketch::AddArcThroughPoints(const gp_Pnt2d& start, const gp_Pnt2d& through,
@@ -148,7 +172,8 @@ bool MTSketch::AddConstraint(const MTSketchConstraint& c) {
       break;
     case CKind::Fixed: fits = IsPoint(p0) && p1 < 0 && noEntities; break;
     case CKind::Concentric:
-      fits = noPoints && IsEntity(e0, {Kind::Circle, Kind::Arc}) && IsEntity(e1, {Kind::Circle, Kind::Arc}) && e0 != e1;
+      fits = noPoints && IsEntity(e0, {Kind::Circle, Kind::Arc, Kind::Ellipse}) &&
+             IsEntity(e1, {Kind::Circle, Kind::Arc, Kind::Ellipse}) && e0 != e1;
       break;
     case CKind::Midpoint: fits = IsPoint(p0) && p1 < 0 && IsEntity(e0, {Kind::Line}) && e1 < 0; break;
     case CKind::Tangent:
@@ -227,6 +252,11 @@ Handle(Geom2d_Curve) CurveOf(const MTSketch& sketch, const MTSketchEntity& entit
       return segment.IsDone() ? Handle(Geom2d_Curve)(segment.Value()) : nullptr;
     }
     case Kind::Circle: return new Geom2d_Circle(gp_Ax2d(points[p[0]], gp_Dir2d(1, 0)), entity.Radius);
+    case Kind::Ellipse: {
+      const auto axes = sketch.AxesOf(entity);
+      if (!axes) return nullptr;
+      return new Geom2d_Ellipse(gp_Ax2d(axes->centre, axes->major), axes->majorRadius, axes->minorRadius);
+    }
     case Kind::Arc: {
       const double radius = points[p[0]].Distance(points[p[1]]);
       if (radius < MTSketch::kMinLength || points[p[0]].Distance(points[p[2]]) < MTSketch::kMinLength) return nullptr;
@@ -333,6 +363,16 @@ TopoDS_Edge MTSketch::EdgeOf(const MTSketchEntity& entity) const {
     case Kind::Circle: {
       gp_Ax2 axis(Placed(_points[p[0]]), _plane.Direction(), _plane.XDirection());
       BRepBuilderAPI_MakeEdge make(gp_Circ(axis, entity.Radius));
+      if (make.IsDone()) return make.Edge();
+      break;
+    }
+    case Kind::Ellipse: {
+      const auto axes = AxesOf(entity);
+      if (!axes) break;
+      const gp_Vec2d major(axes->major);
+      const gp_Vec xDir = gp_Vec(_plane.XDirection()) * major.X() + gp_Vec(_plane.YDirection()) * major.Y();
+      const gp_Ax2 axis(Placed(axes->centre), _plane.Direction(), gp_Dir(xDir));
+      BRepBuilderAPI_MakeEdge make(gp_Elips(axis, axes->majorRadius, axes->minorRadius));
       if (make.IsDone()) return make.Edge();
       break;
     }
@@ -511,16 +551,19 @@ std::optional<MTSketch> MTSketch::Decode(const std::vector<double>& data) {
   for (std::size_t i = 0; i < n; ++i) {
     double kind = 0, construction = 0;
     MTSketchEntity e;
-    if (!take(kind) || kind < 0 || kind > static_cast<double>(Kind::Arc) || kind != std::floor(kind)) return std::nullopt;
+    if (!take(kind) || kind < 0 || kind > static_cast<double>(Kind::Ellipse) || kind != std::floor(kind)) return std::nullopt;
     e.Kind = static_cast<Kind>(kind);
     for (std::int32_t& p : e.Points)
       if (!index(p, points)) return std::nullopt;
     if (!take(e.Radius) || !take(construction)) return std::nullopt;
     e.Construction = construction != 0;
-    const int used = e.Kind == Kind::Arc ? 3 : e.Kind == Kind::Line ? 2 : 1;
+    const int used = e.Kind == Kind::Arc ? 3 : e.Kind == Kind::Line || e.Kind == Kind::Ellipse ? 2 : 1;
     for (int k = 0; k < 3; ++k)
       if ((k < used) != (e.Points[k] >= 0)) return std::nullopt;
-    if (e.Kind == Kind::Circle && !(e.Radius >= kMinLength)) return std::nullopt;
+    if ((e.Kind == Kind::Circle || e.Kind == Kind::Ellipse) && !(e.Radius >= kMinLength && std::isfinite(e.Radius)))
+      return std::nullopt;
+    if (e.Kind == Kind::Ellipse && !(sketch._points[e.Points[0]].Distance(sketch._points[e.Points[1]]) >= kMinLength))
+      return std::nullopt;
     sketch._entities.push_back(e);
   }
   if (!count(n, 6)) return std::nullopt;

@@ -15,14 +15,16 @@
 #include <TopoDS_Shape.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Pnt.hxx>
+#include <gp_Dir2d.hxx>
 #include <gp_Pnt2d.hxx>
 
 namespace ModelCore {
 
-enum class MTSketchEntityKind : std::int32_t { Point = 0, Line = 1, Circle = 2, Arc = 3 };
+enum class MTSketchEntityKind : std::int32_t { Point = 0, Line = 1, Circle = 2, Arc = 3, Ellipse = 4 };
 
 // Line: start, end. Circle: centre (its radius beside). Arc: centre, start, end, counter-clockwise
-// about the plane's normal, the end on the start's radius.
+// about the plane's normal, the end on the start's radius. Ellipse: centre and the end of one of
+// its axes; the other semi-axis beside (as Radius), whichever of the two is the longer.
 struct MTSketchEntity {
   MTSketchEntityKind Kind = MTSketchEntityKind::Line;
   std::array<std::int32_t, 3> Points{-1, -1, -1};
@@ -75,6 +77,17 @@ public:
   // The arc from `start` through `through` to `end`.
   std::optional<std::int32_t> AddArcThroughPoints(const gp_Pnt2d& start, const gp_Pnt2d& through, const gp_Pnt2d& end,
                                                   bool construction = false);
+  // The ellipse about `centre` with one axis ending at `axisEnd` and the other semi-axis `otherRadius`.
+  std::optional<std::int32_t> AddEllipse(const gp_Pnt2d& centre, const gp_Pnt2d& axisEnd, double otherRadius,
+                                         bool construction = false);
+  // The ellipse's axes: its centre frame with X along the major axis, and both semi-axes; none for
+  // an entity that is no ellipse or a degenerate one.
+  struct EllipseAxes {
+    gp_Pnt2d centre;
+    gp_Dir2d major;
+    double majorRadius = 0, minorRadius = 0;
+  };
+  std::optional<EllipseAxes> AxesOf(const MTSketchEntity& ellipse) const;
   // A closed polygon of lines through `corners`, each corner joined by a coincident constraint.
   // None when a side is degenerate.
   std::optional<std::vector<std::int32_t>> AddPolygon(const std::vector<gp_Pnt2d>& corners, bool construction = false);

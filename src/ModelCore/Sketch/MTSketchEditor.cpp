@@ -417,9 +417,8 @@ ConstraintTypeFlags MTSketchEditor::ApplicableConstraints(const std::vector<MTSe
     return ConstraintTypeFlags::Parallel | ConstraintTypeFlags::Perpendicular | ConstraintTypeFlags::Equal;
   if (!points.empty() || entities.size() != 2) return ConstraintTypeFlags::None;
   const auto kind = [&](std::int32_t e) { return _sketch->Entities()[e].Kind; };
-  const bool round0 = kind(entities[0]) == MTSketchEntityKind::Circle || kind(entities[0]) == MTSketchEntityKind::Arc;
-  const bool round1 = kind(entities[1]) == MTSketchEntityKind::Circle || kind(entities[1]) == MTSketchEntityKind::Arc;
-  ConstraintTypeFlags flags = round0 && round1 ? ConstraintTypeFlags::Concentric : ConstraintTypeFlags::None;
+  const auto centred = [&](std::int32_t e) { return kind(e) != MTSketchEntityKind::Line && kind(e) != MTSketchEntityKind::Point; };
+  ConstraintTypeFlags flags = centred(entities[0]) && centred(entities[1]) ? ConstraintTypeFlags::Concentric : ConstraintTypeFlags::None;
   if (TangentPair(entities)) flags = flags | ConstraintTypeFlags::Tangent;
   return flags;
 }

@@ -24,7 +24,8 @@ std::vector<std::int32_t> EndsOf(const MTSketchEntity& entity) {
     case MTSketchEntityKind::Line: return {entity.Points[0], entity.Points[1]};
     case MTSketchEntityKind::Arc: return {entity.Points[1], entity.Points[2]};
     case MTSketchEntityKind::Point: return {entity.Points[0]};
-    case MTSketchEntityKind::Circle: return {};
+    case MTSketchEntityKind::Circle:
+    case MTSketchEntityKind::Ellipse: return {};
   }
   return {};
 }
@@ -91,9 +92,9 @@ std::optional<std::int32_t> ClicksOfPen(SketchPen pen) {
     case SketchPen::ArcThreePointsPen:
     case SketchPen::CurveArcPen:
     case SketchPen::RectangleThreePointsDirectPen:
-    case SketchPen::RectangleThreePointsFittingPen: return 3;
+    case SketchPen::RectangleThreePointsFittingPen:
     case SketchPen::EllipsePen:
-    case SketchPen::EllipseThreePointsPen:
+    case SketchPen::EllipseThreePointsPen: return 3;
     case SketchPen::SplineControlPen:
     case SketchPen::SplineFitPen: return std::nullopt;
   }
@@ -146,6 +147,27 @@ bool DrawWithPen(MTSketch& sketch, SketchPen pen, std::vector<gp_Pnt2d> clicks, 
       for (std::int32_t i = 1; i < sides; ++i)
         drawn.AddConstraint({CKind::Equal, {-1, -1}, {(*lines)[0], (*lines)[i]}, 0});
       done = true;
+      break;
+    }
+    case SketchPen::EllipsePen: {
+      // The centre, an axis's end, then how far the other axis reaches from the first.
+      const gp_Vec2d axis(clicks[0], clicks[1]);
+      if (axis.Magnitude() < MTSketch::kMinLength) break;
+      const double other = std::abs(gp_Vec2d(gp_Dir2d(axis)).Crossed(gp_Vec2d(clicks[0], clicks[2])));
+      done = drawn.AddEllipse(clicks[0], clicks[1], other).has_value();
+      break;
+    }
+    case SketchPen::EllipseThreePointsPen: {
+      // The centre, an axis's end, then a point the ellipse passes through.
+      const gp_Pnt2d centre = clicks[0];
+      const gp_Vec2d axis(centre, clicks[1]);
+      const double radius = axis.Magnitude();
+      if (radius < MTSketch::kMinLength) break;
+      const gp_Vec2d through(centre, clicks[2]);
+      const double x = through.Dot(gp_Vec2d(gp_Dir2d(axis))) / radius, y = std::abs(gp_Vec2d(gp_Dir2d(axis)).Crossed(through));
+      // x^2 + (y / b)^2 = 1 in the axis's units; a point beyond the axis's ends has no such ellipse.
+      if (std::abs(x) >= 1) break;
+      done = drawn.AddEllipse(centre, clicks[1], y / std::sqrt(1 - x * x)).has_value();
       break;
     }
     default: break;

@@ -21,8 +21,7 @@ struct MTPenOptions {
   static constexpr double kAutoAngleDegrees = 1.0;
 };
 
-// How many clicks make one drawing of `pen`; none for a pen that draws nothing here (ellipses and
-// splines).
+// How many clicks make one drawing of `pen`; none for a pen that draws nothing here (splines).
 std::optional<std::int32_t> ClicksOfPen(SketchPen pen);
 
 // Whether the pen goes on from its last click (a line pen draws a chain of lines).
@@ -32,7 +31,8 @@ bool PenChains(SketchPen pen);
 // was, when the clicks make a degenerate curve or the pen draws nothing here.
 //   line pens: a line; arcs: start, end and a point between; circle: centre and a point on it;
 //   rectangles: two corners (diagonal), the centre and a corner (centre), or an edge and the far
-//   side (three points); polygons: the centre and a corner of the regular polygon.
+//   side (three points); polygons: the centre and a corner of the regular polygon; ellipses: the
+//   centre, an axis's end, and the other axis's reach or (three points) a point on the ellipse.
 bool DrawWithPen(MTSketch& sketch, SketchPen pen, std::vector<gp_Pnt2d> clicks, const MTPenOptions& options = {});
 
 }  // namespace ModelCore

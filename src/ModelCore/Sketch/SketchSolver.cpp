@@ -47,6 +47,7 @@ public:
           _entities.push_back(AddEntity(Slvs_MakeCircle(0, kSketchGroup, _plane, _points[p[0]], _normal, distance)));
           break;
         }
+        case Kind::Ellipse: _entities.push_back(0); break;  // libslvs has no ellipse: its points move freely
         case Kind::Arc:
           _entities.push_back(AddEntity(
               Slvs_MakeArcOfCircle(0, kSketchGroup, _plane, _normal, _points[p[0]], _points[p[1]], _points[p[2]])));
@@ -212,6 +213,7 @@ SketchSolveResult SketchSolver::Solve(MTSketch& sketch, std::optional<std::int32
     const bool shrunk =
         (entity.Kind == Kind::Line && points[p[0]].Distance(points[p[1]]) < MTSketch::kMinLength) ||
         (entity.Kind == Kind::Circle && !(radii[e] >= MTSketch::kMinLength)) ||
+        (entity.Kind == Kind::Ellipse && points[p[0]].Distance(points[p[1]]) < MTSketch::kMinLength) ||
         (entity.Kind == Kind::Arc && (points[p[0]].Distance(points[p[1]]) < MTSketch::kMinLength ||
                                       points[p[1]].Distance(points[p[2]]) < MTSketch::kMinLength));
     if (shrunk) return {SketchSolveStatus::Degenerate, {}, result.Freedom};

@@ -57,8 +57,9 @@ TEST(MTSketchPensTest, EachPenMakesItsEntitiesAndAutoConstraintsOnlyWhenOn) {
       {SketchPen::CurveAutomaticPen, {{0, 0}, {20, 0.17}}, {{{EKind::Line, 1}}, {{CKind::Horizontal, 1}}},
        {{{EKind::Line, 1}}, {}}},
       {SketchPen::CurveLinePen, {{0, 0}, {0.17, 20}}, {{{EKind::Line, 1}}, {{CKind::Vertical, 1}}}, {{{EKind::Line, 1}}, {}}},
-      {SketchPen::EllipsePen, {{0, 0}, {5, 0}}, none, none},
-      {SketchPen::EllipseThreePointsPen, {{0, 0}, {5, 0}, {0, 2}}, none, none},
+      {SketchPen::EllipsePen, {{0, 0}, {5, 0}, {1, 2}}, {{{EKind::Ellipse, 1}}, {}}, {{{EKind::Ellipse, 1}}, {}}},
+      {SketchPen::EllipseThreePointsPen, {{0, 0}, {5, 0}, {3, 2}}, {{{EKind::Ellipse, 1}}, {}},
+       {{{EKind::Ellipse, 1}}, {}}},
       {SketchPen::PolygonHexagonPen, {{0, 0}, {5, 1}}, polygon(6), polygon(6)},
       {SketchPen::PolygonOctagonPen, {{0, 0}, {5, 1}}, polygon(8), polygon(8)},
       {SketchPen::PolygonPentagonPen, {{0, 0}, {5, 1}}, polygon(5), polygon(5)},
@@ -81,6 +82,21 @@ TEST(MTSketchPensTest, EachPenMakesItsEntitiesAndAutoConstraintsOnlyWhenOn) {
       EXPECT_EQ(MadeBy(sketch), expected) << Text(MadeBy(sketch)) << (autoConstraints ? "(auto)" : "");
       EXPECT_EQ(ClicksOfPen(row.pen).has_value(), !expected.entities.empty());
     }
+  }
+}
+
+// The third click sets the other semi-axis: its reach from the first axis, or (three points) so
+// that the ellipse passes through it: x = 3/5 along, 2 across, gives 2 / sqrt(1 - 0.36) = 2.5.
+TEST(MTSketchPensTest, AnEllipsesThirdClickSetsItsOtherAxis) {
+  const std::pair<SketchPen, double> rows[] = {{SketchPen::EllipsePen, 2}, {SketchPen::EllipseThreePointsPen, 2.5}};
+  for (const auto& [pen, otherRadius] : rows) {
+    MTSketch sketch(kTop);
+    ASSERT_TRUE(DrawWithPen(sketch, pen, {{0, 0}, {5, 0}, {3, 2}}));
+    const auto axes = sketch.AxesOf(sketch.Entities().at(0));
+    ASSERT_TRUE(axes);
+    EXPECT_NEAR(axes->majorRadius, 5, 1e-12);
+    EXPECT_NEAR(axes->minorRadius, otherRadius, 1e-12);
+    EXPECT_TRUE(axes->major.IsEqual(gp_Dir2d(1, 0), 1e-12));
   }
 }
 
@@ -108,6 +124,8 @@ TEST(MTSketchPensTest, DegenerateClicksDrawNothing) {
       {SketchPen::RectangleCenterPen, {{0, 0}, {0, 5}}},
       {SketchPen::RectangleThreePointsDirectPen, {{0, 0}, {10, 0}, {5, 0}}},
       {SketchPen::ArcThreePointsPen, {{0, 0}, {10, 0}, {5, 0}}},
+      {SketchPen::EllipsePen, {{0, 0}, {5, 0}, {3, 0}}},              // the other axis reaches nowhere
+      {SketchPen::EllipseThreePointsPen, {{0, 0}, {5, 0}, {6, 1}}},  // beyond the axis's end
       {SketchPen::PolygonPentagonPen, {{2, 2}, {2, 2}}},
       {SketchPen::CirclePen, {{1, 1}}},  // too few clicks
   };

@@ -71,6 +71,13 @@ TEST(MTSketchTest, RegionsAreTheBoundedPiecesTheRegularCurvesEnclose) {
          s.AddLine({-10, 0}, {10, 0});
        },
        {50 * kPi}},
+      {"ellipse, its other semi-axis the longer", [](MTSketch& s) { s.AddEllipse({5, 5}, {5, 8}, 6); }, {18 * kPi}},
+      {"ellipse crossed by a line",
+       [](MTSketch& s) {
+         s.AddEllipse({0, 0}, {10, 0}, 4);
+         s.AddLine({0, -10}, {0, 10});
+       },
+       {20 * kPi, 20 * kPi}},
       {"three sides: not closed", [](MTSketch& s) {
          s.AddLine({0, 0}, {30, 0});
          s.AddLine({30, 0}, {30, 20});
@@ -171,6 +178,7 @@ TEST(MTSketchTest, TheStoredFormReadsBackAndDamagedFormsDoNot) {
   sketch.AddRectangle({0, 0}, {30, 20});
   sketch.AddArcThroughPoints({10, 0}, {0, 10}, {-10, 0}, true);
   sketch.AddCircle({3, 3}, 1);
+  sketch.AddEllipse({20, 10}, {24, 12}, 1.5);
   ASSERT_TRUE(sketch.AddConstraint({CKind::Distance, {0, 1}, {-1, -1}, 30}));
   const std::vector<double> data = sketch.Encode();
   const auto back = MTSketch::Decode(data);
