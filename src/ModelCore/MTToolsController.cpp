@@ -8,6 +8,7 @@
 #include "ModelCore/MTDesignDrawings.h"
 #include "ModelCore/MTEditorSession.h"
 #include "ModelCore/MTImportTools.h"
+#include "ModelCore/Sketch/MTSketchEditor.h"
 #include "Platform/AppModel/CryptographicBuffer.h"
 
 namespace ModelCore {
@@ -432,6 +433,8 @@ void MTToolsController::SetAnnotationOnScreen(bool onScreen) {
 // of its own there, so the component confirms or drops it itself.
 void MTToolsController::ReturnPressed() {
   if (_side) return FinishToolBasedOnModality(ToolModality::NonModal);
+  // A spline being drawn ends with Return, before any tool hears it.
+  if (_sketching && _sketching->FinishDrawing()) return;
   if (const auto delegate = _uiDelegate.lock()) return delegate->DidHitReturn();
   FinishToolBasedOnModality(ToolModality::Modal);
 }

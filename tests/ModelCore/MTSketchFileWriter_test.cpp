@@ -218,12 +218,15 @@ TEST_F(SketchFileWriterTest, SvgDrawsASketchFacingTheOtherWayAsItLies) {
 
 // An ellipse, on a plane DXF's object coordinates do not follow: a closed polyline on it in DXF,
 // an ellipse turned as it lies in SVG (the picture's y runs down), the picture as large as its box.
-TEST_F(SketchFileWriterTest, AnEllipseIsAClosedPolylineOnItInDxfAndATurnedEllipseInSvg) {
+// A spline is an open polyline in both.
+TEST_F(SketchFileWriterTest, EllipsesAndSplinesArePolylinesInDxfAndAnEllipseAndAPolylineInSvg) {
   const Handle(TDocStd_Document) doc = CadReading::NewXcafDocument();
   MTSketch tilted(gp_Ax3(gp_Pnt(0, 0, 5), gp_Dir(0, -1, 1), gp_Dir(1, 0, 0)));
   // Axis 8 along 30 degrees, the other semi-axis 3.
   const gp_Vec2d along(std::cos(M_PI / 6), std::sin(M_PI / 6));
   ASSERT_TRUE(tilted.AddEllipse({10, 10}, gp_Pnt2d(10, 10).Translated(along * 8), 3));
+  // And a spline through three points beside it, drawn as an open polyline in both.
+  ASSERT_TRUE(tilted.AddSpline({{0, 20}, {5, 24}, {12, 21}}, true));
   ModelCore::MTDesignSketches::Add(doc, tilted);
   MTExportOptions dxfOptions(ExportFormat::DXF, "Oval");
   dxfOptions.FormatSpecific = ModelCore::MTDXFExportOptions{};
@@ -236,7 +239,11 @@ TEST_F(SketchFileWriterTest, AnEllipseIsAClosedPolylineOnItInDxfAndATurnedEllips
   ASSERT_EQ(svgFile.errorMessage, "");
 
   const auto dxf = ReadAsOthersDo(dxfFile.file);
-  ASSERT_EQ(Count(dxf, "POLYLINE"), 1);
+  ASSERT_EQ(Count(dxf, "POLYLINE"), 2);
+  const auto& spline = dxf.at("entities")[1];
+  EXPECT_FALSE(spline.at("closed").get<bool>());
+  ExpectPoint(spline.at("points").front(), tilted.Placed({0, 20}).X(), tilted.Placed({0, 20}).Y(), tilted.Placed({0, 20}).Z());
+  ExpectPoint(spline.at("points").back(), tilted.Placed({12, 21}).X(), tilted.Placed({12, 21}).Y(), tilted.Placed({12, 21}).Z());
   const auto& polyline = First(dxf, "POLYLINE");
   EXPECT_TRUE(polyline.at("closed").get<bool>());
   ASSERT_GE(polyline.at("points").size(), 64u);
@@ -249,14 +256,14 @@ TEST_F(SketchFileWriterTest, AnEllipseIsAClosedPolylineOnItInDxfAndATurnedEllips
   }
 
   const auto svg = ReadAsOthersDo(svgFile.file);
-  EXPECT_EQ(svg.at("elements"), (nlohmann::json{{"ellipse", 1}}));
+  EXPECT_EQ(svg.at("elements"), (nlohmann::json{{"ellipse", 1}, {"polyline", 1}}));
   const auto& ellipse = svg.at("ellipses")[0];
   EXPECT_NEAR(std::stod(ellipse.at("rx").get<std::string>()), 8 * 96 / 25.4, 1e-3);
   EXPECT_NEAR(std::stod(ellipse.at("ry").get<std::string>()), 3 * 96 / 25.4, 1e-3);
   EXPECT_EQ(ellipse.at("transform").get<std::string>().rfind("rotate(-30 ", 0), 0u) << ellipse.at("transform");
-  // Its box: 2 sqrt(64 cos^2 + 9 sin^2) wide.
-  const double width = 2 * std::hypot(8 * std::cos(M_PI / 6), 3 * std::sin(M_PI / 6));
-  EXPECT_NEAR(std::stod(svg.at("width").get<std::string>()), width, 1e-3);
+  // Its box: 2 sqrt(64 cos^2 + 9 sin^2) wide, from x = 10 less half of that; the spline starts at 0.
+  const double reach = std::hypot(8 * std::cos(M_PI / 6), 3 * std::sin(M_PI / 6));
+  EXPECT_NEAR(std::stod(svg.at("width").get<std::string>()), 10 + reach, 1e-3);
 }
 
 // Nothing to draw, or a form this build cannot write: a message, and nothing left behind.

@@ -9,6 +9,9 @@
 
 #include <fmt/format.h>
 
+#include <GCPnts_QuasiUniformDeflection.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
+
 namespace ModelCore {
 
 namespace fs = std::filesystem;
@@ -43,6 +46,18 @@ bool SamePlane(const gp_Ax3& a, const gp_Ax3& b) {
   constexpr double kTolerance = 1e-7;
   return a.Direction().IsParallel(b.Direction(), kTolerance) &&
          std::abs(gp_Vec(a.Location(), b.Location()).Dot(gp_Vec(a.Direction()))) < kTolerance;
+}
+
+// A spline as points in its plane at most a hair off it; none for a degenerate one.
+std::vector<gp_Pnt2d> SplinePoints(const MTSketch& sketch, const MTSketchEntity& spline) {
+  const Handle(Geom2d_Curve) curve = sketch.SplineCurveOf(spline);
+  if (curve.IsNull()) return {};
+  Geom2dAdaptor_Curve adaptor(curve);
+  GCPnts_QuasiUniformDeflection samples(adaptor, 1e-3);
+  if (!samples.IsDone()) return {};
+  std::vector<gp_Pnt2d> points;
+  for (Standard_Integer i = 1; i <= samples.NbPoints(); ++i) points.push_back(adaptor.Value(samples.Parameter(i)));
+  return points;
 }
 
 bool Drawn(const MTSketchEntity& entity) { return !entity.Construction && entity.Kind != Kind::Point; }
@@ -98,6 +113,21 @@ void DxfCurves(Dxf& dxf, const MTSketch& sketch, double scale) {
     if (ocs.n.IsEqual(gp_Dir(0, 0, 1), 1e-12)) return;
     dxf.Point(210, ocs.n.XYZ());
   };
+  auto polyline = [&](const std::vector<gp_Pnt2d>& points, bool closed) {
+    dxf.Pair(0, "POLYLINE");
+    dxf.Pair(8, "0");
+    dxf.Pair(66, 1);
+    dxf.Point(10, gp_XYZ(0, 0, 0));
+    dxf.Pair(70, closed ? 9 : 8);  // 3D, and closed or not
+    for (const gp_Pnt2d& at : points) {
+      dxf.Pair(0, "VERTEX");
+      dxf.Pair(8, "0");
+      dxf.Point(10, gp_XYZ(sketch.Placed(at).XYZ() * scale));
+      dxf.Pair(70, 32);
+    }
+    dxf.Pair(0, "SEQEND");
+    dxf.Pair(8, "0");
+  };
   for (const MTSketchEntity& entity : sketch.Entities()) {
     if (!Drawn(entity)) continue;
     const auto& p = entity.Points;
@@ -131,26 +161,22 @@ void DxfCurves(Dxf& dxf, const MTSketch& sketch, double scale) {
         // DXF R12 has no ellipse: a closed 3D polyline through points at most a hair off it.
         const auto axes = sketch.AxesOf(entity);
         if (!axes) break;
-        dxf.Pair(0, "POLYLINE");
-        dxf.Pair(8, "0");
-        dxf.Pair(66, 1);
-        dxf.Point(10, gp_XYZ(0, 0, 0));
-        dxf.Pair(70, 9);  // closed, 3D
         constexpr int kVertices = 256;
         const gp_Vec2d major(axes->major), minor(-axes->major.Y(), axes->major.X());
+        std::vector<gp_Pnt2d> points;
         for (int i = 0; i < kVertices; ++i) {
           const double t = 2 * std::numbers::pi * i / kVertices;
-          const gp_Pnt2d at = axes->centre.Translated(major * (axes->majorRadius * std::cos(t)) +
-                                                      minor * (axes->minorRadius * std::sin(t)));
-          dxf.Pair(0, "VERTEX");
-          dxf.Pair(8, "0");
-          dxf.Point(10, gp_XYZ(sketch.Placed(at).XYZ() * scale));
-          dxf.Pair(70, 32);
+          points.push_back(axes->centre.Translated(major * (axes->majorRadius * std::cos(t)) +
+                                                   minor * (axes->minorRadius * std::sin(t))));
         }
-        dxf.Pair(0, "SEQEND");
-        dxf.Pair(8, "0");
+        polyline(points, true);
         break;
       }
+      case Kind::ControlSpline:
+      case Kind::FitSpline:
+        // Nor a spline: an open polyline as near to it.
+        if (const auto points = SplinePoints(sketch, entity); points.size() >= 2) polyline(points, false);
+        break;
       case Kind::Point: break;
     }
   }
@@ -267,6 +293,7 @@ bool MTSketchFileWriter::WriteSvg(const std::vector<MTSketch>& plane, const MTSV
   std::vector<Segment> lines;
   std::vector<Round> rounds;
   std::vector<Oval> ovals;
+  std::vector<std::vector<gp_Pnt2d>> splines;
   double minX = std::numeric_limits<double>::max(), minY = minX, maxX = -minX, maxY = -minX;
   auto grow = [&](const gp_Pnt2d& p) {
     minX = std::min(minX, p.X()), maxX = std::max(maxX, p.X());
@@ -281,6 +308,15 @@ bool MTSketchFileWriter::WriteSvg(const std::vector<MTSketch>& plane, const MTSV
       if (entity.Kind == Kind::Line) {
         lines.push_back({at(p[0]), at(p[1])});
         grow(lines.back().a), grow(lines.back().b);
+        continue;
+      }
+      if (entity.Kind == Kind::ControlSpline || entity.Kind == Kind::FitSpline) {
+        std::vector<gp_Pnt2d> points;
+        for (const gp_Pnt2d& own : SplinePoints(sketch, entity)) {
+          points.push_back(reference.OnPlane(sketch.Placed(own)));
+          grow(points.back());
+        }
+        if (points.size() >= 2) splines.push_back(std::move(points));
         continue;
       }
       if (entity.Kind == Kind::Ellipse) {
@@ -317,7 +353,7 @@ bool MTSketchFileWriter::WriteSvg(const std::vector<MTSketch>& plane, const MTSV
       rounds.push_back(round);
     }
   }
-  if (lines.empty() && rounds.empty() && ovals.empty()) return false;
+  if (lines.empty() && rounds.empty() && ovals.empty() && splines.empty()) return false;
 
   const double unitsPerMm = std::clamp(options.DPI, 1.0, 10000.0) / 25.4;
   const double width = std::max(maxX - minX, 1e-3), height = std::max(maxY - minY, 1e-3);
@@ -385,6 +421,12 @@ bool MTSketchFileWriter::WriteSvg(const std::vector<MTSketch>& plane, const MTSV
     fmt::format_to(std::back_inserter(svg), "<path d=\"M {:.6g} {:.6g} A {:.6g} {:.6g} 0 {} {} {:.6g} {:.6g}\"/>\n", x(r.start),
                    y(r.start), r.radius * unitsPerMm, r.radius * unitsPerMm, sweep > std::numbers::pi ? 1 : 0, r.counterClockwise ? 0 : 1,
                    x(r.end), y(r.end));
+  }
+  for (const auto& spline : splines) {
+    svg += "<polyline points=\"";
+    for (std::size_t i = 0; i < spline.size(); ++i)
+      fmt::format_to(std::back_inserter(svg), "{}{:.6g},{:.6g}", i ? " " : "", x(spline[i]), y(spline[i]));
+    svg += "\"/>\n";
   }
   for (const Oval& o : ovals) {
     // The picture's y runs down, so its angles turn the other way.

@@ -22,6 +22,14 @@
 #include <GCE2d_MakeSegment.hxx>
 #include <Geom2dAPI_InterCurveCurve.hxx>
 #include <Geom2d_Circle.hxx>
+#include <Standard_Failure.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColgp_HArray1OfPnt2d.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
+#include <GeomAPI.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom2dAPI_Interpolate.hxx>
 #include <Geom2d_Ellipse.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <gce_MakeCirc2d.hxx>
@@ -89,6 +97,24 @@ std::optional<std::int32_t> MTSketch::AddEllipse(const gp_Pnt2d& centre, const g
     return std::nullopt;
   const std::int32_t c = NewPoint(centre), a = NewPoint(axisEnd);
   _entities.push_back({Kind::Ellipse, {c, a, -1}, otherRadius, construction});
+  return static_cast<std::int32_t>(_entities.size()) - 1;
+}
+
+std::optional<std::int32_t> MTSketch::AddSpline(const std::vector<gp_Pnt2d>& points, bool throughPoints, bool construction) {
+  if (points.size() < 2 || points.size() > kMaxSplinePoints) return std::nullopt;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (!std::isfinite(points[i].X()) || !std::isfinite(points[i].Y())) return std::nullopt;
+    if (i > 0 && !(points[i].Distance(points[i - 1]) >= kMinLength)) return std::nullopt;
+  }
+  MTSketchEntity spline{throughPoints ? Kind::FitSpline : Kind::ControlSpline, {-1, -1, -1}, 0, construction, {}};
+  for (const gp_Pnt2d& point : points) spline.Poles.push_back(NewPoint(point));
+  spline.Points = {spline.Poles.front(), spline.Poles.back(), -1};
+  _entities.push_back(std::move(spline));
+  if (SplineCurveOf(_entities.back()).IsNull()) {
+    _entities.pop_back();
+    _points.resize(_points.size() - points.size());
+    return std::nullopt;
+  }
   return static_cast<std::int32_t>(_entities.size()) - 1;
 }
 
@@ -202,14 +228,16 @@ void MTSketch::RemoveEntities(std::vector<std::int32_t> entities) {
   for (std::size_t e = 0; e < _entities.size(); ++e) {
     if (goes[e]) continue;
     MTSketchEntity entity = _entities[e];
-    for (std::int32_t& p : entity.Points) {
-      if (p < 0) continue;
+    const auto keep = [&](std::int32_t& p) {
+      if (p < 0) return;
       if (pointAt[p] < 0) {
         pointAt[p] = static_cast<std::int32_t>(keptPoints.size());
         keptPoints.push_back(_points[p]);
       }
       p = pointAt[p];
-    }
+    };
+    for (std::int32_t& p : entity.Points) keep(p);
+    for (std::int32_t& p : entity.Poles) keep(p);
     entityAt[e] = static_cast<std::int32_t>(keptEntities.size());
     keptEntities.push_back(entity);
   }
@@ -239,6 +267,43 @@ void MTSketch::SetGeometry(std::vector<gp_Pnt2d> points, const std::vector<doubl
     if (_entities[e].Kind == Kind::Circle) _entities[e].Radius = radii[e];
 }
 
+Handle(Geom2d_Curve) MTSketch::SplineCurveOf(const MTSketchEntity& spline) const {
+  const auto& poles = spline.Poles;
+  if ((spline.Kind != Kind::ControlSpline && spline.Kind != Kind::FitSpline) || poles.size() < 2) return nullptr;
+  for (std::size_t i = 0; i < poles.size(); ++i) {
+    if (!IsPoint(poles[i])) return nullptr;
+    if (i > 0 && !(_points[poles[i]].Distance(_points[poles[i - 1]]) >= kMinLength)) return nullptr;
+  }
+  const auto n = static_cast<Standard_Integer>(poles.size());
+  if (spline.Kind == Kind::FitSpline) {
+    Handle(TColgp_HArray1OfPnt2d) through = new TColgp_HArray1OfPnt2d(1, n);
+    for (Standard_Integer i = 1; i <= n; ++i) through->SetValue(i, _points[poles[i - 1]]);
+    try {
+      Geom2dAPI_Interpolate interpolate(through, Standard_False, kMinLength);
+      interpolate.Perform();
+      if (interpolate.IsDone()) return Handle(Geom2d_Curve)(interpolate.Curve());
+    } catch (const Standard_Failure&) {
+    }
+    return nullptr;
+  }
+  // Clamped and uniform: it starts at its first pole and ends at its last.
+  const Standard_Integer degree = std::min<Standard_Integer>(3, n - 1);
+  TColgp_Array1OfPnt2d controls(1, n);
+  for (Standard_Integer i = 1; i <= n; ++i) controls.SetValue(i, _points[poles[i - 1]]);
+  const Standard_Integer knots = n - degree + 1;
+  TColStd_Array1OfReal values(1, knots);
+  TColStd_Array1OfInteger multiplicities(1, knots);
+  for (Standard_Integer i = 1; i <= knots; ++i) {
+    values.SetValue(i, static_cast<double>(i - 1));
+    multiplicities.SetValue(i, i == 1 || i == knots ? degree + 1 : 1);
+  }
+  try {
+    return new Geom2d_BSplineCurve(controls, values, multiplicities, degree);
+  } catch (const Standard_Failure&) {
+    return nullptr;
+  }
+}
+
 namespace {
 
 // A curve of the sketch in its plane's coordinates; null for a point.
@@ -257,6 +322,8 @@ Handle(Geom2d_Curve) CurveOf(const MTSketch& sketch, const MTSketchEntity& entit
       if (!axes) return nullptr;
       return new Geom2d_Ellipse(gp_Ax2d(axes->centre, axes->major), axes->majorRadius, axes->minorRadius);
     }
+    case Kind::ControlSpline:
+    case Kind::FitSpline: return sketch.SplineCurveOf(entity);
     case Kind::Arc: {
       const double radius = points[p[0]].Distance(points[p[1]]);
       if (radius < MTSketch::kMinLength || points[p[0]].Distance(points[p[2]]) < MTSketch::kMinLength) return nullptr;
@@ -363,6 +430,14 @@ TopoDS_Edge MTSketch::EdgeOf(const MTSketchEntity& entity) const {
     case Kind::Circle: {
       gp_Ax2 axis(Placed(_points[p[0]]), _plane.Direction(), _plane.XDirection());
       BRepBuilderAPI_MakeEdge make(gp_Circ(axis, entity.Radius));
+      if (make.IsDone()) return make.Edge();
+      break;
+    }
+    case Kind::ControlSpline:
+    case Kind::FitSpline: {
+      const Handle(Geom2d_Curve) curve = SplineCurveOf(entity);
+      if (curve.IsNull()) break;
+      BRepBuilderAPI_MakeEdge make(GeomAPI::To3d(curve, gp_Pln(_plane)));
       if (make.IsDone()) return make.Edge();
       break;
     }
@@ -510,6 +585,12 @@ std::vector<double> MTSketch::Encode() const {
   for (const MTSketchConstraint& c : _constraints)
     data.insert(data.end(), {static_cast<double>(c.Kind), static_cast<double>(c.Points[0]), static_cast<double>(c.Points[1]),
                              static_cast<double>(c.Entities[0]), static_cast<double>(c.Entities[1]), c.Value});
+  // Each spline's points after everything else, so that a sketch without splines keeps its form.
+  for (const MTSketchEntity& e : _entities) {
+    if (e.Kind != Kind::ControlSpline && e.Kind != Kind::FitSpline) continue;
+    data.push_back(static_cast<double>(e.Poles.size()));
+    for (std::int32_t p : e.Poles) data.push_back(static_cast<double>(p));
+  }
   return data;
 }
 
@@ -551,19 +632,21 @@ std::optional<MTSketch> MTSketch::Decode(const std::vector<double>& data) {
   for (std::size_t i = 0; i < n; ++i) {
     double kind = 0, construction = 0;
     MTSketchEntity e;
-    if (!take(kind) || kind < 0 || kind > static_cast<double>(Kind::Ellipse) || kind != std::floor(kind)) return std::nullopt;
+    if (!take(kind) || kind < 0 || kind > static_cast<double>(Kind::FitSpline) || kind != std::floor(kind)) return std::nullopt;
     e.Kind = static_cast<Kind>(kind);
     for (std::int32_t& p : e.Points)
       if (!index(p, points)) return std::nullopt;
     if (!take(e.Radius) || !take(construction)) return std::nullopt;
     e.Construction = construction != 0;
-    const int used = e.Kind == Kind::Arc ? 3 : e.Kind == Kind::Line || e.Kind == Kind::Ellipse ? 2 : 1;
+    const int used = e.Kind == Kind::Arc ? 3 : e.Kind == Kind::Point || e.Kind == Kind::Circle ? 1 : 2;
     for (int k = 0; k < 3; ++k)
       if ((k < used) != (e.Points[k] >= 0)) return std::nullopt;
     if ((e.Kind == Kind::Circle || e.Kind == Kind::Ellipse) && !(e.Radius >= kMinLength && std::isfinite(e.Radius)))
       return std::nullopt;
     if (e.Kind == Kind::Ellipse && !(sketch._points[e.Points[0]].Distance(sketch._points[e.Points[1]]) >= kMinLength))
       return std::nullopt;
+    const bool spline = e.Kind == Kind::ControlSpline || e.Kind == Kind::FitSpline;
+    if (spline && (e.Radius != 0 || e.Points[0] == e.Points[1])) return std::nullopt;
     sketch._entities.push_back(e);
   }
   if (!count(n, 6)) return std::nullopt;
@@ -579,6 +662,14 @@ std::optional<MTSketch> MTSketch::Decode(const std::vector<double>& data) {
     if (!take(c.Value)) return std::nullopt;
     // Only constraints that fit their points and entities are kept, as AddConstraint keeps them.
     if (!sketch.AddConstraint(c)) return std::nullopt;
+  }
+  for (MTSketchEntity& e : sketch._entities) {
+    if (e.Kind != Kind::ControlSpline && e.Kind != Kind::FitSpline) continue;
+    if (!count(n, 1) || n < 2 || n > kMaxSplinePoints) return std::nullopt;
+    e.Poles.resize(n);
+    for (std::int32_t& p : e.Poles)
+      if (!index(p, points) || p < 0) return std::nullopt;
+    if (e.Poles.front() != e.Points[0] || e.Poles.back() != e.Points[1] || sketch.SplineCurveOf(e).IsNull()) return std::nullopt;
   }
   if (at != data.size()) return std::nullopt;
   return sketch;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <Geom2d_Curve.hxx>
 #include <TDocStd_Document.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Shape.hxx>
@@ -20,16 +21,30 @@
 
 namespace ModelCore {
 
-enum class MTSketchEntityKind : std::int32_t { Point = 0, Line = 1, Circle = 2, Arc = 3, Ellipse = 4 };
+enum class MTSketchEntityKind : std::int32_t {
+  Point = 0,
+  Line = 1,
+  Circle = 2,
+  Arc = 3,
+  Ellipse = 4,
+  ControlSpline = 5,  // a B-spline of its poles (cubic, or of lower degree for fewer poles)
+  FitSpline = 6,      // the spline through its points
+};
 
 // Line: start, end. Circle: centre (its radius beside). Arc: centre, start, end, counter-clockwise
 // about the plane's normal, the end on the start's radius. Ellipse: centre and the end of one of
-// its axes; the other semi-axis beside (as Radius), whichever of the two is the longer.
+// its axes; the other semi-axis beside (as Radius), whichever of the two is the longer. Splines:
+// their first and last point, and all of their points, in order, as Poles.
 struct MTSketchEntity {
+  MTSketchEntity() = default;
+  MTSketchEntity(MTSketchEntityKind kind, std::array<std::int32_t, 3> points, double radius = 0, bool construction = false,
+                 std::vector<std::int32_t> poles = {})
+      : Kind(kind), Points(points), Radius(radius), Construction(construction), Poles(std::move(poles)) {}
   MTSketchEntityKind Kind = MTSketchEntityKind::Line;
   std::array<std::int32_t, 3> Points{-1, -1, -1};
   double Radius = 0;
   bool Construction = false;
+  std::vector<std::int32_t> Poles;
   friend bool operator==(const MTSketchEntity&, const MTSketchEntity&) = default;
 };
 
@@ -61,6 +76,7 @@ class MTSketch {
 public:
   // Shorter lines and smaller radii are degenerate and refused.
   static constexpr double kMinLength = 1e-6;
+  static constexpr std::size_t kMaxSplinePoints = 1000;
 
   MTSketch() = default;
   explicit MTSketch(const gp_Ax3& plane) : _plane(plane) {}
@@ -80,6 +96,9 @@ public:
   // The ellipse about `centre` with one axis ending at `axisEnd` and the other semi-axis `otherRadius`.
   std::optional<std::int32_t> AddEllipse(const gp_Pnt2d& centre, const gp_Pnt2d& axisEnd, double otherRadius,
                                          bool construction = false);
+  // A spline of `points` (at least two, no two in a row together): of its control points or
+  // through them.
+  std::optional<std::int32_t> AddSpline(const std::vector<gp_Pnt2d>& points, bool throughPoints, bool construction = false);
   // The ellipse's axes: its centre frame with X along the major axis, and both semi-axes; none for
   // an entity that is no ellipse or a degenerate one.
   struct EllipseAxes {
@@ -88,6 +107,8 @@ public:
     double majorRadius = 0, minorRadius = 0;
   };
   std::optional<EllipseAxes> AxesOf(const MTSketchEntity& ellipse) const;
+  // A spline's curve in the plane's coordinates; null for another entity or a degenerate spline.
+  Handle(Geom2d_Curve) SplineCurveOf(const MTSketchEntity& spline) const;
   // A closed polygon of lines through `corners`, each corner joined by a coincident constraint.
   // None when a side is degenerate.
   std::optional<std::vector<std::int32_t>> AddPolygon(const std::vector<gp_Pnt2d>& corners, bool construction = false);

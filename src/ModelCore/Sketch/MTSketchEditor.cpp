@@ -157,6 +157,12 @@ void MTSketchEditor::Click(const gp_Pnt& point) {
   const gp_Pnt2d onPlane = _sketch->OnPlane(point);
   if (!std::isfinite(onPlane.X()) || !std::isfinite(onPlane.Y())) return;
   const auto needed = ClicksOfPen(*_pen);
+  if (IsSplinePen(*_pen)) {
+    // A click on the last point again ends the spline there.
+    if (_clicks.empty() || _clicks.back().Distance(onPlane) > _penOptions.SnapRadius) return _clicks.push_back(onPlane);
+    FinishDrawing();
+    return;
+  }
   if (!needed) {
     MTDebugLogger::Logger()->info("sketch: this pen draws nothing here");
     return;
@@ -166,6 +172,14 @@ void MTSketchEditor::Click(const gp_Pnt& point) {
   std::vector<gp_Pnt2d> clicks = std::exchange(_clicks, {});
   if (PenChains(*_pen)) _clicks.push_back(clicks.back());
   Edit([pen = *_pen, clicks, options = _penOptions](MTSketch& sketch) { return DrawWithPen(sketch, pen, clicks, options); });
+}
+
+bool MTSketchEditor::FinishDrawing() {
+  if (_state != SketchState::On || !_pen || !IsSplinePen(*_pen) || _clicks.empty()) return false;
+  std::vector<gp_Pnt2d> clicks = std::exchange(_clicks, {});
+  if (clicks.size() >= 2)
+    Edit([pen = *_pen, clicks, options = _penOptions](MTSketch& sketch) { return DrawWithPen(sketch, pen, clicks, options); });
+  return true;
 }
 
 void MTSketchEditor::NoteClick(const gp_Pnt& point) {
@@ -417,7 +431,9 @@ ConstraintTypeFlags MTSketchEditor::ApplicableConstraints(const std::vector<MTSe
     return ConstraintTypeFlags::Parallel | ConstraintTypeFlags::Perpendicular | ConstraintTypeFlags::Equal;
   if (!points.empty() || entities.size() != 2) return ConstraintTypeFlags::None;
   const auto kind = [&](std::int32_t e) { return _sketch->Entities()[e].Kind; };
-  const auto centred = [&](std::int32_t e) { return kind(e) != MTSketchEntityKind::Line && kind(e) != MTSketchEntityKind::Point; };
+  const auto centred = [&](std::int32_t e) {
+    return kind(e) == MTSketchEntityKind::Circle || kind(e) == MTSketchEntityKind::Arc || kind(e) == MTSketchEntityKind::Ellipse;
+  };
   ConstraintTypeFlags flags = centred(entities[0]) && centred(entities[1]) ? ConstraintTypeFlags::Concentric : ConstraintTypeFlags::None;
   if (TangentPair(entities)) flags = flags | ConstraintTypeFlags::Tangent;
   return flags;

@@ -56,6 +56,8 @@ public:
   void Click(const gp_Pnt& point);
   // Forgets the clicks of a drawing not yet complete.
   void CancelDrawing() { _clicks.clear(); }
+  // Draws the spline of the clicks so far (Return); false when no spline is being drawn.
+  bool FinishDrawing();
   const std::vector<gp_Pnt2d>& PendingClicks() const { return _clicks; }
   void SetPenOptions(MTPenOptions options) { _penOptions = options; }
   // Where the pointer last clicked on the plane, pen or not (what trim cuts away is picked there).

@@ -21,7 +21,9 @@ std::int32_t SidesOf(SketchPen pen) {
 // The ends a new curve has (a circle and a point have none; an arc's centre is no end).
 std::vector<std::int32_t> EndsOf(const MTSketchEntity& entity) {
   switch (entity.Kind) {
-    case MTSketchEntityKind::Line: return {entity.Points[0], entity.Points[1]};
+    case MTSketchEntityKind::Line:
+    case MTSketchEntityKind::ControlSpline:
+    case MTSketchEntityKind::FitSpline: return {entity.Points[0], entity.Points[1]};
     case MTSketchEntityKind::Arc: return {entity.Points[1], entity.Points[2]};
     case MTSketchEntityKind::Point: return {entity.Points[0]};
     case MTSketchEntityKind::Circle:
@@ -101,11 +103,13 @@ std::optional<std::int32_t> ClicksOfPen(SketchPen pen) {
   return std::nullopt;
 }
 
+bool IsSplinePen(SketchPen pen) { return pen == SketchPen::SplineControlPen || pen == SketchPen::SplineFitPen; }
+
 bool PenChains(SketchPen pen) { return pen == SketchPen::CurveLinePen || pen == SketchPen::CurveAutomaticPen; }
 
 bool DrawWithPen(MTSketch& sketch, SketchPen pen, std::vector<gp_Pnt2d> clicks, const MTPenOptions& options) {
   const auto needed = ClicksOfPen(pen);
-  if (!needed || static_cast<std::int32_t>(clicks.size()) != *needed) return false;
+  if (needed ? static_cast<std::int32_t>(clicks.size()) != *needed : !IsSplinePen(pen)) return false;
   MTSketch drawn = sketch;
   const std::size_t firstEntity = drawn.Entities().size(), firstConstraint = drawn.Constraints().size();
   bool done = false;
@@ -170,6 +174,10 @@ bool DrawWithPen(MTSketch& sketch, SketchPen pen, std::vector<gp_Pnt2d> clicks, 
       done = drawn.AddEllipse(centre, clicks[1], y / std::sqrt(1 - x * x)).has_value();
       break;
     }
+    case SketchPen::SplineControlPen:
+    case SketchPen::SplineFitPen:
+      done = drawn.AddSpline(clicks, pen == SketchPen::SplineFitPen).has_value();
+      break;
     default: break;
   }
   if (!done) return false;

@@ -21,8 +21,12 @@ struct MTPenOptions {
   static constexpr double kAutoAngleDegrees = 1.0;
 };
 
-// How many clicks make one drawing of `pen`; none for a pen that draws nothing here (splines).
+// How many clicks make one drawing of `pen`; none for a spline's pen, which takes any number.
+
 std::optional<std::int32_t> ClicksOfPen(SketchPen pen);
+
+// The spline pens: their drawing ends with a click on its last point again (a double click).
+bool IsSplinePen(SketchPen pen);
 
 // Whether the pen goes on from its last click (a line pen draws a chain of lines).
 bool PenChains(SketchPen pen);
@@ -32,7 +36,8 @@ bool PenChains(SketchPen pen);
 //   line pens: a line; arcs: start, end and a point between; circle: centre and a point on it;
 //   rectangles: two corners (diagonal), the centre and a corner (centre), or an edge and the far
 //   side (three points); polygons: the centre and a corner of the regular polygon; ellipses: the
-//   centre, an axis's end, and the other axis's reach or (three points) a point on the ellipse.
+//   centre, an axis's end, and the other axis's reach or (three points) a point on the ellipse;
+//   splines: two or more points, its control points or the points it passes through.
 bool DrawWithPen(MTSketch& sketch, SketchPen pen, std::vector<gp_Pnt2d> clicks, const MTPenOptions& options = {});
 
 }  // namespace ModelCore

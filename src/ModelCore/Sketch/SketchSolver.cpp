@@ -47,7 +47,10 @@ public:
           _entities.push_back(AddEntity(Slvs_MakeCircle(0, kSketchGroup, _plane, _points[p[0]], _normal, distance)));
           break;
         }
-        case Kind::Ellipse: _entities.push_back(0); break;  // libslvs has no ellipse: its points move freely
+        // libslvs has no ellipses or splines: their points move freely.
+        case Kind::Ellipse:
+        case Kind::ControlSpline:
+        case Kind::FitSpline: _entities.push_back(0); break;
         case Kind::Arc:
           _entities.push_back(AddEntity(
               Slvs_MakeArcOfCircle(0, kSketchGroup, _plane, _normal, _points[p[0]], _points[p[1]], _points[p[2]])));
@@ -216,7 +219,11 @@ SketchSolveResult SketchSolver::Solve(MTSketch& sketch, std::optional<std::int32
         (entity.Kind == Kind::Ellipse && points[p[0]].Distance(points[p[1]]) < MTSketch::kMinLength) ||
         (entity.Kind == Kind::Arc && (points[p[0]].Distance(points[p[1]]) < MTSketch::kMinLength ||
                                       points[p[1]].Distance(points[p[2]]) < MTSketch::kMinLength));
-    if (shrunk) return {SketchSolveStatus::Degenerate, {}, result.Freedom};
+    const auto& poles = entity.Poles;
+    const bool splineShrunk = std::adjacent_find(poles.begin(), poles.end(), [&](std::int32_t a, std::int32_t b) {
+                                return points[a].Distance(points[b]) < MTSketch::kMinLength;
+                              }) != poles.end();
+    if (shrunk || splineShrunk) return {SketchSolveStatus::Degenerate, {}, result.Freedom};
   }
   sketch.SetGeometry(std::move(points), radii);
   return result;

@@ -204,6 +204,36 @@ TEST_F(MTSketchEditorTest, TheViewTurnsToANewSketchAndIsOfferedItsNormalOnceTurn
   EXPECT_EQ(turns.size(), 2u);
 }
 
+// A spline takes clicks until one lands on its last point again, or Return; either draws it, as
+// one step.
+TEST_F(MTSketchEditorTest, ASplineEndsWithAClickOnItsLastPointAgain) {
+  sketches->SetPen(SketchPen::SplineFitPen);
+  SketchOnTop();
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {3.0, 4.0}, {6.0, 0.0}}) Click(x, y);
+  EXPECT_TRUE(Sketch().Entities().empty());
+  EXPECT_EQ(sketches->PendingClicks().size(), 3u);
+  Click(6.1, 0.1);  // within the snap of the last
+  ASSERT_EQ(Sketch().Entities().size(), 1u);
+  EXPECT_EQ(Sketch().Entities()[0].Kind, MTSketchEntityKind::FitSpline);
+  EXPECT_EQ(Sketch().Entities()[0].Poles.size(), 3u);
+  EXPECT_TRUE(sketches->PendingClicks().empty());
+  // A double click on the first point alone draws nothing.
+  Click(9, 9);
+  Click(9, 9);
+  EXPECT_EQ(Sketch().Entities().size(), 1u);
+  Undo();
+  EXPECT_TRUE(Sketch().Entities().empty()) << "the spline was one step";
+  // Return ends one too, where the tools would otherwise hear it.
+  sketches->SetPen(SketchPen::SplineControlPen);
+  Click(0, 0);
+  Click(2, 5);
+  std::dynamic_pointer_cast<MTToolsController>(controller->ToolsController())->ReturnPressed();
+  Settle();
+  ASSERT_EQ(Sketch().Entities().size(), 1u);
+  EXPECT_EQ(Sketch().Entities()[0].Kind, MTSketchEntityKind::ControlSpline);
+  EXPECT_FALSE(sketches->FinishDrawing()) << "nothing pending";
+}
+
 TEST_F(MTSketchEditorTest, ACurvedOrMissingFaceIsNoPlane) {
   sketches->BeginSketching();
   sketches->SketchOnFace({state.ids.at(0), MTBodyPartKind::Face, 99});

@@ -46,7 +46,6 @@ struct PenRow {
 // Each pen, drawing from its clicks; the line is drawn 0.5° off horizontal, so that auto
 // constraints square it.
 TEST(MTSketchPensTest, EachPenMakesItsEntitiesAndAutoConstraintsOnlyWhenOn) {
-  const Made none{};
   const Made rectangle{{{EKind::Line, 4}}, {{CKind::Coincident, 4}, {CKind::Horizontal, 2}, {CKind::Vertical, 2}}};
   const Made rotatedRectangle{{{EKind::Line, 4}}, {{CKind::Coincident, 4}, {CKind::Perpendicular, 3}}};
   auto polygon = [](int sides) { return Made{{{EKind::Line, sides}}, {{CKind::Coincident, sides}, {CKind::Equal, sides - 1}}}; };
@@ -68,8 +67,9 @@ TEST(MTSketchPensTest, EachPenMakesItsEntitiesAndAutoConstraintsOnlyWhenOn) {
       {SketchPen::RectangleDiagonalPen, {{0, 0}, {30, 20}}, rectangle, rectangle},
       {SketchPen::RectangleThreePointsDirectPen, {{0, 0}, {10, 5}, {5, 15}}, rotatedRectangle, rotatedRectangle},
       {SketchPen::RectangleThreePointsFittingPen, {{0, 0}, {10, 5}, {5, 15}}, rotatedRectangle, rotatedRectangle},
-      {SketchPen::SplineControlPen, {{0, 0}, {5, 0}, {5, 5}}, none, none},
-      {SketchPen::SplineFitPen, {{0, 0}, {5, 0}, {5, 5}}, none, none},
+      {SketchPen::SplineControlPen, {{0, 0}, {5, 0}, {5, 5}}, {{{EKind::ControlSpline, 1}}, {}},
+       {{{EKind::ControlSpline, 1}}, {}}},
+      {SketchPen::SplineFitPen, {{0, 0}, {5, 0}, {5, 5}}, {{{EKind::FitSpline, 1}}, {}}, {{{EKind::FitSpline, 1}}, {}}},
   };
   ASSERT_EQ(rows.size(), Korvane::EnumTable<SketchPen>::Members.size());
   for (const PenRow& row : rows) {
@@ -80,7 +80,7 @@ TEST(MTSketchPensTest, EachPenMakesItsEntitiesAndAutoConstraintsOnlyWhenOn) {
       const Made& expected = autoConstraints ? row.withAuto : row.withoutAuto;
       EXPECT_EQ(drawn, !expected.entities.empty());
       EXPECT_EQ(MadeBy(sketch), expected) << Text(MadeBy(sketch)) << (autoConstraints ? "(auto)" : "");
-      EXPECT_EQ(ClicksOfPen(row.pen).has_value(), !expected.entities.empty());
+      EXPECT_NE(ClicksOfPen(row.pen).has_value(), IsSplinePen(row.pen));
     }
   }
 }

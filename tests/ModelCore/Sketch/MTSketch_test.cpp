@@ -8,6 +8,8 @@
 
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom2dAPI_ProjectPointOnCurve.hxx>
+#include <Geom2d_Curve.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -78,6 +80,13 @@ TEST(MTSketchTest, RegionsAreTheBoundedPiecesTheRegularCurvesEnclose) {
          s.AddLine({0, -10}, {0, 10});
        },
        {20 * kPi, 20 * kPi}},
+      {"a quadratic spline closed by a line: a third of base times control height",
+       [](MTSketch& s) {
+         s.AddSpline({{0, 0}, {5, 10}, {10, 0}}, false);
+         s.AddLine({10, 0}, {0, 0});
+       },
+       {100.0 / 3}},
+      {"an open spline encloses nothing", [](MTSketch& s) { s.AddSpline({{0, 0}, {5, 10}, {10, 0}}, true); }, {}},
       {"three sides: not closed", [](MTSketch& s) {
          s.AddLine({0, 0}, {30, 0});
          s.AddLine({30, 0}, {30, 20});
@@ -173,12 +182,51 @@ TEST(MTSketchTest, DeletingALineTakesItsPointsAndConstraintsAndRenumbersTheRest)
   EXPECT_EQ(sketch.Entities().size(), 4u);
 }
 
+// A control spline starts and ends at its end points and is drawn by the others; a fit spline
+// passes through every point. Two points in a row together make none.
+TEST(MTSketchTest, SplinesRunFromTheirFirstToTheirLastPoint) {
+  MTSketch sketch(kTop);
+  const std::vector<gp_Pnt2d> points{{0, 0}, {4, 6}, {9, -2}, {14, 3}, {20, 0}};
+  const auto control = sketch.AddSpline(points, false);
+  const auto fit = sketch.AddSpline(points, true);
+  ASSERT_TRUE(control && fit);
+  for (const auto e : {*control, *fit}) {
+    const Handle(Geom2d_Curve) curve = sketch.SplineCurveOf(sketch.Entities()[e]);
+    ASSERT_FALSE(curve.IsNull());
+    EXPECT_LT(curve->Value(curve->FirstParameter()).Distance(points.front()), 1e-9);
+    EXPECT_LT(curve->Value(curve->LastParameter()).Distance(points.back()), 1e-9);
+    EXPECT_EQ(sketch.Entities()[e].Poles.size(), points.size());
+  }
+  const Handle(Geom2d_Curve) through = sketch.SplineCurveOf(sketch.Entities()[*fit]);
+  for (const gp_Pnt2d& point : points) {
+    Geom2dAPI_ProjectPointOnCurve on(point, through);
+    ASSERT_GT(on.NbPoints(), 0);
+    EXPECT_LT(on.LowerDistance(), 1e-6);
+  }
+  const Handle(Geom2d_Curve) controlled = sketch.SplineCurveOf(sketch.Entities()[*control]);
+  EXPECT_GT(Geom2dAPI_ProjectPointOnCurve(points[1], controlled).LowerDistance(), 0.1) << "a pole pulls, it is not passed";
+  EXPECT_FALSE(sketch.AddSpline({{0, 0}, {0, 0}, {3, 3}}, true));
+  EXPECT_FALSE(sketch.AddSpline({{0, 0}}, false));
+  EXPECT_EQ(sketch.Entities().size(), 2u);
+  EXPECT_EQ(sketch.Points().size(), 2 * points.size()) << "nothing left of the refused";
+  // Deleting the first renumbers the second's points.
+  sketch.RemoveEntities({*control});
+  ASSERT_EQ(sketch.Entities().size(), 1u);
+  const auto& poles = sketch.Entities()[0].Poles;
+  ASSERT_EQ(poles.size(), points.size());
+  EXPECT_EQ(sketch.Points().size(), points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) EXPECT_TRUE(sketch.Points()[poles[i]].IsEqual(points[i], 0)) << i;
+  EXPECT_FALSE(sketch.SplineCurveOf(sketch.Entities()[0]).IsNull());
+}
+
 TEST(MTSketchTest, TheStoredFormReadsBackAndDamagedFormsDoNot) {
   MTSketch sketch(kTop);
   sketch.AddRectangle({0, 0}, {30, 20});
   sketch.AddArcThroughPoints({10, 0}, {0, 10}, {-10, 0}, true);
   sketch.AddCircle({3, 3}, 1);
   sketch.AddEllipse({20, 10}, {24, 12}, 1.5);
+  sketch.AddSpline({{0, 30}, {5, 35}, {10, 30}, {15, 36}}, true);
+  sketch.AddSpline({{0, 40}, {5, 45}}, false, true);
   ASSERT_TRUE(sketch.AddConstraint({CKind::Distance, {0, 1}, {-1, -1}, 30}));
   const std::vector<double> data = sketch.Encode();
   const auto back = MTSketch::Decode(data);
@@ -199,6 +247,8 @@ TEST(MTSketchTest, TheStoredFormReadsBackAndDamagedFormsDoNot) {
       {"a plane without a normal", [](auto& d) { d[1] = d[2] = d[3] = 0; }},
       {"an entity's point out of range", [](auto& d) { d[10 + 1 + 2 * d[10] + 1 + 1] = 1000; }},
       {"an entity kind unknown", [](auto& d) { d[10 + 1 + 2 * d[10] + 1] = 9; }},
+      {"a spline's last point not its end", [](auto& d) { d.back() = d[d.size() - 2]; }},
+      {"a spline's points cut short", [](auto& d) { d[d.size() - 3] = 1; }},
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.name);
