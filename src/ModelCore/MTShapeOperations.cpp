@@ -6,6 +6,7 @@
 #include <set>
 
 #include <BOPAlgo_Alerts.hxx>
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
@@ -23,8 +24,12 @@
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
 #include <BRepOffsetAPI_MakeOffset.hxx>
+#include <BRepOffsetAPI_MakePipe.hxx>
 #include <BRepOffsetAPI_MakeThickSolid.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
@@ -35,6 +40,7 @@
 #include <TDataStd_TreeNode.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
@@ -686,6 +692,136 @@ MTOperationOutcome Compute(const DesignBodies& bodies, const MTEdgeOffsetInput& 
   const MTOperationStatus status = Judge(result, progress);
   if (status != MTOperationStatus::Done) return Failure(status, KeyOf(status));
   return {MTOperationStatus::Done, {{{body->id, result, splitter.History()}}, {}, {}}, {}};
+}
+
+// ---- Revolve, sweep, loft
+
+// The picked profiles, each with its body: planar faces of bodies or a sketch's regions; none when
+// a pick is not one.
+std::optional<std::vector<std::pair<const BodyPlace*, TopoDS_Face>>> Profiles(const DesignBodies& bodies,
+                                                                              const std::vector<MTShapePick>& picks) {
+  std::vector<std::pair<const BodyPlace*, TopoDS_Face>> profiles;
+  for (const MTShapePick& pick : picks) {
+    const BodyPlace* body = bodies.Find(pick.body);
+    const TopoDS_Shape part = body && pick.kind == TopAbs_FACE ? PartOf(*body, pick) : TopoDS_Shape();
+    if (part.IsNull() || BRepAdaptor_Surface(TopoDS::Face(part)).GetType() != GeomAbs_Plane) return std::nullopt;
+    profiles.emplace_back(body, TopoDS::Face(part));
+  }
+  if (profiles.empty()) return std::nullopt;
+  return profiles;
+}
+
+// Smaller, a swept solid is a flat one (a loft between faces of one plane).
+constexpr double kLeastSweptVolume = 1e-9;
+
+// What a profile swept, judged, as a body of its own beside `from`'s.
+MTOperationStatus AddSwept(MTOperationOutcome& outcome, const MTBodyId& from, TopoDS_Shape shape,
+                           const Message_ProgressRange& progress) {
+  const MTOperationStatus status = Judge(shape, progress);
+  if (status != MTOperationStatus::Done) return status;
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(shape, props);
+  if (!(std::abs(props.Mass()) > kLeastSweptVolume)) return MTOperationStatus::Invalid;
+  // A profile facing against the way it went leaves the solid inside out.
+  if (props.Mass() < 0) shape.Reverse();
+  outcome.change.added.push_back({from, shape});
+  return MTOperationStatus::Done;
+}
+
+// Whether `axis` lies in the face's plane with the whole face on one side of it (on it along an
+// edge at most): turned about an axis through its inside, a face would sweep through itself.
+bool AxisBesideFace(const gp_Ax1& axis, const TopoDS_Face& face) {
+  const gp_Pln plane = BRepAdaptor_Surface(face).Plane();
+  const gp_Dir normal = plane.Axis().Direction();
+  if (!axis.Direction().IsNormal(normal, 1e-9) || plane.Distance(axis.Location()) > Precision::Confusion()) return false;
+  const gp_Vec across = gp_Vec(normal).Crossed(gp_Vec(axis.Direction()));
+  bool below = false, above = false;
+  for (TopExp_Explorer edge(face, TopAbs_EDGE); edge.More(); edge.Next()) {
+    const BRepAdaptor_Curve curve(TopoDS::Edge(edge.Current()), face);
+    const int samples = curve.GetType() == GeomAbs_Line ? 1 : 64;
+    const double first = curve.FirstParameter(), last = curve.LastParameter();
+    for (int i = 0; i <= samples; ++i) {
+      const double side = gp_Vec(axis.Location(), curve.Value(first + (last - first) * i / samples)).Dot(across);
+      below = below || side < -Precision::Confusion();
+      above = above || side > Precision::Confusion();
+    }
+  }
+  return below != above;
+}
+
+MTOperationOutcome Compute(const DesignBodies& bodies, const MTRevolveInput& input, const Message_ProgressRange& progress) {
+  if (!std::isfinite(input.angle) || input.angle == 0 || std::abs(input.angle) > 360) return Refused();
+  const auto profiles = Profiles(bodies, input.faces);
+  if (!profiles) return Refused(kInvalidPick);
+  MTOperationOutcome outcome{MTOperationStatus::Done, {}, {}};
+  for (const auto& [body, face] : *profiles) {
+    if (!AxisBesideFace(input.axis, face)) return Refused(kInvalidPick);
+    BRepPrimAPI_MakeRevol revolve(face, input.axis, input.angle * kPi / 180.0, Standard_True);
+    if (!revolve.IsDone()) return Failure(MTOperationStatus::Failed, kFailed);
+    const MTOperationStatus status = AddSwept(outcome, body->id, revolve.Shape(), progress);
+    if (status != MTOperationStatus::Done) return Failure(status, KeyOf(status));
+  }
+  return outcome;
+}
+
+// The path's edges as one wire, whatever order they were picked in; null when they are not one
+// chain, or it branches.
+TopoDS_Wire ChainOf(const std::vector<TopoDS_Shape>& edges) {
+  TopTools_IndexedMapOfShape distinct;
+  TopTools_ListOfShape list;
+  for (const TopoDS_Shape& edge : edges)
+    if (distinct.Add(edge) == distinct.Extent()) list.Append(edge);
+  if (list.IsEmpty()) return {};
+  BRepBuilderAPI_MakeWire make;
+  make.Add(list);
+  if (!make.IsDone() || make.Error() != BRepBuilderAPI_WireDone) return {};
+  const TopoDS_Wire wire = make.Wire();
+  TopTools_IndexedMapOfShape inWire;
+  TopExp::MapShapes(wire, TopAbs_EDGE, inWire);
+  if (inWire.Extent() != distinct.Extent()) return {};
+  TopTools_IndexedDataMapOfShapeListOfShape ends;
+  TopExp::MapShapesAndUniqueAncestors(wire, TopAbs_VERTEX, TopAbs_EDGE, ends);
+  for (int i = 1; i <= ends.Extent(); ++i)
+    if (ends(i).Extent() > 2) return {};
+  return wire;
+}
+
+MTOperationOutcome Compute(const DesignBodies& bodies, const MTSweepInput& input, const Message_ProgressRange& progress) {
+  const auto profiles = Profiles(bodies, input.faces);
+  if (!profiles) return Refused(kInvalidPick);
+  std::vector<TopoDS_Shape> edges;
+  for (const MTShapePick& pick : input.path) {
+    const BodyPlace* body = bodies.Find(pick.body);
+    const TopoDS_Shape edge = body && pick.kind == TopAbs_EDGE ? PartOf(*body, pick) : TopoDS_Shape();
+    if (edge.IsNull()) return Refused(kInvalidPick);
+    edges.push_back(edge);
+  }
+  const TopoDS_Wire path = ChainOf(edges);
+  if (path.IsNull()) return Refused(kInvalidPick);
+  MTOperationOutcome outcome{MTOperationStatus::Done, {}, {}};
+  for (const auto& [body, face] : *profiles) {
+    BRepOffsetAPI_MakePipe pipe(path, face);
+    pipe.Build(progress);
+    if (progress.UserBreak()) return Failure(MTOperationStatus::Cancelled, kFailed);
+    if (!pipe.IsDone()) return Failure(MTOperationStatus::Failed, kFailed);
+    const MTOperationStatus status = AddSwept(outcome, body->id, pipe.Shape(), progress);
+    if (status != MTOperationStatus::Done) return Failure(status, KeyOf(status));
+  }
+  return outcome;
+}
+
+MTOperationOutcome Compute(const DesignBodies& bodies, const MTLoftInput& input, const Message_ProgressRange& progress) {
+  const auto profiles = Profiles(bodies, input.faces);
+  if (!profiles || profiles->size() < 2) return Refused(kInvalidPick);
+  BRepOffsetAPI_ThruSections loft(Standard_True, Standard_False);
+  for (const auto& [body, face] : *profiles) loft.AddWire(BRepTools::OuterWire(face));
+  loft.Build(progress);
+  if (progress.UserBreak()) return Failure(MTOperationStatus::Cancelled, kFailed);
+  if (!loft.IsDone()) return Failure(MTOperationStatus::Failed, kFailed);
+  MTOperationOutcome outcome{MTOperationStatus::Done, {}, {}};
+  const MTOperationStatus status = AddSwept(outcome, profiles->front().first->id, loft.Shape(), progress);
+  if (status != MTOperationStatus::Done) return Failure(status, KeyOf(status));
+  return outcome;
 }
 
 // ---- Split, delete

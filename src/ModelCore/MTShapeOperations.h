@@ -155,6 +155,28 @@ struct MTEdgeOffsetInput {
   double distance = 2.0;
 };
 
+// Profiles: planar faces of bodies or a sketch's regions. What a profile sweeps is a body of its
+// own, beside the profile's body (the first face's for a loft).
+
+// Each face turned about `axis` by `angle` degrees (0 < |angle| <= 360). The axis lies in the
+// face's plane and off the face's inside (it may run along its edge).
+struct MTRevolveInput {
+  std::vector<MTShapePick> faces;
+  gp_Ax1 axis;
+  double angle = 90.0;
+};
+
+// Each face swept along `path`: edges that make one chain, in any order, without branches.
+struct MTSweepInput {
+  std::vector<MTShapePick> faces;
+  std::vector<MTShapePick> path;
+};
+
+// A solid through the outer boundaries of two or more faces, in their order.
+struct MTLoftInput {
+  std::vector<MTShapePick> faces;
+};
+
 // Splits bodies by a plane, or by tool bodies (which stay); the pieces become bodies named after
 // their original, the first piece in its place.
 struct MTSplitInput {
@@ -173,7 +195,8 @@ struct MTDeleteInput {
 using MTOperationInput =
     std::variant<MTFilletInput, MTChamferInput, MTBooleanInput, MTTranslateInput, MTRotateInput, MTAlignInput,
                  MTMirrorInput, MTScaleInput, MTLinearPatternInput, MTCircularPatternInput, MTShellInput,
-                 MTFaceMoveInput, MTEdgeOffsetInput, MTSplitInput, MTDeleteInput>;
+                 MTFaceMoveInput, MTEdgeOffsetInput, MTSplitInput, MTDeleteInput, MTRevolveInput, MTSweepInput,
+                 MTLoftInput>;
 
 enum class MTOperationStatus {
   Done,

@@ -166,6 +166,14 @@ Result Operation(const CommitReader& read) {
     case MTToolKind::Extrude:
       return MTFaceMoveInput{MTFaceMoveKind::Extrude, read.Parts(0, P::Face), read.Value(1), options.Combine};
     case MTToolKind::FaceOffset: return MTFaceMoveInput{MTFaceMoveKind::Offset, read.Parts(0, P::Face), read.Value(1)};
+    case MTToolKind::Revolve: {
+      const auto edges = read.Parts(1, P::Edge);
+      const std::optional<gp_Ax1> axis = edges.empty() ? std::nullopt : AxisOf(read.Shape(edges.front()));
+      if (!axis) return MTToolOperationRefused{kInvalidPick};
+      return MTRevolveInput{read.Parts(0, P::Face), *axis, read.Value(2)};
+    }
+    case MTToolKind::Sweep: return MTSweepInput{read.Parts(0, P::Face), read.Parts(1, P::Edge)};
+    case MTToolKind::Loft: return MTLoftInput{read.Parts(0, P::Face)};
     case MTToolKind::Shell: {
       const std::vector<MTShapePick> faces = read.Parts(0, P::Face);
       return MTShellInput{faces.empty() ? MTBodyId() : faces.front().body, faces, read.Value(1)};
