@@ -14,6 +14,7 @@
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
@@ -32,8 +33,13 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GCPnts_QuasiUniformDeflection.hxx>
 #include <GProp_GProps.hxx>
+#include <GeomProjLib.hxx>
+#include <Geom_Plane.hxx>
 #include <Precision.hxx>
+#include <Standard_Failure.hxx>
 #include <TDF_LabelSequence.hxx>
 #include <TDF_Tool.hxx>
 #include <TDataStd_Name.hxx>
@@ -822,6 +828,118 @@ MTOperationOutcome Compute(const DesignBodies& bodies, const MTLoftInput& input,
   const MTOperationStatus status = AddSwept(outcome, profiles->front().first->id, loft.Shape(), progress);
   if (status != MTOperationStatus::Done) return Failure(status, KeyOf(status));
   return outcome;
+}
+
+// ---- Imprinted projections
+
+// Shorter than this on the plane, a projected piece is a point.
+constexpr double kLeastImprintLength = 1e-6;
+
+gp_Pnt FootOn(const gp_Pln& plane, const gp_Pnt& point) {
+  const gp_Vec normal(plane.Axis().Direction());
+  return point.Translated(-normal * gp_Vec(plane.Location(), point).Dot(normal));
+}
+
+// `edge` seen along `plane`'s normal, as edges of the plane: a line as a line, another curve as it
+// projects (an ellipse, a spline), or as lines close to it where its projection folds flat.
+void ProjectOnto(const TopoDS_Edge& edge, const gp_Pln& plane, std::vector<TopoDS_Edge>& pieces) {
+  if (BRep_Tool::Degenerated(edge)) return;
+  const auto segment = [&](const gp_Pnt& a, const gp_Pnt& b) {
+    const gp_Pnt from = FootOn(plane, a), to = FootOn(plane, b);
+    if (from.Distance(to) <= kLeastImprintLength) return;
+    BRepBuilderAPI_MakeEdge made(from, to);
+    if (made.IsDone()) pieces.push_back(made.Edge());
+  };
+  const BRepAdaptor_Curve curve(edge);
+  const double first = curve.FirstParameter(), last = curve.LastParameter();
+  if (curve.GetType() == GeomAbs_Line) return segment(curve.Value(first), curve.Value(last));
+  double from = 0, to = 0;
+  const Handle(Geom_Curve) placed = BRep_Tool::Curve(edge, from, to);
+  if (!placed.IsNull()) {
+    try {
+      const Handle(Geom_Curve) projected =
+          GeomProjLib::ProjectOnPlane(placed, new Geom_Plane(plane), plane.Axis().Direction(), Standard_True);
+      BRepBuilderAPI_MakeEdge made(projected, from, to);
+      if (made.IsDone() && GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(made.Edge())) > kLeastImprintLength) {
+        pieces.push_back(made.Edge());
+        return;
+      }
+    } catch (const Standard_Failure&) {
+      // Seen edge-on, the curve projects onto a line: drawn as lines below.
+    }
+  }
+  GCPnts_QuasiUniformDeflection points(curve, 0.05);
+  if (!points.IsDone()) return;
+  for (int i = 2; i <= points.NbPoints(); ++i) segment(points.Value(i - 1), points.Value(i));
+}
+
+int CountOf(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind) {
+  TopTools_IndexedMapOfShape parts;
+  TopExp::MapShapes(shape, kind, parts);
+  return parts.Extent();
+}
+
+MTOperationOutcome Compute(const DesignBodies& bodies, const MTImprintInput& input, const Message_ProgressRange& progress) {
+  const BodyPlace* body = bodies.Find(input.face.body);
+  const TopoDS_Shape target =
+      body && !body->part.IsNull() && input.face.kind == TopAbs_FACE ? PartOf(*body, input.face) : TopoDS_Shape();
+  if (target.IsNull() || BRepAdaptor_Surface(TopoDS::Face(target)).GetType() != GeomAbs_Plane)
+    return Refused(kInvalidPick);
+  const gp_Pln plane = BRepAdaptor_Surface(TopoDS::Face(target)).Plane();
+  TopTools_IndexedMapOfShape edges;
+  for (const MTShapePick& pick : input.parts) {
+    const BodyPlace* from = bodies.Find(pick.body);
+    const bool kind = pick.kind == TopAbs_EDGE || pick.kind == TopAbs_FACE;
+    const TopoDS_Shape part = from && kind ? PartOf(*from, pick) : TopoDS_Shape();
+    if (part.IsNull()) return Refused(kInvalidPick);
+    TopExp::MapShapes(part, TopAbs_EDGE, edges);
+  }
+  std::vector<TopoDS_Edge> pieces;
+  for (int i = 1; i <= edges.Extent(); ++i) ProjectOnto(TopoDS::Edge(edges(i)), plane, pieces);
+  if (pieces.empty()) return Refused(kInvalidPick);
+  TopoDS_Compound projected;
+  BRep_Builder builder;
+  builder.MakeCompound(projected);
+  for (const TopoDS_Edge& piece : pieces) builder.Add(projected, piece);
+
+  // The pieces as far as they lie on the target face: none of a coplanar neighbour's.
+  BRepAlgoAPI_Common onFace;
+  TopTools_ListOfShape arguments, tools;
+  arguments.Append(projected);
+  tools.Append(target);
+  onFace.SetArguments(arguments);
+  onFace.SetTools(tools);
+  onFace.SetRunParallel(Standard_False);
+  onFace.Build(progress);
+  if (progress.UserBreak()) return Failure(MTOperationStatus::Cancelled, kFailed);
+  if (!onFace.IsDone() || onFace.HasErrors()) return Failure(MTOperationStatus::Failed, kFailed);
+  if (!TopExp_Explorer(onFace.Shape(), TopAbs_EDGE).More()) return Refused(kInvalidPick);
+
+  BRepAlgoAPI_Splitter splitter;
+  TopTools_ListOfShape solid, imprint;
+  solid.Append(body->placed);
+  imprint.Append(onFace.Shape());
+  splitter.SetArguments(solid);
+  splitter.SetTools(imprint);
+  splitter.SetRunParallel(Standard_False);
+  splitter.Build(progress);
+  if (progress.UserBreak()) return Failure(MTOperationStatus::Cancelled, kFailed);
+  if (!splitter.IsDone() || splitter.HasErrors()) return Failure(MTOperationStatus::Failed, kFailed);
+  TopoDS_Shape result = splitter.Shape();
+  // One solid in, one solid out: the compound the splitter answers holds it.
+  TopExp_Explorer only(result, TopAbs_SOLID);
+  if (only.More()) {
+    const TopoDS_Shape first = only.Current();
+    only.Next();
+    if (!only.More()) result = first;
+  }
+  // Pieces along the face's rim alone imprint nothing.
+  if (CountOf(result, TopAbs_EDGE) == CountOf(body->placed, TopAbs_EDGE) &&
+      CountOf(result, TopAbs_FACE) == CountOf(body->placed, TopAbs_FACE))
+    return Refused(kInvalidPick);
+  const MTOperationStatus status = Judge(result, progress);
+  if (status != MTOperationStatus::Done) return Failure(status, KeyOf(status));
+  return {MTOperationStatus::Done, {{{body->id, result, splitter.History()}}, {}, {}}, {}};
 }
 
 // ---- Split, delete

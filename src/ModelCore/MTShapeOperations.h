@@ -177,6 +177,14 @@ struct MTLoftInput {
   std::vector<MTShapePick> faces;
 };
 
+// The picked edges (a picked face's, all of its edges) seen along the planar `face`'s normal,
+// cut to that face and imprinted on it (BRepAlgoAPI_Splitter): the face splits where they cross
+// it. Refused when no projected piece touches the face or the imprint changes nothing.
+struct MTImprintInput {
+  std::vector<MTShapePick> parts;
+  MTShapePick face;
+};
+
 // Splits bodies by a plane, or by tool bodies (which stay); the pieces become bodies named after
 // their original, the first piece in its place.
 struct MTSplitInput {
@@ -196,7 +204,7 @@ using MTOperationInput =
     std::variant<MTFilletInput, MTChamferInput, MTBooleanInput, MTTranslateInput, MTRotateInput, MTAlignInput,
                  MTMirrorInput, MTScaleInput, MTLinearPatternInput, MTCircularPatternInput, MTShellInput,
                  MTFaceMoveInput, MTEdgeOffsetInput, MTSplitInput, MTDeleteInput, MTRevolveInput, MTSweepInput,
-                 MTLoftInput>;
+                 MTLoftInput, MTImprintInput>;
 
 enum class MTOperationStatus {
   Done,

@@ -174,6 +174,16 @@ Result Operation(const CommitReader& read) {
     }
     case MTToolKind::Sweep: return MTSweepInput{read.Parts(0, P::Face), read.Parts(1, P::Edge)};
     case MTToolKind::Loft: return MTLoftInput{read.Parts(0, P::Face)};
+    case MTToolKind::Project: {
+      // As sketch lines it is a sketch, which the editor adds (ProjectionSketch).
+      if (commit.Request.Mode == static_cast<std::int32_t>(ProjectToolResultType::Sketches))
+        return MTToolOperationRefused{};
+      const auto targets = read.Parts(1, P::Face);
+      if (targets.size() != 1) return MTToolOperationRefused{kInvalidPick};
+      std::vector<MTShapePick> parts;
+      for (const MTSelectedPart& part : read.Picks(0)) parts.push_back(ShapePickOf(part));
+      return MTImprintInput{parts, targets.front()};
+    }
     case MTToolKind::Shell: {
       const std::vector<MTShapePick> faces = read.Parts(0, P::Face);
       return MTShellInput{faces.empty() ? MTBodyId() : faces.front().body, faces, read.Value(1)};

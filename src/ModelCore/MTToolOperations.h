@@ -14,8 +14,8 @@
 
 namespace ModelCore {
 
-// The text key said when a kind's result is not computed here (a projection as imprinted
-// edges, replacing a face, construction geometry).
+// The text key said when a kind's result is not computed here (replacing a face, construction
+// geometry).
 inline constexpr const char* kToolNotComputedKey = "ErrorMessages.Operation.notComputed";
 
 struct MTToolOperationRefused {

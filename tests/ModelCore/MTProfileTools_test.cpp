@@ -1,5 +1,5 @@
-// Revolve, sweep and loft, run as the user runs them over the real stand-in: a box and a sketch
-// beside it.
+// Revolve, sweep, loft and the projection as imprinted edges, run as the user runs them over the
+// real stand-in: a box and a sketch beside it.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +35,15 @@ MTSketch Profiles() {
   sketch.AddLine({50, 10}, {50, 25});
   sketch.AddLine({50, 25}, {50, 40});
   sketch.AddLine({70, 10}, {70, 40});
+  return sketch;
+}
+
+// Level at z 20, over the box (x, y 0..10): a line across it at x 5 (the sketch's edge 1) and a
+// circle inside it (edge 2).
+MTSketch Marks() {
+  MTSketch sketch(gp_Ax3(gp_Pnt(0, 0, 20), gp::DZ(), gp::DX()));
+  sketch.AddLine({5, -5}, {5, 15});
+  sketch.AddCircle({5, 5}, 3);
   return sketch;
 }
 
@@ -175,7 +184,8 @@ TEST_F(ProfileToolsTest, RevolveSweepAndLoftAddABodyOfTheAnalyticVolumeInOneStep
   }
 }
 
-// What the profile tools refuse, before anything is swept: the key said, and no result.
+// What the profile tools and the imprint refuse, before anything is swept or split: the key said,
+// and no result.
 TEST(ProfileToolsRefusalTest, BadValuesAndPicksAreRefused) {
   constexpr const char* kValue = "ErrorMessages.Operation.invalidValue";
   constexpr const char* kPick = "ErrorMessages.Operation.invalidPick";
@@ -225,7 +235,10 @@ TEST(ProfileToolsRefusalTest, BadValuesAndPicksAreRefused) {
          return std::vector{top(s), corner};
        },
        nan, kPick},
-      {"one face to loft", false, MTToolKind::Loft, [=](S s) { return std::vector<std::vector<MTSelectedPart>>{top(s)}; }, nan, kPick},
+      {"one face to loft", false, MTToolKind::Loft,
+       [=](S s) { return std::vector<std::vector<MTSelectedPart>>{top(s)}; }, nan, kPick},
+      {"an imprint along the target's rim alone", false, MTToolKind::Project,
+       [=](S s) { return std::vector{BoxFaceAt(gp_Pnt(5, 5, 0))(s), top(s)}; }, nan, kPick},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -245,6 +258,44 @@ TEST(ProfileToolsRefusalTest, BadValuesAndPicksAreRefused) {
     }
     EXPECT_EQ(key, row.key);
     CadFixtures::Close(document);
+  }
+}
+
+// Projected as imprinted edges, a sketch's line across the box's top splits it in two, a circle
+// inside it cuts a disc out of it: one face more, the volume as it was, one step that undo takes
+// back.
+TEST_F(ProfileToolsTest, AProjectionAsImprintedEdgesSplitsTheTargetFaceInOneStep) {
+  struct Row {
+    const char* name;
+    int edge;  // of the sketch
+  };
+  for (const Row& row : {Row{"a line across", 1}, Row{"a circle inside", 2}}) {
+    SCOPED_TRACE(row.name);
+    OpenWith(Fixture::SinglePart, {Marks()});
+    Selection()->Clear();
+    const DesignState before = state;
+    errors.clear();
+    Tools()->BeginTool(
+        {MTToolKind::Project, ToolModality::Modal, static_cast<std::int32_t>(ProjectToolResultType::ImprintedEdges)},
+        std::nullopt);
+    Settle();
+    const std::shared_ptr<MTToolRun> tool = Tools()->MainTool();
+    const auto project = std::dynamic_pointer_cast<IMTProjectToolController>(tool);
+    ASSERT_TRUE(project);
+    Selection()->Select({{MTDesignSketches::IdOf(0), MTBodyPartKind::Edge, row.edge}});
+    Settle();
+    project->ConcludeTool();
+    Settle();
+    Selection()->Select(BoxFaceAt(gp_Pnt(5, 5, 10))(before));
+    Settle();
+    project->ConcludeTool();
+    Settle();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ExpectResult(state, 1, 7, 1000, kBoxCentre, "imprinted");
+    EXPECT_EQ(undoRedo, std::vector<std::string>{"undo/-"}) << "one step";
+    controller->Undo();
+    Settle();
+    EXPECT_TRUE(SameBodies(state, before)) << "undo gives the box back";
   }
 }
 
