@@ -14,8 +14,8 @@
 
 namespace ModelCore {
 
-// The text key said when a kind's result is not computed here (replacing a face, construction
-// geometry).
+// The text key said when a kind's result is not computed here: construction geometry, and a
+// projection as sketch lines, which is a sketch the editor adds rather than an operation.
 inline constexpr const char* kToolNotComputedKey = "ErrorMessages.Operation.notComputed";
 
 struct MTToolOperationRefused {
