@@ -4,6 +4,7 @@
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore.UI/RenderSurface.h"
 #include "ModelCore/MTCommandStore.h"
+#include "ModelCore/MTConstructionGeometry.h"
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTToolsController.h"
 #include "ModelCore/MTKorvaAppConfig.h"
@@ -138,6 +139,17 @@ void RenderPanel::BindToEditor(std::shared_ptr<IKorvaAppInterface> app) {
       body.Shape = sketch->Shape().Moved(TopLoc_Location(lift));
       BRepMesh_IncrementalMesh(body.Shape, 0.1);
       body.Red = 0.55, body.Green = 0.75, body.Blue = 0.95;
+      taken->push_back(std::move(body));
+    }
+    // Then the construction axes and planes, picked as a body's edge or face.
+    for (std::int32_t i = 0; i < MTDesignConstruction::Count(document); ++i) {
+      const auto item = MTDesignConstruction::Read(document, i);
+      if (!item) continue;
+      RenderBody body;
+      body.Id = MTDesignConstruction::IdOf(i);
+      body.Shape = item->Shape();
+      BRepMesh_IncrementalMesh(body.Shape, 0.1);
+      body.Red = 0.95, body.Green = 0.7, body.Blue = 0.35;
       taken->push_back(std::move(body));
     }
     return [live, target, taken] {

@@ -126,6 +126,11 @@ public:
   // A projection's sketch (ProjectionSketch) added to the design as one undo step; `stored` says
   // whether it was. One that gives no sketch raises ErrorOccurred.
   void AddProjectionSketch(MTToolCommit commit, std::function<void(bool)> stored);
+  // A construction tool's axis or plane (ConstructionOfTool) added to the design as one undo
+  // step; `stored` says whether it was. Picks that give none raise ErrorOccurred. The preview
+  // shows its shape where it would go.
+  void AddConstruction(MTToolCommit commit, std::function<void(bool)> stored);
+  void PreviewConstruction(MTToolCommit commit, std::function<void(bool, TopoDS_Shape)> previewed);
   // A tool's commit as its operation (MTToolOperations.h), read against the design on the worker,
   // then previewed or confirmed as above; a commit no operation computes is refused. A confirm
   // whose commit names a preview (MTToolCommit::Preview) takes that preview's result when the

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "ModelCore/MTCommandStore.h"
+#include "ModelCore/MTConstructionGeometry.h"
 #include "ModelCore/MTDebugLogger.h"
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTToolsController.h"
@@ -153,10 +154,13 @@ void MTEditorController::DeleteSelection() {
   // The sketch's own parts are deleted from the sketch; a sketch's regions are not the body's.
   const std::vector<std::int32_t> entities = _sketches->SelectedEntities(selection->Parts());
   if (!entities.empty()) _sketches->DeleteEntities(entities);
-  std::erase_if(input.bodies, [](const MTBodyId& body) { return MTDesignSketches::IndexOf(body).has_value(); });
-  std::erase_if(input.faces, [](const MTShapePick& face) { return MTDesignSketches::IndexOf(face.body).has_value(); });
-  for (auto it = touched.begin(); it != touched.end();)
-    it = MTDesignSketches::IndexOf(*it) ? touched.erase(it) : std::next(it);
+  // Nor is a construction axis or plane a body.
+  const auto notBody = [](const MTBodyId& id) {
+    return MTDesignSketches::IndexOf(id).has_value() || MTDesignConstruction::IndexOf(id).has_value();
+  };
+  std::erase_if(input.bodies, notBody);
+  std::erase_if(input.faces, [&](const MTShapePick& face) { return notBody(face.body); });
+  for (auto it = touched.begin(); it != touched.end();) it = notBody(*it) ? touched.erase(it) : std::next(it);
   if (touched.empty()) {
     if (!entities.empty()) return;
     MTDebugLogger::Logger()->info("Delete: the selection holds no body and no face");

@@ -124,6 +124,7 @@ void MTEditorController::InitEditorSide() {
     if (commit.Request.Kind == MTToolKind::Project &&
         commit.Request.Mode == static_cast<std::int32_t>(ProjectToolResultType::Sketches))
       return AddProjectionSketch(std::move(commit), std::move(stored));
+    if (commit.Request.Kind == MTToolKind::ConstructionGeometry) return AddConstruction(std::move(commit), std::move(stored));
     if (commit.Request.Kind == MTToolKind::Measure)
       return MeasureSelection(MeasureOfTool(commit), [this, stored](const MTMeasurement& measured) {
         MeasurementsUpdated.Raise(measured);
@@ -139,6 +140,10 @@ void MTEditorController::InitEditorSide() {
       if (!outlines) return previewed(false, {});
       return previewed(true, {0, {}, {_sketches->TextShape(*outlines)}});
     }
+    if (commit.Request.Kind == MTToolKind::ConstructionGeometry)
+      return PreviewConstruction(std::move(commit), [previewed](bool done, TopoDS_Shape shape) {
+        previewed(done, done ? MTToolPreviewShapes{0, {}, {shape}} : MTToolPreviewShapes{});
+      });
     PreviewToolCommit(std::move(commit), [previewed](const MTOperationOutcome& outcome) {
       MTToolPreviewShapes shapes;
       for (const auto& replaced : outcome.change.replaced) {

@@ -57,12 +57,15 @@ std::vector<MTToolPhase> ConstructionPhases(CGType type) {
     case CGType::AxisWithEdge: return {Pick(kEdges, 1, 1, {}, Code(CGPhase::AxisWithEdge))};
     case CGType::AxisWithFaceAndPoint:
       return {Pick(kFaces, 1, 1, {}, Code(CGPhase::AxisWithFaceAndPointSelectingFace)),
-              Pick(kVertices, 1, 1, {}, Code(CGPhase::AxisWithFaceAndPointAddingPoint)),
+              // Without a point the axis stands on the face's centre.
+              Pick(kVertices, 0, 1, {}, Code(CGPhase::AxisWithFaceAndPointAddingPoint)),
               Adjust({}, Code(CGPhase::AxisWithFaceAndPointAdjustingPoint))};
     case CGType::AxisWithRevolvedFace: return {Pick(kFaces, 1, 1, {}, Code(CGPhase::AxisWithRevolvedFace))};
     case CGType::AxisWithTwoPoints: return {Pick(kVertices, 2, 2, {}, Code(CGPhase::AxisWithTwoPoints))};
     case CGType::AxisWithTwoFaces: return {Pick(kFaces, 2, 2, {}, Code(CGPhase::AxisWithTwoFaces))};
-    case CGType::PlaneWithCurveAndPoint: return {Pick(kEdges, 1, 1, {}, Code(CGPhase::PlaneWithCurveAndPoint))};
+    // The curve, and where on it: the point of it nearest a picked vertex, or its middle.
+    case CGType::PlaneWithCurveAndPoint:
+      return {Pick({K::Edge, K::Vertex}, 1, 2, {}, Code(CGPhase::PlaneWithCurveAndPoint))};
     case CGType::PlaneWithEdgeAndPoint:
       return {Pick(kEdges, 1, 1, {}, Code(CGPhase::PlaneWithEdgeAndPointSelectingEdge)),
               Pick(kVertices, 1, 1, {}, Code(CGPhase::PlaneWithEdgeAndPointAddingPoint))};

@@ -62,6 +62,7 @@
 
 #include <deque>
 
+#include "ModelCore/MTConstructionGeometry.h"
 #include "ModelCore/MTDesignBodies.h"
 #include "ModelCore/Sketch/MTSketch.h"
 
@@ -133,6 +134,7 @@ public:
   const BodyPlace* Find(const MTBodyId& id) const {
     for (const BodyPlace& body : _bodies)
       if (body.id == id) return &body;
+    if (const auto item = MTDesignConstruction::IndexOf(id)) return FindConstruction(id, *item);
     const auto sketch = MTDesignSketches::IndexOf(id);
     if (!sketch || _document.IsNull()) return nullptr;
     for (const BodyPlace& body : _sketches)
@@ -148,6 +150,19 @@ public:
   const Handle(XCAFDoc_ShapeTool)& Shapes() const { return _shapes; }
 
 private:
+  // A construction axis's or plane's id finds its shape, an edge or a face that no part holds.
+  const BodyPlace* FindConstruction(const MTBodyId& id, std::int32_t index) const {
+    if (_document.IsNull()) return nullptr;
+    for (const BodyPlace& body : _sketches)
+      if (body.id == id) return &body;
+    const auto read = MTDesignConstruction::Read(_document, index);
+    if (!read) return nullptr;
+    BodyPlace place;
+    place.id = id;
+    place.placed = read->Shape();
+    return &_sketches.emplace_back(std::move(place));
+  }
+
   struct PartPlacement {
     TDF_Label freeShape, part, component;
     TopLoc_Location placement;
