@@ -71,16 +71,25 @@ TEST_F(ConstructionGeometryTest, EachKindListsOnlyItsOwnTypesAndTheHintFollowsTh
 
 TEST_F(ConstructionGeometryTest, BesideAnotherToolItFinishesOnceTheLastStepIsReady) {
   // A side tool has no menus; the pick that completes it finishes it, and a finish the tool does
-  // not take is not asked for again.
-  auto tool = BeginCG(CG::AxisWithEdge, ToolModality::NonModal);
+  // not take (a flat face turns round no axis) is not asked for again.
+  auto tool = BeginCG(CG::AxisWithRevolvedFace, ToolModality::NonModal);
   ASSERT_TRUE(tool);
   EXPECT_FALSE(tool->PrimarySideMenuViewModel());
   EXPECT_FALSE(tool->PrimaryNewSideMenuContent());
+  Select({Part(Korvane::Testing::BoxTop(state))});
+  Settle();
+  EXPECT_EQ(errors.size(), 1u);
+  Settle();
+  EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(ConstructionGeometryTest, BesideAnotherToolAPickThatMakesAnAxisEndsIt) {
+  ASSERT_TRUE(BeginCG(CG::AxisWithEdge, ToolModality::NonModal));
   Select({Part(Korvane::Testing::BoxEdge(state))});
   Settle();
-  EXPECT_EQ(errors.size(), 1u);
-  Settle();
-  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(undoRedo, std::vector<std::string>{"undo/-"}) << "the axis is one step";
+  EXPECT_FALSE(Side<ConstructionGeometryToolController>());
 }
 
 TEST(ConstructionGeometryToolControllerTest, KindsAndCaptionsOfTheTypes) {
