@@ -609,6 +609,9 @@ MTOperationOutcome Compute(const DesignBodies& bodies, const MTFaceMoveInput& in
   bool ok = false;
   const auto grouped = ByBody(bodies, input.faces, TopAbs_FACE, ok);
   if (!ok) return Refused(kInvalidPick);
+  // A construction plane's square is only where the plane is drawn: nothing to sweep.
+  for (const auto& entry : grouped)
+    if (MTDesignConstruction::IndexOf(entry.first->id)) return Refused(kInvalidPick);
   // Joining sweeps out of the face, cutting and keeping the common part sweep into the body.
   using enum AnnotationBooleanOption;
   const AnnotationBooleanOption combine =

@@ -292,6 +292,18 @@ TEST_F(ConstructionToolTest, APlaneIsKeptInTheDesignAndSplitsABody) {
   ASSERT_EQ(volumes.size(), 3u);
   EXPECT_NEAR(volumes[0], 400, 1e-6);
   EXPECT_NEAR(volumes[1], 600, 1e-6);
+
+  // A mirror plane too; but a face of nothing, it gives nothing to extrude.
+  controller->Undo();
+  Settle();
+  ASSERT_EQ(state.solids, 2);
+  RunTool({MTToolKind::Mirror}, {{{state.ids.at(right), MTBodyPartKind::Body, 0}}, {plane}});
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_LT(state.centre.Distance(gp_Pnt((5 + 23) / 2.0, 5, 5)), 1e-6) << "the right box 20..30 goes to 18..28";
+  const DesignState mirrored = state;
+  RunTool({MTToolKind::Extrude}, {{plane}}, 5);
+  EXPECT_EQ(errors, std::vector<std::string>{Localization::LocalizedString("ErrorMessages.Operation.invalidPick")});
+  EXPECT_TRUE(SameBodies(state, mirrored));
 }
 
 // Picks that give no plane say so once and change nothing.
