@@ -306,6 +306,18 @@ TEST_F(ConstructionToolTest, APlaneIsKeptInTheDesignAndSplitsABody) {
   EXPECT_TRUE(SameBodies(state, mirrored));
 }
 
+// An axis along the box's upright edge at the origin is what a rotation turns round.
+TEST_F(ConstructionToolTest, AnAxisIsARotationsAxis) {
+  Open(Fixture::SinglePart);
+  RunTool({MTToolKind::ConstructionGeometry, ToolModality::Modal, static_cast<std::int32_t>(T::AxisWithEdge)},
+          {{{state.ids.at(0), MTBodyPartKind::Edge, PickAt(state, 0, TopAbs_EDGE, gp_Pnt(0, 0, 5)).index}}});
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  RunTool({MTToolKind::Rotate},
+          {{{state.ids.at(0), MTBodyPartKind::Body, 0}}, {{MTDesignConstruction::IdOf(0), MTBodyPartKind::Edge, 1}}}, 90);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_LT(state.centre.Distance(gp_Pnt(-5, 5, 5)), 1e-6);
+}
+
 // Picks that give no plane say so once and change nothing.
 TEST_F(ConstructionToolTest, PicksThatGiveNoneChangeNothing) {
   Open(Fixture::SinglePart);
