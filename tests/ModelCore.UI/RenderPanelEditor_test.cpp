@@ -13,6 +13,7 @@
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/MTAsyncQueue.h"
 #include "ModelCore/MTCommandStore.h"
+#include "ModelCore/MTConstructionGeometry.h"
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTModelEditor.h"
@@ -93,6 +94,28 @@ TEST_F(RenderPanelEditorHeadless, TheOpenDesignsBodiesReachThePanelAfterEachChan
   controller->WaitIdleForTesting();
   QCoreApplication::processEvents();
   EXPECT_EQ(kept->Bodies().size(), 2u);
+}
+
+// A construction axis reaches the panel after the bodies, as a pickable edge of its own, and goes
+// with its undo.
+TEST_F(RenderPanelEditorHeadless, ConstructionAxesAreDrawnAfterTheBodies) {
+  panel->BindToEditor(app);
+  Import("a");
+  ASSERT_TRUE(ProcessEventsUntil([&] { return BodiesGiven() == 2; }));
+  const std::string body = panel->BodySource()->Bodies().front().Id;
+  ModelCore::MTToolCommit commit;
+  commit.Request = {ModelCore::MTToolKind::ConstructionGeometry, ModelCore::ToolModality::Modal,
+                    static_cast<std::int32_t>(ModelCore::ConstructionGeometryToolType::AxisWithTwoPoints)};
+  commit.Picks = {{{body, ModelCore::MTBodyPartKind::Vertex, 1}, {body, ModelCore::MTBodyPartKind::Vertex, 2}}};
+  bool stored = false;
+  controller->AddConstruction(commit, [&](bool added) { stored = added; });
+  ASSERT_TRUE(ProcessEventsUntil([&] { return stored && BodiesGiven() == 3; }));
+  const auto& axis = panel->BodySource()->Bodies().back();
+  EXPECT_EQ(axis.Id, ModelCore::MTDesignConstruction::IdOf(0));
+  ASSERT_FALSE(axis.Shape.IsNull());
+  EXPECT_EQ(axis.Shape.ShapeType(), TopAbs_EDGE);
+  controller->Undo();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return BodiesGiven() == 2; }));
 }
 
 TEST_F(RenderPanelEditorHeadless, FollowsTheModelEditorsSectionViewAndTheComponentsTheme) {
