@@ -14,8 +14,9 @@
 
 namespace ModelCore {
 
-// The text key said when a kind's result is not computed here: construction geometry, and a
-// projection as sketch lines, which is a sketch the editor adds rather than an operation.
+// The text key said when a kind's result is not computed here: construction geometry and a
+// projection as sketch lines are items the editor adds (MTConstructionGeometry, ProjectionSketch),
+// not operations on the bodies.
 inline constexpr const char* kToolNotComputedKey = "ErrorMessages.Operation.notComputed";
 
 struct MTToolOperationRefused {
