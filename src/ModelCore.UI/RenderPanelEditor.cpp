@@ -111,6 +111,11 @@ void RenderPanel::BindToEditor(std::shared_ptr<IKorvaAppInterface> app) {
     };
     _sketchSubscriptions.push_back(sketches->SketchStateChanged.Subscribe([showPlane](SketchState) { showPlane(); }));
     _sketchSubscriptions.push_back(sketches->SketchChanged.Subscribe(showPlane));
+    _sketchSubscriptions.push_back(RenderPanelPointerMoved.Subscribe(
+        [weak = std::weak_ptr<MTSketchEditor>(sketches)](const Korvane::Platform::AppModel::PointerEvent& pointer) {
+          if (const auto editor = weak.lock())
+            editor->PointerMoved({static_cast<float>(pointer.position.x), static_cast<float>(pointer.position.y)});
+        }));
     _sketchSubscriptions.push_back(sketches->ViewToPlaneRequested.Subscribe([this](const gp_Ax3& plane) {
       if (_surface) _surface->LookAtPlane(plane);
     }));

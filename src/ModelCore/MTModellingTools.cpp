@@ -589,8 +589,12 @@ class DefaultTool : public PhaseTool<IMTDefaultToolController> {
 public:
   DefaultTool(const MTToolRequest& request, std::weak_ptr<IMTToolHost> host) : PhaseTool(request, std::move(host)) {
     // What the selection can take follows the sketch too.
-    if (const auto sketching = Sketching())
+    if (const auto sketching = Sketching()) {
       _sketchChanged = sketching->SketchChanged.Subscribe([this] { Changed(); });
+      // The line's tooltip stands at the tip of the line being drawn.
+      _tipMoved = sketching->DrawingTipMoved.Subscribe(
+          [this](std::optional<Korvane::Platform::AppModel::Point> at) { TooltipLocationChanged.Raise(at); });
+    }
   }
   void SwitchPenTo(std::optional<SketchPen> pen) override {
     if (const auto sketching = Sketching()) sketching->SetPen(pen);
@@ -632,6 +636,7 @@ private:
 
   MTDefaultToolState _state;
   Korvane::Subscription _sketchChanged;
+  Korvane::Subscription _tipMoved;
 };
 
 template <class Tool, class Make>

@@ -50,8 +50,28 @@ std::optional<gp_Ax3> PlaneOfFace(const Handle(TDocStd_Document)& document, cons
 void MTSketchEditor::SetState(SketchState state) {
   if (state == _state) return;
   _state = state;
-  if (state != SketchState::On) SetOffNormal(false);
+  if (state != SketchState::On) {
+    SetOffNormal(false);
+    HideDrawingTip();
+  }
   SketchStateChanged.Raise(state);
+}
+
+void MTSketchEditor::PointerMoved(Korvane::Platform::AppModel::Point at) {
+  // Line pens draw from their last click to the pointer.
+  if (_state != SketchState::On || !_pen || !PenChains(*_pen) || _clicks.empty()) return HideDrawingTip();
+  _drawingTipShown = true;
+  DrawingTipMoved.Raise(at);
+}
+
+void MTSketchEditor::HideDrawingTip() {
+  if (!std::exchange(_drawingTipShown, false)) return;
+  DrawingTipMoved.Raise(std::nullopt);
+}
+
+void MTSketchEditor::CancelDrawing() {
+  _clicks.clear();
+  HideDrawingTip();
 }
 
 void MTSketchEditor::SetOffNormal(bool off) {
@@ -99,6 +119,7 @@ void MTSketchEditor::BeginSketching() {
 
 void MTSketchEditor::StopSketching() {
   _clicks.clear();
+  HideDrawingTip();
   _pen.reset();
   _sketch.reset();
   SetActive(std::nullopt);
@@ -109,6 +130,7 @@ void MTSketchEditor::SetPen(std::optional<SketchPen> pen) {
   if (pen == _pen) return;
   _pen = pen;
   _clicks.clear();
+  HideDrawingTip();
   if (pen) BeginSketching();
 }
 

@@ -15,6 +15,7 @@
 #include "ModelCore/IMTSketchStateHandler.h"
 #include "ModelCore/MTSelection.h"
 #include "ModelCore/SketchPen.h"
+#include "Platform/AppModel/Point.h"
 #include "ModelCore/Sketch/MTSketch.h"
 #include "ModelCore/Sketch/MTSketchPens.h"
 #include "ModelCore/Sketch/MTTextOutlines.h"
@@ -55,7 +56,7 @@ public:
   void SetPen(std::optional<SketchPen> pen);
   void Click(const gp_Pnt& point);
   // Forgets the clicks of a drawing not yet complete.
-  void CancelDrawing() { _clicks.clear(); }
+  void CancelDrawing();
   // Draws the spline of the clicks so far (Return); false when no spline is being drawn.
   bool FinishDrawing();
   const std::vector<gp_Pnt2d>& PendingClicks() const { return _clicks; }
@@ -108,6 +109,11 @@ public:
   }
   std::size_t ActiveSketchCurveCount() const override;
 
+  // The pointer moved to `at` in the render panel: while a line is drawn from a click, the tip of
+  // the line stands there (DrawingTipMoved); once no line is drawn, it is gone (none).
+  void PointerMoved(Korvane::Platform::AppModel::Point at);
+  Korvane::Event<std::optional<Korvane::Platform::AppModel::Point>> DrawingTipMoved;
+
   // Turns the view to look straight at the active sketch's plane, as it does when a sketch begins.
   void NormalToSketch();
   // The view looks along `direction` (the render panel tells it after a frame): more than a degree
@@ -126,6 +132,7 @@ private:
   void SetState(SketchState state);
   void SetActive(std::optional<std::int32_t> active);
   void SetOffNormal(bool off);
+  void HideDrawingTip();
   void Begin(std::function<std::optional<gp_Ax3>(const Handle(TDocStd_Document)&)> plane);
   void Report(const char* key, std::vector<std::int32_t> failed = {});
 
@@ -137,6 +144,7 @@ private:
   std::vector<gp_Pnt2d> _clicks;
   std::optional<gp_Pnt2d> _lastClick;
   bool _offNormal = false;
+  bool _drawingTipShown = false;
   MTPenOptions _penOptions;
   std::function<void(const char*, std::vector<std::int32_t>)> _reportError;
 };

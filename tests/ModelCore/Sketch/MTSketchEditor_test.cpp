@@ -234,6 +234,31 @@ TEST_F(MTSketchEditorTest, ASplineEndsWithAClickOnItsLastPointAgain) {
   EXPECT_FALSE(sketches->FinishDrawing()) << "nothing pending";
 }
 
+// While a line is drawn from its first click, the default tool's tooltip follows the pointer; a
+// pen put away takes it down.
+TEST_F(MTSketchEditorTest, TheTooltipStandsAtTheTipOfTheLineBeingDrawn) {
+  const auto tools = std::dynamic_pointer_cast<MTToolsController>(controller->ToolsController());
+  const auto tool = std::dynamic_pointer_cast<IMTDefaultToolController>(tools->MainTool());
+  ASSERT_TRUE(tool);
+  using Korvane::Platform::AppModel::Point;
+  std::vector<std::optional<Point>> tips;
+  auto moved = tool->TooltipLocationChanged.Subscribe([&](std::optional<Point> at) { tips.push_back(at); });
+  tool->SwitchPenTo(SketchPen::CurveLinePen);
+  SketchOnTop();
+  sketches->PointerMoved({10, 10});
+  EXPECT_TRUE(tips.empty()) << "no line yet";
+  Click(0, 0);
+  sketches->PointerMoved({50, 60});
+  Click(8, 0);
+  sketches->PointerMoved({70, 60});  // the chain goes on from the line's end
+  tool->SwitchPenTo(std::nullopt);
+  sketches->PointerMoved({80, 60});
+  ASSERT_EQ(tips.size(), 3u);
+  EXPECT_EQ(tips[0], (Point{50, 60}));
+  EXPECT_EQ(tips[1], (Point{70, 60}));
+  EXPECT_EQ(tips[2], std::nullopt);
+}
+
 TEST_F(MTSketchEditorTest, ACurvedOrMissingFaceIsNoPlane) {
   sketches->BeginSketching();
   sketches->SketchOnFace({state.ids.at(0), MTBodyPartKind::Face, 99});
