@@ -205,6 +205,9 @@ bool MTSketch::AddConstraint(const MTSketchConstraint& c) {
     case CKind::Tangent:
       fits = noPoints && IsEntity(e0, {Kind::Arc}) && IsEntity(e1, {Kind::Line, Kind::Arc}) && e0 != e1;
       break;
+    case CKind::Symmetric:
+      fits = IsPoint(p0) && IsPoint(p1) && p0 != p1 && IsEntity(e0, {Kind::Line}) && e1 < 0;
+      break;
   }
   if (fits) _constraints.push_back(c);
   return fits;

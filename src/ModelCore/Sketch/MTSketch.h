@@ -58,11 +58,12 @@ enum class MTSketchConstraintKind : std::int32_t {
   Radius = 6,         // a circle or an arc (Value, mm)
   Fixed = 7,          // a point stays where it is
   Equal = 8,          // two lines of one length
-  Concentric = 9,     // two circles or arcs about one centre
+  Concentric = 9,     // two circles, arcs or ellipses about one centre
   Midpoint = 10,      // a point at the middle of a line
   Tangent = 11,       // a line and an arc, or two arcs, tangent where their ends meet
+  Symmetric = 12,     // two points mirrored in a line (the entity)
 };
-inline constexpr MTSketchConstraintKind kLastSketchConstraintKind = MTSketchConstraintKind::Tangent;
+inline constexpr MTSketchConstraintKind kLastSketchConstraintKind = MTSketchConstraintKind::Symmetric;
 
 struct MTSketchConstraint {
   MTSketchConstraintKind Kind = MTSketchConstraintKind::Coincident;

@@ -89,6 +89,7 @@ public:
         }
         case CKind::Midpoint: AddConstraint(i, SLVS_C_AT_MIDPOINT, 0, a, 0, ea, 0); break;
         case CKind::Tangent: AddTangent(i, sketch, c); break;
+        case CKind::Symmetric: AddConstraint(i, SLVS_C_SYMMETRIC_LINE, 0, a, b, ea, 0); break;
       }
     }
   }
