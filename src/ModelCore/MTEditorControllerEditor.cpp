@@ -114,6 +114,8 @@ void MTEditorController::InitEditorSide() {
     // Trim cuts the picked lines of the sketch being drawn.
     if (commit.Request.Kind == MTToolKind::Trim && !commit.Picks.empty() && _sketches->TrimPicked(commit.Picks.front()))
       return stored(true);
+    // Symmetry, and offset, pattern and transform on the sketch, change the sketch being drawn.
+    if (_sketches->ApplyTool(commit, stored)) return;
     // A text's outlines go into the sketch being drawn, or make a sketch of their own.
     if (commit.Request.Kind == MTToolKind::Text) {
       auto outlines = commit.Options.Text ? TextOutlines(*commit.Options.Text) : std::nullopt;

@@ -23,6 +23,8 @@ const std::vector<K> kBodies{K::Body};
 const std::vector<K> kFaces{K::Face};
 const std::vector<K> kEdges{K::Edge};
 const std::vector<K> kVertices{K::Vertex};
+// A sketch's curves, or a whole sketch picked as a body.
+const std::vector<K> kSketchParts{K::Body, K::Edge};
 
 MTToolValue Length(std::string_view name, double value) { return {name, MTToolValueUnit::Millimeter, value}; }
 MTToolValue Angle(std::string_view name, double value) { return {name, MTToolValueUnit::Degree, value}; }
@@ -118,9 +120,16 @@ std::vector<MTToolPhase> PhasesOfTool(const MTToolRequest& request) {
     case MTToolKind::BooleanIntersection: return {Pick(kBodies, 1), Pick(kBodies, 1)};
     case MTToolKind::ReplaceFace: return {Pick(kFaces, 1), Pick(kFaces, 1, 1)};
     case MTToolKind::Pattern:
+      // On a sketch: its curves (or the whole sketch), copied along the plane's X or turned about its origin.
+      if (request.OnSketch)
+        return {Pick(kSketchParts, 1), Adjust({{"count", MTToolValueUnit::Count, 3}}),
+                Adjust(request.Mode == static_cast<std::int32_t>(PatternMode::Circular) ? Angle("angle", 360)
+                                                                                         : Length("spacing", 10))};
       return {Pick(kBodies, 1), Adjust({{"count", MTToolValueUnit::Count, 3}}), Adjust(Length("spacing", 10))};
     case MTToolKind::Scale: return {Pick(kBodies, 1, 0, MTToolValue{"factor", MTToolValueUnit::Factor, 2})};
-    case MTToolKind::Transform: return {Pick(kBodies, 1, 0, Length("distance", 10))};
+    case MTToolKind::Transform:
+      if (request.OnSketch) return {Pick(kSketchParts, 1, 0, Length("distance", 10))};
+      return {Pick(kBodies, 1, 0, Length("distance", 10))};
     case MTToolKind::Translate: return {Pick(kBodies, 1), Pick(kVertices, 2, 2)};
     case MTToolKind::Project: return {Pick({K::Edge, K::Face}, 1), Pick(kFaces, 1, 1)};
     case MTToolKind::ConstructionGeometry: return ConstructionPhases(static_cast<CGType>(request.Mode));
@@ -130,7 +139,8 @@ std::vector<MTToolPhase> PhasesOfTool(const MTToolRequest& request) {
     case MTToolKind::HistoryStepTopolPicker: return {Pick({K::Face, K::Edge, K::Vertex}, 1)};
     case MTToolKind::DrawingExport: return {Pick(kBodies, 1)};
     case MTToolKind::Visualization: return {Pick(kBodies, 0)};
-    case MTToolKind::Symmetry: return {Pick(kEdges, 1, 1)};
+    // The sketch's parts to mirror, then the axis: the last line picked.
+    case MTToolKind::Symmetry: return {Pick({K::Edge, K::Vertex}, 2)};
     case MTToolKind::Trim: return {Pick(kEdges, 1)};
     case MTToolKind::Text: return {Adjust()};
   }
@@ -518,14 +528,36 @@ protected:
   void RaiseState() override { StateChanged.Raise(Picked(*this, 0), Flags()); }
 };
 
+// Its menus offer Cancel only: the tool confirms itself once a part is picked after the ones it
+// began with (those are mirrored; the new one is the axis), and finishes when that is stored.
 class SymmetryTool : public PhaseTool<IMTSymmetryToolController> {
 public:
   using PhaseTool::PhaseTool;
 
 protected:
   void RaiseState() override {
-    if (Stored()) Finished.Raise();
+    if (Stored()) return Finished.Raise();
+    const std::vector<MTSelectedPart> picks = PicksOf(0);
+    if (!_begunWith) {
+      _begunWith = picks;
+      return;
+    }
+    // A click that replaced the selection still mirrors the parts the tool began with.
+    std::vector<MTSelectedPart> all = *_begunWith;
+    for (const MTSelectedPart& part : picks)
+      if (std::find(all.begin(), all.end(), part) == all.end()) all.push_back(part);
+    if (all.size() == _begunWith->size()) return;
+    if (all != picks) return SetSelection(all);
+    // A confirm that failed raises the state again: the same picks are not confirmed twice.
+    if (picks != _confirmedWith && CanConfirm()) {
+      _confirmedWith = picks;
+      Conclude();
+    }
   }
+
+private:
+  std::optional<std::vector<MTSelectedPart>> _begunWith;
+  std::vector<MTSelectedPart> _confirmedWith;
 };
 
 class TrimTool : public PhaseTool<IMTTrimToolController> {

@@ -135,8 +135,7 @@ bool KeepsStatesOnly(MTToolKind kind) {
     case MTToolKind::ReplaceFace:
     case MTToolKind::HistoryStepTopolPicker:
     case MTToolKind::Visualization:
-    case MTToolKind::DrawingExport:
-    case MTToolKind::Symmetry: return true;
+    case MTToolKind::DrawingExport: return true;
     default: return false;
   }
 }

@@ -12,12 +12,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 #include <set>
 
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTDebugLogger.h"
 #include "ModelCore/MTEditorSession.h"
 #include "ModelCore/MTShapeOperations.h"
+#include "ModelCore/Sketch/MTSketchTools.h"
 
 namespace ModelCore {
 
@@ -228,6 +230,85 @@ bool MTSketchEditor::TrimPicked(const std::vector<MTSelectedPart>& picks) {
     for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) trimmed = sketch.Trim(it->first, it->second) || trimmed;
     return trimmed;
   });
+  return true;
+}
+
+bool MTSketchEditor::ApplyTool(const MTToolCommit& commit, std::function<void(bool)> stored) {
+  const MTToolKind kind = commit.Request.Kind;
+  const bool sketchForm = commit.Request.OnSketch &&
+                          (kind == MTToolKind::Offset || kind == MTToolKind::Pattern || kind == MTToolKind::Transform);
+  if (kind != MTToolKind::Symmetry && !sketchForm) return false;
+  auto refuse = [&](const char* key) {
+    Report(key);
+    stored(false);
+    return true;
+  };
+  const std::vector<MTSelectedPart> picks = commit.Picks.empty() ? std::vector<MTSelectedPart>{} : commit.Picks.front();
+  std::vector<std::int32_t> entities = SelectedEntities(picks);
+  // The active sketch picked whole stands for all its entities.
+  const bool whole = _active && std::any_of(picks.begin(), picks.end(), [&](const MTSelectedPart& part) {
+    return part.Kind == MTBodyPartKind::Body && part.BodyId == MTDesignSketches::IdOf(*_active);
+  });
+  if (whole && _sketch && kind != MTToolKind::Symmetry) {
+    entities.resize(_sketch->Entities().size());
+    std::iota(entities.begin(), entities.end(), 0);
+  }
+  if (!_active || !_sketch || (entities.empty() && kind != MTToolKind::Symmetry)) return refuse(kInvalidPickKey);
+  auto value = [&](std::size_t phase) { return phase < commit.Values.size() ? commit.Values[phase] : 0.0; };
+  std::function<bool(MTSketch&)> change;
+  switch (kind) {
+    case MTToolKind::Symmetry: {
+      // The axis is the last line picked; the other parts are mirrored in it.
+      const auto axis = std::find_if(entities.rbegin(), entities.rend(), [&](std::int32_t e) {
+        return _sketch->Entities()[e].Kind == MTSketchEntityKind::Line;
+      });
+      if (axis == entities.rend()) return refuse(kInvalidPickKey);
+      const std::int32_t line = *axis;
+      entities.erase(std::next(axis).base());
+      std::vector<std::int32_t> points = SelectedPoints(picks);
+      MTSketch trial = *_sketch;
+      if (!MakeSymmetric(trial, entities, points, line)) return refuse(kInvalidPickKey);
+      change = [entities, points, line](MTSketch& sketch) { return MakeSymmetric(sketch, entities, points, line); };
+      break;
+    }
+    case MTToolKind::Offset: {
+      const double distance = value(0);
+      if (!std::isfinite(distance) || std::abs(distance) < MTSketch::kMinLength) return refuse(kInvalidValueKey);
+      const bool loop = commit.Request.Mode == static_cast<std::int32_t>(OffsetToolMode::Loop);
+      change = [entities, distance, loop](MTSketch& sketch) { return OffsetCurves(sketch, entities, distance, loop); };
+      break;
+    }
+    case MTToolKind::Pattern: {
+      const double count = value(1), spacing = value(2);
+      if (!std::isfinite(count) || count < 2 || count != std::floor(count) || count > 1000 || !std::isfinite(spacing) ||
+          std::abs(spacing) < MTSketch::kMinLength)
+        return refuse(kInvalidValueKey);
+      const bool circular = commit.Request.Mode == static_cast<std::int32_t>(PatternMode::Circular);
+      const auto copies = static_cast<std::int32_t>(count);
+      change = [entities, copies, spacing, circular](MTSketch& sketch) {
+        return circular ? PatternCircular(sketch, entities, copies, spacing)
+                        : PatternLinear(sketch, entities, copies, spacing);
+      };
+      break;
+    }
+    case MTToolKind::Transform: {
+      const double distance = value(0);
+      if (!std::isfinite(distance) || std::abs(distance) < MTSketch::kMinLength) return refuse(kInvalidValueKey);
+      // Along the plane's X: the label gives a distance, no direction.
+      change = [entities, distance](MTSketch& sketch) { return MoveEntities(sketch, entities, gp_Vec2d(distance, 0)); };
+      break;
+    }
+    default: return false;
+  }
+  // A change that made nothing (an offset that came back empty) is the picks' fault; a solve that
+  // failed is reported by Edit with its conflicts.
+  const auto made = std::make_shared<bool>(false);
+  Edit([change = std::move(change), made](MTSketch& sketch) { return *made = change(sketch); }, std::nullopt,
+       [weak = weak_from_this(), made, stored = std::move(stored)](bool done) {
+         if (!done && !*made)
+           if (const auto self = weak.lock()) self->Report(kInvalidPickKey);
+         stored(done);
+       });
   return true;
 }
 

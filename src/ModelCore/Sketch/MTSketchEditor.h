@@ -13,6 +13,7 @@
 #include <gp_Pnt.hxx>
 
 #include "ModelCore/IMTSketchStateHandler.h"
+#include "ModelCore/MTModellingTools.h"
 #include "ModelCore/MTSelection.h"
 #include "ModelCore/SketchPen.h"
 #include "Platform/AppModel/Point.h"
@@ -65,6 +66,10 @@ public:
   void NoteClick(const gp_Pnt& point);
   // Trims the picked lines of the sketch at the last click; false when the picks hold none.
   bool TrimPicked(const std::vector<MTSelectedPart>& picks);
+  // The sketch tools on the picked parts of the active sketch, each one step: symmetry (the last
+  // picked line is the axis), and offset, pattern and transform in their sketch form. False when
+  // `commit` is none of them; a refusal is reported with its key and stored as not done.
+  bool ApplyTool(const MTToolCommit& commit, std::function<void(bool)> stored);
 
   // Each is one step: the sketch changed, solved, written. A solve that fails changes nothing and
   // is reported with the constraints in conflict.
@@ -127,6 +132,8 @@ public:
   static constexpr const char* kUnsolvableKey = "ErrorMessages.Sketch.unsolvable";
   static constexpr const char* kNotPlanarKey = "ErrorMessages.Sketch.notPlanar";
   static constexpr const char* kPlaneNameKey = "Sketch.PlaneName.numbered";
+  static constexpr const char* kInvalidPickKey = "ErrorMessages.Operation.invalidPick";
+  static constexpr const char* kInvalidValueKey = "ErrorMessages.Operation.invalidValue";
 
 private:
   void SetState(SketchState state);
