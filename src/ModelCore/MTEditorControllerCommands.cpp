@@ -53,6 +53,10 @@ void MTEditorController::ConnectCommandStore(const std::shared_ptr<MTCommandStor
     store->SetCommandHandler(command, [weak, kind](const MTCommandContext&) {
       if (auto self = weak.lock()) self->_sketches->AddConstraintOfKind(kind, self->_modelEditor->GetSelection()->Parts());
     });
+  // Symmetry mirrors the selected parts in a line picked next: its tool waits for that line.
+  store->SetCommandHandler(CommandType::CommandType_ConstraintSymmetry, on([](MTEditorController& c) {
+    if (c._sketches->IsSketching()) c._tools->BeginTool({MTToolKind::Symmetry}, std::nullopt);
+  }));
   store->SetCommandHandler(CommandType::CommandType_ConstraintLock, onSketch([](MTSketchEditor& s, Parts p) { s.Lock(p, true); }));
   store->SetCommandHandler(CommandType::CommandType_ConstraintUnlock, onSketch([](MTSketchEditor& s, Parts p) { s.Lock(p, false); }));
   store->SetCommandHandler(CommandType::CommandType_ConstraintToggleLock, onSketch([](MTSketchEditor& s, Parts p) {

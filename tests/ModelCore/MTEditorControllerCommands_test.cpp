@@ -335,6 +335,31 @@ TEST_F(EditorCommandsTest, StoppingPutsThePenDownAndExitingEndsTheSketch) {
   EXPECT_EQ(sketches->State(), SketchState::Off);
 }
 
+// The symmetry command begins its tool on the selected parts of the sketch, which waits for the
+// axis; outside sketching the command is disabled.
+TEST_F(EditorCommandsTest, TheSymmetryCommandBeginsItsToolWhileSketching) {
+  OpenTwoBoxes();
+  const auto tools = std::dynamic_pointer_cast<MTToolsController>(controller->ToolsController());
+  Perform(C::CommandType_ConstraintSymmetry);
+  EXPECT_FALSE(store->PerformedCommands().back().Performed);
+  const auto& sketches = controller->SketchEditor();
+  sketches->SketchOnPlane(gp_Ax3());
+  Settle();
+  sketches->Edit([](MTSketch& sketch) {
+    sketch.AddLine({-5, 1}, {-2, 3});
+    sketch.AddLine({2, 3}, {5, 1});
+    return true;
+  });
+  Settle();
+  selection->Select({{MTDesignSketches::IdOf(0), MTBodyPartKind::Edge, 1}, {MTDesignSketches::IdOf(0), MTBodyPartKind::Edge, 2}});
+  Settle();
+  Perform(C::CommandType_ConstraintSymmetry);
+  ASSERT_TRUE(tools->MainTool());
+  EXPECT_EQ(tools->MainTool()->Request().Kind, MTToolKind::Symmetry);
+  EXPECT_EQ(tools->MainTool()->PicksOf(0).size(), 2u);
+  EXPECT_FALSE(tools->MainTool()->Confirmed()) << "the axis is still to come";
+}
+
 // The hidden-edges and zebra toggles set the view state, which raises its events (the render panel
 // follows them) and the model editor's; a change of the view state made elsewhere is the toggle's
 // state, so the next flip turns it the other way.

@@ -521,7 +521,17 @@ ConstraintTypeFlags MTSketchEditor::ApplicableConstraints(const std::vector<MTSe
   const auto lines = std::count_if(entities.begin(), entities.end(), [&](std::int32_t e) {
     return _sketch->Entities()[e].Kind == MTSketchEntityKind::Line;
   });
-  if (entities.empty() && points.size() == 2) return ConstraintTypeFlags::Coincident;
+  const auto kind = [&](std::int32_t e) { return _sketch->Entities()[e].Kind; };
+  // What can be mirrored in a line picked next: two points, a line in itself, two lines, arcs or
+  // circles (ellipses and splines have no ends to pair).
+  const auto pairable = [&](std::int32_t e) {
+    return kind(e) == MTSketchEntityKind::Line || kind(e) == MTSketchEntityKind::Arc || kind(e) == MTSketchEntityKind::Circle;
+  };
+  const bool mirrors = (entities.empty() && points.size() == 2) ||
+                       (points.empty() && entities.size() == 1 && lines == 1) ||
+                       (points.empty() && entities.size() == 2 && kind(entities[0]) == kind(entities[1]) && pairable(entities[0]));
+  const ConstraintTypeFlags symmetry = mirrors ? ConstraintTypeFlags::Symmetry : ConstraintTypeFlags::None;
+  if (entities.empty() && points.size() == 2) return ConstraintTypeFlags::Coincident | symmetry;
   if (points.size() == 1 && lines == 1 && entities.size() == 1) {
     // The line's own end cannot be its middle.
     const auto& ends = _sketch->Entities()[entities[0]].Points;
@@ -529,15 +539,14 @@ ConstraintTypeFlags MTSketchEditor::ApplicableConstraints(const std::vector<MTSe
     const bool atEnd = point.Distance(_sketch->Points()[ends[0]]) < 1e-6 || point.Distance(_sketch->Points()[ends[1]]) < 1e-6;
     return atEnd ? ConstraintTypeFlags::None : ConstraintTypeFlags::Midpoint;
   }
-  if (points.empty() && lines == 1 && entities.size() == 1) return ConstraintTypeFlags::HorizontalVertical;
+  if (points.empty() && lines == 1 && entities.size() == 1) return ConstraintTypeFlags::HorizontalVertical | symmetry;
   if (points.empty() && lines == 2 && entities.size() == 2)
-    return ConstraintTypeFlags::Parallel | ConstraintTypeFlags::Perpendicular | ConstraintTypeFlags::Equal;
-  if (!points.empty() || entities.size() != 2) return ConstraintTypeFlags::None;
-  const auto kind = [&](std::int32_t e) { return _sketch->Entities()[e].Kind; };
+    return ConstraintTypeFlags::Parallel | ConstraintTypeFlags::Perpendicular | ConstraintTypeFlags::Equal | symmetry;
+  if (!points.empty() || entities.size() != 2) return symmetry;
   const auto centred = [&](std::int32_t e) {
     return kind(e) == MTSketchEntityKind::Circle || kind(e) == MTSketchEntityKind::Arc || kind(e) == MTSketchEntityKind::Ellipse;
   };
-  ConstraintTypeFlags flags = centred(entities[0]) && centred(entities[1]) ? ConstraintTypeFlags::Concentric : ConstraintTypeFlags::None;
+  ConstraintTypeFlags flags = centred(entities[0]) && centred(entities[1]) ? ConstraintTypeFlags::Concentric | symmetry : symmetry;
   if (TangentPair(entities)) flags = flags | ConstraintTypeFlags::Tangent;
   return flags;
 }

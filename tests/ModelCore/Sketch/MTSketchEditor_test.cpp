@@ -293,10 +293,13 @@ TEST_F(MTSketchEditorTest, TheDefaultToolOffersTheSelectionsConstraintsAndItsCom
     ConstraintTypeFlags constraints;
   };
   const std::vector<Row> rows = {
-      {"one line", {{id, MTBodyPartKind::Edge, 1}}, ConstraintTypeFlags::HorizontalVertical},
+      // Each selection here can be mirrored in a line picked next.
+      {"one line", {{id, MTBodyPartKind::Edge, 1}}, ConstraintTypeFlags::HorizontalVertical | ConstraintTypeFlags::Symmetry},
       {"two lines", {{id, MTBodyPartKind::Edge, 1}, {id, MTBodyPartKind::Edge, 2}},
-       ConstraintTypeFlags::Parallel | ConstraintTypeFlags::Perpendicular | ConstraintTypeFlags::Equal},
-      {"two points", {{id, MTBodyPartKind::Vertex, 1}, {id, MTBodyPartKind::Vertex, 4}}, ConstraintTypeFlags::Coincident},
+       ConstraintTypeFlags::Parallel | ConstraintTypeFlags::Perpendicular | ConstraintTypeFlags::Equal |
+           ConstraintTypeFlags::Symmetry},
+      {"two points", {{id, MTBodyPartKind::Vertex, 1}, {id, MTBodyPartKind::Vertex, 4}},
+       ConstraintTypeFlags::Coincident | ConstraintTypeFlags::Symmetry},
       {"a line and a point off it", {{id, MTBodyPartKind::Edge, 1}, {id, MTBodyPartKind::Vertex, 4}},
        ConstraintTypeFlags::Midpoint},
       {"a line and its own end", {{id, MTBodyPartKind::Edge, 1}, {id, MTBodyPartKind::Vertex, 1}}, ConstraintTypeFlags::None},

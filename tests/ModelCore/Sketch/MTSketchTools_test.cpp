@@ -117,6 +117,8 @@ TEST_F(MTSketchToolsTest, SymmetryMirrorsThePickedPartsInTheLastPickedLineInOneS
     });
     const MTSketch drawn = Sketch();
     Select(c.parts);
+    EXPECT_TRUE(HasFlag(sketches->ApplicableConstraints(controller->GetModelEditor()->GetSelection()->Parts()),
+                        ConstraintTypeFlags::Symmetry));
     tools->BeginTool({MTToolKind::Symmetry}, std::nullopt);
     Settle();
     const auto symmetry = std::dynamic_pointer_cast<IMTSymmetryToolController>(tools->MainTool());
