@@ -82,9 +82,9 @@ bool MakeSymmetric(MTSketch& sketch, const std::vector<std::int32_t>& entities, 
     }
     if (!IsEntityOf(sketch, entities[i + 1]) || entities[i + 1] == axis || entities[i + 1] == entities[i]) return false;
     const MTSketchEntity& second = sketch.Entities()[entities[i + 1]];
-    const bool pointLike = [](Kind k) { return k == Kind::Point || k == Kind::Circle; }(first.Kind);
-    const bool otherPointLike = second.Kind == Kind::Point || second.Kind == Kind::Circle;
-    if (first.Kind != second.Kind && !(pointLike && otherPointLike)) return false;
+    // A point and a circle pair by the circle's centre; other curves only with their own kind.
+    const auto pointLike = [](Kind k) { return k == Kind::Point || k == Kind::Circle; };
+    if (first.Kind != second.Kind && !(pointLike(first.Kind) && pointLike(second.Kind))) return false;
     std::vector<std::int32_t> from = MirroredPoints(first), to = MirroredPoints(second);
     if (first.Kind == Kind::Arc) {
       to = {second.Points[0], second.Points[1], second.Points[2]};
