@@ -146,6 +146,12 @@ void MTEditorController::InitEditorSide() {
       return PreviewConstruction(std::move(commit), [previewed](bool done, TopoDS_Shape shape) {
         previewed(done, done ? MTToolPreviewShapes{0, {}, {shape}} : MTToolPreviewShapes{});
       });
+    // The sketch tools show the active sketch as they would leave it, in place of the sketch.
+    if (_sketches->PreviewTool(commit, [this, previewed](bool done, TopoDS_Shape curves) {
+          const auto active = _sketches->ActiveSketch();
+          previewed(done, {0, {active ? MTDesignSketches::IdOf(*active) : std::string()}, {curves}});
+        }))
+      return;
     PreviewToolCommit(std::move(commit), [previewed](const MTOperationOutcome& outcome) {
       MTToolPreviewShapes shapes;
       for (const auto& replaced : outcome.change.replaced) {

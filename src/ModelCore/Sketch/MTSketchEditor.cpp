@@ -233,15 +233,16 @@ bool MTSketchEditor::TrimPicked(const std::vector<MTSelectedPart>& picks) {
   return true;
 }
 
-bool MTSketchEditor::ApplyTool(const MTToolCommit& commit, std::function<void(bool)> stored) {
+MTSketchEditor::ToolChange MTSketchEditor::ChangeOfTool(const MTToolCommit& commit) const {
   const MTToolKind kind = commit.Request.Kind;
   const bool sketchForm = commit.Request.OnSketch &&
                           (kind == MTToolKind::Offset || kind == MTToolKind::Pattern || kind == MTToolKind::Transform);
-  if (kind != MTToolKind::Symmetry && !sketchForm) return false;
+  if (kind != MTToolKind::Symmetry && !sketchForm) return {};
+  ToolChange tool;
+  tool.IsSketchTool = true;
   auto refuse = [&](const char* key) {
-    Report(key);
-    stored(false);
-    return true;
+    tool.Refusal = key;
+    return tool;
   };
   const std::vector<MTSelectedPart> picks = commit.Picks.empty() ? std::vector<MTSelectedPart>{} : commit.Picks.front();
   std::vector<std::int32_t> entities = SelectedEntities(picks);
@@ -255,7 +256,6 @@ bool MTSketchEditor::ApplyTool(const MTToolCommit& commit, std::function<void(bo
   }
   if (!_active || !_sketch || (entities.empty() && kind != MTToolKind::Symmetry)) return refuse(kInvalidPickKey);
   auto value = [&](std::size_t phase) { return phase < commit.Values.size() ? commit.Values[phase] : 0.0; };
-  std::function<bool(MTSketch&)> change;
   switch (kind) {
     case MTToolKind::Symmetry: {
       // The axis is the last line picked; the other parts are mirrored in it.
@@ -268,14 +268,14 @@ bool MTSketchEditor::ApplyTool(const MTToolCommit& commit, std::function<void(bo
       std::vector<std::int32_t> points = SelectedPoints(picks);
       MTSketch trial = *_sketch;
       if (!MakeSymmetric(trial, entities, points, line)) return refuse(kInvalidPickKey);
-      change = [entities, points, line](MTSketch& sketch) { return MakeSymmetric(sketch, entities, points, line); };
+      tool.Change = [entities, points, line](MTSketch& sketch) { return MakeSymmetric(sketch, entities, points, line); };
       break;
     }
     case MTToolKind::Offset: {
       const double distance = value(0);
       if (!std::isfinite(distance) || std::abs(distance) < MTSketch::kMinLength) return refuse(kInvalidValueKey);
       const bool loop = commit.Request.Mode == static_cast<std::int32_t>(OffsetToolMode::Loop);
-      change = [entities, distance, loop](MTSketch& sketch) { return OffsetCurves(sketch, entities, distance, loop); };
+      tool.Change = [entities, distance, loop](MTSketch& sketch) { return OffsetCurves(sketch, entities, distance, loop); };
       break;
     }
     case MTToolKind::Pattern: {
@@ -285,7 +285,7 @@ bool MTSketchEditor::ApplyTool(const MTToolCommit& commit, std::function<void(bo
         return refuse(kInvalidValueKey);
       const bool circular = commit.Request.Mode == static_cast<std::int32_t>(PatternMode::Circular);
       const auto copies = static_cast<std::int32_t>(count);
-      change = [entities, copies, spacing, circular](MTSketch& sketch) {
+      tool.Change = [entities, copies, spacing, circular](MTSketch& sketch) {
         return circular ? PatternCircular(sketch, entities, copies, spacing)
                         : PatternLinear(sketch, entities, copies, spacing);
       };
@@ -294,21 +294,57 @@ bool MTSketchEditor::ApplyTool(const MTToolCommit& commit, std::function<void(bo
     case MTToolKind::Transform: {
       const double distance = value(0);
       if (!std::isfinite(distance) || std::abs(distance) < MTSketch::kMinLength) return refuse(kInvalidValueKey);
-      // Along the plane's X: the label gives a distance, no direction.
-      change = [entities, distance](MTSketch& sketch) { return MoveEntities(sketch, entities, gp_Vec2d(distance, 0)); };
+      // Along the manipulator's last drag as it lies in the plane (the design's x before one), as
+      // bodies move; along the plane's X when that drag is across the plane.
+      const auto& [x, y, z] = commit.Options.MoveDirection;
+      const gp_Vec drag(x, y, z);
+      gp_Vec2d along(drag.Dot(gp_Vec(_sketch->Plane().XDirection())), drag.Dot(gp_Vec(_sketch->Plane().YDirection())));
+      along = along.Magnitude() > 1e-9 && std::isfinite(along.Magnitude()) ? along.Normalized() : gp_Vec2d(1, 0);
+      const gp_Vec2d by = along * distance;
+      tool.Change = [entities, by](MTSketch& sketch) { return MoveEntities(sketch, entities, by); };
       break;
     }
-    default: return false;
+    default: return {};
+  }
+  return tool;
+}
+
+bool MTSketchEditor::ApplyTool(const MTToolCommit& commit, std::function<void(bool)> stored) {
+  ToolChange tool = ChangeOfTool(commit);
+  if (!tool.IsSketchTool) return false;
+  if (tool.Refusal) {
+    Report(tool.Refusal);
+    stored(false);
+    return true;
   }
   // A change that made nothing (an offset that came back empty) is the picks' fault; a solve that
   // failed is reported by Edit with its conflicts.
   const auto made = std::make_shared<bool>(false);
-  Edit([change = std::move(change), made](MTSketch& sketch) { return *made = change(sketch); }, std::nullopt,
+  Edit([change = std::move(tool.Change), made](MTSketch& sketch) { return *made = change(sketch); }, std::nullopt,
        [weak = weak_from_this(), made, stored = std::move(stored)](bool done) {
          if (!done && !*made)
            if (const auto self = weak.lock()) self->Report(kInvalidPickKey);
          stored(done);
        });
+  return true;
+}
+
+bool MTSketchEditor::PreviewTool(const MTToolCommit& commit, std::function<void(bool, TopoDS_Shape)> previewed) const {
+  const ToolChange tool = ChangeOfTool(commit);
+  if (!tool.IsSketchTool) return false;
+  std::optional<MTSketch> changed = _sketch;
+  const bool shown = !tool.Refusal && changed && tool.Change(*changed) &&
+                     (changed->Constraints().empty() || SketchSolver::Solve(*changed).Okay());
+  if (!shown) {
+    previewed(false, {});
+    return true;
+  }
+  TopoDS_Compound curves;
+  BRep_Builder builder;
+  builder.MakeCompound(curves);
+  for (const bool construction : {false, true})
+    for (const TopoDS_Edge& edge : changed->Edges(construction)) builder.Add(curves, edge);
+  previewed(true, curves);
   return true;
 }
 

@@ -67,9 +67,13 @@ public:
   // Trims the picked lines of the sketch at the last click; false when the picks hold none.
   bool TrimPicked(const std::vector<MTSelectedPart>& picks);
   // The sketch tools on the picked parts of the active sketch, each one step: symmetry (the last
-  // picked line is the axis), and offset, pattern and transform in their sketch form. False when
+  // picked line is the axis), and offset, pattern and transform in their sketch form (the move
+  // along the manipulator's drag as it lies in the plane). False when
   // `commit` is none of them; a refusal is reported with its key and stored as not done.
   bool ApplyTool(const MTToolCommit& commit, std::function<void(bool)> stored);
+  // The curves of the active sketch as such a tool would leave them, solved (false: `commit` is
+  // none of them); `previewed` hears false for a commit that would be refused.
+  bool PreviewTool(const MTToolCommit& commit, std::function<void(bool, TopoDS_Shape)> previewed) const;
 
   // Each is one step: the sketch changed, solved, written. A solve that fails changes nothing and
   // is reported with the constraints in conflict.
@@ -136,6 +140,13 @@ public:
   static constexpr const char* kInvalidValueKey = "ErrorMessages.Operation.invalidValue";
 
 private:
+  // What a sketch tool's commit changes, or the key it is refused with.
+  struct ToolChange {
+    bool IsSketchTool = false;
+    const char* Refusal = nullptr;
+    std::function<bool(MTSketch&)> Change;
+  };
+  ToolChange ChangeOfTool(const MTToolCommit& commit) const;
   void SetState(SketchState state);
   void SetActive(std::optional<std::int32_t> active);
   void SetOffNormal(bool off);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -208,7 +211,16 @@ TEST_F(MTSketchToolsTest, OffsetAddsTheCurvesOffsetInThePlaneInOneStep) {
     tools->BeginTool({MTToolKind::Offset, ToolModality::Modal, static_cast<std::int32_t>(c.mode), true}, std::nullopt);
     Settle();
     Select(c.picked);
-    ASSERT_TRUE(tools->MainTool()->SetValue(2));
+    ASSERT_TRUE(tools->UpdateSelectedAnnotation(2));
+    Settle();
+    // Previewed in place of the sketch: its curves and the new ones.
+    const MTToolPreviewShapes* preview = tools->ShownPreviewShapes();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->Hidden, std::vector<std::string>{MTDesignSketches::IdOf(*sketches->ActiveSketch())});
+    ASSERT_EQ(preview->Shapes.size(), 1u);
+    TopTools_IndexedMapOfShape previewed;
+    TopExp::MapShapes(preview->Shapes[0], TopAbs_EDGE, previewed);
+    EXPECT_EQ(static_cast<std::size_t>(previewed.Extent()), drawn.Entities().size() + c.lines + c.arcs + c.circles);
     tools->FinishToolBasedOnModality(ToolModality::Modal);
     Settle();
     EXPECT_TRUE(errors.empty()) << errors.front();
@@ -240,6 +252,7 @@ TEST_F(MTSketchToolsTest, PatternsCopyAndTheTransformMovesThePickedCurvesInOneSt
     // Where each entity's first point ends (entities 0 and 1 drawn: a line and a circle).
     std::vector<gp_Pnt2d> starts;
     bool whole = false;  // the sketch picked as a body, not its two curves
+    std::array<double, 3> drag{1, 0, 0};  // the transform manipulator's last drag
   };
   const Case cases[] = {
       {"linear, 3 at 10", MTToolKind::Pattern, static_cast<std::int32_t>(PatternMode::Linear), {3, 10}, 6,
@@ -250,6 +263,8 @@ TEST_F(MTSketchToolsTest, PatternsCopyAndTheTransformMovesThePickedCurvesInOneSt
        6, {{1, 0}, {3, 2}, {std::sqrt(0.5), std::sqrt(0.5)}, {std::sqrt(0.5), 5 * std::sqrt(0.5)}, {0, 1}, {-2, 3}}},
       {"transform by 7", MTToolKind::Transform, 0, {7}, 2, {{8, 0}, {10, 2}}},
       {"transform of the whole sketch by 7", MTToolKind::Transform, 0, {7}, 2, {{8, 0}, {10, 2}}, true},
+      // The drag as it lies in the plane: along the plane's Y.
+      {"transform by 7 along a drag up and away", MTToolKind::Transform, 0, {7}, 2, {{1, 7}, {3, 9}}, false, {0, 3, 4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -269,6 +284,7 @@ TEST_F(MTSketchToolsTest, PatternsCopyAndTheTransformMovesThePickedCurvesInOneSt
     } else {
       Select({0, 1});
     }
+    tools->MainTool()->ChangeOptions().MoveDirection = c.drag;
     for (std::size_t i = 0; i < c.values.size(); ++i) {
       if (c.kind == MTToolKind::Pattern) tools->MainTool()->Advance();
       ASSERT_TRUE(tools->MainTool()->SetValue(c.values[i])) << i;
