@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 
 namespace ModelCore {
 
@@ -21,6 +20,16 @@ constexpr Slvs_hGroup kSketchGroup = 2;
 class System {
 public:
   explicit System(const MTSketch& sketch) {
+    // Sized once: a large sketch would otherwise grow each list many times over.
+    const std::size_t points = sketch.Points().size(), entities = sketch.Entities().size();
+    _params.reserve(7 + 2 * points + entities);
+    _slvsEntities.reserve(3 + points + 2 * entities);
+    _constraints.reserve(sketch.Constraints().size() + 1);
+    _ours.reserve(sketch.Constraints().size() + 1);
+    _points.reserve(points);
+    _pointParams.reserve(points);
+    _entities.reserve(entities);
+    _radiusParams.assign(entities, 0);
     // The sketch is solved in its own coordinates: the plane is the solver's XY plane.
     const Slvs_hEntity origin = AddEntity(Slvs_MakePoint3d(0, kPlaneGroup, AddParam(0, kPlaneGroup),
                                                            AddParam(0, kPlaneGroup), AddParam(0, kPlaneGroup)));
@@ -150,7 +159,8 @@ public:
     }
     if (!result.Okay())
       for (int i = 0; i < system.faileds && i < static_cast<int>(failed.size()); ++i)
-        if (const auto found = _ours.find(failed[i]); found != _ours.end()) result.Failed.push_back(found->second);
+        if (failed[i] >= 1 && failed[i] <= _ours.size() && _ours[failed[i] - 1] >= 0)
+          result.Failed.push_back(_ours[failed[i] - 1]);
     return result;
   }
 
@@ -159,9 +169,8 @@ public:
     return {_params[u - 1].val, _params[u].val};
   }
   std::optional<double> Radius(std::size_t entity) const {
-    const auto found = _radiusParams.find(entity);
-    if (found == _radiusParams.end()) return std::nullopt;
-    return _params[found->second - 1].val;
+    if (entity >= _radiusParams.size() || _radiusParams[entity] == 0) return std::nullopt;
+    return _params[_radiusParams[entity] - 1].val;
   }
 
 private:
@@ -179,7 +188,7 @@ private:
                      Slvs_hEntity ea, Slvs_hEntity eb) {
     const auto h = static_cast<Slvs_hConstraint>(_constraints.size() + 1);
     _constraints.push_back(Slvs_MakeConstraint(h, kSketchGroup, type, _plane, value, a, b, ea, eb));
-    if (ours) _ours[h] = static_cast<std::int32_t>(*ours);
+    _ours.push_back(ours ? static_cast<std::int32_t>(*ours) : -1);
   }
 
   std::vector<Slvs_Param> _params;
@@ -189,8 +198,8 @@ private:
   std::vector<Slvs_hEntity> _points;      // by the sketch's point index
   std::vector<Slvs_hParam> _pointParams;  // u; v follows it
   std::vector<Slvs_hEntity> _entities;    // by the sketch's entity index
-  std::map<std::size_t, Slvs_hParam> _radiusParams;
-  std::map<Slvs_hConstraint, std::int32_t> _ours;
+  std::vector<Slvs_hParam> _radiusParams;  // by the sketch's entity index; 0 for none
+  std::vector<std::int32_t> _ours;          // the sketch's constraint of each (handle - 1); -1 for a hold
 };
 
 }  // namespace
@@ -207,8 +216,10 @@ SketchSolveResult SketchSolver::Solve(MTSketch& sketch, std::optional<std::int32
   SketchSolveResult result = system.Solve();
   if (!result.Okay()) return result;
   std::vector<gp_Pnt2d> points;
+  points.reserve(sketch.Points().size());
   for (std::size_t i = 0; i < sketch.Points().size(); ++i) points.push_back(system.Point(i));
   std::vector<double> radii;
+  radii.reserve(sketch.Entities().size());
   for (std::size_t e = 0; e < sketch.Entities().size(); ++e)
     radii.push_back(system.Radius(e).value_or(sketch.Entities()[e].Radius));
   for (std::size_t e = 0; e < sketch.Entities().size(); ++e) {
