@@ -15,12 +15,37 @@ using CKind = MTSketchConstraintKind;
 constexpr Slvs_hGroup kPlaneGroup = 1;
 constexpr Slvs_hGroup kSketchGroup = 2;
 
+// The lists a system is built in, kept by each thread from one solve to the next: a large sketch's
+// drag solves again and again, and fresh lists each time cost the kernel their pages anew.
+struct SystemLists {
+  std::vector<Slvs_Param> params;
+  std::vector<Slvs_Entity> entities;
+  std::vector<Slvs_Constraint> constraints;
+  std::vector<Slvs_hConstraint> failed;
+  std::vector<Slvs_hEntity> points;        // by the sketch's point index
+  std::vector<Slvs_hParam> pointParams;    // u; v follows it
+  std::vector<Slvs_hEntity> sketchEntities;  // by the sketch's entity index
+  std::vector<Slvs_hParam> radiusParams;   // by the sketch's entity index; 0 for none
+  std::vector<std::int32_t> ours;          // the sketch's constraint of each (handle - 1); -1 for a hold
+};
+
+SystemLists& ThreadLists() {
+  thread_local SystemLists lists;
+  return lists;
+}
+
 // The system libslvs solves, built from a sketch: the plane (fixed, group 1) and the sketch's points,
-// curves and constraints (group 2). Handles count from 1 in each list.
+// curves and constraints (group 2). Handles count from 1 in each list. One at a time per thread.
 class System {
 public:
   explicit System(const MTSketch& sketch) {
-    // Sized once: a large sketch would otherwise grow each list many times over.
+    _params.clear();
+    _slvsEntities.clear();
+    _constraints.clear();
+    _ours.clear();
+    _points.clear();
+    _pointParams.clear();
+    _entities.clear();
     const std::size_t points = sketch.Points().size(), entities = sketch.Entities().size();
     _params.reserve(7 + 2 * points + entities);
     _slvsEntities.reserve(3 + points + 2 * entities);
@@ -137,7 +162,8 @@ public:
   void Hold(std::int32_t point) { AddConstraint(std::nullopt, SLVS_C_WHERE_DRAGGED, 0, _points[point], 0, 0, 0); }
 
   SketchSolveResult Solve() {
-    std::vector<Slvs_hConstraint> failed(_constraints.size() + 1);
+    std::vector<Slvs_hConstraint>& failed = _lists.failed;
+    failed.assign(_constraints.size() + 1, 0);
     Slvs_System system{};
     system.param = _params.data();
     system.params = static_cast<int>(_params.size());
@@ -191,15 +217,16 @@ private:
     _ours.push_back(ours ? static_cast<std::int32_t>(*ours) : -1);
   }
 
-  std::vector<Slvs_Param> _params;
-  std::vector<Slvs_Entity> _slvsEntities;
-  std::vector<Slvs_Constraint> _constraints;
+  SystemLists& _lists = ThreadLists();
+  std::vector<Slvs_Param>& _params = _lists.params;
+  std::vector<Slvs_Entity>& _slvsEntities = _lists.entities;
+  std::vector<Slvs_Constraint>& _constraints = _lists.constraints;
   Slvs_hEntity _normal = 0, _plane = 0;
-  std::vector<Slvs_hEntity> _points;      // by the sketch's point index
-  std::vector<Slvs_hParam> _pointParams;  // u; v follows it
-  std::vector<Slvs_hEntity> _entities;    // by the sketch's entity index
-  std::vector<Slvs_hParam> _radiusParams;  // by the sketch's entity index; 0 for none
-  std::vector<std::int32_t> _ours;          // the sketch's constraint of each (handle - 1); -1 for a hold
+  std::vector<Slvs_hEntity>& _points = _lists.points;
+  std::vector<Slvs_hParam>& _pointParams = _lists.pointParams;
+  std::vector<Slvs_hEntity>& _entities = _lists.sketchEntities;
+  std::vector<Slvs_hParam>& _radiusParams = _lists.radiusParams;
+  std::vector<std::int32_t>& _ours = _lists.ours;
 };
 
 }  // namespace
