@@ -134,7 +134,7 @@ public:
   gp_Pnt Placed(const gp_Pnt2d& point) const;
   gp_Pnt2d OnPlane(const gp_Pnt& point) const;
 
-  // The curves as edges in the design's space; construction curves only with `construction`.
+  // The regular curves as edges in the design's space; with `construction`, the construction ones instead.
   std::vector<TopoDS_Edge> Edges(bool construction = false) const;
   // The edge of one curve; null for a point.
   TopoDS_Edge EdgeOf(const MTSketchEntity& entity) const;

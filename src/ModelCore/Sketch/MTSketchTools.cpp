@@ -59,6 +59,10 @@ std::vector<std::int32_t> MirroredPoints(const MTSketchEntity& e) {
     case Kind::Circle: return {e.Points[0]};
     case Kind::Line: return {e.Points[0], e.Points[1]};
     case Kind::Arc: return {e.Points[0], e.Points[2], e.Points[1]};
+    // An ellipse's or a spline's mirror is more than its points' pairs: not paired here.
+    case Kind::Ellipse:
+    case Kind::ControlSpline:
+    case Kind::FitSpline: break;
   }
   return {};
 }
@@ -86,6 +90,7 @@ bool MakeSymmetric(MTSketch& sketch, const std::vector<std::int32_t>& entities, 
     const auto pointLike = [](Kind k) { return k == Kind::Point || k == Kind::Circle; };
     if (first.Kind != second.Kind && !(pointLike(first.Kind) && pointLike(second.Kind))) return false;
     std::vector<std::int32_t> from = MirroredPoints(first), to = MirroredPoints(second);
+    if (from.empty()) return false;
     if (first.Kind == Kind::Arc) {
       to = {second.Points[0], second.Points[1], second.Points[2]};
     } else if (first.Kind == Kind::Line) {
@@ -133,6 +138,10 @@ std::optional<TopoDS_Edge> FlatEdge(const MTSketch& sketch, const MTSketchEntity
       if (edge.IsDone()) return edge.Edge();
       return std::nullopt;
     }
+    // Their offsets are no lines or arcs, which is all the sketch takes back: they are left out.
+    case Kind::Ellipse:
+    case Kind::ControlSpline:
+    case Kind::FitSpline: return std::nullopt;
   }
   return std::nullopt;
 }
@@ -288,11 +297,24 @@ bool AddCopy(MTSketch& sketch, const std::vector<std::int32_t>& entities, const 
         copy = sketch.AddArcThroughPoints(at(1), middle, at(2), entity.Construction);
         break;
       }
+      case Kind::Ellipse: {
+        // The other semi-axis keeps its length: the move turns and shifts, it does not stretch.
+        copy = sketch.AddEllipse(at(0), at(1), entity.Radius, entity.Construction);
+        break;
+      }
+      case Kind::ControlSpline:
+      case Kind::FitSpline: {
+        std::vector<gp_Pnt2d> points;
+        for (std::int32_t p : entity.Poles) points.push_back(before.Points()[p].Transformed(move));
+        copy = sketch.AddSpline(points, entity.Kind == Kind::FitSpline, entity.Construction);
+        break;
+      }
     }
     if (!copy) return false;
     entityAt[e] = *copy;
     for (int k = 0; k < 3; ++k)
       if (entity.Points[k] >= 0) pointAt[entity.Points[k]] = sketch.Entities()[*copy].Points[k];
+    for (std::size_t k = 0; k < entity.Poles.size(); ++k) pointAt[entity.Poles[k]] = sketch.Entities()[*copy].Poles[k];
   }
   for (MTSketchConstraint c : before.Constraints()) {
     if (c.Kind == CKind::Fixed || (!straight && (c.Kind == CKind::Horizontal || c.Kind == CKind::Vertical))) continue;
@@ -353,6 +375,7 @@ bool MoveEntities(MTSketch& sketch, const std::vector<std::int32_t>& entities, c
     if (!IsEntityOf(sketch, e)) return false;
     for (std::int32_t p : sketch.Entities()[e].Points)
       if (p >= 0) points.insert(p);
+    for (std::int32_t p : sketch.Entities()[e].Poles) points.insert(p);
   }
   if (points.empty() || !(by.Magnitude() >= MTSketch::kMinLength) || !std::isfinite(by.Magnitude())) return false;
   std::vector<gp_Pnt2d> moved = sketch.Points();

@@ -305,6 +305,53 @@ TEST_F(MTSketchToolsTest, PatternsCopyAndTheTransformMovesThePickedCurvesInOneSt
   }
 }
 
+// An ellipse and a spline copy and move whole: every one of the spline's points, and the ellipse's
+// other axis unchanged.
+TEST_F(MTSketchToolsTest, EllipsesAndSplinesAreCopiedAndMovedWithAllTheirPoints) {
+  const std::vector<gp_Pnt2d> through{{0, 3}, {2, 5}, {4, 3}, {6, 4}};
+  const auto check = [&](std::int32_t ellipse, std::int32_t spline, const gp_Vec2d& by) {
+    const auto axes = Sketch().AxesOf(Sketch().Entities()[ellipse]);
+    ASSERT_TRUE(axes);
+    ExpectNear(axes->centre, gp_Pnt2d(1, -2).Translated(by), "the ellipse's centre");
+    EXPECT_NEAR(axes->minorRadius, 1, 1e-9);
+    const auto& poles = Sketch().Entities()[spline].Poles;
+    ASSERT_EQ(poles.size(), through.size());
+    for (std::size_t k = 0; k < poles.size(); ++k)
+      ExpectNear(Sketch().Points()[poles[k]], through[k].Translated(by), "spline point " + std::to_string(k));
+  };
+  for (const MTToolKind kind : {MTToolKind::Pattern, MTToolKind::Transform}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    SketchOnTop();
+    Draw([&](MTSketch& s) {
+      s.AddEllipse({1, -2}, {4, -2}, 1);
+      s.AddSpline(through, true);
+    });
+    tools->BeginTool({kind, ToolModality::Modal, static_cast<std::int32_t>(PatternMode::Linear), true}, std::nullopt);
+    Settle();
+    Select({0, 1});
+    tools->MainTool()->ChangeOptions().MoveDirection = {1, 0, 0};
+    if (kind == MTToolKind::Pattern) {
+      tools->MainTool()->Advance();
+      ASSERT_TRUE(tools->MainTool()->SetValue(2));
+      tools->MainTool()->Advance();
+      ASSERT_TRUE(tools->MainTool()->SetValue(10));
+    } else {
+      ASSERT_TRUE(tools->MainTool()->SetValue(7));
+    }
+    tools->FinishToolBasedOnModality(ToolModality::Modal);
+    Settle();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    if (kind == MTToolKind::Pattern) {
+      ASSERT_EQ(Sketch().Entities().size(), 4u);
+      check(0, 1, {0, 0});
+      check(2, 3, {10, 0});
+    } else {
+      ASSERT_EQ(Sketch().Entities().size(), 2u);
+      check(0, 1, {7, 0});
+    }
+  }
+}
+
 // Bad input changes nothing and says why.
 TEST_F(MTSketchToolsTest, TheSketchToolsRefuseBadInputWithTheirKeys) {
   const std::int32_t linear = static_cast<std::int32_t>(PatternMode::Linear);
