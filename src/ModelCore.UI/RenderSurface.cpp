@@ -3,6 +3,7 @@
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTSelectionHistory.h"
+#include "ModelCore/Sketch/MTSketch.h"
 
 #include <Aspect_DisplayConnection.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -867,7 +868,8 @@ void RenderSurface::FinishAreaDrag(bool adding) {
   switch (filter) {
     case AreaSelectionFilter::Bodies: kinds = {MTBodyPartKind::Body}; break;
     case AreaSelectionFilter::Faces: kinds = {MTBodyPartKind::Face}; break;
-    case AreaSelectionFilter::Edges: kinds = {MTBodyPartKind::Edge}; break;
+    case AreaSelectionFilter::Edges:
+    case AreaSelectionFilter::SketchEdges: kinds = {MTBodyPartKind::Edge}; break;
     case AreaSelectionFilter::Points: kinds = {MTBodyPartKind::Vertex}; break;
     default: break;
   }
@@ -888,7 +890,8 @@ void RenderSurface::FinishAreaDrag(bool adding) {
   std::vector<MTSelectedPart> parts;
   for (_context->InitSelected(); _context->MoreSelected(); _context->NextSelected())
     if (auto part = PartOfOwner(_context->SelectedOwner());
-        part && std::find(kinds.begin(), kinds.end(), part->Kind) != kinds.end())
+        part && std::find(kinds.begin(), kinds.end(), part->Kind) != kinds.end() &&
+        (filter != AreaSelectionFilter::SketchEdges || MTDesignSketches::IndexOf(part->BodyId)))
       parts.push_back(*part);
   std::sort(parts.begin(), parts.end());
   if (kinds != _kinds)

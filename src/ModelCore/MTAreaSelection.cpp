@@ -7,7 +7,7 @@ namespace ModelCore {
 const std::vector<AreaSelectionFilter>& MTAreaSelection::AvailableFilters() {
   static const std::vector<AreaSelectionFilter> filters{AreaSelectionFilter::AllItems, AreaSelectionFilter::Bodies,
                                                         AreaSelectionFilter::Faces, AreaSelectionFilter::Edges,
-                                                        AreaSelectionFilter::Points};
+                                                        AreaSelectionFilter::SketchEdges, AreaSelectionFilter::Points};
   return filters;
 }
 

@@ -259,6 +259,7 @@ TEST_F(PickingGl, AreaFromEmptySpaceByDirectionFilterAndDevice) {
                                     {AreaSelectionFilter::Bodies, {Kind::Body}},
                                     {AreaSelectionFilter::Faces, {Kind::Face}},
                                     {AreaSelectionFilter::Edges, {Kind::Edge}},
+                                    {AreaSelectionFilter::SketchEdges, {}},  // the boxes are no sketch's
                                     {AreaSelectionFilter::Points, {Kind::Vertex}}};
   for (const bool pen : {false, true}) {
     for (const bool crossing : {false, true}) {

@@ -38,11 +38,13 @@ OnboardingVideo::OnboardingVideo(std::shared_ptr<OnboardingVideoPlayerViewModel>
   connect(_player->mediaPlayer, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
     if (status == QMediaPlayer::EndOfMedia) AutoExitMaximized();
   });
-  // The player reports the end before it has stopped: a play asked for in between is lost, so
-  // the thumbnail starts its video over once the player has stopped at the end.
+  // The player reports the end before it has stopped: a play asked for in between is lost, so a
+  // thumbnail that plays starts its video over whenever the player stops. The stop can come after
+  // the seek to the start has changed the media's status, so the status is not asked; an error
+  // stops it for good.
   connect(_player->mediaPlayer, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
     if (state != QMediaPlayer::StoppedState || !_thumbnailPlays || _isMediaPlayerDisposed ||
-        _player->mediaPlayer->mediaStatus() != QMediaPlayer::EndOfMedia)
+        _player->mediaPlayer->error() != QMediaPlayer::NoError)
       return;
     _player->mediaPlayer->setPosition(0);
     Play();
@@ -57,6 +59,7 @@ OnboardingVideo::OnboardingVideo(std::shared_ptr<OnboardingVideoPlayerViewModel>
 }
 
 OnboardingVideo::~OnboardingVideo() {
+  _thumbnailPlays = false;  // the stop below is no end to start over from
   _propertyChanged.Reset();
   _closing.Reset();
   _seekToBeginning.Reset();
