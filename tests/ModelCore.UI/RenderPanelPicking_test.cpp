@@ -294,7 +294,7 @@ TEST_F(PickingGl, AreaFromEmptySpaceByDirectionFilterAndDevice) {
         std::vector<MTSelectedPart> got = selection->Parts();
         std::sort(got.begin(), got.end());
         EXPECT_EQ(got, expected);
-        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(expected.empty(), filter.filter == AreaSelectionFilter::SketchEdges) << "the area holds parts of each kind asked";
         // Its state: begun undecided with the filter and device, its logic, then none.
         ASSERT_GE(states.size(), 3u);
         ASSERT_TRUE(states.front().has_value());
