@@ -22,6 +22,8 @@ struct RenderBody {
   double Red = 0.7, Green = 0.7, Blue = 0.72;  // 0..1
   // Faces whose colour is not the body's.
   std::vector<FaceColor> FaceColors;
+  // 0 opaque .. 1 unseen: a construction plane lets the bodies behind it show.
+  double Transparency = 0;
 };
 
 // The bodies of the open design, fed by whoever owns the design; the panel redraws on

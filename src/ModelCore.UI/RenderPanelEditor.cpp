@@ -155,6 +155,7 @@ void RenderPanel::BindToEditor(std::shared_ptr<IKorvaAppInterface> app) {
       body.Shape = item->Shape();
       BRepMesh_IncrementalMesh(body.Shape, 0.1);
       body.Red = 0.95, body.Green = 0.7, body.Blue = 0.35;
+      body.Transparency = 0.7;  // a plane must not hide the bodies it passes
       taken->push_back(std::move(body));
     }
     return [live, target, taken] {

@@ -1308,7 +1308,7 @@ bool SameFaceColors(const RenderBody& a, const RenderBody& b) {
 // Whether a body shown as `a` shows `b` as it is: the same shape, placed alike, in the same colours.
 bool ShowsAlike(const RenderBody& a, const RenderBody& b) {
   return a.Id == b.Id && a.Shape.IsEqual(b.Shape) && a.Red == b.Red && a.Green == b.Green && a.Blue == b.Blue &&
-         SameFaceColors(a, b);
+         a.Transparency == b.Transparency && SameFaceColors(a, b);
 }
 }  // namespace
 
@@ -1340,6 +1340,7 @@ void RenderSurface::SyncBodies() {
       shape->SetColor(Quantity_Color(body.Red, body.Green, body.Blue, Quantity_TOC_sRGB));
       for (const RenderBody::FaceColor& face : body.FaceColors)
         shape->SetCustomColor(face.Face, Quantity_Color(face.Red, face.Green, face.Blue, Quantity_TOC_sRGB));
+      if (body.Transparency > 0) shape->SetTransparency(std::min(body.Transparency, 1.0));
       shape->Attributes()->SetFaceBoundaryDraw(true);
       // The whole body's selection is computed at once (a double click shows it), then the kinds asked.
       _context->Display(shape, AIS_Shaded, 0, false);
