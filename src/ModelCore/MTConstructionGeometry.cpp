@@ -1,5 +1,7 @@
 #include "ModelCore/MTConstructionGeometry.h"
 
+#include "ModelCore/MTDesignLists.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -310,18 +312,6 @@ double SizeAround(const Handle(TDocStd_Document)& document, const gp_Pnt& at) {
   return std::clamp(at.Distance(Middle(low, high)) + 0.6 * low.Distance(high), 10.0, kLargest / 10);
 }
 
-TDF_Label ItemsLabel(const Handle(TDocStd_Document)& document, bool create) {
-  if (document.IsNull()) return {};
-  return document->Main().FindChild(MTDesignConstruction::kTag, create);
-}
-
-TDF_Label ItemLabel(const Handle(TDocStd_Document)& document, std::int32_t index) {
-  if (index < 0) return {};
-  const TDF_Label items = ItemsLabel(document, false);
-  if (items.IsNull()) return {};
-  return items.FindChild(index + 1, Standard_False);
-}
-
 }  // namespace
 
 TopoDS_Shape MTConstructionItem::Shape() const {
@@ -368,46 +358,22 @@ std::variant<MTConstructionItem, MTToolOperationRefused> ConstructionOfTool(cons
 }
 
 std::int32_t MTDesignConstruction::Add(const Handle(TDocStd_Document)& document, const MTConstructionItem& item) {
-  const std::int32_t index = Count(document);
-  const TDF_Label label = ItemsLabel(document, true).FindChild(index + 1, Standard_True);
-  const std::vector<double> data = item.Encode();
-  Handle(TColStd_HArray1OfReal) array = new TColStd_HArray1OfReal(0, static_cast<Standard_Integer>(data.size()) - 1);
-  for (std::size_t i = 0; i < data.size(); ++i) array->SetValue(static_cast<Standard_Integer>(i), data[i]);
-  TDataStd_RealArray::Set(label, 0, static_cast<Standard_Integer>(data.size()) - 1)->ChangeArray(array, Standard_False);
-  return index;
+  return MTDesignLists::Add(document, kTag, item.Encode());
 }
 
 std::optional<MTConstructionItem> MTDesignConstruction::Read(const Handle(TDocStd_Document)& document, std::int32_t index) {
-  const TDF_Label label = ItemLabel(document, index);
-  Handle(TDataStd_RealArray) array;
-  if (label.IsNull() || !label.FindAttribute(TDataStd_RealArray::GetID(), array) || array->Array().IsNull())
-    return std::nullopt;
-  std::vector<double> data;
-  for (Standard_Integer i = array->Lower(); i <= array->Upper(); ++i) data.push_back(array->Value(i));
-  return MTConstructionItem::Decode(data);
+  const auto data = MTDesignLists::Read(document, kTag, index);
+  return data ? MTConstructionItem::Decode(*data) : std::nullopt;
 }
 
 std::int32_t MTDesignConstruction::Count(const Handle(TDocStd_Document)& document) {
-  const TDF_Label items = ItemsLabel(document, false);
-  if (items.IsNull()) return 0;
-  // Numbered from 1 without gaps: the first missing tag ends them.
-  std::int32_t count = 0;
-  while (!items.FindChild(count + 1, Standard_False).IsNull()) ++count;
-  return count;
+  return MTDesignLists::Count(document, kTag);
 }
 
-std::string MTDesignConstruction::IdOf(std::int32_t index) { return kIdPrefix + std::to_string(index); }
+std::string MTDesignConstruction::IdOf(std::int32_t index) { return MTDesignLists::IdOf(kIdPrefix, index); }
 
 std::optional<std::int32_t> MTDesignConstruction::IndexOf(const std::string& id) {
-  const std::string prefix = kIdPrefix;
-  if (id.size() <= prefix.size() || id.compare(0, prefix.size(), prefix) != 0 || id.size() > prefix.size() + 9)
-    return std::nullopt;
-  std::int32_t index = 0;
-  for (std::size_t i = prefix.size(); i < id.size(); ++i) {
-    if (id[i] < '0' || id[i] > '9') return std::nullopt;
-    index = index * 10 + (id[i] - '0');
-  }
-  return index;
+  return MTDesignLists::IndexOf(kIdPrefix, id);
 }
 
 }  // namespace ModelCore

@@ -647,6 +647,42 @@ MTOperationOutcome Compute(const DesignBodies& bodies, const MTFaceMoveInput& in
   return outcome;
 }
 
+int CountOf(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind) {
+  TopTools_IndexedMapOfShape parts;
+  TopExp::MapShapes(shape, kind, parts);
+  return parts.Extent();
+}
+
+// The body with `imprint`'s edges split into its faces, one valid solid as it was; with
+// `refuseUnchanged`, an imprint that splits no face (edges along its rim alone) is refused.
+MTOperationOutcome Imprinted(const BodyPlace& body, const TopoDS_Shape& imprint, const Message_ProgressRange& progress,
+                             bool refuseUnchanged = false) {
+  BRepAlgoAPI_Splitter splitter;
+  TopTools_ListOfShape arguments, tools;
+  arguments.Append(body.placed);
+  tools.Append(imprint);
+  splitter.SetArguments(arguments);
+  splitter.SetTools(tools);
+  splitter.SetRunParallel(Standard_False);
+  splitter.Build(progress);
+  if (progress.UserBreak()) return Failure(MTOperationStatus::Cancelled, kFailed);
+  if (!splitter.IsDone() || splitter.HasErrors()) return Failure(MTOperationStatus::Failed, kFailed);
+  TopoDS_Shape result = splitter.Shape();
+  // One solid in, one solid out: the compound the splitter answers holds it.
+  TopExp_Explorer solid(result, TopAbs_SOLID);
+  if (solid.More()) {
+    const TopoDS_Shape only = solid.Current();
+    solid.Next();
+    if (!solid.More()) result = only;
+  }
+  if (refuseUnchanged && CountOf(result, TopAbs_EDGE) == CountOf(body.placed, TopAbs_EDGE) &&
+      CountOf(result, TopAbs_FACE) == CountOf(body.placed, TopAbs_FACE))
+    return Refused(kInvalidPick);
+  const MTOperationStatus status = Judge(result, progress);
+  if (status != MTOperationStatus::Done) return Failure(status, KeyOf(status));
+  return {MTOperationStatus::Done, {{{body.id, result, splitter.History()}}, {}, {}}, {}};
+}
+
 // Whether the offset wire lies inside `face`, judged at its edges' middles.
 bool InsideFace(const TopoDS_Shape& wire, const TopoDS_Face& face) {
   bool any = false;
@@ -695,27 +731,7 @@ MTOperationOutcome Compute(const DesignBodies& bodies, const MTEdgeOffsetInput& 
     }
   }
   if (imprint.IsNull()) return Failure(MTOperationStatus::Failed, kFailed);
-  BRepAlgoAPI_Splitter splitter;
-  TopTools_ListOfShape arguments, tools;
-  arguments.Append(body->placed);
-  tools.Append(imprint);
-  splitter.SetArguments(arguments);
-  splitter.SetTools(tools);
-  splitter.SetRunParallel(Standard_False);
-  splitter.Build(progress);
-  if (progress.UserBreak()) return Failure(MTOperationStatus::Cancelled, kFailed);
-  if (!splitter.IsDone() || splitter.HasErrors()) return Failure(MTOperationStatus::Failed, kFailed);
-  TopoDS_Shape result = splitter.Shape();
-  // One solid in, one solid out: the compound the splitter answers holds it.
-  TopExp_Explorer solid(result, TopAbs_SOLID);
-  if (solid.More()) {
-    const TopoDS_Shape only = solid.Current();
-    solid.Next();
-    if (!solid.More()) result = only;
-  }
-  const MTOperationStatus status = Judge(result, progress);
-  if (status != MTOperationStatus::Done) return Failure(status, KeyOf(status));
-  return {MTOperationStatus::Done, {{{body->id, result, splitter.History()}}, {}, {}}, {}};
+  return Imprinted(*body, imprint, progress);
 }
 
 // ---- Revolve, sweep, loft
@@ -891,12 +907,6 @@ void ProjectOnto(const TopoDS_Edge& edge, const gp_Pln& plane, std::vector<TopoD
   for (int i = 2; i <= points.NbPoints(); ++i) segment(points.Value(i - 1), points.Value(i));
 }
 
-int CountOf(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind) {
-  TopTools_IndexedMapOfShape parts;
-  TopExp::MapShapes(shape, kind, parts);
-  return parts.Extent();
-}
-
 MTOperationOutcome Compute(const DesignBodies& bodies, const MTImprintInput& input, const Message_ProgressRange& progress) {
   const BodyPlace* body = bodies.Find(input.face.body);
   const TopoDS_Shape target =
@@ -933,31 +943,7 @@ MTOperationOutcome Compute(const DesignBodies& bodies, const MTImprintInput& inp
   if (!onFace.IsDone() || onFace.HasErrors()) return Failure(MTOperationStatus::Failed, kFailed);
   if (!TopExp_Explorer(onFace.Shape(), TopAbs_EDGE).More()) return Refused(kInvalidPick);
 
-  BRepAlgoAPI_Splitter splitter;
-  TopTools_ListOfShape solid, imprint;
-  solid.Append(body->placed);
-  imprint.Append(onFace.Shape());
-  splitter.SetArguments(solid);
-  splitter.SetTools(imprint);
-  splitter.SetRunParallel(Standard_False);
-  splitter.Build(progress);
-  if (progress.UserBreak()) return Failure(MTOperationStatus::Cancelled, kFailed);
-  if (!splitter.IsDone() || splitter.HasErrors()) return Failure(MTOperationStatus::Failed, kFailed);
-  TopoDS_Shape result = splitter.Shape();
-  // One solid in, one solid out: the compound the splitter answers holds it.
-  TopExp_Explorer only(result, TopAbs_SOLID);
-  if (only.More()) {
-    const TopoDS_Shape first = only.Current();
-    only.Next();
-    if (!only.More()) result = first;
-  }
-  // Pieces along the face's rim alone imprint nothing.
-  if (CountOf(result, TopAbs_EDGE) == CountOf(body->placed, TopAbs_EDGE) &&
-      CountOf(result, TopAbs_FACE) == CountOf(body->placed, TopAbs_FACE))
-    return Refused(kInvalidPick);
-  const MTOperationStatus status = Judge(result, progress);
-  if (status != MTOperationStatus::Done) return Failure(status, KeyOf(status));
-  return {MTOperationStatus::Done, {{{body->id, result, splitter.History()}}, {}, {}}, {}};
+  return Imprinted(*body, onFace.Shape(), progress, /*refuseUnchanged=*/true);
 }
 
 // ---- Split, delete

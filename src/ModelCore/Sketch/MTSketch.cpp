@@ -1,5 +1,7 @@
 #include "ModelCore/Sketch/MTSketch.h"
 
+#include "ModelCore/MTDesignLists.h"
+
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -680,70 +682,23 @@ std::optional<MTSketch> MTSketch::Decode(const std::vector<double>& data) {
 
 // ---- in the design
 
-namespace {
-
-TDF_Label SketchesLabel(const Handle(TDocStd_Document)& document, bool create) {
-  return document->Main().FindChild(MTDesignSketches::kTag, create);
-}
-
-TDF_Label SketchLabel(const Handle(TDocStd_Document)& document, std::int32_t index) {
-  if (index < 0) return {};
-  const TDF_Label sketches = SketchesLabel(document, false);
-  if (sketches.IsNull()) return {};
-  return sketches.FindChild(index + 1, Standard_False);
-}
-
-}  // namespace
-
 std::int32_t MTDesignSketches::Add(const Handle(TDocStd_Document)& document, const MTSketch& sketch) {
-  const std::int32_t index = Count(document);
-  SketchesLabel(document, true).FindChild(index + 1, Standard_True);
-  Write(document, index, sketch);
-  return index;
+  return MTDesignLists::Add(document, kTag, sketch.Encode());
 }
 
 bool MTDesignSketches::Write(const Handle(TDocStd_Document)& document, std::int32_t index, const MTSketch& sketch) {
-  const TDF_Label label = SketchLabel(document, index);
-  if (label.IsNull()) return false;
-  const std::vector<double> data = sketch.Encode();
-  Handle(TColStd_HArray1OfReal) array = new TColStd_HArray1OfReal(0, static_cast<Standard_Integer>(data.size()) - 1);
-  for (std::size_t i = 0; i < data.size(); ++i) array->SetValue(static_cast<Standard_Integer>(i), data[i]);
-  TDataStd_RealArray::Set(label, 0, static_cast<Standard_Integer>(data.size()) - 1)->ChangeArray(array, Standard_False);
-  return true;
+  return MTDesignLists::Write(document, kTag, index, sketch.Encode());
 }
 
 std::optional<MTSketch> MTDesignSketches::Read(const Handle(TDocStd_Document)& document, std::int32_t index) {
-  const TDF_Label label = SketchLabel(document, index);
-  Handle(TDataStd_RealArray) array;
-  if (label.IsNull() || !label.FindAttribute(TDataStd_RealArray::GetID(), array) || array->Array().IsNull())
-    return std::nullopt;
-  std::vector<double> data;
-  for (Standard_Integer i = array->Lower(); i <= array->Upper(); ++i) data.push_back(array->Value(i));
-  return MTSketch::Decode(data);
+  const auto data = MTDesignLists::Read(document, kTag, index);
+  return data ? MTSketch::Decode(*data) : std::nullopt;
 }
 
-std::int32_t MTDesignSketches::Count(const Handle(TDocStd_Document)& document) {
-  if (document.IsNull()) return 0;
-  const TDF_Label sketches = SketchesLabel(document, false);
-  if (sketches.IsNull()) return 0;
-  // Sketches are numbered from 1 without gaps: the first missing tag ends them.
-  std::int32_t count = 0;
-  while (!sketches.FindChild(count + 1, Standard_False).IsNull()) ++count;
-  return count;
-}
+std::int32_t MTDesignSketches::Count(const Handle(TDocStd_Document)& document) { return MTDesignLists::Count(document, kTag); }
 
-std::string MTDesignSketches::IdOf(std::int32_t index) { return kIdPrefix + std::to_string(index); }
+std::string MTDesignSketches::IdOf(std::int32_t index) { return MTDesignLists::IdOf(kIdPrefix, index); }
 
-std::optional<std::int32_t> MTDesignSketches::IndexOf(const std::string& id) {
-  const std::string prefix = kIdPrefix;
-  if (id.size() <= prefix.size() || id.compare(0, prefix.size(), prefix) != 0 || id.size() > prefix.size() + 9)
-    return std::nullopt;
-  std::int32_t index = 0;
-  for (std::size_t i = prefix.size(); i < id.size(); ++i) {
-    if (id[i] < '0' || id[i] > '9') return std::nullopt;
-    index = index * 10 + (id[i] - '0');
-  }
-  return index;
-}
+std::optional<std::int32_t> MTDesignSketches::IndexOf(const std::string& id) { return MTDesignLists::IndexOf(kIdPrefix, id); }
 
 }  // namespace ModelCore
