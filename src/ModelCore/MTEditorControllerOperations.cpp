@@ -194,7 +194,9 @@ void MTEditorController::AddProjectionSketch(MTToolCommit commit, std::function<
       if (added) _session->FeedDesign();
     }
     _session->worker->Reply([this, stored, projected, added] {
+      // Nothing to project is the picks' fault; a projection that was not kept (the save failed) is said too.
       if (!projected) ErrorOccurred.Raise(Localization::LocalizedString("ErrorMessages.Operation.invalidPick"));
+      else if (!added) ErrorOccurred.Raise(Localization::LocalizedString("ErrorMessages.Operation.failed"));
       stored(added);
     });
   });

@@ -10,9 +10,6 @@
 #include <Bnd_Box.hxx>
 #include <Bnd_Box2d.hxx>
 #include <GC_MakeArcOfCircle.hxx>
-#include <TDF_ChildIterator.hxx>
-#include <TDataStd_RealArray.hxx>
-#include <TColStd_HArray1OfReal.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
