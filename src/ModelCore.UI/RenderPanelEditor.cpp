@@ -120,6 +120,29 @@ void RenderPanel::BindToEditor(std::shared_ptr<IKorvaAppInterface> app) {
       if (_surface) _surface->LookAtPlane(plane);
     }));
     showPlane();
+    // The constraints' glyphs of the sketch being drawn, as its preference and the selection say.
+    const auto modelEditor = _editorController->GetModelEditor();
+    const auto showGlyphs = [this, weak = std::weak_ptr<MTSketchEditor>(sketches),
+                             weakModel = std::weak_ptr<IMTModelEditor>(modelEditor)] {
+      const auto editor = weak.lock();
+      const auto model = weakModel.lock();
+      if (!_surface || !editor || !model || !model->GetSelection()) return;
+      std::vector<RenderSurface::ConstraintGlyph> glyphs;
+      const auto active = editor->ActiveSketch();
+      if (active && editor->Sketch())
+        for (const MTConstraintGlyph& glyph : editor->ShownConstraintGlyphs(model->GetSelection()->Parts(), model->GetWorkspaceUnit())) {
+          const gp_Pnt at = editor->Sketch()->Placed(glyph.At).Translated(gp_Vec(editor->Sketch()->Plane().Direction()) * kSketchLift);
+          glyphs.push_back({at, glyph.Symbol, glyph.Constraint, glyph.Slot});
+        }
+      _surface->SetConstraintGlyphs(active ? MTDesignSketches::IdOf(*active) : std::string(), std::move(glyphs));
+    };
+    _sketchSubscriptions.push_back(sketches->SketchStateChanged.Subscribe([showGlyphs](SketchState) { showGlyphs(); }));
+    _sketchSubscriptions.push_back(sketches->SketchChanged.Subscribe(showGlyphs));
+    if (const auto selection = modelEditor->GetSelection()) _sketchSubscriptions.push_back(selection->Changed.Subscribe(showGlyphs));
+    _sketchSubscriptions.push_back(modelEditor->WorkspaceUnitChanged.Subscribe([showGlyphs](Unit) { showGlyphs(); }));
+    _sketchSubscriptions.push_back(modelEditor->KernelPreferenceChanged.Subscribe(
+        [showGlyphs](Preference, bool, const std::string&) { showGlyphs(); }));
+    showGlyphs();
   }
   auto bodies = std::make_shared<RenderBodies>();
   SetBodySource(bodies);
@@ -184,6 +207,7 @@ void RenderPanel::UnbindEditor() {
   _viewExtentSubscription.Reset();
   _sketchSubscriptions.clear();
   if (_surface) _surface->SetSketchPlane(std::nullopt);
+  if (_surface) _surface->SetConstraintGlyphs({}, {});
   if (_surface) _surface->SetGridStepRule(nullptr);
   if (_surface) _surface->SetClickTaker(nullptr);
   if (_editorFeedLive) *_editorFeedLive = false;

@@ -765,7 +765,7 @@ bool RenderSurface::HandleAreaDrag(const PointerEvent& pointer, const Graphic3d_
         PressedMouseButtons() != Aspect_VKeyMouse_NONE)
       return false;
     _context->MoveTo(point.x(), point.y(), _view, false);
-    if (_context->HasDetected()) return false;
+    if (_context->HasDetected() || ConstraintGlyphAt(QPointF(pointer.position.x, pointer.position.y))) return false;
     _area = AreaDrag{pointer.device == PointerDeviceType::Pen, {point}, false};
     return true;
   }
@@ -871,6 +871,7 @@ void RenderSurface::FinishAreaDrag(bool adding) {
     case AreaSelectionFilter::Edges:
     case AreaSelectionFilter::SketchEdges: kinds = {MTBodyPartKind::Edge}; break;
     case AreaSelectionFilter::Points: kinds = {MTBodyPartKind::Vertex}; break;
+    case AreaSelectionFilter::Constraints: kinds = {MTBodyPartKind::Constraint}; break;
     default: break;
   }
   if (kinds != _kinds)
@@ -893,6 +894,9 @@ void RenderSurface::FinishAreaDrag(bool adding) {
         part && std::find(kinds.begin(), kinds.end(), part->Kind) != kinds.end() &&
         (filter != AreaSelectionFilter::SketchEdges || MTDesignSketches::IndexOf(part->BodyId)))
       parts.push_back(*part);
+  // The glyphs are Qt's, not the context's: taken by where they are drawn.
+  if (std::find(kinds.begin(), kinds.end(), MTBodyPartKind::Constraint) != kinds.end() && OffersConstraints())
+    for (MTSelectedPart& glyph : ConstraintGlyphsIn(area.points, area.pen, crossing)) parts.push_back(std::move(glyph));
   std::sort(parts.begin(), parts.end());
   if (kinds != _kinds)
     for (const Shown& shown : _shapes) ActivateKinds(shown.shape, _kinds);
@@ -926,6 +930,7 @@ std::optional<std::string> RenderSurface::PickBodyAt(QPointF position) {
 
 std::optional<MTSelectedPart> RenderSurface::PickPartAt(QPointF position) {
   if (_released || _view->Window().IsNull()) return std::nullopt;
+  if (auto glyph = ConstraintGlyphAt(position)) return glyph;
   const Graphic3d_Vec2i point = ToPixels(position);
   _context->MoveTo(point.x(), point.y(), _view, false);
   update();
@@ -1018,7 +1023,8 @@ Standard_Integer ModeOf(MTBodyPartKind kind) {
     case MTBodyPartKind::Vertex: return AIS_Shape::SelectionMode(TopAbs_VERTEX);
     case MTBodyPartKind::Edge: return AIS_Shape::SelectionMode(TopAbs_EDGE);
     case MTBodyPartKind::Face: return AIS_Shape::SelectionMode(TopAbs_FACE);
-    case MTBodyPartKind::Body: break;
+    case MTBodyPartKind::Body:
+    case MTBodyPartKind::Constraint: break;
   }
   return 0;
 }
@@ -1035,6 +1041,7 @@ void RenderSurface::ActivateKinds(const Handle(AIS_ColoredShape)& shape, const s
 }
 
 void RenderSurface::ShowSelection() {
+  RepaintGlyphs();
   if (_released) return;
   _context->ClearSelected(false);
   if (_selection) {
@@ -1067,7 +1074,9 @@ void RenderSurface::DropVanishedParts() {
   std::vector<MTSelectedPart> kept;
   for (const MTSelectedPart& part : _selection->Parts())
     for (const Shown& shown : _shapes)
-      if (shown.body.Id == part.BodyId && !ShapeOfPart(shown.body.Shape, part).IsNull()) {
+      // A constraint is no shape: it lasts while its sketch shows (its sketch drops it when renumbered).
+      if (shown.body.Id == part.BodyId &&
+          (part.Kind == MTBodyPartKind::Constraint || !ShapeOfPart(shown.body.Shape, part).IsNull())) {
         kept.push_back(part);
         break;
       }
@@ -1094,6 +1103,15 @@ bool RenderSurface::UpdateMouseClick(const Graphic3d_Vec2i& point, Aspect_VKeyMo
   // The view cube turns the view on its own click.
   if (!detected.IsNull() && detected->Selectable() == _viewCube)
     return AIS_ViewController::UpdateMouseClick(point, button, modifiers, isDoubleClick);
+  // A glyph lies over the view: its constraint is picked before what is drawn under it.
+  const qreal ratio = devicePixelRatioF();
+  if (const auto glyph = ConstraintGlyphAt(QPointF(point.x() / ratio, point.y() / ratio)); glyph && _selection) {
+    if ((modifiers & Aspect_VKeyFlags_SHIFT) != 0)
+      _selection->Toggle(*glyph);
+    else
+      _selection->Select({*glyph});
+    return true;
+  }
   if (_clickTaker) {
     double x, y, z, dx, dy, dz;
     _view->ConvertWithProj(point.x(), point.y(), x, y, z, dx, dy, dz);
@@ -1229,6 +1247,8 @@ void RenderSurface::paintGL() {
   _view->InvalidateImmediate();
   FlushViewEvents(_context, _view, true);
   ++_renderedFrames;
+  // The glyphs follow the view.
+  if (!_glyphs.empty()) RepaintGlyphs();
   UpdateGridStep();
   if (FrameRendered) FrameRendered();
 }

@@ -14,6 +14,7 @@
 #include <V3d_Viewer.hxx>
 
 #include <QImage>
+#include <QRectF>
 #include <QOpenGLWidget>
 
 #include <cstddef>
@@ -96,6 +97,21 @@ public:
   // The part of a body under `position` that the active kinds offer; none over empty space.
   std::optional<MTSelectedPart> PickPartAt(QPointF position);
 
+  // A sketch's constraint glyph: drawn over the view beside its place, and picked as the sketch's
+  // part of kind Constraint while the active kinds offer that kind.
+  struct ConstraintGlyph {
+    gp_Pnt At;
+    std::string Symbol;
+    std::int32_t Constraint = 0;
+    std::int32_t Slot = 0;  // glyphs at one place stand side by side, in this order
+  };
+  // The glyphs shown, all of the body `bodyId` (a sketch's id); none for an empty list.
+  void SetConstraintGlyphs(std::string bodyId, std::vector<ConstraintGlyph> glyphs);
+  // Where each glyph stands now, in panel pixels, in the order given; none before the first frame.
+  std::vector<QRectF> ConstraintGlyphRects() const;
+  // The glyph under `position`, as the part it picks.
+  std::optional<MTSelectedPart> ConstraintGlyphAt(QPointF position) const;
+
   // The selection clicks and areas write and the bodies show, and the area selection's state;
   // null for none.
   void SetSelection(std::shared_ptr<MTSelection> selection, std::shared_ptr<MTAreaSelection> area);
@@ -144,6 +160,7 @@ protected:
   void initializeGL() override;
   void paintGL() override;
   void wheelEvent(QWheelEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
   void handleViewRedraw(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view) override;
   bool UpdateMouseClick(const Graphic3d_Vec2i& point, Aspect_VKeyMouse button, Aspect_VKeyFlags modifiers,
@@ -166,7 +183,15 @@ private:
     AreaSelectionLogic penLogic = AreaSelectionLogic::Undecided;  // a lasso keeps its first direction
   };
 
+  class GlyphLayer;
+  friend class GlyphLayer;
+
   explicit RenderSurface(QWidget* parent);
+  bool OffersConstraints() const;
+  void RepaintGlyphs();
+  // The glyphs within an area of the view (a rectangle, or a lasso of 3 points or more), wholly or
+  // only crossing it.
+  std::vector<MTSelectedPart> ConstraintGlyphsIn(const std::vector<Graphic3d_Vec2i>& area, bool pen, bool crossing) const;
   void ActivateKinds(const Handle(AIS_ColoredShape)& shape, const std::vector<MTBodyPartKind>& kinds);
   const Shown* ShownOf(const Handle(SelectMgr_SelectableObject)& object) const;
   std::optional<MTSelectedPart> PartOfOwner(const Handle(SelectMgr_EntityOwner)& owner) const;
@@ -257,6 +282,9 @@ private:
   std::set<std::string> _isolatedBodies;
   std::vector<Handle(AIS_Shape)> _previewShown;
   bool _previewDirty = false;
+  std::string _glyphBody;
+  std::vector<ConstraintGlyph> _glyphs;
+  GlyphLayer* _glyphLayer = nullptr;  // a child widget, over the view
 };
 
 }  // namespace ModelCore

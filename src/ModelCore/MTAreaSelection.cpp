@@ -7,7 +7,8 @@ namespace ModelCore {
 const std::vector<AreaSelectionFilter>& MTAreaSelection::AvailableFilters() {
   static const std::vector<AreaSelectionFilter> filters{AreaSelectionFilter::AllItems, AreaSelectionFilter::Bodies,
                                                         AreaSelectionFilter::Faces, AreaSelectionFilter::Edges,
-                                                        AreaSelectionFilter::SketchEdges, AreaSelectionFilter::Points};
+                                                        AreaSelectionFilter::SketchEdges, AreaSelectionFilter::Points,
+                                                        AreaSelectionFilter::Constraints};
   return filters;
 }
 

@@ -11,7 +11,7 @@ namespace ModelCore {
 // its direction decides the logic, the release ends it. The filter outlives the drags. UI thread.
 class MTAreaSelection : public IMTAreaSelection {
 public:
-  // The filters the design's parts offer (no sketches in the stand-in).
+  // The filters the design's parts offer: bodies and their parts, and a sketch's curves, points and constraints.
   static const std::vector<AreaSelectionFilter>& AvailableFilters();
 
   // A filter that is not offered is ignored; a change during a drag is raised with the state.

@@ -451,9 +451,14 @@ std::vector<MTContextMenuBlock> MTCommandStore::ContextMenuBlocks(std::optional<
         forPart = {C::CommandType_ToolFilletChamferAuto, C::CommandType_ToolMeasure};
         break;
       case MTBodyPartKind::Vertex: forPart = {C::CommandType_ToolMeasure}; break;
-      case MTBodyPartKind::Body: break;
+      case MTBodyPartKind::Body:
+      case MTBodyPartKind::Constraint: break;
     }
-    forPart.insert(forPart.end(), {C::CommandType_ToolTranslate, C::CommandType_IsolateSelection, C::CommandType_Delete});
+    // A constraint is not moved or isolated: it is only taken away.
+    if (*picked == MTBodyPartKind::Constraint)
+      forPart = {C::CommandType_DeleteConstraints};
+    else
+      forPart.insert(forPart.end(), {C::CommandType_ToolTranslate, C::CommandType_IsolateSelection, C::CommandType_Delete});
   }
   const std::vector<std::vector<C>> blocks = {
       forPart,

@@ -211,6 +211,8 @@ private:
   std::shared_ptr<MTSketchEditor> _sketches;
   Korvane::Subscription _sketchPlanePicked;
   Korvane::Subscription _sketchBegun;
+  Korvane::Subscription _sketchConstraintsChanged;
+  std::size_t _sketchConstraintCount = 0;
   std::shared_ptr<MTModelEditor> _modelEditor = std::make_shared<MTModelEditor>();
   Korvane::Subscription _activateOnLoad;
   Korvane::Subscription _defaultToolOnLoad;

@@ -99,6 +99,17 @@ void MTEditorController::ConnectCommandStore(const std::shared_ptr<MTCommandStor
     store->SetCommandHandler(command, [weak, preference](const MTCommandContext&) {
       if (auto self = weak.lock()) self->_modelEditor->ToggleKernelPreference(preference);
     });
+  store->SetCommandHandler(CommandType::CommandType_ToggleAutoConstraints, [weak](const MTCommandContext&) {
+    if (auto self = weak.lock()) self->_modelEditor->ToggleKernelPreference(Preference::AutoConstraints);
+  });
+  // Every constraint's glyph, or those of the selection: each command sets one of the two.
+  for (const auto& [command, all] : {std::pair{CommandType::CommandType_ShowAllConstraints, true},
+                                     std::pair{CommandType::CommandType_ShowSelectionBasedConstraints, false}})
+    store->SetCommandHandler(command, [weak, all](const MTCommandContext&) {
+      auto self = weak.lock();
+      if (self && self->_modelEditor->IsKernelPreferenceEnabled(Preference::ShowAllConstraints) != all)
+        self->_modelEditor->ToggleKernelPreference(Preference::ShowAllConstraints);
+    });
   store->SetConditionsSource([weak] {
     auto self = weak.lock();
     return self ? self->CommandConditions() : MTCommandConditions{};
@@ -155,9 +166,10 @@ void MTEditorController::DeleteSelection() {
     input.faces.push_back({part.BodyId, TopAbs_FACE, part.Index});
     touched.insert(part.BodyId);
   }
-  // The sketch's own parts are deleted from the sketch; a sketch's regions are not the body's.
+  // The sketch's own parts are deleted from the sketch, in one step; a sketch's regions are not the body's.
   const std::vector<std::int32_t> entities = _sketches->SelectedEntities(selection->Parts());
-  if (!entities.empty()) _sketches->DeleteEntities(entities);
+  const std::vector<std::int32_t> constraints = _sketches->PickedConstraints(selection->Parts());
+  _sketches->DeleteParts(entities, constraints);
   // Nor is a construction axis or plane a body.
   const auto notBody = [](const MTBodyId& id) {
     return MTDesignSketches::IndexOf(id).has_value() || MTDesignConstruction::IndexOf(id).has_value();
@@ -166,7 +178,7 @@ void MTEditorController::DeleteSelection() {
   std::erase_if(input.faces, [&](const MTShapePick& face) { return notBody(face.body); });
   for (auto it = touched.begin(); it != touched.end();) it = notBody(*it) ? touched.erase(it) : std::next(it);
   if (touched.empty()) {
-    if (!entities.empty()) return;
+    if (!entities.empty() || !constraints.empty()) return;
     MTDebugLogger::Logger()->info("Delete: the selection holds no body and no face");
     return;
   }

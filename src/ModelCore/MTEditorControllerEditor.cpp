@@ -22,6 +22,7 @@
 #include "ModelCore/MTEditorSession.h"
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTToolOperations.h"
+#include "ModelCore/Preferences.h"
 #include "ModelCore/MTToolsController.h"
 #include "ModelCore/Sketch/MTSketchEditor.h"
 #include "ModelCore/Sketch/MTTextOutlines.h"
@@ -78,6 +79,19 @@ void MTEditorController::InitEditorSide() {
   _designUnitsChanged.push_back(_modelEditor->GridLockChanged.Subscribe([this](bool) { StoreDesignUnits(); }));
   _modelEditor->SetSketchStateHandler(_sketches);
   _tools->SetSketchEditor(_sketches);
+  _sketches->SetPreferenceSource([editor = std::weak_ptr<MTModelEditor>(_modelEditor)](Preference preference) {
+    const auto alive = editor.lock();
+    return alive ? alive->IsKernelPreferenceEnabled(preference) : Preferences::DefaultValue(preference);
+  });
+  // Constraints renumber when one goes: a glyph picked before names another one after.
+  _sketchConstraintsChanged = _sketches->SketchChanged.Subscribe([this] {
+    const std::size_t count = _sketches->Sketch() ? _sketches->Sketch()->Constraints().size() : 0;
+    if (std::exchange(_sketchConstraintCount, count) == count) return;
+    const std::shared_ptr<MTSelection> selection = _modelEditor->GetSelection();
+    std::vector<MTSelectedPart> kept = selection->Parts();
+    std::erase_if(kept, [](const MTSelectedPart& part) { return part.Kind == MTBodyPartKind::Constraint; });
+    if (kept.size() != selection->Parts().size()) selection->Select(std::move(kept));
+  });
   _sketches->SetErrorReport([this](const char* key, std::vector<std::int32_t> failed) {
     std::string message = Localization::LocalizedString(key);
     // The constraints in conflict, by their number in the sketch.

@@ -645,7 +645,8 @@ public:
     if (const auto sketching = Sketching()) sketching->DeleteConstraints(sketching->SelectedConstraints(PicksOf(0)));
   }
   void DeleteSelectedEntities() override {
-    if (const auto sketching = Sketching()) sketching->DeleteEntities(sketching->SelectedEntities(PicksOf(0)));
+    if (const auto sketching = Sketching())
+      sketching->DeleteParts(sketching->SelectedEntities(PicksOf(0)), sketching->PickedConstraints(PicksOf(0)));
   }
   void UpdateWithEmptySelection(bool) override {}
   ConstraintTypeFlags CurrentConstraints() const override { return _state.ApplicableConstraints; }
@@ -881,17 +882,23 @@ SelectionBasedTools SelectionBasedToolsFor(const std::vector<MTSelectedPart>& se
   using T = SelectionBasedToolType;
   SelectionBasedTools tools;
   if (selection.empty()) return tools;
-  std::int32_t bodies = 0, faces = 0, edges = 0, vertices = 0;
+  std::int32_t bodies = 0, faces = 0, edges = 0, vertices = 0, constraints = 0;
   for (const MTSelectedPart& pick : selection) {
     switch (pick.Kind) {
       case K::Body: ++bodies; break;
       case K::Face: ++faces; break;
       case K::Edge: ++edges; break;
       case K::Vertex: ++vertices; break;
+      case K::Constraint: ++constraints; break;
     }
   }
   tools.DeleteBehavior = DeleteSelectionBehavior::Delete;
-  const auto count = static_cast<std::int32_t>(selection.size());
+  // Constraints alone are only deleted; beside other parts, the tools are those of the others.
+  const auto count = static_cast<std::int32_t>(selection.size()) - constraints;
+  if (count == 0) {
+    tools.DeleteBehavior = DeleteSelectionBehavior::DeleteConstraints;
+    return tools;
+  }
   if (bodies == count) {
     tools.PrimarySideTools = T::Transform;
     tools.PrimaryMainTools = T::Scale | T::Translate | T::Rotate | T::Mirror | T::Pattern | T::Align;

@@ -53,7 +53,8 @@ void MTSelection::Clear() {
 }
 
 const std::vector<MTBodyPartKind>& MTSelection::DefaultSelectableKinds() {
-  static const std::vector<MTBodyPartKind> kinds{MTBodyPartKind::Vertex, MTBodyPartKind::Edge, MTBodyPartKind::Face};
+  static const std::vector<MTBodyPartKind> kinds{MTBodyPartKind::Vertex, MTBodyPartKind::Edge, MTBodyPartKind::Face,
+                                                 MTBodyPartKind::Constraint};
   return kinds;
 }
 

@@ -147,11 +147,12 @@ std::vector<MTMeasuredValue> MeasureSelectedParts(const Handle(TDocStd_Document)
 }
 
 std::string SelectionSummary(const std::vector<MTSelectedPart>& parts) {
-  static constexpr std::array<std::pair<MTBodyPartKind, std::string_view>, 4> kKinds{{
+  static constexpr std::array<std::pair<MTBodyPartKind, std::string_view>, 5> kKinds{{
       {MTBodyPartKind::Body, "Measurements.Selection.bodies"},
       {MTBodyPartKind::Face, "Measurements.Selection.faces"},
       {MTBodyPartKind::Edge, "Measurements.Selection.edges"},
       {MTBodyPartKind::Vertex, "Measurements.Selection.vertices"},
+      {MTBodyPartKind::Constraint, "Measurements.Selection.constraints"},
   }};
   std::string summary;
   for (const auto& [kind, key] : kKinds) {

@@ -30,7 +30,7 @@ struct MTMeasuredValue {
 std::vector<MTMeasuredValue> MeasureSelectedParts(const Handle(TDocStd_Document)& document,
                                                   const std::vector<MTSelectedPart>& parts);
 
-// "1 face", "2 faces, 1 edge": the count of each kind, bodies first, then faces, edges, vertices;
+// "1 face", "2 faces, 1 edge": the count of each kind, bodies first, then faces, edges, vertices, constraints;
 // the empty text for no parts.
 std::string SelectionSummary(const std::vector<MTSelectedPart>& parts);
 

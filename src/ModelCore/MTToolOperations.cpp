@@ -25,7 +25,8 @@ TopAbs_ShapeEnum ShapeKindOf(MTBodyPartKind kind) {
     case MTBodyPartKind::Vertex: return TopAbs_VERTEX;
     case MTBodyPartKind::Edge: return TopAbs_EDGE;
     case MTBodyPartKind::Face: return TopAbs_FACE;
-    case MTBodyPartKind::Body: break;
+    case MTBodyPartKind::Body:
+    case MTBodyPartKind::Constraint: break;
   }
   return TopAbs_SOLID;
 }

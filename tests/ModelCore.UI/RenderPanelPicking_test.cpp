@@ -34,6 +34,7 @@
 
 #include "Core/Dispatcher.h"
 #include "ModelCore.UI/RenderPanel.h"
+#include "ModelCore.UI/RenderSurface.h"
 #include "ModelCore/MTAsyncQueue.h"
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTModelEditor.h"
@@ -314,6 +315,53 @@ TEST_F(PickingGl, AreaFromEmptySpaceByDirectionFilterAndDevice) {
   Frame();
   EXPECT_TRUE(selection->IsEmpty());
   EXPECT_NE(panel->CameraStateForTesting().eye[0], camera.eye[0]);
+}
+
+// A sketch's constraint glyphs stand beside their places, side by side where they share one, and
+// are picked by a click, a Shift click and an area of their filter, while the kinds offer them.
+TEST_F(PickingGl, ConstraintGlyphsArePickedWhereTheyAreDrawn) {
+  // The view frames both boxes; the first two glyphs stand in the empty space between them.
+  Show({MeshedBox(gp_Pnt(-5, -5, -5), 10, "sketch:0"), MeshedBox(gp_Pnt(40, 40, 40), 2, "far")});
+  auto* drawn = dynamic_cast<ModelCore::RenderSurface*>(surface);
+  ASSERT_NE(drawn, nullptr);
+  using Glyph = ModelCore::RenderSurface::ConstraintGlyph;
+  drawn->SetConstraintGlyphs("sketch:0", {Glyph{gp_Pnt(20, 20, 20), "H", 4, 0}, Glyph{gp_Pnt(20, 20, 20), "30 mm", 9, 1},
+                                          Glyph{gp_Pnt(5, 5, -5), "=", 2, 0}});
+  Frame();
+  const std::vector<QRectF> rects = drawn->ConstraintGlyphRects();
+  ASSERT_EQ(rects.size(), 3u);
+  // Up and right of its place, the second of the place after the first.
+  const QPointF place = At(gp_Pnt(20, 20, 20));
+  EXPECT_GT(rects[0].left(), place.x());
+  EXPECT_LT(rects[0].bottom(), place.y());
+  EXPECT_GT(rects[1].left(), rects[0].right());
+  EXPECT_DOUBLE_EQ(rects[1].top(), rects[0].top());
+  EXPECT_GT(rects[1].width(), rects[0].width()) << "a value is wider than a letter";
+
+  const MTSelectedPart h{"sketch:0", Kind::Constraint, 4}, length{"sketch:0", Kind::Constraint, 9},
+      equal{"sketch:0", Kind::Constraint, 2};
+  Click(rects[1].center());
+  EXPECT_EQ(selection->Parts(), (std::vector<MTSelectedPart>{length}));
+  Click(rects[2].center(), Qt::ShiftModifier);
+  EXPECT_EQ(selection->Parts(), (std::vector<MTSelectedPart>{length, equal}));
+  EXPECT_EQ(drawn->PickPartAt(rects[0].center()), std::optional<MTSelectedPart>(h));
+
+  // An area of the constraints' filter around the first two takes those alone.
+  area->SetFilter(AreaSelectionFilter::Constraints);
+  const QPointF from = rects[0].topLeft() - QPointF(8, 8), to = rects[1].bottomRight() + QPointF(8, 8);
+  ASSERT_FALSE(drawn->PickBodyAt(from)) << "the area starts in empty space";
+  Korvane::Testing::MouseDrag(surface, from, to, Qt::LeftButton, 6, [&] { Frame(); });
+  Frame();
+  EXPECT_EQ(selection->Parts(), (std::vector<MTSelectedPart>{h, length}));
+  area->SetFilter(AreaSelectionFilter::AllItems);
+
+  // A tool that picks faces only passes through the glyphs.
+  selection->SetSelectableKinds({Kind::Face});
+  Click(rects[2].center());
+  for (const MTSelectedPart& part : selection->Parts()) EXPECT_NE(part.Kind, Kind::Constraint);
+  selection->SetSelectableKinds(MTSelection::DefaultSelectableKinds());
+  drawn->SetConstraintGlyphs({}, {});
+  EXPECT_TRUE(drawn->ConstraintGlyphRects().empty());
 }
 
 // A feed that changes one body of many displays that one again; the rest keep their presentation.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTProjectVersion.h"
+#include "ModelCore/MTSelectionMeasurements.h"
 #include "ModelCore/MTShapeOperations.h"
 #include "ModelCore/MTToolsController.h"
 #include "ModelCore/Sketch/MTSketchEditor.h"
@@ -358,6 +360,74 @@ TEST_F(EditorCommandsTest, TheSymmetryCommandBeginsItsToolWhileSketching) {
   EXPECT_EQ(tools->MainTool()->Request().Kind, MTToolKind::Symmetry);
   EXPECT_EQ(tools->MainTool()->PicksOf(0).size(), 2u);
   EXPECT_FALSE(tools->MainTool()->Confirmed()) << "the axis is still to come";
+}
+
+// While a sketch is drawn its constraints show as glyphs: the selection's, or all of them while the
+// switch says so. A glyph picked is deleted alone, or with the curves picked beside it, in one step;
+// auto constraints follow their switch.
+TEST_F(EditorCommandsTest, ConstraintGlyphsFollowTheirSwitchAndAPickedOneIsDeletedAlone) {
+  OpenTwoBoxes();
+  const auto& sketches = controller->SketchEditor();
+  sketches->SketchOnPlane(gp_Ax3());
+  Settle();
+  sketches->Edit([](MTSketch& sketch) { return sketch.AddRectangle({0, 0}, {30, 20}).has_value(); });
+  Settle();
+  ASSERT_EQ(sketches->Sketch()->Constraints().size(), 8u);
+  const std::string id = MTDesignSketches::IdOf(0);
+  const auto shown = [&] {
+    std::set<std::int32_t> constraints;
+    for (const MTConstraintGlyph& glyph : sketches->ShownConstraintGlyphs(selection->Parts(), Unit::Millimeter))
+      constraints.insert(glyph.Constraint);
+    return constraints;
+  };
+  const auto counts = [&] {
+    return std::pair{sketches->Sketch()->Entities().size(), sketches->Sketch()->Constraints().size()};
+  };
+
+  EXPECT_TRUE(shown().empty()) << "only the selection's, and nothing is selected";
+  selection->Select({{id, MTBodyPartKind::Edge, 1}});  // the bottom line: its horizontal and both corners
+  EXPECT_EQ(shown(), (std::set<std::int32_t>{0, 3, 4}));
+  for (int twice = 0; twice < 2; ++twice) {
+    Perform(C::CommandType_ShowAllConstraints);
+    EXPECT_TRUE(modelEditor->IsKernelPreferenceEnabled(Preference::ShowAllConstraints));
+    EXPECT_EQ(shown().size(), 8u);
+  }
+  Perform(C::CommandType_ShowSelectionBasedConstraints);
+  EXPECT_FALSE(modelEditor->IsKernelPreferenceEnabled(Preference::ShowAllConstraints));
+
+  // The bottom line's horizontal, picked by its glyph.
+  selection->Select({{id, MTBodyPartKind::Constraint, 4}});
+  EXPECT_EQ(shown(), (std::set<std::int32_t>{4}));
+  EXPECT_EQ(SelectionBasedToolsFor(selection->Parts()).DeleteBehavior, DeleteSelectionBehavior::DeleteConstraints);
+  EXPECT_EQ(SelectionSummary(selection->Parts()), "1 constraint");
+  Perform(C::CommandType_Delete);
+  EXPECT_EQ(counts(), (std::pair<std::size_t, std::size_t>{4, 7}));
+  EXPECT_TRUE(selection->IsEmpty()) << "the constraints are numbered anew: the pick is gone";
+  Perform(C::CommandType_Undo);
+  EXPECT_EQ(counts(), (std::pair<std::size_t, std::size_t>{4, 8}));
+  // The right line (its joins and its vertical go with it) and the top's horizontal.
+  selection->Select({{id, MTBodyPartKind::Edge, 2}, {id, MTBodyPartKind::Constraint, 6}});
+  Perform(C::CommandType_Delete);
+  EXPECT_EQ(counts(), (std::pair<std::size_t, std::size_t>{3, 4}));
+  Perform(C::CommandType_Undo);
+  EXPECT_EQ(counts(), (std::pair<std::size_t, std::size_t>{4, 8}));
+
+  // A line drawn nearly level is squared only while auto constraints are on.
+  sketches->SetPen(SketchPen::CurveLinePen);
+  Perform(C::CommandType_ToggleAutoConstraints);
+  EXPECT_FALSE(modelEditor->IsKernelPreferenceEnabled(Preference::AutoConstraints));
+  for (const double y : {40.0, 40.1}) {
+    sketches->Click(gp_Pnt(y == 40.0 ? 40 : 50, y, 0));
+    Settle();
+  }
+  EXPECT_EQ(counts(), (std::pair<std::size_t, std::size_t>{5, 8}));
+  sketches->CancelDrawing();
+  Perform(C::CommandType_ToggleAutoConstraints);
+  for (const double y : {60.0, 60.1}) {
+    sketches->Click(gp_Pnt(y == 60.0 ? 40 : 50, y, 0));
+    Settle();
+  }
+  EXPECT_EQ(counts(), (std::pair<std::size_t, std::size_t>{6, 9}));
 }
 
 // The hidden-edges and zebra toggles set the view state, which raises its events (the render panel

@@ -203,14 +203,14 @@ TEST(MTAreaSelection, RaisesItsStateFromBeginToEnd) {
   area.Begin(AreaSelectionInputDevice::Pen);
   area.SetLogic(AreaSelectionLogic::Crossing);
   area.SetLogic(AreaSelectionLogic::Crossing);
-  area.SetFilter(AreaSelectionFilter::Constraints);  // not offered: the sketches draw no constraints
+  area.SetFilter(AreaSelectionFilter::LAST);  // not offered: ignored
   area.SetFilter(AreaSelectionFilter::Edges);
   area.End();
   area.End();
 
   using Filter = AreaSelectionFilter;
   const std::vector<Filter> offered{Filter::AllItems, Filter::Bodies, Filter::Faces, Filter::Edges, Filter::SketchEdges,
-                                    Filter::Points};
+                                    Filter::Points, Filter::Constraints};
   using Device = AreaSelectionInputDevice;
   using Logic = AreaSelectionLogic;
   const std::vector<std::optional<MTAreaSelectionHandlerState>> expected{

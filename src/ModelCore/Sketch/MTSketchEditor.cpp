@@ -195,14 +195,20 @@ void MTSketchEditor::Click(const gp_Pnt& point) {
   if (static_cast<std::int32_t>(_clicks.size()) < *needed) return;
   std::vector<gp_Pnt2d> clicks = std::exchange(_clicks, {});
   if (PenChains(*_pen)) _clicks.push_back(clicks.back());
-  Edit([pen = *_pen, clicks, options = _penOptions](MTSketch& sketch) { return DrawWithPen(sketch, pen, clicks, options); });
+  Edit([pen = *_pen, clicks, options = PenOptions()](MTSketch& sketch) { return DrawWithPen(sketch, pen, clicks, options); });
+}
+
+MTPenOptions MTSketchEditor::PenOptions() const {
+  MTPenOptions options = _penOptions;
+  if (_preference) options.AutoConstraints = _preference(Preference::AutoConstraints);
+  return options;
 }
 
 bool MTSketchEditor::FinishDrawing() {
   if (_state != SketchState::On || !_pen || !IsSplinePen(*_pen) || _clicks.empty()) return false;
   std::vector<gp_Pnt2d> clicks = std::exchange(_clicks, {});
   if (clicks.size() >= 2)
-    Edit([pen = *_pen, clicks, options = _penOptions](MTSketch& sketch) { return DrawWithPen(sketch, pen, clicks, options); });
+    Edit([pen = *_pen, clicks, options = PenOptions()](MTSketch& sketch) { return DrawWithPen(sketch, pen, clicks, options); });
   return true;
 }
 
@@ -355,6 +361,16 @@ void MTSketchEditor::AddConstraint(MTSketchConstraint constraint) {
 void MTSketchEditor::DeleteEntities(std::vector<std::int32_t> entities) {
   if (entities.empty()) return;
   Edit([entities = std::move(entities)](MTSketch& sketch) {
+    sketch.RemoveEntities(entities);
+    return true;
+  });
+}
+
+void MTSketchEditor::DeleteParts(std::vector<std::int32_t> entities, std::vector<std::int32_t> constraints) {
+  if (entities.empty() && constraints.empty()) return;
+  // The constraints first, while their numbers still hold.
+  Edit([entities = std::move(entities), constraints = std::move(constraints)](MTSketch& sketch) {
+    sketch.RemoveConstraints(constraints);
     sketch.RemoveEntities(entities);
     return true;
   });
@@ -513,7 +529,36 @@ std::vector<std::int32_t> MTSketchEditor::SelectedPoints(const std::vector<MTSel
   return points;
 }
 
+std::vector<std::int32_t> MTSketchEditor::PickedConstraints(const std::vector<MTSelectedPart>& selection) const {
+  std::vector<std::int32_t> constraints;
+  if (!_active || !_sketch) return constraints;
+  const std::string id = MTDesignSketches::IdOf(*_active);
+  const auto count = static_cast<std::int32_t>(_sketch->Constraints().size());
+  for (const MTSelectedPart& part : selection)
+    if (part.BodyId == id && part.Kind == MTBodyPartKind::Constraint && part.Index >= 0 && part.Index < count)
+      constraints.push_back(part.Index);
+  return constraints;
+}
+
 std::vector<std::int32_t> MTSketchEditor::SelectedConstraints(const std::vector<MTSelectedPart>& selection) const {
+  if (auto picked = PickedConstraints(selection); !picked.empty()) return picked;
+  return ConstraintsOn(selection);
+}
+
+std::vector<MTConstraintGlyph> MTSketchEditor::ShownConstraintGlyphs(const std::vector<MTSelectedPart>& selection,
+                                                                     Unit unit) const {
+  if (_state != SketchState::On || !_sketch) return {};
+  std::vector<MTConstraintGlyph> glyphs = ConstraintGlyphsOf(*_sketch, unit);
+  // Unless all are shown, those of the selection: on its curves and points, or picked themselves.
+  if (_preference && _preference(Preference::ShowAllConstraints)) return glyphs;
+  std::set<std::int32_t> shown;
+  for (std::int32_t c : ConstraintsOn(selection)) shown.insert(c);
+  for (std::int32_t c : PickedConstraints(selection)) shown.insert(c);
+  std::erase_if(glyphs, [&](const MTConstraintGlyph& glyph) { return !shown.contains(glyph.Constraint); });
+  return glyphs;
+}
+
+std::vector<std::int32_t> MTSketchEditor::ConstraintsOn(const std::vector<MTSelectedPart>& selection) const {
   std::vector<std::int32_t> constraints;
   if (!_sketch) return constraints;
   const auto entities = SelectedEntities(selection);

@@ -15,8 +15,10 @@
 #include "ModelCore/IMTSketchStateHandler.h"
 #include "ModelCore/MTModellingTools.h"
 #include "ModelCore/MTSelection.h"
+#include "ModelCore/Preference.h"
 #include "ModelCore/SketchPen.h"
 #include "Platform/AppModel/Point.h"
+#include "ModelCore/Sketch/MTConstraintGlyphs.h"
 #include "ModelCore/Sketch/MTSketch.h"
 #include "ModelCore/Sketch/MTSketchPens.h"
 #include "ModelCore/Sketch/MTTextOutlines.h"
@@ -62,6 +64,8 @@ public:
   bool FinishDrawing();
   const std::vector<gp_Pnt2d>& PendingClicks() const { return _clicks; }
   void SetPenOptions(MTPenOptions options) { _penOptions = options; }
+  // The options the next drawing takes: those set, auto constraints as the preference says.
+  MTPenOptions PenOptions() const;
   // Where the pointer last clicked on the plane, pen or not (what trim cuts away is picked there).
   void NoteClick(const gp_Pnt& point);
   // Trims the picked lines of the sketch at the last click; false when the picks hold none.
@@ -80,6 +84,8 @@ public:
   void AddConstraint(MTSketchConstraint constraint);
   void DeleteEntities(std::vector<std::int32_t> entities);
   void DeleteConstraints(std::vector<std::int32_t> constraints);
+  // Curves and constraints together, one step.
+  void DeleteParts(std::vector<std::int32_t> entities, std::vector<std::int32_t> constraints);
   void SetConstruction(std::vector<std::int32_t> entities, bool construction);
   // Any change of the sketch; `dragged` is held where it is in the solve.
   void Edit(std::function<bool(MTSketch&)> change, std::optional<std::int32_t> dragged = std::nullopt,
@@ -89,8 +95,15 @@ public:
   // edges and vertices, of the active sketch.
   std::vector<std::int32_t> SelectedEntities(const std::vector<MTSelectedPart>& selection) const;
   std::vector<std::int32_t> SelectedPoints(const std::vector<MTSelectedPart>& selection) const;
-  // The constraints on the selected entities and points.
+  // The constraints picked by their glyphs; without any, those on the selected entities and points.
   std::vector<std::int32_t> SelectedConstraints(const std::vector<MTSelectedPart>& selection) const;
+  std::vector<std::int32_t> PickedConstraints(const std::vector<MTSelectedPart>& selection) const;
+  std::vector<std::int32_t> ConstraintsOn(const std::vector<MTSelectedPart>& selection) const;
+  // The glyphs the active sketch shows while it is drawn: all of them while the ShowAllConstraints
+  // preference is on, else those of the selection; none while not sketching.
+  std::vector<MTConstraintGlyph> ShownConstraintGlyphs(const std::vector<MTSelectedPart>& selection, Unit unit) const;
+  // The component's preferences (AutoConstraints, ShowAllConstraints), read when they matter.
+  void SetPreferenceSource(std::function<bool(Preference)> preference) { _preference = std::move(preference); }
   // Removes the coincident constraints of the selected points.
   bool Disconnect(const std::vector<MTSelectedPart>& selection);
   // The constraints a selection of the active sketch can take, and its actions.
@@ -164,6 +177,7 @@ private:
   bool _offNormal = false;
   bool _drawingTipShown = false;
   MTPenOptions _penOptions;
+  std::function<bool(Preference)> _preference;
   std::function<void(const char*, std::vector<std::int32_t>)> _reportError;
 };
 
