@@ -547,11 +547,17 @@ bool MTCommandStore::PerformShortcutOfKey(const KeyEvent& key) {
 }
 
 bool MTCommandStore::IsToggleOn(const std::string& setting) const {
+  if (const auto source = _toggleSources.find(setting); source != _toggleSources.end()) return source->second();
   return UserDefaults::GetBool(ToggleKey(setting)).value_or(false);
 }
 
 void MTCommandStore::SetToggleState(const std::string& setting, bool on) {
   if (IsToggleOn(setting) != on) UserDefaults::SetBool(ToggleKey(setting), on);
+}
+
+void MTCommandStore::SetToggleSource(const std::string& setting, std::function<bool()> source) {
+  if (source) _toggleSources[setting] = std::move(source);
+  else _toggleSources.erase(setting);
 }
 
 void MTCommandStore::SetCommandHandler(CommandType command, CommandHandler handler) {

@@ -95,6 +95,9 @@ public:
   // The state of a toggle whose setting was changed elsewhere (the view state's hidden edges and
   // zebra stripes), so that the next flip and the command search start from it. Raises nothing.
   void SetToggleState(const std::string& setting, bool on);
+  // A toggle whose state another owner keeps (a preference of the component): read from `source`
+  // from now on, whatever was stored; null stores it again.
+  void SetToggleSource(const std::string& setting, std::function<bool()> source);
 
   using CommandHandler = std::function<void(const MTCommandContext&)>;
   // Who performs a command in place of its action; null removes it.
@@ -141,6 +144,7 @@ private:
   std::shared_ptr<const MTCommandTable> _table;
   std::string _searchTerm;
   std::map<CommandType, CommandHandler> _handlers;
+  std::map<std::string, std::function<bool()>> _toggleSources;
   ToolStarter _toolStarter;
   std::function<MTCommandConditions()> _conditions;
 

@@ -8,6 +8,7 @@
 #include "ModelCore/MTDebugLogger.h"
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTToolsController.h"
+#include "ModelCore/Preferences.h"
 #include "ModelCore/Sketch/MTSketchEditor.h"
 
 namespace ModelCore {
@@ -94,14 +95,22 @@ void MTEditorController::ConnectCommandStore(const std::shared_ptr<MTCommandStor
       {CommandType::CommandType_ToggleSnappingSnapTo3dGuidepoints, Preference::SnappingSnapTo3dGuidepoints},
       {CommandType::CommandType_ToggleSnappingShowGuidepoints, Preference::SnappingShowGuidepoints},
       {CommandType::CommandType_ToggleSnappingShowSnappingHints, Preference::SnappingShowSnappingHints},
+      {CommandType::CommandType_ToggleAutoConstraints, Preference::AutoConstraints},
   };
-  for (const auto& [command, preference] : switches)
+  // Their toggles show the preference, which is what they flip.
+  const auto setting = [&](CommandType command) {
+    const MTCommandRow* row = store->Table().Find(command);
+    return row ? row->Action.Setting : std::string();
+  };
+  for (const auto& [command, preference] : switches) {
     store->SetCommandHandler(command, [weak, preference](const MTCommandContext&) {
       if (auto self = weak.lock()) self->_modelEditor->ToggleKernelPreference(preference);
     });
-  store->SetCommandHandler(CommandType::CommandType_ToggleAutoConstraints, [weak](const MTCommandContext&) {
-    if (auto self = weak.lock()) self->_modelEditor->ToggleKernelPreference(Preference::AutoConstraints);
-  });
+    store->SetToggleSource(setting(command), [weak, preference] {
+      const auto self = weak.lock();
+      return self ? self->_modelEditor->IsKernelPreferenceEnabled(preference) : Preferences::DefaultValue(preference);
+    });
+  }
   // Every constraint's glyph, or those of the selection: each command sets one of the two.
   for (const auto& [command, all] : {std::pair{CommandType::CommandType_ShowAllConstraints, true},
                                      std::pair{CommandType::CommandType_ShowSelectionBasedConstraints, false}})
@@ -117,10 +126,6 @@ void MTEditorController::ConnectCommandStore(const std::shared_ptr<MTCommandStor
 
   // The view state is the one truth of hidden edges and zebra stripes: a flip of their toggle sets
   // it, and a change of it, from wherever, is the toggle's state.
-  const auto setting = [&](CommandType command) {
-    const MTCommandRow* row = store->Table().Find(command);
-    return row ? row->Action.Setting : std::string();
-  };
   const std::string hiddenEdges = setting(CommandType::CommandType_ToggleShowHiddenEdges);
   const std::string zebra = setting(CommandType::CommandType_ToggleShowZebra);
   const std::shared_ptr<MTViewState> view = _modelEditor->ViewState();

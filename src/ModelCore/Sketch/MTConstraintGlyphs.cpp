@@ -88,10 +88,15 @@ std::vector<MTConstraintGlyph> ConstraintGlyphsOf(const MTSketch& sketch, Unit u
     for (const auto& place : places) {
       if (!place) continue;
       MTConstraintGlyph glyph{static_cast<std::int32_t>(c), symbol, *place, 0};
-      // After the glyphs already standing there.
+      // After the glyphs already standing there; one mark of a kind at a place (a polygon's side
+      // equal to each of the others carries one "="; the other sides' marks name the rest).
+      bool repeated = false;
       for (const MTConstraintGlyph& before : glyphs)
-        if (before.At.Distance(glyph.At) <= MTSketch::kMinLength) glyph.Slot = std::max(glyph.Slot, before.Slot + 1);
-      glyphs.push_back(std::move(glyph));
+        if (before.At.Distance(glyph.At) <= MTSketch::kMinLength) {
+          glyph.Slot = std::max(glyph.Slot, before.Slot + 1);
+          repeated = repeated || before.Symbol == glyph.Symbol;
+        }
+      if (!repeated) glyphs.push_back(std::move(glyph));
     }
   }
   return glyphs;

@@ -336,21 +336,29 @@ bool MTSketchEditor::ApplyTool(const MTToolCommit& commit, std::function<void(bo
 }
 
 bool MTSketchEditor::PreviewTool(const MTToolCommit& commit, std::function<void(bool, TopoDS_Shape)> previewed) const {
-  const ToolChange tool = ChangeOfTool(commit);
+  ToolChange tool = ChangeOfTool(commit);
   if (!tool.IsSketchTool) return false;
-  std::optional<MTSketch> changed = _sketch;
-  const bool shown = !tool.Refusal && changed && tool.Change(*changed) &&
-                     (changed->Constraints().empty() || SketchSolver::Solve(*changed).Okay());
-  if (!shown) {
+  const auto session = _session.lock();
+  if (tool.Refusal || !_sketch || !session) {
     previewed(false, {});
     return true;
   }
-  TopoDS_Compound curves;
-  BRep_Builder builder;
-  builder.MakeCompound(curves);
-  for (const bool construction : {false, true})
-    for (const TopoDS_Edge& edge : changed->Edges(construction)) builder.Add(curves, edge);
-  previewed(true, curves);
+  // A large sketch takes a while to solve: a copy of it is changed and solved on the worker, so that
+  // typing a value never stalls the window; the answer comes back on the UI thread.
+  session->worker->Post([session = _session, sketch = *_sketch, change = std::move(tool.Change),
+                         previewed = std::move(previewed)]() mutable {
+    const auto open = session.lock();
+    if (!open) return;
+    const bool shown = change(sketch) && (sketch.Constraints().empty() || SketchSolver::Solve(sketch).Okay());
+    TopoDS_Compound curves;
+    if (shown) {
+      BRep_Builder builder;
+      builder.MakeCompound(curves);
+      for (const bool construction : {false, true})
+        for (const TopoDS_Edge& edge : sketch.Edges(construction)) builder.Add(curves, edge);
+    }
+    open->worker->Reply([shown, curves, previewed = std::move(previewed)] { previewed(shown, shown ? TopoDS_Shape(curves) : TopoDS_Shape()); });
+  });
   return true;
 }
 

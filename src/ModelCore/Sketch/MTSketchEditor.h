@@ -75,8 +75,9 @@ public:
   // along the manipulator's drag as it lies in the plane). False when
   // `commit` is none of them; a refusal is reported with its key and stored as not done.
   bool ApplyTool(const MTToolCommit& commit, std::function<void(bool)> stored);
-  // The curves of the active sketch as such a tool would leave them, solved (false: `commit` is
-  // none of them); `previewed` hears false for a commit that would be refused.
+  // The curves of the active sketch as such a tool would leave them, solved on the worker (false:
+  // `commit` is none of them); `previewed` hears, on the UI thread, false for a commit that would
+  // be refused.
   bool PreviewTool(const MTToolCommit& commit, std::function<void(bool, TopoDS_Shape)> previewed) const;
 
   // Each is one step: the sketch changed, solved, written. A solve that fails changes nothing and

@@ -63,6 +63,15 @@ TEST(MTConstraintGlyphsTest, EachConstraintStandsBesideWhatItHolds) {
   const auto inches = ConstraintGlyphsOf(sketch, Unit::Inch);
   EXPECT_EQ(inches[10].Symbol.substr(inches[10].Symbol.size() - 3), " in");
   EXPECT_TRUE(ConstraintGlyphsOf(MTSketch{gp_Ax3()}, Unit::Millimeter).empty());
+
+  // A side equal to two others carries one mark, the first's; each other side its own.
+  MTSketch sides{gp_Ax3()};
+  ASSERT_TRUE(sides.AddPolygon({{0, 0}, {10, 0}, {5, 8}}));
+  ASSERT_TRUE(sides.AddConstraint({CKind::Equal, {-1, -1}, {0, 1}, 0}));
+  ASSERT_TRUE(sides.AddConstraint({CKind::Equal, {-1, -1}, {0, 2}, 0}));
+  std::vector<Seen> equal = SeenOf(ConstraintGlyphsOf(sides, Unit::Millimeter));
+  std::erase_if(equal, [](const Seen& glyph) { return glyph.symbol != "="; });
+  EXPECT_EQ(equal, (std::vector<Seen>{{3, "=", 5, 0, 0}, {3, "=", 7.5, 4, 0}, {4, "=", 2.5, 4, 0}}));
 }
 
 }  // namespace
