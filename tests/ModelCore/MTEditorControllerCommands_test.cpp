@@ -414,8 +414,11 @@ TEST_F(EditorCommandsTest, ConstraintGlyphsFollowTheirSwitchAndAPickedOneIsDelet
 
   // A line drawn nearly level is squared only while auto constraints are on.
   sketches->SetPen(SketchPen::CurveLinePen);
+  // The switch shows the preference (on by default), not a state of its own.
+  EXPECT_TRUE(store->IsToggleOn("AutoConstraints"));
   Perform(C::CommandType_ToggleAutoConstraints);
   EXPECT_FALSE(modelEditor->IsKernelPreferenceEnabled(Preference::AutoConstraints));
+  EXPECT_FALSE(store->IsToggleOn("AutoConstraints"));
   for (const double y : {40.0, 40.1}) {
     sketches->Click(gp_Pnt(y == 40.0 ? 40 : 50, y, 0));
     Settle();
