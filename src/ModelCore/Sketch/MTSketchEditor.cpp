@@ -611,14 +611,18 @@ ConstraintTypeFlags MTSketchEditor::ApplicableConstraints(const std::vector<MTSe
     return _sketch->Entities()[e].Kind == MTSketchEntityKind::Line;
   });
   const auto kind = [&](std::int32_t e) { return _sketch->Entities()[e].Kind; };
-  // What can be mirrored in a line picked next: two points, a line in itself, two lines, arcs or
-  // circles (ellipses and splines have no ends to pair).
-  const auto pairable = [&](std::int32_t e) {
-    return kind(e) == MTSketchEntityKind::Line || kind(e) == MTSketchEntityKind::Arc || kind(e) == MTSketchEntityKind::Circle;
+  // What can be mirrored in a line picked next: two points, a line or spline in itself, two curves
+  // of one kind (two splines of as many points).
+  const auto spline = [&](std::int32_t e) {
+    return kind(e) == MTSketchEntityKind::ControlSpline || kind(e) == MTSketchEntityKind::FitSpline;
+  };
+  const auto pair = [&] {
+    const MTSketchEntity &a = _sketch->Entities()[entities[0]], &b = _sketch->Entities()[entities[1]];
+    return a.Kind == b.Kind && a.Kind != MTSketchEntityKind::Point && (!spline(entities[0]) || a.Poles.size() == b.Poles.size());
   };
   const bool mirrors = (entities.empty() && points.size() == 2) ||
-                       (points.empty() && entities.size() == 1 && lines == 1) ||
-                       (points.empty() && entities.size() == 2 && kind(entities[0]) == kind(entities[1]) && pairable(entities[0]));
+                       (points.empty() && entities.size() == 1 && (lines == 1 || spline(entities[0]))) ||
+                       (points.empty() && entities.size() == 2 && pair());
   const ConstraintTypeFlags symmetry = mirrors ? ConstraintTypeFlags::Symmetry : ConstraintTypeFlags::None;
   if (entities.empty() && points.size() == 2) return ConstraintTypeFlags::Coincident | symmetry;
   if (points.size() == 1 && lines == 1 && entities.size() == 1) {

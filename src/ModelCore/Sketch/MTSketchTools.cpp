@@ -16,7 +16,10 @@
 #include <TopTools_HSequenceOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Wire.hxx>
+#include <GeomAPI.hxx>
+#include <Geom_Curve.hxx>
 #include <gp_Circ.hxx>
+#include <gp_Elips.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Trsf2d.hxx>
 
@@ -59,10 +62,10 @@ std::vector<std::int32_t> MirroredPoints(const MTSketchEntity& e) {
     case Kind::Circle: return {e.Points[0]};
     case Kind::Line: return {e.Points[0], e.Points[1]};
     case Kind::Arc: return {e.Points[0], e.Points[2], e.Points[1]};
-    // An ellipse's or a spline's mirror is more than its points' pairs: not paired here.
-    case Kind::Ellipse:
+    // An ellipse by its centre and axis end (its other radius is its own); a spline by its points.
+    case Kind::Ellipse: return {e.Points[0], e.Points[1]};
     case Kind::ControlSpline:
-    case Kind::FitSpline: break;
+    case Kind::FitSpline: return e.Poles;
   }
   return {};
 }
@@ -79,9 +82,15 @@ bool MakeSymmetric(MTSketch& sketch, const std::vector<std::int32_t>& entities, 
     if (!IsEntityOf(sketch, entities[i]) || entities[i] == axis) return false;
     const MTSketchEntity& first = sketch.Entities()[entities[i]];
     if (i + 1 == entities.size()) {
-      // A line alone is made symmetric in itself: its ends mirror each other.
-      if (first.Kind != Kind::Line) return false;
-      pairs.push_back({first.Points[0], first.Points[1]});
+      // A line alone is made symmetric in itself: its ends mirror each other; a spline's points
+      // likewise, from both ends inwards (a middle one is left where it is).
+      if (first.Kind == Kind::Line) {
+        pairs.push_back({first.Points[0], first.Points[1]});
+      } else if (first.Kind == Kind::ControlSpline || first.Kind == Kind::FitSpline) {
+        for (std::size_t k = 0; k < first.Poles.size() / 2; ++k) pairs.push_back({first.Poles[k], first.Poles[first.Poles.size() - 1 - k]});
+      } else {
+        return false;
+      }
       break;
     }
     if (!IsEntityOf(sketch, entities[i + 1]) || entities[i + 1] == axis || entities[i + 1] == entities[i]) return false;
@@ -93,13 +102,17 @@ bool MakeSymmetric(MTSketch& sketch, const std::vector<std::int32_t>& entities, 
     if (from.empty()) return false;
     if (first.Kind == Kind::Arc) {
       to = {second.Points[0], second.Points[1], second.Points[2]};
-    } else if (first.Kind == Kind::Line) {
+    } else if (first.Kind == Kind::Line || first.Kind == Kind::ControlSpline || first.Kind == Kind::FitSpline) {
       // The pairing that moves the points least: the first's start on the mirror of the second's
-      // start or of its end.
-      const auto far = [&](std::int32_t p, std::int32_t q) {
-        return Mirrored(sketch.Points()[p], a, b).Distance(sketch.Points()[q]);
+      // start or of its end (a spline's points in order, or in reverse: two of one count only).
+      if (from.size() != to.size()) return false;
+      const auto far = [&](const std::vector<std::int32_t>& other) {
+        double moved = 0;
+        for (std::size_t k = 0; k < from.size(); ++k) moved += Mirrored(sketch.Points()[from[k]], a, b).Distance(sketch.Points()[other[k]]);
+        return moved;
       };
-      if (far(from[0], to[0]) + far(from[1], to[1]) > far(from[0], to[1]) + far(from[1], to[0])) std::swap(to[0], to[1]);
+      const std::vector<std::int32_t> reversed(to.rbegin(), to.rend());
+      if (far(to) > far(reversed)) to = reversed;
     }
     for (std::size_t k = 0; k < from.size(); ++k) pairs.push_back({from[k], to[k]});
   }
@@ -138,10 +151,22 @@ std::optional<TopoDS_Edge> FlatEdge(const MTSketch& sketch, const MTSketchEntity
       if (edge.IsDone()) return edge.Edge();
       return std::nullopt;
     }
-    // Their offsets are no lines or arcs, which is all the sketch takes back: they are left out.
-    case Kind::Ellipse:
+    case Kind::Ellipse: {
+      const auto axes = sketch.AxesOf(e);
+      if (!axes) return std::nullopt;
+      const gp_Ax2 frame(gp_Pnt(axes->centre.X(), axes->centre.Y(), 0), gp::DZ(), gp_Dir(axes->major.X(), axes->major.Y(), 0));
+      BRepBuilderAPI_MakeEdge edge(gp_Elips(frame, axes->majorRadius, axes->minorRadius));
+      if (edge.IsDone()) return edge.Edge();
+      return std::nullopt;
+    }
     case Kind::ControlSpline:
-    case Kind::FitSpline: return std::nullopt;
+    case Kind::FitSpline: {
+      const Handle(Geom2d_Curve) curve = sketch.SplineCurveOf(e);
+      if (curve.IsNull()) return std::nullopt;
+      BRepBuilderAPI_MakeEdge edge(GeomAPI::To3d(curve, gp_Pln(gp::XOY())));
+      if (edge.IsDone()) return edge.Edge();
+      return std::nullopt;
+    }
   }
   return std::nullopt;
 }
@@ -219,7 +244,15 @@ bool AddEdges(MTSketch& sketch, const TopoDS_Shape& shape, std::vector<std::int3
         else entity = sketch.AddArcThroughPoints(flat(first), flat((first + last) / 2), flat(last));
         break;
       }
-      default: return false;
+      default: {
+        // Any other curve (an ellipse's or a spline's offset) comes back as a spline through points
+        // along it, closed where it closes.
+        constexpr int kSamples = 32;
+        std::vector<gp_Pnt2d> points;
+        for (int k = 0; k <= kSamples; ++k) points.push_back(flat(first + (last - first) * k / kSamples));
+        entity = sketch.AddSpline(points, true);
+        break;
+      }
     }
     if (!entity) return false;
     added.push_back(*entity);
@@ -258,6 +291,7 @@ bool OffsetCurves(MTSketch& sketch, const std::vector<std::int32_t>& entities, d
     const MTSketchEntity& entity = changed.Entities()[e];
     if (entity.Kind == Kind::Line) ends.insert(ends.end(), {entity.Points[0], entity.Points[1]});
     if (entity.Kind == Kind::Arc) ends.insert(ends.end(), {entity.Points[1], entity.Points[2]});
+    if (entity.Kind == Kind::FitSpline) ends.insert(ends.end(), {entity.Points[0], entity.Points[1]});
   }
   std::set<std::int32_t> joined;
   for (std::size_t i = 0; i < ends.size(); ++i) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <Geom2dAPI_ProjectPointOnCurve.hxx>
+#include <Geom2d_Ellipse.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -108,6 +111,27 @@ TEST_F(MTSketchToolsTest, SymmetryMirrorsThePickedPartsInTheLastPickedLineInOneS
        {1, 2},
        {{1, 0, 2, 0}},
        1},
+      {"two ellipses, their centres and axis ends",
+       [](MTSketch& s) {
+         s.AddEllipse({-4, 2}, {-4, 5}, 1);
+         s.AddEllipse({4.2, 1.8}, {3.9, 5.1}, 1);
+       },
+       {1, 2},
+       {{1, 0, 2, 0}, {1, 1, 2, 1}},
+       2},
+      {"two splines, the nearest ends paired",
+       [](MTSketch& s) {
+         s.AddSpline({{-5, 1}, {-3, 3}, {-1, 2}}, true);
+         s.AddSpline({{1.2, 2.1}, {3, 3.1}, {5, 0.8}}, true);
+       },
+       {1, 2},
+       {{1, 0, 2, 1}, {1, 1, 2, 0}},
+       3},
+      {"a spline across the axis, in itself",
+       [](MTSketch& s) { s.AddSpline({{-3, 0}, {-1, 2}, {1, 2.2}, {3.1, 0.2}}, true); },
+       {1},
+       {{1, 0, 1, 1}},
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,6 +178,7 @@ TEST_F(MTSketchToolsTest, OffsetAddsTheCurvesOffsetInThePlaneInOneStep) {
     std::vector<std::int32_t> picked;
     std::size_t lines, arcs, circles;  // added
     std::function<void(const MTSketch&, std::size_t first)> check;
+    std::size_t splines = 0;  // added
   };
   const Case cases[] = {
       {"a rectangle's loop", OffsetToolMode::Loop,
@@ -202,6 +227,29 @@ TEST_F(MTSketchToolsTest, OffsetAddsTheCurvesOffsetInThePlaneInOneStep) {
          EXPECT_NEAR(s.Entities()[first].Radius, 5, 1e-9);
          EXPECT_NEAR(s.Points()[s.Entities()[first].Points[0]].Distance({1, 1}), 0, 1e-9);
        }},
+      {"an ellipse, as a spline through points 2 out of it", OffsetToolMode::Single,
+       [](MTSketch& s) { s.AddEllipse({0, 0}, {4, 0}, 2); },
+       {0},
+       0,
+       0,
+       0,
+       [](const MTSketch& s, std::size_t first) {
+         const gp_Elips2d ellipse(gp_Ax2d(gp::Origin2d(), gp::DX2d()), 4, 2);
+         const Handle(Geom2d_Ellipse) curve = new Geom2d_Ellipse(ellipse);
+         // The offset comes in pieces, each a spline, joined end to end.
+         for (std::size_t e = first; e < s.Entities().size(); ++e) {
+           ASSERT_GT(s.Entities()[e].Poles.size(), 8u);
+           for (std::int32_t p : s.Entities()[e].Poles) {
+             Geom2dAPI_ProjectPointOnCurve nearest(s.Points()[p], curve);
+             ASSERT_GT(nearest.NbPoints(), 0);
+             EXPECT_NEAR(nearest.LowerDistance(), 2, 1e-6);
+           }
+         }
+         EXPECT_EQ(std::count_if(s.Constraints().begin(), s.Constraints().end(),
+                                 [](const MTSketchConstraint& c) { return c.Kind == CKind::Coincident; }),
+                   static_cast<std::ptrdiff_t>(s.Entities().size() - first));
+       },
+       4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -220,22 +268,24 @@ TEST_F(MTSketchToolsTest, OffsetAddsTheCurvesOffsetInThePlaneInOneStep) {
     ASSERT_EQ(preview->Shapes.size(), 1u);
     TopTools_IndexedMapOfShape previewed;
     TopExp::MapShapes(preview->Shapes[0], TopAbs_EDGE, previewed);
-    EXPECT_EQ(static_cast<std::size_t>(previewed.Extent()), drawn.Entities().size() + c.lines + c.arcs + c.circles);
+    EXPECT_EQ(static_cast<std::size_t>(previewed.Extent()), drawn.Entities().size() + c.lines + c.arcs + c.circles + c.splines);
     tools->FinishToolBasedOnModality(ToolModality::Modal);
     Settle();
     EXPECT_TRUE(errors.empty()) << errors.front();
     const std::size_t first = drawn.Entities().size();
-    std::size_t lines = 0, arcs = 0, circles = 0;
+    std::size_t lines = 0, arcs = 0, circles = 0, splines = 0;
     for (std::size_t e = first; e < Sketch().Entities().size(); ++e) {
       const EKind kind = Sketch().Entities()[e].Kind;
       lines += kind == EKind::Line;
       arcs += kind == EKind::Arc;
       circles += kind == EKind::Circle;
+      splines += kind == EKind::FitSpline;
     }
     EXPECT_EQ(lines, c.lines);
     EXPECT_EQ(arcs, c.arcs);
     EXPECT_EQ(circles, c.circles);
-    if (lines == c.lines && arcs == c.arcs && circles == c.circles) c.check(Sketch(), first);
+    EXPECT_EQ(splines, c.splines);
+    if (lines == c.lines && arcs == c.arcs && circles == c.circles && splines == c.splines) c.check(Sketch(), first);
     Undo();
     EXPECT_TRUE(Sketch() == drawn);
   }
