@@ -110,6 +110,8 @@ public:
   Korvane::Event<bool> ScreenCaptureRequested;  // transparent
   Korvane::Event<> ToggleDesignHistorySidebarCommandReceived;
   Korvane::Event<bool> ImportRequested;  // images only
+  // The export command: the application's export dialog for the open design.
+  Korvane::Event<> ExportRequested;
   // The value of the running tool's selected label (a numpad's or a drag's); the tool takes it
   // when its operation can.
   virtual void UpdateSelectedAnnotation(double) {}

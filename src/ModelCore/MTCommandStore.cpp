@@ -168,6 +168,9 @@ void MTCommandStore::RegisterOwnHandlers() {
   _handlers[CommandType::CommandType_ImportFile] = [modelEditor](const MTCommandContext&) {
     if (auto editor = modelEditor()) MTAsyncQueue::RunOnUIThread([editor] { editor->ImportRequested.Raise(false); });
   };
+  _handlers[CommandType::CommandType_Export] = [modelEditor](const MTCommandContext&) {
+    if (auto editor = modelEditor()) MTAsyncQueue::RunOnUIThread([editor] { editor->ExportRequested.Raise(); });
+  };
   _handlers[CommandType::CommandType_ShowCommandSearch] = [](const MTCommandContext& context) {
     auto app = MTKorvaAppEntryPoint::GetKorvaAppInterface();
     MTAsyncQueue::RunOnUIThread([app, context] {

@@ -29,6 +29,7 @@ TEST_F(ModelCoreTest, CommandStorePerformsItsCommandsAndLogsTheRest) {
   std::vector<Korvane::Subscription> s;
   s.push_back(modelEditor->ScreenCaptureRequested.Subscribe([&](bool t) { raised.push_back(t ? "capture transparent" : "capture"); }));
   s.push_back(modelEditor->ImportRequested.Subscribe([&](bool images) { raised.push_back(images ? "import images" : "import"); }));
+  s.push_back(modelEditor->ExportRequested.Subscribe([&] { raised.push_back("export"); }));
   s.push_back(modelEditor->IsSectionViewEnabledChanged.Subscribe([&](bool on) { raised.push_back(on ? "section on" : "section off"); }));
   s.push_back(controller->ToggleProjectSidebar.Subscribe([&] { raised.push_back("project sidebar"); }));
   s.push_back(app->TogglePropertiesSidebarRequested.Subscribe([&] { raised.push_back("properties sidebar"); }));
@@ -64,6 +65,7 @@ TEST_F(ModelCoreTest, CommandStorePerformsItsCommandsAndLogsTheRest) {
       {CommandType::CommandType_ViewTop, true, {"view 0"}},
       {CommandType::CommandType_ViewRight, true, {"view 5"}},
       {CommandType::CommandType_ImportFile, true, {"import"}},
+      {CommandType::CommandType_Export, true, {"export"}},
       {CommandType::CommandType_ShowCommandSearch, true, {"search sh 2 30"}},
       {CommandType::CommandType_ToggleProjectSidebar, true, {"project sidebar"}},
       {CommandType::CommandType_ToggleSectionView, true, {"section on"}},
