@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AppLogic/Analytics/ISignedInUser.h"
 #include "AppLogic/Dialogs/IDialogManager.h"
 #include "AppLogic/Drawings/DrawingsOverlayViewModel.h"
 #include "AppLogic/Foundation/BindableBase.h"
@@ -21,6 +22,7 @@
 #include "AppLogic/Layout/NonModalData.h"
 #include "AppLogic/NonModals/ICommandSearchAwareNonModalManager.h"
 #include "AppLogic/Onboarding/DrawingGetStartedViewModel.h"
+#include "AppLogic/Onboarding/IOnboardingFlowService.h"
 #include "AppLogic/Onboarding/OnboardingData.h"
 #include "AppLogic/Onboarding/OnboardingViewModel.h"
 #include "AppLogic/Overlay/Items/Drawings/DrawingsSidebarViewModel.h"
@@ -99,6 +101,16 @@ public:
   std::shared_ptr<Layout::ISidebarViewModel> ItemsSidebarVM() const override;
   Event<const std::string&>* PagePropertyChanged() override { return &PropertyChanged; }
   void StartSavingThumbnail() override;
+  // The account and the onboarding record, which decide whether the component's import and export
+  // requests are answered; handed in by the page once it has made this view model. The onboarding
+  // flow is asked for each time (it may be registered later); without one the onboarding counts as
+  // finished.
+  using OnboardingFlowSource = std::function<std::shared_ptr<Onboarding::IOnboardingFlowService>()>;
+  void UseAccount(std::shared_ptr<Analytics::ISignedInUser> account, OnboardingFlowSource onboardingFlow);
+  bool HasCompletedOnboarding() const override;
+  void ImportByPickingFile(std::optional<std::vector<Foundation::KnownFileTypes>> allowedFileTypes) override;
+  // Not while an export flow runs: one request, one dialog.
+  void ShowExportDialog(const std::shared_ptr<ModelCore::IMTModelEditor>& modelEditor) override;
   bool IsToggleItemsMenuButtonVisible() const;
   std::shared_ptr<Layout::ISidebarViewModel> PropertiesSidebarVM() const;
   bool HasPropertiesSidebar() const { return PropertiesSidebarVM() != nullptr; }
@@ -328,6 +340,7 @@ private:
   std::function<void()> _customPopoverDoneAction;
   const std::shared_ptr<ModelCore::IMTSpaceMouseHandler> _spaceMouseHandler;
   std::shared_ptr<ToolControllers::ToolControllerBase> _toolController;
+  OnboardingFlowSource _onboardingFlow;
 
   // Owned children.
   Layout::NonModalDataCollection _nonModalData;

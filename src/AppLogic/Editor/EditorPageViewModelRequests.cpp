@@ -78,4 +78,27 @@ void EditorPageViewModel::OpenDialog(std::shared_ptr<Dialogs::IDialogViewModel> 
   DialogRequested.Raise(std::move(viewModel));
 }
 
+// ---- The component's import and export requests, once the overlay has let them through ----
+
+void EditorPageViewModel::UseAccount(std::shared_ptr<Analytics::ISignedInUser> account, OnboardingFlowSource onboardingFlow) {
+  _onboardingFlow = std::move(onboardingFlow);
+  if (_overlayVM) _overlayVM->FollowSignedInUser(account);
+}
+
+bool EditorPageViewModel::HasCompletedOnboarding() const {
+  auto flow = _onboardingFlow ? _onboardingFlow() : nullptr;
+  return !flow || flow->HasCompletedOnboarding();
+}
+
+void EditorPageViewModel::ImportByPickingFile(std::optional<std::vector<Foundation::KnownFileTypes>> allowedFileTypes) {
+  if (!_importer) return;
+  [](std::shared_ptr<ImportExport::Importer> importer, std::vector<Foundation::KnownFileTypes> types) -> FireAndForget {
+    co_await importer->ImportByPickingFile(std::move(types), nullptr, nullptr, nullptr);
+  }(_importer, allowedFileTypes.value_or(ImportExport::Importer::AllImportableFileTypes));
+}
+
+void EditorPageViewModel::ShowExportDialog(const std::shared_ptr<ModelCore::IMTModelEditor>& modelEditor) {
+  if (_exporter && !_exporter->IsInExportFlow()) _exporter->ShowDialog(modelEditor);
+}
+
 }  // namespace Korvane::Editor

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "AppLogic/Foundation/KnownFileTypes.h"
 #include "AppLogic/Layout/ISidebarViewModel.h"
 #include "AppLogic/Overlay/InfoBubble/InfoBubbleViewModel.h"
 #include "AppLogic/Overlay/SideMenus/SideMenuViewModel.h"
@@ -10,6 +13,7 @@
 #include "ModelCore/EditorType.h"
 #include "ModelCore/IMTCommandStore.h"
 #include "ModelCore/IMTEditorSettings.h"
+#include "ModelCore/IMTModelEditor.h"
 
 namespace Korvane::Overlay {
 
@@ -52,6 +56,16 @@ public:
   virtual Event<const std::string&>* PagePropertyChanged() { return nullptr; }
   // Starts saving the design's thumbnails, without waiting for them.
   virtual void StartSavingThumbnail() {}
+  // Whether the signed-in user has finished the onboarding; without an onboarding flow there is
+  // none to finish.
+  virtual bool HasCompletedOnboarding() const { return true; }
+  // The page's importer asks for one file of these types (none: of every type it reads) and
+  // imports it into the open design; returns at once. A page without an importer does nothing.
+  virtual void ImportByPickingFile(std::optional<std::vector<Foundation::KnownFileTypes>> allowedFileTypes) {
+    (void)allowedFileTypes;
+  }
+  // The page's exporter opens the export dialog for the model editor's design; returns at once.
+  virtual void ShowExportDialog(const std::shared_ptr<ModelCore::IMTModelEditor>& modelEditor) { (void)modelEditor; }
 };
 
 }  // namespace Korvane::Overlay

@@ -128,6 +128,10 @@ void OverlayViewModel::SubscribeToEvents() {
                ModelCore::ImperialFormatType imperial, ModelCore::DegreeFormatType degree) {
           App_DimensionAnnotationValueTapped(name, value, type, sign, x, y, unit, imperial, degree);
         }));
+    // The component's import and export commands; whether the user may use them is decided here.
+    _nativeEvents.push_back(
+        _modelEditor->ImportRequested.Subscribe([this](bool importImagesOnly) { OnImportRequested(importImagesOnly); }));
+    _nativeEvents.push_back(_modelEditor->ExportRequested.Subscribe([this] { ShowExportDialog(); }));
     _nativeEvents.push_back(_modelEditor->IsolationChanged.Subscribe(
         [this](const std::vector<ModelCore::MTFolderItemIndex>& items, const std::vector<std::uint64_t>& folders) {
           OnIsolationChanged(items, folders);
@@ -146,6 +150,39 @@ void OverlayViewModel::SubscribeToEvents() {
   if (_commandStore) _shortcutsChanged = _commandStore->ShortcutsChanged.Subscribe([this] { OnShortcutsChanged(); });
   if (_app)
     _nativeEvents.push_back(_app->ErrorOccurred.Subscribe([this](const std::string& message) { App_ErrorOccurred(message); }));
+}
+
+void OverlayViewModel::Dispose() { _loginUserChanged.Reset(); }
+
+void OverlayViewModel::FollowSignedInUser(const std::shared_ptr<Analytics::ISignedInUser>& account) {
+  _loginUserChanged.Reset();
+  _currentLoginUser.reset();
+  if (!account) return;
+  _loginUserChanged = account->SubscribeSignedInUserChanged(
+      [this](std::optional<std::string> userID) { _currentLoginUser = std::move(userID); });
+  _currentLoginUser = account->SignedInUserID();
+}
+
+bool OverlayViewModel::IsSignedInAndOnboarded() const {
+  auto page = _editorPageVM.lock();
+  return _currentLoginUser && page && page->HasCompletedOnboarding();
+}
+
+void OverlayViewModel::OnImportRequested(bool importImagesOnly) {
+  auto page = _editorPageVM.lock();
+  // The page's word as well: no picker while a design loads or an export runs.
+  if (!page || !IsSignedInAndOnboarded() || !page->IsImportEnabled()) return;
+  using Foundation::KnownFileTypes;
+  std::optional<std::vector<KnownFileTypes>> allowed;
+  if (importImagesOnly) allowed = std::vector<KnownFileTypes>{KnownFileTypes::image, KnownFileTypes::pdf};
+  page->ImportByPickingFile(std::move(allowed));
+}
+
+void OverlayViewModel::ShowExportDialog() {
+  auto page = _editorPageVM.lock();
+  if (!page || !IsSignedInAndOnboarded() || !page->IsExportEnabled()) return;
+  Analytics::AnalyticsHelper::TrackExportDialogOpened(Analytics::ExportDialogOpened::OpenedFrom::ModelSpace);
+  page->ShowExportDialog(_modelEditor);
 }
 
 void OverlayViewModel::Init() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "AppLogic/Analytics/ISignedInUser.h"
 #include "AppLogic/Dialogs/IDialogManager.h"
 #include "AppLogic/Layout/INonModalManager.h"
 #include "AppLogic/Overlay/AreaSelectionFilterState.h"
@@ -109,7 +110,18 @@ public:
   void DidHitReturn() override;
   void DidHitEscape() override;
 
-  void Dispose() {}
+  // Stops following the signed-in user.
+  void Dispose();
+
+  // Follows the account's signed-in user from now on, starting with the one signed in now (none:
+  // nobody); the page hands the account in once it has made this overlay.
+  void FollowSignedInUser(const std::shared_ptr<Analytics::ISignedInUser>& account);
+  // The signed-in user's id as last told; none while nobody is signed in.
+  const std::optional<std::string>& CurrentLoginUser() const { return _currentLoginUser; }
+  // The export dialog for the model, for a signed-in user who has finished the onboarding while
+  // the page can export; otherwise nothing. The page's export button and the component's export
+  // command come here.
+  void ShowExportDialog();
 
   bool IsActive() const { return _isInitialized; }
   std::shared_ptr<IOverlayEditorPage> EditorPageViewModel() const { return _editorPageVM.lock(); }
@@ -245,6 +257,10 @@ private:
   void OnViewSaved();
   void OnNormalToSketchChanged(bool isVisible);
   void OnKernelPreferenceChanged(ModelCore::Preference preference, bool newValue, const std::string& preferenceName);
+  // The component's import command: the file picker, under the same conditions as the export.
+  void OnImportRequested(bool importImagesOnly);
+  // Someone signed in who has finished the onboarding.
+  bool IsSignedInAndOnboarded() const;
   bool IsLoadingWorkspace() const;
   void AddFeedback(const std::string& key);
   // Shows what the measurement mode shows and hides the rest.
@@ -312,6 +328,9 @@ private:
   Subscription _menuSystemUIConfigurationChanged;
   std::vector<Subscription> _nativeEvents;
   Subscription _kernelPreferenceChanged;
+  // The signed-in user's id; none while nobody is signed in, and before the account is handed in.
+  std::optional<std::string> _currentLoginUser;
+  Subscription _loginUserChanged;
 };
 
 }  // namespace Korvane::Overlay

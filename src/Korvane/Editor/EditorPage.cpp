@@ -8,6 +8,8 @@
 #include <QResizeEvent>
 #include <QTimer>
 
+#include "AppLogic/Account/AccountManager.h"
+#include "AppLogic/App/StartupServices.h"
 #include "AppLogic/App/ThemeManager.h"
 #include "AppLogic/Editor/ThumbnailUpdaterDelegate.h"
 #include "AppLogic/Foundation/CoreDispatcherTrampoline.h"
@@ -114,6 +116,9 @@ EditorPage::EditorPage(QWidget* parent) : Page(parent) {
       },
       spaceMouse);
   _asKeyboardController = std::make_shared<PageKeyboardController>(this, _lifetime.Watch());
+  // The component's import and export commands are answered for a signed-in user who has finished
+  // the onboarding.
+  _editorPageVM->UseAccount(Account::AccountManager::Instance(), [] { return App::StartupServices::Current().OnboardingFlow; });
 
   // 12, 13. The project sidebar, and the menu bar following the export flow.
   const auto& menus = _editorPageVM->OverlayVM() ? _editorPageVM->OverlayVM()->MenuSystem() : nullptr;

@@ -151,8 +151,6 @@ public:
   Task<void> ImportToCurrentWorkspaceAsync(std::filesystem::path file);
   Task<void> ImportToNewWorkspaceAsync(std::filesystem::path file);
   void OnImportButtonClick();
-  // The component's import command: the page's file picker, into the open design.
-  FireAndForget OnImportRequested(bool importImagesOnly);
   Task<void> GoBackToDashboardPage();
   // The importer's completion: back to the dashboard on Cancel or Fail, after deleting the design
   // made for the import when `shouldDeleteWorkspaceIfImportFails`.

@@ -90,12 +90,4 @@ void EditorPage::OnImportButtonClick() {
   if (auto commands = _editorPageVM->CommandStore()) commands->PerformActionOfCommand(ModelCore::CommandType::CommandType_ImportFile);
 }
 
-FireAndForget EditorPage::OnImportRequested(bool importImagesOnly) {
-  if (!IsFrameContent() || !_editorPageVM->IsImportEnabled()) co_return;
-  auto importer = _editorPageVM->Importer();
-  std::vector<Foundation::KnownFileTypes> types = ImportExport::Importer::AllImportableFileTypes;
-  if (importImagesOnly) types.assign(1, Foundation::KnownFileTypes::image);
-  co_await importer->ImportByPickingFile(std::move(types), nullptr, nullptr, nullptr);
-}
-
 }  // namespace Korvane::Editor

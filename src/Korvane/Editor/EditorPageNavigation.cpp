@@ -426,9 +426,6 @@ void EditorPage::SubscribeVisit() {
   add(vm.DrawingGetStartedDialogRequested.Subscribe([this] { OnDrawingGetStartedDialogRequested(); }));
   add(vm.ToggleProjectSidebarRequested.Subscribe([this] { OnToggleProjectSidebarRequested(); }));
   add(vm.CaptureScreenShotRequested.Subscribe([this](bool transparent) { OnCaptureScreenShotRequested(transparent); }));
-  // The component's import command; the overlay takes it once it has an import flow of its own.
-  if (auto controller = _app->GetEditorController(); auto editor = controller ? controller->GetModelEditor() : nullptr)
-    add(editor->ImportRequested.Subscribe([this](bool importImagesOnly) { OnImportRequested(importImagesOnly); }));
   add(RenderPanel->FakePointerPositionChanged.Subscribe([this](std::optional<QPointF> position) { OnFakePointerPositionChanged(position); }));
   if ((_watchedWindow = window())) _watchedWindow->installEventFilter(this);
 }

@@ -150,7 +150,7 @@ void EditorPage::OnSettingsClicked() {
 void EditorPage::OnExportClicked() {
   switch (_editorPageVM->ActiveEditor()) {
     case EditorType::Drawings: _editorPageVM->ExportActiveDrawing(); break;
-    case EditorType::Model: _editorPageVM->Exporter()->ShowDialog(nullptr); break;
+    case EditorType::Model: _editorPageVM->OverlayVM()->ShowExportDialog(); break;
     case EditorType::None: break;
   }
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "AppLogic/Dialogs/ConfirmationDialogViewModel.h"
+#include "AppLogic/ImportExport/ImportFilePicker.h"
 #include "AppLogic/NonModals/ICommandSearchBlockingNonModalViewModel.h"
+#include "TestSupport/FakePickers.h"
 #include "tests/AppLogic/Editor/EditorTestSupport.h"
 
 namespace Korvane::Editor::Testing {
@@ -141,6 +144,96 @@ TEST_F(EditorRequestsTest, DialogRequestsGoToThePage) {
   auto dialog = std::make_shared<Dialogs::IDialogViewModel>();
   vm->OpenDialog(dialog);
   EXPECT_EQ(requested, (std::vector<std::shared_ptr<Dialogs::IDialogViewModel>>{dialog}));
+}
+
+// The account as the editor hands it to its overlay.
+struct Account : Analytics::ISignedInUser {
+  std::optional<std::string> SignedInUserID() const override { return user; }
+  Subscription SubscribeSignedInUserChanged(std::function<void(std::optional<std::string>)> changed) override {
+    return userChanged.Subscribe(std::move(changed));
+  }
+  std::optional<std::string> user;
+  Event<std::optional<std::string>> userChanged;
+};
+
+// An onboarding record that is finished or not.
+struct Onboarding : Korvane::Onboarding::IOnboardingFlowService {
+  explicit Onboarding(bool done) : done(done) {}
+  void Initialize() override {}
+  std::optional<Korvane::Onboarding::OnboardingFlowStep> NextStep(Korvane::Onboarding::OnboardingFlowStepSource) override {
+    return std::nullopt;
+  }
+  bool HasCompletedOnboarding() override { return done; }
+  void CompleteTutorial(ModelCore::ModelingSetupEnum) override {}
+  void CompleteWorkSurvey(std::optional<Korvane::Account::SurveyAppUsageAnswers>, std::optional<Korvane::Account::SurveyWork3DUsageAnswers>,
+                          std::optional<Korvane::Account::SurveyCompanyScopeAnswers>) override {}
+  void CompleteGetStartedDialog() override {}
+  bool done;
+};
+
+// The model editor's import and export requests reach the importer's file picker and the export
+// dialog once each, for a signed-in user whose onboarding is finished or who has no onboarding
+// flow; otherwise they are ignored.
+TEST_F(EditorRequestsTest, TheComponentsImportAndExportOpenThePickerOrTheDialogOnce) {
+  auto picker = std::make_shared<Korvane::Testing::ScriptedFileOpenPicker>();
+  vm.reset();
+  vm = EditorPageViewModel::Create(app, editorSettings, commandStore, nullptr, std::make_shared<ImportExport::ImportFilePicker>(picker),
+                                   nullptr, std::make_shared<Foundation::CoreDispatcherTrampoline>(dispatcher), sync,
+                                   std::make_shared<Sync::MTSyncStub>(), [this] { return SaveThumbnails(); }, spaceMouse);
+  vm->SetIsImportEnabled(true);
+  vm->SetIsExportEnabled(true);
+  auto account = std::make_shared<Account>();
+  std::shared_ptr<Korvane::Onboarding::IOnboardingFlowService> onboarding;
+  vm->UseAccount(account, [&] { return onboarding; });
+  int dialogs = 0;
+  std::shared_ptr<Dialogs::IDialogViewModel> shown;
+  auto s = vm->DialogRequested.Subscribe([&](const std::shared_ptr<Dialogs::IDialogViewModel>& dialog) {
+    ++dialogs;
+    shown = dialog;
+  });
+  const auto editor = controller->ModelEditor;
+
+  struct Row {
+    const char* name;
+    bool signedIn;
+    std::optional<bool> onboardingDone;  // none: no onboarding flow
+    bool answered;
+  };
+  const Row rows[] = {
+      {"signed in, no onboarding flow", true, std::nullopt, true},
+      {"signed in, onboarding done", true, true, true},
+      {"signed in, onboarding not done", true, false, false},
+      {"signed out, no onboarding flow", false, std::nullopt, false},
+      {"signed out, onboarding done", false, true, false},
+      {"signed out, onboarding not done", false, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    account->user = row.signedIn ? std::optional<std::string>("u1") : std::nullopt;
+    account->userChanged.Raise(account->user);
+    onboarding = row.onboardingDone ? std::make_shared<Onboarding>(*row.onboardingDone) : nullptr;
+
+    picker->PickCount = 0;
+    commandStore->PerformActionOfCommand(ModelCore::CommandType::CommandType_ImportFile);
+    dispatcher->RunUntilIdle();
+    EXPECT_EQ(picker->PickCount, row.answered ? 1 : 0);
+    if (picker->IsOpen()) picker->Cancel();
+    dispatcher->RunUntilIdle();
+
+    dialogs = 0;
+    controller->Calls.clear();
+    editor->ExportRequested.Raise();
+    dispatcher->RunUntilIdle();
+    editor->ExportRequested.Raise();  // again while the first one's dialog is open
+    dispatcher->RunUntilIdle();
+    EXPECT_EQ(dialogs, row.answered ? 1 : 0);
+    EXPECT_EQ(std::count(controller->Calls.begin(), controller->Calls.end(), "IsWorkspaceEmpty"), row.answered ? 1 : 0);
+    // The design is empty: the alert stands for the dialog, and closing it ends the export flow.
+    if (auto alert = std::dynamic_pointer_cast<Dialogs::ConfirmationDialogViewModel>(shown)) alert->OnClosed()();
+    shown.reset();
+    dispatcher->RunUntilIdle();
+    EXPECT_FALSE(vm->Exporter()->IsInExportFlow());
+  }
 }
 
 }  // namespace

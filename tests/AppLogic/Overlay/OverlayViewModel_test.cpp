@@ -112,6 +112,19 @@ struct FakeEditorPage : IOverlayEditorPage, Layout::INonModalManager, Dialogs::I
   void OpenDialog(std::shared_ptr<Dialogs::IDialogViewModel>) override { calls.push_back("dialog"); }
   bool IsLoadingWorkspace() const override { return loading; }
   Event<bool>* UIAvailableChanged() override { return &uiAvailable; }
+  bool HasCompletedOnboarding() const override { return onboarded; }
+  bool IsImportEnabled() const override { return importAndExportEnabled; }
+  bool IsExportEnabled() const override { return importAndExportEnabled; }
+  void ImportByPickingFile(std::optional<std::vector<Foundation::KnownFileTypes>> types) override {
+    std::string call = "import";
+    if (!types) call += " all";
+    for (auto type : types.value_or(std::vector<Foundation::KnownFileTypes>{}))
+      call += " " + std::to_string(static_cast<int>(type));
+    calls.push_back(call);
+  }
+  void ShowExportDialog(const std::shared_ptr<ModelCore::IMTModelEditor>& modelEditor) override {
+    calls.push_back(modelEditor ? "export" : "export of no editor");
+  }
 
   struct Popover {
     std::shared_ptr<IPopoverViewModel> viewModel;
@@ -135,6 +148,22 @@ struct FakeEditorPage : IOverlayEditorPage, Layout::INonModalManager, Dialogs::I
   bool loading = false;
   Event<bool> uiAvailable;
   ModelCore::EditorType activeEditor = ModelCore::EditorType::Model;
+  bool onboarded = true;
+  bool importAndExportEnabled = true;
+};
+
+// The account as the overlay hears it: who is signed in now, and each change.
+struct FakeAccount : Analytics::ISignedInUser {
+  std::optional<std::string> SignedInUserID() const override { return user; }
+  Subscription SubscribeSignedInUserChanged(std::function<void(std::optional<std::string>)> changed) override {
+    return userChanged.Subscribe(std::move(changed));
+  }
+  void SignIn(std::optional<std::string> id) {
+    user = std::move(id);
+    userChanged.Raise(user);
+  }
+  std::optional<std::string> user;
+  Event<std::optional<std::string>> userChanged;
 };
 
 // The overlay over the stand-in's own editor controller, model editor and command store, with a
@@ -866,6 +895,84 @@ TEST_F(OverlayNativeEventsTest, PatternAnnotationsOpenTheModeChooser) {
     flyout->PopoverDone.Raise();
     EXPECT_EQ(page->calls, std::vector<std::string>{"close popover"});
   }
+}
+
+// The component's import and export commands, and the page's export button, are answered only for
+// a signed-in user who has finished the onboarding, and only while the page can import and export;
+// each answered request asks the page once.
+TEST_F(OverlayNativeEventsTest, ImportAndExportNeedASignedInUserWhoFinishedTheOnboarding) {
+  overlay->Init();
+  OpenTwoBoxes();
+  auto account = std::make_shared<FakeAccount>();
+  overlay->FollowSignedInUser(account);
+  struct Request {
+    const char* name;
+    std::function<void()> make;
+    std::string asked;  // what the page is asked when the request is answered
+  };
+  const std::vector<Request> requests = {
+      {"import command", [&] { store->PerformActionOfCommand(CommandType::CommandType_ImportFile); }, "import all"},
+      {"image import", [&] { modelEditor->ImportRequested.Raise(true); }, "import 4 6"},
+      {"export command", [&] { store->PerformActionOfCommand(CommandType::CommandType_Export); }, "export"},
+      {"export button", [&] { overlay->ShowExportDialog(); }, "export"},
+  };
+  struct Row {
+    const char* name;
+    std::optional<std::string> user;
+    bool onboarded;
+    bool pageAllows;  // no design loading, no export running
+    bool answered;
+  };
+  const Row rows[] = {
+      {"signed in and onboarded", "u1", true, true, true},
+      {"onboarding not finished", "u1", false, true, false},
+      {"signed out", std::nullopt, true, true, false},
+      {"signed out, not onboarded", std::nullopt, false, true, false},
+      {"the page cannot import or export now", "u1", true, false, false},
+  };
+  for (const Row& row : rows) {
+    account->SignIn(row.user);
+    page->onboarded = row.onboarded;
+    page->importAndExportEnabled = row.pageAllows;
+    for (const Request& request : requests) {
+      SCOPED_TRACE(std::string(row.name) + ", " + request.name);
+      page->calls.clear();
+      analytics->ClearEvents();
+      request.make();
+      Settle();
+      EXPECT_EQ(page->calls, row.answered ? std::vector<std::string>{request.asked} : std::vector<std::string>{});
+      std::vector<std::string> opened;
+      for (const auto& e : analytics->events)
+        if (e.Name() == "export_dialog_opened") opened.push_back(Analytics::Testing::TextOf(e, "opened_from"));
+      const bool exported = request.asked == "export" && row.answered;
+      EXPECT_EQ(opened, exported ? std::vector<std::string>{"model_space"} : std::vector<std::string>{});
+    }
+  }
+}
+
+// The overlay follows the account it is handed: the user signed in then, each change after, and
+// none once disposed; a request after signing out is ignored.
+TEST_F(OverlayNativeEventsTest, TheOverlayFollowsTheSignedInUser) {
+  EXPECT_EQ(overlay->CurrentLoginUser(), std::nullopt) << "before an account is handed in";
+  modelEditor->ImportRequested.Raise(false);
+  EXPECT_EQ(page->calls, std::vector<std::string>{});
+  auto account = std::make_shared<FakeAccount>();
+  account->user = "u1";
+  overlay->FollowSignedInUser(account);
+  EXPECT_EQ(overlay->CurrentLoginUser(), "u1");
+  account->SignIn(std::nullopt);
+  EXPECT_EQ(overlay->CurrentLoginUser(), std::nullopt);
+  modelEditor->ImportRequested.Raise(false);
+  EXPECT_EQ(page->calls, std::vector<std::string>{});
+  account->SignIn("u2");
+  EXPECT_EQ(overlay->CurrentLoginUser(), "u2");
+  modelEditor->ImportRequested.Raise(false);
+  EXPECT_EQ(page->calls, std::vector<std::string>{"import all"});
+  overlay->Dispose();
+  account->SignIn(std::nullopt);
+  EXPECT_EQ(overlay->CurrentLoginUser(), "u2") << "no longer followed";
+  overlay->FollowSignedInUser(nullptr);
+  EXPECT_EQ(overlay->CurrentLoginUser(), std::nullopt) << "no account: nobody signs in";
 }
 
 }  // namespace
