@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -190,6 +191,32 @@ TEST_F(EditorPageExportTest, ExportToSTLAsksAbout3MFOnceAndWritesTheSTL) {
   ASSERT_TRUE(ProcessEventsUntil([&] { return outcomes.size() == 2; }, 60000));
   EXPECT_EQ(Visible<UI::Controls::ThreeMFIsBetterThanSTLDialog>(), nullptr) << "asked once only";
   EXPECT_TRUE(std::filesystem::is_regular_file(home / "out" / "Second.stl"));
+}
+
+// The export shortcut (Ctrl+E) on the editor, signed in, opens the export dialog as the menu does,
+// and a second press while it is open opens no other.
+TEST_F(EditorPageExportTest, TheExportShortcutOpensTheDialogOnce) {
+  Start();
+  ShowWindowAndImportTheAssembly();
+  ASSERT_FALSE(HasFailure());
+  const auto press = [&] {
+    QKeyEvent pressed(QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier);
+    QApplication::sendEvent(app->MainWindow()->windowHandle(), &pressed);
+    QKeyEvent released(QEvent::KeyRelease, Qt::Key_E, Qt::ControlModifier);
+    QApplication::sendEvent(app->MainWindow()->windowHandle(), &released);
+  };
+  const auto dialogs = [] {
+    int count = 0;
+    for (auto* widget : QApplication::allWidgets()) count += qobject_cast<UI::Controls::ExportDialog*>(widget) && widget->isVisible();
+    return count;
+  };
+  press();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return dialogs() == 1; }));
+  EXPECT_TRUE(Editor()->GetEditorPageViewModel()->Exporter()->IsInExportFlow());
+  press();
+  QTest::qWait(300);
+  EXPECT_EQ(dialogs(), 1);
+  App::DialogManager::DismissDialogs();
 }
 
 }  // namespace
