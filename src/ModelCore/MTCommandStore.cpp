@@ -168,8 +168,14 @@ void MTCommandStore::RegisterOwnHandlers() {
   _handlers[CommandType::CommandType_ImportFile] = [modelEditor](const MTCommandContext&) {
     if (auto editor = modelEditor()) MTAsyncQueue::RunOnUIThread([editor] { editor->ImportRequested.Raise(false); });
   };
-  _handlers[CommandType::CommandType_Export] = [modelEditor](const MTCommandContext&) {
-    if (auto editor = modelEditor()) MTAsyncQueue::RunOnUIThread([editor] { editor->ExportRequested.Raise(); });
+  // In the drawings it exports the open drawing, elsewhere the model.
+  _handlers[CommandType::CommandType_Export] = [this, modelEditor](const MTCommandContext&) {
+    auto controller = MTKorvaAppEntryPoint::GetKorvaAppInterface()->GetEditorController();
+    if (auto drawings = controller && Conditions().InDrawings ? controller->GetDrawingsEditor() : nullptr) {
+      MTAsyncQueue::RunOnUIThread([drawings] { drawings->ExportRequested.Raise(); });
+    } else if (auto editor = modelEditor()) {
+      MTAsyncQueue::RunOnUIThread([editor] { editor->ExportRequested.Raise(); });
+    }
   };
   _handlers[CommandType::CommandType_ShowCommandSearch] = [](const MTCommandContext& context) {
     auto app = MTKorvaAppEntryPoint::GetKorvaAppInterface();

@@ -89,6 +89,16 @@ TEST_F(ModelCoreTest, CommandStorePerformsItsCommandsAndLogsTheRest) {
               (ModelCore::MTCommandStore::PerformedCommand{row.command, context, row.canPerform}));
   }
   EXPECT_EQ(modelEditor->DefaultViewCount(), 1);
+
+  // In the drawings the export command exports the open drawing, not the model.
+  s.push_back(controller->GetDrawingsEditor()->ExportRequested.Subscribe([&] { raised.push_back("export drawing"); }));
+  controller->SetActiveEditor(ModelCore::EditorType::Drawings);
+  do stand->WaitIdleForTesting();
+  while (_dispatcher->RunUntilIdle() > 0);
+  raised.clear();
+  store->PerformActionOfCommand(CommandType::CommandType_Export, context);
+  _dispatcher->RunUntilIdle();
+  EXPECT_EQ(raised, std::vector<std::string>{"export drawing"});
   EXPECT_TRUE(ModelCore::MTKorvaAppEntryPoint::Shutdown(std::chrono::seconds(60)));
 }
 
