@@ -3,6 +3,7 @@
 #include "ModelCore.UI/DocumentBodies.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore.UI/RenderSurface.h"
+#include "ModelCore/Items/MTItemStore.h"
 #include "ModelCore/MTCommandStore.h"
 #include "ModelCore/MTConstructionGeometry.h"
 #include "ModelCore/MTEditorController.h"
@@ -181,6 +182,8 @@ void RenderPanel::BindToEditor(std::shared_ptr<IKorvaAppInterface> app) {
       body.Transparency = 0.7;  // a plane must not hide the bodies it passes
       taken->push_back(std::move(body));
     }
+    // What the model tree hides is not drawn.
+    std::erase_if(*taken, [hidden = MTItemStore::HiddenTest(document)](const RenderBody& body) { return hidden(body.Id); });
     return [live, target, taken] {
       if (!*live) return;
       if (auto bodies = target.lock()) bodies->SetBodies(std::move(*taken));

@@ -1,5 +1,8 @@
 #include "ModelCore/MTDesignItems.h"
 
+#include <algorithm>
+#include <functional>
+
 #include <BRepCheck_Analyzer.hxx>
 #include <TDF_Tool.hxx>
 #include <TDataStd_Name.hxx>
@@ -8,12 +11,13 @@
 #include <XCAFDoc_ColorTool.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 
+#include "ModelCore/Items/MTItemStore.h"
 #include "ModelCore/MTDesignBodies.h"
 #include "ModelCore/MTSelection.h"
 
 namespace ModelCore {
 
-std::vector<MTDesignItemRecord> ItemsOfDocument(const Handle(TDocStd_Document)& document) {
+std::vector<MTDesignItemRecord> BodyItemsOfDocument(const Handle(TDocStd_Document)& document) {
   std::vector<MTDesignItemRecord> records;
   if (document.IsNull()) return records;
   Handle(XCAFDoc_ColorTool) colors = XCAFDoc_DocumentTool::ColorTool(document->Main());
@@ -46,6 +50,11 @@ std::vector<MTDesignItemRecord> ItemsOfDocument(const Handle(TDocStd_Document)& 
   return records;
 }
 
+
+std::vector<MTDesignItemRecord> ItemsOfDocument(const Handle(TDocStd_Document)& document) {
+  return MTItemStore::Arrange(document, BodyItemsOfDocument(document));
+}
+
 namespace {
 
 ItemSelectionType SelectionOf(const std::string& bodyId, const MTSelection& selection) {
@@ -58,57 +67,164 @@ ItemSelectionType SelectionOf(const std::string& bodyId, const MTSelection& sele
   return type;
 }
 
+std::shared_ptr<MTTreeItem> MakeItem(MTDesignItemRecord record) {
+  switch (record.Type) {
+    case MTItemType::Folder: return std::make_shared<MTFolderItem>(std::move(record));
+    case MTItemType::SketchPlane: return std::make_shared<MTSketchPlaneItem>(std::move(record));
+    case MTItemType::ConstructionGeometry: return std::make_shared<MTConstructionGeometryItem>(std::move(record));
+    case MTItemType::Image: return std::make_shared<MTImageItem>(std::move(record));
+    case MTItemType::Body:
+    default: return std::make_shared<MTBodyItem>(std::move(record));
+  }
+}
+
+bool Matches(const MTTreeItem& item, MTItemFilter filter) {
+  if (item.Type() == MTItemType::Folder) return false;
+  if (filter.visibilityFilter == ItemVisibilityFilter::Visible && item.IsHidden()) return false;
+  if (filter.visibilityFilter == ItemVisibilityFilter::Hidden && !item.IsHidden()) return false;
+  switch (filter.typeFilter) {
+    case ItemTypeFilter::All: return true;
+    case ItemTypeFilter::Bodies: return item.Type() == MTItemType::Body;
+    case ItemTypeFilter::ConstructionGeometries: return item.Type() == MTItemType::ConstructionGeometry;
+    case ItemTypeFilter::Images: return item.Type() == MTItemType::Image;
+    case ItemTypeFilter::Sketches: return item.Type() == MTItemType::SketchPlane;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool MTDesignItems::SetRecords(std::vector<MTDesignItemRecord> records, const MTSelection& selection) {
-  std::map<std::string, std::shared_ptr<MTBodyItem>> kept;
-  for (auto& item : _items) kept.emplace(item->BodyId(), item);
+  std::map<std::pair<std::string, MTItemType>, std::shared_ptr<MTTreeItem>> kept;
+  for (auto& item : _items) kept.emplace(std::pair(item->BodyId(), item->Type()), item);
   bool changed = records.size() != _items.size();
-  std::vector<std::shared_ptr<MTBodyItem>> items;
-  for (std::uint32_t i = 0; i < records.size(); ++i) {
-    auto found = kept.find(records[i].BodyId);
-    std::shared_ptr<MTBodyItem> item = found != kept.end() ? found->second : std::make_shared<MTBodyItem>(records[i]);
-    changed = changed || item->_record != records[i] || item->_index != i || _items[i] != item;
+  std::vector<std::shared_ptr<MTTreeItem>> items;
+  std::map<std::uint64_t, std::vector<std::shared_ptr<MTTreeItem>>> children;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    auto found = kept.find(std::pair(records[i].BodyId, records[i].Type));
+    std::shared_ptr<MTTreeItem> item = found != kept.end() ? found->second : MakeItem(records[i]);
+    if (found != kept.end()) kept.erase(found);  // a key the records repeat makes an item of its own
+    auto& siblings = children[records[i].ParentFolderID];
+    const auto index = static_cast<std::uint32_t>(siblings.size());
+    changed = changed || item->_record != records[i] || item->_index != index || _items[i] != item;
     item->_record = std::move(records[i]);
-    item->_index = i;
+    item->_index = index;
+    if (const auto image = std::dynamic_pointer_cast<MTImageItem>(item)) {
+      changed = changed || (image->_preview && *image->_preview != image->_record.Alpha);
+      image->_preview.reset();
+    }
+    siblings.push_back(item);
     items.push_back(std::move(item));
   }
   _items = std::move(items);
+  _children = std::move(children);
   return UpdateSelection(selection) || changed;
 }
 
 bool MTDesignItems::UpdateSelection(const MTSelection& selection) {
   bool changed = false;
-  for (auto& item : _items) {
-    const ItemSelectionType type = SelectionOf(item->BodyId(), selection);
-    changed = changed || type != item->_selectionType;
-    item->_selectionType = type;
+  // Folders come ahead of what they hold: backwards, a folder's items are known before it.
+  for (auto it = _items.rbegin(); it != _items.rend(); ++it) {
+    MTTreeItem& item = **it;
+    ItemSelectionType type = ItemSelectionType::None;
+    if (item.Type() != MTItemType::Folder) {
+      type = SelectionOf(item.BodyId(), selection);
+    } else if (const auto found = _children.find(item._record.FolderID); found != _children.end() && !found->second.empty()) {
+      const auto& held = found->second;
+      const bool all = std::all_of(held.begin(), held.end(),
+                                   [](const auto& child) { return child->_selectionType == ItemSelectionType::Selected; });
+      const bool any = std::any_of(held.begin(), held.end(),
+                                   [](const auto& child) { return child->_selectionType != ItemSelectionType::None; });
+      type = all ? ItemSelectionType::Selected : any ? ItemSelectionType::SemiSelected : ItemSelectionType::None;
+    }
+    changed = changed || type != item._selectionType;
+    item._selectionType = type;
   }
   return changed;
 }
 
-MTItems MTDesignItems::Items(MTItemFilter filter) const {
+MTItems MTDesignItems::Items(MTItemFilter filter, std::uint64_t folderID, bool includeFolders, bool recursive) const {
+  const bool everything = filter == MTItemFilter{};
+  // Whether a folder holds a match, anywhere below it (the records hold no cycle; a depth bound
+  // keeps a damaged answer from recursing without end).
+  std::map<std::uint64_t, bool> holdsMatch;
+  std::function<bool(std::uint64_t, int)> holds = [&](std::uint64_t folder, int depth) {
+    if (depth > 1000) return false;
+    if (const auto known = holdsMatch.find(folder); known != holdsMatch.end()) return known->second;
+    bool any = false;
+    if (const auto found = _children.find(folder); found != _children.end())
+      for (const auto& child : found->second)
+        any = any || (child->Type() == MTItemType::Folder ? holds(child->_record.FolderID, depth + 1) : Matches(*child, filter));
+    holdsMatch[folder] = any;
+    return any;
+  };
   MTItems items;
-  if (filter.typeFilter != ItemTypeFilter::All && filter.typeFilter != ItemTypeFilter::Bodies) return items;
-  for (const auto& item : _items) {
-    if (filter.visibilityFilter == ItemVisibilityFilter::Visible && item->IsHidden()) continue;
-    if (filter.visibilityFilter == ItemVisibilityFilter::Hidden && !item->IsHidden()) continue;
-    items.push_back(item);
-  }
+  std::function<void(std::uint64_t, int)> visit = [&](std::uint64_t folder, int depth) {
+    const auto found = _children.find(folder);
+    if (found == _children.end() || depth > 1000) return;
+    for (const auto& child : found->second) {
+      if (child->Type() != MTItemType::Folder) {
+        if (Matches(*child, filter)) items.push_back(child);
+        continue;
+      }
+      if (child->_record.FolderID == folder || (!everything && !holds(child->_record.FolderID, depth + 1))) continue;
+      if (includeFolders) items.push_back(child);
+      if (recursive) visit(child->_record.FolderID, depth + 1);
+    }
+  };
+  visit(folderID, 0);
   return items;
 }
 
 MTItems MTDesignItems::SelectedItems() const {
   MTItems items;
-  for (const auto& item : _items)
-    if (item->SelectionType() == ItemSelectionType::Selected) items.push_back(item);
+  for (const auto& item : _items) {
+    if (item->SelectionType() != ItemSelectionType::Selected) continue;
+    const auto parent = Folder(item->ParentFolderID());
+    if (parent && parent->SelectionType() == ItemSelectionType::Selected) continue;
+    items.push_back(item);
+  }
   return items;
 }
 
-void MTDesignItems::Select(const MTItems& items, MTSelection& selection, bool shouldSelect, bool isAdditive) {
+std::shared_ptr<MTFolderItem> MTDesignItems::Folder(std::uint64_t folderID) const {
+  if (folderID == 0) return nullptr;
+  for (const auto& item : _items)
+    if (item->Type() == MTItemType::Folder && item->_record.FolderID == folderID)
+      return std::static_pointer_cast<MTFolderItem>(item);
+  return nullptr;
+}
+
+std::shared_ptr<MTTreeItem> MTDesignItems::ItemAt(std::uint64_t parentFolderID, std::uint32_t index) const {
+  const auto found = _children.find(parentFolderID);
+  if (found == _children.end() || index >= found->second.size()) return nullptr;
+  return found->second[index];
+}
+
+std::shared_ptr<MTTreeItem> MTDesignItems::Current(const std::shared_ptr<IMTItem>& item) const {
+  for (const auto& current : _items)
+    if (current.get() == item.get()) return current;
+  return nullptr;
+}
+
+std::vector<std::shared_ptr<MTTreeItem>> MTDesignItems::Leaves(const std::shared_ptr<MTTreeItem>& item) const {
+  std::vector<std::shared_ptr<MTTreeItem>> leaves;
+  if (!item) return leaves;
+  if (item->Type() != MTItemType::Folder) return {item};
+  for (const auto& held : Items({}, item->_record.FolderID, true, true))
+    if (held->Type() != MTItemType::Folder) leaves.push_back(std::static_pointer_cast<MTTreeItem>(held));
+  return leaves;
+}
+
+void MTDesignItems::Select(const MTItems& items, MTSelection& selection, bool shouldSelect, bool isAdditive) const {
   std::vector<MTSelectedPart> parts;
-  for (const auto& item : items)
-    if (auto body = std::dynamic_pointer_cast<MTBodyItem>(item)) parts.push_back({body->BodyId(), MTBodyPartKind::Body, 0});
+  for (const auto& item : items) {
+    const auto tree = std::dynamic_pointer_cast<MTTreeItem>(item);
+    if (!tree) continue;
+    const auto current = Current(tree);
+    for (const auto& leaf : current ? Leaves(current) : std::vector{tree})
+      if (leaf->Type() != MTItemType::Folder) parts.push_back({leaf->BodyId(), MTBodyPartKind::Body, 0});
+  }
   if (!shouldSelect) {
     std::vector<MTSelectedPart> kept;
     for (const auto& part : selection.Parts())

@@ -1,9 +1,10 @@
 #pragma once
-// The model tree's items of the open design: for now its bodies, in the order the design holds
-// them, in one folder (the active one, 0).
+// The model tree's items of the open design: its bodies, sketch planes, construction geometry,
+// pictures and folders, as the design's item store (Items/MTItemStore) arranges them.
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,34 +16,43 @@ namespace ModelCore {
 
 class MTSelection;
 
-// One body as the tree lists it; taken on the worker, from the document.
+// One item as the tree lists it; taken on the worker, from the document.
 struct MTDesignItemRecord {
-  std::string BodyId;  // as BodiesOfDocument names it
+  std::string BodyId;  // the item's key: a body's id as BodiesOfDocument names it, "sketch:2", "folder:3"...
   std::string Name;
   bool IsHidden = false;
   bool HasFaults = false;
   bool IsMesh = false;
+  MTItemType Type = MTItemType::Body;
+  std::uint64_t ParentFolderID = 0;
+  std::uint64_t FolderID = 0;  // a folder's own
+  float Alpha = 1;             // a picture's
   bool operator==(const MTDesignItemRecord&) const = default;
 };
 
-// Worker thread. A body takes its free shape's name (numbered when the shape holds several), or
-// "Body N" when the shape has none; a shape hidden in the document hides its bodies; a body that
-// fails the shape check has faults; one without a solid (faces only, as an STL import) is a mesh.
+// Worker thread. The design's bodies alone, in the order the design holds them: a body takes its
+// free shape's name (numbered when the shape holds several), or "Body N" when the shape has none;
+// a shape hidden in the document hides its bodies; a body that fails the shape check has faults;
+// one without a solid (faces only, as an STL import) is a mesh.
+std::vector<MTDesignItemRecord> BodyItemsOfDocument(const Handle(TDocStd_Document)& document);
+// Worker thread. Every item of the design, each folder's items in their order, a folder's items
+// right after the folder; a design without a store has them all in the root folder (0): the
+// bodies, then the sketches, construction items and pictures.
 std::vector<MTDesignItemRecord> ItemsOfDocument(const Handle(TDocStd_Document)& document);
 
-// The body's item: lasting as long as the body is in the design.
-class MTBodyItem : public IMTItem, public IMTBodyItem {
+// An item of the design: lasting as long as the item is in the design.
+class MTTreeItem : public IMTItem {
 public:
-  explicit MTBodyItem(MTDesignItemRecord record) : _record(std::move(record)) {}
-  MTItemType Type() const override { return MTItemType::Body; }
+  explicit MTTreeItem(MTDesignItemRecord record) : _record(std::move(record)) {}
+  MTItemType Type() const override { return _record.Type; }
   std::string Name() const override { return _record.Name; }
   bool IsHidden() const override { return _record.IsHidden; }
   ItemSelectionType SelectionType() const override { return _selectionType; }
   bool HasFaults() const override { return _record.HasFaults; }
-  std::uint64_t ParentFolderID() const override { return 0; }
+  std::uint64_t ParentFolderID() const override { return _record.ParentFolderID; }
   std::uint32_t IndexInParent() const override { return _index; }
-  bool IsMesh() const override { return _record.IsMesh; }
   const std::string& BodyId() const { return _record.BodyId; }
+  const MTDesignItemRecord& Record() const { return _record; }
 
 private:
   friend class MTDesignItems;
@@ -51,20 +61,65 @@ private:
   std::uint32_t _index = 0;
 };
 
+class MTBodyItem : public MTTreeItem, public IMTBodyItem {
+public:
+  using MTTreeItem::MTTreeItem;
+  bool IsMesh() const override { return Record().IsMesh; }
+};
+
+class MTSketchPlaneItem : public MTTreeItem {
+public:
+  using MTTreeItem::MTTreeItem;
+};
+
+class MTConstructionGeometryItem : public MTTreeItem {
+public:
+  using MTTreeItem::MTTreeItem;
+};
+
+class MTFolderItem : public MTTreeItem, public IMTFolderItem {
+public:
+  using MTTreeItem::MTTreeItem;
+  std::uint64_t FolderID() const override { return Record().FolderID; }
+};
+
+class MTImageItem : public MTTreeItem, public IMTImageItem {
+public:
+  using MTTreeItem::MTTreeItem;
+  // A value being previewed, until the design answers with the stored one.
+  float Alpha() const override { return _preview.value_or(Record().Alpha); }
+  void PreviewAlpha(float alpha) { _preview = alpha; }
+
+private:
+  friend class MTDesignItems;
+  std::optional<float> _preview;
+};
+
 // UI thread: the items of the open design and their selection states.
 class MTDesignItems {
 public:
   // Answers whether anything the tree shows changed.
   bool SetRecords(std::vector<MTDesignItemRecord> records, const MTSelection& selection);
   bool UpdateSelection(const MTSelection& selection);
-  // The items that pass the filter, in order.
-  MTItems Items(MTItemFilter filter) const;
+  // The items that pass the filter, in order: all of them (recursive) or a folder's own, below
+  // folder `folderID` (0: the root). A filter keeps its matches and the folders that hold them;
+  // with no filter every folder is kept.
+  MTItems Items(MTItemFilter filter, std::uint64_t folderID = 0, bool includeFolders = true, bool recursive = true) const;
+  // The selected items that no selected folder holds.
   MTItems SelectedItems() const;
-  // Replaces (or adds to) the selection with the whole bodies of `items`.
-  static void Select(const MTItems& items, MTSelection& selection, bool shouldSelect, bool isAdditive);
+  std::shared_ptr<MTFolderItem> Folder(std::uint64_t folderID) const;
+  std::shared_ptr<MTTreeItem> ItemAt(std::uint64_t parentFolderID, std::uint32_t index) const;
+  // Whether `item` is one of the design's items now (a deleted item is not).
+  std::shared_ptr<MTTreeItem> Current(const std::shared_ptr<IMTItem>& item) const;
+  // The items that are not folders below `item` (itself, when it is none).
+  std::vector<std::shared_ptr<MTTreeItem>> Leaves(const std::shared_ptr<MTTreeItem>& item) const;
+  // Replaces (or adds to) the selection with the whole bodies of `items`; a folder stands for
+  // what it holds.
+  void Select(const MTItems& items, MTSelection& selection, bool shouldSelect, bool isAdditive) const;
 
 private:
-  std::vector<std::shared_ptr<MTBodyItem>> _items;
+  std::vector<std::shared_ptr<MTTreeItem>> _items;
+  std::map<std::uint64_t, std::vector<std::shared_ptr<MTTreeItem>>> _children;  // by folder
 };
 
 }  // namespace ModelCore

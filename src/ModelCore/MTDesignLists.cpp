@@ -1,6 +1,9 @@
 #include "ModelCore/MTDesignLists.h"
 
+#include <algorithm>
+
 #include <TColStd_HArray1OfReal.hxx>
+#include <TDF_ChildIterator.hxx>
 #include <TDF_Label.hxx>
 #include <TDataStd_RealArray.hxx>
 
@@ -25,9 +28,11 @@ TDF_Label ItemLabel(const Handle(TDocStd_Document)& document, std::int32_t tag, 
 std::int32_t Count(const Handle(TDocStd_Document)& document, std::int32_t tag) {
   const TDF_Label list = ListLabel(document, tag, false);
   if (list.IsNull()) return 0;
-  // The first missing tag ends them.
+  // The last tag that holds anything ends them: labels stay in a document once made, emptied by
+  // an undo or a removal.
   std::int32_t count = 0;
-  while (!list.FindChild(count + 1, Standard_False).IsNull()) ++count;
+  for (TDF_ChildIterator it(list); it.More(); it.Next())
+    if (it.Value().HasAttribute()) count = std::max(count, it.Value().Tag());
   return count;
 }
 

@@ -92,6 +92,7 @@ void MTEditorController::InitEditorSide() {
     std::erase_if(kept, [](const MTSelectedPart& part) { return part.Kind == MTBodyPartKind::Constraint; });
     if (kept.size() != selection->Parts().size()) selection->Select(std::move(kept));
   });
+  _tools->SetModelEditor(_modelEditor);
   _sketches->SetErrorReport([this](const char* key, std::vector<std::int32_t> failed) {
     std::string message = Localization::LocalizedString(key);
     // The constraints in conflict, by their number in the sketch.

@@ -355,17 +355,23 @@ std::int32_t MTModelEditor::DefaultViewCount() const {
 
 // ---- the model tree ----
 
-void MTModelEditor::GetActiveFolderData(MTItemFilter filter, bool, bool, FolderDataCallback callback) {
-  if (callback) callback(0, "", 0, "", std::make_shared<MTItems>(_designItems.Items(filter)));
+void MTModelEditor::GetActiveFolderData(MTItemFilter filter, bool includeFolders, bool recursive, FolderDataCallback callback) {
+  GetFolderData(0, filter, includeFolders, recursive, std::move(callback));
 }
 
-void MTModelEditor::GetFolderData(std::uint64_t folderID, MTItemFilter filter, bool, bool, FolderDataCallback callback) {
+void MTModelEditor::GetFolderData(std::uint64_t folderID, MTItemFilter filter, bool includeFolders, bool recursive,
+                                  FolderDataCallback callback) {
   if (!callback) return;
-  callback(folderID, "", 0, "", std::make_shared<MTItems>(folderID == 0 ? _designItems.Items(filter) : MTItems{}));
+  const auto folder = _designItems.Folder(folderID);
+  if (folderID != 0 && !folder) return callback(folderID, "", 0, "", std::make_shared<MTItems>());
+  const std::uint64_t parentID = folder ? folder->ParentFolderID() : 0;
+  const auto parent = _designItems.Folder(parentID);
+  callback(folderID, folder ? folder->Name() : "", parentID, parent ? parent->Name() : "",
+           std::make_shared<MTItems>(_designItems.Items(filter, folderID, includeFolders, recursive)));
 }
 
 void MTModelEditor::SelectItems(MTItems items, MTItemFilter, bool shouldSelect, bool isAdditive) {
-  MTDesignItems::Select(items, *_selection, shouldSelect, isAdditive);
+  _designItems.Select(items, *_selection, shouldSelect, isAdditive);
 }
 
 void MTModelEditor::SelectedItems(std::function<void(MTItems)> callback) {
@@ -447,11 +453,20 @@ void MTModelEditor::SetIsolatedBodies(std::set<std::string> bodies) {
   if (bodies == _isolatedBodies) return;
   _isolatedBodies = std::move(bodies);
   std::vector<MTFolderItemIndex> isolated;
-  for (const auto& item : _designItems.Items({}))
-    if (const auto body = std::dynamic_pointer_cast<MTBodyItem>(item); body && _isolatedBodies.contains(body->BodyId()))
-      isolated.push_back({body->ParentFolderID(), body->IndexInParent()});
-  const std::vector<std::uint64_t> folders = isolated.empty() ? std::vector<std::uint64_t>{} : std::vector<std::uint64_t>{0};
-  IsolationChanged.Raise(isolated, folders);
+  std::set<std::uint64_t> holding;
+  for (const auto& item : _designItems.Items({})) {
+    const auto tree = std::static_pointer_cast<MTTreeItem>(item);
+    if (tree->Type() == MTItemType::Folder || !_isolatedBodies.contains(tree->BodyId())) continue;
+    isolated.push_back({tree->ParentFolderID(), tree->IndexInParent()});
+    // The folders that hold it, up to the root.
+    std::uint64_t folder = tree->ParentFolderID();
+    for (int depth = 0; depth <= 1000 && holding.insert(folder).second && folder != 0; ++depth) {
+      const auto parent = _designItems.Folder(folder);
+      folder = parent ? parent->ParentFolderID() : 0;
+    }
+  }
+  if (isolated.empty()) holding.clear();
+  IsolationChanged.Raise(isolated, std::vector<std::uint64_t>(holding.begin(), holding.end()));
 }
 
 void MTModelEditor::NormalToSketch() {

@@ -98,7 +98,7 @@ public:
   std::shared_ptr<IMTDrawingItemsHandler> GetDrawingItemsHandler() override { return _drawingItemsHandler; }
   const std::shared_ptr<MTDrawingItemsHandler>& DesignDrawings() const { return _drawingItemsHandler; }
   std::shared_ptr<IMTCameraController> GetCameraController() override { return _cameraController; }
-  // The model tree: the open design's bodies in one folder (0). Answers at once.
+  // The model tree: the open design's items, the root folder 0. Answers at once.
   void GetActiveFolderData(MTItemFilter filter, bool includeFolders, bool recursive, FolderDataCallback callback) override;
   void GetFolderData(std::uint64_t folderID, MTItemFilter filter, bool includeFolders, bool recursive,
                      FolderDataCallback callback) override;
@@ -107,6 +107,7 @@ public:
   // The editor controller hands over the design's bodies after each change; ItemsChanged follows
   // when the tree would show something new.
   void SetDesignItems(std::vector<MTDesignItemRecord> records);
+  const MTDesignItems& DesignItems() const { return _designItems; }
   // Changes of the selection raise HasSelectionChanged, and SelectionInfoUpdated once measured.
   std::shared_ptr<MTSelection> GetSelection() override { return _selection; }
   std::shared_ptr<IMTAreaSelection> GetAreaSelection() override { return _areaSelection; }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "ModelCore/Items/MTGroupsTool.h"
 #include "ModelCore/MTDebugLogger.h"
 #include "ModelCore/MTDesignDrawings.h"
 #include "ModelCore/MTEditorSession.h"
@@ -146,31 +147,6 @@ std::string_view KindName(MTToolKind kind) {
   return "unknown";
 }
 
-// Until the design's items are kept, every change is refused; the callbacks without a result
-// still answer once.
-class MTGroupsTool : public IMTGroupsToolController {
-public:
-  void ToggleVisibilityOnItem(std::shared_ptr<IMTItem>, std::function<void(bool)> callback) override {
-    if (callback) callback(false);
-  }
-  void SetNameOfItem(std::shared_ptr<IMTItem>, std::string) override {}
-  void SetAlphaTo(std::uint64_t, std::uint32_t, float, bool) override {}
-  // No folder is made: the answer names none (0).
-  void CreateFolderFromItems(MTItems, std::uint64_t, std::uint32_t, bool, MTItemFilter,
-                             std::function<void(std::uint64_t)> callback) override {
-    if (callback) callback(0);
-  }
-  void MoveItems(MTItems, std::uint64_t, std::function<void()> callback) override {
-    if (callback) callback();
-  }
-  void MoveItemsBeforeIndex(MTItems, std::uint64_t, std::uint32_t, std::function<void()> callback) override {
-    if (callback) callback();
-  }
-  void DeleteItem(std::shared_ptr<IMTItem>) override {}
-  void IsolateSelection(std::function<void(MTIsolationInfo)>) override {}
-  void ExitIsolation() override {}
-};
-
 }  // namespace
 
 void MTToolsController::SetSBIHandlerDelegate(std::weak_ptr<ISBIHandlerDelegate> delegate) {
@@ -239,7 +215,7 @@ void MTToolsController::StartRun(const MTToolRequest& request) {
 }
 
 std::shared_ptr<IMTGroupsToolController> MTToolsController::MakeGroupsTool() {
-  return std::make_shared<MTGroupsTool>();
+  return std::make_shared<MTGroupsTool>(_session, _modelEditor, _sketching);
 }
 
 void MTToolsController::Confirm(MTToolRun& tool) {

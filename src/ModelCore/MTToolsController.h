@@ -17,6 +17,7 @@
 namespace ModelCore {
 
 class MTEditorSession;
+class MTModelEditor;
 
 // What a shown preview draws: its result's shapes, meshed, in place of the bodies it replaces or
 // removes. Numbered as the previews are asked for.
@@ -118,6 +119,8 @@ public:
   std::shared_ptr<MTSketchEditor> Sketching() const override { return _sketching; }
   // The default tool draws with it from now on.
   void SetSketchEditor(std::shared_ptr<MTSketchEditor> sketching) { _sketching = std::move(sketching); }
+  // The groups tool changes the model editor's items.
+  void SetModelEditor(std::weak_ptr<MTModelEditor> editor) { _modelEditor = std::move(editor); }
 
   // On the UI thread after a tool began, changed or ended (what the render panel draws for it).
   Korvane::Event<> ToolsChanged;
@@ -157,6 +160,7 @@ private:
 
   std::weak_ptr<MTEditorSession> _session;
   std::shared_ptr<MTSketchEditor> _sketching;
+  std::weak_ptr<MTModelEditor> _modelEditor;
   std::weak_ptr<IToolsHandlerDelegate> _delegate;
   std::weak_ptr<IUIToolsControllerDelegate> _uiDelegate;
   std::weak_ptr<ISBIHandlerDelegate> _sbiDelegate;

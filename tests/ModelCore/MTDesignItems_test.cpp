@@ -70,12 +70,12 @@ TEST(MTDesignItems, ItemsLastAndFollowTheSelection) {
   selection.Select({{records[1].BodyId, MTBodyPartKind::Face, 2}});
   EXPECT_TRUE(items.UpdateSelection(selection));
   EXPECT_EQ(first[1]->SelectionType(), ItemSelectionType::SemiSelected);
-  MTDesignItems::Select({first[0]}, selection, true, false);
+  items.Select({first[0]}, selection, true, false);
   items.UpdateSelection(selection);
   EXPECT_EQ(first[0]->SelectionType(), ItemSelectionType::Selected);
   EXPECT_EQ(first[1]->SelectionType(), ItemSelectionType::None);
   EXPECT_EQ(items.SelectedItems(), MTItems{first[0]});
-  MTDesignItems::Select({}, selection, true, false);
+  items.Select({}, selection, true, false);
   EXPECT_TRUE(selection.IsEmpty());
 }
 
