@@ -99,7 +99,10 @@ bool MTDesignDrawings::SetTitle(const Handle(TDocStd_Document)& document, const 
 bool MTDesignDrawings::Remove(const Handle(TDocStd_Document)& document, const std::string& persistentId) {
   const auto label = LabelOf(document, persistentId);
   if (!label) return false;
-  label->ForgetAllAttributes();
+  // Only the drawing's own attributes go: the sketches' list shares the drawings' tag, so a
+  // drawing's label may hold a sketch too.
+  label->ForgetAttribute(TDataStd_AsciiString::GetID());
+  label->ForgetAttribute(TDataStd_Name::GetID());
   return true;
 }
 
