@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
 
 #include <BRepCheck_Analyzer.hxx>
 #include <TDF_Tool.hxx>
@@ -17,9 +18,10 @@
 
 namespace ModelCore {
 
-std::vector<MTDesignItemRecord> BodyItemsOfDocument(const Handle(TDocStd_Document)& document) {
+std::vector<MTDesignItemRecord> BodyItemsOfDocument(const Handle(TDocStd_Document)& document, MTBodyChecks* checks) {
   std::vector<MTDesignItemRecord> records;
   if (document.IsNull()) return records;
+  decltype(MTBodyChecks::known) met;
   Handle(XCAFDoc_ColorTool) colors = XCAFDoc_DocumentTool::ColorTool(document->Main());
   std::map<std::string, int> bodiesOfLabel;
   std::map<std::string, std::size_t> firstOfLabel;
@@ -37,13 +39,21 @@ std::vector<MTDesignItemRecord> BodyItemsOfDocument(const Handle(TDocStd_Documen
     }
     record.IsHidden = !colors.IsNull() && !colors->IsVisible(label);
     record.IsMesh = !TopExp_Explorer(shape, TopAbs_SOLID).More();
-    record.HasFaults = !BRepCheck_Analyzer(shape).IsValid();
+    if (!checks) {
+      record.HasFaults = !BRepCheck_Analyzer(shape).IsValid();
+    } else if (!checks->skip) {
+      const auto known = checks->known.find(shape.TShape().get());
+      record.HasFaults = known != checks->known.end() ? known->second.second : !BRepCheck_Analyzer(shape).IsValid();
+      met.try_emplace(shape.TShape().get(), shape, record.HasFaults);
+    }
     if (n == 0) firstOfLabel[key] = records.size();
     // A shape of several bodies numbers them all.
     if (n == 1 && !records[firstOfLabel[key]].Name.empty()) records[firstOfLabel[key]].Name += " 1";
     if (n > 0 && !record.Name.empty()) record.Name += " " + std::to_string(n + 1);
     records.push_back(std::move(record));
   });
+  // Bodies that left the design are forgotten.
+  if (checks && !checks->skip) checks->known = std::move(met);
   int unnamed = 0;
   for (auto& record : records)
     if (record.Name.empty()) record.Name = "Body " + std::to_string(++unnamed);
@@ -51,20 +61,22 @@ std::vector<MTDesignItemRecord> BodyItemsOfDocument(const Handle(TDocStd_Documen
 }
 
 
-std::vector<MTDesignItemRecord> ItemsOfDocument(const Handle(TDocStd_Document)& document) {
-  return MTItemStore::Arrange(document, BodyItemsOfDocument(document));
+std::vector<MTDesignItemRecord> ItemsOfDocument(const Handle(TDocStd_Document)& document, MTBodyChecks* checks) {
+  return MTItemStore::Arrange(document, BodyItemsOfDocument(document, checks));
 }
 
 namespace {
 
-ItemSelectionType SelectionOf(const std::string& bodyId, const MTSelection& selection) {
-  ItemSelectionType type = ItemSelectionType::None;
+// Each body with a part picked: a whole one is selected, one with a face, edge or vertex picked
+// semi-selected.
+std::unordered_map<std::string, ItemSelectionType> SelectionOf(const MTSelection& selection) {
+  std::unordered_map<std::string, ItemSelectionType> types;
   for (const auto& part : selection.Parts()) {
-    if (part.BodyId != bodyId) continue;
-    if (part.Kind == MTBodyPartKind::Body) return ItemSelectionType::Selected;
-    type = ItemSelectionType::SemiSelected;  // a picked face, edge or vertex of it
+    auto& type = types[part.BodyId];
+    if (part.Kind == MTBodyPartKind::Body) type = ItemSelectionType::Selected;
+    else if (type == ItemSelectionType::None) type = ItemSelectionType::SemiSelected;
   }
-  return type;
+  return types;
 }
 
 std::shared_ptr<MTTreeItem> MakeItem(MTDesignItemRecord record) {
@@ -118,17 +130,24 @@ bool MTDesignItems::SetRecords(std::vector<MTDesignItemRecord> records, const MT
   }
   _items = std::move(items);
   _children = std::move(children);
+  _folders.clear();
+  _current.clear();
+  for (const auto& item : _items) {
+    _current.emplace(item.get(), item);
+    if (item->Type() == MTItemType::Folder) _folders.emplace(item->_record.FolderID, std::static_pointer_cast<MTFolderItem>(item));
+  }
   return UpdateSelection(selection) || changed;
 }
 
 bool MTDesignItems::UpdateSelection(const MTSelection& selection) {
   bool changed = false;
+  const auto picked = SelectionOf(selection);
   // Folders come ahead of what they hold: backwards, a folder's items are known before it.
   for (auto it = _items.rbegin(); it != _items.rend(); ++it) {
     MTTreeItem& item = **it;
     ItemSelectionType type = ItemSelectionType::None;
     if (item.Type() != MTItemType::Folder) {
-      type = SelectionOf(item.BodyId(), selection);
+      if (const auto found = picked.find(item.BodyId()); found != picked.end()) type = found->second;
     } else if (const auto found = _children.find(item._record.FolderID); found != _children.end() && !found->second.empty()) {
       const auto& held = found->second;
       const bool all = std::all_of(held.begin(), held.end(),
@@ -188,11 +207,8 @@ MTItems MTDesignItems::SelectedItems() const {
 }
 
 std::shared_ptr<MTFolderItem> MTDesignItems::Folder(std::uint64_t folderID) const {
-  if (folderID == 0) return nullptr;
-  for (const auto& item : _items)
-    if (item->Type() == MTItemType::Folder && item->_record.FolderID == folderID)
-      return std::static_pointer_cast<MTFolderItem>(item);
-  return nullptr;
+  const auto found = _folders.find(folderID);
+  return found == _folders.end() ? nullptr : found->second;
 }
 
 std::shared_ptr<MTTreeItem> MTDesignItems::ItemAt(std::uint64_t parentFolderID, std::uint32_t index) const {
@@ -202,9 +218,8 @@ std::shared_ptr<MTTreeItem> MTDesignItems::ItemAt(std::uint64_t parentFolderID, 
 }
 
 std::shared_ptr<MTTreeItem> MTDesignItems::Current(const std::shared_ptr<IMTItem>& item) const {
-  for (const auto& current : _items)
-    if (current.get() == item.get()) return current;
-  return nullptr;
+  const auto found = _current.find(item.get());
+  return found == _current.end() ? nullptr : found->second;
 }
 
 std::vector<std::shared_ptr<MTTreeItem>> MTDesignItems::Leaves(const std::shared_ptr<MTTreeItem>& item) const {

@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <unordered_map>
+#include <utility>
+
 #include <TDocStd_Document.hxx>
+#include <TopoDS_Shape.hxx>
 
 #include "ModelCore/IMTItem.h"
 
@@ -30,15 +34,24 @@ struct MTDesignItemRecord {
   bool operator==(const MTDesignItemRecord&) const = default;
 };
 
+// What the shape check said of the bodies met last, so that a body is checked once, when it
+// enters the design. Worker thread.
+struct MTBodyChecks {
+  bool skip = false;  // nothing is checked: no body has faults
+  std::unordered_map<const TopoDS_TShape*, std::pair<TopoDS_Shape, bool>> known;
+};
+
 // Worker thread. The design's bodies alone, in the order the design holds them: a body takes its
 // free shape's name (numbered when the shape holds several), or "Body N" when the shape has none;
 // a shape hidden in the document hides its bodies; a body that fails the shape check has faults;
 // one without a solid (faces only, as an STL import) is a mesh.
-std::vector<MTDesignItemRecord> BodyItemsOfDocument(const Handle(TDocStd_Document)& document);
+// With `checks`, a body checked before is not checked again.
+std::vector<MTDesignItemRecord> BodyItemsOfDocument(const Handle(TDocStd_Document)& document,
+                                                    MTBodyChecks* checks = nullptr);
 // Worker thread. Every item of the design, each folder's items in their order, a folder's items
 // right after the folder; a design without a store has them all in the root folder (0): the
 // bodies, then the sketches, construction items and pictures.
-std::vector<MTDesignItemRecord> ItemsOfDocument(const Handle(TDocStd_Document)& document);
+std::vector<MTDesignItemRecord> ItemsOfDocument(const Handle(TDocStd_Document)& document, MTBodyChecks* checks = nullptr);
 
 // An item of the design: lasting as long as the item is in the design.
 class MTTreeItem : public IMTItem {
@@ -120,6 +133,8 @@ public:
 private:
   std::vector<std::shared_ptr<MTTreeItem>> _items;
   std::map<std::uint64_t, std::vector<std::shared_ptr<MTTreeItem>>> _children;  // by folder
+  std::map<std::uint64_t, std::shared_ptr<MTFolderItem>> _folders;
+  std::unordered_map<const IMTItem*, std::shared_ptr<MTTreeItem>> _current;
 };
 
 }  // namespace ModelCore

@@ -424,10 +424,11 @@ MTEditorController::MTEditorController(std::shared_ptr<Korvane::IDispatcher> ui)
   // The model tree and the drawings list follow the design as the drawing does.
   _session->worker->Post([this, editor = std::weak_ptr<MTModelEditor>(_modelEditor),
                           drawingsEditor = std::weak_ptr<MTDrawingsEditor>(_drawings)] {
-    _session->SetItemsFeed([session = std::weak_ptr<MTEditorSession>(_session), editor, drawingsEditor](
+    _session->SetItemsFeed([session = std::weak_ptr<MTEditorSession>(_session), editor, drawingsEditor,
+                            checks = std::make_shared<MTBodyChecks>()](
                                const Handle(TDocStd_Document)& document) -> std::function<void()> {
       const auto open = session.lock();
-      return [editor, drawingsEditor, records = ItemsOfDocument(document),
+      return [editor, drawingsEditor, records = ItemsOfDocument(document, checks.get()),
               drawings = open ? DrawingItemsOf(open->design) : IMTDrawingItemsHandler::DrawingItems()]() mutable {
         auto modelEditor = editor.lock();
         if (!modelEditor) return;

@@ -237,14 +237,16 @@ TEST_F(ToolsControllerTest, ASelectedEdgeRunsTheFilletBesideTheDefaultToolAndRet
 
 // Until the design keeps its items the groups tool changes nothing, but every call that takes a
 // completion still answers it once: the model tree holds its updates until then.
-TEST_F(ToolsControllerTest, TheGroupsToolRefusesEveryChangeAndStillAnswersItsCompletions) {
+TEST_F(ToolsControllerTest, TheGroupsToolRefusesItemsNotInTheDesignAndStillAnswersItsCompletions) {
   auto groups = Tools()->MakeGroupsTool();
   ASSERT_NE(groups, nullptr);
   std::vector<std::string> answers;
   groups->ToggleVisibilityOnItem(nullptr, [&](bool exitSketching) { answers.push_back(exitSketching ? "exit" : "visibility"); });
-  groups->CreateFolderFromItems({}, 0, 0, true, {}, [&](std::uint64_t folder) { answers.push_back("folder " + std::to_string(folder)); });
-  groups->MoveItems({}, 0, [&] { answers.push_back("moved"); });
-  groups->MoveItemsBeforeIndex({}, 0, 0, [&] { answers.push_back("moved before"); });
+  groups->CreateFolderFromItems({nullptr}, 0, 0, true, {}, [&](std::uint64_t folder) { answers.push_back("folder " + std::to_string(folder)); });
+  groups->MoveItems({nullptr}, 0, [&] { answers.push_back("moved"); });
+  groups->MoveItemsBeforeIndex({nullptr}, 0, 0, [&] { answers.push_back("moved before"); });
+  EXPECT_TRUE(answers.empty()) << "answered after the calls return";
+  Settle();
   EXPECT_EQ(answers, (std::vector<std::string>{"visibility", "folder 0", "moved", "moved before"}));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -14,8 +15,11 @@
 
 namespace ModelCore {
 
-void MTGroupsTool::Later(std::function<void()> answer) {
-  if (answer) MTAsyncQueue::RunOnUIThread(std::move(answer));
+void MTGroupsTool::Later(std::function<void()> answer) const {
+  if (!answer) return;
+  // Through the design worker's replies, as the answers of changes made come.
+  if (const auto session = _session.lock()) session->worker->Reply(std::move(answer));
+  else MTAsyncQueue::RunOnUIThread(std::move(answer));
 }
 
 void MTGroupsTool::Run(Change change, std::function<void(bool)> done) {
@@ -138,7 +142,17 @@ void MTGroupsTool::DeleteItem(std::shared_ptr<IMTItem> item) {
       return;
   }
   Run([key = current->BodyId()](const Handle(TDocStd_Document)& document) { return MTItemStore::Delete(document, key); },
-      nullptr);
+      [editor = _editor](bool changed) {
+        // What went leaves the selection.
+        const auto shown = editor.lock();
+        if (!changed || !shown) return;
+        std::set<std::string> keys;
+        for (const auto& item : shown->DesignItems().Items({})) keys.insert(std::static_pointer_cast<MTTreeItem>(item)->BodyId());
+        std::vector<MTSelectedPart> kept;
+        for (const auto& part : shown->GetSelection()->Parts())
+          if (keys.contains(part.BodyId)) kept.push_back(part);
+        if (kept.size() != shown->GetSelection()->Parts().size()) shown->GetSelection()->Select(std::move(kept));
+      });
 }
 
 void MTGroupsTool::IsolateSelection(std::function<void(MTIsolationInfo)> callback) {

@@ -48,7 +48,7 @@ private:
   // Runs `change` as one step and feeds the design; `done` hears on the UI thread whether it was made.
   void Run(Change change, std::function<void(bool)> done);
   // `answer` on the UI thread, after the call returns.
-  static void Later(std::function<void()> answer);
+  void Later(std::function<void()> answer) const;
   // The current items' keys; none when one is not an item of the design now.
   std::optional<std::vector<std::string>> KeysOf(const MTItems& items) const;
 

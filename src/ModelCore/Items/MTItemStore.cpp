@@ -304,7 +304,12 @@ void Save(Tree& tree) {
     TDataStd_Integer::Set(tree.store, static_cast<Standard_Integer>(tree.nextFolder));
 }
 
-Tree LoadAll(const Handle(TDocStd_Document)& document) { return Load(document, BodyItemsOfDocument(document)); }
+// A change needs not know which bodies have faults.
+Tree LoadAll(const Handle(TDocStd_Document)& document) {
+  MTBodyChecks unchecked;
+  unchecked.skip = true;
+  return Load(document, BodyItemsOfDocument(document, &unchecked));
+}
 
 // The nodes of `keys`, each once; none when one is unknown or (for a folder) `target` lies
 // within it.

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -130,8 +131,12 @@ TEST_F(GroupsToolTest, EachChangeReachesTheTreeOnceAsOneUndoStep) {
       {"move to the end",
        [](GroupsToolTest& t, IMTGroupsToolController& g, auto answered) { g.MoveItems({t.Item("Left")}, 0, answered); },
        {"Right", "Sketch 1", "Plane 1", "Picture 1 50%", "Left"}},
-      {"delete a body",
-       [](GroupsToolTest& t, IMTGroupsToolController& g, auto) { g.DeleteItem(t.Item("Left")); },
+      {"delete a selected body",
+       [](GroupsToolTest& t, IMTGroupsToolController& g, auto) {
+         t.Editor()->SelectItems({t.Item("Left")}, {}, true, false);
+         t.itemsChanged = 0;
+         g.DeleteItem(t.Item("Left"));
+       },
        {"Right", "Sketch 1", "Plane 1", "Picture 1 50%"},
        false},
       {"delete the sketch",
@@ -159,6 +164,9 @@ TEST_F(GroupsToolTest, EachChangeReachesTheTreeOnceAsOneUndoStep) {
     EXPECT_EQ(answers, row.answers ? 1 : 0);
     EXPECT_EQ(itemsChanged, 1);
     EXPECT_EQ(undoRedo, std::vector<std::string>{"undo/-"}) << "one step";
+    std::set<std::string> keys;
+    for (const auto& item : All()) keys.insert(std::static_pointer_cast<MTTreeItem>(item)->BodyId());
+    for (const auto& part : Editor()->GetSelection()->Parts()) EXPECT_TRUE(keys.contains(part.BodyId)) << "selected and gone";
     controller->Undo();
     Settle();
     EXPECT_EQ(Tree(), kStart) << "undone";
