@@ -558,10 +558,14 @@ bool Delete(const Handle(TDocStd_Document)& document, const std::string& key) {
     if (!RemoveListItem(document, MTDesignSketches::kTag, index)) return false;
   for (std::int32_t index : construction)
     if (!RemoveListItem(document, MTDesignConstruction::kTag, index)) return false;
-  // The store follows: entries of what went are dropped, those of items that moved up take their
-  // new keys.
-  if (!tree.store.IsNull())
-    for (TDF_ChildIterator it(tree.store); it.More(); it.Next()) {
+  ItemsRemoved(document, removed);
+  return true;
+}
+
+void ItemsRemoved(const Handle(TDocStd_Document)& document, const std::set<std::string>& removed) {
+  const TDF_Label store = StoreLabel(document, false);
+  if (!store.IsNull())
+    for (TDF_ChildIterator it(store); it.More(); it.Next()) {
       Handle(TDataStd_AsciiString) stored;
       if (!it.Value().FindAttribute(TDataStd_AsciiString::GetID(), stored)) continue;
       const std::string was = stored->Get().ToCString();
@@ -573,7 +577,6 @@ bool Delete(const Handle(TDocStd_Document)& document, const std::string& key) {
         TDataStd_AsciiString::Set(it.Value(), TCollection_AsciiString(now->c_str()));
       }
     }
-  return true;
 }
 
 bool RemoveListItem(const Handle(TDocStd_Document)& document, std::int32_t tag, std::int32_t index) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ bool Move(const Handle(TDocStd_Document)& document, const std::vector<std::strin
 // Deletes the item from the design: a body, sketch, construction item, picture, or a folder with
 // all it holds.
 bool Delete(const Handle(TDocStd_Document)& document, const std::string& key);
+
+// The store follows items that left the design by other ways (their keys in `removed`): their
+// entries go, and those of the later sketches, construction items and bodies of a shape, which
+// move up one place for each removed before them, take their new keys. Inside the same command.
+void ItemsRemoved(const Handle(TDocStd_Document)& document, const std::set<std::string>& removed);
 
 // Takes item `index` out of the list of `tag` under the main label (MTDesignLists), the later ones
 // moving up one.

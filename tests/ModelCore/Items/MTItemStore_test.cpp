@@ -148,6 +148,24 @@ TEST(MTItemStore, ListItemsRemovedLeaveTheOthersReadable) {
   CadFixtures::Close(doc);
 }
 
+TEST(MTItemStore, WhatIsKeptOfAnItemFollowsItWhenAnEarlierOneIsDeleted) {
+  Handle(TDocStd_Document) doc = CadFixtures::MakeTwoRoots();
+  for (double z : {0.0, 1.0, 2.0}) MTDesignSketches::Add(doc, MTSketch(gp_Ax3(gp_Pnt(0, 0, z), gp::DZ())));
+  MTDesignConstruction::Add(doc, MTConstructionItem{});
+  MTDesignConstruction::Add(doc, MTConstructionItem{});
+  ASSERT_TRUE(MTItemStore::SetName(doc, "sketch:2", "Top"));
+  ASSERT_TRUE(MTItemStore::SetHidden(doc, "sketch:1", true));
+  ASSERT_TRUE(MTItemStore::SetName(doc, "construction:1", "Datum"));
+  const auto folder = MTItemStore::CreateFolder(doc, {"sketch:2"}, 0, 0);
+  ASSERT_TRUE(folder);
+  ASSERT_TRUE(MTItemStore::Delete(doc, "sketch:0"));
+  ASSERT_TRUE(MTItemStore::Delete(doc, "construction:0"));
+  EXPECT_EQ(Tree(ItemsOfDocument(doc)), (std::vector<std::string>{"Folder 1", "  Top", "Left", "Right", "Sketch 1 hidden", "Datum"}));
+  const auto hidden = MTItemStore::HiddenTest(doc);
+  EXPECT_EQ((std::vector<bool>{hidden("sketch:0"), hidden("sketch:1")}), (std::vector<bool>{true, false}));
+  CadFixtures::Close(doc);
+}
+
 TEST(MTDesignItems, FiltersKeepTheirMatchesAndTheFoldersHoldingThem) {
   Handle(TDocStd_Document) doc = CadFixtures::MakeTwoRoots();
   MTDesignSketches::Add(doc, MTSketch(gp_Ax3()));
