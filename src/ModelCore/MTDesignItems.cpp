@@ -107,21 +107,43 @@ bool Matches(const MTTreeItem& item, MTItemFilter filter) {
 }  // namespace
 
 bool MTDesignItems::SetRecords(std::vector<MTDesignItemRecord> records, const MTSelection& selection) {
-  std::map<std::pair<std::string, MTItemType>, std::shared_ptr<MTTreeItem>> kept;
-  for (auto& item : _items) kept.emplace(std::pair(item->BodyId(), item->Type()), item);
-  bool changed = records.size() != _items.size();
+  // Mostly the items stay where they were: an item is looked for in its old place first, and
+  // by its key only once one is not there.
+  std::unordered_map<std::string, std::size_t> kept;  // old place by key
+  bool keptBuilt = false;
+  bool sameItems = records.size() == _items.size();
+  bool changed = !sameItems;
   std::vector<std::shared_ptr<MTTreeItem>> items;
+  items.reserve(records.size());
   std::map<std::uint64_t, std::vector<std::shared_ptr<MTTreeItem>>> children;
   for (std::size_t i = 0; i < records.size(); ++i) {
-    auto found = kept.find(std::pair(records[i].BodyId, records[i].Type));
-    std::shared_ptr<MTTreeItem> item = found != kept.end() ? found->second : MakeItem(records[i]);
-    if (found != kept.end()) kept.erase(found);  // a key the records repeat makes an item of its own
-    auto& siblings = children[records[i].ParentFolderID];
+    MTDesignItemRecord& record = records[i];
+    std::shared_ptr<MTTreeItem> item;
+    if (i < _items.size() && _items[i] && _items[i]->BodyId() == record.BodyId && _items[i]->Type() == record.Type) {
+      item = std::move(_items[i]);
+    } else {
+      sameItems = false;
+      if (!keptBuilt) {
+        for (std::size_t j = 0; j < _items.size(); ++j)
+          if (_items[j]) kept.try_emplace(_items[j]->BodyId(), j);
+        keptBuilt = true;
+      }
+      // Taken from its old place, so that a key the records repeat makes an item of its own.
+      const auto found = kept.find(record.BodyId);
+      if (found != kept.end() && _items[found->second] && _items[found->second]->Type() == record.Type) {
+        item = std::move(_items[found->second]);
+      } else {
+        item = MakeItem(record);
+      }
+      changed = true;
+    }
+    auto& siblings = children[record.ParentFolderID];
     const auto index = static_cast<std::uint32_t>(siblings.size());
-    changed = changed || item->_record != records[i] || item->_index != index || _items[i] != item;
-    item->_record = std::move(records[i]);
+    changed = changed || item->_index != index || item->_record != record;
     item->_index = index;
-    if (const auto image = std::dynamic_pointer_cast<MTImageItem>(item)) {
+    if (item->_record != record) item->_record = std::move(record);
+    if (item->Type() == MTItemType::Image) {
+      const auto image = std::static_pointer_cast<MTImageItem>(item);
       changed = changed || (image->_preview && *image->_preview != image->_record.Alpha);
       image->_preview.reset();
     }
@@ -130,11 +152,18 @@ bool MTDesignItems::SetRecords(std::vector<MTDesignItemRecord> records, const MT
   }
   _items = std::move(items);
   _children = std::move(children);
-  _folders.clear();
-  _current.clear();
-  for (const auto& item : _items) {
-    _current.emplace(item.get(), item);
-    if (item->Type() == MTItemType::Folder) _folders.emplace(item->_record.FolderID, std::static_pointer_cast<MTFolderItem>(item));
+  if (!sameItems) {
+    _folders.clear();
+    _current.clear();
+    for (const auto& item : _items) {
+      _current.emplace(item.get(), item);
+      if (item->Type() == MTItemType::Folder) _folders.emplace(item->_record.FolderID, std::static_pointer_cast<MTFolderItem>(item));
+    }
+  } else {
+    // The same items: a folder may have taken another id.
+    _folders.clear();
+    for (const auto& item : _items)
+      if (item->Type() == MTItemType::Folder) _folders.emplace(item->_record.FolderID, std::static_pointer_cast<MTFolderItem>(item));
   }
   return UpdateSelection(selection) || changed;
 }
@@ -147,7 +176,8 @@ bool MTDesignItems::UpdateSelection(const MTSelection& selection) {
     MTTreeItem& item = **it;
     ItemSelectionType type = ItemSelectionType::None;
     if (item.Type() != MTItemType::Folder) {
-      if (const auto found = picked.find(item.BodyId()); found != picked.end()) type = found->second;
+      if (const auto found = picked.empty() ? picked.end() : picked.find(item.BodyId()); found != picked.end())
+        type = found->second;
     } else if (const auto found = _children.find(item._record.FolderID); found != _children.end() && !found->second.empty()) {
       const auto& held = found->second;
       const bool all = std::all_of(held.begin(), held.end(),
