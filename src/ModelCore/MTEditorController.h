@@ -154,6 +154,8 @@ public:
   // Deletes the selected bodies and faces (a face with its body healed over) as one step; their
   // parts leave the selection once it is done. Edges and vertices cannot be deleted and stay.
   void DeleteSelection();
+  // Takes the construction items away whole, in one step (their numbers from the last down).
+  void DeleteConstruction(std::vector<std::int32_t> indices);
 
   // The text of a change that failed, already localized; the application interface passes it on.
   Korvane::Event<const std::string&> ErrorOccurred;

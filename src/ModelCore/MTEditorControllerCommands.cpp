@@ -4,9 +4,11 @@
 #include <set>
 
 #include "ModelCore/MTCommandStore.h"
+#include "ModelCore/Items/MTItemStore.h"
 #include "ModelCore/MTConstructionGeometry.h"
 #include "ModelCore/MTDebugLogger.h"
 #include "ModelCore/MTEditorController.h"
+#include "ModelCore/MTEditorSession.h"
 #include "ModelCore/MTToolsController.h"
 #include "ModelCore/Preferences.h"
 #include "ModelCore/Sketch/MTSketchEditor.h"
@@ -157,6 +159,28 @@ MTCommandConditions MTEditorController::CommandConditions() const {
   };
 }
 
+void MTEditorController::DeleteConstruction(std::vector<std::int32_t> indices) {
+  _session->worker->Post([weak = weak_from_this(), indices = std::move(indices)] {
+    const auto self = weak.lock();
+    if (!self || !self->_session->design) return;
+    const bool done = self->_session->ChangeAndSave([&](const Handle(TDocStd_Document)& document) {
+      for (std::int32_t index : indices)
+        if (!MTItemStore::Delete(document, MTDesignConstruction::IdOf(index))) return false;
+      return true;
+    });
+    if (done) self->_session->FeedDesign();
+    self->_session->worker->Reply([weak, done] {
+      const auto alive = weak.lock();
+      if (!alive || !done) return;
+      // The later items are numbered anew: none of the construction picks names what it did.
+      const std::shared_ptr<MTSelection> selection = alive->_modelEditor->GetSelection();
+      std::vector<MTSelectedPart> kept = selection->Parts();
+      std::erase_if(kept, [](const MTSelectedPart& part) { return MTDesignConstruction::IndexOf(part.BodyId).has_value(); });
+      if (kept.size() != selection->Parts().size()) selection->Select(std::move(kept));
+    });
+  });
+}
+
 void MTEditorController::DeleteSelection() {
   const std::shared_ptr<MTSelection> selection = _modelEditor->GetSelection();
   MTDeleteInput input;
@@ -175,6 +199,11 @@ void MTEditorController::DeleteSelection() {
   const std::vector<std::int32_t> entities = _sketches->SelectedEntities(selection->Parts());
   const std::vector<std::int32_t> constraints = _sketches->PickedConstraints(selection->Parts());
   _sketches->DeleteParts(entities, constraints);
+  // A construction axis or plane, picked by its edge or face, goes whole.
+  std::set<std::int32_t> construction;
+  for (const MTSelectedPart& part : selection->Parts())
+    if (const auto index = MTDesignConstruction::IndexOf(part.BodyId)) construction.insert(*index);
+  if (!construction.empty()) DeleteConstruction({construction.rbegin(), construction.rend()});
   // Nor is a construction axis or plane a body.
   const auto notBody = [](const MTBodyId& id) {
     return MTDesignSketches::IndexOf(id).has_value() || MTDesignConstruction::IndexOf(id).has_value();
@@ -183,7 +212,7 @@ void MTEditorController::DeleteSelection() {
   std::erase_if(input.faces, [&](const MTShapePick& face) { return notBody(face.body); });
   for (auto it = touched.begin(); it != touched.end();) it = notBody(*it) ? touched.erase(it) : std::next(it);
   if (touched.empty()) {
-    if (!entities.empty() || !constraints.empty()) return;
+    if (!entities.empty() || !constraints.empty() || !construction.empty()) return;
     MTDebugLogger::Logger()->info("Delete: the selection holds no body and no face");
     return;
   }

@@ -10,6 +10,7 @@
 
 #include "ModelCore/KorvaAppInterface.h"
 #include "ModelCore/MTCommandStore.h"
+#include "ModelCore/MTConstructionGeometry.h"
 #include "ModelCore/MTDesignDocument.h"
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTKorvaAppConfig.h"
@@ -431,6 +432,43 @@ TEST_F(EditorCommandsTest, ConstraintGlyphsFollowTheirSwitchAndAPickedOneIsDelet
     Settle();
   }
   EXPECT_EQ(counts(), (std::pair<std::size_t, std::size_t>{6, 9}));
+}
+
+// A construction plane or axis picked by its face or edge goes whole with Delete, in one step; the
+// bodies stay.
+TEST_F(EditorCommandsTest, DeleteTakesAPickedConstructionItemAwayWhole) {
+  const fs::path folder = _home->Path() / "workspaces" / "d" / "project";
+  fs::create_directories(folder);
+  const auto doc = CadFixtures::MakeTwoRoots();
+  MTConstructionItem axis;
+  axis.kind = MTConstructionKind::Axis;
+  MTDesignConstruction::Add(doc, MTConstructionItem{});
+  MTDesignConstruction::Add(doc, axis);
+  ASSERT_TRUE(MTDesignDocument::Write(folder / MTProjectVersion::kDocumentFileName, doc,
+                                      MTProjectVersion::GetRawProjectVersionOfProjectLoadedInMode(ProjectMode::Stable)));
+  CadFixtures::Close(doc);
+  std::vector<MTConstructionKind> kinds;
+  controller->SetDesignFeed([&](const Handle(TDocStd_Document)& document) -> std::function<void()> {
+    std::vector<MTConstructionKind> found;
+    for (std::int32_t i = 0; !document.IsNull() && i < MTDesignConstruction::Count(document); ++i)
+      if (const auto item = MTDesignConstruction::Read(document, i)) found.push_back(item->kind);
+    std::vector<MTBodyId> seen = document.IsNull() ? std::vector<MTBodyId>{} : DesignBodyIds(document);
+    return [&, found, seen] {
+      kinds = found;
+      bodies = seen;
+    };
+  });
+  controller->OpenProject(folder, ProjectMode::Stable);
+  Settle();
+  ASSERT_EQ(kinds, (std::vector{MTConstructionKind::Plane, MTConstructionKind::Axis}));
+
+  selection->Select({{MTDesignConstruction::IdOf(0), MTBodyPartKind::Face, 1}});
+  Perform(C::CommandType_Delete);
+  EXPECT_EQ(kinds, (std::vector{MTConstructionKind::Axis}));
+  EXPECT_TRUE(selection->IsEmpty());
+  EXPECT_EQ(bodies.size(), 2u);
+  Perform(C::CommandType_Undo);
+  EXPECT_EQ(kinds, (std::vector{MTConstructionKind::Plane, MTConstructionKind::Axis}));
 }
 
 // The hidden-edges and zebra toggles set the view state, which raises its events (the render panel
