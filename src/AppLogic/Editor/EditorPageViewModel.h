@@ -90,8 +90,10 @@ public:
       SaveThumbnailOperation saveThumbnailAsync, std::shared_ptr<ModelCore::IMTSpaceMouseHandler> spaceMouseHandler);
   ~EditorPageViewModel() override;
 
-  // Lives as long as the page; nothing to release.
-  void Dispose() {}
+  // Lives as long as the page; only the overlay's following of the account ends.
+  void Dispose() {
+    if (_overlayVM) _overlayVM->Dispose();
+  }
 
   // ---- Editor view model: state, children and page requests ----
   const std::optional<std::string>& GridScaleText() const { return _gridScaleText; }

@@ -234,6 +234,10 @@ TEST_F(EditorRequestsTest, TheComponentsImportAndExportOpenThePickerOrTheDialogO
     dispatcher->RunUntilIdle();
     EXPECT_FALSE(vm->Exporter()->IsInExportFlow());
   }
+  // Disposed with the page, the overlay no longer follows the account.
+  vm->Dispose();
+  account->userChanged.Raise(std::string("u2"));
+  EXPECT_EQ(vm->OverlayVM()->CurrentLoginUser(), std::nullopt);
 }
 
 }  // namespace
