@@ -17,6 +17,7 @@
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTModelEditor.h"
+#include "ModelCore/IMTToolsController.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "tests/ModelCore.UI/PanelInput.h"
 
@@ -116,6 +117,29 @@ TEST_F(RenderPanelEditorHeadless, ConstructionAxesAreDrawnAfterTheBodies) {
   EXPECT_EQ(axis.Shape.ShapeType(), TopAbs_EDGE);
   controller->Undo();
   ASSERT_TRUE(ProcessEventsUntil([&] { return BodiesGiven() == 2; }));
+}
+
+// A body the model tree hides is not drawn; shown again, it is.
+TEST_F(RenderPanelEditorHeadless, HiddenBodiesAreNotDrawn) {
+  panel->BindToEditor(app);
+  Import("a");
+  ASSERT_TRUE(ProcessEventsUntil([&] { return BodiesGiven() == 2; }));
+  const std::string kept = panel->BodySource()->Bodies().back().Id;
+  const auto groups = controller->ToolsController()->MakeGroupsTool();
+  std::shared_ptr<ModelCore::IMTItem> first;
+  // The tree has its own feed: its items come when they come.
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    editor->GetActiveFolderData({}, true, true, [&](std::uint64_t, std::string, std::uint64_t, std::string,
+                                                    std::shared_ptr<ModelCore::MTItems> items) {
+      if (items->size() == 2) first = items->front();
+    });
+    return first != nullptr;
+  }));
+  groups->ToggleVisibilityOnItem(first, nullptr);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return BodiesGiven() == 1 && first->IsHidden(); }));
+  EXPECT_EQ(panel->BodySource()->Bodies().front().Id, kept);
+  groups->ToggleVisibilityOnItem(first, nullptr);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return BodiesGiven() == 2 && !first->IsHidden(); }));
 }
 
 TEST_F(RenderPanelEditorHeadless, FollowsTheModelEditorsSectionViewAndTheComponentsTheme) {
