@@ -94,8 +94,8 @@ void ModelingItemCellViewModel::UpdateItem(std::shared_ptr<ModelCore::IMTItem> i
   // A rename in progress keeps what the user typed.
   if (!_isRenaming) SetName(_item ? _item->Name() : std::string());
   UpdateIsEnabledFromCurrentState(selectableTypeFlags, isolatedItems, isolatedItemContainingFolders);
-  if (!previous || previous->IsHidden() != IsHidden()) OnPropertyChanged("IsHidden");
-  if (!previous || previous->SelectionType() != SelectionType()) {
+  if (std::exchange(_shownHidden, IsHidden()) != IsHidden()) OnPropertyChanged("IsHidden");
+  if (std::exchange(_shownSelection, SelectionType()) != SelectionType()) {
     OnPropertyChanged("SelectionType");
     OnPropertyChanged("IsSemiSelected");
   }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -111,6 +112,10 @@ private:
   bool _isExpanded = false;
   bool _isRenaming = false;
   bool _hasFaults = false;
+  // What the row showed last: the component keeps one item object per item and changes it in
+  // place, so the item handed in again cannot tell what changed.
+  std::optional<bool> _shownHidden;
+  std::optional<ModelCore::ItemSelectionType> _shownSelection;
   std::string _name;
   float _imageAlpha = 0;
   std::shared_ptr<ModelCore::IMTGroupsToolController> _groupsToolWhileManipulatingAlpha;

@@ -43,6 +43,23 @@ TEST_F(ModelingItemCellViewModelTest, APictureShowsItsOpacityAsAPercentAndAHidde
   EXPECT_EQ(Row(Body("Body", 0, 0))->ImageAlphaAsPercentage(), "");
 }
 
+// The component keeps one object per item and changes it in place: handed in again, the row still
+// tells what changed, once.
+TEST_F(ModelingItemCellViewModelTest, AnItemChangedInPlaceRaisesItsChangesOnce) {
+  auto body = Body("Body", 0, 0);
+  auto row = Row(body);
+  Korvane::Testing::PropertyLog log(*row);
+  body->hidden = true;
+  body->selection = ModelCore::ItemSelectionType::Selected;
+  row->UpdateItem(body, SelectableItemTypeFlags::All, {}, {});
+  EXPECT_TRUE(row->IsHidden());
+  EXPECT_EQ(log.Count("IsHidden"), 1);
+  EXPECT_EQ(log.Count("SelectionType"), 1);
+  row->UpdateItem(body, SelectableItemTypeFlags::All, {}, {});
+  EXPECT_EQ(log.Count("IsHidden"), 1) << "unchanged since: nothing raised";
+  EXPECT_EQ(log.Count("SelectionType"), 1);
+}
+
 TEST_F(ModelingItemCellViewModelTest, AFolderRowReboundToAnotherKindLosesItsChildren) {
   auto folderRow = Row(Folder("F", 0, 0, 7));
   folderRow->Children().Add(Row(Body("B", 7, 0)));
