@@ -38,6 +38,7 @@
 #include <Prs3d_IsoAspect.hxx>
 #include <Prs3d_LineAspect.hxx>
 #include <Prs3d_PointAspect.hxx>
+#include <Prs3d_ShadingAspect.hxx>
 #include <Quantity_Color.hxx>
 #include <Standard_Failure.hxx>
 #include <V3d_ImageDumpOptions.hxx>
@@ -256,6 +257,23 @@ bool RenderSurface::CreateViewer() {
     return false;
   }
 }
+
+namespace {
+// The context's highlight style, as see-through as a body drawn so.
+Handle(Prs3d_Drawer) SeeThrough(const Handle(Prs3d_Drawer)& style, double transparency) {
+  Handle(Prs3d_Drawer) drawer = new Prs3d_Drawer();
+  drawer->SetLink(style);
+  drawer->SetDisplayMode(style->DisplayMode());
+  drawer->SetZLayer(style->ZLayer());
+  drawer->SetColor(style->Color());
+  drawer->SetTransparency(static_cast<Standard_ShortReal>(transparency));
+  Handle(Prs3d_ShadingAspect) shading = new Prs3d_ShadingAspect();
+  shading->SetColor(style->Color());
+  shading->SetTransparency(transparency);
+  drawer->SetShadingAspect(shading);
+  return drawer;
+}
+}  // namespace
 
 void RenderSurface::StyleHighlights() {
   // A face under the pointer or selected is filled, not only outlined; edges and vertices are
@@ -1360,7 +1378,14 @@ void RenderSurface::SyncBodies() {
       shape->SetColor(Quantity_Color(body.Red, body.Green, body.Blue, Quantity_TOC_sRGB));
       for (const RenderBody::FaceColor& face : body.FaceColors)
         shape->SetCustomColor(face.Face, Quantity_Color(face.Red, face.Green, face.Blue, Quantity_TOC_sRGB));
-      if (body.Transparency > 0) shape->SetTransparency(std::min(body.Transparency, 1.0));
+      if (body.Transparency > 0) {
+        const double transparency = std::min(body.Transparency, 1.0);
+        shape->SetTransparency(transparency);
+        // Lit under the pointer or selected, it stays as see-through: a plane across the design
+        // would hide all of it otherwise.
+        shape->SetDynamicHilightAttributes(SeeThrough(_context->HighlightStyle(Prs3d_TypeOfHighlight_LocalDynamic), transparency));
+        shape->SetHilightAttributes(SeeThrough(_context->HighlightStyle(Prs3d_TypeOfHighlight_LocalSelected), transparency));
+      }
       shape->Attributes()->SetFaceBoundaryDraw(true);
       // The whole body's selection is computed at once (a double click shows it), then the kinds asked.
       _context->Display(shape, AIS_Shaded, 0, false);

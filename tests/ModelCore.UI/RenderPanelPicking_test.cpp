@@ -1,4 +1,6 @@
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <gp_Pln.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Builder.hxx>
@@ -315,6 +317,23 @@ TEST_F(PickingGl, AreaFromEmptySpaceByDirectionFilterAndDevice) {
   Frame();
   EXPECT_TRUE(selection->IsEmpty());
   EXPECT_NE(panel->CameraStateForTesting().eye[0], camera.eye[0]);
+}
+
+// A see-through body (a construction plane) stays see-through while it is lit under the pointer:
+// what lies behind it still shows.
+TEST_F(PickingGl, ASeeThroughPlaneLitUnderThePointerStillShowsWhatIsBehindIt) {
+  TopoDS_Shape square = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 8), gp::DZ()), -20, 20, -20, 20).Face();
+  BRepMesh_IncrementalMesh(square, 0.1);
+  RenderBody plane{"construction:0", square, 0.95, 0.7, 0.35, {}};
+  plane.Transparency = 0.7;
+  Show({MeshedBox(gp_Pnt(-5, -5, -5), 10, "box"), plane});
+  const QPointF overBox = At(gp_Pnt(0, 0, 8)), overNothing = At(gp_Pnt(16, 16, 8));
+  Mouse(surface, QEvent::MouseMove, overBox, Qt::NoButton);
+  const QImage hovered = Frame();
+  auto* drawn = dynamic_cast<ModelCore::RenderSurface*>(surface);
+  ASSERT_TRUE(drawn && drawn->PickBodyAt(overBox) == std::optional<std::string>("construction:0")) << "the plane is in front";
+  EXPECT_NE(hovered.pixel(overBox.toPoint()), hovered.pixel(overNothing.toPoint()))
+      << "the box shows through the lit plane";
 }
 
 // A sketch's constraint glyphs stand beside their places, side by side where they share one, and
