@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "ModelCore/Localization.h"
 #include "ModelCore/MTCommandStore.h"
 #include "ModelCore/Items/MTItemStore.h"
 #include "ModelCore/MTConstructionGeometry.h"
@@ -171,7 +172,9 @@ void MTEditorController::DeleteConstruction(std::vector<std::int32_t> indices) {
     if (done) self->_session->FeedDesign();
     self->_session->worker->Reply([weak, done] {
       const auto alive = weak.lock();
-      if (!alive || !done) return;
+      if (!alive) return;
+      // The change or its save failed (a full disk): the design is as it was, and says so.
+      if (!done) return alive->ErrorOccurred.Raise(Localization::LocalizedString("ErrorMessages.Operation.failed"));
       // The later items are numbered anew: none of the construction picks names what it did.
       const std::shared_ptr<MTSelection> selection = alive->_modelEditor->GetSelection();
       std::vector<MTSelectedPart> kept = selection->Parts();
