@@ -252,22 +252,24 @@ std::shared_ptr<MTTreeItem> MTDesignItems::Current(const std::shared_ptr<IMTItem
   return found == _current.end() ? nullptr : found->second;
 }
 
-std::vector<std::shared_ptr<MTTreeItem>> MTDesignItems::Leaves(const std::shared_ptr<MTTreeItem>& item) const {
+std::vector<std::shared_ptr<MTTreeItem>> MTDesignItems::Leaves(const std::shared_ptr<MTTreeItem>& item,
+                                                               MTItemFilter filter) const {
   std::vector<std::shared_ptr<MTTreeItem>> leaves;
   if (!item) return leaves;
   if (item->Type() != MTItemType::Folder) return {item};
-  for (const auto& held : Items({}, item->_record.FolderID, true, true))
+  for (const auto& held : Items(filter, item->_record.FolderID, true, true))
     if (held->Type() != MTItemType::Folder) leaves.push_back(std::static_pointer_cast<MTTreeItem>(held));
   return leaves;
 }
 
-void MTDesignItems::Select(const MTItems& items, MTSelection& selection, bool shouldSelect, bool isAdditive) const {
+void MTDesignItems::Select(const MTItems& items, MTSelection& selection, bool shouldSelect, bool isAdditive,
+                           MTItemFilter filter) const {
   std::vector<MTSelectedPart> parts;
   for (const auto& item : items) {
     const auto tree = std::dynamic_pointer_cast<MTTreeItem>(item);
     if (!tree) continue;
     const auto current = Current(tree);
-    for (const auto& leaf : current ? Leaves(current) : std::vector{tree})
+    for (const auto& leaf : current ? Leaves(current, filter) : std::vector{tree})
       if (leaf->Type() != MTItemType::Folder) parts.push_back({leaf->BodyId(), MTBodyPartKind::Body, 0});
   }
   if (!shouldSelect) {

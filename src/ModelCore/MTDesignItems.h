@@ -124,11 +124,12 @@ public:
   std::shared_ptr<MTTreeItem> ItemAt(std::uint64_t parentFolderID, std::uint32_t index) const;
   // Whether `item` is one of the design's items now (a deleted item is not).
   std::shared_ptr<MTTreeItem> Current(const std::shared_ptr<IMTItem>& item) const;
-  // The items that are not folders below `item` (itself, when it is none).
-  std::vector<std::shared_ptr<MTTreeItem>> Leaves(const std::shared_ptr<MTTreeItem>& item) const;
+  // The items that are not folders below `item` (itself, when it is none) that pass `filter`.
+  std::vector<std::shared_ptr<MTTreeItem>> Leaves(const std::shared_ptr<MTTreeItem>& item, MTItemFilter filter = {}) const;
   // Replaces (or adds to) the selection with the whole bodies of `items`; a folder stands for
-  // what it holds.
-  void Select(const MTItems& items, MTSelection& selection, bool shouldSelect, bool isAdditive) const;
+  // what it holds that passes `filter`, as the tree shows it.
+  void Select(const MTItems& items, MTSelection& selection, bool shouldSelect, bool isAdditive,
+              MTItemFilter filter = {}) const;
 
 private:
   std::vector<std::shared_ptr<MTTreeItem>> _items;

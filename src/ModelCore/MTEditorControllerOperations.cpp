@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "CadReading/Guarded.h"
+#include "ModelCore/Items/MTItemStore.h"
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTEditorSession.h"
@@ -99,7 +100,7 @@ void MTEditorController::ConfirmComputed(const std::function<MTOperationOutcome(
       bodyChanges.push_back({selectedBodies[i]->body, before[i], selectedBodies[i]->body, selectedBodies[i]->shape,
                              selectedBodies[i]->history});
     for (const auto& removed : outcome.change.removed) bodyChanges.push_back({removed, {}, {}, {}, nullptr});
-    if (ApplyDesignChange(document, outcome.change)) return true;
+    if (MTItemStore::ApplyChange(document, outcome.change)) return true;
     outcome = {MTOperationStatus::Failed, {}, "ErrorMessages.Operation.failed"};
     return false;
   }, [this] { _session->FeedDesign(); });  // the result is shown ahead of its save

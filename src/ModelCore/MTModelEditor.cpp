@@ -370,8 +370,8 @@ void MTModelEditor::GetFolderData(std::uint64_t folderID, MTItemFilter filter, b
            std::make_shared<MTItems>(_designItems.Items(filter, folderID, includeFolders, recursive)));
 }
 
-void MTModelEditor::SelectItems(MTItems items, MTItemFilter, bool shouldSelect, bool isAdditive) {
-  _designItems.Select(items, *_selection, shouldSelect, isAdditive);
+void MTModelEditor::SelectItems(MTItems items, MTItemFilter filter, bool shouldSelect, bool isAdditive) {
+  _designItems.Select(items, *_selection, shouldSelect, isAdditive, filter);
 }
 
 void MTModelEditor::SelectedItems(std::function<void(MTItems)> callback) {

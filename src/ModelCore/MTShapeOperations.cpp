@@ -1078,7 +1078,8 @@ MTOperationOutcome ComputeOperation(const Handle(TDocStd_Document)& document, co
   return std::visit([&](const auto& record) { return Compute(bodies, record, progress); }, input);
 }
 
-bool ApplyDesignChange(const Handle(TDocStd_Document)& document, const MTDesignChange& change) {
+bool ApplyDesignChange(const Handle(TDocStd_Document)& document, const MTDesignChange& change,
+                       std::vector<std::string>* addedShapes) {
   if (document.IsNull()) return false;
   const DesignBodies bodies(document);
   const Handle(XCAFDoc_ShapeTool)& shapes = bodies.Shapes();
@@ -1117,6 +1118,7 @@ bool ApplyDesignChange(const Handle(TDocStd_Document)& document, const MTDesignC
     if (!from || (from->part.IsNull() && !fromSketch) || added.shape.IsNull()) return false;
     const TDF_Label part = shapes->AddShape(Unplaced(added.shape), Standard_False);
     if (!fromSketch) CopyNameAndColours(NamingLabel(*from), part, document);
+    if (addedShapes) addedShapes->push_back(EntryOf(part));
   }
   for (PartEdit& edit : edits) {
     if (edit.shape.IsNull()) {

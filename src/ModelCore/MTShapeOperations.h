@@ -258,8 +258,10 @@ MTOperationOutcome ComputeOperation(const Handle(TDocStd_Document)& document, co
 // part placed more than once splits off for the changed placement only. An added body becomes a
 // free part of its own named after its original's part, with its colour; a removed one leaves its
 // part (a part left empty leaves the design). False, and the document possibly half changed, when
-// a body named is not in the design: run it inside a command.
-bool ApplyDesignChange(const Handle(TDocStd_Document)& document, const MTDesignChange& change);
+// a body named is not in the design: run it inside a command. With `addedShapes`, the entry of
+// each added body's free part, in the order of `change.added`.
+bool ApplyDesignChange(const Handle(TDocStd_Document)& document, const MTDesignChange& change,
+                       std::vector<std::string>* addedShapes = nullptr);
 
 // What the measure tool shows of a selection: the distance between the first two picks, and the
 // sizes of what is picked (edges' length, faces' area, bodies' volume and area), summed.

@@ -579,6 +579,40 @@ void ItemsRemoved(const Handle(TDocStd_Document)& document, const std::set<std::
     }
 }
 
+bool ApplyChange(const Handle(TDocStd_Document)& document, const MTDesignChange& change) {
+  std::vector<std::string> shapes;
+  if (!ApplyDesignChange(document, change, &shapes)) return false;
+  const std::set<std::string> removed(change.removed.begin(), change.removed.end());
+  if (!removed.empty()) ItemsRemoved(document, removed);
+  if (change.added.empty() || StoreLabel(document, false).IsNull()) return true;
+  Tree tree = LoadAll(document);
+  // Several bodies from one item (a pattern's copies) follow it in their order.
+  std::map<std::size_t, std::size_t> placedLast;
+  bool changed = false;
+  for (std::size_t i = 0; i < change.added.size() && i < shapes.size(); ++i) {
+    const auto from = KeyAfterRemoval(change.added[i].from, removed);
+    const auto origin = from ? tree.byKey.find(*from) : tree.byKey.end();
+    if (origin == tree.byKey.end() || tree.nodes[origin->second].entry.IsNull()) continue;
+    const std::size_t source = origin->second;
+    const std::uint64_t folder = tree.ParentOf(source);
+    for (std::size_t added = 0; added < tree.nodes.size(); ++added) {
+      Node& node = tree.nodes[added];
+      if (node.record.Type != MTItemType::Body || ShapeEntryOf(node.record.BodyId) != shapes[i]) continue;
+      std::size_t& after = placedLast.try_emplace(source, source).first->second;
+      const auto& held = tree.children[folder];
+      const auto at = static_cast<std::uint32_t>(std::find(held.begin(), held.end(), after) - held.begin() + 1);
+      Insert(tree, {added}, folder, at);
+      if (tree.nodes[source].record.Type == MTItemType::Body && tree.nodes[source].name)
+        node.name = tree.nodes[source].name;
+      node.dirty = true;
+      after = added;
+      changed = true;
+    }
+  }
+  if (changed) Save(tree);
+  return true;
+}
+
 bool RemoveListItem(const Handle(TDocStd_Document)& document, std::int32_t tag, std::int32_t index) {
   const std::int32_t count = MTDesignLists::Count(document, tag);
   if (index < 0 || index >= count) return false;

@@ -21,6 +21,10 @@
 
 #include "ModelCore/MTDesignItems.h"
 
+namespace ModelCore {
+struct MTDesignChange;
+}
+
 namespace ModelCore::MTItemStore {
 
 // Under the main label, beside the pictures (100), the sketches and drawings (101) and the
@@ -54,6 +58,12 @@ bool Move(const Handle(TDocStd_Document)& document, const std::vector<std::strin
 // Deletes the item from the design: a body, sketch, construction item, picture, or a folder with
 // all it holds.
 bool Delete(const Handle(TDocStd_Document)& document, const std::string& key);
+
+// Writes a tool's change of the bodies (ApplyDesignChange) and has the store follow it: the removed
+// bodies' entries go, the later bodies of their shapes taking their new keys, and a body added
+// from an item the store holds goes right after that item, in its folder, with the name given to
+// the body it comes from. Inside a command; false as ApplyDesignChange answers.
+bool ApplyChange(const Handle(TDocStd_Document)& document, const MTDesignChange& change);
 
 // The store follows items that left the design by other ways (their keys in `removed`): their
 // entries go, and those of the later sketches, construction items and bodies of a shape, which

@@ -26,6 +26,7 @@
 #include "ModelCore/MTDesignItems.h"
 #include "ModelCore/MTDesignLists.h"
 #include "ModelCore/MTSelection.h"
+#include "ModelCore/MTShapeOperations.h"
 #include "ModelCore/Sketch/MTSketch.h"
 #include "TestSupport/CadFixtures.h"
 
@@ -216,6 +217,45 @@ TEST(MTDesignItems, FiltersKeepTheirMatchesAndTheFoldersHoldingThem) {
   items.UpdateSelection(selection);
   EXPECT_EQ(names(items.SelectedItems()), std::vector<std::string>{"Folder 1"});
   EXPECT_EQ(selection.Parts().size(), 2u);
+
+  // Under a filter a folder stands for what the tree shows of it.
+  const auto partsSelected = [&](MTItemFilter filter) {
+    items.Select({folder1}, selection, true, false, filter);
+    std::vector<std::string> ids;
+    for (const auto& part : selection.Parts()) ids.push_back(part.BodyId);
+    return ids;
+  };
+  EXPECT_EQ(partsSelected({ItemTypeFilter::Sketches}), std::vector<std::string>{"sketch:0"});
+  EXPECT_EQ(partsSelected({ItemTypeFilter::Bodies}), std::vector<std::string>{bodies[0].BodyId});
+  EXPECT_EQ(partsSelected({ItemTypeFilter::Images}), std::vector<std::string>{});
+  CadFixtures::Close(doc);
+}
+
+// A tool's copies and removals keep what the user gave each body: its folder and its name.
+TEST(MTItemStore, ABodyAToolCopiesOrRemovesLeavesEveryOtherBodyItsFolderAndName) {
+  Handle(TDocStd_Document) doc = CadFixtures::MakeAssembly();
+  const auto bodies = BodyItemsOfDocument(doc);
+  ASSERT_EQ(bodies.size(), 4u);  // two bolts, then the plate's two solids
+  ASSERT_TRUE(MTItemStore::SetName(doc, bodies[0].BodyId, "Front bolt"));
+  ASSERT_TRUE(MTItemStore::SetName(doc, bodies[3].BodyId, "Top plate"));
+  const auto folder = MTItemStore::CreateFolder(doc, {bodies[0].BodyId}, 0, 0);
+  ASSERT_TRUE(folder);
+  const auto apply = [&](const MTOperationInput& input) {
+    const MTOperationOutcome outcome = ComputeOperation(doc, input);
+    ASSERT_TRUE(outcome.Done()) << outcome.errorKey;
+    ASSERT_TRUE(MTItemStore::ApplyChange(doc, outcome.change));
+  };
+  // Two copies land after their original, in its folder and with its name.
+  apply(MTTranslateInput{{bodies[0].BodyId}, gp_Vec(0, 30, 0), true});
+  apply(MTTranslateInput{{bodies[0].BodyId}, gp_Vec(0, 60, 0), true});
+  const std::vector<std::string> copied{"Folder 1",     "  Front bolt", "  Front bolt", "  Front bolt",
+                                        "Assembly 2", "Assembly 3", "Top plate"};
+  EXPECT_EQ(Tree(ItemsOfDocument(doc)), copied);
+  // The second bolt takes in the plate's first solid, which leaves: the top plate moves up a place
+  // in the assembly and keeps its name.
+  apply(MTBooleanInput{MTBooleanKind::Union, {bodies[1].BodyId}, {bodies[2].BodyId}});
+  EXPECT_EQ(Tree(ItemsOfDocument(doc)),
+            (std::vector<std::string>{"Folder 1", "  Front bolt", "  Front bolt", "  Front bolt", "Assembly 2", "Top plate"}));
   CadFixtures::Close(doc);
 }
 
