@@ -32,6 +32,7 @@
 #include "AppLogic/Foundation/ApplicationLanguages.h"
 #include "AppLogic/Foundation/CoreDispatcherTrampoline.h"
 #include "AppLogic/Foundation/NetworkReachabilityChecker.h"
+#include "AppLogic/Foundation/NewMenuThemedImageMapping.h"
 #include "AppLogic/Foundation/PackageInfo.h"
 #include "AppLogic/ImportExport/FilePickerExtensions.h"
 #include "AppLogic/ImportExport/ImportFilePicker.h"
@@ -192,6 +193,8 @@ App::App() {
   });
 
   UserPreferences::Initialize();
+  // The new side menu's icons stand in for the classic ones while that menu is on.
+  Foundation::NewMenuThemedImageMapping::SetIsNewSideMenuEnabled([] { return UserPreferences::NewSideMenuEnabled(); });
   // Before any window content exists, so every window shows the stored theme from its first frame.
   ApplyStoredTheme();
   // Queued: an exit asked for before the event loop runs must still end it once it starts.

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "AppLogic/Foundation/ThemedImageConfiguration.h"
 #include "AppLogic/Foundation/AssetsHelper.h"
@@ -121,6 +127,50 @@ TEST(IconHelperTest, StylesToImageTypes) {
   auto config = IconHelper::ToImageConfiguration({"extrude", IconStyle::BaseAndAccent, IconStyle::BaseOnly, "x"});
   EXPECT_EQ(*config.ImageKey(), "extrude");
   EXPECT_EQ(config.ImageType(), Foundation::EnumImageType::AccentBase);
+}
+
+// Every icon the new side menu's table and the command table name has its pictures in the
+// packaged assets (a drawing stands in for a missing PNG); without them a menu shows letters.
+// The drawing workspace's icons come with that workspace.
+TEST_F(ThemedImageConfigurationTest, EveryMenuAndCommandIconHasItsPictures) {
+  const std::filesystem::path images = std::filesystem::path(KORVANE_SOURCE_ASSETS_DIR) / "Images";
+  const std::string prefix = "ms-appx:///Assets/Images/";
+  const auto present = [&](const std::string& uri) {
+    std::filesystem::path file = images / uri.substr(prefix.size());
+    return std::filesystem::is_regular_file(file) || std::filesystem::is_regular_file(file.replace_extension(".svg"));
+  };
+  const auto missing = [&](const ThemedImageConfiguration& icon) {
+    std::vector<std::string> uris;
+    switch (icon.ImageType()) {
+      case EnumImageType::AccentBase: uris = {icon.BaseUri(), icon.AccentUri()}; break;
+      case EnumImageType::BaseOnly: uris = {icon.BaseUri()}; break;
+      case EnumImageType::DarkLight: uris = {icon.LightUri(), icon.DarkUri()}; break;
+      default: uris = {icon.Uri()}; break;
+    }
+    std::string absent;
+    for (const auto& uri : uris)
+      if (!present(uri)) absent += " " + uri.substr(prefix.size());
+    return absent;
+  };
+  std::vector<ThemedImageConfiguration> icons;
+  NewMenuThemedImageMapping::SetIsNewSideMenuEnabled([] { return true; });
+  for (const auto& [key, mapped] : NewMenuThemedImageMapping::Mapping())
+    if (mapped.first.rfind("new_drawings", 0) != 0) icons.emplace_back(key, mapped.second);
+  std::ifstream table(std::filesystem::path(KORVANE_SOURCE_ASSETS_DIR) / "commands" / "commands.json");
+  const auto commands = nlohmann::json::parse(table);
+  ASSERT_TRUE(commands.contains("commands"));
+  for (const auto& command : commands["commands"]) {
+    if (!command.contains("icon")) continue;
+    const auto& icon = command["icon"];
+    const std::string style = icon.value("style", "None");
+    const EnumImageType type = style == "BaseAndAccent" ? EnumImageType::AccentBase
+                               : style == "BaseOnly"    ? EnumImageType::BaseOnly
+                               : style == "Custom"      ? EnumImageType::DarkLight
+                                                        : EnumImageType::NoTheming;
+    icons.emplace_back(icon.value("base", ""), type);
+  }
+  ASSERT_GT(icons.size(), 200u);
+  for (const auto& icon : icons) EXPECT_EQ(missing(icon), "") << *icon.ImageKey();
 }
 
 }  // namespace

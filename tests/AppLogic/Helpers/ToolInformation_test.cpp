@@ -150,7 +150,7 @@ TEST_F(ToolInformationTest, ACommandsInformationComesFromTheStoreAndItsShortcutO
   ToolInformation noShortcut(CommandType::CommandType_ToolOffsetSketchEdgeAuto);
   EXPECT_EQ(noShortcut.ShortcutText(), "");
 
-  ToolInformation noIcon(CommandType::CommandType_DeleteConstraints);
+  ToolInformation noIcon(CommandType::CommandType_ToggleAutoConstraints);
   EXPECT_EQ(noIcon.ImageType(), T::NoTheming);
   EXPECT_EQ(noIcon.GetImageConfig(), std::nullopt);
 

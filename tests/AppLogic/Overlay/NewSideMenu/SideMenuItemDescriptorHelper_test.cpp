@@ -71,7 +71,7 @@ TEST_F(CommandItemTest, AnItemShowsTheStoresNameIconAndShortcut) {
                CommandType::CommandType_ToolOffsetEdgeAuto, false, "command_ToolOffsetSketchEdgeAuto", "Shift+O"},
            Row{"shortcut hidden", CommandType::CommandType_ToolExtrude, std::nullopt, true, "command_ToolExtrude",
                std::nullopt},
-           Row{"no icon", CommandType::CommandType_DeleteConstraints, std::nullopt, false, std::nullopt, ""},
+           Row{"no icon", CommandType::CommandType_ToggleAutoConstraints, std::nullopt, false, std::nullopt, ""},
        }) {
     auto item = row.hideShortcut ? Helper::CreateSideMenuItemDescriptorWithoutShortcut(store, row.command)
                                  : Helper::CreateSideMenuItemDescriptor(store, row.command, row.shortcutOf);

@@ -107,12 +107,8 @@ TEST_F(CommandSearchControlTest, TypingListsMatchesKeepsTheirRowsAndEnterStartsT
   const auto made = search.Rows().RowsMade();
 
   EXPECT_GT(names.size(), 2u) << "the fillets, then what holds the letters further in";
-  bool someWithoutIcon = false;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    someWithoutIcon = someWithoutIcon || !search.RowView(i)->icon;
+  for (std::size_t i = 0; i < names.size(); ++i)
     EXPECT_EQ(search.RowView(i)->mainText->x(), firstView->mainText->x()) << names[i] << ": names line up";
-  }
-  EXPECT_TRUE(someWithoutIcon) << "\"Import file\" has no icon";
   Type("le");
   EXPECT_EQ(Names().size(), 2u);
   ASSERT_EQ(search.Rows().Items()[0], first) << "the row that stays is the same row";
@@ -126,6 +122,17 @@ TEST_F(CommandSearchControlTest, TypingListsMatchesKeepsTheirRowsAndEnterStartsT
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0], *first->Type);
   EXPECT_EQ(closed, 1);
+
+  // A row without an icon lines its name up with those that have one.
+  auto& constraints = Open("constraints");
+  bool withIcon = false, withoutIcon = false;
+  const auto rows = Names();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    withIcon = withIcon || constraints.RowView(i)->icon;
+    withoutIcon = withoutIcon || !constraints.RowView(i)->icon;
+    EXPECT_EQ(constraints.RowView(i)->mainText->x(), constraints.RowView(0)->mainText->x()) << rows[i];
+  }
+  EXPECT_TRUE(withIcon && withoutIcon) << "the constraint commands have icons, the constraint switches none";
 }
 
 // Nothing found: one no-results row that can never be chosen; an empty text shows no rows.

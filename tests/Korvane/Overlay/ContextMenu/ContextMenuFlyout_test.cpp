@@ -51,9 +51,9 @@ TEST_F(ContextMenuFlyoutTest, ItemsInBlocksWithSeparatorsBetweenTheirShortcutsAs
     std::vector<MTContextMenuBlock> blocks;
     std::vector<std::string> layout;
   };
-  const std::string undoText = "Undo\t" + store->GetShortcutForCommand(CommandType::CommandType_Undo);
+  const std::string undoText = "Undo\t" + store->GetShortcutForCommand(CommandType::CommandType_Undo) + "@";
   const std::string extrudeText = "Extrude\t" + store->GetShortcutForCommand(CommandType::CommandType_ToolExtrude);
-  const std::string sectionText = "Section && cut\t" + store->GetShortcutForCommand(CommandType::CommandType_ToggleSectionView) + "*";
+  const std::string sectionText = "Section && cut\t" + store->GetShortcutForCommand(CommandType::CommandType_ToggleSectionView) + "*@";
   const std::vector<Row> rows = {
       {"none", {}, {}},
       {"one", {{{undo, section}}}, {undoText, sectionText}},
@@ -66,7 +66,7 @@ TEST_F(ContextMenuFlyoutTest, ItemsInBlocksWithSeparatorsBetweenTheirShortcutsAs
   for (QAction* a : Menu({{{undo}}})->actions()) EXPECT_TRUE(a->shortcut().isEmpty());
   // While single keys open the command search no shortcut is shown.
   store->SetShouldSingleKeysTriggerHotkeys(false);
-  EXPECT_EQ(Layout(*Menu({{{undo, extrude}}})), (std::vector<std::string>{"Undo", "Extrude@"}));
+  EXPECT_EQ(Layout(*Menu({{{undo, extrude}}})), (std::vector<std::string>{"Undo@", "Extrude@"}));
 }
 
 TEST_F(ContextMenuFlyoutTest, TheIconIsDrawnForTheMenusTheme) {
