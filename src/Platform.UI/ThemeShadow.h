@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
 class QGraphicsEffect;
 class QObject;
 
@@ -10,6 +14,33 @@ namespace Korvane::Platform::UI {
 class ThemeShadow {
 public:
   static QGraphicsEffect* Create(QObject* parent = nullptr);
+};
+
+// The same shadow drawn behind a rounded card, by a widget of its own that stands under the card
+// and follows it: for cards whose content repaints often. An effect on the card itself renders
+// and blurs the whole card again at every repaint; the plate blurs once for each size and theme.
+class ShadowPlate : public QWidget {
+public:
+  // Made beside `card`, under it; `card` needs a parent.
+  explicit ShadowPlate(QWidget* card, qreal cornerRadius = 8);
+
+  static constexpr int kBlurRadius = 24;
+  static constexpr int kOffsetY = 6;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  void Follow();
+  QImage Shadow(QSize cardSize, qreal ratio, bool dark) const;
+
+  QPointer<QWidget> _card;
+  qreal _cornerRadius;
+  QImage _cache;
+  QSize _cachedSize;
+  qreal _cachedRatio = 0;
+  bool _cachedDark = false;
 };
 
 }  // namespace Korvane::Platform::UI

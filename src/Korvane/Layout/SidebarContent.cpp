@@ -46,7 +46,9 @@ void SidebarContent::SetContent(QWidget* content) {
 }
 
 void SidebarContent::OnContentChanged() {
-  if (_content) _content->setGraphicsEffect(Platform::UI::ThemeShadow::Create(_content));
+  // A sidebar's rows repaint often: its shadow is a plate of its own, blurred once per size.
+  delete _shadow;
+  if (_content) _shadow = new Platform::UI::ShadowPlate(_content);
 }
 
 void SidebarContent::SetWidth(double value) {

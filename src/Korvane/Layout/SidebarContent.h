@@ -39,6 +39,7 @@ protected:
 
 private:
   QPointer<QWidget> _content;
+  QPointer<QWidget> _shadow;
   double _width = std::numeric_limits<double>::quiet_NaN();
 };
 

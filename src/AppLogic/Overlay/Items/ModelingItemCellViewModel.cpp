@@ -106,7 +106,7 @@ void ModelingItemCellViewModel::UpdateItem(std::shared_ptr<ModelCore::IMTItem> i
   }
   if (wasFolder != (_item && IsFolder())) OnPropertyChanged("IsFolder");
   SetProperty(_hasFaults, _item && _item->HasFaults(), "HasFaults");
-  if (auto image = std::dynamic_pointer_cast<ModelCore::IMTImageItem>(_item)) {
+  if (auto* image = _item && _item->Type() == MTItemType::Image ? dynamic_cast<const ModelCore::IMTImageItem*>(_item.get()) : nullptr) {
     const float alpha = image->Alpha() * 100;
     const float shown = _item->IsHidden() ? 0.0f : alpha;
     if (SetProperty(_imageAlpha, shown, "ImageAlpha")) OnPropertyChanged("ImageAlphaAsPercentage");

@@ -211,6 +211,11 @@ void ModelingSidebarViewModel::OnActiveFoldersUpdated(std::uint64_t folderID, co
   ItemsUpdated.Raise();
 
   if (!_modelEditor) return;
+  // Unfiltered, the answer counted them all already.
+  if (ItemFilter() == ModelCore::MTItemFilter{}) {
+    EmptyWarningChanged.Raise(ItemFilter(), items->size());
+    return;
+  }
   std::weak_ptr<ModelingSidebarViewModel> weak = weak_from_this();
   _modelEditor->GetActiveFolderData({}, true, true,
                                     [weak](std::uint64_t, std::string, std::uint64_t, std::string,

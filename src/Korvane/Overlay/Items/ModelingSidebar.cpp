@@ -365,24 +365,52 @@ void ModelingSidebar::UpdateItemsTree(ModelingItemCellViewModel& sender, const M
   }
 }
 
+namespace {
+
+KorvaTreeViewListNodeSelectionState NodeStateOf(ItemSelectionType type) {
+  switch (type) {
+    case ItemSelectionType::None: break;
+    case ItemSelectionType::SemiSelected: return KorvaTreeViewListNodeSelectionState::PartialSelected;
+    case ItemSelectionType::Selected: return KorvaTreeViewListNodeSelectionState::Selected;
+  }
+  return KorvaTreeViewListNodeSelectionState::UnSelected;
+}
+
+}  // namespace
+
 void ModelingSidebar::OnEnabledStateChanged() {
-  UI::Controls::NodeSelectionStates states;
-  for (const auto& node : ItemsTreeView->GetAllNodesInTree()) {
-    auto model = ModelOf(node);
-    if (!model) continue;
-    KorvaTreeViewListNodeSelectionState state = KorvaTreeViewListNodeSelectionState::UnSelected;
-    switch (model->SelectionType()) {
-      case ItemSelectionType::None: break;
-      case ItemSelectionType::SemiSelected: state = KorvaTreeViewListNodeSelectionState::PartialSelected; break;
-      case ItemSelectionType::Selected: state = KorvaTreeViewListNodeSelectionState::Selected; break;
+  // What is picked, part or whole, by a walk of the rows: a large design has few.
+  UI::Controls::NodeSelectionStates picked;
+  std::function<void(const ModelingItemCellViewModel&)> walk = [&](const ModelingItemCellViewModel& row) {
+    for (const auto& child : row.Children()) {
+      if (const auto state = NodeStateOf(child->SelectionType()); state != KorvaTreeViewListNodeSelectionState::UnSelected)
+        if (auto found = _nodeViewModelMap.find(child.get()); found != _nodeViewModelMap.end())
+          picked.emplace_back(found->second, state);
+      if (child->IsFolder()) walk(*child);
     }
-    states.emplace_back(node, state);
+  };
+  walk(*_viewModel->TreeRoot());
+  ItemsTreeView->SetIsExpanded(true);
+  if (_toldSelection && picked == *_toldSelection) return;
+  UI::Controls::NodeSelectionStates states;
+  if (!_toldSelection) {
+    // The tree's own selection may hold anything: every node is told its state.
+    for (const auto& node : ItemsTreeView->GetAllNodesInTree())
+      if (auto model = ModelOf(node)) states.emplace_back(node, NodeStateOf(model->SelectionType()));
+  } else {
+    // The tree holds what it was told last: the picked rows, and those no longer picked.
+    states = picked;
+    for (const auto& [node, state] : *_toldSelection)
+      if (std::none_of(picked.begin(), picked.end(), [&node](const auto& now) { return now.first == node; }))
+        states.emplace_back(node, KorvaTreeViewListNodeSelectionState::UnSelected);
   }
   ItemsTreeView->SetNodeSelectionStates(states);
-  ItemsTreeView->SetIsExpanded(true);
+  _toldSelection = std::move(picked);
 }
 
 void ModelingSidebar::OnTreeSelectionChanged() {
+  // The user changed the tree's selection: what it was told last no longer says what it holds.
+  _toldSelection.reset();
   const auto selected = ItemsTreeView->SelectedNodes();
   if (!selected) return;
   std::vector<RowPtr> rows;

@@ -4,10 +4,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include <QPointer>
 
 #include "AppLogic/Overlay/Items/ModelingSidebarViewModel.h"
+#include "AppLogic/UI.Controls/SelectedNodesDictionary.h"
 #include "Core/Event.h"
 #include "Korvane/Layout/SidebarContent.h"
 #include "Platform.UI/Bindings.h"
@@ -100,6 +102,8 @@ private:
   QWidget* CreateRow(QWidget* parent);
 
   std::map<const ModelingItemCellViewModel*, NodePtr> _nodeViewModelMap;
+  // The picked nodes the tree was told last; none until it is told every node's state.
+  std::optional<UI::Controls::NodeSelectionStates> _toldSelection;
   // Per row control: the row model it shows now and the subscription to it.
   struct RowBinding {
     std::weak_ptr<ModelingItemCellViewModel> model;
