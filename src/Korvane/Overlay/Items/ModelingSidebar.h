@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include <QPointer>
 
@@ -101,7 +102,7 @@ private:
   void BindRow(QWidget* content, const NodePtr& node);
   QWidget* CreateRow(QWidget* parent);
 
-  std::map<const ModelingItemCellViewModel*, NodePtr> _nodeViewModelMap;
+  std::unordered_map<const ModelingItemCellViewModel*, NodePtr> _nodeViewModelMap;
   // The picked nodes the tree was told last; none until it is told every node's state.
   std::optional<UI::Controls::NodeSelectionStates> _toldSelection;
   // Per row control: the row model it shows now and the subscription to it.
