@@ -224,8 +224,15 @@ void ModelingItemsTreeViewItem::SetIsVisibilityButtonEnabled(bool value) {
 void ModelingItemsTreeViewItem::SetIsHidden(bool value) {
   _isHidden = value;
   HiddenIcon->SetUriSource(ModelingItemHelpers::GetVisibilityIcon(value));
+  // The eye is a base layer: drawn in the text's colour, so it reads on either theme.
+  HiddenIcon->SetMaskColor(palette().color(QPalette::WindowText));
   // Without the packaged picture, a plain mark still tells shown from hidden.
   VisibilityButton->setText(HiddenIcon->HasPicture() ? QString() : (value ? QStringLiteral("–") : QStringLiteral("◉")));
+}
+
+void ModelingItemsTreeViewItem::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) HiddenIcon->SetMaskColor(palette().color(QPalette::WindowText));
 }
 
 void ModelingItemsTreeViewItem::SetIsItemEnabled(bool value) {

@@ -22,6 +22,7 @@
 #include "Core/Dispatcher.h"
 #include "Core/ManualDispatcher.h"
 #include "Korvane/Overlay/Items/ModelingItemsTreeViewItem.h"
+#include "UI.Controls/ThemedImage.h"
 #include "Korvane/Overlay/Items/ModelingItemsTreeViewNode.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "UI.Controls/TreeView/KorvaTreeView.h"
@@ -271,6 +272,14 @@ TEST_F(ModelingSidebarTest, ARowDrawsItsStates) {
   EXPECT_DOUBLE_EQ(effect->opacity(), 0.6);
   row.SetIsItemEnabled(true);
   EXPECT_EQ(row.DisplayTextBlock->graphicsEffect(), nullptr);
+
+  // The eye is drawn in the text's colour, and follows a change of theme.
+  row.SetIsHidden(false);
+  EXPECT_EQ(row.HiddenIcon->MaskColor(), row.palette().color(QPalette::WindowText));
+  QPalette dark = row.palette();
+  dark.setColor(QPalette::WindowText, QColor(240, 240, 240));
+  row.setPalette(dark);
+  EXPECT_EQ(row.HiddenIcon->MaskColor(), QColor(240, 240, 240));
 }
 
 }  // namespace
