@@ -12,10 +12,12 @@
 #include "ModelCore/IMTModelEditor.h"
 #include "ModelCore/IMTProjectSnapshot.h"
 #include "ModelCore/LoadingState.h"
+#include "ModelCore/MTExportOptions.h"
 #include "ModelCore/MTProjectVersion.h"
 #include "ModelCore/ProgressIndicatorState.h"
 #include "ModelCore/ProjectChangeFlags.h"
 #include "ModelCore/ProjectSnapshotError.h"
+#include "ModelCore/WebExportPayloadError.h"
 
 namespace ModelCore {
 
@@ -90,6 +92,23 @@ public:
   virtual void CreateSnapshot(std::shared_ptr<IMTCancellationToken>, bool /*isIterative*/, bool /*isForceBlocking*/,
                               ProjectSnapshotDelegate answer) {
     if (answer) answer(nullptr, ProjectSnapshotError::NotOpenInKernel);
+  }
+
+  // The open design for a web view link. The model: one binary glTF named after the options'
+  // FileName, straight in `directoryPath`; the path, or no path and why. One drawing: its file in
+  // `exportDirectoryPath`, or an empty path. Each answers once, after the call has returned.
+  using ExportForWebCompletedDelegate = std::function<void(std::string exportedFilePath, WebExportPayloadError error)>;
+  using PaperspaceExportEndedDelegate = std::function<void(std::string exportedPath)>;
+  virtual void ExportModelForWeb(std::filesystem::path /*directoryPath*/, MTExportOptions /*exportOptions*/,
+                                 ExportForWebCompletedDelegate completed) {
+    if (completed)
+      MTAsyncQueue::RunOnUIThread([completed = std::move(completed)] {
+        completed(std::string(), WebExportPayloadError::WorkspaceNotOpenExportError);
+      });
+  }
+  virtual void ExportDrawingForWeb(const MTDrawingID&, std::filesystem::path /*exportDirectoryPath*/,
+                                   PaperspaceExportEndedDelegate ended) {
+    if (ended) MTAsyncQueue::RunOnUIThread([ended = std::move(ended)] { ended(std::string()); });
   }
 
   Korvane::Event<const ProgressIndicatorState&> ProjectLoadingProgressChanged;

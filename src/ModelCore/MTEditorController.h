@@ -76,6 +76,15 @@ public:
   // On the worker (MTExportWriter.h); the answer after the call has returned. The design is left
   // as it was.
   void Export(std::filesystem::path directoryPath, MTExportOptions options, ExportCompletedDelegate completed) override;
+  // The web view's files (MTEditorControllerWebExport.cpp), on the worker likewise. The model
+  // goes through the same writer as Export and takes its name in the folder only once complete:
+  // no design open, a format other than glTF, a design without bodies and a write that fails
+  // each answer their error and leave no file. A drawing is an SVG sheet with its frame and title
+  // (its views are not drawn yet); one the design does not have gives no file.
+  void ExportModelForWeb(std::filesystem::path directoryPath, MTExportOptions exportOptions,
+                         ExportForWebCompletedDelegate completed) override;
+  void ExportDrawingForWeb(const MTDrawingID& drawing, std::filesystem::path exportDirectoryPath,
+                           PaperspaceExportEndedDelegate ended) override;
 
   // Whoever draws the open design: `feed` runs on the worker, at once and after every change of
   // the design (a load, an import, a tool's change, a close; a load that completes once its

@@ -14,6 +14,7 @@
 #include "ModelCore/MTRemoteProjectID.h"
 #include "ModelCore/ProjectSnapshotError.h"
 #include "ModelCore/ServiceEnvironment.h"
+#include "ModelCore/WebExportPayloadError.h"
 
 namespace ModelCore {
 
@@ -82,27 +83,6 @@ struct MTSyncActivity {
   friend bool operator==(const MTSyncActivity&, const MTSyncActivity&) = default;
 };
 
-enum class WebExportPayloadError : std::int32_t {
-  None = 0,
-  ProjectEmptyUserError = 1,
-  NoBodiesUserError = 2,
-  CreateExportError = 3,
-  CreateFolderExportError = 4,
-  DrawingExportError = 5,
-  FailedToWriteFileExportError = 6,
-  MissingStorageMetadataExportError = 7,
-  OutOfMemoryExportError = 8,
-  SomeBodiesExportError = 9,
-  UnknownExportError = 10,
-  UnsupportedFormatExportError = 11,
-  WorkspaceNotOpenExportError = 12,
-  CreateUploadError = 13,
-  FinalizeUploadError = 14,
-  PartUploadError = 15,
-  PreconditionUploadError = 16,
-  PrefetchUploadError = 17,
-};
-
 struct MTWebExportDrawing {
   std::string DrawingID;
   std::string FilePath;
@@ -113,8 +93,8 @@ struct MTWebExportPayload {
   std::string FilePath;
   std::string Title;
   std::int32_t SchemaVersion = 0;
-  double ModelExportDuration = 0;
-  double DrawingsExportDuration = 0;
+  std::int64_t ModelExportDuration = 0;  // milliseconds
+  std::int64_t DrawingsExportDuration = 0;
   std::vector<MTWebExportDrawing> Drawings;
 };
 
