@@ -25,6 +25,7 @@
 #include "Replies.h"
 #include "ServiceStore.h"
 #include "SyncStore.h"
+#include "ViewLinkStore.h"
 
 namespace Korvane::LocalServices {
 
@@ -229,8 +230,9 @@ void PrepareDataFolder(const fs::path& folder) {
 
 // The largest body each route takes; methods without a body take none.
 std::size_t BodyLimit(std::string_view method, std::string_view path) {
-  if (method != "POST" && method != "PUT") return 0;
+  if (method != "POST" && method != "PUT" && method != "PATCH") return 0;
   if (path.starts_with("/api/")) return ServiceHost::kMaxEnvelope;
+  if (path.starts_with("/v/")) return ServiceHost::kMaxFormBody;
   if (method == "PUT" && path.starts_with("/sync/v1/uploads/"))
     return static_cast<std::size_t>(SyncStore::kPartSize) + ServiceHost::kMaxJsonBody;
   if (path == "/auth/app/login" || path == "/auth/app/signup" || path == "/login/app" || path == "/account/sign-out")
@@ -252,6 +254,8 @@ ServiceHost::ServiceHost(ServiceOptions options) : _options(std::move(options)) 
   PrepareDataFolder(_options.DataDir);
   _store = std::make_unique<ServiceStore>(_options.DataDir / "local-services.db", _options.Clock);
   _sync = std::make_unique<SyncStore>(_options.DataDir / "local-services.db", _options.DataDir / "sync", _options.Clock);
+  _viewLinks = std::make_unique<ViewLinkStore>(_options.DataDir / "local-services.db", _options.DataDir / "view-links",
+                                               _options.Clock);
   _crashReports = std::make_unique<CrashReportStore>(_options.DataDir / "crash-reports", _options.MaxCrashReports);
   _crashReportKey = _store->CrashReportKey();
   _dummyPasswordHash = HashPassword(RandomToken(), _options.PasswordHashIterations);
@@ -353,6 +357,15 @@ void ServiceHost::Route() {
   server.Delete(R"(/sync/v1/designs/([^/]+))", bind(&ServiceHost::SyncDelete));
   server.Get(R"(/sync/v1/designs/([^/]+)/content)", bind(&ServiceHost::SyncContent));
   server.Get(R"(/sync/v1/designs/([^/]+)/thumbnails/([^/]+))", bind(&ServiceHost::SyncThumbnail));
+  server.Put(R"(/sync/v1/designs/([^/]+)/view-link)", bind(&ServiceHost::ViewLinkPublish));
+  server.Get(R"(/sync/v1/designs/([^/]+)/view-link)", bind(&ServiceHost::ViewLinkGet));
+  server.Patch(R"(/sync/v1/designs/([^/]+)/view-link)", bind(&ServiceHost::ViewLinkChange));
+  server.Delete(R"(/sync/v1/designs/([^/]+)/view-link)", bind(&ServiceHost::ViewLinkDelete));
+  server.Get(R"(/v/([^/]+))", [this](const Request& q, Response& r) { ViewerPage(q, r, false); });
+  server.Get(R"(/v/([^/]+)/embed)", [this](const Request& q, Response& r) { ViewerPage(q, r, true); });
+  server.Get(R"(/v/([^/]+)/(model\.glb|index\.json|drawing-[0-9]+))", bind(&ServiceHost::ViewerFile));
+  server.Post(R"(/v/([^/]+)/unlock)", bind(&ServiceHost::ViewerUnlock));
+  server.Get(R"(/viewer/([^/]+))", bind(&ServiceHost::ViewerScript));
   server.Post("/sync/v1/uploads", bind(&ServiceHost::SyncBeginUpload));
   server.Put(R"(/sync/v1/uploads/([^/]+)/parts/([^/]+))", bind(&ServiceHost::SyncPutPart));
   server.Post(R"(/sync/v1/uploads/([^/]+)/complete)", bind(&ServiceHost::SyncCompleteUpload));

@@ -21,6 +21,7 @@ namespace Korvane::LocalServices {
 class ServiceStore;
 class SyncStore;
 class CrashReportStore;
+class ViewLinkStore;
 
 // OWASP's figure for PBKDF2-HMAC-SHA256.
 constexpr int kDefaultPasswordIterations = 600'000;
@@ -96,12 +97,22 @@ private:
   void SyncCompleteUpload(const httplib::Request& request, httplib::Response& response);
   void SyncContent(const httplib::Request& request, httplib::Response& response);
   void SyncThumbnail(const httplib::Request& request, httplib::Response& response);
+  // View links of synced designs, and their viewer (ViewLinks.cpp).
+  void ViewLinkPublish(const httplib::Request& request, httplib::Response& response);
+  void ViewLinkGet(const httplib::Request& request, httplib::Response& response);
+  void ViewLinkChange(const httplib::Request& request, httplib::Response& response);
+  void ViewLinkDelete(const httplib::Request& request, httplib::Response& response);
+  void ViewerPage(const httplib::Request& request, httplib::Response& response, bool embed);
+  void ViewerFile(const httplib::Request& request, httplib::Response& response);
+  void ViewerUnlock(const httplib::Request& request, httplib::Response& response);
+  void ViewerScript(const httplib::Request& request, httplib::Response& response);
   std::string SafeRedirect(const std::string& target) const;
 
   ServiceOptions _options;
   std::unique_ptr<ServiceStore> _store;
   std::unique_ptr<SyncStore> _sync;
   std::unique_ptr<CrashReportStore> _crashReports;
+  std::unique_ptr<ViewLinkStore> _viewLinks;
   std::unique_ptr<httplib::Server> _server;
   std::string _crashReportKey;
   std::string _dummyPasswordHash;

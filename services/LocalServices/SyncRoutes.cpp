@@ -9,6 +9,7 @@
 #include "Replies.h"
 #include "ServiceHost.h"
 #include "ServiceStore.h"
+#include "SyncChecks.h"
 #include "SyncStore.h"
 
 namespace Korvane::LocalServices {
@@ -16,10 +17,11 @@ namespace Korvane::LocalServices {
 using httplib::Request;
 using httplib::Response;
 
+using namespace SyncChecks;
+
 namespace {
 
 constexpr std::size_t kMaxLocalIdLength = 64;
-constexpr std::size_t kMaxTitleCodePoints = 255;
 
 nlohmann::json ToJson(const SyncDesign& design) {
   nlohmann::json json{{"remoteId", design.RemoteId}, {"localId", design.LocalId}, {"version", design.Version},
@@ -30,12 +32,6 @@ nlohmann::json ToJson(const SyncDesign& design) {
                         : nlohmann::json{{"sha256", design.ContentSha256}, {"size", design.ContentSize}};
   json["thumbnails"] = {{"light", design.LightThumbnail}, {"dark", design.DarkThumbnail}};
   return json;
-}
-
-// 64 lower-case hex digits.
-bool IsSha256(std::string_view text) {
-  return text.size() == 64 &&
-         std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // Four dotted numbers, compared number by number; none when the text is not such.
@@ -78,32 +74,6 @@ std::optional<std::int64_t> ParseCount(std::string_view text) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
   return value;
-}
-
-// Ids the application makes: letters, digits, '-' and '_'.
-bool IsPlainId(std::string_view id, std::size_t maxLength) {
-  return !id.empty() && id.size() <= maxLength && std::all_of(id.begin(), id.end(), [](unsigned char c) {
-           return std::isalnum(c) || c == '-' || c == '_';
-         });
-}
-
-// Plain text: no control characters, at most 255 code points (the JSON reader has checked UTF-8).
-bool IsPlainTitle(std::string_view title) {
-  std::size_t codePoints = 0;
-  for (unsigned char c : title) {
-    if (c < 0x20 || c == 0x7f) return false;
-    if ((c & 0xc0) != 0x80) ++codePoints;
-  }
-  return codePoints <= kMaxTitleCodePoints;
-}
-
-std::optional<nlohmann::json> JsonObject(const Request& request, Response& response) {
-  auto body = nlohmann::json::parse(request.body, nullptr, /*allow_exceptions=*/false);
-  if (body.is_discarded() || !body.is_object()) {
-    ReplyJsonError(response, 400, "INVALID_JSON", "The body is not a JSON object");
-    return std::nullopt;
-  }
-  return body;
 }
 
 void ReplyChange(Response& response, const std::variant<SyncDesign, SyncConflict>& result) {

@@ -234,6 +234,11 @@ std::variant<SyncDesign, SyncConflict> SyncStore::Delete(std::int64_t userId, co
 
 // ---- Uploads and blobs: files below <blob root>/<user id>/, their names made or checked here ----
 
+std::optional<std::filesystem::path> SyncStore::BlobFile(std::int64_t userId, const std::string& sha256) {
+  if (!BlobSize(userId, sha256)) return std::nullopt;
+  return UserFolder(userId) / "blobs" / sha256;
+}
+
 std::filesystem::path SyncStore::UserFolder(std::int64_t userId) const { return _blobRoot / std::to_string(userId); }
 
 void SyncStore::DropExpiredUploads(std::int64_t userId) {

@@ -100,6 +100,8 @@ public:
   // Checks size and hash and keeps the bytes as the user's blob; answers its SHA-256.
   std::variant<std::string, UploadRefusal> CompleteUpload(std::int64_t userId, const std::string& uploadId);
   std::optional<std::int64_t> BlobSize(std::int64_t userId, const std::string& sha256);
+  // The blob's file, for a reader that copies it whole; none when the user has no such blob.
+  std::optional<std::filesystem::path> BlobFile(std::int64_t userId, const std::string& sha256);
   // Part `part` (kPartSize bytes, the last one shorter) of the blob; none past its end.
   std::optional<std::string> ReadBlobPart(std::int64_t userId, const std::string& sha256, std::int64_t part);
 
