@@ -196,7 +196,8 @@ public:
   Korvane::Event<MTProjectID, std::optional<MTWebExportUIPublishStatus>,
                  std::optional<MTProjectViewLinkUIViewLinkUpdateStatus>>
       WebExportStatusChanged;
-  Korvane::Event<MTProjectID, const MTWebExportData&> WebExportDataChanged;
+  // The published link's data; none when the design is not shared.
+  Korvane::Event<MTProjectID, const std::optional<MTWebExportData>&> WebExportDataChanged;
 };
 
 class MTSync {

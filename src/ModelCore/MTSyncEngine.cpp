@@ -15,6 +15,7 @@
 #include "Core/Guid.h"
 #include "ModelCore/MTAsyncQueue.h"
 #include "ModelCore/MTSyncArchive.h"
+#include "ModelCore/MTSyncEngineService.h"
 #include "ModelCore/MTUserManagement.h"
 #include "Platform/AppModel/Http/CurlHttpMessageHandler.h"
 #include "Platform/AppModel/Http/HttpClient.h"
@@ -42,34 +43,6 @@ bool IsPlainId(const std::string& id) {
 bool IsSha256(const std::string& text) {
   return text.size() == 64 &&
          std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
-
-// The hex SHA-256 of a file and its size, read in pieces.
-std::optional<std::pair<std::string, std::int64_t>> HashFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-  if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) return std::nullopt;
-  std::string buffer(1 << 20, '\0');
-  std::int64_t size = 0;
-  while (in) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    const auto got = in.gcount();
-    if (got <= 0) break;
-    size += got;
-    EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(got));
-  }
-  if (in.bad()) return std::nullopt;
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_DigestFinal_ex(context.get(), digest, &length);
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kDigits[digest[i] >> 4];
-    hex += kDigits[digest[i] & 15];
-  }
-  return std::pair{hex, size};
 }
 
 void RemoveQuietly(const fs::path& path) {
@@ -121,43 +94,39 @@ std::optional<RemoteEntry> EntryOf(const json& item) {
 
 }  // namespace
 
-// ---- The worker side: one instance per pass, its fields fixed when made ----
+namespace SyncEngineDetail {
 
-struct MTSyncEngine::Service {
-  std::shared_ptr<Http::HttpClient> Client;
-  std::string Url;
-  std::string Token;
-  Korvane::CancellationToken Cancel;
-
-  struct Reply {
-    int Status = 0;  // 0: no answer (refused, timed out, cancelled)
-    std::string Body;
-    std::optional<json> Json() const {
-      auto parsed = json::parse(Body, nullptr, /*allow_exceptions=*/false);
-      if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
-      return parsed;
-    }
-  };
-
-  Reply Send(Http::HttpMethod method, const std::string& path, std::optional<std::string> body = std::nullopt,
-             const std::string& contentType = "application/json") const {
-    Http::HttpRequestMessage request;
-    request.Method = method;
-    request.RequestUri = Url + path;
-    // The token goes in its header only; it is never logged.
-    request.Headers.emplace_back("Authorization", "Bearer " + Token);
-    if (body) {
-      request.Content = std::move(body);
-      request.ContentType = contentType;
-    }
-    try {
-      auto response = Client->Send(request, Cancel);
-      return {response.StatusCode, response.Content.value_or(std::string())};
-    } catch (const std::exception&) {
-      return {};
-    }
+// The hex SHA-256 of a file and its size, read in pieces.
+std::optional<std::pair<std::string, std::int64_t>> HashFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) return std::nullopt;
+  std::string buffer(1 << 20, '\0');
+  std::int64_t size = 0;
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const auto got = in.gcount();
+    if (got <= 0) break;
+    size += got;
+    EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(got));
   }
-};
+  if (in.bad()) return std::nullopt;
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_DigestFinal_ex(context.get(), digest, &length);
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned int i = 0; i < length; ++i) {
+    hex += kDigits[digest[i] >> 4];
+    hex += kDigits[digest[i] & 15];
+  }
+  return std::pair{hex, size};
+}
+
+}  // namespace SyncEngineDetail
+
+using SyncEngineDetail::HashFile;
 
 // What a transfer on a worker came back with.
 struct MTSyncEngine::Outcome {
@@ -446,6 +415,14 @@ Korvane::FireAndForget MTSyncEngine::RunPasses() {
     if (_periodic && !_passWanted && !_passTimer) SchedulePass(kFetchIntervalMs);
   }
   _passRunning = false;
+  for (auto& waiter : std::exchange(_passWaiters, {})) waiter.TrySetResult();
+}
+
+Task<void> MTSyncEngine::PassesDone() {
+  if (!_passRunning && !_passWanted) co_return;
+  Korvane::TaskCompletionSource<void> done;
+  _passWaiters.push_back(done);
+  co_await done.Task();
 }
 
 Task<bool> MTSyncEngine::Pass(std::uint64_t generation) {

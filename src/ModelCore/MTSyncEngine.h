@@ -24,7 +24,9 @@ namespace ModelCore {
 // alike. Passes run on the UI thread; their HTTP requests, archives and hashes on pool workers.
 // A pass sends the deletions of synced designs, lists the service's changes since its cursor
 // (new designs become placeholders), then downloads what was asked for and uploads what changed
-// here. Web export is not offered: those operations do nothing.
+// here. Web export (MTSyncEngineWebExport.cpp) publishes a design's view link on the same
+// service: the design is synced first when it has no remote id, the application hands over the
+// exported files, they are uploaded as blobs and the link is made from them.
 class MTSyncEngine final : public IMTSync, public std::enable_shared_from_this<MTSyncEngine> {
 public:
   static constexpr std::int64_t kFetchIntervalMs = 30'000;
@@ -33,6 +35,7 @@ public:
   static constexpr std::int64_t kSnapshotTimeoutMs = 60'000;
   static constexpr std::int64_t kChangeDelayMs = 2'000;  // edits coming in a burst make one upload
   static constexpr std::int64_t kRequestTimeoutMs = 60'000;
+  static constexpr std::int64_t kPayloadTimeoutMs = 120'000;
   // Where this edition says designs were last edited.
   static constexpr EditingPlatform kEditingPlatform = EditingPlatform::Windows;
 
@@ -52,21 +55,30 @@ public:
   void SetAutomaticSyncEnabled(bool isUploadEnabled, bool isDownloadEnabled) override;
   void SetReachable(bool isReachable) override;
   void SetPeriodicFetchEnabled(bool isEnabled) override;
-  void SetNonBlockingWebExportPublishEnabled(bool) override {}
+  void SetNonBlockingWebExportPublishEnabled(bool isEnabled) override { _nonBlockingWebExport = isEnabled; }
   void RequestFetchForProject(const MTProjectID& id) override;
   void RequestFetchForAll() override;
-  void InitiateWebExportForProject(const MTProjectID&) override {}
+  // Publishes or republishes the design's view link; a request while one runs publishes again
+  // after it. Status: Pending, Exporting (the payload asked for, answered within
+  // kPayloadTimeoutMs), Uploading (progress over the files' parts), Finalizing, then Finalized
+  // and the link's data, or Failed with the step's error. Blocking while a design never
+  // published exports, unless non-blocking publishing is on.
+  void InitiateWebExportForProject(const MTProjectID& id) override;
   void CancelWebExportForProject(const MTProjectID&) override {}
-  void UnpublishViewLinkForProject(const MTProjectID&) override {}
-  void TryRemoveFailedShareForProject(const MTProjectID&) override {}
-  void SetViewLinkSharedStateToAnyoneWithLink(const MTProjectID&) override {}
-  void SetViewLinkSharedStateToWithPassword(const MTProjectID&, const std::string&) override {}
-  void SetViewLinkDrawingsDisplay(const MTProjectID&, bool) override {}
+  // The link changes each report Pending, then Finished (and the new data) or Failed.
+  void UnpublishViewLinkForProject(const MTProjectID& id) override;
+  // Forgets a publication that failed: its status is not reported again.
+  void TryRemoveFailedShareForProject(const MTProjectID& id) override;
+  void SetViewLinkSharedStateToAnyoneWithLink(const MTProjectID& id) override;
+  // The password goes to the service in the request's body only; it is neither kept nor logged.
+  void SetViewLinkSharedStateToWithPassword(const MTProjectID& id, const std::string& password) override;
+  void SetViewLinkDrawingsDisplay(const MTProjectID& id, bool shouldDisplayDrawings) override;
   void ResolveConflict(const MTProjectID& id, SyncConflictResolutionStrategy strategy,
                        const std::string& newLocalTitle) override;
   void SetProjectAccessChangePermissions(const MTProjectID& id, bool canSnapshot, bool canRelease) override;
   void RequestProjectStatus(const MTProjectID& id) override;
-  void RequestSharingStatus(const MTProjectID&) override {}
+  // Answered by WebExportDataChanged (none when not shared) and the publication's last status.
+  void RequestSharingStatus(const MTProjectID& id) override;
   void UpdateProjectChangeFlags(const MTProjectID& id, bool viewChanged, bool modelChanged) override;
 
   SyncEngineState State() const { return _state; }
@@ -116,6 +128,22 @@ private:
   void Publish(const MTProjectID& id, std::optional<float> progress = std::nullopt, bool isBlocking = false);
   void PublishAll();
   std::shared_ptr<Service> MakeService() const;
+  // Web export (MTSyncEngineWebExport.cpp).
+  struct WebExport {
+    bool Running = false;
+    bool Again = false;
+    std::optional<MTWebExportUIPublishStatus> Status;
+    std::optional<MTWebExportData> Data;
+  };
+  Korvane::FireAndForget RunWebExports(MTProjectID id);
+  Korvane::Task<WebExportPayloadError> WebExportOnce(MTProjectID id);
+  Korvane::Task<std::optional<MTWebExportPayload>> RequestPayload(MTProjectID id, WebExportPayloadError& error);
+  Korvane::FireAndForget UpdateViewLink(MTProjectID id, ViewLinkUIUpdateKind kind, std::string body);
+  void ReportWebExport(const MTProjectID& id, WebExportUIPublishState state, std::optional<float> progress = std::nullopt,
+                       WebExportPayloadError error = WebExportPayloadError::None);
+  void ReportWebExportData(const MTProjectID& id, std::optional<MTWebExportData> data);
+  // Resolves when no pass runs or waits any more.
+  Korvane::Task<void> PassesDone();
 
   std::shared_ptr<IMTProjectStorage> _storage;
   std::string _configuredUrl;
@@ -149,6 +177,9 @@ private:
   std::map<std::string, std::string> _remoteTitles;  // remote id → title, from the listings
   std::map<std::string, Published> _published;
   std::vector<Korvane::Subscription> _storageSubscriptions;
+  bool _nonBlockingWebExport = false;
+  std::map<std::string, WebExport> _webExports;
+  std::vector<Korvane::TaskCompletionSource<void>> _passWaiters;
 };
 
 }  // namespace ModelCore

@@ -425,4 +425,235 @@ TEST_F(SyncEngineTest, WithoutAnAddressStartFailsAndNothingIsSent) {
   EXPECT_EQ(engine->State(), SyncEngineState::Dead);
 }
 
+// What a home's engine said of its web exports, one text per report.
+struct WebExportLog {
+  std::vector<std::string> lines;
+  std::optional<MTWebExportData> data;
+  int dataEvents = 0;
+  std::vector<Korvane::Subscription> subscriptions;
+
+  static std::string PublishText(const MTWebExportUIPublishStatus& s) {
+    static const char* kStates[] = {"Pending", "Exporting", "Uploading", "Finalizing", "Finalized", "Failed", "Canceled"};
+    std::string text = kStates[static_cast<int>(s.State)];
+    if (s.IsBlocking) text += " blocking";
+    if (s.State == WebExportUIPublishState::Failed) text += " " + std::to_string(static_cast<int>(s.Error));
+    return text;
+  }
+  void Follow(MTSyncEngine& engine) {
+    subscriptions.push_back(engine.WebExportStatusChanged.Subscribe(
+        [this](MTProjectID, std::optional<MTWebExportUIPublishStatus> publish,
+               std::optional<MTProjectViewLinkUIViewLinkUpdateStatus> update) {
+          if (publish && publish->State == WebExportUIPublishState::Uploading && !lines.empty() &&
+              lines.back().starts_with("Uploading"))
+            return;  // progress of the same step
+          if (publish) lines.push_back(PublishText(*publish));
+          if (update)
+            lines.push_back("update " + std::to_string(static_cast<int>(update->UpdateKind)) + " " +
+                            std::to_string(static_cast<int>(update->State)));
+          if (!publish && !update) lines.push_back("none");
+        }));
+    subscriptions.push_back(engine.WebExportDataChanged.Subscribe(
+        [this](MTProjectID, const std::optional<MTWebExportData>& d) {
+          data = d;
+          ++dataEvents;
+        }));
+  }
+  bool Ended() const {
+    return !lines.empty() && (lines.back().starts_with("Finalized") || lines.back().starts_with("Failed"));
+  }
+};
+
+class SyncEngineWebExportTest : public SyncEngineTest {
+protected:
+  // Answers every payload request with a model file and the given drawings, as the application
+  // does; `answer` false: with that error instead.
+  void AnswerPayloads(Home& home, std::vector<std::string> drawings = {},
+                      WebExportPayloadError error = WebExportPayloadError::None) {
+    home.subscriptions.push_back(home.engine->WebExportPayloadRequested.Subscribe(
+        [this, drawings, error](MTProjectID, WebExportPayloadCreatedCallback callback) {
+          ++payloadRequests;
+          if (error != WebExportPayloadError::None) return callback(std::nullopt, error);
+          const auto model = folder->Path() / ("model-" + std::to_string(payloadRequests) + ".glb");
+          std::ofstream(model, std::ios::binary) << "glTF model " << payloadRequests;
+          MTWebExportPayload payload{model.string(), "Bracket", 2, 40, 2, {}};
+          for (std::size_t i = 0; i < drawings.size(); ++i) {
+            const auto sheet = folder->Path() / ("sheet-" + std::to_string(i) + ".svg");
+            std::ofstream(sheet, std::ios::binary) << "<svg>" << drawings[i] << "</svg>";
+            payload.Drawings.push_back({"d" + std::to_string(i), sheet.string(), drawings[i]});
+          }
+          callback(payload, WebExportPayloadError::None);
+        }));
+  }
+  void Publish(Home& home, const MTProjectID& id, WebExportLog& log) {
+    log.lines.clear();
+    home.engine->InitiateWebExportForProject(id);
+    ASSERT_TRUE(_dispatcher->RunUntil([&] { return log.Ended() && home.engine->IsIdle(); }));
+  }
+  std::string ViewerGet(const std::string& url) {
+    const auto path = url.substr(host->BaseUrl().size());
+    auto result = client->Get(path);
+    return result ? std::to_string(result->status) + " " + result->body : "no answer";
+  }
+  int payloadRequests = 0;
+};
+
+// A design not synced yet is synced first, then exported, uploaded and made a link that serves
+// the model; a republish keeps the link and no longer blocks.
+TEST_F(SyncEngineWebExportTest, PublishingSyncsFirstAndTheLinkServesTheModel) {
+  Open(a, "home-a", SyncToken());
+  WebExportLog log;
+  log.Follow(*a.engine);
+  AnswerPayloads(a, {"Plan"});
+  const auto mine = MakeDesign(a, "Bracket", "body");
+  ASSERT_FALSE(a.storage->GetProject(mine)->RemoteProjectID());
+
+  Publish(a, mine, log);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"Pending blocking", "Exporting blocking", "Uploading blocking",
+                                                 "Finalizing blocking", "Finalized"}));
+  EXPECT_TRUE(a.storage->GetProject(mine)->RemoteProjectID()) << "synced first";
+  ASSERT_TRUE(log.data);
+  EXPECT_EQ(log.data->SharedState, WebExportUISharedState::WithLink);
+  EXPECT_EQ(ViewerGet(log.data->URL + "/model.glb"), "200 glTF model 1");
+  EXPECT_NE(log.data->EmbedCode.find(log.data->URL), std::string::npos);
+  const auto linkId = log.data->ProjectViewLinkID;
+
+  // Drawings shown, then the link again: a republish keeps its id and blocks nothing.
+  a.engine->SetViewLinkDrawingsDisplay(mine, true);
+  ASSERT_TRUE(_dispatcher->RunUntil([&] { return log.data && log.data->DisplayDrawings; }));
+  EXPECT_EQ(ViewerGet(log.data->URL + "/drawing-0"), "200 <svg>Plan</svg>");
+  Publish(a, mine, log);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"Pending", "Exporting", "Uploading", "Finalizing", "Finalized"}));
+  EXPECT_EQ(log.data->ProjectViewLinkID, linkId);
+  EXPECT_EQ(ViewerGet(log.data->URL + "/model.glb"), "200 glTF model 2");
+
+  // Asked again, the engine reports the same link.
+  const int before = log.dataEvents;
+  a.engine->RequestSharingStatus(mine);
+  ASSERT_TRUE(_dispatcher->RunUntil([&] { return log.dataEvents > before; }));
+  EXPECT_EQ(log.data->ProjectViewLinkID, linkId);
+}
+
+// Access by password and back, and the link withdrawn: each change reports its steps and the
+// new data; the password reaches the viewer and nothing else.
+TEST_F(SyncEngineWebExportTest, LinkChangesReportTheirStepsAndTheNewData) {
+  Open(a, "home-a", SyncToken());
+  WebExportLog log;
+  log.Follow(*a.engine);
+  AnswerPayloads(a);
+  const auto mine = MakeDesign(a, "Bracket", "body");
+  Publish(a, mine, log);
+  ASSERT_TRUE(log.data);
+  const auto url = log.data->URL;
+
+  struct Row {
+    const char* name;
+    std::function<void()> change;
+    ViewLinkUIUpdateKind kind;
+    WebExportUISharedState state;
+    std::string model;  // what the viewer gets without a password
+  };
+  const std::vector<Row> rows{
+      {"password", [&] { a.engine->SetViewLinkSharedStateToWithPassword(mine, "s3cret pass"); },
+       ViewLinkUIUpdateKind::WithPassword, WebExportUISharedState::WithPassword, "404"},
+      {"link", [&] { a.engine->SetViewLinkSharedStateToAnyoneWithLink(mine); }, ViewLinkUIUpdateKind::WithLink,
+       WebExportUISharedState::WithLink, "200 glTF model 1"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    log.lines.clear();
+    row.change();
+    const std::string kind = std::to_string(static_cast<int>(row.kind));
+    ASSERT_TRUE(_dispatcher->RunUntil([&] { return log.lines.size() == 3; }));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"update " + kind + " 0", "update " + kind + " 1", "update " + kind + " 2"}));
+    EXPECT_EQ(log.data->SharedState, row.state);
+    EXPECT_EQ(ViewerGet(url + "/model.glb").substr(0, row.model.size()), row.model);
+  }
+
+  log.lines.clear();
+  a.engine->UnpublishViewLinkForProject(mine);
+  ASSERT_TRUE(_dispatcher->RunUntil([&] { return log.lines.size() == 3; }));
+  EXPECT_EQ(log.lines.back(), "update 2 2");
+  EXPECT_FALSE(log.data) << "not shared any more";
+  EXPECT_EQ(ViewerGet(url).substr(0, 3), "404");
+  // A change of a link that is gone fails.
+  log.lines.clear();
+  a.engine->SetViewLinkDrawingsDisplay(mine, true);
+  ASSERT_TRUE(_dispatcher->RunUntil([&] { return log.lines.size() == 3; }));
+  EXPECT_EQ(log.lines.back(), "update 3 3");
+}
+
+// Each way a publication can fail ends it once, with its step's error; a failed one is dropped
+// on request and not reported again.
+TEST_F(SyncEngineWebExportTest, FailuresEndThePublicationWithTheirStepsError) {
+  Open(a, "home-a", SyncToken());
+  WebExportLog log;
+  log.Follow(*a.engine);
+  const auto mine = MakeDesign(a, "Bracket", "body");
+  Pass(a);
+
+  // Nobody answers the payload request.
+  Publish(a, mine, log);
+  EXPECT_EQ(log.lines.back(), "Failed " + std::to_string(static_cast<int>(WebExportPayloadError::WorkspaceNotOpenExportError)));
+
+  // The application's own error passes through.
+  AnswerPayloads(a, {}, WebExportPayloadError::NoBodiesUserError);
+  Publish(a, mine, log);
+  EXPECT_EQ(log.lines.back(), "Failed 2");
+  a.subscriptions.pop_back();
+
+  // An answer that never comes: after two minutes of the engine's clock the publication fails;
+  // the late answer changes nothing.
+  WebExportPayloadCreatedCallback late;
+  a.subscriptions.push_back(a.engine->WebExportPayloadRequested.Subscribe(
+      [&](MTProjectID, WebExportPayloadCreatedCallback callback) { late = std::move(callback); }));
+  log.lines.clear();
+  a.engine->InitiateWebExportForProject(mine);
+  ASSERT_TRUE(_dispatcher->RunUntil([&] { return static_cast<bool>(late); }));
+  EXPECT_FALSE(log.Ended());
+  _dispatcher->AdvanceBy(MTSyncEngine::kPayloadTimeoutMs);
+  ASSERT_TRUE(_dispatcher->RunUntil([&] { return log.Ended(); }));
+  EXPECT_EQ(log.lines.back(), "Failed 3");
+  const auto lines = log.lines.size();
+  late(std::nullopt, WebExportPayloadError::None);
+  _dispatcher->RunUntilIdle();
+  EXPECT_EQ(log.lines.size(), lines);
+  a.subscriptions.pop_back();
+
+  // The service refuses the link (too many drawings), then cannot be reached at all.
+  AnswerPayloads(a, std::vector<std::string>(51, "x"));
+  Publish(a, mine, log);
+  EXPECT_EQ(log.lines.back(), "Failed 14");
+  a.peer->mode = PeerHandler::Mode::Down;
+  Publish(a, mine, log);
+  EXPECT_EQ(log.lines.back(), "Failed 17");
+  a.peer->mode = PeerHandler::Mode::Honest;
+
+  // Dropped, the failure is not told again.
+  a.engine->TryRemoveFailedShareForProject(mine);
+  log.lines.clear();
+  a.engine->RequestSharingStatus(mine);
+  ASSERT_TRUE(_dispatcher->RunUntil([&] { return !log.lines.empty(); }));
+  EXPECT_EQ(log.lines, std::vector<std::string>{"none"});
+  EXPECT_FALSE(log.data);
+}
+
+// A request while one runs publishes again after it, so the last change is what the link shows.
+TEST_F(SyncEngineWebExportTest, ARequestWhileOneRunsPublishesAgainAfterIt) {
+  Open(a, "home-a", SyncToken());
+  WebExportLog log;
+  log.Follow(*a.engine);
+  AnswerPayloads(a);
+  const auto mine = MakeDesign(a, "Bracket", "body");
+  Pass(a);
+  a.engine->InitiateWebExportForProject(mine);
+  a.engine->InitiateWebExportForProject(mine);
+  a.engine->InitiateWebExportForProject(mine);
+  ASSERT_TRUE(_dispatcher->RunUntil([&] {
+    return std::count(log.lines.begin(), log.lines.end(), "Finalized") == 2 && a.engine->IsIdle();
+  }));
+  _dispatcher->RunUntilIdle();
+  EXPECT_EQ(payloadRequests, 2);
+  EXPECT_EQ(ViewerGet(log.data->URL + "/model.glb"), "200 glTF model 2");
+}
+
 }  // namespace
