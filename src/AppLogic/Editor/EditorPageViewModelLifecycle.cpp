@@ -183,9 +183,12 @@ void EditorPageViewModel::StartObservingProjectSyncState() {
   auto id = WorkspaceKernelInterop::CurrentProjectID();
   if (!id) return;
   _observedProjectID = id;
-  // The storage keeps no remote ids of its own yet: a design is shared as not synced.
+  // The design's cloud id, from the storage's metadata; none for a design never synced.
   std::optional<std::string> remoteID;
-  SetSharingVM(std::make_shared<Sharing::SharingViewModel>(*id, remoteID));
+  if (auto storage = ModelCore::MTProjectStorage::Instance())
+    if (auto design = storage->GetProject(*id); design && design->RemoteProjectID())
+      remoteID = design->RemoteProjectID()->Value;
+  SetSharingVM(std::make_shared<Sharing::SharingViewModel>(_app, _sync, _syncController, _editorController, *id, remoteID));
   if (_syncController && _syncController->IsVisible()) _syncMenuViewModel->SetProjectID(id);
   OnPropertyChanged("ShouldShowSyncButton");
   OnPropertyChanged("ShouldShowShareButton");
@@ -206,7 +209,7 @@ void EditorPageViewModel::StopObservingProjectSyncState() {
   _infoBubbleVM->RemoveBubble(Overlay::InfoBubble::InfoBubbleType::Sync);
   _syncMenuViewModel->SetProjectID(std::nullopt);
   if (auto sharing = _sharingViewModel) {
-    if (_sync && sharing->ProjectID()) _sync->TryRemoveFailedShareForProject(*sharing->ProjectID());
+    sharing->TryRemoveFailedShare();
     sharing->Dispose();
     SetSharingVM(nullptr);
   }

@@ -344,8 +344,7 @@ bool SyncController::ShouldShowOptOutDialog() {
          !UserPreferences::CurrentUser::HasSeenOptOutAlert();
 }
 
-std::string SyncController::GetLastSyncedText(DateTimeOffset date) {
-  // The general short date and time pattern of the English culture: "M/d/yyyy h:mm tt".
+std::string SyncController::FormatShortDateTime(DateTimeOffset date) {
   const DateTimeOffset local = date.ToLocalTime();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(local.UtcTime) + local.Offset.count() * 60;
   std::tm parts{};
@@ -354,8 +353,12 @@ std::string SyncController::GetLastSyncedText(DateTimeOffset date) {
   char formatted[64];
   std::snprintf(formatted, sizeof formatted, "%d/%d/%d %d:%02d %s", parts.tm_mon + 1, parts.tm_mday,
                 parts.tm_year + 1900, hour12, parts.tm_min, parts.tm_hour < 12 ? "AM" : "PM");
+  return formatted;
+}
+
+std::string SyncController::GetLastSyncedText(DateTimeOffset date) {
   std::string text = ModelCore::Localization::LocalizedString("Dashboard.Settings.Sync.lastSynced");
-  if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, formatted);
+  if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, FormatShortDateTime(date));
   return text;
 }
 

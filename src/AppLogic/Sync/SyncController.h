@@ -55,6 +55,8 @@ public:
   void TriggerAppUpdateRequired();
 
   static bool ShouldShowOptOutDialog();
+  // The English culture's general short date and time: "M/d/yyyy h:mm tt", in local time.
+  static std::string FormatShortDateTime(DateTimeOffset date);
   static std::string GetLastSyncedText(DateTimeOffset date);
   static std::optional<std::string> GetBadgeIconResourceKey(IconKind kind);
   static std::optional<std::string> GetPopoverIconResourceKey(IconKind kind);
