@@ -40,6 +40,8 @@ struct ServiceOptions {
   std::string MinAppVersion;
   // Sync is withdrawn: every sync request gets 410.
   bool SyncWithdrawn = false;
+  // Debian's three.js (libjs-three), whose three files the view links' page loads.
+  std::filesystem::path ThreeJsDir = "/usr/share/javascript/three";
 };
 
 // The user service, the account pages, synced designs and the crash-report endpoint on 127.0.0.1, never on a

@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "AccountPages.h"
@@ -326,9 +327,68 @@ void ServiceHost::ViewerUnlock(const Request& request, Response& response) {
   response.set_redirect(target, 303);
 }
 
+namespace {
+
+// The page's own script: the model in an orbiting view, its loaded state marked on the body.
+constexpr const char* kViewerScript = R"js('use strict';
+(function () {
+  var view = document.getElementById('view');
+  if (!view || !window.THREE || !THREE.GLTFLoader || !THREE.OrbitControls) return;
+  var renderer = new THREE.WebGLRenderer({antialias: true});
+  renderer.setPixelRatio(window.devicePixelRatio || 1);
+  renderer.setClearColor(0xf4f5f7, 1);
+  view.appendChild(renderer.domElement);
+  var scene = new THREE.Scene();
+  scene.add(new THREE.HemisphereLight(0xffffff, 0x60646c, 1.0));
+  var sun = new THREE.DirectionalLight(0xffffff, 0.7);
+  sun.position.set(1, 2, 3);
+  scene.add(sun);
+  var camera = new THREE.PerspectiveCamera(40, 1, 0.001, 1000);
+  var controls = new THREE.OrbitControls(camera, renderer.domElement);
+  function resize() {
+    var width = view.clientWidth || window.innerWidth, height = view.clientHeight || window.innerHeight;
+    renderer.setSize(width, height);
+    camera.aspect = width / Math.max(1, height);
+    camera.updateProjectionMatrix();
+  }
+  window.addEventListener('resize', resize);
+  resize();
+  new THREE.GLTFLoader().load(view.getAttribute('data-model'), function (gltf) {
+    scene.add(gltf.scene);
+    var box = new THREE.Box3().setFromObject(gltf.scene);
+    var size = box.getSize(new THREE.Vector3()).length() || 1;
+    var center = box.getCenter(new THREE.Vector3());
+    controls.target.copy(center);
+    camera.near = size / 1000;
+    camera.far = size * 100;
+    camera.position.copy(center).add(new THREE.Vector3(0.6, 0.5, 0.8).multiplyScalar(size));
+    camera.updateProjectionMatrix();
+    controls.update();
+    document.body.setAttribute('data-loaded', 'true');
+  }, undefined, function () {
+    document.body.setAttribute('data-loaded', 'failed');
+  });
+  (function frame() {
+    requestAnimationFrame(frame);
+    controls.update();
+    renderer.render(scene, camera);
+  })();
+})();
+)js";
+
+}  // namespace
+
 void ServiceHost::ViewerScript(const Request& request, Response& response) {
-  (void)request;
-  ReplyJsonError(response, 404, "NOT_FOUND", "There is nothing at this address");
+  const std::string name = request.matches[1].str();
+  // Fixed names only: nothing of the request becomes a path.
+  static const std::map<std::string, std::string> kThreeFiles{{"three.min.js", "build/three.min.js"},
+                                                              {"GLTFLoader.js", "examples/js/loaders/GLTFLoader.js"},
+                                                              {"OrbitControls.js", "examples/js/controls/OrbitControls.js"}};
+  if (name == "viewer.js") return response.set_content(kViewerScript, "text/javascript; charset=utf-8");
+  auto file = kThreeFiles.find(name);
+  auto bytes = file == kThreeFiles.end() ? std::nullopt : ReadWhole(_options.ThreeJsDir / file->second);
+  if (!bytes) return ReplyJsonError(response, 404, "NOT_FOUND", "There is nothing at this address");
+  response.set_content(std::move(*bytes), "text/javascript; charset=utf-8");
 }
 
 }  // namespace Korvane::LocalServices

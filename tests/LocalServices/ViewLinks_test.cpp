@@ -297,6 +297,26 @@ TEST_F(ViewLinksTest, HostileRequestsAreRefused) {
   EXPECT_EQ(link["displayDrawings"], false);
 }
 
+// The page's scripts are this service's own and Debian's three.js, by fixed names only.
+TEST_F(ViewLinksTest, ViewerScriptsAreServedByFixedNames) {
+  struct Row {
+    const char* path;
+    int status;
+  };
+  const Row rows[] = {{"/viewer/viewer.js", 200},         {"/viewer/three.min.js", 200},
+                      {"/viewer/GLTFLoader.js", 200},     {"/viewer/OrbitControls.js", 200},
+                      {"/viewer/..%2Fbuild%2Fthree.js", 404}, {"/viewer/three.js", 404}};
+  for (const auto& row : rows) {
+    auto result = client->Get(row.path);
+    ASSERT_TRUE(result) << row.path;
+    EXPECT_EQ(result->status, row.status) << row.path;
+    if (row.status == 200) {
+      EXPECT_EQ(result->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
+    }
+  }
+  EXPECT_NE(client->Get("/viewer/GLTFLoader.js")->body.find("GLTFLoader"), std::string::npos);
+}
+
 // The size limits: the model at 64 MiB, each drawing at 16 MiB.
 TEST_F(ViewLinksTest, OversizeFilesAreRefused) {
   const auto token = SyncToken("ann@example.com");
