@@ -15,6 +15,7 @@
 #include "Korvane/Editor/EditorPanelHost.h"
 #include "Korvane/Editor/EditorPageTestContent.h"
 #include "Korvane/Overlay/IPopoverUI.h"
+#include "Korvane/Sharing/SharingMenu.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/Localization.h"
 #include "Platform.UI/InputAdaptor.h"
@@ -165,8 +166,22 @@ std::shared_ptr<PopoverUIProperties> EditorPopoverPresenter::GetPopoverPropertie
 #if KORVANE_INTERNAL_BUILD
   if (auto test = std::dynamic_pointer_cast<TestPopoverViewModel>(viewModel)) return test->CreateProperties(test, _page.sharingButton);
 #endif
-  // The sharing menu is the page's own popover once its view exists; the overlays answer the rest.
-  (void)viewModel;
+  // The sharing menu is the page's own popover, below its button; the overlays answer the rest.
+  if (auto sharing = std::dynamic_pointer_cast<Sharing::SharingViewModel>(viewModel)) {
+    auto properties = std::make_shared<PopoverUIProperties>();
+    std::weak_ptr<EditorPageViewModel> page = _page.GetEditorPageViewModel();
+    properties->PopoverView = new Sharing::SharingMenu(sharing, [page] {
+      auto vm = page.lock();
+      if (!vm) return;
+      vm->TryHideSharingPopover();
+      if (auto overlay = vm->OverlayVM()) overlay->ShowExportDialog();
+    });
+    properties->AnchoringElement = _page.sharingButton;
+    properties->PositionRelativeToAnchor =
+        Korvane::Overlay::PopoverPositionRelativeToAnchor{Korvane::Overlay::HorizontalPosition::Left,
+                                                          Korvane::Overlay::VerticalPosition::Below};
+    return properties;
+  }
   return nullptr;
 }
 
