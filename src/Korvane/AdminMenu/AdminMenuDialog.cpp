@@ -11,14 +11,18 @@
 #include "AppLogic/Account/AccountManager.h"
 #include "AppLogic/Account/RemoteProperties.h"
 #include "AppLogic/AdminMenu/DeveloperAdminPageViewModel.h"
+#include "AppLogic/AdminMenu/InfoAdminPageViewModel.h"
 #include "AppLogic/AdminMenu/SyncAdminPageViewModel.h"
 #include "AppLogic/AdminMenu/UmsAdminPageViewModel.h"
+#include "AppLogic/AdminMenu/UserAdminPageViewModel.h"
 #include "AppLogic/App/DialogManager.h"
 #include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "AppLogic/Foundation/EnumExtensions.h"
 #include "Korvane/AdminMenu/Pages/DeveloperAdminPage.h"
+#include "Korvane/AdminMenu/Pages/InfoAdminPage.h"
 #include "Korvane/AdminMenu/Pages/SyncAdminPage.h"
 #include "Korvane/AdminMenu/Pages/UmsAdminPage.h"
+#include "Korvane/AdminMenu/Pages/UserAdminPage.h"
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Shell/App.h"
 #include "Platform.UI/Frame.h"
@@ -44,6 +48,26 @@ FireAndForget SyncAppProperties() {
   }
 }
 
+// The entries whose page this build has; the others are listed, greyed.
+bool HasPage(AdminPages tag) {
+  switch (tag) {
+    case AdminPages::UMS:
+    case AdminPages::Sync:
+    case AdminPages::Developer:
+    case AdminPages::Info:
+    case AdminPages::User:
+      return true;
+    case AdminPages::OnboardingFlow:
+    case AdminPages::OnboardingTutorial:
+    case AdminPages::PostOnboarding:
+    case AdminPages::RemoteConfiguration:
+    case AdminPages::Camera:
+    case AdminPages::Localization:
+      return false;
+  }
+  return false;
+}
+
 Editor::EditorPage* ShownEditorPage() {
   auto* app = Shell::App::Current();
   auto* frame = app ? app->RootFrame() : nullptr;
@@ -58,6 +82,8 @@ void AdminMenuDialog::RegisterPageTypes() {
   Platform::UI::Frame::RegisterPageType(UmsAdminPage::kPageType, [] { return new UmsAdminPage(); });
   Platform::UI::Frame::RegisterPageType(SyncAdminPage::kPageType, [] { return new SyncAdminPage(); });
   Platform::UI::Frame::RegisterPageType(DeveloperAdminPage::kPageType, [] { return new DeveloperAdminPage(); });
+  Platform::UI::Frame::RegisterPageType(InfoAdminPage::kPageType, [] { return new InfoAdminPage(); });
+  Platform::UI::Frame::RegisterPageType(UserAdminPage::kPageType, [] { return new UserAdminPage(); });
 }
 
 std::shared_ptr<AdminMenuDialog> AdminMenuDialog::Create(bool onEditorPage) {
@@ -104,7 +130,7 @@ AdminMenuDialog::AdminMenuDialog(std::shared_ptr<ModelCore::IKorvaAppInterface> 
   for (int i = 0; i < NavView->count(); ++i) {
     auto* entry = NavView->item(i);
     const auto tag = static_cast<AdminPages>(entry->data(kTagRole).toInt());
-    if (tag != AdminPages::UMS && tag != AdminPages::Sync && tag != AdminPages::Developer)
+    if (!HasPage(tag))
       entry->setFlags(entry->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
   }
   layout->addWidget(NavView);
@@ -163,13 +189,15 @@ bool AdminMenuDialog::ShowPage(AdminPages tag) {
     case AdminPages::Developer:
       return ContentFrame->Navigate(Pages::DeveloperAdminPage::kPageType,
                                     std::make_shared<DeveloperAdminPageViewModel>(_app, Host()));
+    case AdminPages::Info:
+      return ContentFrame->Navigate(Pages::InfoAdminPage::kPageType, std::make_shared<InfoAdminPageViewModel>(Host()));
+    case AdminPages::User:
+      return ContentFrame->Navigate(Pages::UserAdminPage::kPageType, std::make_shared<UserAdminPageViewModel>(_appConfig));
     case AdminPages::OnboardingFlow:
     case AdminPages::OnboardingTutorial:
     case AdminPages::PostOnboarding:
     case AdminPages::RemoteConfiguration:
-    case AdminPages::User:
     case AdminPages::Camera:
-    case AdminPages::Info:
     case AdminPages::Localization:
       return false;
   }

@@ -5,9 +5,16 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "AppLogic/Account/AccountManager.h"
 #include "AppLogic/AdminMenu/DeveloperAdminPageViewModel.h"
 #include "AppLogic/Preferences/UserPreferences.h"
+#include "AppLogic/Analytics/AnalyticsHelper.h"
+#include "AppLogic/Preferences/AppVersionHandler.h"
 #include "Korvane/AdminMenu/Pages/DeveloperAdminPage.h"
+#include "Korvane/AdminMenu/Pages/InfoAdminPage.h"
+#include "Korvane/AdminMenu/Pages/UserAdminPage.h"
+#include "ModelCore/MTKorvaAppConfig.h"
+#include "Platform.UI/QtLauncher.h"
 #include "Korvane/AdminMenu/Pages/SyncAdminPage.h"
 #include "Korvane/AdminMenu/Pages/UmsAdminPage.h"
 #include "Platform.UI/Frame.h"
@@ -70,8 +77,8 @@ TEST_F(AdminMenuDialogTest, OpensOnTheUserServicePageAndEachSelectionBuildsItsPa
                       ((entry->flags() & Qt::ItemIsEnabled) ? "" : " -"));
   }
   EXPECT_EQ(entries, (std::vector<std::string>{"UMS", "OnboardingFlow -", "OnboardingTutorial -", "PostOnboarding -",
-                                               "RemoteConfiguration -", "User -", "Sync", "Developer", "Camera -",
-                                               "Info -", "Localization -"}));
+                                               "RemoteConfiguration -", "User", "Sync", "Developer", "Camera -",
+                                               "Info", "Localization -"}));
   auto* ums = Shown<Pages::UmsAdminPage>(menu);
   ASSERT_NE(ums, nullptr);
   EXPECT_NE(ums->ViewModel(), nullptr);
@@ -145,6 +152,78 @@ TEST_F(AdminMenuDialogTest, CloseStartsOneAppPropertiesSyncUnlessTheUserServiceP
   EXPECT_TRUE(ProcessEventsUntil([&] { return server.RequestCount(properties) == started + 1; }, 20000));
   RunEventsFor(300);
   EXPECT_EQ(server.RequestCount(properties), started + 1);
+}
+
+TEST_F(AdminMenuDialogTest, TheInfoPageCopiesExactlyTheShownIdsAndKeepsThemUntilOpenedAgain) {
+  using Platform::UI::Clipboard;
+  Start(0);
+  auto* menu = OpenMenu();
+  ASSERT_NE(menu, nullptr);
+  menu->NavView->setCurrentItem(menu->EntryOf(AdminPages::Info));
+  auto* info = Shown<Pages::InfoAdminPage>(menu);
+  ASSERT_NE(info, nullptr);
+  const auto trackingID = Analytics::AnalyticsHelper::TrackingID();
+  ASSERT_TRUE(trackingID && !trackingID->empty());
+  EXPECT_EQ(info->TrackingIDText->text().toStdString(), *trackingID);
+  EXPECT_EQ(info->UserIDText->text(), "u1");
+  Clipboard::SetText("before");
+  info->CopyTrackingIDButton->click();
+  EXPECT_EQ(Clipboard::GetText(), *trackingID);
+  info->CopyUserIDButton->click();
+  EXPECT_EQ(Clipboard::GetText(), "u1");
+
+  // Signed out elsewhere: the page still shows, and copies, what it showed.
+  Account::AccountManager::Instance()->ForceLocalLoginUser(nullptr);
+  EXPECT_EQ(info->UserIDText->text(), "u1");
+  Clipboard::SetText("before");
+  info->CopyUserIDButton->click();
+  EXPECT_EQ(Clipboard::GetText(), "u1");
+  // Opened again it shows no user, and its copy button leaves the clipboard alone.
+  menu->NavView->setCurrentItem(menu->EntryOf(AdminPages::User));
+  menu->NavView->setCurrentItem(menu->EntryOf(AdminPages::Info));
+  info = Shown<Pages::InfoAdminPage>(menu);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->UserIDText->text(), "");
+  EXPECT_FALSE(info->LogOutButton->isEnabled());
+  Clipboard::SetText("before");
+  info->CopyUserIDButton->click();
+  EXPECT_EQ(Clipboard::GetText(), "before");
+}
+
+TEST_F(AdminMenuDialogTest, SigningOutFromTheInfoPageAsksFirst) {
+  Start(0);
+  auto* menu = OpenMenu();
+  ASSERT_NE(menu, nullptr);
+  menu->NavView->setCurrentItem(menu->EntryOf(AdminPages::Info));
+  auto* info = Shown<Pages::InfoAdminPage>(menu);
+  ASSERT_NE(info, nullptr);
+  info->LogOutButton->click();
+  EXPECT_TRUE(ProcessEventsUntil([&] { return DialogTitle() == Platform::UI::Tr("AdminMenu.Info.logout.confirm.title"); }));
+  EXPECT_NE(Account::AccountManager::Instance()->CurrentUser(), nullptr);
+}
+
+TEST_F(AdminMenuDialogTest, TheUserPageErasuresReadBackAbsent) {
+  Start(0);
+  auto versions = Preferences::AppVersionHandler::Instance();
+  ASSERT_NE(versions, nullptr);
+  versions->SetHasEverBeenUpdated(true);
+  auto store = ModelCore::MTKorvaAppConfig::GetInstance()->GetCommandStore();
+  store->SetHasSeenHotkeysAvailableFromCommandSearch(true);
+  ASSERT_TRUE(versions->FirstOpenedVersion());
+  ASSERT_TRUE(versions->LastOpenedVersion());
+  auto* menu = OpenMenu();
+  ASSERT_NE(menu, nullptr);
+  menu->NavView->setCurrentItem(menu->EntryOf(AdminPages::User));
+  auto* user = Shown<Pages::UserAdminPage>(menu);
+  ASSERT_NE(user, nullptr);
+  user->EraseLastAppVersionUsedButton->click();
+  EXPECT_EQ(versions->LastOpenedVersion(), std::nullopt);
+  user->EraseHasEverBeenUpdatedButton->click();
+  EXPECT_FALSE(versions->HasEverBeenUpdated());
+  user->EraseFirstOpenedAppVersionButton->click();
+  EXPECT_EQ(versions->FirstOpenedVersion(), std::nullopt);
+  user->ResetSeenHotkeysButton->click();
+  EXPECT_FALSE(store->GetHasSeenHotkeysAvailableFromCommandSearch());
 }
 
 }  // namespace
