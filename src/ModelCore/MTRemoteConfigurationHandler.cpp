@@ -1,9 +1,12 @@
 #include "ModelCore/MTRemoteConfigurationHandler.h"
 
-#include <map>
+#include <string>
 #include <mutex>
 
+#include "Core/EnumInfo.h"
+#include "ModelCore/MTDebugLogger.h"
 #include "ModelCore/NativeCallLog.h"
+#include "ModelCore/UserDefaults.h"
 
 namespace ModelCore {
 
@@ -25,11 +28,29 @@ struct State {
   std::optional<std::string> trackingId;
   std::string currentVersion;
   std::string firstOpenedVersion;
-  std::map<RemoteConfigurationID, std::int32_t> overrides;
 };
 
 std::mutex gMutex;
 State gState;
+
+// Overrides are the developer's and outlive the run: kept in the component's settings by name.
+std::string OverrideKey(RemoteConfigurationID id) {
+  for (const auto& member : Korvane::EnumInfo<RemoteConfigurationID>::Members)
+    if (member.value == id) return "remoteConfiguration.override." + std::string(member.name);
+  return "remoteConfiguration.override." + std::to_string(static_cast<std::int32_t>(id));
+}
+
+bool Allows(const MTRemoteConfiguration& configuration, std::int32_t value) {
+  for (const auto& info : configuration.AllValues)
+    if (info.Value == value) return true;
+  return false;
+}
+
+const MTRemoteConfiguration* Find(const std::vector<MTRemoteConfiguration>& configurations, RemoteConfigurationID id) {
+  for (const auto& configuration : configurations)
+    if (configuration.ConfigID == id) return &configuration;
+  return nullptr;
+}
 
 void InitLocked(bool fakeEndpoint, const std::string& currentVersion, const std::string& firstOpenedVersion) {
   gState.initialized = true;
@@ -73,20 +94,28 @@ std::vector<MTRemoteConfiguration> MTRemoteConfigurationHandler::GetAllRemoteCon
   auto configurations = Defaults();
   std::lock_guard lock(gMutex);
   for (auto& configuration : configurations) {
-    auto found = gState.overrides.find(configuration.ConfigID);
-    if (found != gState.overrides.end()) configuration.OverrideValue = found->second;
+    auto stored = UserDefaults::GetInt(OverrideKey(configuration.ConfigID));
+    // A stored value the configuration does not allow (an older set of values) is no override.
+    if (stored && Allows(configuration, *stored)) configuration.OverrideValue = stored;
   }
   return configurations;
 }
 
 void MTRemoteConfigurationHandler::SetOverrideValue(RemoteConfigurationID id, std::int32_t value) {
+  const auto configurations = Defaults();
+  const auto* configuration = Find(configurations, id);
+  if (!configuration || !Allows(*configuration, value)) {
+    MTDebugLogger::Logger()->error("Refused override {} for remote configuration {}: not an allowed value", value,
+                                   OverrideKey(id));
+    return;
+  }
   std::lock_guard lock(gMutex);
-  gState.overrides[id] = value;
+  UserDefaults::SetInt(OverrideKey(id), value);
 }
 
 void MTRemoteConfigurationHandler::ResetOverrideValue(RemoteConfigurationID id) {
   std::lock_guard lock(gMutex);
-  gState.overrides.erase(id);
+  UserDefaults::Remove(OverrideKey(id));
 }
 
 std::int32_t MTRemoteConfigurationHandler::GetValue(RemoteConfigurationID id) {

@@ -25,7 +25,8 @@ struct MTRemoteConfiguration {
 
 // Remote configurations: each answers its default unless a local override is set. There is no
 // configuration service here, so the fetched values are the defaults. Every call is accepted
-// at any time, also before Init: identities given early are kept.
+// at any time, also before Init: identities given early are kept. Overrides are stored with the
+// component's settings ("remoteConfiguration.override." + the id's name) and last across runs.
 class MTRemoteConfigurationHandler {
 public:
   static void Init(bool fetchRemote, const std::string& currentVersion, const std::string& firstOpenedVersion);
@@ -36,6 +37,7 @@ public:
   static void UpdateTrackingID(const std::string& trackingId);
 
   static std::vector<MTRemoteConfiguration> GetAllRemoteConfigurations();
+  // A value outside the configuration's AllValues is refused (logged; the override stays as it was).
   static void SetOverrideValue(RemoteConfigurationID id, std::int32_t value);
   static void ResetOverrideValue(RemoteConfigurationID id);
   // The value in force: the override when set, else the default.

@@ -12,6 +12,8 @@
 #include "AppLogic/Account/RemoteProperties.h"
 #include "AppLogic/AdminMenu/DeveloperAdminPageViewModel.h"
 #include "AppLogic/AdminMenu/InfoAdminPageViewModel.h"
+#include "AppLogic/AdminMenu/LocalizationAdminPageViewModel.h"
+#include "AppLogic/AdminMenu/RemoteConfigurationAdminPageViewModel.h"
 #include "AppLogic/AdminMenu/SyncAdminPageViewModel.h"
 #include "AppLogic/AdminMenu/UmsAdminPageViewModel.h"
 #include "AppLogic/AdminMenu/UserAdminPageViewModel.h"
@@ -20,6 +22,8 @@
 #include "AppLogic/Foundation/EnumExtensions.h"
 #include "Korvane/AdminMenu/Pages/DeveloperAdminPage.h"
 #include "Korvane/AdminMenu/Pages/InfoAdminPage.h"
+#include "Korvane/AdminMenu/Pages/LocalizationAdminPage.h"
+#include "Korvane/AdminMenu/Pages/RemoteConfigurationAdminPage.h"
 #include "Korvane/AdminMenu/Pages/SyncAdminPage.h"
 #include "Korvane/AdminMenu/Pages/UmsAdminPage.h"
 #include "Korvane/AdminMenu/Pages/UserAdminPage.h"
@@ -56,13 +60,13 @@ bool HasPage(AdminPages tag) {
     case AdminPages::Developer:
     case AdminPages::Info:
     case AdminPages::User:
+    case AdminPages::RemoteConfiguration:
+    case AdminPages::Localization:
       return true;
     case AdminPages::OnboardingFlow:
     case AdminPages::OnboardingTutorial:
     case AdminPages::PostOnboarding:
-    case AdminPages::RemoteConfiguration:
     case AdminPages::Camera:
-    case AdminPages::Localization:
       return false;
   }
   return false;
@@ -84,6 +88,9 @@ void AdminMenuDialog::RegisterPageTypes() {
   Platform::UI::Frame::RegisterPageType(DeveloperAdminPage::kPageType, [] { return new DeveloperAdminPage(); });
   Platform::UI::Frame::RegisterPageType(InfoAdminPage::kPageType, [] { return new InfoAdminPage(); });
   Platform::UI::Frame::RegisterPageType(UserAdminPage::kPageType, [] { return new UserAdminPage(); });
+  Platform::UI::Frame::RegisterPageType(RemoteConfigurationAdminPage::kPageType,
+                                        [] { return new RemoteConfigurationAdminPage(); });
+  Platform::UI::Frame::RegisterPageType(LocalizationAdminPage::kPageType, [] { return new LocalizationAdminPage(); });
 }
 
 std::shared_ptr<AdminMenuDialog> AdminMenuDialog::Create(bool onEditorPage) {
@@ -193,12 +200,16 @@ bool AdminMenuDialog::ShowPage(AdminPages tag) {
       return ContentFrame->Navigate(Pages::InfoAdminPage::kPageType, std::make_shared<InfoAdminPageViewModel>(Host()));
     case AdminPages::User:
       return ContentFrame->Navigate(Pages::UserAdminPage::kPageType, std::make_shared<UserAdminPageViewModel>(_appConfig));
+    case AdminPages::RemoteConfiguration:
+      return ContentFrame->Navigate(Pages::RemoteConfigurationAdminPage::kPageType,
+                                    std::make_shared<RemoteConfigurationAdminPageViewModel>());
+    case AdminPages::Localization:
+      return ContentFrame->Navigate(Pages::LocalizationAdminPage::kPageType,
+                                    std::make_shared<LocalizationAdminPageViewModel>());
     case AdminPages::OnboardingFlow:
     case AdminPages::OnboardingTutorial:
     case AdminPages::PostOnboarding:
-    case AdminPages::RemoteConfiguration:
     case AdminPages::Camera:
-    case AdminPages::Localization:
       return false;
   }
   throw std::invalid_argument("Unknown admin page selected");

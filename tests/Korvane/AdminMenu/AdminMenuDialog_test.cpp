@@ -12,8 +12,11 @@
 #include "AppLogic/Preferences/AppVersionHandler.h"
 #include "Korvane/AdminMenu/Pages/DeveloperAdminPage.h"
 #include "Korvane/AdminMenu/Pages/InfoAdminPage.h"
+#include "Korvane/AdminMenu/Pages/LocalizationAdminPage.h"
+#include "Korvane/AdminMenu/Pages/RemoteConfigurationAdminPage.h"
 #include "Korvane/AdminMenu/Pages/UserAdminPage.h"
 #include "ModelCore/MTKorvaAppConfig.h"
+#include "ModelCore/MTRemoteConfigurationHandler.h"
 #include "Platform.UI/QtLauncher.h"
 #include "Korvane/AdminMenu/Pages/SyncAdminPage.h"
 #include "Korvane/AdminMenu/Pages/UmsAdminPage.h"
@@ -77,8 +80,8 @@ TEST_F(AdminMenuDialogTest, OpensOnTheUserServicePageAndEachSelectionBuildsItsPa
                       ((entry->flags() & Qt::ItemIsEnabled) ? "" : " -"));
   }
   EXPECT_EQ(entries, (std::vector<std::string>{"UMS", "OnboardingFlow -", "OnboardingTutorial -", "PostOnboarding -",
-                                               "RemoteConfiguration -", "User", "Sync", "Developer", "Camera -",
-                                               "Info", "Localization -"}));
+                                               "RemoteConfiguration", "User", "Sync", "Developer", "Camera -",
+                                               "Info", "Localization"}));
   auto* ums = Shown<Pages::UmsAdminPage>(menu);
   ASSERT_NE(ums, nullptr);
   EXPECT_NE(ums->ViewModel(), nullptr);
@@ -224,6 +227,44 @@ TEST_F(AdminMenuDialogTest, TheUserPageErasuresReadBackAbsent) {
   EXPECT_EQ(versions->FirstOpenedVersion(), std::nullopt);
   user->ResetSeenHotkeysButton->click();
   EXPECT_FALSE(store->GetHasSeenHotkeysAvailableFromCommandSearch());
+}
+
+TEST_F(AdminMenuDialogTest, RemoteOverridesAndTheTextOptionAreStoredFromTheirLists) {
+  using ModelCore::MTRemoteConfigurationHandler;
+  using ModelCore::RemoteConfigurationID;
+  Start(0);
+  auto* menu = OpenMenu();
+  ASSERT_NE(menu, nullptr);
+  menu->NavView->setCurrentItem(menu->EntryOf(AdminPages::RemoteConfiguration));
+  auto* remote = Shown<Pages::RemoteConfigurationAdminPage>(menu);
+  ASSERT_NE(remote, nullptr);
+  ASSERT_EQ(remote->ConfigurationLists.size(), 4u);
+  QComboBox* abc = remote->findChild<QComboBox*>("AppTest_ABC");
+  ASSERT_NE(abc, nullptr);
+  EXPECT_EQ(remote->ConfigurationLists.front()->objectName(), "BackgroundTest");  // the component's order reversed
+  EXPECT_EQ(abc->currentText(), "noOverride");
+  abc->setCurrentIndex(abc->findText("c"));
+  EXPECT_EQ(MTRemoteConfigurationHandler::GetValue(RemoteConfigurationID::AppTest_ABC), 2);
+  // Chosen again, the page opens on it; "noOverride" removes it.
+  menu->NavView->setCurrentItem(menu->EntryOf(AdminPages::Localization));
+  menu->NavView->setCurrentItem(menu->EntryOf(AdminPages::RemoteConfiguration));
+  remote = Shown<Pages::RemoteConfigurationAdminPage>(menu);
+  ASSERT_NE(remote, nullptr);
+  abc = remote->findChild<QComboBox*>("AppTest_ABC");
+  ASSERT_NE(abc, nullptr);
+  EXPECT_EQ(abc->currentText(), "c");
+  abc->setCurrentIndex(0);
+  for (const auto& configuration : MTRemoteConfigurationHandler::GetAllRemoteConfigurations())
+    EXPECT_FALSE(configuration.OverrideValue) << static_cast<int>(configuration.ConfigID);
+
+  menu->NavView->setCurrentItem(menu->EntryOf(AdminPages::Localization));
+  auto* localization = Shown<Pages::LocalizationAdminPage>(menu);
+  ASSERT_NE(localization, nullptr);
+  EXPECT_EQ(localization->LocalizationAdminOptionList->currentText(), "None");
+  const QString closeText = menu->CloseButton()->text();
+  localization->LocalizationAdminOptionList->setCurrentIndex(2);
+  EXPECT_EQ(Preferences::UserPreferences::LocalizationAdminOption(), ModelCore::LocalizationAdminOption::ShouldUseRawStringKey);
+  EXPECT_EQ(Platform::UI::Tr("General.close"), closeText);  // texts change only at the next start
 }
 
 }  // namespace
