@@ -13,6 +13,7 @@
 #include "AppLogic/AdminMenu/DeveloperAdminPageViewModel.h"
 #include "AppLogic/AdminMenu/InfoAdminPageViewModel.h"
 #include "AppLogic/AdminMenu/LocalizationAdminPageViewModel.h"
+#include "AppLogic/AdminMenu/OnboardingAdminPageViewModels.h"
 #include "AppLogic/AdminMenu/RemoteConfigurationAdminPageViewModel.h"
 #include "AppLogic/AdminMenu/SyncAdminPageViewModel.h"
 #include "AppLogic/AdminMenu/UmsAdminPageViewModel.h"
@@ -23,6 +24,7 @@
 #include "Korvane/AdminMenu/Pages/DeveloperAdminPage.h"
 #include "Korvane/AdminMenu/Pages/InfoAdminPage.h"
 #include "Korvane/AdminMenu/Pages/LocalizationAdminPage.h"
+#include "Korvane/AdminMenu/Pages/OnboardingAdminPages.h"
 #include "Korvane/AdminMenu/Pages/RemoteConfigurationAdminPage.h"
 #include "Korvane/AdminMenu/Pages/SyncAdminPage.h"
 #include "Korvane/AdminMenu/Pages/UmsAdminPage.h"
@@ -62,10 +64,10 @@ bool HasPage(AdminPages tag) {
     case AdminPages::User:
     case AdminPages::RemoteConfiguration:
     case AdminPages::Localization:
-      return true;
     case AdminPages::OnboardingFlow:
     case AdminPages::OnboardingTutorial:
     case AdminPages::PostOnboarding:
+      return true;
     case AdminPages::Camera:
       return false;
   }
@@ -91,6 +93,10 @@ void AdminMenuDialog::RegisterPageTypes() {
   Platform::UI::Frame::RegisterPageType(RemoteConfigurationAdminPage::kPageType,
                                         [] { return new RemoteConfigurationAdminPage(); });
   Platform::UI::Frame::RegisterPageType(LocalizationAdminPage::kPageType, [] { return new LocalizationAdminPage(); });
+  Platform::UI::Frame::RegisterPageType(OnboardingFlowAdminPage::kPageType, [] { return new OnboardingFlowAdminPage(); });
+  Platform::UI::Frame::RegisterPageType(OnboardingTutorialAdminPage::kPageType,
+                                        [] { return new OnboardingTutorialAdminPage(); });
+  Platform::UI::Frame::RegisterPageType(PostOnboardingAdminPage::kPageType, [] { return new PostOnboardingAdminPage(); });
 }
 
 std::shared_ptr<AdminMenuDialog> AdminMenuDialog::Create(bool onEditorPage) {
@@ -207,8 +213,14 @@ bool AdminMenuDialog::ShowPage(AdminPages tag) {
       return ContentFrame->Navigate(Pages::LocalizationAdminPage::kPageType,
                                     std::make_shared<LocalizationAdminPageViewModel>());
     case AdminPages::OnboardingFlow:
+      return ContentFrame->Navigate(Pages::OnboardingFlowAdminPage::kPageType,
+                                    std::make_shared<OnboardingFlowAdminPageViewModel>(_remoteProperties));
     case AdminPages::OnboardingTutorial:
+      return ContentFrame->Navigate(Pages::OnboardingTutorialAdminPage::kPageType,
+                                    std::make_shared<OnboardingTutorialAdminPageViewModel>(_onboardingVM));
     case AdminPages::PostOnboarding:
+      return ContentFrame->Navigate(Pages::PostOnboardingAdminPage::kPageType,
+                                    std::make_shared<PostOnboardingAdminPageViewModel>());
     case AdminPages::Camera:
       return false;
   }

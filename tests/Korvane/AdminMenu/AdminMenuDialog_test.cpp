@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "AppLogic/Account/AccountManager.h"
+#include "AppLogic/Account/RemoteProperties.h"
 #include "AppLogic/AdminMenu/DeveloperAdminPageViewModel.h"
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
@@ -13,6 +14,7 @@
 #include "Korvane/AdminMenu/Pages/DeveloperAdminPage.h"
 #include "Korvane/AdminMenu/Pages/InfoAdminPage.h"
 #include "Korvane/AdminMenu/Pages/LocalizationAdminPage.h"
+#include "Korvane/AdminMenu/Pages/OnboardingAdminPages.h"
 #include "Korvane/AdminMenu/Pages/RemoteConfigurationAdminPage.h"
 #include "Korvane/AdminMenu/Pages/UserAdminPage.h"
 #include "ModelCore/MTKorvaAppConfig.h"
@@ -79,7 +81,7 @@ TEST_F(AdminMenuDialogTest, OpensOnTheUserServicePageAndEachSelectionBuildsItsPa
     entries.push_back(entry->data(Qt::AccessibleTextRole).toString().toStdString() +
                       ((entry->flags() & Qt::ItemIsEnabled) ? "" : " -"));
   }
-  EXPECT_EQ(entries, (std::vector<std::string>{"UMS", "OnboardingFlow -", "OnboardingTutorial -", "PostOnboarding -",
+  EXPECT_EQ(entries, (std::vector<std::string>{"UMS", "OnboardingFlow", "OnboardingTutorial", "PostOnboarding",
                                                "RemoteConfiguration", "User", "Sync", "Developer", "Camera -",
                                                "Info", "Localization"}));
   auto* ums = Shown<Pages::UmsAdminPage>(menu);
@@ -265,6 +267,33 @@ TEST_F(AdminMenuDialogTest, RemoteOverridesAndTheTextOptionAreStoredFromTheirLis
   localization->LocalizationAdminOptionList->setCurrentIndex(2);
   EXPECT_EQ(Preferences::UserPreferences::LocalizationAdminOption(), ModelCore::LocalizationAdminOption::ShouldUseRawStringKey);
   EXPECT_EQ(Platform::UI::Tr("General.close"), closeText);  // texts change only at the next start
+}
+
+TEST_F(AdminMenuDialogTest, TheOnboardingPagesStoreFromTheirListsAndOffTheEditorTheTutorialTakesNoInput) {
+  Start(0);
+  auto* menu = OpenMenu();
+  ASSERT_NE(menu, nullptr);
+  menu->NavView->setCurrentItem(menu->EntryOf(AdminPages::OnboardingFlow));
+  auto* flow = Shown<Pages::OnboardingFlowAdminPage>(menu);
+  ASSERT_NE(flow, nullptr);
+  auto data = Account::RemoteProperties::Current()->OnboardingData();
+  EXPECT_EQ(flow->StudentTeacherList->currentText(), data->IsStudentOrTeacher() ? (*data->IsStudentOrTeacher() ? "Yes" : "No") : "Null");
+  flow->WacomTutorialCompleteList->setCurrentIndex(1);  // Yes
+  EXPECT_TRUE(data->DidCompleteWinWacomTutorial());
+
+  menu->NavView->setCurrentItem(menu->EntryOf(AdminPages::OnboardingTutorial));
+  auto* tutorial = Shown<Pages::OnboardingTutorialAdminPage>(menu);
+  ASSERT_NE(tutorial, nullptr);
+  EXPECT_FALSE(tutorial->IsOnboardingViewModelPresent());
+  EXPECT_FALSE(tutorial->Panel->isEnabled());
+  EXPECT_TRUE(tutorial->VideoWatchedText->text().startsWith("Bracket mount tutorial video watched: "));
+
+  menu->NavView->setCurrentItem(menu->EntryOf(AdminPages::PostOnboarding));
+  auto* post = Shown<Pages::PostOnboardingAdminPage>(menu);
+  ASSERT_NE(post, nullptr);
+  Preferences::UserPreferences::SetHasSeenNewUITour(true);
+  post->ResetNewUITourButton->click();
+  EXPECT_FALSE(Preferences::UserPreferences::HasSeenNewUITour());
 }
 
 }  // namespace
