@@ -93,6 +93,7 @@ RenderPanel::RenderPanel(QWidget* parent) : QWidget(parent) {
     _surface->FrameRendered = [this] {
       PlaceToolAnnotations();
       WatchSketchNormal();
+      PushCameraState();
     };
     _surface->ManipulatorDragged = [this](const gp_Trsf& moved) { OnManipulatorDragged(moved); };
     ApplyRenderQuality();
@@ -171,11 +172,15 @@ void RenderPanel::SetAppInterface(std::shared_ptr<KorvaAppInterface> app) {
 
 void RenderPanel::SetCameraController(std::shared_ptr<IMTCameraController> camera) {
   _shiftSubscription.Reset();
+  _cameraLoadSubscription.Reset();
   _camera = std::move(camera);
   if (!_camera) return;
   _shiftSubscription =
       _camera->HorizontalShiftChanged.Subscribe([this](double shift, bool animate) { SetHorizontalShift(shift, animate); });
   SetHorizontalShift(_camera->GetHorizontalShift(), false);
+  _cameraLoadSubscription =
+      _camera->CameraStateLoaded.Subscribe([this](const MTCameraState& state) { ApplyCameraState(state); });
+  PushCameraState();
 }
 
 void RenderPanel::SetSpaceMouseHandler(std::shared_ptr<MTSpaceMouseHandler> handler) {

@@ -229,6 +229,10 @@ private:
   void OnGridStepChanged(double step);
   // After a frame: the sketch editor hears where the view looks, to offer the way back to its normal.
   void WatchSketchNormal();
+  // The camera controller hears where the view stands after each change, and moves it to a
+  // camera loaded from text.
+  void PushCameraState();
+  void ApplyCameraState(const MTCameraState& state);
   QImage PlainPicture(const MTCanvasSnapshotConfiguration& configuration) const;
   // The running tool's label and badges (RenderPanelTools.cpp).
   std::shared_ptr<MTToolRun> RunningTool() const;
@@ -258,6 +262,7 @@ private:
   Korvane::Subscription _themeSubscription;
   Korvane::Subscription _cubeOffsetSubscription;
   Korvane::Subscription _shiftSubscription;
+  Korvane::Subscription _cameraLoadSubscription;
   Korvane::Subscription _spaceMouseSubscription;
   // What BindToEditor follows.
   std::shared_ptr<MTEditorController> _editorController;

@@ -33,6 +33,7 @@
 #include "ModelCore.UI/RenderBodies.h"
 #include "ModelCore/MTAreaSelection.h"
 #include "ModelCore/MTSelection.h"
+#include "ModelCore/MTCameraState.h"
 #include "ModelCore/MTViewState.h"
 #include "ModelCore/ViewOrientation.h"
 #include "ModelCore/MTCanvasSnapshotConfiguration.h"
@@ -88,6 +89,11 @@ public:
   void SetSketchPlane(std::optional<gp_Ax3> plane);
   // The direction the camera looks along.
   gp_Dir ViewDirection() const;
+  // Where the camera stands; none before the view first met its window.
+  std::optional<MTCameraState> CameraState() const;
+  // Moves the camera there at once (up made square to the line of sight; a perspective keeps
+  // the scale its eye's distance gives).
+  void SetCameraState(const MTCameraState& state);
 
   // Pointer input already read by the panel, in device-independent pixels.
   void HandlePointer(const Korvane::Platform::AppModel::PointerEvent& pointer);

@@ -1,6 +1,7 @@
 #include "ModelCore/MTCameraController.h"
 
 #include "ModelCore/MTAsyncQueue.h"
+#include "ModelCore/MTDebugLogger.h"
 
 namespace ModelCore {
 
@@ -22,6 +23,25 @@ void MTCameraController::GetFOV(GetFOVCallbackDelegate callback) {
   MTAsyncQueue::RunOnUIThread([callback = std::move(callback), state = std::weak_ptr(_viewState)] {
     if (auto alive = state.lock()) callback(alive->FieldOfView());
   });
+}
+
+void MTCameraController::Serialization(SerializationCallback callback) {
+  if (!callback) return;
+  MTAsyncQueue::RunOnUIThread([callback = std::move(callback), text = _cameraState ? _cameraState->ToText() : std::string()] {
+    callback(text);
+  });
+}
+
+void MTCameraController::LoadSerialization(const std::string& text, LoadSerializationCallback callback) {
+  std::string why;
+  auto state = MTCameraState::FromText(text, &why);
+  if (!state) {
+    MTDebugLogger::Logger()->info("Camera text refused: {}", why);
+  } else {
+    _cameraState = *state;
+    CameraStateLoaded.Raise(*state);
+  }
+  if (callback) MTAsyncQueue::RunOnUIThread([callback = std::move(callback), accepted = state.has_value()] { callback(accepted); });
 }
 
 void MTCameraController::GetTwoFingerRotation(GetTwoFingerRotationCallbackDelegate callback) {

@@ -4,7 +4,11 @@
 #include <functional>
 #include <memory>
 
+#include <optional>
+#include <string>
+
 #include "Core/Event.h"
+#include "ModelCore/MTCameraState.h"
 #include "ModelCore/MTViewState.h"
 
 namespace ModelCore {
@@ -15,6 +19,8 @@ class IMTCameraController {
 public:
   using GetFOVCallbackDelegate = std::function<void(std::int32_t fov)>;
   using GetTwoFingerRotationCallbackDelegate = std::function<void(bool isAllowed)>;
+  using SerializationCallback = std::function<void(std::string text)>;
+  using LoadSerializationCallback = std::function<void(bool accepted)>;
 
   virtual ~IMTCameraController() = default;
   // Moves the rendered scene sideways by `shift` device-independent pixels (positive: right), so
@@ -31,7 +37,19 @@ public:
   // Levels the camera with the grid's plane.
   virtual void AlignToGridPlane(bool /*animated*/) {}
 
+  // The camera as text (MTCameraState); the empty text while no view has shown it. Answered later,
+  // on the UI thread.
+  virtual void Serialization(SerializationCallback) {}
+  // Moves the camera to the one the text describes, answering (later, on the UI thread) whether
+  // it was taken; a refused text moves nothing.
+  virtual void LoadSerialization(const std::string& /*text*/, LoadSerializationCallback) {}
+  // The render panel's side: it tells the camera where its view stands after each change.
+  virtual void SetCameraState(const MTCameraState&) {}
+  virtual std::optional<MTCameraState> CameraState() const { return std::nullopt; }
+
   Korvane::Event<double, bool> HorizontalShiftChanged;  // shift, animate
+  // A camera loaded from text, for the render panel to show.
+  Korvane::Event<MTCameraState> CameraStateLoaded;
   Korvane::Event<std::int32_t> FieldOfViewChanged;
   Korvane::Event<bool> TwoFingerRotationChanged;  // isAllowed
 };
@@ -50,8 +68,13 @@ public:
   void GetTwoFingerRotation(GetTwoFingerRotationCallbackDelegate callback) override;
   void SetTwoFingerRotation(bool allowed) override { _viewState->SetTwoFingerRotation(allowed); }
   void AlignToGridPlane(bool animated) override { _viewState->AlignToGridPlane(animated); }
+  void Serialization(SerializationCallback callback) override;
+  void LoadSerialization(const std::string& text, LoadSerializationCallback callback) override;
+  void SetCameraState(const MTCameraState& state) override { _cameraState = state; }
+  std::optional<MTCameraState> CameraState() const override { return _cameraState; }
 
 private:
+  std::optional<MTCameraState> _cameraState;
   std::shared_ptr<MTViewState> _viewState;
   double _horizontalShift = 0;
   Korvane::Subscription _fovChanged;

@@ -10,6 +10,7 @@
 
 #include "AppLogic/Account/AccountManager.h"
 #include "AppLogic/Account/RemoteProperties.h"
+#include "AppLogic/AdminMenu/CameraAdminPageViewModel.h"
 #include "AppLogic/AdminMenu/DeveloperAdminPageViewModel.h"
 #include "AppLogic/AdminMenu/InfoAdminPageViewModel.h"
 #include "AppLogic/AdminMenu/LocalizationAdminPageViewModel.h"
@@ -21,6 +22,7 @@
 #include "AppLogic/App/DialogManager.h"
 #include "AppLogic/Diagnostics/ErrorReporter.h"
 #include "AppLogic/Foundation/EnumExtensions.h"
+#include "Korvane/AdminMenu/Pages/CameraAdminPage.h"
 #include "Korvane/AdminMenu/Pages/DeveloperAdminPage.h"
 #include "Korvane/AdminMenu/Pages/InfoAdminPage.h"
 #include "Korvane/AdminMenu/Pages/LocalizationAdminPage.h"
@@ -67,9 +69,8 @@ bool HasPage(AdminPages tag) {
     case AdminPages::OnboardingFlow:
     case AdminPages::OnboardingTutorial:
     case AdminPages::PostOnboarding:
-      return true;
     case AdminPages::Camera:
-      return false;
+      return true;
   }
   return false;
 }
@@ -97,6 +98,7 @@ void AdminMenuDialog::RegisterPageTypes() {
   Platform::UI::Frame::RegisterPageType(OnboardingTutorialAdminPage::kPageType,
                                         [] { return new OnboardingTutorialAdminPage(); });
   Platform::UI::Frame::RegisterPageType(PostOnboardingAdminPage::kPageType, [] { return new PostOnboardingAdminPage(); });
+  Platform::UI::Frame::RegisterPageType(CameraAdminPage::kPageType, [] { return new CameraAdminPage(); });
 }
 
 std::shared_ptr<AdminMenuDialog> AdminMenuDialog::Create(bool onEditorPage) {
@@ -222,7 +224,7 @@ bool AdminMenuDialog::ShowPage(AdminPages tag) {
       return ContentFrame->Navigate(Pages::PostOnboardingAdminPage::kPageType,
                                     std::make_shared<PostOnboardingAdminPageViewModel>());
     case AdminPages::Camera:
-      return false;
+      return ContentFrame->Navigate(Pages::CameraAdminPage::kPageType, std::make_shared<CameraAdminPageViewModel>(_app));
   }
   throw std::invalid_argument("Unknown admin page selected");
 }

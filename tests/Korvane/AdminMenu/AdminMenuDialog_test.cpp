@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "AppLogic/Account/AccountManager.h"
@@ -11,6 +12,7 @@
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/Preferences/AppVersionHandler.h"
+#include "Korvane/AdminMenu/Pages/CameraAdminPage.h"
 #include "Korvane/AdminMenu/Pages/DeveloperAdminPage.h"
 #include "Korvane/AdminMenu/Pages/InfoAdminPage.h"
 #include "Korvane/AdminMenu/Pages/LocalizationAdminPage.h"
@@ -82,7 +84,7 @@ TEST_F(AdminMenuDialogTest, OpensOnTheUserServicePageAndEachSelectionBuildsItsPa
                       ((entry->flags() & Qt::ItemIsEnabled) ? "" : " -"));
   }
   EXPECT_EQ(entries, (std::vector<std::string>{"UMS", "OnboardingFlow", "OnboardingTutorial", "PostOnboarding",
-                                               "RemoteConfiguration", "User", "Sync", "Developer", "Camera -",
+                                               "RemoteConfiguration", "User", "Sync", "Developer", "Camera",
                                                "Info", "Localization"}));
   auto* ums = Shown<Pages::UmsAdminPage>(menu);
   ASSERT_NE(ums, nullptr);
@@ -113,8 +115,7 @@ TEST_F(AdminMenuDialogTest, OpensOnTheUserServicePageAndEachSelectionBuildsItsPa
   EXPECT_NE(developer->ViewModel(), firstDeveloper);
   EXPECT_TRUE(developer->GltfExportSwitch->isChecked());
 
-  // A greyed entry and a value that names none show nothing.
-  EXPECT_FALSE(menu->ShowPage(AdminPages::Camera));
+  // A value that names no entry shows nothing.
   EXPECT_THROW(menu->ShowPage(static_cast<AdminPages>(42)), std::invalid_argument);
   EXPECT_EQ(Shown<Pages::DeveloperAdminPage>(menu), developer);
 }
@@ -294,6 +295,20 @@ TEST_F(AdminMenuDialogTest, TheOnboardingPagesStoreFromTheirListsAndOffTheEditor
   Preferences::UserPreferences::SetHasSeenNewUITour(true);
   post->ResetNewUITourButton->click();
   EXPECT_FALSE(Preferences::UserPreferences::HasSeenNewUITour());
+}
+
+TEST_F(AdminMenuDialogTest, OffTheEditorTheCameraPageAsksNothingAndCannotSave) {
+  Start(0);
+  auto* menu = OpenMenu();
+  ASSERT_NE(menu, nullptr);
+  menu->NavView->setCurrentItem(menu->EntryOf(AdminPages::Camera));
+  auto* camera = Shown<Pages::CameraAdminPage>(menu);
+  ASSERT_NE(camera, nullptr);
+  EXPECT_FALSE(camera->ViewModel()->IsKorvaAppAvailable());
+  EXPECT_FALSE(camera->saveCameraGeometryButton->isEnabled());
+  RunEventsFor(100);
+  EXPECT_TRUE(camera->cameraGeometryEditor->toPlainText().isEmpty());
+  EXPECT_FALSE(camera->showTargetPointSwitch->isEnabled());
 }
 
 }  // namespace
