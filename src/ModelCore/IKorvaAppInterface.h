@@ -36,6 +36,10 @@ public:
   // The editor and the statistics it reports; narrow fakes keep the inert answers.
   virtual std::shared_ptr<IMTEditorController> GetEditorController() { return nullptr; }
   virtual void SendDrawingExportedEvent(const MTDrawingID&, DrawingFileFormat, std::uint64_t /*fileSize*/) {}
+  // While on, each input the render panel receives is written down with its time (a developer's
+  // record of what was done); the toggle flips it.
+  virtual bool IsCapturingUserEvents() const { return false; }
+  virtual void ToggleCapturingUserEvents() {}
 
   // Input the component received itself, in its render panel.
   Korvane::Event<InputType> InputTypeChanged;

@@ -110,6 +110,7 @@ void KorvaAppInterface::SetOrientationCubeOffset(double x, double y) {
 
 void KorvaAppInterface::OnCanvasInput(InputType inputType) {
   _lastInputType = inputType;
+  if (IsCapturingUserEvents()) CaptureUserEvent(inputType);
   MTAsyncQueue::RunOnUIThread([weak = weak_from_this(), inputType] {
     if (auto self = weak.lock()) self->InputTypeChanged.Raise(inputType);
   });

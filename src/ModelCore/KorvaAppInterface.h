@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,6 +35,11 @@ public:
   const std::vector<WorkspaceComplexityTrigger>& ComplexityStatisticsSent() const { return _complexityStatisticsSent; }
   void SetOrientationCubeOffset(double x, double y) override;
   std::pair<double, double> OrientationCubeOffset() const { return _cubeOffset; }
+  // Captured inputs go to this file of the local folder, one line each, the user's alone (0600).
+  static constexpr const char* kUserEventsLogName = "user-events.log";
+  static std::filesystem::path UserEventsLogPath();
+  bool IsCapturingUserEvents() const override;
+  void ToggleCapturingUserEvents() override;
 
   // The render panel reports input it received; raised through the UI dispatcher.
   void OnCanvasInput(InputType inputType);
@@ -65,6 +71,7 @@ private:
   // store performs its commands on it. Under _mutex.
   void FollowErrors();
   void Send(const std::string& name, const std::vector<std::pair<std::string, std::string>>& properties);
+  void CaptureUserEvent(InputType inputType);
 
   mutable std::mutex _mutex;
   std::optional<bool> _isDark;
@@ -76,6 +83,7 @@ private:
   std::vector<std::string> _sentStatistics;
   bool _initializedRaised = false;
   std::pair<double, double> _cubeOffset{0, 0};
+  bool _capturingUserEvents = false;  // under _mutex
 };
 
 }  // namespace ModelCore

@@ -33,11 +33,14 @@ DeveloperAdminPageViewModel::DeveloperAdminPageViewModel(std::shared_ptr<ModelCo
       _allServiceEnvironments(GetAvailableServiceEnvironments()),
       _host(std::move(host)) {
   if (auto config = Account::UserManagementConfig::Instance()) _serviceEnvironmentOverride = config->ServiceEnvironmentOverride();
+  if (_app) _isCapturingUserEvents = _app->IsCapturingUserEvents();
 }
 
+// The component only flips its capture: the switch flips it when it shows the other state.
 void DeveloperAdminPageViewModel::SetIsCapturingUserEvents(bool value) {
   if (!IsCapturingUserEventsAvailable()) return;
-  SetProperty(_isCapturingUserEvents, value, "IsCapturingUserEvents");
+  if (!SetProperty(_isCapturingUserEvents, value, "IsCapturingUserEvents")) return;
+  if (_app->IsCapturingUserEvents() != value) _app->ToggleCapturingUserEvents();
 }
 
 void DeveloperAdminPageViewModel::SetShouldUploadCrashes(bool value) {

@@ -25,8 +25,7 @@ public:
 
   const std::vector<ModelCore::ModelingEngineMode>& ModelingEngineModeOptions() const { return _modelingEngineModeOptions; }
 
-  // The component of this build records no user events; the switch stays off and disabled.
-  bool IsCapturingUserEventsAvailable() const { return false; }
+  bool IsCapturingUserEventsAvailable() const { return _app != nullptr; }
   bool IsGenerateNativeCrashAvailable() const { return _app != nullptr; }
 
   bool IsCapturingUserEvents() const { return _isCapturingUserEvents; }

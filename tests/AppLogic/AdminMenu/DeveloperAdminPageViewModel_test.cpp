@@ -7,6 +7,7 @@
 #include "AppLogic/Preferences/KernelPreferences.h"
 #include "AppLogic/Preferences/SettingsValues.h"
 #include "AppLogic/Preferences/UserPreferences.h"
+#include "ModelCore/KorvaAppInterface.h"
 #include "TestSupport/PropertyLog.h"
 #include "tests/AppLogic/Account/AccountTestSupport.h"
 
@@ -181,6 +182,23 @@ TEST_F(DeveloperAdminPageViewModelTest, OutsideTheEditorTheNativeControlsAreDisa
   // Without the component the crash buttons do nothing (the test goes on).
   vm->GenerateNativeCrashButtonClicked();
   vm->GenerateFastFailCrashButtonClicked();
+}
+
+TEST_F(DeveloperAdminPageViewModelTest, TheCaptureSwitchFollowsAndFlipsTheComponentsCapture) {
+  auto app = std::make_shared<ModelCore::KorvaAppInterface>();
+  auto vm = std::make_shared<DeveloperAdminPageViewModel>(app, Host(true));
+  EXPECT_TRUE(vm->IsCapturingUserEventsAvailable());
+  EXPECT_FALSE(vm->IsCapturingUserEvents());
+  PropertyLog log(*vm);
+  vm->SetIsCapturingUserEvents(true);
+  vm->SetIsCapturingUserEvents(true);
+  EXPECT_TRUE(app->IsCapturingUserEvents());
+  EXPECT_EQ(log.names, (std::vector<std::string>{"IsCapturingUserEvents"}));
+  // A page built now shows the component's state.
+  auto again = std::make_shared<DeveloperAdminPageViewModel>(app, Host(true));
+  EXPECT_TRUE(again->IsCapturingUserEvents());
+  again->SetIsCapturingUserEvents(false);
+  EXPECT_FALSE(app->IsCapturingUserEvents());
 }
 
 TEST_F(DeveloperAdminPageViewModelTest, TheExceptionButtonRaisesOneUnhandledExceptionWithItsInnerOneAfter10ms) {
