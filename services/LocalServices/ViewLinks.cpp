@@ -339,8 +339,8 @@ constexpr const char* kViewerScript = R"js('use strict';
   renderer.setClearColor(0xf4f5f7, 1);
   view.appendChild(renderer.domElement);
   var scene = new THREE.Scene();
-  scene.add(new THREE.HemisphereLight(0xffffff, 0x60646c, 1.0));
-  var sun = new THREE.DirectionalLight(0xffffff, 0.7);
+  scene.add(new THREE.HemisphereLight(0xffffff, 0x60646c, 0.55));
+  var sun = new THREE.DirectionalLight(0xffffff, 0.5);
   sun.position.set(1, 2, 3);
   scene.add(sun);
   var camera = new THREE.PerspectiveCamera(40, 1, 0.001, 1000);
@@ -354,6 +354,12 @@ constexpr const char* kViewerScript = R"js('use strict';
   window.addEventListener('resize', resize);
   resize();
   new THREE.GLTFLoader().load(view.getAttribute('data-model'), function (gltf) {
+    // A part without a material of its own reads as glTF's default, fully metallic, which shows
+    // black without an environment to reflect: such parts are drawn as matte.
+    gltf.scene.traverse(function (node) {
+      var material = node.material;
+      if (material && material.metalness !== undefined && !material.metalnessMap) material.metalness = Math.min(material.metalness, 0.1);
+    });
     scene.add(gltf.scene);
     var box = new THREE.Box3().setFromObject(gltf.scene);
     var size = box.getSize(new THREE.Vector3()).length() || 1;
@@ -361,7 +367,9 @@ constexpr const char* kViewerScript = R"js('use strict';
     controls.target.copy(center);
     camera.near = size / 1000;
     camera.far = size * 100;
-    camera.position.copy(center).add(new THREE.Vector3(0.6, 0.5, 0.8).multiplyScalar(size));
+    // Far enough that the model's bounding sphere fits the view, with a margin.
+    var distance = 1.15 * (size / 2) / Math.sin(camera.fov * Math.PI / 360);
+    camera.position.copy(center).add(new THREE.Vector3(0.6, 0.5, 0.8).normalize().multiplyScalar(distance));
     camera.updateProjectionMatrix();
     controls.update();
     document.body.setAttribute('data-loaded', 'true');

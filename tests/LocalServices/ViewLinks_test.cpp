@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -315,6 +317,53 @@ TEST_F(ViewLinksTest, ViewerScriptsAreServedByFixedNames) {
     }
   }
   EXPECT_NE(client->Get("/viewer/GLTFLoader.js")->body.find("GLTFLoader"), std::string::npos);
+}
+
+// One triangle as a binary glTF: a JSON chunk and a BIN chunk of three positions.
+std::string TriangleGlb() {
+  std::string json =
+      R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":36}],"bufferViews":[{"buffer":0,"byteLength":36}],)"
+      R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]}],)"
+      R"("meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],"nodes":[{"mesh":0}],"scenes":[{"nodes":[0]}],"scene":0})";
+  while (json.size() % 4 != 0) json += ' ';
+  const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const auto word = [](std::string& out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
+  };
+  std::string glb;
+  word(glb, 0x46546C67);  // "glTF"
+  word(glb, 2);
+  word(glb, static_cast<std::uint32_t>(12 + 8 + json.size() + 8 + sizeof(positions)));
+  word(glb, static_cast<std::uint32_t>(json.size()));
+  word(glb, 0x4E4F534A);  // "JSON"
+  glb += json;
+  word(glb, sizeof(positions));
+  word(glb, 0x004E4942);  // "BIN"
+  glb.append(reinterpret_cast<const char*>(positions), sizeof(positions));
+  return glb;
+}
+
+// A browser on this machine opens a published link and its page loads the model. Needs Debian's
+// headless Chromium (scripts/install-deps installs it).
+TEST_F(ViewLinksTest, ABrowserShowsThePublishedModel) {
+  const char* browser = "/usr/bin/chromium-headless-shell";
+  if (!fs::exists(browser)) GTEST_SKIP() << "no headless browser";
+  const auto token = SyncToken("ann@example.com");
+  const auto remoteId = Create(token, "d");
+  const auto published = Publish(token, remoteId, Payload(Upload(token, TriangleGlb())));
+  ASSERT_EQ(published->status, 200) << published->body;
+  const std::string url = nlohmann::json::parse(published->body)["url"];
+  const Korvane::Testing::TemporaryFolder profile("korvane-browser");
+  const std::string command = std::string(browser) + " --no-sandbox --use-gl=swiftshader --enable-unsafe-swiftshader" +
+                              " --user-data-dir=" + profile.Path().string() + " --virtual-time-budget=10000 --dump-dom '" + url +
+                              "' 2>/dev/null";
+  std::string dom;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) dom.append(buffer, n);
+    pclose(pipe);
+  }
+  EXPECT_NE(dom.find("data-loaded=\"true\""), std::string::npos) << dom;
 }
 
 // The size limits: the model at 64 MiB, each drawing at 16 MiB.
