@@ -19,6 +19,7 @@
 #include "AccountPages.h"
 #include "AppPropertiesRecord.h"
 #include "BoundedServer.h"
+#include "Cookies.h"
 #include "CrashReportStore.h"
 #include "FormFields.h"
 #include "Crypto.h"
@@ -173,24 +174,6 @@ std::string LanguageTag(const std::string& text) {
     return std::isalnum(c) || c == '-';
   });
   return ok ? text : std::string();
-}
-
-std::optional<std::string> Cookie(const Request& request, std::string_view name) {
-  const std::string header = request.get_header_value("Cookie");
-  std::string_view rest = header;
-  while (!rest.empty()) {
-    auto semicolon = rest.find(';');
-    std::string_view item = rest.substr(0, semicolon);
-    rest = semicolon == std::string_view::npos ? std::string_view() : rest.substr(semicolon + 1);
-    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
-    auto eq = item.find('=');
-    if (eq != std::string_view::npos && item.substr(0, eq) == name) {
-      std::string value(item.substr(eq + 1));
-      if (value.empty() || value.size() > kMaxTokenLength) return std::nullopt;
-      return value;
-    }
-  }
-  return std::nullopt;
 }
 
 // The crash-report client names its key in X-Sentry-Auth ("Sentry sentry_key=…, …") or the query.
@@ -571,7 +554,7 @@ void ServiceHost::HandoffForm(const Request& request, Response& response) {
 }
 
 void ServiceHost::AccountPage(const Request& request, Response& response) {
-  auto session = Cookie(request, kSessionCookie);
+  auto session = Cookie(request, kSessionCookie, kMaxTokenLength);
   auto user = session ? _store->UserOfBrowserSession(*session) : std::nullopt;
   if (!user)
     return SendHtml(response, AccountPages::Message("Not signed in here",
@@ -585,7 +568,7 @@ void ServiceHost::AccountSignOut(const Request& request, Response& response) {
   auto fields = ParseForm(request.body);
   if (!_store->ConsumeFormToken(Field(fields, "form_token")))
     return SendHtml(response, AccountPages::Message("Form expired", "Reload your account page and try again."), 403);
-  if (auto session = Cookie(request, kSessionCookie)) _store->EndBrowserSession(*session);
+  if (auto session = Cookie(request, kSessionCookie, kMaxTokenLength)) _store->EndBrowserSession(*session);
   response.set_header("Set-Cookie", std::string(kSessionCookie) + "=; Path=/; HttpOnly; SameSite=Strict; Max-Age=0");
   response.set_redirect("/account", 303);
 }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AccountPages.h"
+#include "Cookies.h"
 #include "Crypto.h"
 #include "FormFields.h"
 #include "Replies.h"
@@ -38,21 +39,6 @@ bool IsLinkId(std::string_view id) {
 }
 
 std::string CookieName(const std::string& linkId) { return "korvane_view_" + linkId; }
-
-std::optional<std::string> CookieValue(const Request& request, const std::string& name) {
-  const std::string header = request.get_header_value("Cookie");
-  std::string_view rest = header;
-  while (!rest.empty()) {
-    auto semicolon = rest.find(';');
-    std::string_view item = rest.substr(0, semicolon);
-    rest = semicolon == std::string_view::npos ? std::string_view() : rest.substr(semicolon + 1);
-    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
-    auto eq = item.find('=');
-    if (eq != std::string_view::npos && item.substr(0, eq) == name && item.size() - eq - 1 <= 256)
-      return std::string(item.substr(eq + 1));
-  }
-  return std::nullopt;
-}
 
 void SendPage(Response& response, const std::string& title, const std::string& body, bool embed, int status = 200,
               const std::vector<std::string>& scripts = {}) {
@@ -243,7 +229,7 @@ namespace {
 // link's current password.
 bool MayView(ViewLinkStore& links, const ViewLink& link, const Request& request) {
   if (!link.WithPassword) return true;
-  auto token = CookieValue(request, CookieName(link.Id));
+  auto token = Cookie(request, CookieName(link.Id));
   return token && links.IsViewerSession(link.Id, *token);
 }
 

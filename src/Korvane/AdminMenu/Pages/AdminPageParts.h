@@ -5,12 +5,34 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "Platform.UI/Texts.h"
 #include "Platform.UI/ToggleSwitch.h"
 
 namespace Korvane::AdminMenu::Pages {
+
+// A page's one scrolling panel, filling the page: the rows go into `layout`, made on `panel`.
+struct ScrollingPanel {
+  QWidget* panel;
+  QVBoxLayout* layout;
+};
+inline ScrollingPanel AddScrollingPanel(QWidget* page) {
+  auto* outer = new QVBoxLayout(page);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(page);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->viewport()->setAutoFillBackground(false);
+  auto* panel = new QWidget(scroll);
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(0, 0, 12, 0);
+  layout->setSpacing(8);
+  scroll->setWidget(panel);
+  outer->addWidget(scroll);
+  return {panel, layout};
+}
 
 // The rows the admin pages are made of: a caption beside its switch, a button on its own line.
 inline Platform::UI::ToggleSwitch* AddSwitchRow(QVBoxLayout* layout, QWidget* parent, std::string_view key, const char* name) {

@@ -1,7 +1,6 @@
 #include "Korvane/AdminMenu/Pages/DeveloperAdminPage.h"
 
 #include <QComboBox>
-#include <QScrollArea>
 
 #include "AppLogic/App/DialogManager.h"
 #include "AppLogic/Foundation/EnumExtensions.h"
@@ -14,16 +13,7 @@ using Platform::UI::Tr;
 
 DeveloperAdminPage::DeveloperAdminPage(QWidget* parent) : Page(parent) {
   setObjectName("DeveloperAdminPage");
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->viewport()->setAutoFillBackground(false);
-  auto* panel = new QWidget(scroll);
-  auto* layout = new QVBoxLayout(panel);
-  layout->setContentsMargins(0, 0, 12, 0);
-  layout->setSpacing(8);
+  const auto [panel, layout] = AddScrollingPanel(this);
 
   CapturingUserEventsSwitch = AddSwitchRow(layout, panel, "AdminMenu.Developer.captureUserEvents", "CapturingUserEventsSwitch");
   ShouldUploadCrashesSwitch = AddSwitchRow(layout, panel, "AdminMenu.Developer.uploadCrashes", "ShouldUploadCrashesSwitch");
@@ -59,8 +49,6 @@ DeveloperAdminPage::DeveloperAdminPage(QWidget* parent) : Page(parent) {
   EnvironmentChangeErrorText->hide();
   layout->addWidget(EnvironmentChangeErrorText);
   layout->addStretch(1);
-  scroll->setWidget(panel);
-  outer->addWidget(scroll);
 
   connect(GenerateExceptionButton, &QPushButton::clicked, this, [this] {
     if (_viewModel) _viewModel->GenerateExceptionButtonClicked();

@@ -2,28 +2,19 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "AppLogic/Foundation/EnumExtensions.h"
+#include "Korvane/AdminMenu/Pages/AdminPageParts.h"
 
 namespace Korvane::AdminMenu::Pages {
 
 RemoteConfigurationAdminPage::RemoteConfigurationAdminPage(QWidget* parent) : Page(parent) {
   setObjectName("RemoteConfigurationAdminPage");
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->viewport()->setAutoFillBackground(false);
-  _items = new QWidget(scroll);
-  _itemsLayout = new QVBoxLayout(_items);
-  _itemsLayout->setContentsMargins(0, 0, 12, 0);
-  _itemsLayout->setSpacing(8);
+  const auto [items, itemsLayout] = AddScrollingPanel(this);
+  _items = items;
+  _itemsLayout = itemsLayout;
   _itemsLayout->addStretch(1);
-  scroll->setWidget(_items);
-  outer->addWidget(scroll);
 }
 
 void RemoteConfigurationAdminPage::OnNavigatedTo(const Platform::UI::NavigationEventArgs& args) {

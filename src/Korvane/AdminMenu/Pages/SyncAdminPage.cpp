@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QPointer>
-#include <QScrollArea>
 
 #include "AppLogic/Foundation/EnumExtensions.h"
 #include "Korvane/AdminMenu/Pages/AdminPageParts.h"
@@ -13,17 +12,7 @@ using Platform::UI::Tr;
 
 SyncAdminPage::SyncAdminPage(QWidget* parent) : Page(parent) {
   setObjectName("SyncAdminPage");
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->viewport()->setAutoFillBackground(false);
-  auto* panel = new QWidget(scroll);
-  panel->setAutoFillBackground(false);
-  auto* layout = new QVBoxLayout(panel);
-  layout->setContentsMargins(0, 0, 12, 0);
-  layout->setSpacing(8);
+  const auto [panel, layout] = AddScrollingPanel(this);
 
   ResetStorageButton = AddButtonRow(layout, panel, "AdminMenu.Sync.resetStorage", "ResetStorageButton");
   ResetStorageNote = new QLabel(Tr("AdminMenu.Sync.resetStorage.marked"), panel);
@@ -47,8 +36,6 @@ SyncAdminPage::SyncAdminPage(QWidget* parent) : Page(parent) {
   SyncVisibleList->setObjectName("SyncVisibleList");
   layout->addWidget(SyncVisibleList);
   layout->addStretch(1);
-  scroll->setWidget(panel);
-  outer->addWidget(scroll);
 
   connect(ResetStorageButton, &QPushButton::clicked, this, [this] { ResetStorage(); });
   connect(TriggerAppUpdateRequiredButton, &QPushButton::clicked, this, [this] {
