@@ -182,8 +182,6 @@ void ModelingSidebarViewModel::UpdateToActiveFolder() {
 void ModelingSidebarViewModel::OnActiveFoldersUpdated(std::uint64_t folderID, const std::string&, std::uint64_t,
                                                       const std::string&, std::shared_ptr<ModelCore::MTItems> items) {
   if (!items) return;
-  // Each folder lists its items in the reverse of the component's order.
-  ModelCore::MTItems reversed(items->rbegin(), items->rend());
 
   std::set<std::uint64_t> expandedFolders;
   std::deque<std::shared_ptr<ModelingItemCellViewModel>> queue{_treeRoot};
@@ -196,8 +194,9 @@ void ModelingSidebarViewModel::OnActiveFoldersUpdated(std::uint64_t folderID, co
   }
 
   std::map<std::uint64_t, std::vector<std::shared_ptr<ModelCore::IMTItem>>> groups;
-  for (const auto& item : reversed)
-    if (item) groups[item->ParentFolderID()].push_back(item);
+  // Each folder lists its items in the reverse of the component's order.
+  for (auto item = items->rbegin(); item != items->rend(); ++item)
+    if (*item) groups[(*item)->ParentFolderID()].push_back(*item);
 
   auto shouldExpandItem = [&expandedFolders](const ModelCore::IMTItem& item) {
     auto folder = dynamic_cast<const ModelCore::IMTFolderItem*>(&item);
@@ -205,7 +204,7 @@ void ModelingSidebarViewModel::OnActiveFoldersUpdated(std::uint64_t folderID, co
   };
   ProcessFolder(folderID, groups, *_treeRoot, shouldExpandItem);
 
-  UpdateOptionsMenuStates(reversed);
+  UpdateOptionsMenuStates(*items);
   UpdateItemsEnabledState();
   _folderID = folderID;
   ItemsUpdated.Raise();
