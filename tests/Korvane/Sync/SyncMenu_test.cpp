@@ -56,7 +56,9 @@ TEST_F(SyncMenuTest, TheFlyoutShowsTheMenuRunsItsActionAndTicksTheCountdown) {
   EXPECT_TRUE(menu->Switch->IsOn());
   EXPECT_TRUE(controller->sets.empty());
 
-  // The countdown: the timer is set to the moment the text goes stale, and its tick refreshes.
+  // The countdown: the timer is set to the moment the text goes stale, and its tick refreshes. The
+  // timer counts on the wall clock: the menu's clock is set to it now, however long the steps above took.
+  now = DateTimeOffset::Now();
   auto retry = now;
   retry.UtcTime += std::chrono::seconds(10);
   controller->globalState = GlobalSyncState::ServiceUnreachable(retry);
