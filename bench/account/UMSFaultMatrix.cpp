@@ -28,6 +28,7 @@
 #include "Platform/AppModel/Http/CurlHttpMessageHandler.h"
 #include "TestSupport/CountingHandler.h"
 #include "TestSupport/FakeUserManagementConfig.h"
+#include "TestSupport/LocalServicesProcess.h"
 #include "TestSupport/LoopbackServer.h"
 #include "TestSupport/RecordingAnalyticsTool.h"
 #include "TestSupport/TemporaryHome.h"
@@ -95,50 +96,12 @@ UMSTransportOptions FastTransport(std::shared_ptr<CountingHandler> counter) {
   return transport;
 }
 
-// korvane-local-services on a free port over its own data folder, ended when destroyed.
-class LocalServicesProcess {
-public:
-  LocalServicesProcess(const std::string& program, const std::string& dataDir) {
-    int out[2];
-    if (pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> arguments{program, "--port", "0", "--data-dir", dataDir, "--print-addresses"};
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&_pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) _pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string text;
-    char buffer[512];
-    for (ssize_t n; text.find("CRASH_REPORT_DSN=") == std::string::npos && (n = read(out[0], buffer, sizeof buffer)) > 0;)
-      text.append(buffer, static_cast<std::size_t>(n));
-    close(out[0]);
-    if (auto at = text.find("UMS_API_URL="); at != std::string::npos)
-      _baseUrl = text.substr(at + 12, text.find('\n', at) - at - 12);
-  }
-  ~LocalServicesProcess() {
-    if (_pid <= 0) return;
-    kill(_pid, SIGTERM);
-    int status = 0;
-    waitpid(_pid, &status, 0);
-  }
-  const std::string& BaseUrl() const { return _baseUrl; }
-
-private:
-  pid_t _pid = -1;
-  std::string _baseUrl;
-};
-
 // The rows without an injected fault, against the real service: a signed-in client (401, refresh,
 // retry), a refresh token the service rotated away, the user's own properties
 // and another user's.
 bool RunAgainstLocalServices(const std::string& program, int repetitions, ManualDispatcher& dispatcher,
                              RecordingAnalyticsTool& tool, const std::filesystem::path& folder, int& answeredTotal, int& total) {
-  LocalServicesProcess service(program, (folder / "local-services").string());
+  Korvane::Testing::LocalServicesProcess service(program, (folder / "local-services").string());
   if (service.BaseUrl().empty()) {
     std::printf("korvane-local-services did not start\n");
     return false;

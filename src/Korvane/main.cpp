@@ -15,6 +15,7 @@
 #include "Korvane/Shell/SyncControllerService.h"
 #include "AppLogic/Onboarding/OnboardingFlowController.h"
 #include "AppLogic/Workspace/WorkspaceStorageService.h"
+#include "Core/Memory.h"
 #if KORVANE_INTERNAL_BUILD
 #include "Korvane/AdminMenu/AdminMenuDialog.h"
 #endif
@@ -120,6 +121,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  Korvane::ReturnLargeBlocksToTheSystem();
   // What escapes before the event loop runs (a local folder that cannot be made, say) ends the
   // process with a message, not an abort.
   try {

@@ -116,6 +116,16 @@ public:
 
   static httplib::Headers Bearer(const std::string& token) { return {{"Authorization", "Bearer " + token}}; }
 
+  // A sign-up whose access token is for sync, as a home's engine holds it.
+  SignedIn SignUpForSync(const std::string& email) {
+    auto signedIn = SignUp(email);
+    auto refreshed = client->Post("/auth/refresh-token", Bearer(signedIn.RefreshToken), R"({"audience":"sync"})",
+                                  "application/json");
+    EXPECT_EQ(refreshed->status, 200);
+    signedIn.AccessToken = nlohmann::json::parse(refreshed->body)["accessToken"];
+    return signedIn;
+  }
+
   std::optional<Korvane::Testing::TemporaryFolder> folder;
   std::filesystem::path dataDir;
   RequestLimits limits;
