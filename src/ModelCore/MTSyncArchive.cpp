@@ -97,6 +97,7 @@ bool MTSyncArchive::Unpack(const fs::path& archive, const fs::path& folder) {
   if (count < 0 || static_cast<std::uint64_t>(count) > kMaxEntries) return false;
   std::int64_t total = 0;
   std::vector<char> buffer(1 << 16);
+  std::vector<fs::path> files;
   for (zip_int64_t index = 0; index < count; ++index) {
     zip_stat_t stat;
     zip_stat_init(&stat);
@@ -117,8 +118,14 @@ bool MTSyncArchive::Unpack(const fs::path& archive, const fs::path& folder) {
     fs::create_directories(isFolder ? target : target.parent_path(), makeError);
     if (makeError) return false;
     if (isFolder) continue;
+    // Archives are packed stored, and the transfer checked the whole archive's digest before it
+    // came here: the bytes are read as they lie, without a second check of their own.
+    if (!(stat.valid & ZIP_STAT_COMP_METHOD) || stat.comp_method != ZIP_CM_STORE ||
+        ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE))
+      return false;
     // The parents were made from checked names, so no link lies on the way; the file is new.
-    std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(zip.get(), static_cast<zip_uint64_t>(index), 0));
+    std::unique_ptr<zip_file_t, ZipFileCloser> in(
+        zip_fopen_index(zip.get(), static_cast<zip_uint64_t>(index), ZIP_FL_COMPRESSED));
     if (!in) return false;
     const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
@@ -134,9 +141,17 @@ bool MTSyncArchive::Unpack(const fs::path& archive, const fs::path& folder) {
         break;
       }
     }
-    if (::fsync(fd) != 0) written = false;
+    // The disk starts on this file while the next one is written; each is made durable below.
+    if (written) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     ::close(fd);
     if (!written) return false;
+    files.push_back(target);
+  }
+  for (const auto& file : files) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const bool durable = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!durable) return false;
   }
   return true;
 }

@@ -8,7 +8,8 @@ namespace ModelCore {
 
 // A design folder as one zip archive, the form in which sync moves content. An archive from the
 // service is outside input: Unpack takes only plain relative names ([A-Za-z0-9._-] per part, no
-// "." or ".."), regular files and folders, at most kMaxEntries entries and kMaxBytes in all.
+// "." or ".."), regular files and folders stored uncompressed, at most kMaxEntries entries and
+// kMaxBytes in all. It checks no entry's CRC: the transfer checks the whole archive's digest.
 class MTSyncArchive {
 public:
   static constexpr std::size_t kMaxEntries = 1000;

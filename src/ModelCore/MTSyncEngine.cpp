@@ -96,12 +96,37 @@ std::optional<RemoteEntry> EntryOf(const json& item) {
 
 namespace SyncEngineDetail {
 
+Sha256::Sha256() : _context(EVP_MD_CTX_new()) {
+  if (_context && EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(_context), EVP_sha256(), nullptr) != 1) {
+    EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(_context));
+    _context = nullptr;
+  }
+}
+
+Sha256::~Sha256() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(_context)); }
+
+bool Sha256::Add(const char* data, std::size_t size) {
+  return _context && EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(_context), data, size) == 1;
+}
+
+std::optional<std::string> Sha256::HexDigest() {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (!_context || EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(_context), digest, &length) != 1) return std::nullopt;
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned int i = 0; i < length; ++i) {
+    hex += kDigits[digest[i] >> 4];
+    hex += kDigits[digest[i] & 15];
+  }
+  return hex;
+}
+
 // The hex SHA-256 of a file and its size, read in pieces.
 std::optional<std::pair<std::string, std::int64_t>> HashFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-  if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) return std::nullopt;
+  Sha256 hash;
   std::string buffer(1 << 20, '\0');
   std::int64_t size = 0;
   while (in) {
@@ -109,19 +134,12 @@ std::optional<std::pair<std::string, std::int64_t>> HashFile(const fs::path& fil
     const auto got = in.gcount();
     if (got <= 0) break;
     size += got;
-    EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(got));
+    if (!hash.Add(buffer.data(), static_cast<std::size_t>(got))) return std::nullopt;
   }
   if (in.bad()) return std::nullopt;
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_DigestFinal_ex(context.get(), digest, &length);
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kDigits[digest[i] >> 4];
-    hex += kDigits[digest[i] & 15];
-  }
-  return std::pair{hex, size};
+  auto hex = hash.HexDigest();
+  if (!hex) return std::nullopt;
+  return std::pair{*hex, size};
 }
 
 }  // namespace SyncEngineDetail
@@ -690,6 +708,7 @@ Task<bool> MTSyncEngine::Download(std::uint64_t generation, MTProjectID id) {
   auto downloaded = Korvane::RunOnThreadPool([service, remoteId, version, sha, archive, target = *staged] {
     Outcome outcome;
     std::ofstream out(archive, std::ios::binary | std::ios::trunc);
+    SyncEngineDetail::Sha256 hash;
     std::int64_t total = 0;
     for (std::int64_t part = 0;; ++part) {
       auto reply = service->Send(Http::HttpMethod::Get, "/designs/" + remoteId + "/content?version=" +
@@ -701,16 +720,17 @@ Task<bool> MTSyncEngine::Download(std::uint64_t generation, MTProjectID id) {
       }
       total += static_cast<std::int64_t>(reply.Body.size());
       if (static_cast<std::int64_t>(reply.Body.size()) > kPartSize || total > MTSyncArchive::kMaxBytes ||
-          !out.write(reply.Body.data(), static_cast<std::streamsize>(reply.Body.size()))) {
+          !out.write(reply.Body.data(), static_cast<std::streamsize>(reply.Body.size())) ||
+          !hash.Add(reply.Body.data(), reply.Body.size())) {
         outcome.Mismatch = true;
         return outcome;
       }
       if (static_cast<std::int64_t>(reply.Body.size()) < kPartSize) break;
     }
     out.close();
-    auto hashed = HashFile(archive);
+    const auto hashed = hash.HexDigest();
     // A truncated or altered archive, or one that does not unpack, changes nothing here.
-    if (!out || !hashed || hashed->first != sha || !MTSyncArchive::Unpack(archive, target)) {
+    if (!out || hashed != sha || !MTSyncArchive::Unpack(archive, target)) {
       outcome.Mismatch = true;
       return outcome;
     }
@@ -824,12 +844,12 @@ Task<bool> MTSyncEngine::Upload(std::uint64_t generation, MTProjectID id) {
       const std::string uploadId = (*body)["uploadId"];
       std::ifstream in(file, std::ios::binary);
       const std::int64_t parts = std::max<std::int64_t>(1, (size + kPartSize - 1) / kPartSize);
-      std::string buffer;
       for (std::int64_t part = 0; part * kPartSize < size; ++part) {
-        buffer.resize(static_cast<std::size_t>(std::min(kPartSize, size - part * kPartSize)));
+        // Each part is read into a string of its own, which the request then owns: one part in memory.
+        std::string buffer(static_cast<std::size_t>(std::min(kPartSize, size - part * kPartSize)), '\0');
         if (!in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()))) return 1;
         auto put = service->Send(Http::HttpMethod::Put, "/uploads/" + uploadId + "/parts/" + std::to_string(part),
-                                 buffer, "application/octet-stream");
+                                 std::move(buffer), "application/octet-stream");
         if (put.Status != 200) return put.Status;
         if (reportProgress)
           MTAsyncQueue::RunOnUIThread([weak, id, progress = static_cast<float>(part + 1) / static_cast<float>(parts)] {

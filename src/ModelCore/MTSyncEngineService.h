@@ -17,6 +17,20 @@
 namespace ModelCore {
 
 namespace SyncEngineDetail {
+// A SHA-256 taken over bytes as they come.
+class Sha256 {
+public:
+  Sha256();
+  ~Sha256();
+  Sha256(const Sha256&) = delete;
+  Sha256& operator=(const Sha256&) = delete;
+  bool Add(const char* data, std::size_t size);
+  std::optional<std::string> HexDigest();  // once, at the end
+
+private:
+  void* _context;
+};
+
 // The hex SHA-256 of a file and its size, read in pieces.
 std::optional<std::pair<std::string, std::int64_t>> HashFile(const std::filesystem::path& file);
 }  // namespace SyncEngineDetail
@@ -50,8 +64,8 @@ struct MTSyncEngine::Service {
       request.ContentType = contentType;
     }
     try {
-      auto response = Client->Send(request, Cancel);
-      return {response.StatusCode, response.Content.value_or(std::string())};
+      auto response = Client->Send(std::move(request), Cancel);
+      return {response.StatusCode, std::move(response.Content).value_or(std::string())};
     } catch (const std::exception&) {
       return {};
     }

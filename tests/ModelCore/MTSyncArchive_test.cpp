@@ -31,6 +31,7 @@ struct Entry {
   std::string name;
   std::string bytes;
   mode_t mode = S_IFREG | 0644;
+  bool compressed = false;  // ours are stored
 };
 
 void MakeArchive(const fs::path& file, const std::vector<Entry>& entries) {
@@ -44,6 +45,7 @@ void MakeArchive(const fs::path& file, const std::vector<Entry>& entries) {
     ASSERT_GE(index, 0) << entry.name;
     zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
                                      static_cast<zip_uint32_t>(entry.mode) << 16);
+    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), entry.compressed ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
     static std::vector<std::unique_ptr<std::string>> keep;
     keep.emplace_back(data);
   }
@@ -96,6 +98,7 @@ TEST(SyncArchiveTest, HostileArchivesAreRefusedAndWriteNothingOutside) {
       {"the same name twice", {{"a", "1"}, {"a/b", "2"}}, false},
       {"too many entries", many, false},
       {"too many bytes", {{"big", std::string(MTSyncArchive::kMaxBytes + 1, '\0')}}, false},
+      {"a compressed entry", {{"project/workspace", "w", S_IFREG | 0644, true}}, false},
   };
   int n = 0;
   for (const auto& row : rows) {

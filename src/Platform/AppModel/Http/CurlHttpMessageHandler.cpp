@@ -3,7 +3,9 @@
 #include <curl/curl.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -69,6 +71,14 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
   } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
     transfer->response.Headers.emplace_back(std::string(Trim(line.substr(0, colon))),
                                             std::string(Trim(line.substr(colon + 1))));
+    // A large body is read into room made once, not grown by doubling; the announced length is
+    // only a hint, and never more than the limit.
+    const auto& [name, value] = transfer->response.Headers.back();
+    if (transfer->body.empty() && name.size() == 14 && strncasecmp(name.c_str(), "Content-Length", 14) == 0) {
+      std::size_t length = 0;
+      auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+      if (error == std::errc() && end == value.data() + value.size()) transfer->body.reserve(std::min(length, transfer->limit));
+    }
   }
   return size * count;
 }
@@ -150,9 +160,11 @@ HttpResponseMessage CurlHttpMessageHandler::Send(HttpRequestMessage& request, co
   const bool hasBodyMethod = request.Method == HttpMethod::Post || request.Method == HttpMethod::Put ||
                              request.Method == HttpMethod::Patch;
   if (hasBodyMethod) {
-    const std::string& body = request.Content ? *request.Content : std::string();
+    // The request outlives the transfer, so libcurl reads its body in place rather than a copy.
+    static const std::string kNoBody;
+    const std::string& body = request.Content ? *request.Content : kNoBody;
     curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, body.c_str());
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.c_str());
     if (request.Method != HttpMethod::Post) curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
   } else if (request.Method == HttpMethod::Head) {
     curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
