@@ -227,7 +227,7 @@ Handle(TDocStd_Document) ReadDocument(const fs::path& file) {
   return document;
 }
 
-// OpenCASCADE's own viewer: one view on a window of its own, shaded, no auto triangulation.
+// OpenCASCADE's own viewer: one view on a window of its own, shaded with edges, no auto triangulation.
 struct OcctView {
   explicit OcctView(const char* title) {
     Handle(Aspect_DisplayConnection) display = new Aspect_DisplayConnection();
@@ -236,6 +236,8 @@ struct OcctView {
     viewer->SetLightOn();
     context = new AIS_InteractiveContext(viewer);
     context->DefaultDrawer()->SetAutoTriangulation(false);
+    // The panel draws each body with its faces' edges: so does this view, for the same picture.
+    context->DefaultDrawer()->SetFaceBoundaryDraw(true);
     Handle(Xw_Window) window = new Xw_Window(display, title, 0, 0, kWidth, kHeight);
     view = viewer->CreateView();
     view->SetWindow(window);
@@ -300,6 +302,8 @@ void BM_OcctReadAndDisplay(benchmark::State& state) {
   state.counters["bodies"] = bodies;
 }
 
+constexpr int kWarmRedraws = 5;
+
 // The open design drawn again in the panel, at the quality the settings give it: from the request to
 // the end of the frame.
 void PanelRedraw(benchmark::State& state, ModelCore::AntiAliasingQuality quality, float scale, const char* baseline) {
@@ -318,17 +322,23 @@ void PanelRedraw(benchmark::State& state, ModelCore::AntiAliasingQuality quality
   settings->SetAntiAliasingQuality(quality);
   settings->SetResolutionScale(scale);
   RunEventsFor(300);
-  for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
+  auto redraw = [&] {
     const std::size_t before = surface->RenderedFrameCount();
     surface->View()->Invalidate();
     surface->update();
-    if (!ProcessEventsUntil([&] { return surface->RenderedFrameCount() > before; }, 60000)) {
+    const bool drawn = ProcessEventsUntil([&] { return surface->RenderedFrameCount() > before; }, 60000);
+    glFinish();
+    return drawn;
+  };
+  // The first frames at a new quality build their buffers and programs; both views draw a few first.
+  for (int i = 0; i < kWarmRedraws; ++i) redraw();
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    if (!redraw()) {
       state.SkipWithError("no frame was drawn");
       break;
     }
-    glFinish();
     state.SetIterationTime(timer.nsecsElapsed() / 1e9);
   }
   state.counters["bodies"] = session.bodies;
@@ -350,7 +360,10 @@ void OcctRedraw(benchmark::State& state, int samples, float scale) {
     occt.view->ChangeRenderingParams().NbMsaaSamples = samples;
     occt.view->ChangeRenderingParams().RenderResolutionScale = scale;
     occt.Display(document);
-    occt.Draw();
+    for (int i = 0; i < kWarmRedraws; ++i) {
+      occt.view->Invalidate();
+      occt.Draw();
+    }
     for (auto _ : state) {
       QElapsedTimer timer;
       timer.start();

@@ -209,7 +209,7 @@ bool RenderSurface::CreateViewer() {
     gridLayer.SetName("Grid");
     gridLayer.SetEnableDepthTest(true);
     gridLayer.SetEnableDepthWrite(false);
-    gridLayer.SetClearDepth(true);
+    gridLayer.SetClearDepth(false);
     if (!_viewer->InsertLayerBefore(_gridLayer, gridLayer, Graphic3d_ZLayerId_Default)) _gridLayer = Graphic3d_ZLayerId_Default;
 
     // Hidden edges are drawn over the bodies, through them.
