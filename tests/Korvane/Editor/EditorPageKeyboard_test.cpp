@@ -5,8 +5,10 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
 #include <QWindow>
@@ -22,6 +24,8 @@
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Editor/KeyboardCaptureScope.h"
 #include "Korvane/ProjectSidebar/ProjectNavigationView.h"
+#include "Korvane/Settings/GeneralSettingsTab.h"
+#include "Korvane/Settings/SettingsContentDialog.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTProjectStorage.h"
@@ -109,15 +113,29 @@ TEST_F(EditorPageKeyboardTest, KeysOpenTheCommandSearchOnlyWhileNoScopeHoldsTheK
     }
     EXPECT_FALSE(KeyboardCaptureScope::IsKeyboardCaptured()) << r.name;
   }
-  // A typed letter starts the search with it; with single keys as hotkeys it is the component's.
-  ForgetSearch();
-  Press(Qt::Key_B, Qt::NoModifier, "b");
-  ASSERT_TRUE(Search());
-  EXPECT_EQ(Search()->Text, "b");
+  // As the settings' "single key presses" choose, from the editor's own settings: a typed letter
+  // starts the search with it, or is the component's hotkey.
+  for (bool hotkeys : {true, false}) {
+    SCOPED_TRACE(hotkeys ? "hotkeys" : "command search");
+    page->OnSettingsClicked();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Platform::UI::ContentDialog::OpenDialogIn(app->MainWindow()); }));
+    auto* dialog = qobject_cast<Settings::SettingsContentDialog*>(Platform::UI::ContentDialog::OpenDialogIn(app->MainWindow()));
+    ASSERT_NE(dialog, nullptr);
+    auto* general = qobject_cast<Settings::GeneralSettingsTab*>(dialog->ContentFrame->Content());
+    ASSERT_NE(general, nullptr);
+    auto* choice = general->SingleKeysInvokeListView->item(hotkeys ? 1 : 0);
+    emit general->SingleKeysInvokeListView->itemClicked(choice);
+    dialog->PrimaryButton()->click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !Platform::UI::ContentDialog::OpenDialogIn(app->MainWindow()); }));
+    ProcessEventsUntil([this] { return vm->CanShowCommandSearchOrProjectSidebar(); }, 5000);
+    EXPECT_EQ(store->GetShouldSingleKeysTriggerHotkeys(), hotkeys);
+    ForgetSearch();
+    Press(Qt::Key_B, Qt::NoModifier, "b");
+    ASSERT_EQ(Search().has_value(), !hotkeys);
+    if (!hotkeys) EXPECT_EQ(Search()->Text, "b");
+  }
   store->SetShouldSingleKeysTriggerHotkeys(true);
   ForgetSearch();
-  Press(Qt::Key_B, Qt::NoModifier, "b");
-  EXPECT_FALSE(Search());
   Press(Qt::Key_X);
   ASSERT_TRUE(Search());
   EXPECT_EQ(Search()->OpenedFrom, OpenedFrom::Shortcut);

@@ -19,6 +19,7 @@
 #include "Platform.UI/Texts.h"
 #include "UI.Controls/Dialogs/NavigationPresetSelectionDialog.h"
 #include "tests/Korvane/Dashboard/DashboardTestFixture.h"
+#include "tests/Korvane/Editor/EditorScreenPicture.h"
 
 namespace Korvane::Testing {
 namespace {
@@ -240,6 +241,40 @@ TEST_F(SettingsDialogTest, RestartNowAfterChoosingGermanStartsAgainInGerman) {
   EXPECT_EQ(ModelCore::Localization::UILanguage(), ModelCore::LanguageID::German);
   ASSERT_NE(page->ShownRecentsTab(), nullptr);
   EXPECT_EQ(page->ShownRecentsTab()->TitleText->text().toStdString(), "Zuletzt verwendet");
+}
+
+// Each tab in each theme, as a user sees it: the picture is kept (KORVANE_SCREENSHOT_DIR, else the
+// test's home), the menu's and the tab's texts read against their backgrounds, and the dark theme
+// is dark.
+TEST_F(SettingsDialogTest, EveryTabReadsInBothThemesScreen) {
+  Start(0);
+  Sync::SyncController::SetInstance(std::make_shared<FakeSyncController>(true));
+  const std::filesystem::path shots =
+      std::getenv("KORVANE_SCREENSHOT_DIR") ? std::filesystem::path(std::getenv("KORVANE_SCREENSHOT_DIR")) : home;
+  for (auto theme : {App::ApplicationTheme::Light, App::ApplicationTheme::Dark}) {
+    const bool dark = theme == App::ApplicationTheme::Dark;
+    Platform::UI::ApplicationStyle::SetRequestedTheme(theme);
+    auto* dialog = OpenFromTheDashboard();
+    ASSERT_NE(dialog, nullptr);
+    const std::vector<std::pair<const char*, QListWidgetItem*>> tabs{
+        {"general", dialog->GeneralMenuItem}, {"account", dialog->AccountMenuItem}, {"sync", dialog->SyncMenuItem}};
+    for (const auto& [name, item] : tabs) {
+      const std::string shot = std::string("settings-") + name + (dark ? "-dark" : "-light") + ".png";
+      SCOPED_TRACE(shot);
+      Invoke(dialog, item);
+      RunEventsFor(100);
+      const QImage picture = dialog->grab().toImage();
+      EXPECT_TRUE(picture.save(QString::fromStdString((shots / shot).string()), "PNG"));
+      const QRect menu(dialog->NavMenu->mapTo(dialog, QPoint(0, 0)), dialog->NavMenu->size());
+      const QRect content(dialog->ContentFrame->mapTo(dialog, QPoint(0, 0)), dialog->ContentFrame->size());
+      EXPECT_EQ(EditorScreen::TextFaults(picture.copy(menu)), std::vector<std::string>{});
+      EXPECT_EQ(EditorScreen::TextFaults(picture.copy(content)), std::vector<std::string>{});
+      const int gray = qGray(picture.pixel(content.center().x(), content.bottom() - 4));
+      EXPECT_EQ(gray < 128, dark) << "the tab's background is " << gray;
+    }
+    dialog->PrimaryButton()->click();
+    ASSERT_TRUE(Closed());
+  }
 }
 
 }  // namespace
