@@ -45,6 +45,7 @@
 #include "AppLogic/Workspace/ImportedFileInfo.h"
 #include "AppLogic/Workspace/WorkspaceStorage.h"
 #include "AppLogic/Workspace/WorkspaceStorageService.h"
+#include "Core/Memory.h"
 #include "Korvane/Dashboard/DashboardPage.h"
 #include "Korvane/Editor/EditorPage.h"
 #include "Korvane/Shell/App.h"
@@ -235,6 +236,7 @@ void WriteEditorDesign(const std::filesystem::path& file) {
 
 int RunMemoryProbe(const std::string& name, const std::filesystem::path& design) {
   g_design = design;
+  if (name == "welcome" || name == "dashboard" || name == "editor") Korvane::ReturnLargeBlocksToTheSystem();  // as main() does
   if (name == "welcome") return ProbeApplication(MemoryPage::Welcome);
   if (name == "dashboard") return ProbeApplication(MemoryPage::Dashboard);
   if (name == "editor") return ProbeApplication(MemoryPage::Editor);

@@ -12,4 +12,10 @@ void ReturnLargeBlocksToTheSystem(std::size_t bytes) {
 #endif
 }
 
+void ReturnFreedMemoryToTheSystem() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 }  // namespace Korvane

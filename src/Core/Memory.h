@@ -9,4 +9,8 @@ namespace Korvane {
 // worker that once moved a sync part goes on holding its size. Called once, first thing in main().
 void ReturnLargeBlocksToTheSystem(std::size_t bytes = 8 * 1024 * 1024);
 
+// Gives the system back the pages that freed blocks leave in every arena. A design's open frees
+// far more than it keeps (the reader's tables, the meshers' scratch), and glibc would hold it.
+void ReturnFreedMemoryToTheSystem();
+
 }  // namespace Korvane

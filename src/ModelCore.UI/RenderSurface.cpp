@@ -1,5 +1,6 @@
 #include "ModelCore.UI/RenderSurface.h"
 
+#include "Core/Memory.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTSelectionHistory.h"
@@ -1265,6 +1266,8 @@ void RenderSurface::paintGL() {
   _view->InvalidateImmediate();
   FlushViewEvents(_context, _view, true);
   ++_renderedFrames;
+  // Once a design's worth of bodies is on the GPU their arrays are freed; the pages go back.
+  if (std::exchange(_returnFreedMemoryAfterFrame, false)) Korvane::ReturnFreedMemoryToTheSystem();
   // The glyphs follow the view.
   if (!_glyphs.empty()) RepaintGlyphs();
   UpdateGridStep();
@@ -1405,6 +1408,7 @@ void RenderSurface::SyncBodies() {
   DropVanishedParts();
   if (_manipulatedBody) AttachManipulator();
   _previewDirty = true;
+  if (_redisplayed >= kBodiesWorthReturningMemory) _returnFreedMemoryAfterFrame = true;
   _view->Invalidate();
 }
 

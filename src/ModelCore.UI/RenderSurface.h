@@ -262,6 +262,9 @@ private:
   bool _gridWanted = true;  // shown from the first build on
   std::vector<Shown> _shapes;
   std::size_t _redisplayed = 0;
+  // A sync that shows this many bodies anew (a design opened, not an edit) frees enough to give back.
+  static constexpr std::size_t kBodiesWorthReturningMemory = 50;
+  bool _returnFreedMemoryAfterFrame = false;
   std::shared_ptr<MTSelection> _selection;
   std::function<bool(const gp_Pnt&, const gp_Dir&)> _clickTaker;
   std::shared_ptr<MTAreaSelection> _areaSelection;

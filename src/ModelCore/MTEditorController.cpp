@@ -22,6 +22,7 @@
 #include <XCAFDoc_ShapeTool.hxx>
 
 #include "CadReading/CadFormat.h"
+#include "Core/Memory.h"
 #include "CadReading/Guarded.h"
 #include "CadReading/XcafReaders.h"
 #include "ModelCore/Export/MTExportWriter.h"
@@ -476,6 +477,7 @@ void MTEditorController::PostLoad(std::function<ProgressIndicatorState(MTEditorJ
     else
       _session->FeedDesign();  // a failed load may have closed the design or read it again
     Report(outcome);
+    Korvane::ReturnFreedMemoryToTheSystem();
   });
 }
 
