@@ -386,10 +386,10 @@ void BM_OcctRedrawScale2(benchmark::State& state) { OcctRedraw(state, 0, 2.0f); 
 
 BENCHMARK(BM_StoredDesignOpenToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OcctReadAndDisplay)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PanelRedrawMsaa4x)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OcctRedrawMsaa4x)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PanelRedrawScale2)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OcctRedrawScale2)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelRedrawMsaa4x)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OcctRedrawMsaa4x)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelRedrawScale2)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OcctRedrawScale2)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
 // A STEP file in the render panel, for looking at: read into an XCAF document, its bodies meshed.
 std::vector<ModelCore::RenderBody> ReadStepDesign(const fs::path& file) {
