@@ -1,7 +1,8 @@
 // The mesh formats an export writes for other programs: our OBJ writer and binary glTF through the
 // component's writer (a meshed copy of the design, then the file), each beside OpenCASCADE's own
 // writer called directly on the same shapes meshed at the same settings. The design is a grid of
-// 350 drilled blocks (3,500 faces), each a body of its own.
+// 350 drilled blocks (3,500 faces), each a body of its own. The web view's model is the same binary
+// glTF written by the open design's editor controller, on its worker, answered on the UI thread.
 #include <benchmark/benchmark.h>
 
 #include <BRepBuilderAPI_Copy.hxx>
@@ -21,6 +22,11 @@
 #include <filesystem>
 
 #include "CadReading/XcafReaders.h"
+#include "Core/Dispatcher.h"
+#include "Core/ManualDispatcher.h"
+#include "ModelCore/MTDesignDocument.h"
+#include "ModelCore/MTEditorController.h"
+#include "ModelCore/MTProjectVersion.h"
 #include "ModelCore/Export/MTExportWriter.h"
 #include "TestSupport/SampleParts.h"
 #include "TestSupport/TemporaryFolder.h"
@@ -114,5 +120,53 @@ void BM_ExportGlbOpenCascade(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ExportGlbOpenCascade)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The design written as the stand-in keeps designs and opened in an editor controller; each round
+// is one web export into a folder, from the call until its answer ran on the UI thread.
+void BM_ExportForWeb(benchmark::State& state) {
+  const auto dispatcher = std::make_shared<Korvane::ManualDispatcher>();
+  Korvane::Dispatcher::SetCurrent(dispatcher);
+  Korvane::Testing::TemporaryFolder folder{"korvane-export-bench"};
+  const fs::path project = folder.Path() / "Grid" / "project";
+  const fs::path output = folder.Path() / "web-export";
+  fs::create_directories(project);
+  fs::create_directories(output);
+  const auto version = ModelCore::MTProjectVersion::GetRawProjectVersionOfProjectLoadedInMode(ModelCore::ProjectMode::Stable);
+  {
+    const Handle(TDocStd_Document) document = Design(false);
+    ModelCore::MTDesignDocument::Write(project / ModelCore::MTProjectVersion::kDocumentFileName, document, version);
+    CadReading::CloseDocument(document);
+  }
+  {
+    const auto controller = std::make_shared<ModelCore::MTEditorController>(dispatcher);
+    controller->OpenProject(project, ModelCore::ProjectMode::Stable);
+    // The open's answers post more work for the worker (the view's bodies); the export starts after it.
+    do controller->WaitIdleForTesting();
+    while (dispatcher->RunUntilIdle() > 0);
+    ModelCore::MTExportOptions options(ModelCore::ExportFormat::GLTF, "gltf_web_export");
+    options.IncludeMeshBodies = true;
+    options.IncludeVisualizationMaterials = true;
+    for (auto _ : state) {
+      std::string file;
+      bool answered = false;
+      ModelCore::WebExportPayloadError error = ModelCore::WebExportPayloadError::None;
+      controller->ExportModelForWeb(output, options, [&](std::string path, ModelCore::WebExportPayloadError e) {
+        file = std::move(path);
+        error = e;
+        answered = true;
+      });
+      if (!dispatcher->RunUntil([&] { return answered; }, std::chrono::minutes(5)) || file.empty()) {
+        state.SkipWithError(("the web export failed: " + std::to_string(static_cast<int>(error))).c_str());
+        break;
+      }
+      state.PauseTiming();
+      fs::remove(file);
+      state.ResumeTiming();
+    }
+  }
+  Korvane::Dispatcher::SetCurrent(nullptr);
+  state.SetLabel("baseline=BM_ExportGlbOpenCascade");
+}
+BENCHMARK(BM_ExportForWeb)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
