@@ -236,9 +236,10 @@ ServiceHost::ServiceHost(ServiceOptions options) : _options(std::move(options)) 
   if (_options.DataDir.empty()) throw std::runtime_error("No data folder given");
   PrepareDataFolder(_options.DataDir);
   _store = std::make_unique<ServiceStore>(_options.DataDir / "local-services.db", _options.Clock);
-  _sync = std::make_unique<SyncStore>(_options.DataDir / "local-services.db", _options.DataDir / "sync", _options.Clock);
+  _sync = std::make_unique<SyncStore>(_options.DataDir / "local-services.db", _options.DataDir / "sync", _options.Clock,
+                                      _options.SyncQuotaBytes);
   _viewLinks = std::make_unique<ViewLinkStore>(_options.DataDir / "local-services.db", _options.DataDir / "view-links",
-                                               _options.Clock);
+                                               _options.Clock, _options.ViewLinkQuotaBytes);
   _crashReports = std::make_unique<CrashReportStore>(_options.DataDir / "crash-reports", _options.MaxCrashReports);
   _crashReportKey = _store->CrashReportKey();
   _dummyPasswordHash = HashPassword(RandomToken(), _options.PasswordHashIterations);
@@ -352,6 +353,8 @@ void ServiceHost::Route() {
   server.Post("/sync/v1/uploads", bind(&ServiceHost::SyncBeginUpload));
   server.Put(R"(/sync/v1/uploads/([^/]+)/parts/([^/]+))", bind(&ServiceHost::SyncPutPart));
   server.Post(R"(/sync/v1/uploads/([^/]+)/complete)", bind(&ServiceHost::SyncCompleteUpload));
+  server.Delete(R"(/sync/v1/uploads/([^/]+))", bind(&ServiceHost::SyncDiscardUpload));
+  server.Delete(R"(/sync/v1/blobs/([^/]+))", bind(&ServiceHost::SyncDiscardBlob));
   server.Get("/login/app", bind(&ServiceHost::HandoffPage));
   server.Post("/login/app", bind(&ServiceHost::HandoffForm));
   server.Get("/account", bind(&ServiceHost::AccountPage));

@@ -40,6 +40,9 @@ struct ServiceOptions {
   std::string MinAppVersion;
   // Sync is withdrawn: every sync request gets 410.
   bool SyncWithdrawn = false;
+  // Bytes a user may keep: synced blobs and open uploads; the files of their view links.
+  std::int64_t SyncQuotaBytes = 4LL * 1024 * 1024 * 1024;
+  std::int64_t ViewLinkQuotaBytes = 1024LL * 1024 * 1024;
   // Debian's three.js (libjs-three), whose three files the view links' page loads.
   std::filesystem::path ThreeJsDir = "/usr/share/javascript/three";
 };
@@ -99,6 +102,8 @@ private:
   void SyncCompleteUpload(const httplib::Request& request, httplib::Response& response);
   void SyncContent(const httplib::Request& request, httplib::Response& response);
   void SyncThumbnail(const httplib::Request& request, httplib::Response& response);
+  void SyncDiscardUpload(const httplib::Request& request, httplib::Response& response);
+  void SyncDiscardBlob(const httplib::Request& request, httplib::Response& response);
   // View links of synced designs, and their viewer (ViewLinks.cpp).
   void ViewLinkPublish(const httplib::Request& request, httplib::Response& response);
   void ViewLinkGet(const httplib::Request& request, httplib::Response& response);

@@ -247,6 +247,31 @@ void ServiceHost::SyncThumbnail(const Request& request, Response& response) {
   response.set_content(std::move(*bytes), "image/png");
 }
 
+// What a publication that failed leaves: an upload still open, or a completed one's blob that no
+// design's revision names.
+void ServiceHost::SyncDiscardUpload(const Request& request, Response& response) {
+  auto user = SyncUser(request, response);
+  if (!user) return;
+  if (!IsPlainId(request.matches[1].str(), kMaxLocalIdLength))
+    return ReplyJsonError(response, 400, "BAD_REQUEST", "The upload id is not one");
+  if (!_sync->DiscardUpload(*user, request.matches[1].str()))
+    return ReplyUploadRefusal(response, UploadRefusal::NotFound);
+  response.status = 204;
+}
+
+void ServiceHost::SyncDiscardBlob(const Request& request, Response& response) {
+  auto user = SyncUser(request, response);
+  if (!user) return;
+  if (!IsSha256(request.matches[1].str()))
+    return ReplyJsonError(response, 400, "BAD_REQUEST", "A blob is named by 64 lower-case hex digits");
+  switch (_sync->DiscardBlob(*user, request.matches[1].str())) {
+    case BlobDiscard::Removed: response.status = 204; return;
+    case BlobDiscard::NotFound: return ReplyJsonError(response, 404, "NOT_FOUND", "No such blob");
+    case BlobDiscard::InUse:
+      return ReplyJsonError(response, 409, "BLOB_IN_USE", "A design's revision names this blob; it stays");
+  }
+}
+
 void ServiceHost::SyncDelete(const Request& request, Response& response) {
   auto user = SyncUser(request, response);
   if (!user) return;

@@ -118,8 +118,9 @@ std::int64_t NextCursor(sqlite3* db, std::int64_t userId) {
 
 }  // namespace
 
-SyncStore::SyncStore(const std::filesystem::path& file, const std::filesystem::path& blobRoot, Clock clock)
-    : _blobRoot(blobRoot), _clock(std::move(clock)) {
+SyncStore::SyncStore(const std::filesystem::path& file, const std::filesystem::path& blobRoot, Clock clock,
+                     std::int64_t maxUserBytes)
+    : _blobRoot(blobRoot), _clock(std::move(clock)), _maxUserBytes(maxUserBytes) {
   _db = Sqlite::Open(file);
   try {
     Execute(kSchema);
@@ -276,7 +277,7 @@ std::variant<SyncUpload, UploadRefusal> SyncStore::BeginUpload(std::int64_t user
     count.Bind(1, userId).Step();
     if (count.Int(0) >= static_cast<std::int64_t>(kMaxOpenUploads)) return UploadRefusal::TooMany;
   }
-  if (UserBytes(userId) + size > kMaxUserBytes) return UploadRefusal::QuotaExceeded;
+  if (UserBytes(userId) + size > _maxUserBytes) return UploadRefusal::QuotaExceeded;
   SyncUpload upload{RandomToken(16), size, sha256, 0};
   try {
     MakeOwnFolder(UserFolder(userId));
@@ -348,6 +349,36 @@ std::variant<std::string, UploadRefusal> SyncStore::CompleteUpload(std::int64_t 
   if (error) return UploadRefusal::StorageFailed;
   forget();
   return sha256;
+}
+
+bool SyncStore::DiscardUpload(std::int64_t userId, const std::string& uploadId) {
+  std::lock_guard lock(_mutex);
+  DropExpiredUploads(userId);
+  {
+    Statement select(_db, "SELECT 1 FROM sync_uploads WHERE user_id = ? AND upload_id = ?");
+    select.Bind(1, userId).Bind(2, uploadId);
+    if (!select.Step()) return false;
+  }
+  Statement remove(_db, "DELETE FROM sync_uploads WHERE user_id = ? AND upload_id = ?");
+  remove.Bind(1, userId).Bind(2, uploadId).Run();
+  std::error_code ignored;
+  std::filesystem::remove(UserFolder(userId) / "uploads" / uploadId, ignored);
+  return true;
+}
+
+BlobDiscard SyncStore::DiscardBlob(std::int64_t userId, const std::string& sha256) {
+  std::lock_guard lock(_mutex);
+  if (!BlobSize(userId, sha256)) return BlobDiscard::NotFound;
+  {
+    Statement named(_db,
+                    "SELECT 1 FROM sync_designs WHERE user_id = ? AND"
+                    " (content_sha256 = ? OR light_thumbnail = ? OR dark_thumbnail = ?) LIMIT 1");
+    named.Bind(1, userId).Bind(2, sha256).Bind(3, sha256).Bind(4, sha256);
+    if (named.Step()) return BlobDiscard::InUse;
+  }
+  std::error_code error;
+  std::filesystem::remove(UserFolder(userId) / "blobs" / sha256, error);
+  return error ? BlobDiscard::NotFound : BlobDiscard::Removed;
 }
 
 std::optional<std::int64_t> SyncStore::BlobSize(std::int64_t userId, const std::string& sha256) {

@@ -57,6 +57,8 @@ enum class UploadRefusal {
 
 enum class SyncRefusal { NotFound, VersionConflict };
 
+enum class BlobDiscard { Removed, NotFound, InUse };
+
 struct SyncConflict {
   SyncRefusal Reason = SyncRefusal::NotFound;
   std::optional<SyncDesign> Current;  // the entry as it stands, for a version conflict
@@ -75,8 +77,10 @@ public:
   static constexpr std::size_t kMaxOpenUploads = 8;
   static constexpr std::int64_t kUploadLifetime = 60 * 60;  // seconds
 
-  // Opens the tables in the database file; blobs live in `blobRoot`/<user>/. Throws std::runtime_error.
-  SyncStore(const std::filesystem::path& file, const std::filesystem::path& blobRoot, Clock clock);
+  // Opens the tables in the database file; blobs live in `blobRoot`/<user>/, at most `maxUserBytes`
+  // of them (open uploads counted whole) a user. Throws std::runtime_error.
+  SyncStore(const std::filesystem::path& file, const std::filesystem::path& blobRoot, Clock clock,
+            std::int64_t maxUserBytes = kMaxUserBytes);
   ~SyncStore();
   SyncStore(const SyncStore&) = delete;
   SyncStore& operator=(const SyncStore&) = delete;
@@ -99,6 +103,11 @@ public:
                                        std::string_view bytes);
   // Checks size and hash and keeps the bytes as the user's blob; answers its SHA-256.
   std::variant<std::string, UploadRefusal> CompleteUpload(std::int64_t userId, const std::string& uploadId);
+  // An open upload of the user dropped with its parts; false when the user has no such upload.
+  bool DiscardUpload(std::int64_t userId, const std::string& uploadId);
+  // A blob of the user's that no design's current revision names, removed (`sha256` checked by
+  // the caller). A named one stays: a design's revision is never left without its bytes.
+  BlobDiscard DiscardBlob(std::int64_t userId, const std::string& sha256);
   std::optional<std::int64_t> BlobSize(std::int64_t userId, const std::string& sha256);
   // The blob's file, for a reader that copies it whole; none when the user has no such blob.
   std::optional<std::filesystem::path> BlobFile(std::int64_t userId, const std::string& sha256);
@@ -117,6 +126,7 @@ private:
 
   std::filesystem::path _blobRoot;
   Clock _clock;
+  std::int64_t _maxUserBytes;
   sqlite3* _db = nullptr;
   std::mutex _mutex;
 };

@@ -68,8 +68,8 @@ std::optional<std::int64_t> FileSize(const fs::path& file) {
 
 }  // namespace
 
-ViewLinkStore::ViewLinkStore(const fs::path& file, const fs::path& root, Clock clock)
-    : _root(root), _clock(std::move(clock)) {
+ViewLinkStore::ViewLinkStore(const fs::path& file, const fs::path& root, Clock clock, std::int64_t maxUserBytes)
+    : _root(root), _clock(std::move(clock)), _maxUserBytes(maxUserBytes) {
   _db = Sqlite::Open(file);
   try {
     Sqlite::Execute(_db, kSchema);
@@ -100,12 +100,16 @@ std::optional<ViewLink> ViewLinkStore::Find(const std::string& linkId) {
   return LinkOfRow(select);
 }
 
+// The quota holds the models and drawings; the small index a link keeps beside them is the service's own.
 std::int64_t ViewLinkStore::UserBytes(std::int64_t userId, const std::string& exceptLinkId) {
   std::int64_t bytes = 0;
   Statement select(_db, "SELECT link_id FROM view_links WHERE user_id = ?");
   select.Bind(1, userId);
-  while (select.Step())
-    if (select.Text(0) != exceptLinkId) bytes += FolderBytes(Folder(select.Text(0)));
+  while (select.Step()) {
+    if (select.Text(0) == exceptLinkId) continue;
+    const fs::path folder = Folder(select.Text(0));
+    bytes += FolderBytes(folder) - FileSize(folder / "index.json").value_or(0);
+  }
   return bytes;
 }
 
@@ -139,7 +143,7 @@ std::variant<ViewLink, PublishRefusal> ViewLinkStore::Publish(std::int64_t userI
     link.UserId = userId;
     link.RemoteId = remoteId;
   }
-  if (UserBytes(userId, link.Id) + total > kMaxUserBytes) return PublishRefusal::QuotaExceeded;
+  if (UserBytes(userId, link.Id) + total > _maxUserBytes) return PublishRefusal::QuotaExceeded;
 
   // The new files in a staging folder of their own, then swapped in by renames.
   const fs::path staging = _root / ("." + link.Id + "-" + RandomHex(8));

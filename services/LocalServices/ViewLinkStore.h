@@ -58,8 +58,10 @@ public:
   static constexpr std::int64_t kWrongPasswordWindow = 60;          // seconds
   static constexpr std::int64_t kViewerSessionLifetime = 12 * 3600;  // seconds
 
-  // Opens the tables in the database file. Throws std::runtime_error.
-  ViewLinkStore(const std::filesystem::path& file, const std::filesystem::path& root, Clock clock);
+  // Opens the tables in the database file; the links of a user hold at most `maxUserBytes` of
+  // files together. Throws std::runtime_error.
+  ViewLinkStore(const std::filesystem::path& file, const std::filesystem::path& root, Clock clock,
+                std::int64_t maxUserBytes = kMaxUserBytes);
   ~ViewLinkStore();
   ViewLinkStore(const ViewLinkStore&) = delete;
   ViewLinkStore& operator=(const ViewLinkStore&) = delete;
@@ -92,6 +94,7 @@ private:
 
   std::filesystem::path _root;
   Clock _clock;
+  std::int64_t _maxUserBytes;
   sqlite3* _db = nullptr;
   std::mutex _mutex;
   std::map<std::string, std::deque<std::int64_t>> _wrongPasswords;

@@ -56,6 +56,8 @@ public:
     options.Limits = limits;
     options.MinAppVersion = minAppVersion;
     options.SyncWithdrawn = syncWithdrawn;
+    options.SyncQuotaBytes = syncQuota;
+    options.ViewLinkQuotaBytes = viewLinkQuota;
     host = std::make_unique<ServiceHost>(options);
     ASSERT_TRUE(host->Bind());
     serving = std::thread([this] { host->Run(); });
@@ -131,6 +133,9 @@ public:
   RequestLimits limits;
   std::string minAppVersion;
   bool syncWithdrawn = false;
+  // The users' quotas, the real ones unless a test makes them small.
+  std::int64_t syncQuota = ServiceOptions{}.SyncQuotaBytes;
+  std::int64_t viewLinkQuota = ServiceOptions{}.ViewLinkQuotaBytes;
   std::atomic<std::int64_t> now{1'800'000'000};
   std::unique_ptr<ServiceHost> host;
   std::thread serving;

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "ServiceFixture.h"
+#include "ServiceHost.h"
 #include "SyncStore.h"
 
 namespace Korvane::LocalServices::Testing {
@@ -188,6 +189,99 @@ TEST_F(SyncRoutesTest, OpenUploadsAreBoundedAndExpireAfterAnHour) {
   EXPECT_EQ(PutPart(later, ids[0], 0, "x")->status, 404);
   EXPECT_EQ(BeginUpload(later, 1, sha)->status, 200);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dataDir / "sync" / "1" / "uploads"), {}), 1);
+}
+
+// What a failed publication left: an open upload and a completed one's blob, dropped by their
+// owner only; a blob a design's revision names stays.
+TEST_F(SyncRoutesTest, LeftUploadsAreDiscardedByTheirOwnerOnly) {
+  const auto token = SyncToken("ann@example.com");
+  const auto other = SyncToken("bob@example.com");
+  const std::string remoteId = Create(token, "d")["remoteId"];
+  const auto named = Upload(token, "archive bytes");
+  ASSERT_EQ(CommitRevision(token, remoteId, 0, {{"content", named}})->status, 200);
+  const auto left = Upload(token, "glTF of a failed publication");
+  auto begun = BeginUpload(token, SyncStore::kPartSize + 1, TokenHash("two parts"));
+  const std::string open = nlohmann::json::parse(begun->body)["uploadId"];
+  ASSERT_EQ(PutPart(token, open, 0, std::string(SyncStore::kPartSize, 'p'))->status, 200);
+  const auto blobs = dataDir / "sync" / "1" / "blobs";
+  auto discard = [&](const std::string& with, const std::string& path) {
+    return client->Delete("/sync/v1/" + path, with.empty() ? httplib::Headers{} : Bearer(with));
+  };
+  struct Row {
+    const char* name;
+    std::string token, path;
+    int status;
+  };
+  const std::vector<Row> rows{
+      {"no token", "", "blobs/" + left, 401},
+      {"another user's blob", other, "blobs/" + left, 404},
+      {"another user's upload", other, "uploads/" + open, 404},
+      {"a blob's name not hex", token, "blobs/" + std::string(64, 'Z'), 400},
+      {"a blob's name climbing", token, "blobs/..", 400},
+      {"an upload id climbing", token, "uploads/..", 400},
+      {"a blob never uploaded", token, "blobs/" + TokenHash("never"), 404},
+      {"the revision's blob", token, "blobs/" + named, 409},
+      {"the left blob", token, "blobs/" + left, 204},
+      {"the left blob again", token, "blobs/" + left, 404},
+      {"the open upload", token, "uploads/" + open, 204},
+      {"the open upload again", token, "uploads/" + open, 404},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto result = discard(row.token, row.path);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, row.status) << result->body;
+  }
+  EXPECT_FALSE(std::filesystem::exists(blobs / left));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dataDir / "sync" / "1" / "uploads"), {}), 0);
+  EXPECT_EQ(PutPart(token, open, 1, "p")->status, 404) << "the upload is gone";
+  EXPECT_EQ(client->Get("/sync/v1/designs/" + remoteId + "/content?version=1", Bearer(token))->body, "archive bytes");
+}
+
+// A user's blobs and open uploads together stay within the sync quota; what is discarded makes
+// room again, and another user's room is their own. The quota is made small here; the real one is 4 GiB.
+TEST_F(SyncRoutesTest, UploadsStayWithinTheUsersQuota) {
+  EXPECT_EQ(ServiceOptions{}.SyncQuotaBytes, 4LL * 1024 * 1024 * 1024);
+  EXPECT_EQ(ServiceOptions{}.SyncQuotaBytes, SyncStore::kMaxUserBytes);
+  syncQuota = 100;
+  Restart();
+  const auto token = SyncToken("ann@example.com");
+  const auto other = SyncToken("bob@example.com");
+  std::string openId;
+  struct Row {
+    const char* name;
+    std::function<httplib::Result()> send;
+    int status;
+  };
+  const std::vector<Row> rows{
+      {"one byte over, empty", [&] { return BeginUpload(token, 101, TokenHash("a")); }, 413},
+      {"a blob of 60", [&] { Upload(token, std::string(60, 'b')); return BeginUpload(token, 0, TokenHash("")); }, 200},
+      {"41 more", [&] { return BeginUpload(token, 41, TokenHash("c")); }, 413},
+      {"40 more, left open",
+       [&] {
+         auto begun = BeginUpload(token, 40, TokenHash("d"));
+         if (begun && begun->status == 200) openId = nlohmann::json::parse(begun->body)["uploadId"];
+         return begun;
+       },
+       200},
+      {"one more while it is open", [&] { return BeginUpload(token, 1, TokenHash("e")); }, 413},
+      {"another user's whole quota", [&] { return BeginUpload(other, 100, TokenHash("f")); }, 200},
+      {"the open one discarded, 40 again",
+       [&] {
+         client->Delete("/sync/v1/uploads/" + openId, Bearer(token));
+         return BeginUpload(token, 40, TokenHash("g"));
+       },
+       200},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto result = row.send();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, row.status) << result->body;
+    if (row.status == 413) {
+      EXPECT_NE(result->body.find("QUOTA_EXCEEDED"), std::string::npos);
+    }
+  }
 }
 
 TEST_F(SyncRoutesTest, OutdatedApplicationsAndAWithdrawnServiceAreToldSo) {

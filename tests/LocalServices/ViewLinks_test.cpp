@@ -382,5 +382,53 @@ TEST_F(ViewLinksTest, OversizeFilesAreRefused) {
   EXPECT_EQ(left, std::vector<fs::path>{});
 }
 
+// The files of a user's links together stay within the view-link quota: a republish counts its
+// new files instead of its old ones, an unpublish makes room, another user's room is their own.
+// The quota is made small here; the real one is 1 GiB.
+TEST_F(ViewLinksTest, LinksStayWithinTheUsersQuota) {
+  EXPECT_EQ(ServiceOptions{}.ViewLinkQuotaBytes, 1024LL * 1024 * 1024);
+  EXPECT_EQ(ServiceOptions{}.ViewLinkQuotaBytes, ViewLinkStore::kMaxUserBytes);
+  viewLinkQuota = 100;
+  Restart();
+  const auto ann = SyncToken("ann@example.com");
+  const auto bob = SyncToken("bob@example.com");
+  const std::map<std::string, std::string> tokens{{"ann", ann}, {"bob", bob}};
+  const std::map<std::string, std::string> designs{{"ann 1", Create(ann, "d1")}, {"ann 2", Create(ann, "d2")},
+                                             {"bob 1", Create(bob, "d1")}};
+  struct Row {
+    const char* name;
+    std::string user, design;
+    std::size_t modelSize;  // 0: withdrawn
+    int status;
+  };
+  const std::vector<Row> rows{
+      {"a first link over the quota", "ann", "ann 1", 101, 413},
+      {"a first link of 30", "ann", "ann 1", 30, 200},
+      {"a second link past the rest", "ann", "ann 2", 71, 413},
+      {"another user's whole quota", "bob", "bob 1", 100, 200},
+      {"the first republished at 90, its old files not counted", "ann", "ann 1", 90, 200},
+      {"a second link of 11", "ann", "ann 2", 11, 413},
+      {"a second link of 10", "ann", "ann 2", 10, 200},
+      {"the first withdrawn", "ann", "ann 1", 0, 204},
+      {"the second republished at the whole quota", "ann", "ann 2", 100, 200},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto& token = tokens.at(row.user);
+    const auto& remoteId = designs.at(row.design);
+    auto result = row.modelSize == 0
+                      ? client->Delete(Path(remoteId), Bearer(token))
+                      : Publish(token, remoteId, Payload(Upload(token, std::string(row.modelSize, row.name[2]))));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, row.status) << result->body;
+    if (row.status == 413) {
+      EXPECT_NE(result->body.find("QUOTA_EXCEEDED"), std::string::npos) << result->body;
+    }
+  }
+  // A refused republish left the link as it was.
+  auto link = nlohmann::json::parse(client->Get(Path(designs.at("ann 2")), Bearer(ann))->body);
+  EXPECT_EQ(View(ViewerPath(link) + "/model.glb")->body.size(), 100u);
+}
+
 }  // namespace
 }  // namespace Korvane::LocalServices::Testing
