@@ -85,8 +85,8 @@ public:
   const MTSyncActivity& Activity() const { return _activity; }
   // The design's state as the engine reports it.
   SyncUIState StatusOf(const MTProjectID& id) const;
-  // No pass running or waiting to run (timers aside).
-  bool IsIdle() const { return !_passRunning && !_passWanted; }
+  // No pass running or waiting to run (timers aside), no failed publication's uploads being dropped.
+  bool IsIdle() const { return !_passRunning && !_passWanted && _discarding == 0; }
 
   struct Service;  // the worker side: requests and files
   struct Outcome;
@@ -134,11 +134,14 @@ private:
     bool Again = false;
     std::optional<MTWebExportUIPublishStatus> Status;
     std::optional<MTWebExportData> Data;
+    // What failed publications left on the service: (upload id, blob name once completed).
+    std::vector<std::pair<std::string, std::string>> Leftovers;
   };
   Korvane::FireAndForget RunWebExports(MTProjectID id);
   Korvane::Task<WebExportPayloadError> WebExportOnce(MTProjectID id);
   Korvane::Task<std::optional<MTWebExportPayload>> RequestPayload(MTProjectID id, WebExportPayloadError& error);
   Korvane::FireAndForget UpdateViewLink(MTProjectID id, ViewLinkUIUpdateKind kind, std::string body);
+  Korvane::FireAndForget DiscardLeftovers(std::vector<std::pair<std::string, std::string>> leftovers);
   void ReportWebExport(const MTProjectID& id, WebExportUIPublishState state, std::optional<float> progress = std::nullopt,
                        WebExportPayloadError error = WebExportPayloadError::None);
   void ReportWebExportData(const MTProjectID& id, std::optional<MTWebExportData> data);
@@ -179,6 +182,7 @@ private:
   std::vector<Korvane::Subscription> _storageSubscriptions;
   bool _nonBlockingWebExport = false;
   std::map<std::string, WebExport> _webExports;
+  int _discarding = 0;
   std::vector<Korvane::TaskCompletionSource<void>> _passWaiters;
 };
 

@@ -45,34 +45,36 @@ std::optional<MTWebExportData> DataOf(const std::optional<json>& body) {
 }
 
 // One file as a blob of the user's: begun, sent in parts, completed. The blob's name, or the
-// step that failed.
+// step that failed; the upload's id once it was begun.
 struct BlobOutcome {
   std::string Sha256;
   WebExportPayloadError Error = WebExportPayloadError::None;
+  std::string UploadId;
 };
 BlobOutcome UploadBlob(const MTSyncEngine::Service& service, const fs::path& file,
                        const std::function<void(std::int64_t bytes)>& sent) {
   auto hashed = SyncEngineDetail::HashFile(file);
-  if (!hashed) return {{}, WebExportPayloadError::CreateUploadError};
+  if (!hashed) return {{}, WebExportPayloadError::CreateUploadError, {}};
   auto begun = service.Send(Http::HttpMethod::Post, "/uploads",
                             json{{"size", hashed->second}, {"sha256", hashed->first}}.dump());
   auto body = begun.Status == 200 ? begun.Json() : std::nullopt;
   if (!body || !body->contains("uploadId") || !(*body)["uploadId"].is_string())
-    return {{}, WebExportPayloadError::CreateUploadError};
+    return {{}, WebExportPayloadError::CreateUploadError, {}};
   const std::string uploadId = (*body)["uploadId"];
   std::ifstream in(file, std::ios::binary);
   std::string buffer;
   for (std::int64_t part = 0; part * kPartSize < hashed->second; ++part) {
     buffer.resize(static_cast<std::size_t>(std::min(kPartSize, hashed->second - part * kPartSize)));
-    if (!in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()))) return {{}, WebExportPayloadError::PartUploadError};
+    if (!in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())))
+      return {{}, WebExportPayloadError::PartUploadError, uploadId};
     auto put = service.Send(Http::HttpMethod::Put, "/uploads/" + uploadId + "/parts/" + std::to_string(part), buffer,
                             "application/octet-stream");
-    if (put.Status != 200) return {{}, WebExportPayloadError::PartUploadError};
+    if (put.Status != 200) return {{}, WebExportPayloadError::PartUploadError, uploadId};
     sent(static_cast<std::int64_t>(buffer.size()));
   }
   auto completed = service.Send(Http::HttpMethod::Post, "/uploads/" + uploadId + "/complete", std::string());
-  if (completed.Status != 200) return {{}, WebExportPayloadError::FinalizeUploadError};
-  return {hashed->first, WebExportPayloadError::None};
+  if (completed.Status != 200) return {{}, WebExportPayloadError::FinalizeUploadError, uploadId};
+  return {hashed->first, WebExportPayloadError::None, uploadId};
 }
 
 }  // namespace
@@ -187,6 +189,13 @@ Task<WebExportPayloadError> MTSyncEngine::WebExportOnce(MTProjectID id) {
     return blobs;
   });
   auto blobs = co_await uploading;
+  // Kept until the publication is known to have made its link: a failed one's are dropped on request.
+  std::vector<std::pair<std::string, std::string>> uploaded;
+  for (const auto& blob : blobs)
+    if (!blob.UploadId.empty()) uploaded.emplace_back(blob.UploadId, blob.Sha256);
+  auto& leftovers = _webExports[id.Value].Leftovers;
+  const std::size_t leftoversBefore = leftovers.size();
+  leftovers.insert(leftovers.end(), uploaded.begin(), uploaded.end());
   if (!IsCurrent(generation)) co_return WebExportPayloadError::PartUploadError;
   for (const auto& blob : blobs)
     if (blob.Error != WebExportPayloadError::None) co_return blob.Error;
@@ -208,6 +217,9 @@ Task<WebExportPayloadError> MTSyncEngine::WebExportOnce(MTProjectID id) {
   auto data = finalized.Status == 200 ? DataOf(finalized.Json()) : std::nullopt;
   if (!data) co_return finalized.Status == 404 ? WebExportPayloadError::PreconditionUploadError
                                                : WebExportPayloadError::FinalizeUploadError;
+  // The link holds copies of its files now; this publication's uploads are no failure's leftovers.
+  auto& kept = _webExports[id.Value].Leftovers;
+  kept.resize(std::min(kept.size(), leftoversBefore));
   ReportWebExport(id, WebExportUIPublishState::Finalized);
   ReportWebExportData(id, data);
   co_return WebExportPayloadError::None;
@@ -246,6 +258,26 @@ void MTSyncEngine::TryRemoveFailedShareForProject(const MTProjectID& id) {
       entry->second.Status->State != WebExportUIPublishState::Failed)
     return;
   entry->second.Status.reset();
+  auto leftovers = std::exchange(entry->second.Leftovers, {});
+  if (!leftovers.empty() && _state == SyncEngineState::Alive && !_token.empty()) DiscardLeftovers(std::move(leftovers));
+}
+
+Korvane::FireAndForget MTSyncEngine::DiscardLeftovers(std::vector<std::pair<std::string, std::string>> leftovers) {
+  auto self = shared_from_this();
+  ++_discarding;
+  // A blob a design's revision names is refused by the service and stays; an open upload goes
+  // with its parts. Best effort: what is not dropped now stays until the service's own limits.
+  auto service = MakeService();
+  auto discarding = Korvane::RunOnThreadPool([service, leftovers = std::move(leftovers)] {
+    for (const auto& [uploadId, sha256] : leftovers)
+      service->Send(Http::HttpMethod::Delete, sha256.empty() ? "/uploads/" + uploadId : "/blobs/" + sha256);
+    return true;
+  });
+  try {
+    co_await discarding;
+  } catch (const std::exception&) {
+  }
+  --_discarding;
 }
 
 void MTSyncEngine::RequestSharingStatus(const MTProjectID& id) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -583,13 +584,21 @@ TEST_F(SyncEngineWebExportTest, LinkChangesReportTheirStepsAndTheNewData) {
 }
 
 // Each way a publication can fail ends it once, with its step's error; a failed one is dropped
-// on request and not reported again.
+// on request, its uploads with it, and not reported again.
 TEST_F(SyncEngineWebExportTest, FailuresEndThePublicationWithTheirStepsError) {
   Open(a, "home-a", SyncToken());
   WebExportLog log;
   log.Follow(*a.engine);
   const auto mine = MakeDesign(a, "Bracket", "body");
   Pass(a);
+  const auto blobFolder = dataDir / "sync" / userID / "blobs";
+  auto blobs = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(blobFolder)) names.insert(entry.path().filename().string());
+    return names;
+  };
+  const auto synced = blobs();
+  ASSERT_FALSE(synced.empty()) << "the design's own content";
 
   // Nobody answers the payload request.
   Publish(a, mine, log);
@@ -628,8 +637,13 @@ TEST_F(SyncEngineWebExportTest, FailuresEndThePublicationWithTheirStepsError) {
   EXPECT_EQ(log.lines.back(), "Failed 17");
   a.peer->mode = PeerHandler::Mode::Honest;
 
-  // Dropped, the failure is not told again.
+  EXPECT_GT(blobs().size(), synced.size()) << "the refused link's model and drawings were uploaded";
+
+  // Dropped, the failure is not told again, and what its uploads left is gone; the design's own
+  // content stays.
   a.engine->TryRemoveFailedShareForProject(mine);
+  ASSERT_TRUE(_dispatcher->RunUntil([&] { return a.engine->IsIdle(); }));
+  EXPECT_EQ(blobs(), synced);
   log.lines.clear();
   a.engine->RequestSharingStatus(mine);
   ASSERT_TRUE(_dispatcher->RunUntil([&] { return !log.lines.empty(); }));
