@@ -17,6 +17,7 @@
 
 #include <utility>
 
+#include "Korvane/Overlay/PopoverCard.h"
 #include "Platform.UI/Texts.h"
 #include "Platform.UI/ToggleSwitch.h"
 
@@ -465,6 +466,9 @@ void SharingMenu::NavigateTo(SharingTab tab) {
   ContentFrame->setCurrentWidget(page);
   (tab == SharingTab::Share ? ShareMenuItem : ExportMenuItem)->setChecked(true);
 }
+
+// The popover's host draws no background: without its card the menu's text lay on the 3D view.
+void SharingMenu::paintEvent(QPaintEvent*) { Overlay::PaintPopoverCard(*this); }
 
 void SharingMenu::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

@@ -134,6 +134,7 @@ public:
 
 protected:
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
 private:
   std::function<void()> _exportButtonClick;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -100,6 +101,22 @@ TEST_F(SharingMenuTest, TheMenuOpensTheShareTabAndTheExportTabRunsTheHostsAction
   exportTab->OnNavigatedTo(nullptr);
   exportTab->ExportButton->click();
   EXPECT_EQ(exports, 1);
+}
+
+// The menu lies on its own opaque card: the host beneath it draws nothing, so without one its
+// text would lie on the 3D view.
+TEST_F(SharingMenuTest, TheMenuLiesOnAnOpaqueCard) {
+  SharingMenu menu(vm, nullptr);
+  ASSERT_TRUE(OpenShareTab(menu));
+  menu.adjustSize();
+  QApplication::processEvents();
+  QImage drawn(menu.size(), QImage::Format_ARGB32_Premultiplied);
+  drawn.fill(Qt::transparent);
+  menu.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+  for (const QPoint at : {QPoint(menu.width() / 2, menu.height() - 4), QPoint(menu.width() - 4, menu.height() / 2)}) {
+    SCOPED_TRACE(at.x());
+    EXPECT_EQ(qAlpha(drawn.pixel(at)), 255);
+  }
 }
 
 // Copying shows the note in the link's place for three seconds; the clipboard holds plain text.
