@@ -157,6 +157,22 @@ void UnregisterFromAccount() {
   state.isRegisteredForLogin = false;
 }
 
+// The engine tells a design's sync state only when it changes, and a card made afresh (a new
+// sign-in, a design the sync brought, sync switched on again) knows none: it asks, and the
+// answer comes as ProjectStatusChanged. Only while sync is on; off, the cards show no state.
+void AskSyncStates(const std::vector<MTProjectID>& ids) {
+  auto controller = Sync::SyncController::Instance();
+  if (ids.empty() || !controller || !controller->IsEnabled()) return;
+  if (auto engine = ModelCore::MTSync::Instance())
+    for (const auto& id : ids) engine->RequestProjectStatus(id);
+}
+
+void AskSyncStatesOfAll() {
+  std::vector<MTProjectID> ids;
+  for (const auto& [id, card] : State().allProjects) ids.push_back(id);
+  AskSyncStates(ids);
+}
+
 }  // namespace
 
 void WorkspaceStorage::SetCardFactory(std::shared_ptr<const ICardFactory> factory) {
@@ -245,6 +261,7 @@ void WorkspaceStorage::StartObservingSyncNotifications() {
       state.syncStatusSubscription = engine->ProjectStatusChanged.Subscribe(&OnSyncProjectStatusChanged);
   if (!state.syncEnabledSubscription)
     state.syncEnabledSubscription = controller->IsEnabledChanged.Subscribe(&OnSyncIsEnabledChanged);
+  AskSyncStatesOfAll();
 }
 
 Task<void> WorkspaceStorage::Clear(bool shouldWipeStorage) {
@@ -270,6 +287,7 @@ void WorkspaceStorage::ReloadWorkspaces() {
   State().allProjects = LoadWorkspaces();
   detail::ProjectSetChanged();
   WorkspaceSetChanged.Raise();
+  AskSyncStatesOfAll();
 }
 
 ProjectCards WorkspaceStorage::LoadWorkspaces() {
@@ -345,6 +363,7 @@ void WorkspaceStorage::OnStorageChanged(ProjectStorageChangeKind kind, const MTP
   state.allProjects.insert_or_assign(id, std::move(card));
   detail::ProjectSetChanged();
   WorkspaceSetChanged.Raise();
+  AskSyncStates({id});
 }
 
 void WorkspaceStorage::OnProjectMetadataChanged(const MTProjectID& id) {
@@ -371,7 +390,7 @@ void WorkspaceStorage::OnSyncProjectStatusChanged(const MTProjectID& id, ModelCo
 }
 
 void WorkspaceStorage::OnSyncIsEnabledChanged(bool enabled) {
-  if (enabled) return;
+  if (enabled) return AskSyncStatesOfAll();
   for (const auto& [id, card] : State().allProjects) {
     card->SetSyncState(std::nullopt);
     card->SetProgress(std::nullopt);

@@ -152,6 +152,44 @@ TEST_F(WorkspaceStorageTest, RenameAmongAThousandCardsNotifiesThatCardOnly) {
   EXPECT_EQ(workspaceSetChanged, 1);
 }
 
+// The engine tells a design's sync state only when it changes, so a card made afresh asks for it
+// while sync is on: when sync is switched on, at a sign-in, for a design made meanwhile. Off, the
+// cards show none.
+TEST_F(WorkspaceStorageTest, FreshCardsAskTheEngineForTheirSyncStateWhileSyncIsOn) {
+  auto controller = std::make_shared<FakeSyncController>(false);
+  Sync::SyncController::SetInstance(controller);
+  const auto mine = MakeDesign("user-a", "A's design", 1000);
+  Init();
+  auto state = [](const MTProjectID& id) {
+    return Dashboard::ViewModelOf(WorkspaceStorage::AllProjects().at(id))->SyncState();
+  };
+  SignIn("user-a");
+  EXPECT_FALSE(state(mine)) << "sync off: nothing asked";
+
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+  };
+  std::optional<MTProjectID> made;
+  const std::vector<Step> steps{
+      {"sync switched on", [&] { controller->SetIsEnabled(true); }},
+      {"a new sign-in's cards", [&] { SignOut(); SignIn("user-a"); }},
+      {"a design made meanwhile", [&] { made = MakeDesign("user-a", "Made now", 2000); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    dispatcher->RunUntilIdle();
+    EXPECT_EQ(state(mine), ModelCore::SyncUIState::LocalChange) << "never uploaded";
+    if (made) {
+      EXPECT_EQ(state(*made), ModelCore::SyncUIState::LocalChange);
+    }
+  }
+  controller->SetIsEnabled(false);
+  EXPECT_FALSE(state(mine));
+  EXPECT_FALSE(state(*made));
+}
+
 TEST_F(WorkspaceStorageTest, EqualTimesAreOrderedByIdGreatestFirst) {
   std::vector<MTProjectID> ids;
   for (int i = 0; i < 5; ++i) ids.push_back(MakeDesign("user-a", "same time", 1000));
