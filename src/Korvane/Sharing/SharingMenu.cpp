@@ -52,6 +52,13 @@ QLineEdit* SelectableText(QWidget* parent, const char* name) {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
+// A line edit shows the end of a text set in it; an address too long for the field then lost its
+// beginning, the part that says where it leads.
+void ShowFromStart(QLineEdit* field, const QString& text) {
+  field->setText(text);
+  field->setCursorPosition(0);
+}
+
 // A button's caption: an "&" in the text is a character, not a shortcut mark.
 QString Caption(const char* key) { return Tr(key).replace('&', QStringLiteral("&&")); }
 
@@ -270,8 +277,8 @@ void ShareTab::Bind() {
     text(UnpublishFailure, _viewModel->UnpublishFailureText());
     ShowIf(UnpublishFailure, _viewModel->ShouldShowUnpublishFailureText());
   });
-  _bindings.Bind(vm, "EmbedCode", [this] { EmbedCodeTextBlock->setText(Q(_viewModel->EmbedCode())); });
-  _bindings.Bind(vm, "URL", [this] { URLTextBlock->setText(Q(_viewModel->URL())); });
+  _bindings.Bind(vm, "EmbedCode", [this] { ShowFromStart(EmbedCodeTextBlock, Q(_viewModel->EmbedCode())); });
+  _bindings.Bind(vm, "URL", [this] { ShowFromStart(URLTextBlock, Q(_viewModel->URL())); });
   _bindings.Bind(vm, "IsDisplayDrawingsEnabled", [this] {
     CurrentOption->setText(GetCurrentSharingOptionText(_viewModel->IsDisplayDrawingsEnabled()));
     // The engine's own report: shown, not sent back (the switch tells the engine on a click only).

@@ -82,6 +82,9 @@ TEST_F(SharingMenuTest, TheMenuOpensTheShareTabAndTheExportTabRunsTheHostsAction
   EXPECT_EQ(sync->calls, std::vector<std::string>{"status"});
   EXPECT_EQ(share->URLTextBlock->text(), "http://127.0.0.1:1/v/l1");
   EXPECT_EQ(share->EmbedCodeTextBlock->text(), "<iframe src=\"x\"></iframe>") << "shown as delivered, as text";
+  // Both show from their start, where an address says where it leads.
+  EXPECT_EQ(share->URLTextBlock->cursorPosition(), 0);
+  EXPECT_EQ(share->EmbedCodeTextBlock->cursorPosition(), 0);
   EXPECT_TRUE(share->SharingPanel->isVisible());
   EXPECT_FALSE(share->InfoPanel->isVisible());
   // A picture of the popover in KORVANE_SCREENSHOT_DIR when it is set, to look at.
