@@ -202,6 +202,7 @@ public:
   std::optional<std::int64_t> RemoteVersion() const override { return _record.remoteVersion; }
   const std::string& RemoteRevision() const override { return _record.remoteRevision; }
   std::optional<Korvane::DateTimeOffset> RemoteModifiedAt() const override { return _record.remoteModifiedAt; }
+  const std::optional<std::string>& RemoteTitle() const override { return _record.remoteTitle; }
   bool IsContentMissing() const override { return _record.missingContent; }
 
   const ProjectRecord& Record() const { return _record; }
@@ -263,7 +264,7 @@ public:
   bool MarkUploaded(const MTProjectID& id, const MTRemoteProjectID& remoteID, std::int64_t version,
                     const std::string& revision, std::int64_t changeSeq) override;
   bool SetRemoteVersion(const MTProjectID& id, std::int64_t version, const std::string& revision,
-                        std::optional<Korvane::DateTimeOffset> modifiedAt) override;
+                        std::optional<Korvane::DateTimeOffset> modifiedAt, std::optional<std::string> title) override;
   bool LinkRemote(const MTProjectID& id, const MTRemoteProjectID& remoteID) override {
     return Change(id, [&](ProjectRecord& record) { record.remoteId = remoteID.Value; });
   }
@@ -831,6 +832,7 @@ std::optional<std::vector<MTProjectID>> ProjectStorage::CreatePlaceholders(
     record.remoteVersion = placeholder.RemoteVersion;
     record.remoteRevision = placeholder.RemoteRevision;
     record.remoteModifiedAt = placeholder.LastModifiedAt;
+    record.remoteTitle = placeholder.Title;
     record.missingContent = true;
   }
   // The folders first, empty: a crash before the rows commit leaves folders without record
@@ -866,17 +868,19 @@ bool ProjectStorage::MarkUploaded(const MTProjectID& id, const MTRemoteProjectID
     record.baseVersion = record.remoteVersion = version;
     record.remoteRevision = revision;
     record.remoteModifiedAt.reset();
+    record.remoteTitle.reset();
     // An edit made while the upload ran stays a local change.
     if (record.localChangeSeq == changeSeq) record.hasLocalChange = false;
   });
 }
 
 bool ProjectStorage::SetRemoteVersion(const MTProjectID& id, std::int64_t version, const std::string& revision,
-                                      std::optional<Korvane::DateTimeOffset> modifiedAt) {
+                                      std::optional<Korvane::DateTimeOffset> modifiedAt, std::optional<std::string> title) {
   return Change(id, [&](ProjectRecord& record) {
     record.remoteVersion = version;
     record.remoteRevision = revision;
     record.remoteModifiedAt = modifiedAt;
+    record.remoteTitle = std::move(title);
   });
 }
 
@@ -887,6 +891,7 @@ bool ProjectStorage::ForgetRemote(const MTProjectID& id) {
     record.remoteVersion.reset();
     record.remoteRevision.clear();
     record.remoteModifiedAt.reset();
+    record.remoteTitle.reset();
     // What was kept is now a design of this home only, with everything in it still to upload.
     MarkLocalChange(record);
   });
@@ -912,6 +917,7 @@ bool ProjectStorage::ReplaceContent(const MTProjectID& id, const fs::path& stage
   record.title = title;
   record.baseVersion = record.remoteVersion = version;
   record.remoteRevision = revision;
+  record.remoteTitle.reset();
   record.missingContent = false;
   record.hasLocalChange = false;
   record.touched = DateTimeOffset::Now();

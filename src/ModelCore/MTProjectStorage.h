@@ -65,6 +65,8 @@ public:
   virtual const std::string& RemoteRevision() const = 0;
   // When the service last changed that newest version; none when it did not say.
   virtual std::optional<Korvane::DateTimeOffset> RemoteModifiedAt() const = 0;
+  // That newest version's title; none when the service did not say.
+  virtual const std::optional<std::string>& RemoteTitle() const = 0;
   // Known from the service, its content not downloaded yet.
   virtual bool IsContentMissing() const = 0;
 };
@@ -160,7 +162,8 @@ public:
   virtual bool LinkRemote(const MTProjectID& id, const MTRemoteProjectID& remoteID) = 0;
   // The service has a newer version than the one the content here is based on.
   virtual bool SetRemoteVersion(const MTProjectID& id, std::int64_t version, const std::string& revision,
-                                std::optional<Korvane::DateTimeOffset> modifiedAt = std::nullopt) = 0;
+                                std::optional<Korvane::DateTimeOffset> modifiedAt = std::nullopt,
+                                std::optional<std::string> title = std::nullopt) = 0;
   // The service no longer has the design: it stays here as a design never uploaded.
   virtual bool ForgetRemote(const MTProjectID& id) = 0;
   // A fresh empty folder in the storage's staging folder, for content to go in through ReplaceContent.

@@ -156,6 +156,7 @@ struct MTSyncEngine::Outcome {
   std::int64_t Version = 0;
   std::string ContentSha256;
   std::int64_t UpdatedAt = 0;  // seconds; the current entry of a conflict
+  std::string Title;           // the current entry's, of a conflict
   // Downloads: the thumbnails that came with the content, empty for none.
   std::string LightThumbnail, DarkThumbnail;
 };
@@ -643,7 +644,7 @@ Task<bool> MTSyncEngine::Fetch(std::uint64_t generation) {
       if (entry->ContentSha256.empty()) continue;
       if (entry->Version > local->RemoteVersion().value_or(-1) && entry->Version > local->BaseRemoteVersion().value_or(-1))
         _storage->SetRemoteVersion(id, entry->Version, entry->ContentSha256,
-                                   DateTimeOffset::FromUnixMilliseconds(entry->UpdatedAt * 1000));
+                                   DateTimeOffset::FromUnixMilliseconds(entry->UpdatedAt * 1000), entry->Title);
     }
     if (!placeholders.empty() && !_storage->CreatePlaceholders(placeholders)) co_return false;
     const auto size = designs.size();
@@ -882,6 +883,7 @@ Task<bool> MTSyncEngine::Upload(std::uint64_t generation, MTProjectID id) {
         outcome.Version = current->Version;
         outcome.ContentSha256 = current->ContentSha256;
         outcome.UpdatedAt = current->UpdatedAt;
+        outcome.Title = current->Title;
         return outcome;
       }
     }
@@ -903,7 +905,7 @@ Task<bool> MTSyncEngine::Upload(std::uint64_t generation, MTProjectID id) {
     // The service moved on since this design's base: both versions stay, the user decides.
     if (!remoteId) _storage->LinkRemote(id, MTRemoteProjectID{outcome.RemoteId});
     _storage->SetRemoteVersion(id, outcome.Version, outcome.ContentSha256,
-                               DateTimeOffset::FromUnixMilliseconds(outcome.UpdatedAt * 1000));
+                               DateTimeOffset::FromUnixMilliseconds(outcome.UpdatedAt * 1000), outcome.Title);
     _keepLocal.erase(id.Value);
   } else {
     _storage->MarkUploaded(id, MTRemoteProjectID{outcome.RemoteId}, outcome.Version, outcome.ContentSha256, changeSeq);

@@ -67,6 +67,10 @@ void BindFields(sqlite3_stmt* statement, const ProjectRecord& record) {
   sqlite3_bind_int(statement, 17, record.missingContent ? 1 : 0);
   BindOptional(statement, 18,
                record.remoteModifiedAt ? std::optional(record.remoteModifiedAt->ToUnixMilliseconds()) : std::nullopt);
+  if (record.remoteTitle)
+    BindText(statement, 19, *record.remoteTitle);
+  else
+    sqlite3_bind_null(statement, 19);
 }
 
 // Runs a prepared statement once; answers whether it finished.
@@ -116,7 +120,7 @@ bool ProjectIndexDatabase::Migrate() {
            ensureColumn("base_version", "INTEGER") && ensureColumn("remote_version", "INTEGER") &&
            ensureColumn("remote_revision", "TEXT NOT NULL DEFAULT ''") &&
            ensureColumn("missing_content", "INTEGER NOT NULL DEFAULT 0") &&
-           ensureColumn("remote_modified_ms", "INTEGER") &&
+           ensureColumn("remote_modified_ms", "INTEGER") && ensureColumn("remote_title", "TEXT") &&
            Exec("CREATE TABLE IF NOT EXISTS sync_state(user_id TEXT PRIMARY KEY, cursor INTEGER NOT NULL)") &&
            Exec("CREATE TABLE IF NOT EXISTS sync_tombstones(remote_id TEXT PRIMARY KEY,"
                 " base_version INTEGER NOT NULL, owner TEXT)") &&
@@ -132,14 +136,14 @@ bool ProjectIndexDatabase::Prepare() {
          prepare("INSERT INTO projects (id, title, owner, touched_ms, touched_offset_min, version, temporary,"
                  " light_thumbnail, dark_thumbnail, document_pending, has_local_change, local_change_seq,"
                  " remote_id, base_version, remote_version, remote_revision, missing_content,"
-                 " remote_modified_ms)"
-                 " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)",
+                 " remote_modified_ms, remote_title)"
+                 " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)",
                  _insert) &&
          prepare("UPDATE projects SET title = ?2, owner = ?3, touched_ms = ?4, touched_offset_min = ?5,"
                  " version = ?6, temporary = ?7, light_thumbnail = ?8, dark_thumbnail = ?9,"
                  " document_pending = ?10, has_local_change = ?11, local_change_seq = ?12,"
                  " remote_id = ?13, base_version = ?14, remote_version = ?15, remote_revision = ?16,"
-                 " missing_content = ?17, remote_modified_ms = ?18 WHERE id = ?1",
+                 " missing_content = ?17, remote_modified_ms = ?18, remote_title = ?19 WHERE id = ?1",
                  _update) &&
          prepare("DELETE FROM projects WHERE id = ?1", _delete) &&
          prepare("UPDATE projects SET owner = ?1 WHERE owner IS NULL AND temporary = 0", _assign);
@@ -184,7 +188,7 @@ std::optional<std::vector<ProjectRecord>> ProjectIndexDatabase::LoadAll() {
                               "SELECT rowid, id, title, owner, touched_ms, touched_offset_min, version, temporary,"
                               " light_thumbnail, dark_thumbnail, document_pending, has_local_change, local_change_seq,"
                               " remote_id, base_version, remote_version, remote_revision, missing_content,"
-                              " remote_modified_ms FROM projects ORDER BY rowid",
+                              " remote_modified_ms, remote_title FROM projects ORDER BY rowid",
                               -1, &select, nullptr);
   std::vector<ProjectRecord> records;
   if (rc == SQLITE_OK) {
@@ -211,6 +215,8 @@ std::optional<std::vector<ProjectRecord>> ProjectIndexDatabase::LoadAll() {
       record.missingContent = sqlite3_column_int(select, 17) != 0;
       if (sqlite3_column_type(select, 18) != SQLITE_NULL)
         record.remoteModifiedAt = Korvane::DateTimeOffset::FromUnixMilliseconds(sqlite3_column_int64(select, 18));
+      if (sqlite3_column_type(select, 19) != SQLITE_NULL)
+        record.remoteTitle = std::string(SqliteDatabase::ColumnText(select, 19));
       records.push_back(std::move(record));
     }
   }

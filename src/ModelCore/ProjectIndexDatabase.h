@@ -39,6 +39,8 @@ struct ProjectRecord {
   std::string remoteRevision;
   // When the service last changed that newest version; none when it did not say.
   std::optional<Korvane::DateTimeOffset> remoteModifiedAt;
+  // That newest version's title; none when the service did not say.
+  std::optional<std::string> remoteTitle;
   // A design known from the service whose content has not been downloaded yet.
   bool missingContent = false;
 };

@@ -792,7 +792,8 @@ TEST_F(ProjectStorageTest, PlaceholdersUploadsAndRemoteVersionsPersistInOneSchem
   EXPECT_TRUE(storage->GetProject(local)->HasLocalChange());
   EXPECT_TRUE(storage->MarkUploaded(local, MTRemoteProjectID{"r0"}, 2, "sha-1", storage->GetProject(local)->LocalChangeSeq()));
   EXPECT_FALSE(storage->GetProject(local)->HasLocalChange());
-  EXPECT_TRUE(storage->SetRemoteVersion(local, 3, "sha-2", Korvane::DateTimeOffset::FromUnixMilliseconds(7000)));
+  EXPECT_TRUE(storage->SetRemoteVersion(local, 3, "sha-2", Korvane::DateTimeOffset::FromUnixMilliseconds(7000),
+                                        "Bracket (renamed there)"));
   EXPECT_TRUE(storage->SetSyncCursor("u1", 42));
 
   storage = Reopen();
@@ -802,6 +803,7 @@ TEST_F(ProjectStorageTest, PlaceholdersUploadsAndRemoteVersionsPersistInOneSchem
   EXPECT_EQ(design->RemoteVersion(), 3);
   EXPECT_EQ(design->RemoteRevision(), "sha-2");
   EXPECT_EQ(design->RemoteModifiedAt(), Korvane::DateTimeOffset::FromUnixMilliseconds(7000));
+  EXPECT_EQ(design->RemoteTitle(), "Bracket (renamed there)");
   EXPECT_FALSE(design->IsContentMissing());
   auto placeholder = storage->GetProject(bracket);
   ASSERT_TRUE(placeholder);

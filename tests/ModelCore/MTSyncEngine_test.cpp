@@ -241,10 +241,13 @@ TEST_F(SyncEngineTest, EditsInBothHomesConflictAndEachResolutionKeepsWhatItSays)
     SCOPED_TRACE(row.name);
     auto [mine, theirs] = Share(std::string("shared ") + row.name);
     Edit(a, mine, "from a");
+    a.storage->RenameProject(mine, "Renamed in a");
     Edit(b, theirs, "from b");
     Pass(a);
     Pass(b);
     EXPECT_EQ(b.engine->StatusOf(theirs), SyncUIState::Conflict);
+    EXPECT_EQ(b.storage->GetProject(theirs)->RemoteTitle(), "Renamed in a") << "the cloud version's, for its card";
+    EXPECT_EQ(b.storage->GetProject(theirs)->Title(), "Bracket");
     EXPECT_EQ(Document(b, theirs).find("from b") != std::string::npos, true);  // nothing here was touched
     const auto before = b.storage->GetAllProjects()->size();
 

@@ -44,10 +44,11 @@ std::shared_ptr<DashboardItemProjectViewModel> LocalCard(const IMTProjectMetadat
   return card;
 }
 
-// The service's listing gives the remote version's time only; its thumbnails and project
-// version stay on the service.
+// The service's listing gives the remote version's time and title only; its thumbnails and
+// project version stay on the service. A version whose title is not known shows this one's.
 std::shared_ptr<DashboardItemProjectViewModel> RemoteCard(const IMTProjectMetadata& metadata) {
-  return std::make_shared<DashboardItemProjectViewModel>(metadata.ProjectID(), metadata.Title(),
+  return std::make_shared<DashboardItemProjectViewModel>(metadata.ProjectID(),
+                                                         metadata.RemoteTitle().value_or(metadata.Title()),
                                                          metadata.RemoteModifiedAt().value_or(DateTimeOffset{}),
                                                          CompatibilityOf(std::nullopt));
 }

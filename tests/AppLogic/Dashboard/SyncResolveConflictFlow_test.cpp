@@ -265,8 +265,13 @@ TEST_F(SyncResolveConflictFlowTest, CardsFollowTheStorage) {
   dispatcher->RunUntilIdle();
   EXPECT_EQ(cards[0]->Title(), "Hinge v2");
   EXPECT_NE(cards[1], remoteBefore);
-  EXPECT_EQ(cards[1]->Title(), "Hinge v2");
+  EXPECT_EQ(cards[1]->Title(), "Hinge v2") << "the cloud's title not known: this one's";
   EXPECT_FALSE(vm->IsLocalNewer());
+  // Renamed in the other home too: each card has its own version's title.
+  storage->SetRemoteVersion(id, 4, std::string(64, 'c'), DateTimeOffset::FromUnixMilliseconds(9500), "Hinge (other home)");
+  dispatcher->RunUntilIdle();
+  EXPECT_EQ(cards[0]->Title(), "Hinge v2");
+  EXPECT_EQ(cards[1]->Title(), "Hinge (other home)");
 
   vm->Dispose();  // no longer listening
   storage->RenameProject(id, "Hinge v3");
