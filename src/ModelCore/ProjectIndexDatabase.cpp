@@ -28,8 +28,8 @@ void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
 }
 
 // The index's schema version (PRAGMA user_version): 1 added the sync columns and tables, 2 the
-// service's modification time of the newest remote version.
-constexpr int kSchemaVersion = 2;
+// service's modification time of the newest remote version, 3 that version's title.
+constexpr int kSchemaVersion = 3;
 
 void BindOptional(sqlite3_stmt* statement, int index, const std::optional<std::int64_t>& value) {
   if (value)

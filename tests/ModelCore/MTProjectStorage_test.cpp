@@ -838,9 +838,33 @@ TEST_F(ProjectStorageTest, PlaceholdersUploadsAndRemoteVersionsPersistInOneSchem
   sqlite3_stmt* version = nullptr;
   sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr);
   ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
-  EXPECT_EQ(sqlite3_column_int(version, 0), 2) << "the current schema";
+  EXPECT_EQ(sqlite3_column_int(version, 0), 3) << "the current schema";
   sqlite3_finalize(version);
   sqlite3_close(db);
+}
+
+// An index an earlier version wrote (schema 2, without the cloud version's title) opens with its
+// designs and takes the title from then on.
+TEST_F(ProjectStorageTest, AnIndexOfTheLastSchemaOpensAndTakesTheNewColumn) {
+  auto storage = Open();
+  const auto id = Made(storage->CreateProject("u1"));
+  storage->RenameProject(id, "Bracket");
+  MTProjectStorage::Reset();
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((support / MTProjectStorage::kDatabaseFileName).c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "ALTER TABLE projects DROP COLUMN remote_title; PRAGMA user_version = 2;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  storage = Open();
+  ASSERT_TRUE(storage->GetProject(id));
+  EXPECT_EQ(storage->GetProject(id)->Title(), "Bracket");
+  EXPECT_EQ(storage->GetProject(id)->RemoteTitle(), std::nullopt);
+  EXPECT_TRUE(storage->SetRemoteVersion(id, 2, "sha-2", std::nullopt, "Bracket (there)"));
+  storage = Reopen();
+  EXPECT_EQ(storage->GetProject(id)->RemoteTitle(), "Bracket (there)");
 }
 
 TEST_F(ProjectStorageTest, ContentIsReplacedOnlyByAStagedFolderAndNeverUnderAWriter) {
