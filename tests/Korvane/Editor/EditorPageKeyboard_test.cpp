@@ -132,7 +132,9 @@ TEST_F(EditorPageKeyboardTest, KeysOpenTheCommandSearchOnlyWhileNoScopeHoldsTheK
     ForgetSearch();
     Press(Qt::Key_B, Qt::NoModifier, "b");
     ASSERT_EQ(Search().has_value(), !hotkeys);
-    if (!hotkeys) EXPECT_EQ(Search()->Text, "b");
+    if (!hotkeys) {
+      EXPECT_EQ(Search()->Text, "b");
+    }
   }
   store->SetShouldSingleKeysTriggerHotkeys(true);
   ForgetSearch();
