@@ -179,7 +179,7 @@ void RenderPanel::SetCameraController(std::shared_ptr<IMTCameraController> camer
       _camera->HorizontalShiftChanged.Subscribe([this](double shift, bool animate) { SetHorizontalShift(shift, animate); });
   SetHorizontalShift(_camera->GetHorizontalShift(), false);
   _cameraLoadSubscription =
-      _camera->CameraStateLoaded.Subscribe([this](const MTCameraState& state) { ApplyCameraState(state); });
+      _camera->CameraStateLoaded.Subscribe([this](const MTCameraState&) { PushCameraState(); });
   PushCameraState();
 }
 

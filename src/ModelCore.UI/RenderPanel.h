@@ -105,7 +105,8 @@ public:
   // The component's application interface: the panel follows its theme and view-cube offset and
   // reports its input (OnCanvasInput) and drags (UserInteractivityChanged) to it.
   void SetAppInterface(std::shared_ptr<KorvaAppInterface> app);
-  // The camera controller whose horizontal shift the panel applies.
+  // The camera controller whose horizontal shift the panel applies. The panel tells it where the
+  // view stands after each frame, and moves to a camera it loaded.
   void SetCameraController(std::shared_ptr<IMTCameraController> camera);
   // 3D-mouse readings move the camera while the panel renders.
   void SetSpaceMouseHandler(std::shared_ptr<MTSpaceMouseHandler> handler);
@@ -232,7 +233,6 @@ private:
   // The camera controller hears where the view stands after each change, and moves it to a
   // camera loaded from text.
   void PushCameraState();
-  void ApplyCameraState(const MTCameraState& state);
   QImage PlainPicture(const MTCanvasSnapshotConfiguration& configuration) const;
   // The running tool's label and badges (RenderPanelTools.cpp).
   std::shared_ptr<MTToolRun> RunningTool() const;

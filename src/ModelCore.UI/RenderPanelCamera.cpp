@@ -6,14 +6,12 @@ namespace ModelCore {
 
 void RenderPanel::PushCameraState() {
   if (!_camera || !_surface) return;
-  auto state = _surface->CameraState();
-  if (state && _camera->CameraState() != state) _camera->SetCameraState(*state);
-}
-
-void RenderPanel::ApplyCameraState(const MTCameraState& state) {
-  if (!_surface) return;
-  _surface->SetCameraState(state);
-  PushCameraState();
+  // A loaded camera moves the view once the view has a camera to move; told back, it is taken.
+  const auto loaded = _camera->PendingCameraState();
+  if (loaded) _surface->SetCameraState(*loaded);
+  const auto state = _surface->CameraState();
+  if (!state) return;
+  if (loaded || _camera->CameraState() != state) _camera->SetCameraState(*state);
 }
 
 }  // namespace ModelCore

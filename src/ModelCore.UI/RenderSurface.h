@@ -92,7 +92,7 @@ public:
   // Where the camera stands; none before the view first met its window.
   std::optional<MTCameraState> CameraState() const;
   // Moves the camera there at once (up made square to the line of sight; a perspective keeps
-  // the scale its eye's distance gives).
+  // the scale its eye's distance gives), instead of a framing to come.
   void SetCameraState(const MTCameraState& state);
 
   // Pointer input already read by the panel, in device-independent pixels.

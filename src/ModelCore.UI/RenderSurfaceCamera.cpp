@@ -31,6 +31,12 @@ void RenderSurface::SetCameraState(const MTCameraState& state) {
   camera->OrthogonalizeUp();
   // In perspective the scale follows from the eye's distance: setting it would move the eye.
   if (state.Projection == CameraProjection::Orthographic) camera->SetScale(state.Scale);
+  // The view stands where it was told: no framing of bodies now or when they first come, and the
+  // camera is taken as shifted for the sidebars already (it was kept from a view that was).
+  _fitPending = false;
+  _fitBox.reset();
+  if (_shapes.empty()) _keepCameraOnSync = true;
+  _appliedShift = _wantedShift;
   _view->Invalidate();
   update();
 }

@@ -39,9 +39,16 @@ void MTCameraController::LoadSerialization(const std::string& text, LoadSerializ
     MTDebugLogger::Logger()->info("Camera text refused: {}", why);
   } else {
     _cameraState = *state;
+    _pending = true;
     CameraStateLoaded.Raise(*state);
   }
   if (callback) MTAsyncQueue::RunOnUIThread([callback = std::move(callback), accepted = state.has_value()] { callback(accepted); });
+}
+
+void MTCameraController::RestoreCameraState(std::optional<MTCameraState> state) {
+  _cameraState = state;
+  _pending = state.has_value();
+  if (state) CameraStateLoaded.Raise(*state);
 }
 
 void MTCameraController::GetTwoFingerRotation(GetTwoFingerRotationCallbackDelegate callback) {

@@ -46,9 +46,12 @@ public:
   // The render panel's side: it tells the camera where its view stands after each change.
   virtual void SetCameraState(const MTCameraState&) {}
   virtual std::optional<MTCameraState> CameraState() const { return std::nullopt; }
+  // A camera loaded (from text, or kept with the design) that no view has taken yet: the render
+  // panel moves to it once its view can, then tells where it stands (SetCameraState).
+  virtual std::optional<MTCameraState> PendingCameraState() const { return std::nullopt; }
 
   Korvane::Event<double, bool> HorizontalShiftChanged;  // shift, animate
-  // A camera loaded from text, for the render panel to show.
+  // A camera loaded from text or kept with the design, for the render panel to show.
   Korvane::Event<MTCameraState> CameraStateLoaded;
   Korvane::Event<std::int32_t> FieldOfViewChanged;
   Korvane::Event<bool> TwoFingerRotationChanged;  // isAllowed
@@ -70,11 +73,21 @@ public:
   void AlignToGridPlane(bool animated) override { _viewState->AlignToGridPlane(animated); }
   void Serialization(SerializationCallback callback) override;
   void LoadSerialization(const std::string& text, LoadSerializationCallback callback) override;
-  void SetCameraState(const MTCameraState& state) override { _cameraState = state; }
+  void SetCameraState(const MTCameraState& state) override {
+    _cameraState = state;
+    _pending = false;
+  }
   std::optional<MTCameraState> CameraState() const override { return _cameraState; }
+  std::optional<MTCameraState> PendingCameraState() const override {
+    return _pending ? _cameraState : std::nullopt;
+  }
+  // The camera an opened design kept (none: it kept none, and the view frames it). What the view
+  // showed of the design before is forgotten either way.
+  void RestoreCameraState(std::optional<MTCameraState> state);
 
 private:
   std::optional<MTCameraState> _cameraState;
+  bool _pending = false;
   std::shared_ptr<MTViewState> _viewState;
   double _horizontalShift = 0;
   Korvane::Subscription _fovChanged;

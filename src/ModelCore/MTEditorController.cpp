@@ -422,6 +422,7 @@ MTEditorController::MTEditorController(std::shared_ptr<Korvane::IDispatcher> ui)
       _sketches(std::make_shared<MTSketchEditor>(_session)) {
   InitEditorSide();
   _modelEditor->RestoreUIState();
+  _modelEditor->SetDesignCameraKeeper([this](const MTCameraState& camera) { KeepDesignCamera(camera); });
   // The model tree and the drawings list follow the design as the drawing does.
   _session->worker->Post([this, editor = std::weak_ptr<MTModelEditor>(_modelEditor),
                           drawingsEditor = std::weak_ptr<MTDrawingsEditor>(_drawings)] {
@@ -448,6 +449,7 @@ MTEditorController::MTEditorController(std::shared_ptr<Korvane::IDispatcher> ui)
 MTEditorController::~MTEditorController() {
   // The model editor may outlive the controller; its selection is measured here no more.
   _modelEditor->SetSelectionMeasurer(nullptr);
+  _modelEditor->SetDesignCameraKeeper(nullptr);
   // A helper under way (a conversion, an assembly read) ends with the controller, not after it.
   _helpers->Cancel();
   _session->worker->Stop();
@@ -482,21 +484,28 @@ void MTEditorController::PostLoad(std::function<ProgressIndicatorState(MTEditorJ
 }
 
 void MTEditorController::OpenProject(fs::path projectFolder, ProjectMode mode) {
-  PostLoad([projectFolder = std::move(projectFolder), mode](MTEditorJobs& jobs) {
-    return jobs.Open(projectFolder, mode);
+  PostLoad([this, projectFolder = std::move(projectFolder), mode](MTEditorJobs& jobs) {
+    const ProgressIndicatorState outcome = jobs.Open(projectFolder, mode);
+    if (outcome.status == ProgressIndicatorStatus::Completed) DesignCameraOpened(projectFolder);
+    return outcome;
   });
 }
 
 void MTEditorController::CreateProjectFromWorkspaceFile(fs::path projectFolder, fs::path workspaceFile,
                                                         ProjectMode mode) {
-  PostLoad([projectFolder = std::move(projectFolder), workspaceFile = std::move(workspaceFile),
-            mode](MTEditorJobs& jobs) { return jobs.Convert(projectFolder, workspaceFile, mode); });
+  PostLoad([this, projectFolder = std::move(projectFolder), workspaceFile = std::move(workspaceFile),
+            mode](MTEditorJobs& jobs) {
+    const ProgressIndicatorState outcome = jobs.Convert(projectFolder, workspaceFile, mode);
+    if (outcome.status == ProgressIndicatorStatus::Completed) DesignCameraOpened(std::nullopt);
+    return outcome;
+  });
 }
 
 void MTEditorController::CreateProject(fs::path projectFolder, ProjectMode mode) {
   _session->worker->Post([this, projectFolder = std::move(projectFolder), mode] {
     MTEditorJobs jobs(*_session, *_helpers, [this](const ProgressIndicatorState& state) { Report(state); });
     if (CadReading::Guarded(false, [&] { return jobs.Create(projectFolder, mode); })) {
+      DesignCameraOpened(std::nullopt);
       _session->worker->Reply([this, units = OpenedDesignUnits()] {
         _modelEditor->ApplyDesignUnits(units);
         WorkspaceLoaded.Raise();
@@ -511,8 +520,10 @@ void MTEditorController::CreateProject(fs::path projectFolder, ProjectMode mode)
 
 void MTEditorController::CreateProjectByImportingFile(fs::path projectFolder, fs::path copyPath, std::string,
                                                       ProjectMode mode) {
-  PostLoad([projectFolder = std::move(projectFolder), copyPath = std::move(copyPath), mode](MTEditorJobs& jobs) {
-    return jobs.CreateByImporting(projectFolder, copyPath, mode);
+  PostLoad([this, projectFolder = std::move(projectFolder), copyPath = std::move(copyPath), mode](MTEditorJobs& jobs) {
+    const ProgressIndicatorState outcome = jobs.CreateByImporting(projectFolder, copyPath, mode);
+    if (outcome.status == ProgressIndicatorStatus::Completed) DesignCameraOpened(std::nullopt);
+    return outcome;
   });
 }
 
@@ -596,11 +607,14 @@ void MTEditorController::StoreDesignUnits() {
 }
 
 void MTEditorController::CloseProject(ProjectClosedDelegate closed) {
+  // The design reopens where it was left.
+  if (const auto camera = _modelEditor->CameraController()->CameraState()) KeepDesignCamera(*camera);
   _session->worker->Post([this, closed = std::move(closed)] {
     CadReading::Guarded(0, [&] {
       _session->CloseDesign();
       return 0;
     });
+    DesignCameraOpened(std::nullopt);
     _session->FeedDesign();
     _session->worker->Reply([this, closed] {
       // The observation of changes belongs to the design that closed.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,12 @@ private:
   void PostLoad(std::function<ProgressIndicatorState(MTEditorJobs&)> body);
 
   void InitEditorSide();
+  // The camera kept with the open design (MTEditorControllerUIState.cpp). UI thread: keeps
+  // `camera` with the design open now, raising UIStateChanged when it changed.
+  void KeepDesignCamera(const MTCameraState& camera);
+  // Worker thread: a design was opened (its folder), made anew (none), or closed (none); the
+  // camera starts from what it kept, or frames it.
+  void DesignCameraOpened(const std::optional<std::filesystem::path>& keptIn);
   // Worker thread: applies what `compute` answers as one step (ChangeAndSave), then answers `done`
   // on the UI thread, raising ErrorOccurred for an outcome that is not done. `selected` is the
   // selection when the change was asked for: a done change moves it to what its parts became.
@@ -237,6 +244,10 @@ private:
   bool _canUndo = false;
   bool _canRedo = false;
   EditorType _activeEditor = EditorType::None;
+  // Counts the designs opened and closed, so that a camera is kept only with the design it showed:
+  // the worker's count, and the one whose camera the UI thread shows.
+  std::uint64_t _designOpenings = 0;
+  std::uint64_t _designOpeningShown = 0;
   std::atomic<int> _bodiesMeshed{0};
   std::atomic<int> _bodiesLeftUnmeshed{0};
   // Worker thread: the last tool preview's result, for the confirm of the same commit.

@@ -83,6 +83,7 @@ constexpr std::string_view kTwoFingerRotationKey = "viewState.twoFingerRotation"
 void MTModelEditor::SaveUIState() {
   UserDefaults::SetInt(kFieldOfViewKey, _viewState->FieldOfView());
   UserDefaults::SetBool(kTwoFingerRotationKey, _viewState->IsTwoFingerRotationAllowed());
+  if (const auto camera = _cameraController->CameraState(); camera && _designCameraKeeper) _designCameraKeeper(*camera);
 }
 
 void MTModelEditor::RestoreUIState() {

@@ -122,9 +122,13 @@ public:
   }
   bool GetHiddenEdgesVisibility() const override { return _viewState->HiddenEdgesVisibility(); }
   // The field of view and two-finger rotation go to the component's user defaults; RestoreUIState
-  // (the editor controller's, at start-up) takes them back.
+  // (the editor controller's, at start-up) takes them back. The camera, once a view has shown
+  // one, goes to the keeper: the editor controller keeps it with the open design.
   void SaveUIState() override;
   void RestoreUIState();
+  using DesignCameraKeeper = std::function<void(const MTCameraState&)>;
+  void SetDesignCameraKeeper(DesignCameraKeeper keeper) { _designCameraKeeper = std::move(keeper); }
+  const std::shared_ptr<MTCameraController>& CameraController() const { return _cameraController; }
   // Raises OrientationCubeVisibilityChanged on a change; the render panel shows or hides its cube.
   void SetOrientationCubeVisibility(bool isVisible) override {
     if (isVisible == _isOrientationCubeVisible) return;
@@ -229,6 +233,7 @@ private:
   MeasurementState _measurementState = MeasurementState::InfoBar;  // UI thread
   std::set<std::string> _isolatedBodies;                            // UI thread
   SelectionMeasurer _selectionMeasurer;                             // UI thread
+  DesignCameraKeeper _designCameraKeeper;                           // UI thread
   std::uint64_t _selectionInfoRequest = 0;                          // UI thread
   bool _selectionInfoShown = false;                                 // UI thread: the last info had a summary
   Korvane::Subscription _selectionChanged;

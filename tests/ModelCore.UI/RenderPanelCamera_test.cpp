@@ -2,6 +2,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 
 #include <QGuiApplication>
+#include <QOpenGLWidget>
 #include <QWindow>
 
 #include <dlfcn.h>
@@ -38,14 +39,36 @@ protected:
     panel->resize(400, 300);
     panel->show();
     ASSERT_TRUE(ProcessEventsUntil([&] { return panel->windowHandle() && panel->windowHandle()->isExposed(); }));
+    panel->SetBodySource(Box());
+  }
+  static std::shared_ptr<ModelCore::RenderBodies> Box() {
     TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(-5, -5, -5), 10, 10, 10).Shape();
     BRepMesh_IncrementalMesh(box, 0.1);
     auto bodies = std::make_shared<ModelCore::RenderBodies>();
     bodies->SetBodies({ModelCore::RenderBody{"box", box, 1.0, 0.0, 0.0, {}}});
-    panel->SetBodySource(bodies);
+    return bodies;
+  }
+  // Runs events until the panel has drawn `frames` more frames.
+  bool Frames(RenderPanel& on, std::size_t frames = 3) {
+    const std::size_t until = on.RenderedFrameCountForTesting() + frames;
+    return ProcessEventsUntil([&] {
+      on.update();
+      if (auto* surface = on.findChild<QOpenGLWidget*>()) surface->update();
+      return on.RenderedFrameCountForTesting() >= until;
+    });
   }
   std::unique_ptr<RenderPanel> panel;
 };
+
+MTCameraState Kept() {
+  MTCameraState kept;
+  kept.Eye = {-70, -50, 40};
+  kept.Centre = {2, 1, 0};
+  kept.Up = {0, 0, 1};
+  kept.Scale = 30;
+  kept.Projection = ModelCore::CameraProjection::Orthographic;
+  return kept;
+}
 
 TEST_F(RenderPanelCameraGl, ThePanelPushesItsCameraAndALoadedTextMovesTheView) {
   auto camera = std::make_shared<MTCameraController>();
@@ -83,6 +106,34 @@ TEST_F(RenderPanelCameraGl, ThePanelPushesItsCameraAndALoadedTextMovesTheView) {
   const std::array<double, 3> sight{-60, 40, -30};
   EXPECT_NEAR(up[0] * sight[0] + up[1] * sight[1] + up[2] * sight[2], 0, 1e-6);
   EXPECT_GT(up[2], 0.5);
+}
+
+// A camera kept with the design takes the place of the framing a design gets when its bodies
+// first come, whether the bodies come before the camera or after it.
+TEST_F(RenderPanelCameraGl, AKeptCameraTakesThePlaceOfTheFirstFraming) {
+  for (const bool bodiesFirst : {true, false}) {
+    SCOPED_TRACE(bodiesFirst ? "bodies first" : "camera first");
+    RenderPanel fresh;
+    fresh.resize(400, 300);
+    fresh.show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return fresh.windowHandle() && fresh.windowHandle()->isExposed(); }));
+    auto camera = std::make_shared<MTCameraController>();
+    if (bodiesFirst) fresh.SetBodySource(Box());
+    camera->RestoreCameraState(Kept());
+    fresh.SetCameraController(camera);
+    ASSERT_TRUE(Frames(fresh));
+    if (!bodiesFirst) {
+      fresh.SetBodySource(Box());
+      ASSERT_TRUE(Frames(fresh));
+      ASSERT_EQ(fresh.DisplayedBodyCountForTesting(), 1u);
+    }
+    EXPECT_EQ(camera->PendingCameraState(), std::nullopt) << "the view took it";
+    const auto now = camera->CameraState();
+    ASSERT_TRUE(now);
+    EXPECT_TRUE(Near(now->Eye, Kept().Eye)) << now->ToText();
+    EXPECT_TRUE(Near(now->Centre, Kept().Centre)) << now->ToText();
+    EXPECT_NEAR(now->Scale, Kept().Scale, 1e-6);
+  }
 }
 
 }  // namespace

@@ -30,9 +30,18 @@ void CameraAdminPageViewModel::LoadCameraSerialization(const std::string& text,
 }
 
 void CameraAdminPageViewModel::SaveCameraGeometry(const std::string& text, std::function<void(bool)> done) {
-  LoadCameraSerialization(text, [done = std::move(done)](bool accepted) {
+  // The answer may come after the page went: it holds the editor, not the view model.
+  LoadCameraSerialization(text, [app = _app, done = std::move(done)](bool accepted) {
+    if (accepted) SaveUIStateOf(app);
     if (done) done(accepted);
   });
+}
+
+void CameraAdminPageViewModel::SaveUIState() { SaveUIStateOf(_app); }
+
+void CameraAdminPageViewModel::SaveUIStateOf(const std::shared_ptr<ModelCore::IKorvaAppInterface>& app) {
+  auto editor = app ? app->GetEditorController() : nullptr;
+  if (auto model = editor ? editor->GetModelEditor() : nullptr) model->SaveUIState();
 }
 
 }  // namespace Korvane::AdminMenu

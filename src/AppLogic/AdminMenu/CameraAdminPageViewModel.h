@@ -26,9 +26,12 @@ public:
   // Takes the text and, once the camera has taken it, keeps the editor's state with the design.
   // Answers whether it was taken.
   void SaveCameraGeometry(const std::string& text, std::function<void(bool)> done);
+  // The model editor keeps its view state (the camera with the open design).
+  void SaveUIState();
 
 private:
   std::shared_ptr<ModelCore::IMTCameraController> CameraController() const;
+  static void SaveUIStateOf(const std::shared_ptr<ModelCore::IKorvaAppInterface>& app);
 
   std::shared_ptr<ModelCore::IKorvaAppInterface> _app;
 };

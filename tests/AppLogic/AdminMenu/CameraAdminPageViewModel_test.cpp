@@ -6,6 +6,7 @@
 #include "Core/ManualDispatcher.h"
 #include "ModelCore/MTAsyncQueue.h"
 #include "TestSupport/FakeEditorController.h"
+#include "TestSupport/TemporaryHome.h"
 
 namespace Korvane::Testing {
 namespace {
@@ -62,6 +63,24 @@ TEST_F(CameraAdminPageViewModelTest, TheTextComesFromTheEditorsCameraAndAnAccept
   dispatcher->RunUntilIdle();
   EXPECT_EQ(answers, (std::vector<bool>{false, true}));
   EXPECT_EQ(camera->CameraState(), edited);
+}
+
+// An accepted text has the model editor keep its view state, the camera with the design; a
+// refused one keeps nothing.
+TEST_F(CameraAdminPageViewModelTest, AnAcceptedTextIsKeptWithTheDesign) {
+  TemporaryHome home;
+  auto app = std::make_shared<EditorApp>();
+  std::vector<MTCameraState> kept;
+  app->Editor->ModelEditor->SetDesignCameraKeeper([&](const MTCameraState& camera) { kept.push_back(camera); });
+  auto camera = app->Editor->ModelEditor->GetCameraController();
+  camera->SetCameraState(MTCameraState());
+  CameraAdminPageViewModel vm(app);
+  MTCameraState edited;
+  edited.Eye = {3, 4, 5};
+  vm.SaveCameraGeometry("not a camera", nullptr);
+  vm.SaveCameraGeometry(edited.ToText(), nullptr);
+  dispatcher->RunUntilIdle();
+  EXPECT_EQ(kept, std::vector<MTCameraState>{edited});
 }
 
 TEST_F(CameraAdminPageViewModelTest, OutsideTheEditorNothingIsAskedAndNothingLoads) {
