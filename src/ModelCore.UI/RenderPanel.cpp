@@ -174,6 +174,7 @@ void RenderPanel::SetCameraController(std::shared_ptr<IMTCameraController> camer
   _shiftSubscription.Reset();
   _cameraLoadSubscription.Reset();
   _camera = std::move(camera);
+  BindTargetPoint();
   if (!_camera) return;
   _shiftSubscription =
       _camera->HorizontalShiftChanged.Subscribe([this](double shift, bool animate) { SetHorizontalShift(shift, animate); });

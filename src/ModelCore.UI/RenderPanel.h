@@ -7,7 +7,9 @@
 
 #include <gp_Trsf.hxx>
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -106,7 +108,8 @@ public:
   // reports its input (OnCanvasInput) and drags (UserInteractivityChanged) to it.
   void SetAppInterface(std::shared_ptr<KorvaAppInterface> app);
   // The camera controller whose horizontal shift the panel applies. The panel tells it where the
-  // view stands after each frame, and moves to a camera it loaded.
+  // view stands after each frame, moves to a camera it loaded, and marks the camera's centre for
+  // its target point duration after the view moved, and through a gesture.
   void SetCameraController(std::shared_ptr<IMTCameraController> camera);
   // 3D-mouse readings move the camera while the panel renders.
   void SetSpaceMouseHandler(std::shared_ptr<MTSpaceMouseHandler> handler);
@@ -197,6 +200,11 @@ public:
     double eye[3], center[3], up[3];
   };
   CameraForTesting CameraStateForTesting() const;
+  // Where the camera's centre is marked; none while it is not.
+  std::optional<QPointF> TargetPointForTesting() const;
+  // The mark's clock, and its check of that clock (its timer's, run at once).
+  void SetTargetPointClockForTesting(std::function<std::chrono::steady_clock::time_point()> clock);
+  void UpdateTargetPointForTesting();
   // Whether the transforming tool's manipulator is on a body (GL only).
   bool HasManipulatorForTesting() const;
   std::size_t PreviewShapeCountForTesting() const;
@@ -233,6 +241,12 @@ private:
   // The camera controller hears where the view stands after each change, and moves it to a
   // camera loaded from text.
   void PushCameraState();
+  // The mark at the camera's centre (RenderPanelCamera.cpp).
+  struct TargetPoint;
+  void BindTargetPoint();
+  void ShowTargetPoint();
+  void UpdateTargetPoint();
+  void HideTargetPoint();
   QImage PlainPicture(const MTCanvasSnapshotConfiguration& configuration) const;
   // The running tool's label and badges (RenderPanelTools.cpp).
   std::shared_ptr<MTToolRun> RunningTool() const;
@@ -263,6 +277,7 @@ private:
   Korvane::Subscription _cubeOffsetSubscription;
   Korvane::Subscription _shiftSubscription;
   Korvane::Subscription _cameraLoadSubscription;
+  std::shared_ptr<TargetPoint> _targetPoint;  // made with the first camera controller
   Korvane::Subscription _spaceMouseSubscription;
   // What BindToEditor follows.
   std::shared_ptr<MTEditorController> _editorController;

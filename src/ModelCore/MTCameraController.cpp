@@ -1,5 +1,7 @@
 #include "ModelCore/MTCameraController.h"
 
+#include <cmath>
+
 #include "ModelCore/MTAsyncQueue.h"
 #include "ModelCore/MTDebugLogger.h"
 
@@ -49,6 +51,13 @@ void MTCameraController::RestoreCameraState(std::optional<MTCameraState> state) 
   _cameraState = state;
   _pending = state.has_value();
   if (state) CameraStateLoaded.Raise(*state);
+}
+
+void MTCameraController::SetTargetPointShowDuration(double seconds) {
+  if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+  if (seconds == _targetPointShowDuration) return;
+  _targetPointShowDuration = seconds;
+  TargetPointShowDurationChanged.Raise(seconds);
 }
 
 void MTCameraController::GetTwoFingerRotation(GetTwoFingerRotationCallbackDelegate callback) {

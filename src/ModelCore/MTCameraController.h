@@ -49,10 +49,14 @@ public:
   // A camera loaded (from text, or kept with the design) that no view has taken yet: the render
   // panel moves to it once its view can, then tells where it stands (SetCameraState).
   virtual std::optional<MTCameraState> PendingCameraState() const { return std::nullopt; }
+  // How long the render panel marks the camera's centre after the camera moved; 0: never.
+  virtual void SetTargetPointShowDuration(double /*seconds*/) {}
+  virtual double TargetPointShowDuration() const { return 0; }
 
   Korvane::Event<double, bool> HorizontalShiftChanged;  // shift, animate
   // A camera loaded from text or kept with the design, for the render panel to show.
   Korvane::Event<MTCameraState> CameraStateLoaded;
+  Korvane::Event<double> TargetPointShowDurationChanged;  // seconds
   Korvane::Event<std::int32_t> FieldOfViewChanged;
   Korvane::Event<bool> TwoFingerRotationChanged;  // isAllowed
 };
@@ -84,10 +88,14 @@ public:
   // The camera an opened design kept (none: it kept none, and the view frames it). What the view
   // showed of the design before is forgotten either way.
   void RestoreCameraState(std::optional<MTCameraState> state);
+  // A duration that is not a finite number above 0 is 0.
+  void SetTargetPointShowDuration(double seconds) override;
+  double TargetPointShowDuration() const override { return _targetPointShowDuration; }
 
 private:
   std::optional<MTCameraState> _cameraState;
   bool _pending = false;
+  double _targetPointShowDuration = 0;
   std::shared_ptr<MTViewState> _viewState;
   double _horizontalShift = 0;
   Korvane::Subscription _fovChanged;

@@ -7,10 +7,12 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 
 #include "ModelCore.UI/RenderPanel.h"
+#include "PanelInput.h"
 #include "ModelCore/MTCameraController.h"
 #include "TestSupport/QtTestEnvironment.h"
 
@@ -134,6 +136,62 @@ TEST_F(RenderPanelCameraGl, AKeptCameraTakesThePlaceOfTheFirstFraming) {
     EXPECT_TRUE(Near(now->Centre, Kept().Centre)) << now->ToText();
     EXPECT_NEAR(now->Scale, Kept().Scale, 1e-6);
   }
+}
+
+// The camera's centre is marked for the duration set after the view moved, and through a
+// gesture however long it lasts; a duration of 0 marks nothing, and setting it hides the mark.
+TEST_F(RenderPanelCameraGl, TheCentreIsMarkedForItsDurationAfterTheViewMoves) {
+  auto camera = std::make_shared<MTCameraController>();
+  panel->SetCameraController(camera);
+  auto now = std::chrono::steady_clock::time_point();
+  panel->SetTargetPointClockForTesting([&] { return now; });
+  ASSERT_TRUE(Frames(*panel));
+  auto moveTo = [&](double x) {
+    auto moved = Kept();
+    moved.Eye[0] = x;
+    camera->LoadSerialization(moved.ToText(), nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Frames(*panel));
+  };
+
+  moveTo(-60);
+  EXPECT_EQ(panel->TargetPointForTesting(), std::nullopt) << "0: never";
+
+  camera->SetTargetPointShowDuration(1.0);
+  moveTo(-50);
+  const auto marked = panel->TargetPointForTesting();
+  ASSERT_TRUE(marked);
+  const auto centre = panel->PanelPointForTesting(Kept().Centre[0], Kept().Centre[1], Kept().Centre[2]);
+  ASSERT_TRUE(centre);
+  EXPECT_NEAR(marked->x(), centre->x(), 1.0);
+  EXPECT_NEAR(marked->y(), centre->y(), 1.0);
+  now += std::chrono::milliseconds(900);
+  panel->UpdateTargetPointForTesting();
+  EXPECT_TRUE(panel->TargetPointForTesting()) << "before the duration ends";
+  now += std::chrono::milliseconds(200);
+  panel->UpdateTargetPointForTesting();
+  EXPECT_EQ(panel->TargetPointForTesting(), std::nullopt) << "after it";
+
+  // A drag that orbits keeps the mark while it lasts, and the duration counts from its last move.
+  auto* surface = panel->findChild<QOpenGLWidget*>();
+  ASSERT_NE(surface, nullptr);
+  bool markedThroughout = true;
+  Korvane::Testing::MouseDrag(surface, *centre, *centre + QPointF(80, 20), Qt::LeftButton, 6, [&] {
+    ASSERT_TRUE(Frames(*panel, 1));
+    now += std::chrono::seconds(5);
+    panel->UpdateTargetPointForTesting();
+    markedThroughout = markedThroughout && panel->TargetPointForTesting().has_value();
+  });
+  EXPECT_TRUE(markedThroughout);
+  Frames(*panel, 1);
+  now += std::chrono::seconds(5);
+  panel->UpdateTargetPointForTesting();
+  EXPECT_EQ(panel->TargetPointForTesting(), std::nullopt) << "the gesture over, the duration past";
+
+  moveTo(-40);
+  ASSERT_TRUE(panel->TargetPointForTesting());
+  camera->SetTargetPointShowDuration(0);
+  EXPECT_EQ(panel->TargetPointForTesting(), std::nullopt);
 }
 
 }  // namespace

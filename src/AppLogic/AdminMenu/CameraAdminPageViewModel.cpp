@@ -44,4 +44,9 @@ void CameraAdminPageViewModel::SaveUIStateOf(const std::shared_ptr<ModelCore::IK
   if (auto model = editor ? editor->GetModelEditor() : nullptr) model->SaveUIState();
 }
 
+void CameraAdminPageViewModel::SetShowCameraTargetPointDuringGestures(bool value) {
+  if (!SetProperty(_showCameraTargetPointDuringGestures, value, "ShowCameraTargetPointDuringGestures")) return;
+  if (auto camera = CameraController()) camera->SetTargetPointShowDuration(value ? kTargetPointShowSeconds : 0);
+}
+
 }  // namespace Korvane::AdminMenu

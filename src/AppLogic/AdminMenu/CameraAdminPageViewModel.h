@@ -29,11 +29,19 @@ public:
   // The model editor keeps its view state (the camera with the open design).
   void SaveUIState();
 
+  // Whether the view marks the camera's centre during and shortly after a gesture; starts off
+  // (the camera's own setting is not read). A change goes to the camera.
+  bool ShowCameraTargetPointDuringGestures() const { return _showCameraTargetPointDuringGestures; }
+  void SetShowCameraTargetPointDuringGestures(bool value);
+  // How long the mark stays once the camera rests, while the switch is on.
+  static constexpr double kTargetPointShowSeconds = 1.0;
+
 private:
   std::shared_ptr<ModelCore::IMTCameraController> CameraController() const;
   static void SaveUIStateOf(const std::shared_ptr<ModelCore::IKorvaAppInterface>& app);
 
   std::shared_ptr<ModelCore::IKorvaAppInterface> _app;
+  bool _showCameraTargetPointDuringGestures = false;
 };
 
 }  // namespace Korvane::AdminMenu

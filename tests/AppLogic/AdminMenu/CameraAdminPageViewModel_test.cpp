@@ -83,6 +83,30 @@ TEST_F(CameraAdminPageViewModelTest, AnAcceptedTextIsKeptWithTheDesign) {
   EXPECT_EQ(kept, std::vector<MTCameraState>{edited});
 }
 
+// The switch opens off whatever the camera holds; each change tells the camera how long to mark
+// its centre, and setting the same value again tells nothing.
+TEST_F(CameraAdminPageViewModelTest, TheTargetPointSwitchSetsTheCamerasMarkDuration) {
+  auto app = std::make_shared<EditorApp>();
+  auto camera = app->Editor->ModelEditor->GetCameraController();
+  camera->SetTargetPointShowDuration(7);
+  std::vector<double> told;
+  auto subscription = camera->TargetPointShowDurationChanged.Subscribe([&](double seconds) { told.push_back(seconds); });
+  CameraAdminPageViewModel vm(app);
+  std::vector<std::string> changed;
+  auto changes = vm.PropertyChanged.Subscribe([&](const std::string& name) { changed.push_back(name); });
+  EXPECT_FALSE(vm.ShowCameraTargetPointDuringGestures());
+  vm.SetShowCameraTargetPointDuringGestures(true);
+  vm.SetShowCameraTargetPointDuringGestures(true);
+  EXPECT_EQ(camera->TargetPointShowDuration(), CameraAdminPageViewModel::kTargetPointShowSeconds);
+  vm.SetShowCameraTargetPointDuringGestures(false);
+  EXPECT_EQ(told, (std::vector<double>{CameraAdminPageViewModel::kTargetPointShowSeconds, 0}));
+  EXPECT_EQ(changed, (std::vector<std::string>(2, "ShowCameraTargetPointDuringGestures")));
+
+  CameraAdminPageViewModel outside(nullptr);
+  outside.SetShowCameraTargetPointDuringGestures(true);
+  EXPECT_TRUE(outside.ShowCameraTargetPointDuringGestures());
+}
+
 TEST_F(CameraAdminPageViewModelTest, OutsideTheEditorNothingIsAskedAndNothingLoads) {
   CameraAdminPageViewModel vm(nullptr);
   EXPECT_FALSE(vm.IsKorvaAppAvailable());

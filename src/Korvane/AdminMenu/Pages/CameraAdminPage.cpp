@@ -38,15 +38,20 @@ CameraAdminPage::CameraAdminPage(QWidget* parent) : Page(parent) {
   cameraGeometryError->hide();
   layout->addWidget(cameraGeometryError);
   showTargetPointSwitch = AddSwitchRow(layout, this, "AdminMenu.Camera.showTargetPoint", "showTargetPointSwitch");
-  showTargetPointSwitch->setEnabled(false);
 
   connect(saveCameraGeometryButton, &QPushButton::clicked, this, [this] { SaveCameraGeometryButtonClicked(); });
 }
 
 void CameraAdminPage::OnNavigatedTo(const Platform::UI::NavigationEventArgs& args) {
+  _bindings.Reset();
   if (auto* viewModel = std::any_cast<std::shared_ptr<CameraAdminPageViewModel>>(&args.Parameter)) _viewModel = *viewModel;
   const bool available = _viewModel && _viewModel->IsKorvaAppAvailable();
   saveCameraGeometryButton->setEnabled(available);
+  showTargetPointSwitch->setEnabled(available);
+  if (_viewModel)
+    _bindings.BindTwoWay(_viewModel, "ShowCameraTargetPointDuringGestures", static_cast<QAbstractButton*>(showTargetPointSwitch),
+                         &CameraAdminPageViewModel::ShowCameraTargetPointDuringGestures,
+                         &CameraAdminPageViewModel::SetShowCameraTargetPointDuringGestures);
   cameraGeometryError->hide();
   cameraGeometryEditor->clear();
   CameraGeometryEditorLoaded();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "AppLogic/AdminMenu/CameraAdminPageViewModel.h"
+#include "Platform.UI/Bindings.h"
 #include "Platform.UI/Page.h"
 
 class QLabel;
@@ -32,7 +33,7 @@ public:
   QPlainTextEdit* cameraGeometryEditor;
   // A refused text stays for mending; this says why beside it.
   QLabel* cameraGeometryError;
-  // The target point's marker is not drawn by this build's view: the switch stays off.
+  // The view marks the camera's centre during gestures while on; opens off.
   Platform::UI::ToggleSwitch* showTargetPointSwitch;
 
 protected:
@@ -40,6 +41,7 @@ protected:
 
 private:
   std::shared_ptr<CameraAdminPageViewModel> _viewModel;
+  Platform::UI::Bindings _bindings;  // last: ends first
 };
 
 }  // namespace Korvane::AdminMenu::Pages
