@@ -5,7 +5,10 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <stdexcept>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/Diagnostics/BreadCrumbCollector.h"
@@ -37,6 +40,7 @@ std::function<void()> g_exitApplication;
 std::terminate_handler g_previousTerminate = nullptr;
 bool g_hooksInstalled = false;
 bool g_crashReported = false;  // after a crash report the application ends; nothing more is reported
+Korvane::Subscription g_nonFatalErrors;  // the component's, reported as handled
 
 std::string Demangle(const char* name) {
   int status = 0;
@@ -72,6 +76,33 @@ void ReportUnhandled(std::exception_ptr exception) {
     exitApplication();
   else
     std::exit(EXIT_FAILURE);
+}
+
+// The exceptions `exception` was thrown with, the one it holds first; a bounded chain.
+std::vector<std::pair<std::string, std::string>> NestedOf(std::exception_ptr exception) {
+  std::vector<std::pair<std::string, std::string>> nested;
+  for (int depth = 0; exception && depth < 8; ++depth) {
+    std::exception_ptr inner;
+    try {
+      std::rethrow_exception(exception);
+    } catch (const std::exception& e) {
+      try {
+        std::rethrow_if_nested(e);
+      } catch (...) {
+        inner = std::current_exception();
+      }
+    } catch (...) {
+    }
+    if (!inner) break;
+    nested.push_back(ErrorReporter::Describe(inner));
+    exception = inner;
+  }
+  return nested;
+}
+
+SentryClient::ExceptionInfo InfoOf(std::exception_ptr exception, std::string mechanism, bool handled) {
+  auto [type, message] = ErrorReporter::Describe(exception);
+  return {std::move(type), std::move(message), std::move(mechanism), handled, NestedOf(exception)};
 }
 
 void OnTerminate() {
@@ -143,6 +174,10 @@ void ErrorReporter::Init(const std::string& trackingId) {
     }
     _initialized = true;
   }
+  // The component's non-fatal errors go out as handled ones, at once.
+  g_nonFatalErrors = ModelCore::Sentry::NonFatalErrorRaised().Subscribe([](const std::string& message) {
+    CaptureException(std::make_exception_ptr(std::runtime_error(message)));
+  });
 }
 
 bool ErrorReporter::IsInitialized() {
@@ -165,8 +200,7 @@ std::pair<std::string, std::string> ErrorReporter::Describe(std::exception_ptr e
 void ErrorReporter::CaptureException(std::exception_ptr exception) {
   auto client = Client();
   if (!client) return;
-  auto [type, message] = Describe(exception);
-  client->CaptureException({type, message, "", true});
+  client->CaptureException(InfoOf(exception, "", true));
 }
 
 void ErrorReporter::OnCrash(std::exception_ptr exception, const CrashContext& context) {
@@ -182,11 +216,11 @@ void ErrorReporter::OnCrash(std::exception_ptr exception, const CrashContext& co
   FatalSignalReport::Disarm();
 
   if (client) {
-    auto [type, message] = Describe(exception);
-    std::string eventId = client->CaptureException({type, message, "Application.UnhandledException", false},
-                                                   SentryLevel::Error, {{"Exception details", context.ToJson()}});
+    const SentryClient::ExceptionInfo info = InfoOf(exception, "Application.UnhandledException", false);
+    std::string eventId =
+        client->CaptureException(info, SentryLevel::Error, {{"Exception details", context.ToJson()}});
     if (eventId.empty())
-      client->CaptureMessage("The crash-report client failed to capture the exception.\n" + type + " - " + message,
+      client->CaptureMessage("The crash-report client failed to capture the exception.\n" + info.type + " - " + info.value,
                              SentryLevel::Error);
   }
 
@@ -236,6 +270,7 @@ void ErrorReporter::SetExitApplication(std::function<void()> exitApplication) {
 std::shared_ptr<SentryClient> ErrorReporter::ClientForTesting() { return Client(); }
 
 void ErrorReporter::ResetForTesting() {
+  g_nonFatalErrors.Reset();
   FatalSignalReport::Uninstall();
   BreadCrumbCollector::SetInstance(nullptr);
   std::shared_ptr<SentryClient> client;

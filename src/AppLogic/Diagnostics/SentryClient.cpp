@@ -322,7 +322,12 @@ std::string SentryClient::CaptureException(const ExceptionInfo& exception, Sentr
   Json value = {{"type", exception.type}, {"value", exception.value}};
   if (!exception.mechanism.empty())
     value["mechanism"] = {{"type", exception.mechanism}, {"handled", exception.handled}};
-  event["exception"] = {{"values", Json::array({std::move(value)})}};
+  // Oldest first: the innermost cause, the exception itself last.
+  Json values = Json::array();
+  for (auto cause = exception.nested.rbegin(); cause != exception.nested.rend(); ++cause)
+    values.push_back({{"type", cause->first}, {"value", cause->second}});
+  values.push_back(std::move(value));
+  event["exception"] = {{"values", std::move(values)}};
   return Capture(std::move(event), eventId);
 }
 

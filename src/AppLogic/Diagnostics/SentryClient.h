@@ -91,6 +91,9 @@ public:
     std::string value;
     std::string mechanism;
     bool handled = true;
+    // The exceptions it was thrown with (std::throw_with_nested), as type and value, the one it
+    // holds first; each goes into the report before it, as the service chains causes.
+    std::vector<std::pair<std::string, std::string>> nested = {};
   };
   // Answers the new event's id, or empty when nothing was captured.
   std::string CaptureException(const ExceptionInfo& exception, SentryLevel level = SentryLevel::Error,

@@ -158,10 +158,7 @@ void App::InstallCrashReportingHooks() {
   };
   Korvane::Diagnostics::ErrorReporter::SetCrashContextProvider([sources] { return Korvane::Diagnostics::GatherCrashContext(sources); });
   Korvane::Diagnostics::ErrorReporter::SetExitApplication([this] { ExitApplication(EXIT_FAILURE); });
-  // The component's non-fatal errors go out as handled ones.
-  _subscriptions.push_back(ModelCore::Sentry::NonFatalErrorRaised().Subscribe([](const std::string& message) {
-    Korvane::Diagnostics::ErrorReporter::CaptureException(std::make_exception_ptr(std::runtime_error(message)));
-  }));
+  // The component's non-fatal errors go out as handled ones: ErrorReporter::Init hooks them.
 }
 
 void App::CreateGlobalInputHooks() {
