@@ -246,6 +246,10 @@ int MTEditorController::MeshBodies(bool parallel) {
 }
 
 void MTEditorController::SetActiveEditor(EditorType editor) {
+  // Leaving the editor keeps the design's camera where the view was left: the design may stay
+  // open behind the dashboard until the application ends.
+  if (const auto camera = _modelEditor->CameraController()->CameraState(); camera && editor == EditorType::None)
+    KeepDesignCamera(*camera);
   const bool parallel = _modelEditor->IsKernelPreferenceEnabled(Preference::MultiThreadedTessellation);
   _session->worker->Post([this, editor, parallel] {
     if (editor == EditorType::Model && _session->design) {

@@ -121,6 +121,24 @@ TEST_F(DesignCameraTest, TheCameraKeptWithTheDesignIsWhereItReopens) {
   EXPECT_EQ(camera->PendingCameraState(), std::nullopt);
 }
 
+// A design made anew keeps its camera as an opened one does, when the editor is left (the design
+// stays open behind the dashboard) and when it closes.
+TEST_F(DesignCameraTest, ANewDesignKeepsItsCameraWhenTheEditorIsLeftAndWhenClosed) {
+  const fs::path made = _home->Path() / "workspaces" / "n" / "project";
+  camera->SetCameraState(Camera(99));
+  controller->CreateProject(made, ProjectMode::Stable);
+  Settle();
+  ASSERT_EQ(loads, 1);
+  EXPECT_EQ(camera->CameraState(), std::nullopt);
+  camera->SetCameraState(Camera(7));
+  controller->SetActiveEditor(EditorType::None);
+  Settle();
+  EXPECT_EQ(MTDesignUIState::ReadCamera(made), Camera(7));
+  camera->SetCameraState(Camera(8));
+  Close();
+  EXPECT_EQ(MTDesignUIState::ReadCamera(made), Camera(8));
+}
+
 // A design from before cameras were kept, or with a kept camera that does not read, opens as
 // always, framed by the view; what the camera showed before is not carried over.
 TEST_F(DesignCameraTest, ADesignWithoutAReadableKeptCameraOpensFramed) {
