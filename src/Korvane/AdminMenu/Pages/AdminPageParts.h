@@ -26,8 +26,12 @@ inline ScrollingPanel AddScrollingPanel(QWidget* page) {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->viewport()->setAutoFillBackground(false);
   auto* panel = new QWidget(scroll);
+  // The dialog's own background, as on the pages that do not scroll, and a little air above the
+  // first row.
+  panel->setObjectName("AdminScrollingPanel");
+  scroll->setStyleSheet("#AdminScrollingPanel { background: transparent; }");
   auto* layout = new QVBoxLayout(panel);
-  layout->setContentsMargins(0, 0, 12, 0);
+  layout->setContentsMargins(0, 4, 12, 4);
   layout->setSpacing(8);
   scroll->setWidget(panel);
   outer->addWidget(scroll);

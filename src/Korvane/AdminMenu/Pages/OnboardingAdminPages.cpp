@@ -11,21 +11,11 @@ using Platform::UI::Tr;
 
 namespace {
 
-// A scrolled column; answers the layout to fill.
+// A scrolled column, as the other pages scroll; answers the layout to fill.
 QVBoxLayout* ScrolledColumn(QWidget* page, QWidget*& panel) {
-  auto* outer = new QVBoxLayout(page);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(page);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->viewport()->setAutoFillBackground(false);
-  panel = new QWidget(scroll);
-  auto* layout = new QVBoxLayout(panel);
-  layout->setContentsMargins(0, 0, 12, 0);
-  layout->setSpacing(8);
-  scroll->setWidget(panel);
-  outer->addWidget(scroll);
-  return layout;
+  const auto parts = Korvane::AdminMenu::Pages::AddScrollingPanel(page);
+  panel = parts.panel;
+  return parts.layout;
 }
 
 }  // namespace
