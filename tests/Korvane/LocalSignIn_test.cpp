@@ -15,6 +15,8 @@
 #include "AppLogic/Account/KorvaErrorResponseException.h"
 #include "AppLogic/Account/RemoteProperties.h"
 #include "AppLogic/Account/UMSClient.h"
+#include "AppLogic/AdminMenu/OnboardingAdminPageViewModels.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "Korvane/Account/AuthDialog.h"
 #include "Korvane/Settings/AccountSettingsTab.h"
 #include "Korvane/Settings/SettingsContentDialog.h"
@@ -304,6 +306,35 @@ TEST_F(LocalSignInTest, TheAccountSettingsOpenTheAccountPageAndLogOut) {
   StartApplication();
   EXPECT_EQ(AccountManager::Instance()->CurrentUser(), nullptr);
   EXPECT_EQ(CurrentPage(), App::kWelcomePage);
+}
+
+// The onboarding admin page against the service: a flag it sets is kept there. Reset again, it
+// comes back at the next sync while the user-service page syncs normally (the service keeps a
+// flag once true), and the reset holds only under Override, for this device and the service.
+TEST_F(LocalSignInTest, AnOnboardingFlagResetOnTheAdminPageHoldsOnlyUnderOverride) {
+  using Preferences::AdminUMSAppPropertiesSyncState;
+  using Preferences::UserPreferences;
+  StartApplication();
+  SignUp("di@example.test", "Di");
+  ASSERT_FALSE(HasFatalFailure());
+  auto manager = AccountManager::Instance();
+  auto remote = Account::RemoteProperties::Current();
+  AdminMenu::OnboardingFlowAdminPageViewModel page(remote);
+  auto flag = [&] { return remote->OnboardingData()->DidCompleteWinWacomTutorial(); };
+  page.SetCurrentWindowsWacomTutorialCompleteState(AdminMenu::BoolState::Yes);
+  ASSERT_TRUE(Await(manager->SyncAppProperties()));
+  for (auto mode : {AdminUMSAppPropertiesSyncState::Yes, AdminUMSAppPropertiesSyncState::Override}) {
+    SCOPED_TRACE(mode == AdminUMSAppPropertiesSyncState::Yes ? "Yes" : "Override");
+    UserPreferences::SetAdminUMSSyncAppProperties(mode);
+    page.SetCurrentWindowsWacomTutorialCompleteState(AdminMenu::BoolState::No);
+    ASSERT_TRUE(Await(manager->SyncAppProperties()));  // as the menu's Close sends it
+    EXPECT_EQ(flag(), mode == AdminUMSAppPropertiesSyncState::Yes);
+  }
+  // The service holds the reset: without the local copy, a sync reads it back unset.
+  UserPreferences::SetAdminUMSSyncAppProperties(AdminUMSAppPropertiesSyncState::Yes);
+  remote->Clear();
+  ASSERT_TRUE(Await(manager->SyncAppProperties()));
+  EXPECT_FALSE(flag());
 }
 
 }  // namespace
