@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ModelCore/MTDebugLogger.h"
+#include "ModelCore/MTWholeFile.h"
 
 namespace ModelCore {
 
@@ -45,23 +46,7 @@ std::optional<MTCameraState> MTDesignUIState::ReadCamera(const fs::path& project
 bool MTDesignUIState::WriteCamera(const fs::path& projectFolder, const MTCameraState& camera) {
   const auto cameraJson = nlohmann::json::parse(camera.ToText(), nullptr, /*allow_exceptions=*/false);
   const std::string text = nlohmann::json{{kCameraKey, cameraJson}}.dump(2);
-  const fs::path target = projectFolder / kFileName;
-  fs::path partial = target;
-  partial += ".partial";
-  {
-    std::ofstream stream(partial, std::ios::binary | std::ios::trunc);
-    stream.write(text.data(), static_cast<std::streamsize>(text.size()));
-    stream.close();
-    if (!stream) {
-      std::error_code ignored;
-      fs::remove(partial, ignored);
-      return false;
-    }
-  }
-  std::error_code error;
-  fs::rename(partial, target, error);
-  if (error) fs::remove(partial, error);
-  return !error;
+  return WriteWholeFile(projectFolder / kFileName, text);
 }
 
 }  // namespace ModelCore

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ModelCore/MTProjectStorage.h"
+#include "ModelCore/MTWholeFile.h"
 
 namespace ModelCore {
 
@@ -39,23 +40,7 @@ bool ProjectFolderRecord::Write(const fs::path& folder, const ProjectRecord& rec
   object["OwnerID"] = record.owner ? nlohmann::json(*record.owner) : nlohmann::json(nullptr);
   object["ProjectVersion"] = record.version ? nlohmann::json(*record.version) : nlohmann::json(nullptr);
   const std::string text = object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  const fs::path target = folder / kFileName;
-  fs::path partial = target;
-  partial += ".partial";
-  {
-    std::ofstream stream(partial, std::ios::binary | std::ios::trunc);
-    stream.write(text.data(), static_cast<std::streamsize>(text.size()));
-    stream.close();
-    if (!stream) {
-      std::error_code ignored;
-      fs::remove(partial, ignored);
-      return false;
-    }
-  }
-  std::error_code error;
-  fs::rename(partial, target, error);
-  if (error) fs::remove(partial, error);
-  return !error;
+  return WriteWholeFile(folder / kFileName, text);
 }
 
 std::optional<ProjectRecord> ProjectFolderRecord::Read(const fs::path& folder) {
