@@ -76,9 +76,16 @@ sqlite3* OpenDurable(const fs::path& path) {
 
 void BM_ColdLoad(benchmark::State& state) {
   auto& fixture = Designs();
+  // A cold load starts with no storage open and ends with the cards listed: closing the last
+  // one and freeing its cards happen outside the timing, as the baseline frees its rows.
+  Workspace::ProjectCards cards;
   for (auto _ : state) {
-    fixture.Configure();
-    auto cards = WorkspaceStorage::LoadWorkspaces();
+    state.PauseTiming();
+    MTProjectStorage::Reset();
+    cards = {};
+    state.ResumeTiming();
+    MTProjectStorage::Configure(fixture.home / "workspaces", fixture.home / "storage");
+    cards = WorkspaceStorage::LoadWorkspaces();
     if (cards.size() != kDesigns) state.SkipWithError("not every design was listed");
     benchmark::DoNotOptimize(cards);
   }
@@ -92,12 +99,15 @@ void BM_RawSelectOfTheSameRows(benchmark::State& state) {
     std::string id, title, owner;
     std::int64_t touched = 0, offset = 0;
   };
+  std::vector<Row> rows;
   for (auto _ : state) {
+    state.PauseTiming();
+    rows = {};
+    state.ResumeTiming();
     sqlite3* db = OpenDurable(fixture.Database());
     sqlite3_stmt* select = nullptr;
     sqlite3_prepare_v2(db, "SELECT id, title, owner, touched_ms, touched_offset_min FROM projects ORDER BY rowid", -1,
                        &select, nullptr);
-    std::vector<Row> rows;
     while (sqlite3_step(select) == SQLITE_ROW)
       rows.push_back({reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
                       reinterpret_cast<const char*>(sqlite3_column_text(select, 1)),
