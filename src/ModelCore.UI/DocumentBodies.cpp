@@ -4,6 +4,7 @@
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <OSD_Parallel.hxx>
 #include <Quantity_Color.hxx>
 #include <TDF_Tool.hxx>
 #include <TopExp_Explorer.hxx>
@@ -134,20 +135,28 @@ std::vector<RenderBody> BodiesOfDocument(const Handle(TDocStd_Document)& documen
   DocumentBodyCopies local;
   DocumentBodyCopies& copies = kept ? *kept : local;
   std::unordered_map<const TopoDS_TShape*, DocumentBodyCopies::Copy> used;
-  for (std::size_t i = 0; i < bodies.size(); ++i) {
-    RenderBody& body = bodies[i];
+  // Each part to copy, as it lies at the origin, with where its copy goes (the map's nodes stay put).
+  std::vector<std::pair<TopoDS_Shape, DocumentBodyCopies::Copy*>> toCopy;
+  for (const RenderBody& body : bodies) {
     const TopoDS_TShape* original = body.Shape.TShape().get();
     auto [found, fresh] = used.try_emplace(original);
-    if (fresh) {
-      if (auto before = copies._copies.find(original); before != copies._copies.end()) {
-        found->second = before->second;
-      } else {
-        found->second.original = body.Shape.TShape();
-        found->second.copy =
-            BRepBuilderAPI_Copy(body.Shape.Located(TopLoc_Location()).Oriented(TopAbs_FORWARD), true, true).Shape();
-      }
+    if (!fresh) continue;
+    if (auto before = copies._copies.find(original); before != copies._copies.end()) {
+      found->second = before->second;
+    } else {
+      found->second.original = body.Shape.TShape();
+      toCopy.emplace_back(body.Shape.Located(TopLoc_Location()).Oriented(TopAbs_FORWARD), &found->second);
     }
-    body.Shape = found->second.copy.Located(body.Shape.Location()).Oriented(body.Shape.Orientation());
+  }
+  // A design opened copies every part: the copies only read the document, each part its own.
+  OSD_Parallel::For(0, static_cast<int>(toCopy.size()), [&](int i) {
+    const auto& [part, copy] = toCopy[i];
+    copy->copy = BRepBuilderAPI_Copy(part, true, true).Shape();
+  });
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    RenderBody& body = bodies[i];
+    const DocumentBodyCopies::Copy& part = used.at(body.Shape.TShape().get());
+    body.Shape = part.copy.Located(body.Shape.Location()).Oriented(body.Shape.Orientation());
     // A copy's faces come in the original's order.
     if (faceColors[i].empty()) continue;
     std::size_t index = 0;

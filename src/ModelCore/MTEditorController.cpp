@@ -467,7 +467,8 @@ void MTEditorController::Report(const ProgressIndicatorState& state) {
 }
 
 void MTEditorController::PostLoad(std::function<ProgressIndicatorState(MTEditorJobs&)> body) {
-  _session->worker->Post([this, body = std::move(body)] {
+  const bool parallel = _modelEditor->IsKernelPreferenceEnabled(Preference::MultiThreadedTessellation);
+  _session->worker->Post([this, body = std::move(body), parallel] {
     MTEditorJobs jobs(*_session, *_helpers, [this](const ProgressIndicatorState& state) { Report(state); });
     // An exception is the load's failure; the outcome is reported once either way.
     const ProgressIndicatorState outcome = CadReading::Guarded(Failed(), [&] { return body(jobs); });
@@ -479,6 +480,10 @@ void MTEditorController::PostLoad(std::function<ProgressIndicatorState(MTEditorJ
     else
       _session->FeedDesign();  // a failed load may have closed the design or read it again
     Report(outcome);
+    // A loaded design is shown in the model editor, meshed: the meshing starts now, not once the
+    // UI thread has heard of the load and asked for the model editor, which then finds it done.
+    if (outcome.status == ProgressIndicatorStatus::Completed && _session->design)
+      if (CadReading::Guarded(0, [&] { return MeshBodies(parallel); }) > 0) _session->DesignChanged();
     Korvane::ReturnFreedMemoryToTheSystem();
   });
 }

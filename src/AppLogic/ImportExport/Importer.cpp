@@ -161,8 +161,11 @@ void Importer::TrackWorkspaceOpened(Analytics::WorkspaceOpened::Reason reason) {
 Task<void> Importer::OpenWorkspace(ModelCore::MTProjectID projectID, ResultCallback callback,
                                    std::shared_ptr<LoadingWorkspaceInfo> workspaceInfo) {
   auto self = shared_from_this();
-  bool isAlreadyOpen = WorkspaceKernelInterop::CurrentProjectID() == projectID;
-  if (!isAlreadyOpen)
+  const auto current = WorkspaceKernelInterop::CurrentProjectID();
+  bool isAlreadyOpen = current == projectID;
+  // The design open closes first. With none open the read starts at once, while the page is
+  // drawn, rather than after a round trip to the worker that closes nothing.
+  if (!isAlreadyOpen && current)
     if (auto page = _editorPageVM.lock()) co_await page->BeforeClosingWorkspace();
 
   if (!WorkspaceKernelInterop::SetActiveProject(projectID)) {
