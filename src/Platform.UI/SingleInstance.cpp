@@ -8,11 +8,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -67,7 +69,14 @@ QString DefaultFolder() {
       return {};
     }
   }
-  return runtime + "/korvane";
+  // One instance per data home: a launch for another home (KORVANE_HOME) of the same user runs
+  // on its own rather than handing its arguments to an instance that keeps other designs.
+  QString name = "korvane";
+  if (const char* home = std::getenv("KORVANE_HOME"); home && *home) {
+    const QByteArray absolute = QFile::encodeName(QDir(QFile::decodeName(home)).absolutePath());
+    name += "-" + QString::fromLatin1(QCryptographicHash::hash(absolute, QCryptographicHash::Sha256).toHex().left(16));
+  }
+  return runtime + "/" + name;
 }
 
 // Whatever sits where only our own lock or socket belongs (a folder, a link, a file left behind).

@@ -286,6 +286,36 @@ private:
   bool _listening = false;
 };
 
+// Two data homes of one user are two instances: a launch for one never reaches the other.
+TEST(SingleInstanceTest, EachDataHomeHasAnInstanceOfItsOwn) {
+  QTemporaryDir runtime, homes;
+  ScopedEnvironment environment;
+  environment.Set("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()).constData());
+  ::chmod(QFile::encodeName(runtime.path()), 0700);
+  auto folderFor = [&](const char* home) {
+    environment.Set("KORVANE_HOME", home);
+    return SingleInstance().Folder();
+  };
+  const QString a = homes.path() + "/a", b = homes.path() + "/b";
+  const QString none = folderFor(nullptr);
+  const QString ofA = folderFor(QFile::encodeName(a).constData());
+  const QString ofB = folderFor(QFile::encodeName(b).constData());
+  EXPECT_EQ(none, runtime.path() + "/korvane");
+  EXPECT_NE(ofA, none);
+  EXPECT_NE(ofA, ofB);
+  EXPECT_TRUE(ofA.startsWith(runtime.path() + "/korvane-"));
+  // The same home named another way is the same instance.
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(homes.path()));
+  EXPECT_EQ(folderFor("a"), ofA);
+  QDir::setCurrent(before);
+
+  SingleInstance first(ofA);
+  ASSERT_TRUE(first.TryBecomePrimary());
+  SingleInstance second(ofB);
+  EXPECT_TRUE(second.TryBecomePrimary());
+}
+
 TEST(SingleInstanceTest, TheLaunchSendsNothingToASocketOfAnotherUser) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to play another user";
   QTemporaryDir dir;
