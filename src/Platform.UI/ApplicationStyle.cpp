@@ -96,9 +96,18 @@ QString StyleSheetFor(App::ApplicationTheme theme) {
     QWidget#Expander { border: 1px solid %2; border-radius: 6px; }
     QWidget#SharingOverlayScrim { background: rgba(0, 0, 0, 110); }
     QWidget#sharingOverlay { background: %3; border: 1px solid %2; border-radius: 8px; }
+    QScrollBar:vertical { background: transparent; width: 12px; margin: 0px; }
+    QScrollBar:horizontal { background: transparent; height: 12px; margin: 0px; }
+    QScrollBar::handle { background: %8; border-radius: 4px; margin: 2px; }
+    QScrollBar::handle:vertical { min-height: 24px; }
+    QScrollBar::handle:horizontal { min-width: 24px; }
+    QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %9; }
+    QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; }
+    QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
   )")
       .arg(accent, border, panel, dark ? "#FF99A4" : "#C42B1C", ApplicationStyle::Foreground(theme).name(),
-           dark ? "#C8C8C8" : "#5C5C5C", dark ? "#1A1A1A" : "#FFFFFF");
+           dark ? "#C8C8C8" : "#5C5C5C", dark ? "#1A1A1A" : "#FFFFFF", dark ? "#6E6E6E" : "#A8A8A8",
+           dark ? "#9A9A9A" : "#7A7A7A");
 }
 
 }  // namespace
