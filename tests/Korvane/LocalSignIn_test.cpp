@@ -23,6 +23,7 @@
 #include "Platform.UI/SingleInstance.h"
 #include "TestSupport/FakeLauncher.h"
 #include "tests/Korvane/AppTestFixture.h"
+#include "tests/Korvane/LocalServicesForApp.h"
 
 namespace Korvane::Testing {
 namespace {
@@ -39,56 +40,18 @@ struct SignInOnboarding : FakeOnboarding {
   }
 };
 
-struct Page {
-  std::string path;  // with query
-  std::string body;
-};
-
-class LocalSignInTest : public AppTest {
+class LocalSignInTest : public AppTest, protected LocalServicesForApp {
 protected:
   void SetUp() override {
     AppTest::SetUp();
-    runtime = home / "run";
-    std::filesystem::create_directories(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
-    StartService();
+    runtime = MakeRuntimeFolder(home / "run");
+    StartService(home / "services");
   }
   void TearDown() override {
     StopService();
     instance.reset();
     AppTest::TearDown();
-    for (const char* name : {"KORVANE_BETA_UMS_API_URL", "KORVANE_BETA_ACCOUNT_PAGE_URL"}) unsetenv(name);
-  }
-
-  // The real program on a free port over the test's data folder; the application points at it.
-  void StartService() {
-    service = std::make_unique<QProcess>();
-    service->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // The suite's slow, exact malloc stacks make the sanitized service take well over ten seconds to start
-    // (more on a loaded machine, hence the wait's room);
-    // its leaks are still checked with the same suppressions.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LSAN_OPTIONS", environment.value("LSAN_OPTIONS").remove(":fast_unwind_on_malloc=0"));
-    service->setProcessEnvironment(environment);
-    service->start(KORVANE_LOCAL_SERVICES_BINARY,
-                   {"--port", "0", "--data-dir", QString::fromStdString((home / "services").string()), "--print-addresses"});
-    ASSERT_TRUE(service->waitForStarted());
-    std::string addresses;
-    while (addresses.find("CRASH_REPORT_DSN=") == std::string::npos && service->waitForReadyRead(60'000))
-      addresses += service->readAll().toStdString();
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(addresses, match, std::regex(R"(UMS_API_URL=(http://127\.0\.0\.1:(\d+)))"))) << addresses;
-    baseUrl = match[1];
-    port = std::stoi(match[2]);
-    setenv("KORVANE_BETA_UMS_API_URL", baseUrl.c_str(), 1);
-    setenv("KORVANE_BETA_ACCOUNT_PAGE_URL", baseUrl.c_str(), 1);
-  }
-  void StopService() {
-    if (!service) return;
-    service->terminate();
-    EXPECT_TRUE(service->waitForFinished(10'000));
-    EXPECT_EQ(service->exitCode(), 0);
-    service.reset();
+    ForgetServiceAddresses();
   }
 
   // The application as at process start, first of its user, with the browser recorded.
@@ -105,48 +68,7 @@ protected:
     ASSERT_TRUE(Launch());
   }
 
-  // What the browser does with an address of the account pages.
-  Page Open(const std::string& address) {
-    EXPECT_EQ(address.rfind(baseUrl, 0), 0u) << address;
-    Page page{address.substr(baseUrl.size()), {}};
-    httplib::Client client("127.0.0.1", port);
-    client.set_read_timeout(std::chrono::seconds(60));
-    auto result = client.Get(page.path);
-    EXPECT_TRUE(result && result->status == 200) << page.path;
-    if (result) page.body = result->body;
-    return page;
-  }
-  // Fills in and submits the page's form; answers where the browser is sent.
-  std::string Submit(const Page& page, const httplib::Params& fields) {
-    std::smatch action, token, challenge;
-    EXPECT_TRUE(std::regex_search(page.body, action, std::regex(R"re(<form method="post" action="([^"]+)")re")));
-    EXPECT_TRUE(std::regex_search(page.body, token, std::regex(R"re(name="form_token" value="([^"]+)")re")));
-    EXPECT_TRUE(std::regex_search(page.body, challenge, std::regex(R"re(name="code_challenge" value="([^"]+)")re")));
-    httplib::Params form = fields;
-    form.emplace("form_token", token[1]);
-    form.emplace("code_challenge", challenge[1]);
-    httplib::Client client("127.0.0.1", port);
-    // The sanitized service's slow password hash takes its time on a loaded machine.
-    client.set_read_timeout(std::chrono::seconds(60));
-    auto result = client.Post(action[1].str(), form);
-    EXPECT_TRUE(result && result->status == 303) << (result ? result->body : "no answer");
-    return result ? result->get_header_value("Location") : std::string();
-  }
-
-  // The desktop hands the korvane address to a new launch, which passes it to the running one.
-  void LaunchSecondInstance(const std::string& address) {
-    QProcess second;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("ASAN_OPTIONS", "detect_leaks=0");
-    second.setProcessEnvironment(environment);
-    second.setProcessChannelMode(QProcess::ForwardedChannels);
-    second.start(KORVANE_BINARY, {QString::fromStdString(address)});
-    ASSERT_TRUE(second.waitForStarted());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return second.state() == QProcess::NotRunning; }, 60'000));
-    EXPECT_EQ(second.exitCode(), 0);
-  }
+  void LaunchSecondInstance(const std::string& address) { LocalServicesForApp::LaunchSecondInstance(runtime, address); }
 
   // "Log in", then the dialog's link to sign up: the browser opens the local sign-up page; the
   // page's return address reaches the application through a second launch. On the dashboard after.
@@ -159,7 +81,7 @@ protected:
     EXPECT_NE(signUpAddress.find("/auth/app?code_challenge="), std::string::npos);
     EXPECT_NE(signUpAddress.find("&signup=true&beta=true"), std::string::npos);
 
-    Page page = Open(signUpAddress);
+    AccountPage page = Open(signUpAddress);
     EXPECT_NE(page.body.find("Create your Korvane account"), std::string::npos);
     const std::string returnAddress = Submit(page, {{"email", email}, {"name", name}, {"password", "correct horse"}});
     ASSERT_EQ(returnAddress.rfind("korvane://auth/app/", 0), 0u) << returnAddress;
@@ -175,24 +97,7 @@ protected:
     return dynamic_cast<Account::AuthDialog*>(Platform::UI::ContentDialog::OpenDialogIn(app->MainWindow()));
   }
 
-  int SignInsOfUser(int userId) {
-    sqlite3* db = nullptr;
-    int count = -1;
-    if (sqlite3_open_v2((home / "services" / "local-services.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-      sqlite3_stmt* statement = nullptr;
-      sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM sign_ins WHERE user_id = ?", -1, &statement, nullptr);
-      sqlite3_bind_int(statement, 1, userId);
-      if (sqlite3_step(statement) == SQLITE_ROW) count = sqlite3_column_int(statement, 0);
-      sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return count;
-  }
-
   std::filesystem::path runtime;
-  std::unique_ptr<QProcess> service;
-  std::string baseUrl;
-  int port = 0;
   std::unique_ptr<Platform::UI::SingleInstance> instance;
   Subscription handOver;
   std::shared_ptr<Platform::AppModel::Fakes::FakeLauncher> browser;
@@ -217,7 +122,7 @@ TEST_F(LocalSignInTest, ANewUserSignsUpKeepsAppPropertiesAcrossRestartsAndLogsOu
   EXPECT_TRUE(synced->OnboardingWinWacomCompleted);
 
   // Another user's properties are refused.
-  Page other = Open(baseUrl + "/auth/app?code_challenge=" + std::string(43, 'A') + "&signup=true");
+  AccountPage other = Open(baseUrl + "/auth/app?code_challenge=" + std::string(43, 'A') + "&signup=true");
   Submit(other, {{"email", "bob@example.test"}, {"name", "Bob"}, {"password", "correct horse"}});
   try {
     Await(manager->Client()->PutAppProperties("2", Account::AppProperties{}, false));
@@ -277,7 +182,7 @@ TEST_F(LocalSignInTest, TheAccountSettingsOpenTheAccountPageAndLogOut) {
   const std::string address = browser->launched.back();
   const auto hash = address.find("#token=");
   ASSERT_NE(hash, std::string::npos) << address;
-  Page handoff = Open(address.substr(0, hash));
+  AccountPage handoff = Open(address.substr(0, hash));
   std::smatch formToken, redirect;
   ASSERT_TRUE(std::regex_search(handoff.body, formToken, std::regex(R"re(name="form_token" value="([^"]+)")re")));
   ASSERT_TRUE(std::regex_search(handoff.body, redirect, std::regex(R"re(name="redirect_url" value="([^"]*)")re")));
