@@ -55,7 +55,7 @@ QPalette PaletteFor(App::ApplicationTheme theme) {
   palette.setColor(QPalette::PlaceholderText, dark ? QColor(0x9A, 0x9A, 0x9A) : QColor(0x70, 0x70, 0x70));
   palette.setColor(QPalette::Highlight, ApplicationStyle::Accent());
   palette.setColor(QPalette::HighlightedText, Qt::white);
-  palette.setColor(QPalette::Link, ApplicationStyle::Accent());
+  palette.setColor(QPalette::Link, ApplicationStyle::LinkColor(theme));
   palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
   palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
   palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
@@ -72,7 +72,7 @@ QString StyleSheetFor(App::ApplicationTheme theme) {
     QPushButton:hover { border-color: %1; }
     QPushButton[accent="true"] { background: %1; color: white; border-color: %1; }
     QPushButton[accent="true"]:disabled { background: #808080; border-color: #808080; }
-    QPushButton:flat { border: none; background: transparent; color: %1; padding: 2px 0px; min-height: 0px; }
+    QPushButton:flat { border: none; background: transparent; color: %8; padding: 2px 0px; min-height: 0px; }
     QPushButton:flat:hover { text-decoration: underline; }
     QComboBox { border: 1px solid %2; border-radius: 4px; padding: 4px 8px; min-height: 20px; background: %3; }
     QComboBox:hover { border-color: %1; }
@@ -98,16 +98,16 @@ QString StyleSheetFor(App::ApplicationTheme theme) {
     QWidget#sharingOverlay { background: %3; border: 1px solid %2; border-radius: 8px; }
     QScrollBar:vertical { background: transparent; width: 12px; margin: 0px; }
     QScrollBar:horizontal { background: transparent; height: 12px; margin: 0px; }
-    QScrollBar::handle { background: %8; border-radius: 4px; margin: 2px; }
+    QScrollBar::handle { background: %9; border-radius: 4px; margin: 2px; }
     QScrollBar::handle:vertical { min-height: 24px; }
     QScrollBar::handle:horizontal { min-width: 24px; }
-    QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %9; }
+    QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %10; }
     QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; }
     QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
   )")
       .arg(accent, border, panel, dark ? "#FF99A4" : "#C42B1C", ApplicationStyle::Foreground(theme).name(),
-           dark ? "#C8C8C8" : "#5C5C5C", dark ? "#1A1A1A" : "#FFFFFF", dark ? "#6E6E6E" : "#A8A8A8",
-           dark ? "#9A9A9A" : "#7A7A7A");
+           dark ? "#C8C8C8" : "#5C5C5C", dark ? "#1A1A1A" : "#FFFFFF", ApplicationStyle::LinkColor(theme).name(),
+           dark ? "#6E6E6E" : "#A8A8A8", dark ? "#9A9A9A" : "#7A7A7A");
 }
 
 }  // namespace
@@ -161,6 +161,11 @@ QColor ApplicationStyle::Resource(std::string_view key, App::ApplicationTheme th
 }
 
 QColor ApplicationStyle::Accent() { return QColor::fromRgba(kAccent); }
+
+// The accent is too dark to read as text on a dark panel: links take a lighter blue there.
+QColor ApplicationStyle::LinkColor(App::ApplicationTheme theme) {
+  return theme == App::ApplicationTheme::Dark ? Resource("Blue10", theme) : Accent();
+}
 
 void ApplicationStyle::MuteText(QWidget* widget) {
   QPalette palette = widget->palette();

@@ -28,6 +28,8 @@ public:
   static Event<> RequestedThemeChanged;
 
   static QColor Accent();
+  // Text of links and link buttons in that theme.
+  static QColor LinkColor(App::ApplicationTheme theme);
   // Shows `widget`'s text as secondary text: its palette's text colour at 70 %.
   static void MuteText(QWidget* widget);
   static QColor Foreground(App::ApplicationTheme theme);

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
+
+#include <cmath>
 #include <QImage>
 #include <QListView>
 #include <QMenu>
@@ -70,6 +74,40 @@ TEST_F(ApplicationStyleTest, DisabledMenuAndComboItemsAreDrawnWithoutAnEtchedCop
     combo.setModel(model);
     auto* view = combo.view();
     EXPECT_EQ(view->style()->styleHint(QStyle::SH_EtchDisabledText, nullptr, view), 0);
+  }
+}
+
+// The contrast of two colours as text against its background (1 to 21).
+double Contrast(QColor a, QColor b) {
+  auto luminance = [](QColor c) {
+    auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A link button ("Learn more", "Log in") reads on a dialog's panel in both themes: the accent
+// itself is too dark on the dark one.
+TEST_F(ApplicationStyleTest, LinkButtonsReadOnADialogsPanelInBothThemes) {
+  for (ApplicationTheme theme : {ApplicationTheme::Light, ApplicationTheme::Dark}) {
+    SCOPED_TRACE(theme == ApplicationTheme::Dark ? "dark" : "light");
+    ApplicationStyle::SetRequestedTheme(theme);
+    QWidget panel;
+    panel.setObjectName("Panel");
+    panel.setAttribute(Qt::WA_StyledBackground);
+    const QColor background = theme == ApplicationTheme::Dark ? QColor(0x2B, 0x2B, 0x2B) : QColor(Qt::white);
+    panel.setStyleSheet(QStringLiteral("#Panel { background: %1; }").arg(background.name()));
+    auto* link = new QPushButton("Learn more", &panel);
+    link->setFlat(true);
+    panel.resize(200, 60);
+    link->setGeometry(10, 10, 180, 40);
+    const QImage image = panel.grab().toImage();
+    double best = 1;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) best = std::max(best, Contrast(image.pixelColor(x, y), background));
+    EXPECT_GE(best, 4.5);
+    EXPECT_GE(Contrast(QApplication::palette().color(QPalette::Link), background), 4.5);
   }
 }
 
