@@ -25,8 +25,9 @@ OnboardingDialog::OnboardingDialog(std::shared_ptr<OnboardingDialogViewModel> vi
   ProgressBar->setFixedHeight(4);
   ProgressBar->setMinimum(0);
   ProgressBar->setMaximum(OnboardingDialogViewModel::MaxProgress());
+  // The track a translucent grey: light on the light panel, dim on the dark one.
   ProgressBar->setStyleSheet(
-      "QProgressBar { border: none; border-radius: 2px; background: palette(mid); }"
+      "QProgressBar { border: none; border-radius: 2px; background: rgba(128, 128, 128, 90); }"
       "QProgressBar::chunk { border-radius: 2px; background: palette(highlight); }");
   auto policy = ProgressBar->sizePolicy();
   policy.setRetainSizeWhenHidden(true);  // the pages stay put when the bar comes

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -15,6 +16,7 @@
 #include "Core/ManualDispatcher.h"
 #include "Korvane/Onboarding/OnboardingDialog.h"
 #include "Korvane/Onboarding/OnboardingPages.h"
+#include "Platform.UI/ApplicationStyle.h"
 #include "Platform/AppModel/Launcher.h"
 #include "TestSupport/FakeLauncher.h"
 #include "TestSupport/PointerDevices.h"
@@ -130,6 +132,26 @@ TEST_F(OnboardingDialogTest, AnInitialMouseRunGoesWelcomeDeviceLoaderAndClosesOn
   EXPECT_TRUE(shown.IsCompleted());
   EXPECT_EQ(dialog->Result(), ModelingSetupEnum::KeyboardAndMouse);
   EXPECT_EQ(manual->PendingTimerCount(), 0u);
+}
+
+// The bar's track reads as a track on the dialog's panel in each theme: not a bright line on the dark one.
+TEST_F(OnboardingDialogTest, TheProgressBarsTrackFollowsTheTheme) {
+  struct LightAgain {
+    ~LightAgain() { Platform::UI::ApplicationStyle::SetRequestedTheme(App::ApplicationTheme::Light); }
+  } lightAgain;
+  Show(OnboardingPageType::DeviceSelection, OnboardingTypeEnum::Initial);
+  for (auto theme : {App::ApplicationTheme::Light, App::ApplicationTheme::Dark}) {
+    const bool dark = theme == App::ApplicationTheme::Dark;
+    SCOPED_TRACE(dark ? "dark" : "light");
+    Platform::UI::ApplicationStyle::SetRequestedTheme(theme);
+    Settle();
+    const QImage picture = dialog->grab().toImage();
+    const QRect bar(dialog->ProgressBar->mapTo(dialog.get(), QPoint(0, 0)), dialog->ProgressBar->size());
+    const int track = qGray(picture.pixel(bar.right() - 4, bar.center().y()));
+    const int panel = qGray(picture.pixel(bar.right() - 4, bar.bottom() + 12));
+    EXPECT_EQ(track < 128, dark) << "track " << track;
+    EXPECT_LT(std::abs(track - panel), 96) << "track " << track << " on the panel's " << panel;
+  }
 }
 
 TEST_F(OnboardingDialogTest, ThePenAndTouchCheckWantsAPenAndAMultiTouchFinger) {
