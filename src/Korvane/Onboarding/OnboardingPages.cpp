@@ -174,7 +174,8 @@ InputDeviceSelectorUserControl::InputDeviceSelectorUserControl(std::shared_ptr<I
   auto device = [&](const QString& text, const char* automationId, ModelingSetupEnum setup) {
     auto* button = new QPushButton(text, this);
     if (automationId) button->setObjectName(automationId);
-    button->setMinimumSize(320, 56);
+    // Tap targets for a finger: the application's style sheet would make them a text line high.
+    button->setStyleSheet("QPushButton { min-height: 42px; min-width: 288px; }");
     button->setCursor(Qt::PointingHandCursor);
     layout->addWidget(button, 0, Qt::AlignHCenter);
     connect(button, &QPushButton::clicked, this, [this, setup] { OnContinueButtonClicked(setup); });

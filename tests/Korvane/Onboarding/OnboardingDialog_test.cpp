@@ -154,6 +154,21 @@ TEST_F(OnboardingDialogTest, TheProgressBarsTrackFollowsTheTheme) {
   }
 }
 
+// The device buttons are tap targets a finger hits, in the application's style.
+TEST_F(OnboardingDialogTest, TheDeviceButtonsAreFingerSized) {
+  struct LightAgain {
+    ~LightAgain() { Platform::UI::ApplicationStyle::SetRequestedTheme(App::ApplicationTheme::Light); }
+  } lightAgain;
+  Platform::UI::ApplicationStyle::SetRequestedTheme(App::ApplicationTheme::Light);
+  Show(OnboardingPageType::DeviceSelection, OnboardingTypeEnum::Manual);
+  auto* devices = Page<Onboarding::InputDeviceSelectorUserControl>();
+  ASSERT_TRUE(devices);
+  for (QPushButton* button : {devices->MouseButton, devices->PenAndTouchButton, devices->WacomButton}) {
+    EXPECT_GE(button->height(), 56) << button->text().toStdString();
+    EXPECT_GE(button->width(), 320) << button->text().toStdString();
+  }
+}
+
 TEST_F(OnboardingDialogTest, ThePenAndTouchCheckWantsAPenAndAMultiTouchFinger) {
   Show(OnboardingPageType::DeviceSelection, OnboardingTypeEnum::Manual);
   EXPECT_TRUE(dialog->ProgressBar->isHidden());
