@@ -291,7 +291,16 @@ void SideMenuListItem::mouseReleaseEvent(QMouseEvent* event) {
 
 void SideMenuListItem::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::PaletteChange) UpdateVisualStates();
+  if (event->type() != QEvent::PaletteChange) return;
+  UpdateVisualStates();
+  // A theme change then restyles the labels, which puts back the palette they had when first
+  // styled: they take this row's colours again once that is done.
+  if (_restylePending) return;
+  _restylePending = true;
+  QMetaObject::invokeMethod(this, [this] {
+    UpdateVisualStates();
+    _restylePending = false;
+  }, Qt::QueuedConnection);
 }
 
 }  // namespace Korvane::Overlay::NewSideMenu

@@ -76,6 +76,7 @@ private:
   bool _isHovered = false;
   bool _isEnabled = true;
   bool _pressed = false;
+  bool _restylePending = false;
 
   QHBoxLayout* _row;
   UI::Controls::ThemedImage* _icon;

@@ -19,6 +19,7 @@
 #include "Korvane/Overlay/NewSideMenu/SideMenuListItem.h"
 #include "Korvane/Overlay/NewSideMenu/SideMenuSection.h"
 #include "Korvane/Overlay/NewSideMenu/SideMenuSectionGroup.h"
+#include "Platform.UI/ApplicationStyle.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "tests/Korvane/Layout/LayoutTestSupport.h"
 #include "TestSupport/TemporaryFolder.h"
@@ -482,6 +483,38 @@ TEST_F(SideMenuViewTest, AnSvgOnlyIconDrawsAMissingOneShowsTheInitial) {
   for (int x = 8; x < 32 && !inked; ++x)
     for (int y = 8; y < 32 && !inked; ++y) inked = qAlpha(picture.pixel(x, y)) > 0 && picture.pixelColor(x, y).lightness() < 128;
   EXPECT_TRUE(inked);
+}
+
+}  // namespace
+}  // namespace Korvane::Overlay::NewSideMenu::Testing
+
+namespace Korvane::Overlay::NewSideMenu::Testing {
+namespace {
+
+// A theme switched while the menu shows (from the settings, in the editor) recolours its labels:
+// dark text stayed on the dark menu.
+TEST_F(SideMenuViewTest, ARowsLabelTakesTheThemeSwitchedWhileItShows) {
+  using Korvane::App::ApplicationTheme;
+  using Korvane::Platform::UI::ApplicationStyle;
+  struct LightAgain {
+    ~LightAgain() { ApplicationStyle::SetRequestedTheme(ApplicationTheme::Light); }
+  } lightAgain;
+  ApplicationStyle::SetRequestedTheme(ApplicationTheme::Light);
+  QWidget host;
+  auto* row = new SideMenuListItem(&host);
+  row->SetItemDescriptor(MakeItem("Sketch"));
+  host.show();
+  Korvane::Testing::FlushDeferredDeletes();
+  auto* label = row->findChild<QLabel*>("label");
+  ASSERT_NE(label, nullptr);
+  for (auto theme : {ApplicationTheme::Dark, ApplicationTheme::Light}) {
+    const bool dark = theme == ApplicationTheme::Dark;
+    SCOPED_TRACE(dark ? "dark" : "light");
+    ApplicationStyle::SetRequestedTheme(theme);
+    Korvane::Testing::FlushDeferredDeletes();
+    EXPECT_EQ(label->palette().color(QPalette::WindowText).lightness() > 128, dark);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), row->palette().color(QPalette::WindowText));
+  }
 }
 
 }  // namespace
