@@ -69,14 +69,7 @@ QString DefaultFolder() {
       return {};
     }
   }
-  // One instance per data home: a launch for another home (KORVANE_HOME) of the same user runs
-  // on its own rather than handing its arguments to an instance that keeps other designs.
-  QString name = "korvane";
-  if (const char* home = std::getenv("KORVANE_HOME"); home && *home) {
-    const QByteArray absolute = QFile::encodeName(QDir(QFile::decodeName(home)).absolutePath());
-    name += "-" + QString::fromLatin1(QCryptographicHash::hash(absolute, QCryptographicHash::Sha256).toHex().left(16));
-  }
-  return runtime + "/" + name;
+  return SingleInstance::FolderIn(runtime);
 }
 
 // Whatever sits where only our own lock or socket belongs (a folder, a link, a file left behind).
@@ -126,6 +119,17 @@ SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent
 }
 
 SingleInstance::~SingleInstance() { Release(); }
+
+QString SingleInstance::FolderIn(const QString& runtime) {
+  // A launch for another local folder of the same user runs on its own rather than handing its
+  // arguments to an instance that keeps other designs.
+  QString name = "korvane";
+  if (const char* home = std::getenv("KORVANE_HOME"); home && *home) {
+    const QByteArray absolute = QFile::encodeName(QDir(QFile::decodeName(home)).absolutePath());
+    name += "-" + QString::fromLatin1(QCryptographicHash::hash(absolute, QCryptographicHash::Sha256).toHex().left(16));
+  }
+  return runtime + "/" + name;
+}
 
 QString SingleInstance::SocketPath() const { return _folder.isEmpty() ? QString() : _folder + "/instance.sock"; }
 

@@ -31,9 +31,12 @@ public:
   // The longest hand-over: what a command line can carry (the kernel's argument limit).
   static qint64 MaxMessageBytes();
 
-  // `folder` defaults to "<XDG runtime folder>/korvane"; without a usable runtime folder, to a
-  // private folder of ours in the temporary folder.
+  // `folder` defaults to FolderIn(<XDG runtime folder>); without a usable runtime folder, to one in
+  // a private folder of ours in the temporary folder.
   explicit SingleInstance(QString folder = {}, QObject* parent = nullptr);
+  // The instance's folder in `runtime`: "korvane", or for a KORVANE_HOME "korvane-" and a hash of
+  // its absolute path, so that each local folder has an instance of its own.
+  static QString FolderIn(const QString& runtime);
   ~SingleInstance() override;
 
   // True when this process runs as the instance: it holds the lock and listens, or, when no

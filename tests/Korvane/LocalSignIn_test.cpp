@@ -59,7 +59,8 @@ protected:
     App::StartupServices::Current().OnboardingFlow = std::make_shared<SignInOnboarding>();
     instance.reset();
     MakeApp();
-    instance = std::make_unique<Platform::UI::SingleInstance>(QString::fromStdString((runtime / "korvane").string()));
+    instance = std::make_unique<Platform::UI::SingleInstance>(
+        Platform::UI::SingleInstance::FolderIn(QString::fromStdString(runtime.string())));
     ASSERT_TRUE(instance->TryBecomePrimary());
     handOver = instance->ActivationReceived.Subscribe(
         [this](const std::vector<std::string>& arguments) { app->OnActivationArgumentsReceived(arguments); });

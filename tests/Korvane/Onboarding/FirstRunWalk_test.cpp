@@ -71,7 +71,8 @@ protected:
     clock = std::make_shared<FastForwardDispatcher>(Dispatcher::Current());
     Dispatcher::SetCurrent(clock);
     const auto runtime = MakeRuntimeFolder(folder / "run");
-    instance = std::make_unique<Platform::UI::SingleInstance>(QString::fromStdString((runtime / "korvane").string()));
+    instance = std::make_unique<Platform::UI::SingleInstance>(
+        Platform::UI::SingleInstance::FolderIn(QString::fromStdString(runtime.string())));
     ASSERT_TRUE(instance->TryBecomePrimary());
     handOver = instance->ActivationReceived.Subscribe(
         [this](const std::vector<std::string>& arguments) { app->OnActivationArgumentsReceived(arguments); });
