@@ -77,9 +77,12 @@ public:
   void AlignToGridPlane(bool animated) override { _viewState->AlignToGridPlane(animated); }
   void Serialization(SerializationCallback callback) override;
   void LoadSerialization(const std::string& text, LoadSerializationCallback callback) override;
+  // Raises CameraStateChanged when the view stands elsewhere than it was last told.
   void SetCameraState(const MTCameraState& state) override {
+    const bool moved = _cameraState != state;
     _cameraState = state;
     _pending = false;
+    if (moved) CameraStateChanged.Raise();
   }
   std::optional<MTCameraState> CameraState() const override { return _cameraState; }
   std::optional<MTCameraState> PendingCameraState() const override {
@@ -91,6 +94,9 @@ public:
   // A duration that is not a finite number above 0 is 0.
   void SetTargetPointShowDuration(double seconds) override;
   double TargetPointShowDuration() const override { return _targetPointShowDuration; }
+
+  // The render panel told of a camera that moved (its view turned, panned or zoomed).
+  Korvane::Event<> CameraStateChanged;
 
 private:
   std::optional<MTCameraState> _cameraState;

@@ -450,6 +450,7 @@ MTEditorController::~MTEditorController() {
   // The model editor may outlive the controller; its selection is measured here no more.
   _modelEditor->SetSelectionMeasurer(nullptr);
   _modelEditor->SetDesignCameraKeeper(nullptr);
+  _modelEditor->OnboardingHandler()->SetDesignSource(nullptr);
   // A helper under way (a conversion, an assembly read) ends with the controller, not after it.
   _helpers->Cancel();
   _session->worker->Stop();

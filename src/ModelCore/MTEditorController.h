@@ -152,6 +152,11 @@ public:
   // design like any change. The model editor raises UndoRedoStateChanged after each change.
   void Undo();
   void Redo();
+  // The design's steps to undo as they stand once the changes called so far are made (worker);
+  // UndoTo takes back every step made after the mark, as Undo does one.
+  using UndoMark = std::shared_ptr<std::atomic<int>>;
+  UndoMark MarkUndo();
+  void UndoTo(const UndoMark& mark);
 
   // The commands of the open design (MTEditorControllerCommands.cpp), UI thread. The store performs
   // Undo, Redo, Delete and DeselectAll here and reads its enabled rules' conditions from here; its
@@ -171,6 +176,8 @@ public:
   Korvane::Event<const std::string&> ErrorOccurred;
   // What the measure tool measured when it was confirmed.
   Korvane::Event<const MTMeasurement&> MeasurementsUpdated;
+  // A modelling tool's commit the design took (UI thread, after its tool heard so).
+  Korvane::Event<const MTToolCommit&> ToolCommitStored;
 
   // The legacy file's name once converted: kept, and never converted again.
   static constexpr const char* kConvertedWorkspaceSuffix = ".converted";

@@ -20,6 +20,7 @@
 #include "Core/Guid.h"
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTEditorSession.h"
+#include "ModelCore/MTOnboardingDesign.h"
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTToolOperations.h"
 #include "ModelCore/Preferences.h"
@@ -78,6 +79,8 @@ void MTEditorController::InitEditorSide() {
   _designUnitsChanged.push_back(_modelEditor->DegreeFormatChanged.Subscribe([this](DegreeFormatType) { StoreDesignUnits(); }));
   _designUnitsChanged.push_back(_modelEditor->GridLockChanged.Subscribe([this](bool) { StoreDesignUnits(); }));
   _modelEditor->SetSketchStateHandler(_sketches);
+  // The tutorial reads and changes the design through this controller (cleared as it goes).
+  _modelEditor->OnboardingHandler()->SetDesignSource([this] { return MTOnboardingDesign::Create(shared_from_this()); });
   _tools->SetSketchEditor(_sketches);
   _sketches->SetPreferenceSource([editor = std::weak_ptr<MTModelEditor>(_modelEditor)](Preference preference) {
     const auto alive = editor.lock();
@@ -147,7 +150,10 @@ void MTEditorController::InitEditorSide() {
         MeasurementsUpdated.Raise(measured);
         stored(true);
       });
-    ConfirmToolCommit(std::move(commit), [stored](const MTOperationOutcome& outcome) { stored(outcome.Done()); });
+    ConfirmToolCommit(commit, [this, commit, stored](const MTOperationOutcome& outcome) {
+      stored(outcome.Done());
+      if (outcome.Done()) ToolCommitStored.Raise(commit);
+    });
   });
   _tools->SetErrorReport([this](const char* key) { ErrorOccurred.Raise(Localization::LocalizedString(key)); });
   _tools->SetPreview([this](MTToolCommit commit, std::function<void(bool, MTToolPreviewShapes)> previewed) {

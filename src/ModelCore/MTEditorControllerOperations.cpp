@@ -207,6 +207,31 @@ void MTEditorController::Undo() { Step(&MTEditorSession::Undo); }
 
 void MTEditorController::Redo() { Step(&MTEditorSession::Redo); }
 
+MTEditorController::UndoMark MTEditorController::MarkUndo() {
+  auto mark = std::make_shared<std::atomic<int>>(0);
+  _session->worker->Post([this, mark] {
+    if (_session->design)
+      mark->store(CadReading::Guarded(0, [&] { return _session->design->document->GetAvailableUndos(); }));
+  });
+  return mark;
+}
+
+void MTEditorController::UndoTo(const UndoMark& mark) {
+  if (!mark) return;
+  _session->worker->Post([this, mark] {
+    if (!_session->design) return;
+    const auto undos = [&] { return CadReading::Guarded(0, [&] { return _session->design->document->GetAvailableUndos(); }); };
+    bool stepped = false;
+    while (_session->design && undos() > mark->load() && _session->Undo()) stepped = true;
+    if (!stepped) return;
+    _session->FeedDesign();
+    _session->worker->Reply([this] {
+      _modelEditor->GetSelection()->Clear();
+      _sketches->Refresh();
+    });
+  });
+}
+
 void MTEditorController::Step(bool (MTEditorSession::*step)()) {
   _session->worker->Post([this, step, selected = SelectedParts()] {
     if (!_session->design) return;

@@ -86,6 +86,7 @@ public:
   // An opened design's: each value that differs is taken and reported as if set.
   void ApplyDesignUnits(const MTDesignUnits& units);
   std::shared_ptr<IMTOnboardingHandler> GetOnboardingHandler() override { return _onboardingHandler; }
+  const std::shared_ptr<MTOnboardingHandler>& OnboardingHandler() const { return _onboardingHandler; }
   std::shared_ptr<IMTSketchStateHandler> GetSketchStateHandler() override { return _sketchStateHandler; }
   void SetSketchStateHandler(std::shared_ptr<IMTSketchStateHandler> handler) { _sketchStateHandler = std::move(handler); }
   // The sketch editor turns the view; another handler has no plane to turn to.

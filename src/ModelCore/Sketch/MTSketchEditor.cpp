@@ -1,6 +1,9 @@
 #include "ModelCore/Sketch/MTSketchEditor.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
+#include <gp.hxx>
 #include <BRep_Builder.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
@@ -17,6 +20,7 @@
 
 #include "ModelCore/Localization.h"
 #include "ModelCore/MTDebugLogger.h"
+#include "ModelCore/MTDesignBodies.h"
 #include "ModelCore/MTEditorSession.h"
 #include "ModelCore/MTShapeOperations.h"
 #include "ModelCore/Sketch/MTSketchTools.h"
@@ -142,6 +146,17 @@ void MTSketchEditor::SketchOnFace(const MTSelectedPart& face) {
 
 void MTSketchEditor::SketchOnPlane(const gp_Ax3& plane) {
   Begin([plane](const Handle(TDocStd_Document)&) { return std::optional<gp_Ax3>(plane); });
+}
+
+void MTSketchEditor::SketchOnTopOfDesign() {
+  Begin([](const Handle(TDocStd_Document)& document) {
+    Bnd_Box box;
+    ForEachDesignBody(document, [&](const TDF_Label&, const TopoDS_Shape& body) { BRepBndLib::Add(body, box); });
+    if (box.IsVoid()) return std::optional<gp_Ax3>(gp_Ax3());
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    return std::optional<gp_Ax3>(gp_Ax3(gp_Pnt((x0 + x1) / 2, (y0 + y1) / 2, z1), gp::DZ(), gp::DX()));
+  });
 }
 
 void MTSketchEditor::Begin(std::function<std::optional<gp_Ax3>(const Handle(TDocStd_Document)&)> plane) {

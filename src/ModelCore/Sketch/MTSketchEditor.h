@@ -48,6 +48,9 @@ public:
   // face that is not planar, or no face, leaves the state as it is.
   void SketchOnFace(const MTSelectedPart& face);
   void SketchOnPlane(const gp_Ax3& plane);
+  // Sketches facing up on the plane level with the top of the design's bodies (the ground plane
+  // of an empty design), its origin above their middle.
+  void SketchOnTopOfDesign();
 
   // The active sketch as the last change left it; none while no plane was chosen.
   std::optional<std::int32_t> ActiveSketch() const { return _active; }

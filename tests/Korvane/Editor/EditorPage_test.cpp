@@ -560,7 +560,9 @@ TEST_F(EditorPageTest, TheDeviceChosenInTheDialogStartsTheTutorialWhichAQuitCoun
   ASSERT_TRUE(ProcessEventsUntil([&] { return tutorial->IsOnboardingActive(); }));
   EXPECT_TRUE(Kept()->GetEditorPageViewModel()->OverlayVM()->IsOnboardingActive());
   EXPECT_EQ(tutorial->StartedWith()->ModelingSetup, ModelCore::ModelingSetupEnum::KeyboardAndMouse);
-  EXPECT_TRUE(tutorial->ShowMainMenuButtons());
+  // The first step turns the view: it offers to skip that.
+  EXPECT_EQ(tutorial->ConfirmMenuButtons(), std::vector<Onboarding::OnboardingConfirmMenuButtons>{
+                                                Onboarding::OnboardingConfirmMenuButtons::Skip});
   EXPECT_NE(tutorial->SideMenuVM(), nullptr);
   EXPECT_TRUE(onboarding->completed.empty());
 
@@ -597,11 +599,14 @@ TEST_F(EditorPageTest, ATutorialPlayedThroughEndsWithTheCongratulations) {
   Platform::UI::UIHelper::FindChild<Onboarding::InputDeviceSelectorUserControl>(OnboardingDialogShown())->MouseButton->click();
   auto tutorial = Kept()->GetEditorPageViewModel()->OnboardingVM();
   ASSERT_TRUE(ProcessEventsUntil([&] { return tutorial->IsOnboardingActive(); }));
+  tutorial->ShowNextStep();  // past the orbit
+  EXPECT_EQ(tutorial->MainMenuType(), ModelCore::OnboardingMenuType::Sketch);
   tutorial->OnMainMenuButtonSelected();  // Sketch
   EXPECT_FALSE(tutorial->SketchMenuButtons().empty());
   tutorial->ShowNextStep();  // past the drawing
+  tutorial->ShowNextStep();  // past the extrusion
   EXPECT_EQ(tutorial->MainMenuType(), ModelCore::OnboardingMenuType::Visualization);
-  tutorial->OnMainMenuButtonSelected();  // Visualization
+  tutorial->OnMainMenuButtonSelected();  // Visualization: the run ends once its tool has begun
   Onboarding::OnboardingCongratsUserControl* congrats = nullptr;
   ASSERT_TRUE(ProcessEventsUntil([&] {
     auto* dialog = OnboardingDialogShown();
