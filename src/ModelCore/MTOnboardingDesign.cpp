@@ -249,7 +249,11 @@ void MTOnboardingDesign::OnToolsChanged() {
   const auto controller = _controller.lock();
   const auto tools = controller ? std::dynamic_pointer_cast<MTToolsController>(controller->ToolsController()) : nullptr;
   if (!tools) return;
-  if (_extruded && !tools->IsToolRunning()) SketchExtruded.Raise(*std::exchange(_extruded, std::nullopt));
+  if (_extruded && !tools->IsToolRunning()) {
+    // The region picked is gone into the body: nothing is left selected.
+    if (const auto selection = controller->GetModelEditor()->GetSelection()) selection->Clear();
+    SketchExtruded.Raise(*std::exchange(_extruded, std::nullopt));
+  }
   const bool visualizing = tools->MainTool() && tools->MainTool()->Request().Kind == MTToolKind::Visualization;
   if (visualizing && !std::exchange(_visualizing, true)) VisualizationBegan.Raise();
   if (!visualizing) _visualizing = false;

@@ -205,7 +205,11 @@ void MTOnboardingHandler::Begin(std::size_t index, bool isReplaying) {
       if (isReplaying && _sketchState && _sketchState->IsSketching()) return BeginDraw(true);
       return BeginSketchTask(isReplaying);
     case Check::Extrude:
-      if (_design) _design->StopSketching();
+      // Out of the sketch and back to the view from the side, where the extrusion will show.
+      if (_design) {
+        _design->StopSketching();
+        _design->ResetView();
+      }
       _delegate->DismissConfirmMenu();
       _delegate->UpdateConfirmMenuToSkippableState();
       if (_design && _rectangleSketch) _design->BeginExtrude(*_rectangleSketch);

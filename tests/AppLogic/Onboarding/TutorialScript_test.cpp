@@ -166,7 +166,7 @@ TEST_F(TutorialScriptTest, APenRunThroughEveryStepEndsWithCongratulations) {
   vm->ShowNextStep();
   EXPECT_EQ(script->CurrentCheck(), Check::Extrude);
   EXPECT_EQ(sketch->state, SketchState::Off) << "the sketch ends with its step";
-  EXPECT_EQ(design->Take(), (std::vector<std::string>{"MarkUndo", "BeginExtrude 3"}));
+  EXPECT_EQ(design->Take(), (std::vector<std::string>{"MarkUndo", "ResetView", "BeginExtrude 3"}));
   EXPECT_EQ(DescribeMenu(*Menu()), "Skip");
   EXPECT_EQ(Shown(), "Onboarding:Onboarding.Tutorial.extrude");
   design->SketchExtruded.Raise(4);
@@ -233,7 +233,7 @@ TEST_F(TutorialScriptTest, SkipDoesEachStep) {
   EXPECT_EQ(script->RectangleSketch(), 3);
   vm->SkipCurrentStep();
   EXPECT_EQ(script->CurrentCheck(), Check::Visualization);
-  EXPECT_EQ(design->Take(), (std::vector<std::string>{"TurnView 30", "MarkUndo", "DrawRectangle", "MarkUndo",
+  EXPECT_EQ(design->Take(), (std::vector<std::string>{"TurnView 30", "MarkUndo", "DrawRectangle", "MarkUndo", "ResetView",
                                                       "BeginExtrude 3", "Extrude 3", "MarkUndo"}));
   vm->SkipCurrentStep();
   EXPECT_EQ(design->Take(), std::vector<std::string>{"BeginVisualization"});
