@@ -134,9 +134,13 @@ void MTOnboardingHandler::SkipCurrentStep() {
   if (_stepDone || !_design) return ShowNextStep();
   _skipping = true;
   switch (Current().check) {
-    case Check::Orbit:
+    case Check::Orbit: {
+      // The view may tell of its turn at once, which ends the step and goes on already.
+      const std::size_t index = *_index;
       _design->TurnView(Current().degrees + 10);
-      return ShowNextStep();
+      if (_index == index && !_stepDone) ShowNextStep();
+      return;
+    }
     case Check::Rectangle: {
       // Lines that may still become the rectangle take it in their sketch; any other shape keeps
       // its sketch, and the rectangle gets one of its own.

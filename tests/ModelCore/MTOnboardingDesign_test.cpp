@@ -249,10 +249,14 @@ TEST_F(MTOnboardingRunTest, APenRunThroughEveryStep) {
 TEST_F(MTOnboardingRunTest, SkipDoesEachStep) {
   Start(ModelingSetupEnum::KeyboardAndMouse);
   ViewAt(0);
+  // As the render panel does: a loaded camera is taken and told back at once.
+  const auto camera = model->CameraController();
+  auto follow = camera->CameraStateLoaded.Subscribe([camera](const MTCameraState& loaded) { camera->SetCameraState(loaded); });
   Do(&MTOnboardingHandler::SkipCurrentStep);
-  EXPECT_EQ(handler->CurrentCheck(), Check::Rectangle);
-  const auto turned = model->CameraController()->PendingCameraState();
-  ASSERT_TRUE(turned) << "the view is asked to turn";
+  EXPECT_EQ(handler->CurrentCheck(), Check::Rectangle) << "one step on";
+  follow.Reset();
+  const auto turned = camera->CameraState();
+  ASSERT_TRUE(turned);
   EXPECT_NEAR(turned->Eye[0], 5 + 100 * std::sin(30 * kPi / 180), 1e-6);
 
   Do(&MTOnboardingHandler::SkipCurrentStep);

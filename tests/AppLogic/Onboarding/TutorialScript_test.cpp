@@ -36,7 +36,11 @@ public:
   explicit PlayedDesign(std::shared_ptr<PlayedSketch> sketch) : _sketch(std::move(sketch)) {}
   std::optional<std::array<double, 3>> ViewDirection() const override { return view; }
   void ResetView() override { calls.push_back("ResetView"); }
-  void TurnView(double degrees) override { calls.push_back("TurnView " + std::to_string(static_cast<int>(degrees))); }
+  // As the render panel does, the turned view is told of at once.
+  void TurnView(double degrees) override {
+    calls.push_back("TurnView " + std::to_string(static_cast<int>(degrees)));
+    Look(degrees);
+  }
   MTSketchShape ActiveSketchShape() const override { return shape; }
   std::optional<std::int32_t> ActiveSketch() const override { return _sketch->IsSketching() ? std::optional(3) : std::nullopt; }
   void DrawRectangle() override {
@@ -225,9 +229,10 @@ TEST_F(TutorialScriptTest, ACircleFailsAndRetryUndoesTheStep) {
 TEST_F(TutorialScriptTest, SkipDoesEachStep) {
   Start(ModelCore::ModelingSetupEnum::KeyboardAndMouse);
   EXPECT_EQ(script->Tutorial(), ModelCore::TutorialType::EngineerOnboardingWithMouse);
+  design->Look(0);
   design->Take();
   vm->SkipCurrentStep();
-  EXPECT_EQ(script->CurrentCheck(), Check::Rectangle);
+  EXPECT_EQ(script->CurrentCheck(), Check::Rectangle) << "one step on, though the turn was told inside the skip";
   vm->SkipCurrentStep();
   EXPECT_EQ(script->CurrentCheck(), Check::Extrude);
   EXPECT_EQ(script->RectangleSketch(), 3);
