@@ -8,6 +8,7 @@
 
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <gp.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>
@@ -146,14 +147,15 @@ void MTOnboardingDesign::TurnView(double degrees) {
   const auto model = controller ? std::dynamic_pointer_cast<MTModelEditor>(controller->GetModelEditor()) : nullptr;
   const auto camera = model ? model->CameraController()->CameraState() : std::nullopt;
   if (!camera) return;
-  const gp_Vec up(camera->Up[0], camera->Up[1], camera->Up[2]);
-  if (up.Magnitude() <= 0) return;
+  // Round the design's vertical through the camera's centre, as an orbit across the view does.
   gp_Trsf turn;
-  turn.SetRotation(gp_Ax1(gp_Pnt(camera->Centre[0], camera->Centre[1], camera->Centre[2]), gp_Dir(up)),
+  turn.SetRotation(gp_Ax1(gp_Pnt(camera->Centre[0], camera->Centre[1], camera->Centre[2]), gp::DZ()),
                    degrees * std::numbers::pi / 180);
   const gp_Pnt eye = gp_Pnt(camera->Eye[0], camera->Eye[1], camera->Eye[2]).Transformed(turn);
+  const gp_Vec up = gp_Vec(camera->Up[0], camera->Up[1], camera->Up[2]).Transformed(turn);
   MTCameraState turned = *camera;
   turned.Eye = {eye.X(), eye.Y(), eye.Z()};
+  turned.Up = {up.X(), up.Y(), up.Z()};
   model->CameraController()->LoadSerialization(turned.ToText(), nullptr);
 }
 

@@ -28,7 +28,7 @@ public:
   virtual std::optional<std::array<double, 3>> ViewDirection() const = 0;
   // The view goes back to its default camera.
   virtual void ResetView() = 0;
-  // The view turns `degrees` about its up direction, round its centre.
+  // The view turns `degrees` round the design's vertical through its centre.
   virtual void TurnView(double degrees) = 0;
 
   virtual MTSketchShape ActiveSketchShape() const = 0;

@@ -209,11 +209,9 @@ void MTOnboardingHandler::Begin(std::size_t index, bool isReplaying) {
       if (isReplaying && _sketchState && _sketchState->IsSketching()) return BeginDraw(true);
       return BeginSketchTask(isReplaying);
     case Check::Extrude:
-      // Out of the sketch and back to the view from the side, where the extrusion will show.
-      if (_design) {
-        _design->StopSketching();
-        _design->ResetView();
-      }
+      // Out of the sketch; the view stays on its plane, where a tap picks the rectangle rather
+      // than the face it lies on.
+      if (_design) _design->StopSketching();
       _delegate->DismissConfirmMenu();
       _delegate->UpdateConfirmMenuToSkippableState();
       if (_design && _rectangleSketch) _design->BeginExtrude(*_rectangleSketch);
@@ -276,6 +274,8 @@ void MTOnboardingHandler::StepDone() {
   _stepDone = true;
   const MTOnboardingStep& step = Current();
   if (step.check == Check::Rectangle && _design) _rectangleSketch = _design->ActiveSketch();
+  // The new body shows best from the side.
+  if (step.check == Check::Extrude && _design) _design->ResetView();
   if (step.check == Check::Visualization || _skipping) return ShowNextStep();
   _delegate->DismissFailureBubble();
   _delegate->UpdateConfirmMenuToCompletedState();

@@ -170,13 +170,14 @@ TEST_F(TutorialScriptTest, APenRunThroughEveryStepEndsWithCongratulations) {
   vm->ShowNextStep();
   EXPECT_EQ(script->CurrentCheck(), Check::Extrude);
   EXPECT_EQ(sketch->state, SketchState::Off) << "the sketch ends with its step";
-  EXPECT_EQ(design->Take(), (std::vector<std::string>{"MarkUndo", "ResetView", "BeginExtrude 3"}));
+  EXPECT_EQ(design->Take(), (std::vector<std::string>{"MarkUndo", "BeginExtrude 3"}));
   EXPECT_EQ(DescribeMenu(*Menu()), "Skip");
   EXPECT_EQ(Shown(), "Onboarding:Onboarding.Tutorial.extrude");
   design->SketchExtruded.Raise(4);
   EXPECT_EQ(DescribeMenu(*Menu()), "Skip") << "another sketch's body is not the step's";
   design->SketchExtruded.Raise(3);
   EXPECT_EQ(DescribeMenu(*Menu()), "Continue | Redo");
+  EXPECT_EQ(design->Take(), std::vector<std::string>{"ResetView"}) << "the new body shown from the side";
   EXPECT_EQ(Shown(), "Onboarding:Onboarding.Tutorial.extruded");
 
   vm->ShowNextStep();
@@ -238,8 +239,8 @@ TEST_F(TutorialScriptTest, SkipDoesEachStep) {
   EXPECT_EQ(script->RectangleSketch(), 3);
   vm->SkipCurrentStep();
   EXPECT_EQ(script->CurrentCheck(), Check::Visualization);
-  EXPECT_EQ(design->Take(), (std::vector<std::string>{"TurnView 30", "MarkUndo", "DrawRectangle", "MarkUndo", "ResetView",
-                                                      "BeginExtrude 3", "Extrude 3", "MarkUndo"}));
+  EXPECT_EQ(design->Take(), (std::vector<std::string>{"TurnView 30", "MarkUndo", "DrawRectangle", "MarkUndo",
+                                                      "BeginExtrude 3", "Extrude 3", "ResetView", "MarkUndo"}));
   vm->SkipCurrentStep();
   EXPECT_EQ(design->Take(), std::vector<std::string>{"BeginVisualization"});
   EXPECT_EQ(told, std::vector<bool>{true});
