@@ -10,6 +10,7 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <gp.hxx>
 #include <gp_Ax1.hxx>
+#include <gp_Ax3.hxx>
 #include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>
 
@@ -118,6 +119,15 @@ void MTOnboardingDesign::Subscribe() {
       return;
     }
   }));
+  _subscriptions.push_back(controller->SketchEditor()->SketchChanged.Subscribe([this] {
+    const auto alive = _controller.lock();
+    const auto& sketches = alive ? alive->SketchEditor() : nullptr;
+    if (!sketches || !sketches->ActiveSketch() || !sketches->Sketch()) return;
+    const gp_Ax3& plane = sketches->Sketch()->Plane();
+    const gp_Pnt& at = plane.Location();
+    const gp_Dir &normal = plane.Direction(), &x = plane.XDirection();
+    _planes[*sketches->ActiveSketch()] = {at.X(), at.Y(), at.Z(), normal.X(), normal.Y(), normal.Z(), x.X(), x.Y(), x.Z()};
+  }));
   _subscriptions.push_back(controller->SketchEditor()->SketchStateChanged.Subscribe([this](SketchState state) {
     if (state != SketchState::On || !std::exchange(_rectangleWanted, false)) return;
     DrawRectangle();
@@ -197,6 +207,11 @@ void MTOnboardingDesign::BeginExtrude(std::int32_t sketch) {
   if (!controller) return;
   _extruding = sketch;
   _extruded.reset();
+  if (const auto found = _planes.find(sketch); found != _planes.end()) {
+    const auto& p = found->second;
+    controller->SketchEditor()->ViewToPlaneRequested.Raise(
+        gp_Ax3(gp_Pnt(p[0], p[1], p[2]), gp_Dir(p[3], p[4], p[5]), gp_Dir(p[6], p[7], p[8])));
+  }
   controller->ToolsController()->BeginTool({MTToolKind::Extrude}, std::nullopt);
 }
 

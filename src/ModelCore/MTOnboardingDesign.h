@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,7 +40,9 @@ public:
   // Ends the sketch being drawn, if any.
   virtual void StopSketching() = 0;
 
-  // The extrude tool begins, waiting for a face; a picked region of `sketch` is extruded at once.
+  // The extrude tool begins, waiting for a face, the view looking straight at the sketch's plane
+  // (there a tap picks its region rather than the face it lies on); a picked region of `sketch`
+  // is extruded at once.
   virtual void BeginExtrude(std::int32_t sketch) = 0;
   // Extrudes the regions of `sketch` itself, the running tool dismissed first.
   virtual void Extrude(std::int32_t sketch) = 0;
@@ -104,6 +107,8 @@ private:
   // An extrusion stored whose tool has not ended yet.
   std::optional<std::int32_t> _extruded;
   bool _visualizing = false;
+  // The plane of each sketch drawn meanwhile: origin, normal and x direction.
+  std::map<std::int32_t, std::array<double, 9>> _planes;
   bool _rectangleWanted = false;
   std::vector<Korvane::Subscription> _subscriptions;
 };

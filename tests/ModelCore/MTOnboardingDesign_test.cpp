@@ -286,8 +286,13 @@ TEST_F(MTOnboardingRunTest, RedoUndoesTheStepAndQuitEndsQuietly) {
   ASSERT_TRUE(handler->IsStepDone());
   EXPECT_EQ(state.solids, 2);
 
+  std::vector<gp_Dir> lookedAlong;
+  auto looked = sketches->ViewToPlaneRequested.Subscribe([&](const gp_Ax3& plane) { lookedAlong.push_back(plane.Direction()); });
   Do(&MTOnboardingHandler::ResetCurrentStep);
   EXPECT_EQ(state.solids, 1) << "the extrusion is taken back";
+  // Played again, the view looks straight at the rectangle's plane, where a tap picks its region.
+  ASSERT_EQ(lookedAlong.size(), 1u);
+  EXPECT_TRUE(lookedAlong[0].IsEqual(gp::DZ(), 1e-9));
   EXPECT_FALSE(handler->IsStepDone());
   ASSERT_TRUE(tools->MainTool());
   EXPECT_EQ(tools->MainTool()->Request().Kind, MTToolKind::Extrude);
