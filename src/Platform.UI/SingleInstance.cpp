@@ -120,12 +120,12 @@ SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent
 
 SingleInstance::~SingleInstance() { Release(); }
 
-QString SingleInstance::FolderIn(const QString& runtime) {
+QString SingleInstance::FolderIn(const QString& runtime, const QString& home) {
   // A launch for another local folder of the same user runs on its own rather than handing its
   // arguments to an instance that keeps other designs.
   QString name = "korvane";
-  if (const char* home = std::getenv("KORVANE_HOME"); home && *home) {
-    const QByteArray absolute = QFile::encodeName(QDir(QFile::decodeName(home)).absolutePath());
+  if (!home.isEmpty()) {
+    const QByteArray absolute = QFile::encodeName(QDir(home).absolutePath());
     name += "-" + QString::fromLatin1(QCryptographicHash::hash(absolute, QCryptographicHash::Sha256).toHex().left(16));
   }
   return runtime + "/" + name;

@@ -34,9 +34,9 @@ public:
   // `folder` defaults to FolderIn(<XDG runtime folder>); without a usable runtime folder, to one in
   // a private folder of ours in the temporary folder.
   explicit SingleInstance(QString folder = {}, QObject* parent = nullptr);
-  // The instance's folder in `runtime`: "korvane", or for a KORVANE_HOME "korvane-" and a hash of
-  // its absolute path, so that each local folder has an instance of its own.
-  static QString FolderIn(const QString& runtime);
+  // The instance's folder in `runtime`: "korvane", or for a KORVANE_HOME `home` "korvane-" and a
+  // hash of its absolute path, so that each local folder has an instance of its own.
+  static QString FolderIn(const QString& runtime, const QString& home = qEnvironmentVariable("KORVANE_HOME"));
   ~SingleInstance() override;
 
   // True when this process runs as the instance: it holds the lock and listens, or, when no

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform.UI/SingleInstance.h"
 #include "TestSupport/CadFixtures.h"
 #include "TestSupport/TemporaryFolder.h"
 
@@ -58,9 +59,15 @@ protected:
     folder.reset();
   }
 
+  // Where the processes of this local folder keep their instance.
+  std::filesystem::path InstanceFolder() const {
+    return Platform::UI::SingleInstance::FolderIn(QString::fromStdString((root / "run").string()),
+                                                  QString::fromStdString((root / "home").string()))
+        .toStdString();
+  }
   // The process that holds the instance lock, while it lives.
   std::optional<qint64> RunningInstance() const {
-    std::ifstream lock(root / "run" / "korvane" / "instance.lock");
+    std::ifstream lock(InstanceFolder() / "instance.lock");
     qint64 pid = 0;
     if (!(lock >> pid) || pid <= 0 || !IsAlive(pid)) return std::nullopt;
     return pid;
@@ -193,7 +200,7 @@ TEST_F(ProcessTest, TheLanguageRelaunchLeavesOneRunningInstanceOnTheSameFolder) 
   ASSERT_TRUE(WaitUntil([&] { return RunningInstance() && *RunningInstance() != firstPid; }));
   const qint64 relaunched = *RunningInstance();
   EXPECT_EQ(EnvironmentOf(relaunched, "KORVANE_HOME"), (root / "home").string());
-  EXPECT_TRUE(std::filesystem::exists(root / "run" / "korvane" / "instance.sock"));
+  EXPECT_TRUE(std::filesystem::exists(InstanceFolder() / "instance.sock"));
 
   // A later launch finds it answering and hands over; the relaunched process goes on.
   auto later = Start({}, environment);
