@@ -99,7 +99,6 @@ std::shared_ptr<MTOnboardingDesign> MTOnboardingDesign::Create(const std::shared
 void MTOnboardingDesign::Subscribe() {
   const auto controller = _controller.lock();
   if (!controller) return;
-  std::weak_ptr<MTOnboardingDesign> weak = weak_from_this();
   const auto model = std::dynamic_pointer_cast<MTModelEditor>(controller->GetModelEditor());
   if (model)
     _subscriptions.push_back(model->CameraController()->CameraStateChanged.Subscribe([this] { ViewChanged.Raise(); }));
