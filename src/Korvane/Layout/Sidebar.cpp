@@ -20,6 +20,8 @@ using Platform::AppModel::PointerAction;
 using Platform::AppModel::PointerEvent;
 
 constexpr int kResizeGripWidth = 6;
+// Layout passes a slide waits for at most: one or two are enough, more would be a widget that never settles.
+constexpr int kLayoutWaits = 5;
 // Where a content waits, out of sight, until it has its size and can slide in.
 constexpr double kFarAway = 100000;
 constexpr int kGripRow = 0;
@@ -207,6 +209,18 @@ void Sidebar::OnContentLoaded(SidebarContent* content) {
     if (_isResizable && std::isnan(content->Width())) content->SetWidth(content->minimumWidth());
     SetCurrentState(State::Opening);
     ActivateLayouts();
+    // The slide measures the content: while a layout pass on its way would still give it another
+    // width (a loaded machine runs them late), wait for that pass.
+    const int laidOut = std::clamp(sizeHint().width(), minimumWidth(), std::max(minimumWidth(), maximumWidth()));
+    const bool sized = std::isnan(content->Width()) || content->width() == content->sizeHint().width();
+    if ((width() != laidOut || !sized) && _layoutWaits < kLayoutWaits) {
+      ++_layoutWaits;
+      SetCurrentState(State::LoadingContent);
+      _loadingContent = content;
+      _lifetime.Post([this, guarded = QPointer(content)] { OnContentLoaded(guarded); });
+      return;
+    }
+    _layoutWaits = 0;
     ShowAnimated([this, content = QPointer(content)] {
       SetCurrentState(State::Opened);
       if (_content != content || !_isOpen) UpdateInternalContent();
@@ -214,6 +228,7 @@ void Sidebar::OnContentLoaded(SidebarContent* content) {
     return;
   }
   // Closed meanwhile, or another content was set.
+  _layoutWaits = 0;
   const bool contentChanged = content != _content;
   SetDisplayedContent(nullptr);
   Hide();

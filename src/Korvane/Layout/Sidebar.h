@@ -109,6 +109,7 @@ private:
   QPointer<SidebarContent> _loadingContent;
   bool _isOpen = false;
   bool _isResizable = false;
+  int _layoutWaits = 0;
   double _translateX = 0;
   Platform::UI::ViewLifetime _lifetime;
 };

@@ -1171,17 +1171,22 @@ TEST_F(EditorPageTest, EditorScreenTheModellingOverlayWalkedInBothThemes) {
     // The items sidebar closing slides the left side menu to the edge, and back as it opens.
     const auto menuLeft = [&] { return overlay->newSideMenu->sideMenuPanel->mapTo(window, QPoint()).x(); };
     const int open = menuLeft();
+    const int sidebarEdge = page->ItemsMenuSidebar->mapTo(window, QPoint(page->ItemsMenuSidebar->width(), 0)).x();
     page->GetEditorPageViewModel()->ToggleItemsMenu();
     ASSERT_TRUE(ProcessEventsUntil(
         [&] { return page->ItemsMenuSidebar->CurrentState() == Layout::Sidebar::State::Closed && menuLeft() < open; }))
         << "state " << int(page->ItemsMenuSidebar->CurrentState()) << ", open " << page->ItemsMenuSidebar->IsOpen()
         << ", the menu at " << menuLeft() << " from " << open;
+    EXPECT_EQ(open - sidebarEdge, menuLeft() - page->ItemsMenuSidebar->mapTo(window, QPoint()).x())
+        << "beside the open sidebar as far as from the window's edge with it closed";
     Shoot("7-sidebar-closed");
     for (const auto& bubble : page->GetEditorPageViewModel()->InfoBubbleVM()->InfoBubbleData())
       EXPECT_NE(bubble->Type(), Overlay::InfoBubble::InfoBubbleType::ZoomToSelection) << "no tool, nothing to zoom to";
     page->GetEditorPageViewModel()->ToggleItemsMenu();
     ASSERT_TRUE(ProcessEventsUntil(
-        [&] { return page->ItemsMenuSidebar->CurrentState() == Layout::Sidebar::State::Opened && menuLeft() == open; }));
+        [&] { return page->ItemsMenuSidebar->CurrentState() == Layout::Sidebar::State::Opened && menuLeft() == open; }))
+        << "state " << int(page->ItemsMenuSidebar->CurrentState()) << ", the menu at " << menuLeft() << " from " << open
+        << ", the sidebar " << page->ItemsMenuSidebar->width() << " wide";
   }
   LeaveWithAnEmptyDesign();
 }

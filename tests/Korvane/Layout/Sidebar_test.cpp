@@ -226,6 +226,38 @@ TEST_F(SidebarTest, TheContentIsLimitedByTheSidebarsMaximumLessTheGrip) {
   EXPECT_EQ(content->maximumWidth(), 0);
 }
 
+// A parent that places the sidebar in a later pass of its own, as a busy window's layouts do: the
+// slide in waits for that pass and covers the width the sidebar ends with, so that the layers that
+// join it stop at its edge.
+class LateLayoutHost : public QWidget {
+protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest)
+      for (auto* sidebar : findChildren<Sidebar*>(Qt::FindDirectChildrenOnly))
+        sidebar->setGeometry(0, 0, std::max(sidebar->sizeHint().width(), sidebar->minimumWidth()), height());
+    return QWidget::event(event);
+  }
+};
+
+TEST_F(SidebarTest, TheSlideInCoversTheWidthTheSidebarIsLaidOutAt) {
+  LateLayoutHost late;
+  late.resize(1200, 700);
+  auto* sidebar = new Sidebar(&late);
+  sidebar->SetIsResizable(true);
+  sidebar->setGeometry(0, 0, 400, 700);  // where an earlier pass left it
+  late.show();
+  double distance = 0;
+  auto measure = sidebar->Showing.Subscribe([&](Sidebar&, const Layout::SidebarAnimationData& data) {
+    distance = data.Animation()->endValue().toDouble() - data.Animation()->startValue().toDouble();
+  });
+  sidebar->SetContent(new TestSidebarContent(250));
+  sidebar->SetIsOpen(true);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return sidebar->CurrentState() == State::Opening; }, 5000));
+  ProcessEventsUntil([] { return false; }, 50);
+  EXPECT_EQ(sidebar->width(), 256);
+  EXPECT_DOUBLE_EQ(distance, sidebar->width());
+}
+
 TEST_F(SidebarTest, TheSlidePrimitivesNeedACallback) {
   EXPECT_THROW(sidebar->ShowAnimated(nullptr), std::invalid_argument);
   EXPECT_THROW(sidebar->HideAnimated(nullptr), std::invalid_argument);
