@@ -15,6 +15,7 @@
 
 #include "AppLogic/ImportExport/ExportDialogViewModel.h"
 #include "AppLogic/Workspace/ImportedFileInfo.h"
+#include "Korvane/Layout/Sidebar.h"
 #include "TestSupport/CadFixtures.h"
 #include "UI.Controls/ImportExport/ExportDialog.h"
 #include "UI.Controls/ImportExport/ExportFormatSettings.h"
@@ -48,7 +49,8 @@ protected:
     return nullptr;
   }
   // The window shown, and a STEP file of the sample assembly imported into a new design; answers
-  // the assembly's solid count once the editor takes input.
+  // the assembly's solid count once the editor takes input and offers the export: with the
+  // overlay's app bar shown and the items sidebar in place (no key is taken while it slides in).
   int ShowWindowAndImportTheAssembly() {
     app->MainWindow()->resize(1500, 900);
     app->MainWindow()->show();
@@ -58,7 +60,10 @@ protected:
     CadFixtures::WriteStep(source, home / "Bracket.step");
     CadFixtures::Close(source);
     Frame().Navigate(App::kEditorPage, Workspace::ImportedFileInfo{home / "Bracket.step", false});
-    EXPECT_TRUE(ProcessEventsUntil([&] { return Loaded() && Editor()->IsUIAvailable(); }));
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+      return Loaded() && Editor()->IsUIAvailable() && Editor()->GetEditorPageViewModel()->IsExportEnabled() &&
+             !Editor()->ItemsMenuSidebar->IsInTransientState();
+    }));
     return solids;
   }
   // The exporter's answers, in order.
