@@ -80,6 +80,7 @@ void VideoPlaybackHelper::SetMediaPlayerSource(const std::optional<Foundation::V
 }
 
 void VideoPlaybackHelper::SetSubtitleVisibility(bool visible) {
+  _subtitlesShown = visible;
   _videoPlayerDispatcher->Post([control = _subtitleControl, visible] {
     if (control) control->setVisible(visible);
   });
@@ -103,7 +104,8 @@ void VideoPlaybackHelper::SetAudioAndSubtitleTrack() {
   _activeCue = -1;
   if (_subtitleTrackIndex != -1)
     _positionChanged = connect(_videoPlayer, &QMediaPlayer::positionChanged, this, &VideoPlaybackHelper::OnPositionChanged);
-  SetSubtitleVisibility(true);
+  // A video loaded (again) shows its subtitles as last asked: a muted thumbnail's stay hidden.
+  SetSubtitleVisibility(_subtitlesShown);
   if (_subtitleTrackIndex != -1) OnPositionChanged(_videoPlayer->position());
 }
 

@@ -53,6 +53,7 @@ private:
   std::shared_ptr<IDispatcher> _videoPlayerDispatcher;
   int _audioTrackIndex = 0;
   int _subtitleTrackIndex = -1;
+  bool _subtitlesShown = true;
   QPointer<SubtitleControl> _subtitleControl;
   std::vector<App::SubtitleTrack> _subtitleTracks;
   int _activeCue = -1;

@@ -111,5 +111,20 @@ TEST_F(VideoPlaybackHelperTest, SubtitlesFollowTheInterfaceLanguageWithEnglishOt
   }
 }
 
+// Subtitles hidden before the video has loaded (a muted thumbnail's) stay hidden once it has; shown
+// again when asked.
+TEST_F(VideoPlaybackHelperTest, HiddenSubtitlesStayHiddenWhenTheVideoLoads) {
+  WriteSilentWav(tutorial / "video.wav", 5);
+  Foundation::ApplicationLanguages::SetPrimaryLanguageOverride("");
+  helper->SetSubtitleVisibility(false);
+  helper->SetMediaPlayerSource(Foundation::VideoInfo((tutorial / "video.wav").string(), Folder()));
+  ASSERT_TRUE(WaitForStatus({QMediaPlayer::LoadedMedia}));
+  // The cue's text comes after the loaded video's visibility.
+  ASSERT_TRUE(Testing::ProcessEventsUntil([&] { return subtitles.Text() == "Draw a line then close it"; }, 5000));
+  EXPECT_TRUE(subtitles.isHidden());
+  helper->SetSubtitleVisibility(true);
+  EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return !subtitles.isHidden(); }));
+}
+
 }  // namespace
 }  // namespace Korvane::UI::Controls
