@@ -25,6 +25,7 @@ const std::map<std::string, NewMenuThemedImageMapping::Mapped>& NewMenuThemedIma
       {"confirmMenu_doneButton", {"new_confirmMenu_doneButton", T::DarkLight}},
       {"confirmMenu_nextButton", {"new_confirmMenu_nextButton", T::DarkLight}},
       {"confirmMenu_resetButton", {"new_confirmMenu_resetButton", T::BaseOnly}},
+      {"confirmMenu_skipButton", {"new_confirmMenu_skipButton", T::BaseOnly}},
       {"continuityG1", {"new_continuityG1", T::BaseOnly}},
       {"continuityG2", {"new_continuityG2", T::BaseOnly}},
       {"cornerRollingBall", {"new_cornerRollingBall", T::AccentBase}},

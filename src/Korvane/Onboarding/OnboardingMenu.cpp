@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
+#include "AppLogic/Foundation/NewMenuThemedImageMapping.h"
 #include "Platform.UI/Texts.h"
 #include "UI.Controls/KorvaButton.h"
 #include "UI.Controls/ThemedImage.h"
@@ -22,6 +23,15 @@ using Confirm = OnboardingConfirmMenuButtons;
 using SketchButton = OnboardingSketchMenuButtons;
 
 namespace {
+
+// Only the new side menu's pictures are packaged: the tutorial's classic buttons wear those too,
+// whichever menu the user has.
+ThemedImageConfiguration Packaged(const char* key, EnumImageType type) {
+  const auto& mapping = Foundation::NewMenuThemedImageMapping::Mapping();
+  const auto found = mapping.find(key);
+  if (found == mapping.end()) return ThemedImageConfiguration(key, type);
+  return ThemedImageConfiguration(found->second.first, found->second.second);
+}
 
 constexpr int kButtonSize = 48;
 constexpr int kSpacing = 8;
@@ -66,28 +76,28 @@ OnboardingMenu::OnboardingMenu(std::shared_ptr<OnboardingViewModel> viewModel, Q
     : QWidget(parent),
       ButtonsStackPanel(new QWidget(this)),
       SketchMenuButton((new QVBoxLayout(ButtonsStackPanel), MakeButton(ButtonsStackPanel, "SketchMenuButton", "Menubar.sketch",
-                                                                      ThemedImageConfiguration("mainMenu_PenButton", EnumImageType::DarkLight),
+                                                                      Packaged("mainMenu_PenButton", EnumImageType::DarkLight),
                                                                       "MainMenu_SketchButton"))),
       VisualizationMenuButton(MakeButton(ButtonsStackPanel, "VisualizationMenuButton", "Tools.Visualization.Name.noun",
                                          GetImageForVisualizationButton(), "MainMenu_VisualizationButton")),
       LineButton(MakeButton(ButtonsStackPanel, "LineButton", "Menubar.Sketch.line",
-                            ThemedImageConfiguration("sketchMenu_line_mouse", EnumImageType::AccentBase))),
+                            Packaged("sketchMenu_line_mouse", EnumImageType::AccentBase))),
       ArcButton(MakeButton(ButtonsStackPanel, "ArcButton", "Menubar.Sketch.arc",
-                           ThemedImageConfiguration("sketchMenu_arc3Point", EnumImageType::AccentBase))),
+                           Packaged("sketchMenu_arc3Point", EnumImageType::AccentBase))),
       RectangleButton(MakeButton(ButtonsStackPanel, "RectangleButton", "Menubar.Sketch.rectangle",
-                                 ThemedImageConfiguration("sketchMenu_rectangleCenter", EnumImageType::AccentBase))),
+                                 Packaged("sketchMenu_rectangleCenter", EnumImageType::AccentBase))),
       CircleButton(MakeButton(ButtonsStackPanel, "CircleButton", "Menubar.Sketch.circle",
-                              ThemedImageConfiguration("sketchMenu_circle", EnumImageType::AccentBase))),
+                              Packaged("sketchMenu_circle", EnumImageType::AccentBase))),
       ContinueButton(MakeButton(ButtonsStackPanel, "ContinueButton", "General.continue",
-                                ThemedImageConfiguration("confirmMenu_nextButton", EnumImageType::NoTheming),
+                                Packaged("confirmMenu_nextButton", EnumImageType::NoTheming),
                                 "Onboarding_ContinueButton")),
       DoAgainButton(MakeButton(ButtonsStackPanel, "DoAgainButton", "General.redo",
-                               ThemedImageConfiguration("confirmMenu_resetButton", EnumImageType::NoTheming))),
+                               Packaged("confirmMenu_resetButton", EnumImageType::NoTheming))),
       RetryButton(MakeButton(ButtonsStackPanel, "RetryButton", "Overlay.ConfirmMenu.retry",
-                             ThemedImageConfiguration("confirmMenu_resetButton", EnumImageType::NoTheming),
+                             Packaged("confirmMenu_resetButton", EnumImageType::NoTheming),
                              "Onboarding_RetryButton")),
       SkipButton(MakeButton(ButtonsStackPanel, "SkipButton", "Overlay.ConfirmMenu.skip",
-                            ThemedImageConfiguration("confirmMenu_skipButton", EnumImageType::NoTheming))),
+                            Packaged("confirmMenu_skipButton", EnumImageType::NoTheming))),
       _viewModel(std::move(viewModel)) {
   setObjectName("OnboardingMenu");
   // A card under the column, as the other side menus stand on the model view.
@@ -137,7 +147,7 @@ OnboardingMenu::OnboardingMenu(std::shared_ptr<OnboardingViewModel> viewModel, Q
 OnboardingMenu::~OnboardingMenu() = default;
 
 ThemedImageConfiguration OnboardingMenu::GetImageForVisualizationButton() {
-  return ThemedImageConfiguration("toolsMenu_visualization", EnumImageType::DarkLight);
+  return Packaged("toolsMenu_visualization", EnumImageType::DarkLight);
 }
 
 OnboardingMenu::OnboardingMenuStates OnboardingMenu::GetCurrentMenuState() const {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractAnimation>
+#include <QLabel>
 
 #include "TestSupport/QtTestEnvironment.h"
 #include "UI.Controls/KorvaButton.h"
@@ -100,6 +101,24 @@ TEST_F(OnboardingMenuTest, ItsThreeLooksSlideInAndOutAndItsButtonsReachTheTutori
   EXPECT_EQ(menu->MenuState(), State::None);
   EXPECT_EQ(menu->TranslateX(), menu->HiddenOffset());
   EXPECT_EQ(Visible(), "");
+}
+
+// Every button shows its packaged picture, not the stand-in letter, with the classic side menu
+// (whose own pictures are not packaged) as with the new one.
+TEST_F(OnboardingMenuTest, EveryButtonShowsItsPicture) {
+  const char* before = std::getenv("KORVANE_ASSETS");
+  const std::string was = before ? before : "";
+  setenv("KORVANE_ASSETS", KORVANE_SOURCE_ASSETS_DIR, 1);
+  OnboardingMenu pictured(vm);
+  for (KorvaButton* button : {pictured.SketchMenuButton, pictured.VisualizationMenuButton, pictured.LineButton,
+                              pictured.ArcButton, pictured.RectangleButton, pictured.CircleButton, pictured.ContinueButton,
+                              pictured.DoAgainButton, pictured.RetryButton, pictured.SkipButton}) {
+    auto* initial = button->findChild<QLabel*>("Initial");
+    ASSERT_NE(initial, nullptr);
+    EXPECT_TRUE(initial->isHidden()) << button->objectName().toStdString();
+  }
+  if (before) setenv("KORVANE_ASSETS", was.c_str(), 1);
+  else unsetenv("KORVANE_ASSETS");
 }
 
 }  // namespace

@@ -15,6 +15,9 @@ OnboardingMenuHeaderViewModel::OnboardingMenuHeaderViewModel(
       _onboardingHandler(std::move(onboardingHandler)),
       _dialogManager(std::move(dialogManager)) {
   std::weak_ptr<bool> alive = _alive;
+  // A tap asks whether to leave the tutorial: the header wears the close mark.
+  _itemDescriptor->SetImageConfiguration(
+      Foundation::ThemedImageConfiguration("confirmMenu_cancelButton", Foundation::EnumImageType::DarkLight));
   _itemDescriptor->Click = [this, alive](SideMenuItemDescriptor&) {
     if (alive.lock()) OnClick();
   };
