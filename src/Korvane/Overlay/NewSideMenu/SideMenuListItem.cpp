@@ -225,7 +225,9 @@ void SideMenuListItem::UpdateVisualStates() {
   _subMenuIndicator->setVisible(_hasChildren);
   _icon->setEnabled(_isEnabled);
   QPalette textPalette = palette();
-  QColor text = textPalette.color(QPalette::WindowText);
+  // Done and Continue stand on the accent's fill: their text is white there, in either theme.
+  const bool onAccent = state.role == SideMenuItemRole::Done || state.role == SideMenuItemRole::Continue;
+  QColor text = onAccent ? QColor(Qt::white) : textPalette.color(QPalette::WindowText);
   if (!_isEnabled) text.setAlphaF(0.4f);
   for (QLabel* l : {_label, _initial}) {
     QPalette p = l->palette();
