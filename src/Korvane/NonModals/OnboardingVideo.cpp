@@ -41,14 +41,19 @@ OnboardingVideo::OnboardingVideo(std::shared_ptr<OnboardingVideoPlayerViewModel>
   // The player reports the end before it has stopped: a play asked for in between is lost, so a
   // thumbnail that plays starts its video over whenever the player stops. The stop can come after
   // the seek to the start has changed the media's status, so the status is not asked; an error
-  // stops it for good.
-  connect(_player->mediaPlayer, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
-    if (state != QMediaPlayer::StoppedState || !_thumbnailPlays || _isMediaPlayerDisposed ||
-        _player->mediaPlayer->error() != QMediaPlayer::NoError)
-      return;
-    _player->mediaPlayer->setPosition(0);
-    Play();
-  });
+  // stops it for good. Queued: the player may tell of its stop while it holds its own lock, which
+  // a seek from inside the signal waits for forever.
+  connect(
+      _player->mediaPlayer, &QMediaPlayer::playbackStateChanged, this,
+      [this](QMediaPlayer::PlaybackState state) {
+        if (state != QMediaPlayer::StoppedState || !_thumbnailPlays || _isMediaPlayerDisposed ||
+            _player->mediaPlayer->playbackState() != QMediaPlayer::StoppedState ||
+            _player->mediaPlayer->error() != QMediaPlayer::NoError)
+          return;
+        _player->mediaPlayer->setPosition(0);
+        Play();
+      },
+      Qt::QueuedConnection);
   if (!_viewModel) return;
   _propertyChanged = _viewModel->PropertyChanged.Subscribe([this](const std::string& name) { OnViewModelPropertyChanged(name); });
   _closing = _viewModel->IsClosingVideo.Subscribe([this] { OnClosingVideo(); });
