@@ -2,6 +2,10 @@
 // real korvane-local-services program: Get started, the first-run dialog's pages, the tutorial's
 // end, the sign-up in the (played) browser, the survey, then the same user's second home. A
 // picture of every dialog page in both themes goes to KORVANE_SCREENSHOT_DIR (else the test's home).
+// And the tutorial between them, walked by pointer with each side menu in each theme.
+
+#include <algorithm>
+#include <array>
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -10,17 +14,28 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QWindow>
 
 #include "AppLogic/Account/AccountManager.h"
 #include "AppLogic/Account/RemoteProperties.h"
 #include "AppLogic/App/NavigationHelper.h"
 #include "AppLogic/Onboarding/OnboardingFlowController.h"
 #include "AppLogic/Onboarding/OnboardingViewModel.h"
+#include "AppLogic/Overlay/InfoBubble/InfoBubbleViewModel.h"
+#include "AppLogic/Overlay/OverlayViewModel.h"
+#include "AppLogic/Preferences/UserPreferences.h"
 #include "Korvane/Account/AuthDialog.h"
 #include "Korvane/Dashboard/LearnItemGrid.h"
+#include "Korvane/NonModals/OnboardingVideo.h"
 #include "Korvane/Onboarding/OnboardingDialog.h"
+#include "Korvane/Onboarding/OnboardingMenu.h"
 #include "Korvane/Onboarding/OnboardingPages.h"
 #include "Korvane/Onboarding/PostOnboardingSelectionDialog.h"
+#include "Korvane/Overlay/InfoBubble/InfoBubble.h"
+#include "Korvane/Overlay/NewSideMenu/SideMenuListItem.h"
+#include "ModelCore.UI/RenderBodies.h"
+#include "ModelCore.UI/RenderPanel.h"
+#include "ModelCore/IMTModelEditor.h"
 #include "Platform.UI/ApplicationStyle.h"
 #include "Platform.UI/ContentDialog.h"
 #include "Platform.UI/Texts.h"
@@ -29,10 +44,20 @@
 #include "TestSupport/FastForwardDispatcher.h"
 #include "TestSupport/TemporaryFolder.h"
 #include "UI.Controls/FlipViewWithoutUserControls.h"
+#include "UI.Controls/KorvaButton.h"
 #include "UI.Controls/TitleBarControl.h"
 #include "tests/Korvane/Editor/EditorPageTestFixture.h"
 #include "tests/Korvane/Editor/EditorScreenPicture.h"
 #include "tests/Korvane/LocalServicesForApp.h"
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepGProp.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <gp_Pnt.hxx>
 
 namespace Korvane::Testing {
 namespace {
@@ -336,6 +361,295 @@ TEST_F(FirstRunWalkTest, ANewUsersFirstRunThenTheSameUsersSecondHomeScreen) {
   ASSERT_TRUE(ProcessEventsUntil([&] { return FirstRun() == nullptr; }));
   EndApplication();
 }
+
+// The tutorial walked through by pointer input in a real window, as a new user meets it after the
+// first-run dialog, with each side menu in each theme: a picture of every step (to
+// KORVANE_SCREENSHOT_DIR when set), the bubbles' and the menu's texts checked readable.
+struct TutorialWalkCase {
+  const char* name;
+  bool newSideMenu;
+  App::ApplicationTheme theme;
+};
+
+class TutorialWalkTest : public FirstRunWalkTest, public ::testing::WithParamInterface<TutorialWalkCase> {
+protected:
+  using Button = Onboarding::OnboardingSketchMenuButtons;
+  using Confirm = Onboarding::OnboardingConfirmMenuButtons;
+
+  void TearDown() override {
+    watched.Reset();
+    sketches.reset();
+    tutorial.reset();
+    FirstRunWalkTest::TearDown();
+  }
+
+  // The first-run dialog answered with the mouse: the tutorial runs in the editor.
+  void StartTheTutorial() {
+    StartApplication(home);
+    ASSERT_FALSE(HasFatalFailure());
+    // The editor page takes the side menu as it is made, on the first visit.
+    Preferences::UserPreferences::SetNewSideMenuEnabled(GetParam().newSideMenu);
+    Platform::UI::ApplicationStyle::SetRequestedTheme(GetParam().theme);
+    ASSERT_EQ(CurrentPage(), App::kWelcomePage);
+    qobject_cast<WelcomePage*>(Frame().Content())->GetStartedButton->click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ShownPage<Onboarding::OnboardingWelcomeUserControl>() != nullptr; }));
+    ShownPage<Onboarding::OnboardingWelcomeUserControl>()->ContinueButton->click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ShownPage<Onboarding::InputDeviceSelectorUserControl>() != nullptr; }));
+    ShownPage<Onboarding::InputDeviceSelectorUserControl>()->MouseButton->click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ShownPage<Onboarding::OnboardingFakeLoaderUserControl>() != nullptr; }));
+    clock->AdvanceBy(6000);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return FirstRun() == nullptr; }));
+    editor = qobject_cast<Editor::EditorPage*>(Frame().Content());
+    ASSERT_NE(editor, nullptr);
+    tutorial = editor->GetEditorPageViewModel()->OnboardingVM();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return tutorial->IsOnboardingActive(); }));
+    panel = editor->GetRenderPanel();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return panel->DisplayedBodyCountForTesting() > 0; }));
+    sketches = editor->GetEditorPageViewModel()->OverlayVM()->ModelEditor()->GetSketchStateHandler();
+    ASSERT_NE(sketches, nullptr);
+    watched = sketches->SketchStateChanged.Subscribe([this](ModelCore::SketchState state) { sketchState = state; });
+  }
+
+  // The block's top face: its middle and its extent along x and y.
+  void FindTheTop() {
+    for (const ModelCore::RenderBody& body : panel->BodySource()->Bodies())
+      for (TopExp_Explorer face(body.Shape, TopAbs_FACE); face.More(); face.Next()) {
+        BRepAdaptor_Surface surface(TopoDS::Face(face.Current()));
+        if (surface.GetType() != GeomAbs_Plane) continue;
+        gp_Dir normal = surface.Plane().Axis().Direction();
+        if (face.Current().Orientation() == TopAbs_REVERSED) normal.Reverse();
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(face.Current(), props);
+        if (normal.Z() < 0.999 || (topFound && props.CentreOfMass().Z() <= top.Z())) continue;
+        topFound = true;
+        top = props.CentreOfMass();
+        Bnd_Box box;
+        BRepBndLib::Add(face.Current(), box);
+        double x0, y0, z0, x1, y1, z1;
+        box.Get(x0, y0, z0, x1, y1, z1);
+        topSize = {x1 - x0, y1 - y0};
+      }
+    ASSERT_TRUE(topFound);
+  }
+  // A point on the top, the given fractions of its extent from its middle.
+  gp_Pnt OnTop(double x, double y) const { return gp_Pnt(top.X() + x * topSize[0], top.Y() + y * topSize[1], top.Z()); }
+
+  QWidget* Window() const { return app->MainWindow(); }
+  QPoint InWindow(const QWidget* widget) const { return widget->mapTo(Window(), widget->rect().center()); }
+  // Clicks go to the window where the user clicks: whatever lies there takes them.
+  void ClickAt(QPoint at) {
+    QWindow* handle = Window()->windowHandle();
+    QTest::mouseMove(handle, at);
+    QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+  }
+  std::optional<QPoint> OnScreen(const gp_Pnt& point) const {
+    const auto at = panel->PanelPointForTesting(point.X(), point.Y(), point.Z());
+    if (!at) return std::nullopt;
+    return panel->mapTo(Window(), at->toPoint());
+  }
+  void ClickModel(const gp_Pnt& point) {
+    const auto at = OnScreen(point);
+    ASSERT_TRUE(at && Window()->rect().contains(*at));
+    ClickAt(*at);
+  }
+
+  // The run's menu item with that label as the user sees it, in either side menu.
+  QWidget* MenuItem(const char* key) const {
+    const QString text = Platform::UI::Tr(key);
+    for (auto* item : Window()->findChildren<Overlay::NewSideMenu::SideMenuListItem*>())
+      if (item->isVisible() && item->accessibleName() == text) return item;
+    for (auto* button : Window()->findChildren<UI::Controls::KorvaButton*>())
+      if (button->isVisible() && button->accessibleName() == text) return button;
+    return nullptr;
+  }
+  void Press(const char* key) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return MenuItem(key) != nullptr; }));
+    Settle();  // slid into place
+    QWidget* item = MenuItem(key);
+    ASSERT_NE(item, nullptr);
+    ClickAt(InWindow(item));
+  }
+  // The labels of the run's menu items, as shown.
+  std::vector<const QWidget*> MenuLabels() const {
+    std::vector<const QWidget*> labels;
+    for (auto* item : Window()->findChildren<QWidget*>()) {
+      if (!item->isVisible() || item->accessibleName().isEmpty()) continue;
+      if (!qobject_cast<Overlay::NewSideMenu::SideMenuListItem*>(item) && !qobject_cast<UI::Controls::KorvaButton*>(item)) continue;
+      for (auto* label : item->findChildren<QLabel*>())
+        if (label->isVisible() && label->text() == item->accessibleName()) labels.push_back(label);
+    }
+    return labels;
+  }
+  bool AlertShown() const {
+    for (const auto& bubble : editor->GetEditorPageViewModel()->InfoBubbleVM()->InfoBubbleData())
+      if (bubble && bubble->Type() == Overlay::InfoBubble::InfoBubbleType::Alert) return true;
+    return false;
+  }
+  Overlay::InfoBubble::InfoBubble* Bubbles() const {
+    for (auto* bubbles : Window()->findChildren<Overlay::InfoBubble::InfoBubble*>())
+      if (bubbles->isVisible()) return bubbles;
+    return nullptr;
+  }
+  NonModals::OnboardingVideo* Video() const {
+    for (auto* video : Window()->findChildren<NonModals::OnboardingVideo*>())
+      if (video->isVisible()) return video;
+    return nullptr;
+  }
+  bool VideoMaximized() const { return Video() && Video()->ViewModel()->IsMaximized(); }
+  // The maximized video sent down to its corner (it goes there itself once it has played).
+  void MinimizeTheVideo() {
+    if (VideoMaximized()) Video()->ToggleMaximizedState();  // as a tap on its picture does
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !VideoMaximized(); }));
+    Settle();
+  }
+
+  // The window now, kept as tutorial-<case>-<step>.png; the bubbles' and menu's texts readable.
+  void ShootStep(const std::string& step, std::vector<const QWidget*> readable = {}) {
+    SCOPED_TRACE(step);
+    Settle();
+    const QImage picture = EditorScreen::GrabWindow(*Window());
+    if (std::getenv("KORVANE_SCREENSHOT_DIR")) {
+      EXPECT_TRUE(picture.save(
+          QString::fromStdString((shots / ("tutorial-" + std::string(GetParam().name) + "-" + step + ".png")).string()), "PNG"));
+    }
+    // Every item wears its picture, none the stand-in letter.
+    for (auto* item : Window()->findChildren<Overlay::NewSideMenu::SideMenuListItem*>()) {
+      if (!item->isVisible()) continue;
+      EXPECT_FALSE(item->ShowsInitial()) << item->accessibleName().toStdString();
+    }
+    for (auto* button : Window()->findChildren<UI::Controls::KorvaButton*>()) {
+      auto* initial = button->findChild<QLabel*>("Initial");
+      if (!initial || !button->isVisible()) continue;
+      EXPECT_FALSE(initial->isVisible()) << button->accessibleName().toStdString();
+    }
+    if (!VideoMaximized() && !Shown()) {  // the maximized video and a dialog dim all else
+      for (const QWidget* label : MenuLabels()) readable.push_back(label);
+      readable.push_back(Bubbles());
+    }
+    for (const QWidget* widget : readable) {
+      if (!widget || !widget->isVisible()) continue;
+      EXPECT_EQ(EditorScreen::TextFaults(picture.copy(EditorScreen::AreaIn(*Window(), *widget))), std::vector<std::string>{})
+          << widget->objectName().toStdString() << " " << widget->metaObject()->className();
+    }
+  }
+
+  // On the top of the block: a tap gives the sketch its plane when it waits for one, then the
+  // pen, then the points clicked.
+  void Draw(const char* penKey, Button pen, const std::vector<gp_Pnt>& points) {
+    if (sketchState != ModelCore::SketchState::On) {
+      ClickModel(top);
+      ASSERT_TRUE(ProcessEventsUntil([&] { return sketchState == ModelCore::SketchState::On; }));
+    }
+    if (tutorial->ActiveSketchButton() != pen) Press(penKey);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return tutorial->ActiveSketchButton() == pen; }));
+    Settle();
+    for (const gp_Pnt& point : points) ClickModel(point);
+  }
+
+  Editor::EditorPage* editor = nullptr;
+  ModelCore::RenderPanel* panel = nullptr;
+  std::shared_ptr<Onboarding::OnboardingViewModel> tutorial;
+  std::shared_ptr<ModelCore::IMTSketchStateHandler> sketches;
+  ModelCore::SketchState sketchState = ModelCore::SketchState::Off;
+  Subscription watched;
+  bool topFound = false;
+  gp_Pnt top;
+  std::array<double, 2> topSize{};
+};
+
+TEST_P(TutorialWalkTest, WalkedThroughByPointerScreen) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "a walk in a real window";
+  StartTheTutorial();
+  ASSERT_FALSE(HasFatalFailure());
+  FindTheTop();
+  ASSERT_FALSE(HasFatalFailure());
+  // The classic side menu gives way to the tutorial's own; the new one shows the tutorial's items.
+  auto* classic = Window()->findChild<Onboarding::OnboardingMenu*>();
+  EXPECT_EQ(classic != nullptr && classic->isVisible(), !GetParam().newSideMenu);
+
+  // 1. Orbit: a drag across the block turns the view; Continue.
+  EXPECT_EQ(tutorial->ConfirmMenuButtons(), std::vector<Confirm>{Confirm::Skip});
+  ShootStep("1-orbit");
+  {
+    const auto from = OnScreen(top);
+    ASSERT_TRUE(from);
+    QWindow* handle = Window()->windowHandle();
+    QTest::mouseMove(handle, *from);
+    QTest::mousePress(handle, Qt::LeftButton, {}, *from);
+    for (int step = 1; step <= 10; ++step) QTest::mouseMove(handle, *from + QPoint(24 * step, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, *from + QPoint(240, 0));
+  }
+  ASSERT_TRUE(ProcessEventsUntil([&] { return tutorial->ConfirmMenuButtons() == std::vector<Confirm>{Confirm::Continue, Confirm::DoAgain}; }));
+  ShootStep("2-orbited");
+  Press("General.continue");
+
+  // 2. Sketch, its video, then a circle on the top: the failure alert, and Retry.
+  ASSERT_TRUE(ProcessEventsUntil([&] { return MenuItem("Menubar.sketch") != nullptr; }));
+  ShootStep("3-sketch");
+  Press("Menubar.sketch");
+  ASSERT_TRUE(ProcessEventsUntil([&] { return VideoMaximized() || (Video() && !tutorial->SketchMenuButtons().empty()); }));
+  ShootStep("4-video");
+  MinimizeTheVideo();
+  ASSERT_FALSE(HasFatalFailure());
+  ShootStep("5-draw");
+  Draw("Menubar.Sketch.circle", Button::Circle, {top});
+  ASSERT_FALSE(HasFatalFailure());
+  // The alert's seconds pass once its picture is taken, however slowly.
+  clock->Hold(true);
+  ClickModel(OnTop(0.15, 0));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return AlertShown(); }));
+  ShootStep("6-circle-failure");
+  clock->AdvanceBy(6000);
+  clock->Hold(false);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !AlertShown(); }));
+  // Retry takes the circle back and plays the video again.
+  Press("Overlay.ConfirmMenu.retry");
+  ASSERT_TRUE(ProcessEventsUntil([&] { return sketches->ActiveSketchCurveCount() == 0; }));
+  Settle();
+  if (MenuItem("Menubar.sketch")) Press("Menubar.sketch");
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Video() && !tutorial->SketchMenuButtons().empty(); }));
+  ShootStep("7-retried");
+  MinimizeTheVideo();  // played again
+  ASSERT_FALSE(HasFatalFailure());
+
+  // The rectangle, by its middle and a corner; Continue.
+  Draw("Menubar.Sketch.rectangle", Button::Rectangle, {top, OnTop(0.2, 0.15)});
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(ProcessEventsUntil([&] { return tutorial->ConfirmMenuButtons() == std::vector<Confirm>{Confirm::Continue, Confirm::DoAgain}; }));
+  EXPECT_FALSE(AlertShown());
+  ShootStep("8-rectangle");
+  Press("General.continue");
+
+  // 3. The extrusion: a tap on the rectangle; Continue.
+  ASSERT_TRUE(ProcessEventsUntil([&] { return tutorial->ConfirmMenuButtons() == std::vector<Confirm>{Confirm::Skip}; }));
+  ShootStep("9-extrude");
+  ClickModel(top);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return tutorial->ConfirmMenuButtons() == std::vector<Confirm>{Confirm::Continue, Confirm::DoAgain}; }));
+  ShootStep("10-extruded");
+  Press("General.continue");
+
+  // 4. Visualization, then the congratulations.
+  ASSERT_TRUE(ProcessEventsUntil([&] { return MenuItem("Tools.Visualization.Name.noun") != nullptr; }));
+  ShootStep("11-visualization");
+  Press("Tools.Visualization.Name.noun");
+  ASSERT_TRUE(ProcessEventsUntil([&] { return ShownPage<Onboarding::OnboardingCongratsUserControl>() != nullptr; }));
+  EXPECT_FALSE(tutorial->IsOnboardingActive());
+  EXPECT_EQ(ProgressShown(), "8 of 10");
+  auto* congrats = ShownPage<Onboarding::OnboardingCongratsUserControl>();
+  ShootStep("12-congratulations", {congrats->Title, congrats->Subtitle, congrats->Description, congrats->ContinueButton});
+}
+
+INSTANTIATE_TEST_SUITE_P(SideMenusAndThemes, TutorialWalkTest,
+                         ::testing::Values(TutorialWalkCase{"new-light", true, App::ApplicationTheme::Light},
+                                           TutorialWalkCase{"new-dark", true, App::ApplicationTheme::Dark},
+                                           TutorialWalkCase{"classic-light", false, App::ApplicationTheme::Light},
+                                           TutorialWalkCase{"classic-dark", false, App::ApplicationTheme::Dark}),
+                         [](const ::testing::TestParamInfo<TutorialWalkCase>& info) {
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace Korvane::Testing
