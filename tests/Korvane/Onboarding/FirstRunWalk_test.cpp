@@ -370,6 +370,7 @@ struct TutorialWalkCase {
   bool newSideMenu;
   App::ApplicationTheme theme;
 };
+void PrintTo(const TutorialWalkCase& walk, std::ostream* out) { *out << walk.name; }
 
 class TutorialWalkTest : public FirstRunWalkTest, public ::testing::WithParamInterface<TutorialWalkCase> {
 protected:
