@@ -107,6 +107,31 @@ bool Matches(const MTTreeItem& item, MTItemFilter filter) {
 }  // namespace
 
 bool MTDesignItems::SetRecords(std::vector<MTDesignItemRecord> records, const MTSelection& selection) {
+  // The same items in the same folders (a rename, a hidden flag): their places and the folders
+  // stay, only the records change.
+  const bool samePlaces =
+      records.size() == _items.size() &&
+      std::equal(records.begin(), records.end(), _items.begin(), [](const MTDesignItemRecord& record, const auto& item) {
+        return item && item->_record.BodyId == record.BodyId && item->_record.Type == record.Type &&
+               item->_record.ParentFolderID == record.ParentFolderID && item->_record.FolderID == record.FolderID;
+      });
+  if (samePlaces) {
+    bool changed = false;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      MTTreeItem& item = *_items[i];
+      if (item._record != records[i]) {
+        item._record = std::move(records[i]);
+        changed = true;
+      }
+      if (item.Type() == MTItemType::Image) {
+        auto& image = static_cast<MTImageItem&>(item);
+        changed = changed || (image._preview && *image._preview != image._record.Alpha);
+        image._preview.reset();
+      }
+    }
+    return UpdateSelection(selection) || changed;
+  }
+
   // Mostly the items stay where they were: an item is looked for in its old place first, and
   // by its key only once one is not there.
   std::unordered_map<std::string, std::size_t> kept;  // old place by key
@@ -116,6 +141,8 @@ bool MTDesignItems::SetRecords(std::vector<MTDesignItemRecord> records, const MT
   std::vector<std::shared_ptr<MTTreeItem>> items;
   items.reserve(records.size());
   std::map<std::uint64_t, std::vector<std::shared_ptr<MTTreeItem>>> children;
+  std::vector<std::shared_ptr<MTTreeItem>>* siblings = nullptr;
+  std::uint64_t siblingsOf = 0;
   for (std::size_t i = 0; i < records.size(); ++i) {
     MTDesignItemRecord& record = records[i];
     std::shared_ptr<MTTreeItem> item;
@@ -137,17 +164,24 @@ bool MTDesignItems::SetRecords(std::vector<MTDesignItemRecord> records, const MT
       }
       changed = true;
     }
-    auto& siblings = children[record.ParentFolderID];
-    const auto index = static_cast<std::uint32_t>(siblings.size());
-    changed = changed || item->_index != index || item->_record != record;
+    // A folder's items mostly come one after another: its list is looked up once for them.
+    if (!siblings || siblingsOf != record.ParentFolderID) {
+      siblings = &children[record.ParentFolderID];
+      siblingsOf = record.ParentFolderID;
+    }
+    const auto index = static_cast<std::uint32_t>(siblings->size());
+    changed = changed || item->_index != index;
     item->_index = index;
-    if (item->_record != record) item->_record = std::move(record);
+    if (item->_record != record) {
+      item->_record = std::move(record);
+      changed = true;
+    }
     if (item->Type() == MTItemType::Image) {
       const auto image = std::static_pointer_cast<MTImageItem>(item);
       changed = changed || (image->_preview && *image->_preview != image->_record.Alpha);
       image->_preview.reset();
     }
-    siblings.push_back(item);
+    siblings->push_back(item);
     items.push_back(std::move(item));
   }
   _items = std::move(items);
