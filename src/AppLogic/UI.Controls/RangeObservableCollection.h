@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -36,6 +37,9 @@ public:
 
   // Sender, change.
   Event<RangeObservableCollection<T>&, const Args&> CollectionChanged;
+  // The owner's own handler, run ahead of CollectionChanged's: a collection per row of a large
+  // tree then needs no subscription of its own.
+  void SetOwnerHandler(std::function<void(const Args&)> handler) { _ownerHandler = std::move(handler); }
 
   std::size_t Count() const { return _items.size(); }
   bool Empty() const { return _items.empty(); }
@@ -53,7 +57,7 @@ public:
     if (items.empty()) return;
     _items.insert(_items.begin() + static_cast<std::ptrdiff_t>(index), items.begin(), items.end());
     Args args{NotifyCollectionChangedAction::Add, std::move(items), static_cast<std::int32_t>(index), {}, -1};
-    CollectionChanged.Raise(*this, args);
+    Raise(args);
   }
   void RemoveAt(std::size_t index) { RemoveRange(index, 1); }
   void RemoveRange(std::size_t index, std::size_t count) {
@@ -63,7 +67,7 @@ public:
     std::vector<T> removed(first, first + static_cast<std::ptrdiff_t>(count));
     _items.erase(first, first + static_cast<std::ptrdiff_t>(count));
     Args args{NotifyCollectionChangedAction::Remove, {}, -1, std::move(removed), static_cast<std::int32_t>(index)};
-    CollectionChanged.Raise(*this, args);
+    Raise(args);
   }
   // Moves count items from oldIndex so that the first of them lands at newIndex of the result.
   void MoveRange(std::size_t oldIndex, std::size_t count, std::size_t newIndex) {
@@ -76,18 +80,24 @@ public:
     _items.insert(_items.begin() + static_cast<std::ptrdiff_t>(newIndex), moved.begin(), moved.end());
     Args args{NotifyCollectionChangedAction::Move, moved, static_cast<std::int32_t>(newIndex), moved,
               static_cast<std::int32_t>(oldIndex)};
-    CollectionChanged.Raise(*this, args);
+    Raise(args);
   }
   void Clear() { ResetTo({}); }
   // Replaces everything: one Reset, also when the collection was empty.
   void ResetTo(std::vector<T> items) {
     std::vector<T> old = std::exchange(_items, std::move(items));
     Args args{NotifyCollectionChangedAction::Reset, _items, -1, std::move(old), -1};
-    CollectionChanged.Raise(*this, args);
+    Raise(args);
   }
 
 private:
+  void Raise(const Args& args) {
+    if (_ownerHandler) _ownerHandler(args);
+    CollectionChanged.Raise(*this, args);
+  }
+
   std::vector<T> _items;
+  std::function<void(const Args&)> _ownerHandler;
 };
 
 }  // namespace Korvane::UI::Controls

@@ -8,6 +8,7 @@
 #include "AppLogic/Analytics/AnalyticsHelper.h"
 #include "AppLogic/Foundation/SelectableItemTypeFlagsExtension.h"
 #include "AppLogic/Overlay/IOverlayToolHandler.h"
+#include "AppLogic/Overlay/Items/ModelingSidebarViewModel.h"
 
 namespace Korvane::Overlay::Items {
 
@@ -39,32 +40,30 @@ std::shared_ptr<ModelingItemCellViewModel> ModelingItemCellViewModel::CreateRoot
 }
 
 void ModelingItemCellViewModel::SubscribeToChildren() {
-  _childrenChanged = _children.CollectionChanged.Subscribe(
-      [this](ModelingItemCells&, const ModelingItemCells::Args& args) { OnChildrenChanged(args); });
+  _children.SetOwnerHandler([this](const ModelingItemCells::Args& args) { OnChildrenChanged(args); });
 }
 
 void ModelingItemCellViewModel::OnChildrenChanged(const ModelingItemCells::Args& args) {
-  for (const auto& child : args.OldItems) {
-    std::erase_if(_childSubscriptions, [&](const auto& entry) { return entry.first == child.get(); });
-    child->_parent.reset();
+  for (const auto& child : args.OldItems)
+    if (child->Parent().get() == this) child->_parent.reset();
+  if (!args.NewItems.empty()) {
+    const std::weak_ptr<ModelingItemCellViewModel> self = weak_from_this();
+    for (const auto& child : args.NewItems) child->_parent = self;
   }
-  for (const auto& child : args.NewItems) {
-    // A Reset lists the kept contents again; each child is forwarded once.
-    if (std::any_of(_childSubscriptions.begin(), _childSubscriptions.end(),
-                    [&](const auto& entry) { return entry.first == child.get(); }))
-      continue;
-    _childSubscriptions.emplace_back(
-        child.get(), child->NodesChanged.Subscribe([this](ModelingItemCellViewModel& sender, const ModelingItemCells::Args& a) {
-          NodesChanged.Raise(sender, a);
-        }));
-    child->_parent = weak_from_this();
-  }
+  // Told up the parents rather than through a subscription per child: a large tree then costs
+  // no handler per row.
   NodesChanged.Raise(*this, args);
+  for (auto row = Parent(); row; row = row->Parent()) row->NodesChanged.Raise(*this, args);
 }
 
 bool ModelingItemCellViewModel::IsMesh() const {
   auto body = std::dynamic_pointer_cast<ModelCore::IMTBodyItem>(_item);
   return body && body->IsMesh();
+}
+
+void ModelingItemCellViewModel::SetIsExpanded(bool value) {
+  if (!SetProperty(_isExpanded, value, "IsExpanded")) return;
+  if (auto sidebar = ItemsVM()) sidebar->RowExpansionChanged.Raise(*this);
 }
 
 void ModelingItemCellViewModel::SetIsRenaming(bool value) {

@@ -68,7 +68,8 @@ public:
   bool HasFaults() const { return _hasFaults; }
   bool IsEnabled() const { return _isEnabled; }
   bool IsExpanded() const { return _isExpanded; }
-  void SetIsExpanded(bool value) { SetProperty(_isExpanded, value, "IsExpanded"); }
+  // Told to the sidebar too (RowExpansionChanged).
+  void SetIsExpanded(bool value);
   bool IsRenaming() const { return _isRenaming; }
   bool IsNotRenaming() const { return !_isRenaming; }
   void SetIsRenaming(bool value);
@@ -125,9 +126,6 @@ private:
   ModelingItemCells _children;
   std::weak_ptr<ModelingItemCellViewModel> _parent;
   std::weak_ptr<ModelingSidebarViewModel> _itemsVM;
-  Subscription _childrenChanged;
-  // Per child: its NodesChanged forwarded to ours.
-  std::vector<std::pair<ModelingItemCellViewModel*, Subscription>> _childSubscriptions;
 };
 
 }  // namespace Korvane::Overlay::Items

@@ -43,6 +43,20 @@ ModelCore::MTItems ItemsOf(const Rows& rows) {
   return items;
 }
 
+// Bottom up, once: a folder applies when anything below it does.
+bool UpdateIsEnabledBottomUp(ModelingItemCellViewModel& row, ModelCore::SelectableItemTypeFlags flags,
+                             const IsolatedItemSet& isolatedItems, const IsolatedFolderSet& isolatedItemContainingFolders) {
+  bool applies = flags == ModelCore::SelectableItemTypeFlags::All;
+  if (row.IsFolder()) {
+    for (const auto& child : row.Children())
+      applies = UpdateIsEnabledBottomUp(*child, flags, isolatedItems, isolatedItemContainingFolders) || applies;
+  } else {
+    applies = Foundation::SelectableItemTypeFlagsExtension::AppliesTo(flags, row);
+  }
+  row.UpdateIsEnabled(applies, isolatedItems, isolatedItemContainingFolders);
+  return applies;
+}
+
 }  // namespace
 
 std::shared_ptr<ModelingSidebarViewModel> ModelingSidebarViewModel::Create(
@@ -194,17 +208,29 @@ void ModelingSidebarViewModel::OnActiveFoldersUpdated(std::uint64_t folderID, co
   }
 
   std::map<std::uint64_t, std::vector<std::shared_ptr<ModelCore::IMTItem>>> groups;
-  // Each folder lists its items in the reverse of the component's order.
-  for (auto item = items->rbegin(); item != items->rend(); ++item)
-    if (*item) groups[(*item)->ParentFolderID()].push_back(*item);
+  // Each folder lists its items in the reverse of the component's order. A folder's items mostly
+  // come one after another: its group is looked up once for them. An answer held by no one else
+  // gives its items up to the groups.
+  const bool ours = items.use_count() == 1;
+  const std::size_t itemCount = items->size();
+  std::size_t selected = 0;
+  std::vector<std::shared_ptr<ModelCore::IMTItem>>* group = nullptr;
+  std::uint64_t groupOf = 0;
+  for (auto item = items->rbegin(); item != items->rend(); ++item) {
+    if (!*item) continue;
+    selected += (*item)->SelectionType() == ItemSelectionType::Selected;
+    const std::uint64_t parent = (*item)->ParentFolderID();
+    if (!group || groupOf != parent) {
+      group = &groups[parent];
+      groupOf = parent;
+    }
+    group->push_back(ours ? std::move(*item) : *item);
+  }
+  items.reset();
 
-  auto shouldExpandItem = [&expandedFolders](const ModelCore::IMTItem& item) {
-    auto folder = dynamic_cast<const ModelCore::IMTFolderItem*>(&item);
-    return item.Type() == MTItemType::Folder && folder && expandedFolders.contains(folder->FolderID());
-  };
-  ProcessFolder(folderID, groups, *_treeRoot, shouldExpandItem);
+  ProcessFolder(folderID, groups, *_treeRoot, expandedFolders);
 
-  UpdateOptionsMenuStates(*items);
+  UpdateOptionsMenuStates(selected);
   UpdateItemsEnabledState();
   _folderID = folderID;
   ItemsUpdated.Raise();
@@ -212,7 +238,7 @@ void ModelingSidebarViewModel::OnActiveFoldersUpdated(std::uint64_t folderID, co
   if (!_modelEditor) return;
   // Unfiltered, the answer counted them all already.
   if (ItemFilter() == ModelCore::MTItemFilter{}) {
-    EmptyWarningChanged.Raise(ItemFilter(), items->size());
+    EmptyWarningChanged.Raise(ItemFilter(), itemCount);
     return;
   }
   std::weak_ptr<ModelingSidebarViewModel> weak = weak_from_this();
@@ -226,10 +252,15 @@ void ModelingSidebarViewModel::OnActiveFoldersUpdated(std::uint64_t folderID, co
 
 void ModelingSidebarViewModel::ProcessFolder(
     std::uint64_t folderID, const std::map<std::uint64_t, std::vector<std::shared_ptr<ModelCore::IMTItem>>>& itemsForFolderID,
-    ModelingItemCellViewModel& folderNode, const std::function<bool(const ModelCore::IMTItem&)>& shouldExpandItem) {
+    ModelingItemCellViewModel& folderNode, const std::set<std::uint64_t>& expandedFolders) {
   static const std::vector<std::shared_ptr<ModelCore::IMTItem>> kNone;
   auto found = itemsForFolderID.find(folderID);
   const auto& group = found == itemsForFolderID.end() ? kNone : found->second;
+  auto shouldExpandItem = [&expandedFolders](const ModelCore::IMTItem& item) {
+    if (item.Type() != MTItemType::Folder) return false;
+    auto folder = dynamic_cast<const ModelCore::IMTFolderItem*>(&item);
+    return folder && expandedFolders.contains(folder->FolderID());
+  };
 
   auto& children = folderNode.Children();
   const std::size_t reused = std::min(children.Count(), group.size());
@@ -240,6 +271,7 @@ void ModelingSidebarViewModel::ProcessFolder(
   if (children.Count() > reused) children.RemoveRange(reused, children.Count() - reused);
   if (group.size() > reused) {
     Rows added;
+    added.reserve(group.size() - reused);
     for (std::size_t i = reused; i < group.size(); ++i) {
       auto row = std::make_shared<ModelingItemCellViewModel>(group[i], weak_from_this(), _toolHandler,
                                                              _currentSelectableItemTypes, _isolatedItems,
@@ -249,15 +281,14 @@ void ModelingSidebarViewModel::ProcessFolder(
     }
     children.AddRange(std::move(added));
   }
-  // The children may change under the recursion's notifications; walk a copy.
-  const Rows rows = children.Items();
-  for (const auto& row : rows)
-    if (row->IsFolder()) ProcessFolder(row->FolderID(), itemsForFolderID, *row, shouldExpandItem);
+  // The children may change under the recursion's notifications; walk a copy of the folders.
+  Rows folders;
+  for (const auto& row : children)
+    if (row->IsFolder()) folders.push_back(row);
+  for (const auto& row : folders) ProcessFolder(row->FolderID(), itemsForFolderID, *row, expandedFolders);
 }
 
-void ModelingSidebarViewModel::UpdateOptionsMenuStates(const ModelCore::MTItems& items) {
-  std::size_t selected = 0;
-  for (const auto& item : items) selected += item && item->SelectionType() == ItemSelectionType::Selected;
+void ModelingSidebarViewModel::UpdateOptionsMenuStates(std::size_t selected) {
   SetProperty(_isAnyItemSelected, selected > 0, "IsAnyItemSelected");
   std::shared_ptr<ModelingItemCellViewModel> single;
   if (selected == 1)
@@ -280,19 +311,8 @@ void ModelingSidebarViewModel::UpdateItemsEnabledState() {
                                               ~static_cast<std::uint32_t>(ItemsOperations::ShowHide));
   SetEnabledOperations(operations);
 
-  // Bottom up, once: a folder applies when anything below it does.
-  const auto flags = _currentSelectableItemTypes;
-  std::function<bool(ModelingItemCellViewModel&)> visit = [&](ModelingItemCellViewModel& row) {
-    bool applies = flags == ModelCore::SelectableItemTypeFlags::All;
-    if (row.IsFolder()) {
-      for (const auto& child : row.Children()) applies = visit(*child) || applies;
-    } else {
-      applies = Foundation::SelectableItemTypeFlagsExtension::AppliesTo(flags, row);
-    }
-    row.UpdateIsEnabled(applies, _isolatedItems, _isolatedItemContainingFolders);
-    return applies;
-  };
-  for (const auto& child : _treeRoot->Children()) visit(*child);
+  for (const auto& child : _treeRoot->Children())
+    UpdateIsEnabledBottomUp(*child, _currentSelectableItemTypes, _isolatedItems, _isolatedItemContainingFolders);
   EnabledStateUpdated.Raise();
 }
 

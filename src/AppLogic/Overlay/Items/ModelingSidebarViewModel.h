@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,8 @@ public:
   void OnMaterialDragExit();
 
   Event<> ItemsUpdated;
+  // A row of this tree was expanded or collapsed: one event for the tree, no handler per row.
+  Event<ModelingItemCellViewModel&> RowExpansionChanged;
   Event<> EnabledStateUpdated;
   Event<> GlobalActionsStateUpdated;
   // The filter, and how many items the active folder holds without it.
@@ -145,8 +148,9 @@ private:
   void OnToolChanged();
   void ProcessFolder(std::uint64_t folderID,
                      const std::map<std::uint64_t, std::vector<std::shared_ptr<ModelCore::IMTItem>>>& itemsForFolderID,
-                     ModelingItemCellViewModel& folderNode, const std::function<bool(const ModelCore::IMTItem&)>& shouldExpandItem);
-  void UpdateOptionsMenuStates(const ModelCore::MTItems& items);
+                     ModelingItemCellViewModel& folderNode, const std::set<std::uint64_t>& expandedFolders);
+  // `selected`: how many of the answer's items are selected.
+  void UpdateOptionsMenuStates(std::size_t selected);
   void UpdateItemsEnabledState();
   void SetEnabledOperations(ItemsOperations value);
   void UpdateGlobalActionsState();

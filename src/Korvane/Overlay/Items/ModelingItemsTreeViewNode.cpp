@@ -6,9 +6,6 @@ ModelingItemsTreeViewNode::ModelingItemsTreeViewNode(std::shared_ptr<ModelingIte
     : _model(std::move(model)) {
   SetContent(_model);
   SetIsExpanded(_model->IsExpanded());
-  _modelChanged = _model->PropertyChanged.Subscribe([this](const std::string& name) {
-    if (name == "IsExpanded") SetIsExpanded(_model->IsExpanded());
-  });
 }
 
 std::shared_ptr<ModelingItemCellViewModel> ModelOf(const std::shared_ptr<UI::Controls::KorvaTreeViewNode>& node) {

@@ -4,11 +4,11 @@
 
 #include "AppLogic/Overlay/Items/ModelingItemCellViewModel.h"
 #include "AppLogic/UI.Controls/KorvaTreeViewNode.h"
-#include "Core/Event.h"
 
 namespace Korvane::Overlay::Items {
 
-// A node of the model tree's tree view: shows one row model, and follows its IsExpanded.
+// A node of the model tree's tree view: shows one row model, expanded as the row is when made
+// (the sidebar has it follow the row's later changes).
 class ModelingItemsTreeViewNode : public UI::Controls::KorvaTreeViewNode {
 public:
   explicit ModelingItemsTreeViewNode(std::shared_ptr<ModelingItemCellViewModel> model);
@@ -18,7 +18,6 @@ public:
 
 private:
   std::shared_ptr<ModelingItemCellViewModel> _model;
-  Subscription _modelChanged;
 };
 
 // The row model a tree node shows; null for other nodes.

@@ -255,6 +255,10 @@ void ModelingSidebar::OnLoaded() {
   add(_viewModel->TreeRoot()->NodesChanged.Subscribe(
       [this](ModelingItemCellViewModel& sender, const ModelingItemCells::Args& args) { UpdateItemsTree(sender, args); }));
   add(_viewModel->EnabledStateUpdated.Subscribe([this] { OnEnabledStateChanged(); }));
+  add(_viewModel->RowExpansionChanged.Subscribe([this](ModelingItemCellViewModel& row) {
+    if (auto found = _nodeViewModelMap.find(&row); found != _nodeViewModelMap.end())
+      found->second->SetIsExpanded(row.IsExpanded());
+  }));
   ModelingItemCells::Args reset;
   reset.NewItems = _viewModel->TreeRoot()->Children().Items();
   UpdateItemsTree(*_viewModel->TreeRoot(), reset);
@@ -376,20 +380,21 @@ KorvaTreeViewListNodeSelectionState NodeStateOf(ItemSelectionType type) {
   return KorvaTreeViewListNodeSelectionState::UnSelected;
 }
 
+template <typename NodeMap>
+void AddPickedNodes(const ModelingItemCellViewModel& row, const NodeMap& nodes, UI::Controls::NodeSelectionStates& picked) {
+  for (const auto& child : row.Children()) {
+    if (const auto state = NodeStateOf(child->SelectionType()); state != KorvaTreeViewListNodeSelectionState::UnSelected)
+      if (auto found = nodes.find(child.get()); found != nodes.end()) picked.emplace_back(found->second, state);
+    if (child->IsFolder()) AddPickedNodes(*child, nodes, picked);
+  }
+}
+
 }  // namespace
 
 void ModelingSidebar::OnEnabledStateChanged() {
   // What is picked, part or whole, by a walk of the rows: a large design has few.
   UI::Controls::NodeSelectionStates picked;
-  std::function<void(const ModelingItemCellViewModel&)> walk = [&](const ModelingItemCellViewModel& row) {
-    for (const auto& child : row.Children()) {
-      if (const auto state = NodeStateOf(child->SelectionType()); state != KorvaTreeViewListNodeSelectionState::UnSelected)
-        if (auto found = _nodeViewModelMap.find(child.get()); found != _nodeViewModelMap.end())
-          picked.emplace_back(found->second, state);
-      if (child->IsFolder()) walk(*child);
-    }
-  };
-  walk(*_viewModel->TreeRoot());
+  AddPickedNodes(*_viewModel->TreeRoot(), _nodeViewModelMap, picked);
   ItemsTreeView->SetIsExpanded(true);
   if (_toldSelection && picked == *_toldSelection) return;
   UI::Controls::NodeSelectionStates states;
