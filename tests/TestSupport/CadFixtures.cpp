@@ -7,6 +7,8 @@
 #include <functional>
 #include <sstream>
 
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
@@ -38,6 +40,7 @@
 #include <XCAFPrs.hxx>
 #include <XCAFPrs_IndexedDataMapOfShapeStyle.hxx>
 #include <XmlXCAFDrivers.hxx>
+#include <GProp_GProps.hxx>
 #include <gp_Trsf.hxx>
 
 namespace CadFixtures {
@@ -270,6 +273,26 @@ int CountFaces(const Handle(TDocStd_Document)& doc) {
   for (const TDF_Label& root : roots)
     for (TopExp_Explorer it(XCAFDoc_ShapeTool::GetShape(root), TopAbs_FACE); it.More(); it.Next()) ++count;
   return count;
+}
+
+TopoDS_Face HighestFaceLookingUp(const std::vector<TopoDS_Shape>& shapes) {
+  TopoDS_Face highest;
+  double highestZ = 0;
+  for (const TopoDS_Shape& shape : shapes)
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+      const TopoDS_Face& face = TopoDS::Face(it.Current());
+      const BRepAdaptor_Surface surface(face);
+      if (surface.GetType() != GeomAbs_Plane) continue;
+      gp_Dir normal = surface.Plane().Axis().Direction();
+      if (face.Orientation() == TopAbs_REVERSED) normal.Reverse();
+      if (normal.Z() < 0.999) continue;
+      GProp_GProps props;
+      BRepGProp::SurfaceProperties(face, props);
+      if (!highest.IsNull() && props.CentreOfMass().Z() <= highestZ) continue;
+      highest = face;
+      highestZ = props.CentreOfMass().Z();
+    }
+  return highest;
 }
 
 int CountColouredFaces(const Handle(TDocStd_Document)& doc) {

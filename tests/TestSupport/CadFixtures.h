@@ -8,6 +8,8 @@
 
 #include <TDF_Label.hxx>
 #include <TDocStd_Document.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
 
 #include "TestSupport/TemporaryFolder.h"
 
@@ -52,6 +54,8 @@ int CountSolids(const Handle(TDocStd_Document)& doc);
 int CountFaces(const Handle(TDocStd_Document)& doc);
 // Of those, the faces with a surface colour of their own, as OpenCASCADE's presentation finds them.
 int CountColouredFaces(const Handle(TDocStd_Document)& doc);
+// The plane face looking up (+z) whose centre stands highest among the shapes; null when none looks up.
+TopoDS_Face HighestFaceLookingUp(const std::vector<TopoDS_Shape>& shapes);
 
 // The assembly as text: each free shape, then its components indented, each as
 // "component name -> definition name", parts with their solid count: "Assembly{Bolt-1->Bolt[1] ...}".

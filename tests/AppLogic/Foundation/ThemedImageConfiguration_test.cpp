@@ -88,7 +88,7 @@ TEST_F(ThemedImageConfigurationTest, TheNewMenuTableReplacesKeyAndTypeOfItsEntri
     EXPECT_EQ(NewMenuThemedImageMapping::MapImages(row.key, row.given), row.off) << row.key;
   }
 
-  // The census: 175 keys, 123 of them "new_" + key; 24 BaseOnly, 23 DarkLight, 2 NoTheming.
+  // The census: 176 keys, 124 of them "new_" + key; 25 BaseOnly, 23 DarkLight, 2 NoTheming.
   const auto& table = NewMenuThemedImageMapping::Mapping();
   int prefixed = 0, baseOnly = 0, darkLight = 0, noTheming = 0;
   for (const auto& [key, mapped] : table) {
@@ -97,9 +97,9 @@ TEST_F(ThemedImageConfigurationTest, TheNewMenuTableReplacesKeyAndTypeOfItsEntri
     darkLight += mapped.second == T::DarkLight;
     noTheming += mapped.second == T::NoTheming;
   }
-  EXPECT_EQ(table.size(), 175u);
-  EXPECT_EQ(prefixed, 123);
-  EXPECT_EQ(baseOnly, 24);
+  EXPECT_EQ(table.size(), 176u);
+  EXPECT_EQ(prefixed, 124);
+  EXPECT_EQ(baseOnly, 25);
   EXPECT_EQ(darkLight, 23);
   EXPECT_EQ(noTheming, 2);
 }

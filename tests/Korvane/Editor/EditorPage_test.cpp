@@ -68,11 +68,9 @@
 #include "tests/Korvane/Layout/LayoutTestSupport.h"
 
 #include <BRepAdaptor_Curve.hxx>
-#include <BRepAdaptor_Surface.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
-#include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Pnt.hxx>
@@ -1036,17 +1034,13 @@ TEST_F(EditorPageTest, EditorScreenTheModellingOverlayWalkedInBothThemes) {
   };
 
   // The upright's top: the highest face looking up, clicked at its middle.
-  gp_Pnt top;
-  for (const ModelCore::RenderBody& body : panel->BodySource()->Bodies())
-    for (TopExp_Explorer face(body.Shape, TopAbs_FACE); face.More(); face.Next()) {
-      BRepAdaptor_Surface surface(TopoDS::Face(face.Current()));
-      if (surface.GetType() != GeomAbs_Plane) continue;
-      gp_Dir normal = surface.Plane().Axis().Direction();
-      if (face.Current().Orientation() == TopAbs_REVERSED) normal.Reverse();
-      GProp_GProps props;
-      BRepGProp::SurfaceProperties(face.Current(), props);
-      if (normal.Z() > 0.999 && props.CentreOfMass().Z() > top.Z()) top = props.CentreOfMass();
-    }
+  std::vector<TopoDS_Shape> shapes;
+  for (const ModelCore::RenderBody& body : panel->BodySource()->Bodies()) shapes.push_back(body.Shape);
+  const TopoDS_Face topFace = CadFixtures::HighestFaceLookingUp(shapes);
+  ASSERT_FALSE(topFace.IsNull());
+  GProp_GProps topProps;
+  BRepGProp::SurfaceProperties(topFace, topProps);
+  const gp_Pnt top = topProps.CentreOfMass();
   ASSERT_GT(top.Z(), 0.0);
   // The edge to round: the one lowest in the view above the bar, so that its label stands clear of
   // the tool's bubble at the top.

@@ -47,16 +47,14 @@
 #include "UI.Controls/KorvaButton.h"
 #include "UI.Controls/TitleBarControl.h"
 #include "tests/Korvane/Editor/EditorPageTestFixture.h"
+#include "TestSupport/CadFixtures.h"
 #include "tests/Korvane/Editor/EditorScreenPicture.h"
 #include "tests/Korvane/LocalServicesForApp.h"
 
-#include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopoDS.hxx>
 #include <gp_Pnt.hxx>
 
 namespace Korvane::Testing {
@@ -413,24 +411,18 @@ protected:
 
   // The block's top face: its middle and its extent along x and y.
   void FindTheTop() {
-    for (const ModelCore::RenderBody& body : panel->BodySource()->Bodies())
-      for (TopExp_Explorer face(body.Shape, TopAbs_FACE); face.More(); face.Next()) {
-        BRepAdaptor_Surface surface(TopoDS::Face(face.Current()));
-        if (surface.GetType() != GeomAbs_Plane) continue;
-        gp_Dir normal = surface.Plane().Axis().Direction();
-        if (face.Current().Orientation() == TopAbs_REVERSED) normal.Reverse();
-        GProp_GProps props;
-        BRepGProp::SurfaceProperties(face.Current(), props);
-        if (normal.Z() < 0.999 || (topFound && props.CentreOfMass().Z() <= top.Z())) continue;
-        topFound = true;
-        top = props.CentreOfMass();
-        Bnd_Box box;
-        BRepBndLib::Add(face.Current(), box);
-        double x0, y0, z0, x1, y1, z1;
-        box.Get(x0, y0, z0, x1, y1, z1);
-        topSize = {x1 - x0, y1 - y0};
-      }
-    ASSERT_TRUE(topFound);
+    std::vector<TopoDS_Shape> shapes;
+    for (const ModelCore::RenderBody& body : panel->BodySource()->Bodies()) shapes.push_back(body.Shape);
+    const TopoDS_Face face = CadFixtures::HighestFaceLookingUp(shapes);
+    ASSERT_FALSE(face.IsNull());
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(face, props);
+    top = props.CentreOfMass();
+    Bnd_Box box;
+    BRepBndLib::Add(face, box);
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    topSize = {x1 - x0, y1 - y0};
   }
   // A point on the top, the given fractions of its extent from its middle.
   gp_Pnt OnTop(double x, double y) const { return gp_Pnt(top.X() + x * topSize[0], top.Y() + y * topSize[1], top.Z()); }
@@ -554,7 +546,6 @@ protected:
   std::shared_ptr<ModelCore::IMTSketchStateHandler> sketches;
   ModelCore::SketchState sketchState = ModelCore::SketchState::Off;
   Subscription watched;
-  bool topFound = false;
   gp_Pnt top;
   std::array<double, 2> topSize{};
 };
