@@ -172,6 +172,8 @@ void MTOnboardingHandler::Finish(OnboardingFinishType finishType) {
 
 void MTOnboardingHandler::SetupForVideo() {
   ++_videoSetups;
+  // The orbit is counted from the view the video starts with, not taken for a turn of the user's.
+  if (_index && Current().check == MTOnboardingStep::Check::Orbit) _viewAtStart.reset();
   // Every video starts from the view it was made with.
   if (_design) _design->ResetView();
 }

@@ -178,7 +178,7 @@ protected:
 // visualization: each step judged by the design, the run ending with congratulations.
 TEST_F(MTOnboardingRunTest, APenRunThroughEveryStep) {
   Start(ModelingSetupEnum::Pencil);
-  EXPECT_EQ(ui.Take(), (std::vector<std::string>{"Progress Step 1 of 4", "Skippable", Text("Onboarding.Tutorial.orbit")}));
+  EXPECT_EQ(ui.Take(), (std::vector<std::string>{"Progress Step 1 of 4", "Skippable", "Video Orbit", Text("Onboarding.Tutorial.orbit")}));
 
   ViewAt(0);
   ViewAt(15);
@@ -228,7 +228,7 @@ TEST_F(MTOnboardingRunTest, APenRunThroughEveryStep) {
   EXPECT_EQ(sketches->State(), SketchState::Off);
   ASSERT_TRUE(tools->MainTool());
   EXPECT_EQ(tools->MainTool()->Request().Kind, MTToolKind::Extrude);
-  EXPECT_EQ(ui.Take(), (std::vector<std::string>{"Progress Step 3 of 4", "Skippable", Text("Onboarding.Tutorial.extrude")}));
+  EXPECT_EQ(ui.Take(), (std::vector<std::string>{"Progress Step 3 of 4", "Skippable", "Video Extrude", Text("Onboarding.Tutorial.extrude")}));
   model->GetSelection()->Select({{MTDesignSketches::IdOf(*rectangle), MTBodyPartKind::Face, 1}});
   Settle();
   EXPECT_TRUE(handler->IsStepDone());

@@ -13,8 +13,8 @@ namespace {
 using ModelCore::MTOnboardingScript;
 using Check = ModelCore::MTOnboardingStep::Check;
 
-// The packaged script: four steps, the orbit a navigation step, the rectangle's video the one
-// that ships.
+// The packaged script: four steps, the orbit a navigation step, each step but visualization with
+// its video.
 TEST(MTOnboardingScript, ThePackagedScriptReads) {
   std::string why;
   const auto script = MTOnboardingScript::Load(KORVANE_SOURCE_ASSETS_DIR "/Tutorials/onboarding-script.json", &why);
@@ -24,9 +24,11 @@ TEST(MTOnboardingScript, ThePackagedScriptReads) {
   EXPECT_TRUE(script->steps[0].navigation);
   EXPECT_EQ(script->steps[0].degrees, 20);
   EXPECT_EQ(script->steps[1].check, Check::Rectangle);
+  EXPECT_EQ(script->steps[0].video, "Orbit");
   EXPECT_EQ(script->steps[1].video, "DrawSketch");
   EXPECT_FALSE(script->steps[1].navigation);
   EXPECT_EQ(script->steps[2].check, Check::Extrude);
+  EXPECT_EQ(script->steps[2].video, "Extrude");
   EXPECT_EQ(script->steps[3].check, Check::Visualization);
   for (const auto& step : script->steps) EXPECT_FALSE(step.task.empty());
 }

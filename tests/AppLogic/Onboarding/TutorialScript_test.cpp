@@ -35,7 +35,11 @@ class PlayedDesign : public ModelCore::IMTOnboardingDesign {
 public:
   explicit PlayedDesign(std::shared_ptr<PlayedSketch> sketch) : _sketch(std::move(sketch)) {}
   std::optional<std::array<double, 3>> ViewDirection() const override { return view; }
-  void ResetView() override { calls.push_back("ResetView"); }
+  // As the render panel does, the default view is told of once it is taken.
+  void ResetView() override {
+    calls.push_back("ResetView");
+    Look(0);
+  }
   // As the render panel does, the turned view is told of at once.
   void TurnView(double degrees) override {
     calls.push_back("TurnView " + std::to_string(static_cast<int>(degrees)));
@@ -155,7 +159,7 @@ TEST_F(TutorialScriptTest, APenRunThroughEveryStepEndsWithCongratulations) {
   ASSERT_TRUE(Video());
   EXPECT_TRUE(Video()->IsMaximized());
   EXPECT_EQ(Video()->VideoInfo()->SubtitleFolderUri(), "ms-appx:///Assets/Tutorials/EngineerOnboarding/DrawSketch/");
-  EXPECT_EQ(script->VideoSetups(), 1);
+  EXPECT_EQ(script->VideoSetups(), 2) << "the orbit's video, then the drawing's";
   // The pressed Sketch button of a step gone by does nothing more.
   vm->OnMainMenuButtonSelected();
   EXPECT_EQ(sketch->pressed, 1);
@@ -170,7 +174,9 @@ TEST_F(TutorialScriptTest, APenRunThroughEveryStepEndsWithCongratulations) {
   vm->ShowNextStep();
   EXPECT_EQ(script->CurrentCheck(), Check::Extrude);
   EXPECT_EQ(sketch->state, SketchState::Off) << "the sketch ends with its step";
-  EXPECT_EQ(design->Take(), (std::vector<std::string>{"MarkUndo", "BeginExtrude 3"}));
+  EXPECT_EQ(design->Take(), (std::vector<std::string>{"MarkUndo", "BeginExtrude 3", "ResetView"}))
+      << "the extrusion's video starts from the default view";
+  EXPECT_EQ(Video()->VideoInfo()->SubtitleFolderUri(), "ms-appx:///Assets/Tutorials/EngineerOnboarding/Extrude/");
   EXPECT_EQ(DescribeMenu(*Menu()), "Skip");
   EXPECT_EQ(Shown(), "Onboarding:Onboarding.Tutorial.extrude");
   design->SketchExtruded.Raise(4);
@@ -182,7 +188,7 @@ TEST_F(TutorialScriptTest, APenRunThroughEveryStepEndsWithCongratulations) {
 
   vm->ShowNextStep();
   EXPECT_EQ(DescribeMenu(*Menu()), "Visualization");
-  EXPECT_FALSE(Video()) << "the drawing's video goes with the steps after it";
+  EXPECT_FALSE(Video()) << "the extrusion's video goes with the step after it";
   EXPECT_TRUE(told.empty());
   vm->OnMainMenuButtonSelected();
   EXPECT_EQ(told, std::vector<bool>{true});
@@ -196,6 +202,18 @@ TEST_F(TutorialScriptTest, APenRunThroughEveryStepEndsWithCongratulations) {
   design->VisualizationBegan.Raise();
   vm->ShowNextStep();
   EXPECT_EQ(told.size(), 1u);
+}
+
+// The orbit's video turns a view left aside back to the default one; that is no turn of the
+// user's, so the step counts from the view the video starts with.
+TEST_F(TutorialScriptTest, TheOrbitCountsFromTheViewItsVideoStartsWith) {
+  design->Look(40);
+  Start(ModelCore::ModelingSetupEnum::Pencil);
+  ASSERT_TRUE(Video());
+  EXPECT_EQ(design->Take(), (std::vector<std::string>{"MarkUndo", "ResetView"}));
+  EXPECT_EQ(DescribeMenu(*Menu()), "Skip");
+  design->Look(21);
+  EXPECT_EQ(DescribeMenu(*Menu()), "Continue | Redo");
 }
 
 // A wrong shape: the failure alert and Retry; Retry takes the design back to the step's start
@@ -219,7 +237,7 @@ TEST_F(TutorialScriptTest, ACircleFailsAndRetryUndoesTheStep) {
   EXPECT_EQ(design->Take(), std::vector<std::string>{"UndoToMark"});
   EXPECT_EQ(script->CurrentCheck(), Check::Rectangle);
   EXPECT_EQ(Video(), video) << "the same video, rewound";
-  EXPECT_EQ(script->VideoSetups(), 1);
+  EXPECT_EQ(script->VideoSetups(), 2) << "no new set-up since the drawing's video";
   EXPECT_EQ(DescribeMenu(*Menu()), "Line Arc Rectangle Circle | Retry");
   design->Draw(MTSketchShape::Rectangle);
   EXPECT_EQ(DescribeMenu(*Menu()), "Continue | Redo");
@@ -240,7 +258,7 @@ TEST_F(TutorialScriptTest, SkipDoesEachStep) {
   vm->SkipCurrentStep();
   EXPECT_EQ(script->CurrentCheck(), Check::Visualization);
   EXPECT_EQ(design->Take(), (std::vector<std::string>{"TurnView 30", "MarkUndo", "DrawRectangle", "MarkUndo",
-                                                      "BeginExtrude 3", "Extrude 3", "ResetView", "MarkUndo"}));
+                                                      "BeginExtrude 3", "ResetView", "Extrude 3", "ResetView", "MarkUndo"}));
   vm->SkipCurrentStep();
   EXPECT_EQ(design->Take(), std::vector<std::string>{"BeginVisualization"});
   EXPECT_EQ(told, std::vector<bool>{true});

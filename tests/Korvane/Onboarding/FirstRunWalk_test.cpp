@@ -560,8 +560,13 @@ TEST_P(TutorialWalkTest, WalkedThroughByPointerScreen) {
   auto* classic = Window()->findChild<Onboarding::OnboardingMenu*>();
   EXPECT_EQ(classic != nullptr && classic->isVisible(), !GetParam().newSideMenu);
 
-  // 1. Orbit: a drag across the block turns the view; Continue.
+  // 1. Orbit: its video, sent to its corner; a drag across the block turns the view; Continue.
   EXPECT_EQ(tutorial->ConfirmMenuButtons(), std::vector<Confirm>{Confirm::Skip});
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Video() != nullptr; }));
+  ShootStep("1-orbit-video");
+  MinimizeTheVideo();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(tutorial->ConfirmMenuButtons(), std::vector<Confirm>{Confirm::Skip}) << "the video's view is no turn";
   ShootStep("1-orbit");
   {
     const auto from = OnScreen(top);
@@ -613,8 +618,12 @@ TEST_P(TutorialWalkTest, WalkedThroughByPointerScreen) {
   ShootStep("8-rectangle");
   Press("General.continue");
 
-  // 3. The extrusion: a tap on the rectangle; Continue.
+  // 3. The extrusion: its video, then a tap on the rectangle; Continue.
   ASSERT_TRUE(ProcessEventsUntil([&] { return tutorial->ConfirmMenuButtons() == std::vector<Confirm>{Confirm::Skip}; }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Video() != nullptr; }));
+  ShootStep("9-extrude-video");
+  MinimizeTheVideo();
+  ASSERT_FALSE(HasFatalFailure());
   ShootStep("9-extrude");
   ClickModel(top);
   ASSERT_TRUE(ProcessEventsUntil([&] { return tutorial->ConfirmMenuButtons() == std::vector<Confirm>{Confirm::Continue, Confirm::DoAgain}; }));
