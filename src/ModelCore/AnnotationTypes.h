@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "Core/EnumInfo.h"
 #include "ModelCore/CircularPatternMeasureType.h"
@@ -24,6 +25,22 @@ using BooleanOptionSelectedDelegate = std::function<void(AnnotationBooleanOption
 using FilletOptionSelectedDelegate = std::function<void(AnnotationFilletContinuityOption, AnnotationFilletCornerOption)>;
 using PatternMeasureOptionSelectedDelegate = std::function<void(AnnotationPatternTypeOption, AnnotationPatternMeasureOption)>;
 using PatternOrientationOptionSelectedDelegate = std::function<void(AnnotationPatternOrientationOption)>;
+
+// Which distance between two points a dimension shows: the straight one, or along the view's
+// horizontal or vertical.
+enum class DimensionAnnotationPointDistanceOption : std::int32_t { Absolute = 0, Horizontal = 1, Vertical = 2 };
+// One of those distances: its kind, its name and its value in millimetres.
+struct DimensionAnnotationDistanceOption {
+  DimensionAnnotationPointDistanceOption optionType = DimensionAnnotationPointDistanceOption::Absolute;
+  std::string optionName;
+  double optionValue = 0;
+};
+// The three distances a tapped point-to-point dimension offers.
+struct DimensionAnnotationDistanceOptions {
+  DimensionAnnotationDistanceOption absolute;
+  DimensionAnnotationDistanceOption horizontal;
+  DimensionAnnotationDistanceOption vertical;
+};
 
 // Dimension annotations of the modelling view. Only the members the application names are
 // listed; the component's other values pass through unchanged.
@@ -64,4 +81,13 @@ struct Korvane::EnumTable<ModelCore::AnnotationPatternOrientationOption> {
   static constexpr std::string_view TypeName = "ModelCore.AnnotationPatternOrientationOption";
   static constexpr std::array<EnumMember<E>, 2> Members{{{E::Absolute, "Absolute"}, {E::Tangential, "Tangential"}}};
   static constexpr E Last = E::Tangential;
+};
+
+template <>
+struct Korvane::EnumTable<ModelCore::DimensionAnnotationPointDistanceOption> {
+  using E = ModelCore::DimensionAnnotationPointDistanceOption;
+  static constexpr std::string_view TypeName = "ModelCore.DimensionAnnotationPointDistanceOption";
+  static constexpr std::array<EnumMember<E>, 3> Members{
+      {{E::Absolute, "Absolute"}, {E::Horizontal, "Horizontal"}, {E::Vertical, "Vertical"}}};
+  static constexpr E Last = E::Vertical;
 };

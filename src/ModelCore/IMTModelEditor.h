@@ -115,6 +115,8 @@ public:
   // The value of the running tool's selected label (a numpad's or a drag's); the tool takes it
   // when its operation can.
   virtual void UpdateSelectedAnnotation(double) {}
+  // The same for a point-to-point dimension, with the distance it now shows.
+  virtual void UpdateSelectedAnnotation(double, DimensionAnnotationPointDistanceOption) {}
   // A drag moved the running tool's body by (x, y, z) millimetres: a moving tool goes that way, its
   // label taking the length.
   virtual void UpdateSelectedMove(double /*x*/, double /*y*/, double /*z*/) {}
@@ -124,6 +126,15 @@ public:
   Korvane::Event<DimensionAnnotationName, double, NumpadValueType, DimensionAnnotationSign, double, double, Unit,
                  ImperialFormatType, DegreeFormatType>
       DimensionAnnotationValueTapped;
+  // A point-to-point dimension's distance kind was tapped at (centerX, centerY): its three
+  // distances and the one shown.
+  Korvane::Event<DimensionAnnotationDistanceOptions, DimensionAnnotationPointDistanceOption, double, double>
+      DimensionAnnotationDistanceTypeTapped;
+  // An actionable (tap-to-edit) value of the selection was tapped at (centerX, centerY): its kind,
+  // value, unit text and how it is typed, as a dimension's value is.
+  Korvane::Event<UIActionableAnnotationValueType, double, std::string, NumpadValueType, DimensionAnnotationSign, double,
+                 double, Unit, ImperialFormatType, DegreeFormatType>
+      ActionableAnnotationTapped;
   // The running tool's copy badge was clicked; whether copies are made now.
   Korvane::Event<bool> CopyBadgeTapped;
   // The running tool's Boolean or fillet option annotation was tapped at (centerX, centerY), with

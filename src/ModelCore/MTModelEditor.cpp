@@ -168,6 +168,11 @@ void MTModelEditor::UpdateSelectedAnnotation(double newValue) {
     tools->UpdateSelectedAnnotation(newValue);
 }
 
+// Our labels measure straight distances only: the distance picked is the value the tool takes.
+void MTModelEditor::UpdateSelectedAnnotation(double newValue, DimensionAnnotationPointDistanceOption) {
+  UpdateSelectedAnnotation(newValue);
+}
+
 void MTModelEditor::UpdateSelectedMove(double x, double y, double z) {
   if (const auto tools = std::dynamic_pointer_cast<MTToolsController>(GetToolsController()))
     tools->UpdateSelectedMove(x, y, z);

@@ -95,6 +95,7 @@ public:
   // The editor controller hands its tools over; none until then.
   void SetToolsController(std::shared_ptr<IMTToolsController> toolsController);
   void UpdateSelectedAnnotation(double newValue) override;
+  void UpdateSelectedAnnotation(double newValue, DimensionAnnotationPointDistanceOption option) override;
   void UpdateSelectedMove(double x, double y, double z) override;
   std::shared_ptr<IMTDrawingItemsHandler> GetDrawingItemsHandler() override { return _drawingItemsHandler; }
   const std::shared_ptr<MTDrawingItemsHandler>& DesignDrawings() const { return _drawingItemsHandler; }

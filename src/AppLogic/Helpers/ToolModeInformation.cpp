@@ -139,6 +139,12 @@ const std::unordered_map<std::type_index, ModeTable>& Tables() {
             {1, "Overlay.PatternOption.orientation.tangential", "patternOrientationOptionSelector_tangential"}},
            Parent::None, "Overlay.PatternOption.orientation.title", "patternOrientationOption",
            "Unknown pattern orientation option", false}),
+      Entry<DimensionAnnotationPointDistanceOption>(
+          {{{0, "Overlay.DimensionAlignmentPopover.absolute", "dimensionAlignment_absolute"},
+            {1, "Overlay.DimensionAlignmentPopover.horizontal", "dimensionAlignment_horizontal"},
+            {2, "Overlay.DimensionAlignmentPopover.vertical", "dimensionAlignment_vertical"}},
+           Parent::None, "Overlay.DimensionAlignmentPopover.title", "distanceOption",
+           "Unknown dimension distance type option", false}),
       Entry<MeasureMode>({{{0, "Overlay.MeasureTool.MeasureMode.twoPointDistance", "drawingsSBIMenu_dimension_pointToPoint"},
                            {1, "Overlay.MeasureTool.MeasureMode.threePointAngle", "drawingsSBIMenu_dimension_3PointAngle"}},
                           Parent::None, "Overlay.MeasureTool.measureMode", "mode", "Unknown measure mode option", true}),

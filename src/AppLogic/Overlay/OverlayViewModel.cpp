@@ -128,6 +128,18 @@ void OverlayViewModel::SubscribeToEvents() {
                ModelCore::ImperialFormatType imperial, ModelCore::DegreeFormatType degree) {
           App_DimensionAnnotationValueTapped(name, value, type, sign, x, y, unit, imperial, degree);
         }));
+    _nativeEvents.push_back(_modelEditor->DimensionAnnotationDistanceTypeTapped.Subscribe(
+        [this](const ModelCore::DimensionAnnotationDistanceOptions& options,
+               ModelCore::DimensionAnnotationPointDistanceOption current, double x, double y) {
+          App_DimensionAnnotationDistanceTypeTapped(options, current, x, y);
+        }));
+    // The unit text the component sends along is not shown: the numpad writes the workspace unit.
+    _nativeEvents.push_back(_modelEditor->ActionableAnnotationTapped.Subscribe(
+        [this](ModelCore::UIActionableAnnotationValueType name, double value, const std::string&,
+               ModelCore::NumpadValueType type, ModelCore::DimensionAnnotationSign sign, double x, double y,
+               ModelCore::Unit unit, ModelCore::ImperialFormatType imperial, ModelCore::DegreeFormatType degree) {
+          App_ActionableAnnotationTapped(name, value, type, sign, x, y, unit, imperial, degree);
+        }));
     // The component's import and export commands; whether the user may use them is decided here.
     _nativeEvents.push_back(
         _modelEditor->ImportRequested.Subscribe([this](bool importImagesOnly) { OnImportRequested(importImagesOnly); }));
@@ -459,6 +471,17 @@ std::string DimensionAnnotationTitle(ModelCore::DimensionAnnotationName name) {
   return {};
 }
 
+// The numpad's title for a tapped actionable value.
+std::string ActionableAnnotationTitle(ModelCore::UIActionableAnnotationValueType name) {
+  using enum ModelCore::UIActionableAnnotationValueType;
+  switch (name) {
+    case CylinderRadius: return Localization::LocalizedString("Overlay.ActionableAnnotation.cylinderRadius");
+    case CylinderDiameter: return Localization::LocalizedString("Overlay.ActionableAnnotation.cylinderDiameter");
+    case FilletRadius: return Localization::LocalizedString("Overlay.ActionableAnnotation.filletRadius");
+  }
+  return {};
+}
+
 Platform::AppModel::Point PointAt(double x, double y) { return {static_cast<float>(x), static_cast<float>(y)}; }
 
 }  // namespace
@@ -487,15 +510,46 @@ void OverlayViewModel::App_DimensionAnnotationValueTapped(ModelCore::DimensionAn
                                                           double centerY, ModelCore::Unit workspaceUnit,
                                                           ModelCore::ImperialFormatType imperialFormat,
                                                           ModelCore::DegreeFormatType degreeFormat) {
+  ShowAnnotationNumpad(DimensionAnnotationTitle(annotationName), value, type, sign, centerX, centerY, workspaceUnit,
+                       imperialFormat, degreeFormat);
+}
+
+void OverlayViewModel::App_ActionableAnnotationTapped(ModelCore::UIActionableAnnotationValueType name, double value,
+                                                      ModelCore::NumpadValueType type, ModelCore::DimensionAnnotationSign sign,
+                                                      double centerX, double centerY, ModelCore::Unit workspaceUnit,
+                                                      ModelCore::ImperialFormatType imperialFormat,
+                                                      ModelCore::DegreeFormatType degreeFormat) {
+  ShowAnnotationNumpad(ActionableAnnotationTitle(name), value, type, sign, centerX, centerY, workspaceUnit, imperialFormat,
+                       degreeFormat);
+}
+
+void OverlayViewModel::ShowAnnotationNumpad(std::string title, double value, ModelCore::NumpadValueType type,
+                                            ModelCore::DimensionAnnotationSign sign, double centerX, double centerY,
+                                            ModelCore::Unit workspaceUnit, ModelCore::ImperialFormatType imperialFormat,
+                                            ModelCore::DegreeFormatType degreeFormat) {
   // The editor outlives every popover it hands its value to.
   std::weak_ptr<ModelCore::IMTModelEditor> editor = _modelEditor;
   auto numpad = std::make_shared<Numpad::CalculatorNumpadViewModel>(
-      DimensionAnnotationTitle(annotationName), value, type, sign,
+      std::move(title), value, type, sign,
       [editor](double newValue) {
         if (auto shown = editor.lock()) shown->UpdateSelectedAnnotation(newValue);
       },
       workspaceUnit, imperialFormat, degreeFormat);
   if (auto manager = _popOverManager.lock()) manager->ShowPopOver(std::shared_ptr<IPopoverViewModel>(numpad), PointAt(centerX, centerY));
+}
+
+void OverlayViewModel::App_DimensionAnnotationDistanceTypeTapped(const ModelCore::DimensionAnnotationDistanceOptions& options,
+                                                                 ModelCore::DimensionAnnotationPointDistanceOption currentOption,
+                                                                 double centerX, double centerY) {
+  using Option = ModelCore::DimensionAnnotationPointDistanceOption;
+  std::weak_ptr<ModelCore::IMTModelEditor> editor = _modelEditor;
+  ShowModeSelectionFlyout(currentOption, centerX, centerY, [editor, options, currentOption](const Foundation::BoxedEnum& selected) {
+    const auto option = selected.As<Option>();
+    if (!option || *option == currentOption) return;
+    const ModelCore::DimensionAnnotationDistanceOption& picked =
+        *option == Option::Horizontal ? options.horizontal : *option == Option::Vertical ? options.vertical : options.absolute;
+    if (auto shown = editor.lock()) shown->UpdateSelectedAnnotation(picked.optionValue, *option);
+  });
 }
 
 void OverlayViewModel::ShowModeSelectionFlyout(Foundation::BoxedEnum currentMode, double centerX, double centerY,

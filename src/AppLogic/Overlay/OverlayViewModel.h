@@ -238,6 +238,18 @@ private:
                                           double centerX, double centerY, ModelCore::Unit workspaceUnit,
                                           ModelCore::ImperialFormatType imperialFormat,
                                           ModelCore::DegreeFormatType degreeFormat);
+  void App_DimensionAnnotationDistanceTypeTapped(const ModelCore::DimensionAnnotationDistanceOptions& options,
+                                                 ModelCore::DimensionAnnotationPointDistanceOption currentOption,
+                                                 double centerX, double centerY);
+  void App_ActionableAnnotationTapped(ModelCore::UIActionableAnnotationValueType name, double value,
+                                      ModelCore::NumpadValueType type, ModelCore::DimensionAnnotationSign sign,
+                                      double centerX, double centerY, ModelCore::Unit workspaceUnit,
+                                      ModelCore::ImperialFormatType imperialFormat, ModelCore::DegreeFormatType degreeFormat);
+  // The numpad titled `title` beside the tapped point; its value goes to the selected annotation.
+  void ShowAnnotationNumpad(std::string title, double value, ModelCore::NumpadValueType type,
+                            ModelCore::DimensionAnnotationSign sign, double centerX, double centerY,
+                            ModelCore::Unit workspaceUnit, ModelCore::ImperialFormatType imperialFormat,
+                            ModelCore::DegreeFormatType degreeFormat);
   void App_PatternMeasureOptionAnnotationTapped(double centerX, double centerY,
                                                 ModelCore::AnnotationPatternTypeOption patternType,
                                                 ModelCore::AnnotationPatternMeasureOption measureType,

@@ -79,6 +79,9 @@ TEST(ToolModeInformationTest, EveryLookupGivesItsTextsIconsAndParent) {
                "Overlay.PatternOption.orientation.tangential", "patternOrientationOptionSelector_tangential", T::AccentBase,
                "patternOrientationOptionSelector_tangential", T::AccentBase, std::nullopt,
                "Overlay.PatternOption.orientation.title"},
+           Row{DimensionAnnotationPointDistanceOption::Vertical, "Overlay.DimensionAlignmentPopover.vertical",
+               "Overlay.DimensionAlignmentPopover.vertical", "dimensionAlignment_vertical", T::AccentBase,
+               "dimensionAlignment_vertical", T::AccentBase, std::nullopt, "Overlay.DimensionAlignmentPopover.title"},
        }) {
     auto info = ToolModeInformation::GetModeInfo(row.mode);
     const std::string name = row.mode.GetFullName();
@@ -101,6 +104,8 @@ TEST(ToolModeInformationTest, LookupsRefuseWhatTheirTablesDoNotHold) {
             "Unknown offset mode (Parameter 'mode')");
   EXPECT_EQ(Error([] { ToolModeInformation::GetModeInfo(static_cast<FilletChamferToolSubtype>(7)); }),
             "Unknown fillet/chamfer subtype (Parameter 'subtype')");
+  EXPECT_EQ(Error([] { ToolModeInformation::GetModeInfo(static_cast<DimensionAnnotationPointDistanceOption>(3)); }),
+            "Unknown dimension distance type option (Parameter 'distanceOption')");
   EXPECT_EQ(Error([] { ToolModeInformation::GetModeInfo(CommandType::CommandType_ToolExtrude); }),
             "Unknown mode (Parameter 'mode')");
   // The sketch's drawing modes are no confirm-menu modes.

@@ -744,6 +744,57 @@ TEST_F(OverlayNativeEventsTest, TheNumpadsValueReachesTheRunningTool) {
   EXPECT_EQ(UndoRedo(), undoRedo);
 }
 
+// A point-to-point dimension's distance kind opens the mode chooser beside it: a new pick hands
+// that distance's value to the running tool, the shown one changes nothing. An actionable value
+// opens the numpad titled by its kind, whose value reaches the tool too.
+TEST_F(OverlayNativeEventsTest, DistanceKindAndActionableValueTapsReachTheRunningTool) {
+  using ModelCore::DimensionAnnotationPointDistanceOption;
+  overlay->Init();
+  OpenTwoBoxes();
+  auto tools = std::dynamic_pointer_cast<ModelCore::MTToolsController>(controller->ToolsController());
+  ASSERT_TRUE(tools);
+  modelEditor->GetSelection()->Select({{bodies.at(0), ModelCore::MTBodyPartKind::Edge, 1}});
+  tools->BeginTool({ModelCore::MTToolKind::FilletChamfer}, std::nullopt);
+  Settle();
+  const auto run = tools->SideTool() ? tools->SideTool() : tools->MainTool();
+  ASSERT_TRUE(run);
+  const double before = run->Commit().Values.back();
+
+  const ModelCore::DimensionAnnotationDistanceOptions options{{DimensionAnnotationPointDistanceOption::Absolute, "a", 5.0},
+                                                              {DimensionAnnotationPointDistanceOption::Horizontal, "h", 3.0},
+                                                              {DimensionAnnotationPointDistanceOption::Vertical, "v", 4.0}};
+  modelEditor->DimensionAnnotationDistanceTypeTapped.Raise(options, DimensionAnnotationPointDistanceOption::Horizontal, 100, 50);
+  ASSERT_EQ(page->popovers.size(), 1u);
+  EXPECT_EQ(page->popovers.front().at, (Platform::AppModel::Point{100 + 142.5f, 50}));
+  auto flyout = std::dynamic_pointer_cast<NewSideMenu::Flyouts::ModeSelectionSideMenuFlyoutViewModel>(page->popovers.front().viewModel);
+  ASSERT_TRUE(flyout);
+  EXPECT_EQ(flyout->CurrentMode()->Mode(), Foundation::BoxedEnum(DimensionAnnotationPointDistanceOption::Horizontal));
+  flyout->SelectionChanged.Raise(DimensionAnnotationPointDistanceOption::Horizontal);
+  Settle();
+  EXPECT_EQ(run->Commit().Values.back(), before) << "the distance shown";
+  flyout->SelectionChanged.Raise(DimensionAnnotationPointDistanceOption::Vertical);
+  Settle();
+  EXPECT_EQ(run->Commit().Values.back(), 4.0);
+  page->calls.clear();
+  flyout->PopoverDone.Raise();
+  EXPECT_EQ(page->calls, std::vector<std::string>{"close popover"});
+
+  page->popovers.clear();
+  modelEditor->ActionableAnnotationTapped.Raise(ModelCore::UIActionableAnnotationValueType::CylinderDiameter, 8.0, "mm",
+                                                ModelCore::NumpadValueType::Scalar, ModelCore::DimensionAnnotationSign::Unsigned,
+                                                30, 40, ModelCore::Unit::Millimeter, ModelCore::ImperialFormatType::Decimal,
+                                                ModelCore::DegreeFormatType::Decimal);
+  ASSERT_EQ(page->popovers.size(), 1u);
+  EXPECT_EQ(page->popovers.front().at, (Platform::AppModel::Point{30, 40}));
+  auto numpad = std::dynamic_pointer_cast<Numpad::CalculatorNumpadViewModel>(page->popovers.front().viewModel);
+  ASSERT_TRUE(numpad);
+  EXPECT_EQ(numpad->Title(), Text("Overlay.ActionableAnnotation.cylinderDiameter"));
+  numpad->ValueUpdateCallback.Raise(6.0);
+  Settle();
+  EXPECT_EQ(run->Commit().Values.back(), 6.0);
+  EXPECT_FALSE(run->Stored());
+}
+
 // The constraint preferences the component reports reach the constraint settings, which show
 // them; no bubble is shown for them.
 TEST_F(OverlayNativeEventsTest, ConstraintPreferencesReachTheConstraintSettings) {

@@ -68,6 +68,10 @@ TEST_F(SideMenuFlyoutsScreenTest, EveryFlyoutInBothThemes) {
              ModelCore::FilletChamferToolSubtype::Auto, Flyouts::ModeViewModel::ModeType::Tool,
              std::vector<Foundation::BoxedEnum>{}, std::vector<Foundation::BoxedEnum>{}, "");
        }},
+      {"distance", [] {
+         return std::make_shared<Flyouts::ModeSelectionSideMenuFlyoutViewModel>(
+             ModelCore::DimensionAnnotationPointDistanceOption::Horizontal, Flyouts::ModeViewModel::ModeType::Tool);
+       }},
       {"toggle", [] {
          auto vm = std::make_shared<Flyouts::ToggleSideMenuFlyoutViewModel>(nullptr);
          vm->SetTextOn(ModelCore::Localization::LocalizedString("Tools.Switch.on"));
