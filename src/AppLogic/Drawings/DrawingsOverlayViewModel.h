@@ -12,10 +12,10 @@ namespace Korvane::Drawings {
 
 // The drawing workspace's overlay. This starting form holds the drawings editor, the properties
 // sidebar and the menu switches; its menus, panels and bubbles come with the drawing workspace.
-class DrawingsOverlayViewModel : public Overlay::IOverlayBase {
+class DrawingsOverlayViewModel : public Korvane::Overlay::IOverlayBase {
 public:
   explicit DrawingsOverlayViewModel(std::shared_ptr<ModelCore::IMTEditorController> editorController,
-                                    std::shared_ptr<Overlay::InfoBubble::InfoBubbleViewModel> infoBubbleViewModel = nullptr)
+                                    std::shared_ptr<Korvane::Overlay::InfoBubble::InfoBubbleViewModel> infoBubbleViewModel = nullptr)
       : _drawingsEditor(editorController ? editorController->GetDrawingsEditor() : nullptr),
         _infoBubbleViewModel(std::move(infoBubbleViewModel)) {
     if (_drawingsEditor)
@@ -29,7 +29,7 @@ public:
   bool CanUndo() const override { return false; }
   bool CanRedo() const override { return false; }
   // The editor's bubble queue.
-  std::shared_ptr<Overlay::InfoBubble::InfoBubbleViewModel> InfoBubbleViewModel() const override {
+  std::shared_ptr<Korvane::Overlay::InfoBubble::InfoBubbleViewModel> InfoBubbleViewModel() const override {
     return _infoBubbleViewModel;
   }
 
@@ -51,7 +51,7 @@ public:
 
 private:
   std::shared_ptr<ModelCore::IMTDrawingsEditor> _drawingsEditor;
-  std::shared_ptr<Overlay::InfoBubble::InfoBubbleViewModel> _infoBubbleViewModel;
+  std::shared_ptr<Korvane::Overlay::InfoBubble::InfoBubbleViewModel> _infoBubbleViewModel;
   std::shared_ptr<Layout::ISidebarViewModel> _propertiesSidebarVM;
   ModelCore::SideMenuLabelVisibilityMode _sideMenuLabelVisibility = ModelCore::SideMenuLabelVisibilityMode::Always;
   bool _isNewSideMenuVisible = false;

@@ -129,6 +129,64 @@ enum class VisualizationMenuButtonType : std::int32_t { DeselectAll = 0 };
 
 }  // namespace Korvane::Overlay::SideMenus
 
+// The drawing workspace's classic menu buttons, by their designed values; beside the modelling
+// ones, so that the button tables can take them.
+namespace Korvane::Drawings::Overlay::SideMenus {
+
+enum class MainMenuButtonType : std::int32_t { Views = 0, Dimensions = 1, Text = 2, Image = 3, Geometries = 4 };
+enum class ViewsMenuButtonType : std::int32_t { Close = 0, Principal = 1, Base = 2, Detail = 3, Projection = 4, Section = 5 };
+enum class TextMenuButtonType : std::int32_t { Close = 0, Note = 1 };
+enum class GeometriesMenuButtonType : std::int32_t {
+  Close = 0,
+  TwoPointCenterline = 1,
+  TwoPointCircularCenterline = 2,
+  ThreePointCircularCenterline = 3,
+  EdgeToEdgeCenterline = 4,
+  CenterMark = 5,
+  IntersectionMark = 6,
+};
+enum class DimensionsMenuButtonType : std::int32_t {
+  Close = 0,
+  Line = 1,
+  PointToPoint = 2,
+  PointToLine = 3,
+  LineToLine = 4,
+  ArcAngle = 5,
+  ThreePointAngle = 6,
+  LineToLineAngle = 7,
+  Radius = 8,
+  Diameter = 9,
+  MinMaxDistance = 10,
+};
+// The drawing's selection-based menu, its buttons' tags.
+enum class DrawingSbiMenuButtonType : std::int32_t {
+  Deselect = 0,
+  Transform = 1,
+  LengthDimension = 2,
+  TwoPointDimension = 3,
+  PointLineDimension = 4,
+  LineLineDimension = 5,
+  AngularDimension = 6,
+  ThreePointAngularDimension = 7,
+  LineLineAngularDimension = 8,
+  RadialDimension = 9,
+  DiameterDimension = 10,
+  MinMaxDimension = 11,
+  TwoPointCenterlineGeometry = 12,
+  TwoLineCenterlineGeometry = 13,
+  TwoPointCircularCenterlineGeometry = 14,
+  ThreePointCircularCenterlineGeometry = 15,
+  CenterMarkGeometry = 16,
+  IntersectionMarkGeometry = 17,
+  Notes = 18,
+  TwoPointSectionLine = 19,
+  CenterlineBasedSectionLine = 20,
+  More = 21,
+  Delete = 22,
+};
+
+}  // namespace Korvane::Drawings::Overlay::SideMenus
+
 template <>
 struct Korvane::EnumTable<Korvane::Overlay::SideMenus::ConstraintsMenuButtonType> {
   using E = Korvane::Overlay::SideMenus::ConstraintsMenuButtonType;

@@ -77,6 +77,13 @@ public:
   static std::shared_ptr<ToolInformation> GetTopLevelNavigationMenuInfo(Overlay::SideMenus::TopLevelNavigationButtonType type);
   static std::shared_ptr<ToolInformation> GetSBIToolInfo(Overlay::SideMenus::SbiMenuButtonType type);
   static std::shared_ptr<ToolInformation> GetSketchToolInfo(Overlay::SideMenus::SketchMenuButtonType type);
+  // The drawing workspace's menus: its selection-based menu and its five sub-menus.
+  static std::shared_ptr<ToolInformation> GetDrawingToolInfo(Drawings::Overlay::SideMenus::DrawingSbiMenuButtonType type);
+  static std::shared_ptr<ToolInformation> GetDrawingsMenuToolInfo(Drawings::Overlay::SideMenus::ViewsMenuButtonType type);
+  static std::shared_ptr<ToolInformation> GetDrawingsMenuToolInfo(Drawings::Overlay::SideMenus::MainMenuButtonType type);
+  static std::shared_ptr<ToolInformation> GetDrawingsMenuToolInfo(Drawings::Overlay::SideMenus::TextMenuButtonType type);
+  static std::shared_ptr<ToolInformation> GetDrawingsMenuToolInfo(Drawings::Overlay::SideMenus::GeometriesMenuButtonType type);
+  static std::shared_ptr<ToolInformation> GetDrawingsMenuToolInfo(Drawings::Overlay::SideMenus::DimensionsMenuButtonType type);
 
 private:
   std::optional<ModelCore::CommandType> _commandType;

@@ -188,4 +188,118 @@ std::shared_ptr<ToolInformation> ToolInformation::GetSketchToolInfo(SketchMenuBu
   throw Unknown("sketchToolType", "Unknown tool mode");
 }
 
+// ---- the drawing workspace's menus (no commands) ----
+
+namespace D = Drawings::Overlay::SideMenus;
+
+std::shared_ptr<ToolInformation> ToolInformation::GetDrawingToolInfo(D::DrawingSbiMenuButtonType type) {
+  using B = D::DrawingSbiMenuButtonType;
+  const auto tinted = [](const char* text, const char* image) { return Fixed(text, image, T::AccentBase); };
+  switch (type) {
+    case B::Deselect: return GetGenericDeselectAll();
+    case B::Transform: return tinted("Overlay.PaperspaceSBIMenu.transform", "drawingsSBIMenu_transform");
+    case B::LengthDimension: return tinted("Overlay.PaperspaceSBIMenu.lengthDimension", "drawingsSBIMenu_dimension_line");
+    case B::TwoPointDimension:
+      return tinted("Overlay.PaperspaceSBIMenu.twoPointDimension", "drawingsSBIMenu_dimension_pointToPoint");
+    case B::PointLineDimension:
+      return tinted("Overlay.PaperspaceSBIMenu.pointLineDimension", "drawingsSBIMenu_dimension_pointToLine");
+    case B::LineLineDimension: return tinted("Overlay.PaperspaceSBIMenu.lineLineDimension", "drawingsSBIMenu_dimension_lineToLine");
+    case B::AngularDimension: return tinted("Overlay.PaperspaceSBIMenu.angularDimension", "drawingsSBIMenu_dimension_arcAngle");
+    case B::ThreePointAngularDimension:
+      return tinted("Overlay.PaperspaceSBIMenu.threePointAngular", "drawingsSBIMenu_dimension_3PointAngle");
+    case B::LineLineAngularDimension:
+      return tinted("Overlay.PaperspaceSBIMenu.linelineAngular", "drawingsSBIMenu_dimension_lineToLineAngle");
+    case B::RadialDimension: return tinted("Overlay.PaperspaceSBIMenu.radialDimension", "drawingsSBIMenu_dimension_radius");
+    case B::DiameterDimension: return tinted("Overlay.PaperspaceSBIMenu.diameterDimension", "drawingsSBIMenu_dimension_diameter");
+    case B::MinMaxDimension: return tinted("Overlay.PaperspaceSBIMenu.minMaxDimension", "drawingsSBIMenu_dimension_minMax");
+    case B::TwoPointCenterlineGeometry:
+      return tinted("Overlay.PaperspaceSBIMenu.twoPointCenterline", "drawingsSBIMenu_centerLine2Point");
+    case B::TwoLineCenterlineGeometry: return tinted("PSTools.Geometry.TwoLineCenterline.Title", "drawingsSBIMenu_centerLineEdgeEdge");
+    case B::TwoPointCircularCenterlineGeometry:
+      return tinted("Overlay.PaperspaceSBIMenu.twoPointCircularCenterline", "drawingsSBIMenu_centerLine2PointCircular");
+    case B::ThreePointCircularCenterlineGeometry:
+      return tinted("Overlay.PaperspaceSBIMenu.threePointCircularCenterline", "drawingsSBIMenu_centerLine3PointCircular");
+    case B::CenterMarkGeometry: return tinted("Overlay.PaperspaceSBIMenu.centerMark", "drawingsSBIMenu_centerMark");
+    case B::IntersectionMarkGeometry: return tinted("Overlay.PaperspaceSBIMenu.intersectionMark", "drawingsSBIMenu_intersectionMark");
+    case B::Notes: return Fixed("Overlay.PaperspaceSBIMenu.notes", "drawingsSBIMenu_note", T::BaseOnly);
+    case B::TwoPointSectionLine: return tinted("Overlay.PaperspaceSBIMenu.twoPointSectionLine", "drawingsAddViewMenu_section");
+    case B::CenterlineBasedSectionLine:
+      return tinted("Overlay.PaperspaceSBIMenu.centerlineBasedSectionLine", "drawingsAddViewMenu_section");
+    case B::More: return Fixed("Overlay.SBIMenu.more", "mainMenu_moreButton", T::DarkLight);
+    case B::Delete: return GetGenericDeleteInfo();
+  }
+  throw Unknown("drawingSbiMenuButtonType", "Unknown drawing tool mode");
+}
+
+std::shared_ptr<ToolInformation> ToolInformation::GetDrawingsMenuToolInfo(D::ViewsMenuButtonType type) {
+  using B = D::ViewsMenuButtonType;
+  switch (type) {
+    case B::Close: return GetGenericCloseInfo();
+    case B::Principal: return Fixed("Overlay.DrawingsAddViewsMenu.principalView", "drawingsAddViewMenu_principal", T::BaseOnly);
+    case B::Base: return Fixed("Overlay.DrawingsAddViewsMenu.baseView", "drawingsAddViewMenu_principal", T::AccentBase);
+    case B::Detail: return Fixed("Overlay.DrawingsAddViewsMenu.detailView", "drawingsAddViewMenu_detail", T::AccentBase);
+    case B::Projection:
+      return Fixed("Overlay.DrawingsAddViewsMenu.projection", "new_drawingsAddViewMenu_projection", T::AccentBase);
+    case B::Section: return Fixed("Overlay.DrawingsAddViewsMenu.sectionView", "drawingsAddViewMenu_section", T::AccentBase);
+  }
+  throw Unknown("viewsMenuButtonType", "Unknown drawing views menu button info");
+}
+
+std::shared_ptr<ToolInformation> ToolInformation::GetDrawingsMenuToolInfo(D::MainMenuButtonType type) {
+  using B = D::MainMenuButtonType;
+  switch (type) {
+    case B::Views: return Fixed("Overlay.DrawingsMainMenu.addViews", "drawingsMainMenu_views", T::BaseOnly);
+    case B::Dimensions: return Fixed("Overlay.DrawingsMainMenu.addDimensions", "drawingsMainMenu_dimensions", T::AccentBase);
+    case B::Text: return Fixed("Overlay.DrawingsMainMenu.addText", "drawingsMainMenu_text", T::BaseOnly);
+    case B::Image: return Fixed("Overlay.DrawingsMainMenu.addImage", "addMenu_image", T::DarkLight);
+    case B::Geometries: return Fixed("Overlay.DrawingsMainMenu.addGeometries", "drawingsMainMenu_geometries", T::AccentBase);
+  }
+  throw Unknown("mainMenuButtonType", "Unknown drawing views menu button info");
+}
+
+std::shared_ptr<ToolInformation> ToolInformation::GetDrawingsMenuToolInfo(D::TextMenuButtonType type) {
+  using B = D::TextMenuButtonType;
+  switch (type) {
+    case B::Close: return GetGenericCloseInfo();
+    case B::Note: return Fixed("PSTools.Note.title", "drawingsSBIMenu_note", T::BaseOnly);
+  }
+  throw Unknown("textMenuButtonType", "Unknown drawing text menu button info");
+}
+
+std::shared_ptr<ToolInformation> ToolInformation::GetDrawingsMenuToolInfo(D::GeometriesMenuButtonType type) {
+  using B = D::GeometriesMenuButtonType;
+  const auto tinted = [](const char* text, const char* image) { return Fixed(text, image, T::AccentBase); };
+  switch (type) {
+    case B::Close: return GetGenericCloseInfo();
+    case B::TwoPointCenterline: return tinted("PSTools.Geometry.TwoPointCenterline.Title", "drawingsSBIMenu_centerLine2Point");
+    case B::TwoPointCircularCenterline:
+      return tinted("PSTools.Geometry.TwoPointCircularCenterline.Title", "drawingsSBIMenu_centerLine2PointCircular");
+    case B::ThreePointCircularCenterline:
+      return tinted("PSTools.Geometry.ThreePointCircularCenterline.Title", "drawingsSBIMenu_centerLine3PointCircular");
+    case B::EdgeToEdgeCenterline: return tinted("PSTools.Geometry.TwoLineCenterline.Title", "drawingsSBIMenu_centerLineEdgeEdge");
+    case B::CenterMark: return tinted("PSTools.Geometry.CenterMark.Title", "drawingsSBIMenu_centerMark");
+    case B::IntersectionMark: return tinted("PSTools.Geometry.IntersectionMark.Title", "drawingsSBIMenu_intersectionMark");
+  }
+  throw Unknown("geometriesMenuButtonType", "Unknown drawing geometries menu button info");
+}
+
+std::shared_ptr<ToolInformation> ToolInformation::GetDrawingsMenuToolInfo(D::DimensionsMenuButtonType type) {
+  using B = D::DimensionsMenuButtonType;
+  const auto tinted = [](const char* text, const char* image) { return Fixed(text, image, T::AccentBase); };
+  switch (type) {
+    case B::Close: return GetGenericCloseInfo();
+    case B::Line: return tinted("PSTools.Dimension.Length.Title", "drawingsSBIMenu_dimension_line");
+    case B::PointToPoint: return tinted("PSTools.Dimension.TwoPoint.Title", "drawingsSBIMenu_dimension_pointToPoint");
+    case B::PointToLine: return tinted("PSTools.Dimension.PointLine.Title", "drawingsSBIMenu_dimension_pointToLine");
+    case B::LineToLine: return tinted("PSTools.Dimension.LineLine.Title", "drawingsSBIMenu_dimension_lineToLine");
+    case B::ArcAngle: return tinted("PSTools.Dimension.Angular.Title", "drawingsSBIMenu_dimension_arcAngle");
+    case B::ThreePointAngle: return tinted("PSTools.Dimension.ThreePointAngular.Title", "drawingsSBIMenu_dimension_3PointAngle");
+    case B::LineToLineAngle: return tinted("PSTools.Dimension.LineLineAngular.Title", "drawingsSBIMenu_dimension_lineToLineAngle");
+    case B::Radius: return tinted("PSTools.Dimension.Radius.Title", "drawingsSBIMenu_dimension_radius");
+    case B::Diameter: return tinted("PSTools.Dimension.Diameter.Title", "drawingsSBIMenu_dimension_diameter");
+    case B::MinMaxDistance: return tinted("PSTools.Dimension.MinMax.Title", "drawingsSBIMenu_dimension_minMax");
+  }
+  throw Unknown("dimensionsMenuButtonType", "Unknown drawing dimension menu button info");
+}
+
 }  // namespace Korvane::Helpers

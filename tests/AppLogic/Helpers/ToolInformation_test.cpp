@@ -246,5 +246,74 @@ TEST_F(ToolInformationTest, TheClassicMenusTablesGiveTextIconAndCommand) {
   EXPECT_EQ(ToolInformation::GetTopLevelNavigationMenuInfo(static_cast<TopLevelNavigationButtonType>(3)), nullptr);
 }
 
+// The drawing workspace's menus name no commands: a text and an icon per button, the shared
+// close, delete and deselect-all buttons, and the error of each table past its last member.
+TEST_F(ToolInformationTest, TheDrawingMenusTablesGiveTextAndIcon) {
+  using namespace Drawings::Overlay::SideMenus;
+  struct Row {
+    const char* name;
+    std::shared_ptr<ToolInformation> info;
+    const char* text;
+    const char* image;
+    T type;
+  };
+  const std::vector<Row> rows = {
+      {"sbi deselect", ToolInformation::GetDrawingToolInfo(DrawingSbiMenuButtonType::Deselect), "Overlay.SBIMenu.deselectAll",
+       "mainMenu_deselectAll", T::BaseOnly},
+      {"sbi two-line centre line", ToolInformation::GetDrawingToolInfo(DrawingSbiMenuButtonType::TwoLineCenterlineGeometry),
+       "PSTools.Geometry.TwoLineCenterline.Title", "drawingsSBIMenu_centerLineEdgeEdge", T::AccentBase},
+      {"sbi notes", ToolInformation::GetDrawingToolInfo(DrawingSbiMenuButtonType::Notes), "Overlay.PaperspaceSBIMenu.notes",
+       "drawingsSBIMenu_note", T::BaseOnly},
+      {"sbi section line", ToolInformation::GetDrawingToolInfo(DrawingSbiMenuButtonType::CenterlineBasedSectionLine),
+       "Overlay.PaperspaceSBIMenu.centerlineBasedSectionLine", "drawingsAddViewMenu_section", T::AccentBase},
+      {"sbi more", ToolInformation::GetDrawingToolInfo(DrawingSbiMenuButtonType::More), "Overlay.SBIMenu.more",
+       "mainMenu_moreButton", T::DarkLight},
+      {"sbi delete", ToolInformation::GetDrawingToolInfo(DrawingSbiMenuButtonType::Delete), "General.delete", "sideMenu_delete",
+       T::BaseOnly},
+      {"views close", ToolInformation::GetDrawingsMenuToolInfo(ViewsMenuButtonType::Close), "General.close", "sideMenu_close",
+       T::BaseOnly},
+      {"views principal", ToolInformation::GetDrawingsMenuToolInfo(ViewsMenuButtonType::Principal),
+       "Overlay.DrawingsAddViewsMenu.principalView", "drawingsAddViewMenu_principal", T::BaseOnly},
+      {"views base", ToolInformation::GetDrawingsMenuToolInfo(ViewsMenuButtonType::Base), "Overlay.DrawingsAddViewsMenu.baseView",
+       "drawingsAddViewMenu_principal", T::AccentBase},
+      {"views projection", ToolInformation::GetDrawingsMenuToolInfo(ViewsMenuButtonType::Projection),
+       "Overlay.DrawingsAddViewsMenu.projection", "new_drawingsAddViewMenu_projection", T::AccentBase},
+      {"main image", ToolInformation::GetDrawingsMenuToolInfo(MainMenuButtonType::Image), "Overlay.DrawingsMainMenu.addImage",
+       "addMenu_image", T::DarkLight},
+      {"main text", ToolInformation::GetDrawingsMenuToolInfo(MainMenuButtonType::Text), "Overlay.DrawingsMainMenu.addText",
+       "drawingsMainMenu_text", T::BaseOnly},
+      {"text note", ToolInformation::GetDrawingsMenuToolInfo(TextMenuButtonType::Note), "PSTools.Note.title", "drawingsSBIMenu_note",
+       T::BaseOnly},
+      {"geometries edge to edge", ToolInformation::GetDrawingsMenuToolInfo(GeometriesMenuButtonType::EdgeToEdgeCenterline),
+       "PSTools.Geometry.TwoLineCenterline.Title", "drawingsSBIMenu_centerLineEdgeEdge", T::AccentBase},
+      {"dimensions min-max", ToolInformation::GetDrawingsMenuToolInfo(DimensionsMenuButtonType::MinMaxDistance),
+       "PSTools.Dimension.MinMax.Title", "drawingsSBIMenu_dimension_minMax", T::AccentBase},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(row.info);
+    EXPECT_EQ(row.info->Text(), row.text);
+    EXPECT_EQ(row.info->ImageKey(), row.image);
+    EXPECT_EQ(row.info->ImageType(), row.type);
+    EXPECT_EQ(row.info->CommandType(), std::nullopt);
+  }
+
+  for (int i = 0; i <= 22; ++i) EXPECT_TRUE(ToolInformation::GetDrawingToolInfo(static_cast<DrawingSbiMenuButtonType>(i))) << i;
+  for (int i = 0; i <= 10; ++i)
+    EXPECT_TRUE(ToolInformation::GetDrawingsMenuToolInfo(static_cast<DimensionsMenuButtonType>(i))) << i;
+  EXPECT_EQ(Error([] { ToolInformation::GetDrawingToolInfo(static_cast<DrawingSbiMenuButtonType>(23)); }),
+            "Unknown drawing tool mode (Parameter 'drawingSbiMenuButtonType')");
+  EXPECT_EQ(Error([] { ToolInformation::GetDrawingsMenuToolInfo(static_cast<ViewsMenuButtonType>(6)); }),
+            "Unknown drawing views menu button info (Parameter 'viewsMenuButtonType')");
+  EXPECT_EQ(Error([] { ToolInformation::GetDrawingsMenuToolInfo(static_cast<MainMenuButtonType>(5)); }),
+            "Unknown drawing views menu button info (Parameter 'mainMenuButtonType')");
+  EXPECT_EQ(Error([] { ToolInformation::GetDrawingsMenuToolInfo(static_cast<TextMenuButtonType>(2)); }),
+            "Unknown drawing text menu button info (Parameter 'textMenuButtonType')");
+  EXPECT_EQ(Error([] { ToolInformation::GetDrawingsMenuToolInfo(static_cast<GeometriesMenuButtonType>(7)); }),
+            "Unknown drawing geometries menu button info (Parameter 'geometriesMenuButtonType')");
+  EXPECT_EQ(Error([] { ToolInformation::GetDrawingsMenuToolInfo(static_cast<DimensionsMenuButtonType>(11)); }),
+            "Unknown drawing dimension menu button info (Parameter 'dimensionsMenuButtonType')");
+}
+
 }  // namespace
 }  // namespace Korvane::Testing
