@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <latch>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -91,6 +92,34 @@ TEST(EventTest, ConcurrentSubscribeAndUnsubscribeLoseNoHandler) {
   raised = 0;
   event.Raise();
   EXPECT_EQ(raised.load(), kThreads * kPerThread / 2);
+}
+
+// The first handlers of an event make its state: added at once from many threads, each lands in
+// the one state that wins, and each subscription still takes its own handler away.
+TEST(EventTest, FirstHandlersAddedAtOnceAllLand) {
+  constexpr int kThreads = 8;
+  for (int round = 0; round < 50; ++round) {
+    Event<> event;
+    EXPECT_FALSE(event.HasHandlers());
+    event.Raise();  // nobody listens yet
+    std::latch start(kThreads);
+    std::vector<Subscription> subscriptions(kThreads);
+    std::atomic<int> raised{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        start.arrive_and_wait();
+        subscriptions[t] = event.Subscribe([&] { ++raised; });
+      });
+    for (auto& thread : threads) thread.join();
+    ASSERT_EQ(event.HandlerCount(), static_cast<std::size_t>(kThreads));
+    event.Raise();
+    EXPECT_EQ(raised.load(), kThreads);
+    subscriptions[3].Reset();
+    EXPECT_EQ(event.HandlerCount(), static_cast<std::size_t>(kThreads - 1));
+    subscriptions.clear();
+    EXPECT_FALSE(event.HasHandlers());
+  }
 }
 
 }  // namespace
