@@ -91,7 +91,9 @@ public:
     _rowHandle = row;
   }
 
-  std::string GetContentAsString() const;
+  // The content's text (the default row label, a drag's names); a node that shows a model of its
+  // own names it instead.
+  virtual std::string GetContentAsString() const;
   std::string GetStringRepresentation() const { return GetContentAsString(); }
   virtual std::string TypeName() const { return "Korvane.UI.Controls.KorvaTreeViewNode"; }
 

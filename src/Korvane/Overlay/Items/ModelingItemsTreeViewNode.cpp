@@ -4,7 +4,6 @@ namespace Korvane::Overlay::Items {
 
 ModelingItemsTreeViewNode::ModelingItemsTreeViewNode(std::shared_ptr<ModelingItemCellViewModel> model)
     : _model(std::move(model)) {
-  SetContent(_model);
   SetIsExpanded(_model->IsExpanded());
 }
 

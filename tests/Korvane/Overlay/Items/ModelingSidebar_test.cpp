@@ -183,6 +183,20 @@ TEST_F(ModelingSidebarTest, ADropLeavesOutAFolderDroppedBelowItselfAndReloadsOnc
   EXPECT_EQ(handler->groupsTool->calls.size(), 1u);
 }
 
+// A row prepared for a drag lists the names of the rows it carries: a picked folder stands for
+// what it holds.
+TEST_F(ModelingSidebarTest, ADragListsTheNamesOfTheRowsItCarries) {
+  auto tree = sidebar->ItemsTreeView;
+  tree->UpdateSelection(NodeNamed("B"), true);
+  tree->UpdateSelection(NodeNamed("G"), true);
+  tree->UpdateSelection(NodeNamed("g0"), true);
+  auto* row = tree->ContainerFromNode(NodeNamed("B"));
+  ASSERT_NE(row, nullptr);
+  tree->ListControl()->PrepareNodeForDrag(row, NodeNamed("B"));
+  EXPECT_EQ(row->TreeViewItemTemplateSettings().DragItemsText().toStdString(), "B, G");
+  EXPECT_EQ(row->TreeViewItemTemplateSettings().DragItemsCount(), 2);
+}
+
 TEST_F(ModelingSidebarTest, AnOperationThatNeverCompletesHoldsTheUpdatesNoLongerThanItsTimeout) {
   auto manual = std::make_shared<ManualDispatcher>();
   const auto real = Dispatcher::Current();
