@@ -1,5 +1,7 @@
 #include "Platform.UI/ThemeShadow.h"
 
+#include <deque>
+
 #include <QEvent>
 #include <QGraphicsBlurEffect>
 #include <QGraphicsDropShadowEffect>
@@ -17,6 +19,22 @@ namespace {
 QColor ShadowColor(bool dark) { return QColor(0, 0, 0, dark ? 150 : 80); }
 
 bool IsDark() { return ApplicationStyle::RequestedTheme() == App::ApplicationTheme::Dark; }
+
+// The shadows blurred lately, for every plate: a card of a size seen before (a sidebar opened
+// again) is not blurred again. UI thread only.
+struct BlurredShadow {
+  QSize cardSize;
+  qreal ratio = 0;
+  bool dark = false;
+  qreal cornerRadius = 0;
+  QImage image;
+};
+constexpr std::size_t kBlurredShadowsKept = 8;
+
+std::deque<BlurredShadow>& BlurredShadows() {
+  static std::deque<BlurredShadow> shadows;
+  return shadows;
+}
 
 }  // namespace
 
@@ -59,6 +77,10 @@ void ShadowPlate::Follow() {
 }
 
 QImage ShadowPlate::Shadow(QSize cardSize, qreal ratio, bool dark) const {
+  auto& kept = BlurredShadows();
+  for (const auto& shadow : kept)
+    if (shadow.cardSize == cardSize && shadow.ratio == ratio && shadow.dark == dark && shadow.cornerRadius == _cornerRadius)
+      return shadow.image;
   // The card's shape in the shadow's colour, blurred as the effect blurs it.
   const QSize padded = cardSize + QSize(2 * kBlurRadius, 2 * kBlurRadius + kOffsetY);
   QImage shape(padded * ratio, QImage::Format_ARGB32_Premultiplied);
@@ -81,8 +103,12 @@ QImage ShadowPlate::Shadow(QSize cardSize, qreal ratio, bool dark) const {
   QImage blurred(padded * ratio, QImage::Format_ARGB32_Premultiplied);
   blurred.setDevicePixelRatio(ratio);
   blurred.fill(Qt::transparent);
-  QPainter painter(&blurred);
-  scene.render(&painter, QRectF(0, 0, padded.width(), padded.height()), QRectF(0, 0, padded.width(), padded.height()));
+  {
+    QPainter painter(&blurred);
+    scene.render(&painter, QRectF(0, 0, padded.width(), padded.height()), QRectF(0, 0, padded.width(), padded.height()));
+  }
+  kept.push_front({cardSize, ratio, dark, _cornerRadius, blurred});
+  if (kept.size() > kBlurredShadowsKept) kept.pop_back();
   return blurred;
 }
 
