@@ -39,6 +39,9 @@ public:
   virtual bool HasFaults() const = 0;
   virtual std::uint64_t ParentFolderID() const = 0;
   virtual std::uint32_t IndexInParent() const = 0;
+  // Changes whenever anything else this object answers changes, so that a refresh can pass over
+  // an item it showed before cheaply; 0 for an item that keeps no such count (it is compared).
+  virtual std::uint64_t Revision() const { return 0; }
 };
 
 // A folder item also implements this.

@@ -121,11 +121,13 @@ bool MTDesignItems::SetRecords(std::vector<MTDesignItemRecord> records, const MT
       MTTreeItem& item = *_items[i];
       if (item._record != records[i]) {
         item._record = std::move(records[i]);
+        ++item._revision;
         changed = true;
       }
       if (item.Type() == MTItemType::Image) {
         auto& image = static_cast<MTImageItem&>(item);
         changed = changed || (image._preview && *image._preview != image._record.Alpha);
+        if (image._preview) ++image._revision;
         image._preview.reset();
       }
     }
@@ -170,15 +172,20 @@ bool MTDesignItems::SetRecords(std::vector<MTDesignItemRecord> records, const MT
       siblingsOf = record.ParentFolderID;
     }
     const auto index = static_cast<std::uint32_t>(siblings->size());
-    changed = changed || item->_index != index;
-    item->_index = index;
+    if (item->_index != index) {
+      item->_index = index;
+      ++item->_revision;
+      changed = true;
+    }
     if (item->_record != record) {
       item->_record = std::move(record);
+      ++item->_revision;
       changed = true;
     }
     if (item->Type() == MTItemType::Image) {
       const auto image = std::static_pointer_cast<MTImageItem>(item);
       changed = changed || (image->_preview && *image->_preview != image->_record.Alpha);
+      if (image->_preview) ++image->_revision;
       image->_preview.reset();
     }
     siblings->push_back(item);
@@ -220,8 +227,11 @@ bool MTDesignItems::UpdateSelection(const MTSelection& selection) {
                                    [](const auto& child) { return child->_selectionType != ItemSelectionType::None; });
       type = all ? ItemSelectionType::Selected : any ? ItemSelectionType::SemiSelected : ItemSelectionType::None;
     }
-    changed = changed || type != item._selectionType;
-    item._selectionType = type;
+    if (type != item._selectionType) {
+      item._selectionType = type;
+      ++item._revision;
+      changed = true;
+    }
   }
   return changed;
 }

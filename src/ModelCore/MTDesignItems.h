@@ -64,14 +64,20 @@ public:
   bool HasFaults() const override { return _record.HasFaults; }
   std::uint64_t ParentFolderID() const override { return _record.ParentFolderID; }
   std::uint32_t IndexInParent() const override { return _index; }
+  std::uint64_t Revision() const override { return _revision; }
   const std::string& BodyId() const { return _record.BodyId; }
   const MTDesignItemRecord& Record() const { return _record; }
+
+protected:
+  // Something the item answers changed otherwise than by its record.
+  void Changed() { ++_revision; }
 
 private:
   friend class MTDesignItems;
   MTDesignItemRecord _record;
   ItemSelectionType _selectionType = ItemSelectionType::None;
   std::uint32_t _index = 0;
+  std::uint64_t _revision = 1;  // counts the changes of the record, the selection and the place
 };
 
 class MTBodyItem : public MTTreeItem, public IMTBodyItem {
@@ -101,7 +107,10 @@ public:
   using MTTreeItem::MTTreeItem;
   // A value being previewed, until the design answers with the stored one.
   float Alpha() const override { return _preview.value_or(Record().Alpha); }
-  void PreviewAlpha(float alpha) { _preview = alpha; }
+  void PreviewAlpha(float alpha) {
+    _preview = alpha;
+    Changed();
+  }
 
 private:
   friend class MTDesignItems;

@@ -387,8 +387,9 @@ void MTModelEditor::SelectedItems(std::function<void(MTItems)> callback) {
 void MTModelEditor::SetDesignItems(std::vector<MTDesignItemRecord> records) {
   // A body that left the design is isolated no more.
   std::set<std::string> isolated;
-  for (const MTDesignItemRecord& record : records)
-    if (_isolatedBodies.contains(record.BodyId)) isolated.insert(record.BodyId);
+  if (!_isolatedBodies.empty())
+    for (const MTDesignItemRecord& record : records)
+      if (_isolatedBodies.contains(record.BodyId)) isolated.insert(record.BodyId);
   if (_designItems.SetRecords(std::move(records), *_selection)) ItemsChanged.Raise();
   SetIsolatedBodies(std::move(isolated));
   // The design changed: the selected parts may measure otherwise.

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Builder.hxx>
 #include <TDataStd_Name.hxx>
@@ -77,6 +83,51 @@ TEST(MTDesignItems, ItemsLastAndFollowTheSelection) {
   EXPECT_EQ(items.SelectedItems(), MTItems{first[0]});
   items.Select({}, selection, true, false);
   EXPECT_TRUE(selection.IsEmpty());
+}
+
+// A refresh passes over an item whose revision it saw: the revision moves with every change of
+// what the item answers (its record, its selection, its place) and with nothing else.
+TEST(MTDesignItems, AnItemsRevisionMovesWithWhatItAnswers) {
+  const std::vector<MTDesignItemRecord> design = {
+      {.BodyId = "folder:1", .Name = "F", .Type = MTItemType::Folder, .FolderID = 1},
+      {.BodyId = "a", .Name = "a", .ParentFolderID = 1},
+      {.BodyId = "b", .Name = "b", .ParentFolderID = 1},
+      {.BodyId = "c", .Name = "c"},
+  };
+  struct Case {
+    const char* change;
+    std::function<void(std::vector<MTDesignItemRecord>&, MTSelection&)> apply;
+    std::vector<std::string> moved;  // the items whose revision moved
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](auto&, auto&) {}, {}},
+      {"a renamed", [](auto& r, auto&) { r[1].Name = "a2"; }, {"a"}},
+      {"c hidden", [](auto& r, auto&) { r[3].IsHidden = true; }, {"c"}},
+      {"b picked: its folder part picked", [](auto&, auto& s) { s.Select({{"b", MTBodyPartKind::Body, 0}}); }, {"F", "b"}},
+      {"b before a", [](auto& r, auto&) { std::swap(r[1], r[2]); }, {"a", "b"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    MTDesignItems items;
+    MTSelection selection;
+    items.SetRecords(design, selection);
+    auto revisions = [&] {
+      std::map<std::string, std::uint64_t> revision;  // by key
+      for (const auto& item : items.Items({})) revision[std::static_pointer_cast<MTTreeItem>(item)->BodyId()] = item->Revision();
+      return revision;
+    };
+    const auto before = revisions();
+    auto records = design;
+    c.apply(records, selection);
+    items.SetRecords(records, selection);
+    const auto after = revisions();
+    std::vector<std::string> moved;
+    for (const auto& record : design) {
+      EXPECT_NE(after.at(record.BodyId), 0u);
+      if (after.at(record.BodyId) != before.at(record.BodyId)) moved.push_back(record.Name);
+    }
+    EXPECT_EQ(moved, c.moved);
+  }
 }
 
 }  // namespace

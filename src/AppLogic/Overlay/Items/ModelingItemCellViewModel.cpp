@@ -29,7 +29,7 @@ ModelingItemCellViewModel::ModelingItemCellViewModel(std::shared_ptr<ModelCore::
                                                      const IsolatedItemSet& isolatedItems,
                                                      const IsolatedFolderSet& isolatedItemContainingFolders)
     : _toolHandler(std::move(toolHandler)), _itemsVM(std::move(viewModel)) {
-  UpdateItem(std::move(item), selectableItemTypes, isolatedItems, isolatedItemContainingFolders);
+  UpdateItem(item, selectableItemTypes, isolatedItems, isolatedItemContainingFolders);
   SubscribeToChildren();
 }
 
@@ -67,7 +67,10 @@ void ModelingItemCellViewModel::SetIsExpanded(bool value) {
 }
 
 void ModelingItemCellViewModel::SetIsRenaming(bool value) {
-  if (SetProperty(_isRenaming, value, "IsRenaming")) OnPropertyChanged("IsNotRenaming");
+  if (!SetProperty(_isRenaming, value, "IsRenaming")) return;
+  // A rename keeps the typed name over the item's: the refresh after it takes the item's again.
+  _shownRevision = 0;
+  OnPropertyChanged("IsNotRenaming");
 }
 
 ModelCore::MTFolderItemIndex ModelingItemCellViewModel::FolderItemIndex() const {
@@ -85,11 +88,21 @@ std::string ModelingItemCellViewModel::ImageAlphaAsPercentage() const {
   return std::to_string(static_cast<int>(std::lround(_imageAlpha))) + "%";
 }
 
-void ModelingItemCellViewModel::UpdateItem(std::shared_ptr<ModelCore::IMTItem> item,
+void ModelingItemCellViewModel::UpdateItem(const std::shared_ptr<ModelCore::IMTItem>& item,
                                            ModelCore::SelectableItemTypeFlags selectableTypeFlags,
                                            const IsolatedItemSet& isolatedItems,
                                            const IsolatedFolderSet& isolatedItemContainingFolders) {
-  const std::shared_ptr<ModelCore::IMTItem> previous = std::exchange(_item, std::move(item));
+  // Mostly the item shown already and unchanged since, as its revision tells (a refresh of a large
+  // tree): only what the sidebar's state decides is looked at again. A picture is always taken
+  // again: its refresh also ends an opacity preview.
+  if (item && item == _item && _shownRevision != 0 && item->Revision() == _shownRevision &&
+      item->Type() != MTItemType::Image) {
+    UpdateIsEnabledFromCurrentState(selectableTypeFlags, isolatedItems, isolatedItemContainingFolders);
+    return;
+  }
+  std::shared_ptr<ModelCore::IMTItem> replaced;
+  const ModelCore::IMTItem* previous = _item.get();
+  if (item != _item) replaced = std::exchange(_item, item);
   // A rename in progress keeps what the user typed.
   if (!_isRenaming) SetName(_item ? _item->Name() : std::string());
   UpdateIsEnabledFromCurrentState(selectableTypeFlags, isolatedItems, isolatedItemContainingFolders);
@@ -111,6 +124,7 @@ void ModelingItemCellViewModel::UpdateItem(std::shared_ptr<ModelCore::IMTItem> i
     if (SetProperty(_imageAlpha, shown, "ImageAlpha")) OnPropertyChanged("ImageAlphaAsPercentage");
     _groupsToolWhileManipulatingAlpha.reset();
   }
+  _shownRevision = _item ? _item->Revision() : 0;
 }
 
 void ModelingItemCellViewModel::UpdateIsEnabledFromCurrentState(ModelCore::SelectableItemTypeFlags selectableTypeFlags,

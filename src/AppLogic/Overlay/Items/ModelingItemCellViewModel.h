@@ -53,7 +53,10 @@ public:
   const std::shared_ptr<ModelCore::IMTItem>& GetItem() const { return _item; }
 
   const std::string& Name() const { return _name; }
-  void SetName(std::string value) { SetProperty(_name, std::move(value), "Name"); }
+  // A name given otherwise than by the item (a rename being typed) is set again by the next refresh.
+  void SetName(std::string value) {
+    if (SetProperty(_name, std::move(value), "Name")) _shownRevision = 0;
+  }
   std::string ToString() const { return _name; }
   // The root counts as a folder.
   ModelCore::MTItemType Type() const { return _item ? _item->Type() : ModelCore::MTItemType::Folder; }
@@ -80,7 +83,7 @@ public:
   void SetImageAlpha(float value);
   std::string ImageAlphaAsPercentage() const;
 
-  void UpdateItem(std::shared_ptr<ModelCore::IMTItem> item, ModelCore::SelectableItemTypeFlags selectableTypeFlags,
+  void UpdateItem(const std::shared_ptr<ModelCore::IMTItem>& item, ModelCore::SelectableItemTypeFlags selectableTypeFlags,
                   const IsolatedItemSet& isolatedItems, const IsolatedFolderSet& isolatedItemContainingFolders);
   void UpdateIsEnabledFromCurrentState(ModelCore::SelectableItemTypeFlags selectableTypeFlags,
                                        const IsolatedItemSet& isolatedItems,
@@ -117,6 +120,8 @@ private:
   // place, so the item handed in again cannot tell what changed.
   std::optional<bool> _shownHidden;
   std::optional<ModelCore::ItemSelectionType> _shownSelection;
+  // The item's revision when the row last took everything from it; 0: take it all again.
+  std::uint64_t _shownRevision = 0;
   std::string _name;
   float _imageAlpha = 0;
   std::shared_ptr<ModelCore::IMTGroupsToolController> _groupsToolWhileManipulatingAlpha;

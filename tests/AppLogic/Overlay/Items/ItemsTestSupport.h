@@ -51,6 +51,7 @@ public:
   std::uint64_t FolderID() const override { return folderID; }
   float Alpha() const override { return alpha; }
   bool IsMesh() const override { return mesh; }
+  std::uint64_t Revision() const override { return revision; }
 
   ModelCore::MTItemType type;
   std::string name;
@@ -62,6 +63,7 @@ public:
   bool mesh = false;
   float alpha = 1;
   ModelCore::ItemSelectionType selection = ModelCore::ItemSelectionType::None;
+  std::uint64_t revision = 0;  // none kept: a refresh compares everything
 };
 
 inline std::shared_ptr<FakeItem> Body(std::string name, std::uint64_t parent, std::uint32_t index) {

@@ -60,6 +60,45 @@ TEST_F(ModelingItemCellViewModelTest, AnItemChangedInPlaceRaisesItsChangesOnce) 
   EXPECT_EQ(log.Count("SelectionType"), 1);
 }
 
+// An item that keeps a revision is passed over while it stands (the test changes the item behind
+// it to show that), and taken again once it moves; what the row holds that is not the item's (a
+// typed name, the selectable kinds) is set again all the same. A picture is always taken again.
+TEST_F(ModelingItemCellViewModelTest, AnItemWhoseRevisionStandsIsPassedOver) {
+  auto body = Body("Body", 0, 0);
+  body->revision = 1;
+  auto row = Row(body);
+  Korvane::Testing::PropertyLog log(*row);
+  body->name = "Changed";
+  body->hidden = true;
+  row->UpdateItem(body, SelectableItemTypeFlags::All, {}, {});
+  EXPECT_EQ(row->Name(), "Body");
+  EXPECT_EQ(log.Count("IsHidden"), 0);
+  row->UpdateItem(body, SelectableItemTypeFlags::SketchPlanes, {}, {});
+  EXPECT_FALSE(row->IsEnabled()) << "the sidebar's side is looked at";
+
+  body->revision = 2;
+  row->UpdateItem(body, SelectableItemTypeFlags::All, {}, {});
+  EXPECT_EQ(row->Name(), "Changed");
+  EXPECT_EQ(log.Count("IsHidden"), 1);
+  EXPECT_TRUE(row->IsEnabled());
+
+  row->SetName("typed");
+  row->UpdateItem(body, SelectableItemTypeFlags::All, {}, {});
+  EXPECT_EQ(row->Name(), "Changed");
+  row->StartRename(ItemsMenuSource::EllipsisMenu);
+  row->SetName("Lid");
+  row->EndRename();
+  row->UpdateItem(body, SelectableItemTypeFlags::All, {}, {});
+  EXPECT_EQ(row->Name(), "Changed") << "the design did not take the rename";
+
+  auto picture = std::make_shared<FakeItem>(MTItemType::Image, "Photo", 0, 1);
+  picture->revision = 1;
+  auto pictureRow = Row(picture);
+  picture->alpha = 0.5f;
+  pictureRow->UpdateItem(picture, SelectableItemTypeFlags::All, {}, {});
+  EXPECT_FLOAT_EQ(pictureRow->ImageAlpha(), 50);
+}
+
 TEST_F(ModelingItemCellViewModelTest, AFolderRowReboundToAnotherKindLosesItsChildren) {
   auto folderRow = Row(Folder("F", 0, 0, 7));
   folderRow->Children().Add(Row(Body("B", 7, 0)));
