@@ -22,8 +22,34 @@ SideMenuItemsList::~SideMenuItemsList() {
 void SideMenuItemsList::SetItems(std::shared_ptr<SideMenuItems> items) {
   if (_items == items) return;
   _items = std::move(items);
-  _itemsChanged = _items ? _items->VectorChanged.Subscribe([this](auto&, const auto&) { UpdateContainers(); })
+  _itemsChanged = _items ? _items->VectorChanged.Subscribe([this](auto&, const auto& change) { OnItemsChanged(change); })
                          : Subscription();
+  UpdateContainers();
+}
+
+// One item in or out touches its own row only: a list filled item by item costs one row each,
+// however long it grows. Anything else (a reset, or a change that does not match the rows) is
+// matched afresh.
+void SideMenuItemsList::OnItemsChanged(const UI::Controls::VectorChangedEventArgs& change) {
+  using UI::Controls::CollectionChange;
+  const std::uint32_t at = change.Index();
+  const std::size_t count = _items->Count();
+  switch (change.GetCollectionChange()) {
+    case CollectionChange::ItemInserted:
+      if (_rows.size() + 1 == count && at < count) return InsertRow(at);
+      break;
+    case CollectionChange::ItemRemoved:
+      if (_rows.size() == count + 1 && at <= count) return RemoveRow(at);
+      break;
+    case CollectionChange::ItemChanged:
+      if (_rows.size() == count && at < count) {
+        if (_rows[at].container->ItemDescriptor() == _items->GetAt(at)) return;
+        RemoveRow(at);
+        return InsertRow(at);
+      }
+      break;
+    case CollectionChange::Reset: break;
+  }
   UpdateContainers();
 }
 
@@ -46,7 +72,7 @@ void SideMenuItemsList::UpdateContainers() {
       kept.emplace(shown, std::move(row));
     } else {
       row.subscriptions.clear();
-      ClearContainer(row.container);
+      ClearContainer(row.container, -1);
     }
   }
   _rows.clear();
@@ -56,9 +82,8 @@ void SideMenuItemsList::UpdateContainers() {
       kept.erase(found);
       continue;
     }
-    SideMenuListItem* container = GetContainer();
-    _rows.push_back({container, {}});
-    PrepareContainer(container, item);
+    _rows.push_back({GetContainer(), {}});
+    PrepareContainer(_rows.back(), item);
   }
   // Rows in item order; a row already in its place is not looked for.
   for (int i = 0; i < static_cast<int>(_rows.size()); ++i) {
@@ -70,8 +95,36 @@ void SideMenuItemsList::UpdateContainers() {
     _panel->insertWidget(i, w);
   }
   _panel->setEnabled(layoutWasEnabled);
+  LayOutRows();
+}
+
+void SideMenuItemsList::InsertRow(std::uint32_t index) {
+  const bool layoutWasEnabled = _panel->isEnabled();
+  _panel->setEnabled(false);
+  Row& row = *_rows.insert(_rows.begin() + index, Row{GetContainer(), {}});
+  PrepareContainer(row, _items->GetAt(index));
+  _panel->insertWidget(static_cast<int>(index), row.container);
+  _panel->setEnabled(layoutWasEnabled);
+  LayOutRows();
+}
+
+void SideMenuItemsList::RemoveRow(std::uint32_t index) {
+  Row row = std::move(_rows[index]);
+  _rows.erase(_rows.begin() + index);
+  row.subscriptions.clear();
+  const bool layoutWasEnabled = _panel->isEnabled();
+  _panel->setEnabled(false);
+  ClearContainer(row.container, static_cast<int>(index));
+  _panel->setEnabled(layoutWasEnabled);
+  LayOutRows();
+}
+
+void SideMenuItemsList::LayOutRows() {
   _panel->invalidate();
-  updateGeometry();
+  // A shown list is laid out by the pass its panel posts, which then tells the parent: once,
+  // however many rows came and went before it. A list not shown tells its parent now, so that
+  // the parent's layout does not keep the old size for when it shows.
+  if (!isVisible()) updateGeometry();
 }
 
 SideMenuListItem* SideMenuItemsList::GetContainer() {
@@ -84,7 +137,8 @@ SideMenuListItem* SideMenuItemsList::GetContainer() {
   return new SideMenuListItem(this);
 }
 
-void SideMenuItemsList::PrepareContainer(SideMenuListItem* container, const Item& item) {
+void SideMenuItemsList::PrepareContainer(Row& row, const Item& item) {
+  SideMenuListItem* container = row.container;
   container->SetItemDescriptor(item);
   container->SetIsHighlighted(_highlightedItems.contains(item));
   container->SetIsLabelVisible(IsLabelVisible(container));
@@ -93,7 +147,6 @@ void SideMenuItemsList::PrepareContainer(SideMenuListItem* container, const Item
   container->SetSide(_side);
   // Shown once it is filled: while hidden, the row's parts come and go without a layout pass each.
   container->setVisible(!(HideForceToMoreMenuItems && item->ForceToMoreMenu()));
-  Row& row = _rows.back();
   row.subscriptions.push_back(container->PointerEntered.Subscribe([this](SideMenuListItem& c) {
     _hoveredContainer = &c;
     if (_labelVisibilityMode == LabelVisibilityMode::HoveredItemOnly) UpdateLabels();
@@ -113,12 +166,15 @@ void SideMenuItemsList::PrepareContainer(SideMenuListItem* container, const Item
       [this](SideMenuListItem& c, const std::shared_ptr<IPopoverViewModel>& flyout) { ItemFlyoutRequested.Raise(c, flyout); }));
 }
 
-void SideMenuItemsList::ClearContainer(SideMenuListItem* container) {
+// `panelIndex` is where the row most likely stands in the panel (-1: unknown).
+void SideMenuItemsList::ClearContainer(SideMenuListItem* container, int panelIndex) {
+  // Hidden first: emptied out of sight, the row lays nothing out.
+  container->hide();
   container->SetItemDescriptor(nullptr);
   if (_hoveredContainer == container) _hoveredContainer = nullptr;
-  const int at = _panel->indexOf(container);
+  QLayoutItem* there = _panel->itemAt(panelIndex);
+  const int at = there && there->widget() == container ? panelIndex : _panel->indexOf(container);
   if (at >= 0) delete _panel->takeAt(at);
-  container->hide();
   _recyclePool.push_back(container);
 }
 

@@ -56,17 +56,21 @@ public:
   Event<SideMenuListItem&, const std::shared_ptr<IPopoverViewModel>&> ItemFlyoutRequested;
 
 private:
-  void UpdateContainers();
-  SideMenuListItem* GetContainer();
-  void PrepareContainer(SideMenuListItem* container, const Item& item);
-  void ClearContainer(SideMenuListItem* container);
-  void UpdateLabels();
-  bool IsLabelVisible(const SideMenuListItem* container) const;
-
   struct Row {
     SideMenuListItem* container;
     std::vector<Subscription> subscriptions;
   };
+
+  void OnItemsChanged(const UI::Controls::VectorChangedEventArgs& change);
+  void UpdateContainers();
+  void InsertRow(std::uint32_t index);
+  void RemoveRow(std::uint32_t index);
+  void LayOutRows();
+  SideMenuListItem* GetContainer();
+  void PrepareContainer(Row& row, const Item& item);
+  void ClearContainer(SideMenuListItem* container, int panelIndex);
+  void UpdateLabels();
+  bool IsLabelVisible(const SideMenuListItem* container) const;
 
   NonClippingStackPanel* _panel;
   std::shared_ptr<SideMenuItems> _items;
