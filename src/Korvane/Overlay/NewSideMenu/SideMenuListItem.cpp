@@ -45,6 +45,35 @@ protected:
   }
 };
 
+// One key of a shortcut, in a rounded frame. Drawn here rather than styled by a style sheet: a
+// style sheet of its own makes each chip dear to make and to measure, and a menu has hundreds.
+class ShortcutKey : public QLabel {
+public:
+  explicit ShortcutKey(QWidget* parent) : QLabel(parent) {
+    setObjectName("shortcutKey");
+    setAlignment(Qt::AlignCenter);
+    setMinimumWidth(18);
+    setFixedHeight(18);
+    // The frame's pixel, then the key's own room.
+    setContentsMargins(4, 1, 4, 1);
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
+  }
+
+protected:
+  void paintEvent(QPaintEvent* event) override {
+    {
+      QPainter p(this);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(QPen(palette().color(QPalette::Mid), 1));
+      p.setBrush(Qt::NoBrush);
+      p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    }
+    QLabel::paintEvent(event);
+  }
+};
+
 }  // namespace
 
 SideMenuListItem::SideMenuListItem(QWidget* parent) : QWidget(parent) {
@@ -101,7 +130,10 @@ SideMenuListItem::SideMenuListItem(QWidget* parent) : QWidget(parent) {
   VisualStateManager::DefineGroup(this, "ShortcutKeysStates", {"ShortcutKeysHidden", "ShortcutKeysVisible"});
   VisualStateManager::DefineGroup(this, "RoleStates", {"Default", "Done", "Continue", "Cancel"});
   VisualStateManager::DefineGroup(this, "SideStates", {"Left", "Right"});
-  Refresh();
+  // Each group starts in its first state; only a state that differs is gone to.
+  _appliedStates = {"NotHovered", "LabelCollapsed", "ToggledOff", "Enabled", "ShortcutKeysHidden", "Default", "Left"};
+  // Made hidden and without an item: filled by its first item, or when it shows.
+  _refreshPending = true;
 }
 
 SideMenuListItem::~SideMenuListItem() = default;
@@ -120,6 +152,13 @@ void SideMenuListItem::SetItemDescriptor(std::shared_ptr<SideMenuItemDescriptor>
         _itemDescriptor->Children()->VectorChanged.Subscribe([this](auto&, const auto&) { Refresh(); }));
     _descriptorSubscriptions.push_back(_itemDescriptor->FlyoutRequested.Subscribe(
         [this](const std::shared_ptr<IPopoverViewModel>& flyout) { FlyoutRequested.Raise(*this, flyout); }));
+  }
+  // A row put away without an item (hidden, in its list's pool) is emptied only if it shows
+  // again without one: out of sight, emptying it would undo what its next item most likely
+  // wants again, the parts shown, the states, the colours.
+  if (!_itemDescriptor && isHidden()) {
+    _refreshPending = true;
+    return;
   }
   Refresh();
 }
@@ -147,39 +186,35 @@ void SideMenuListItem::SetSide(SideMenuSide value) {
 bool SideMenuListItem::ShowsInitial() const { return !_initial->isHidden(); }
 
 void SideMenuListItem::Refresh() {
+  _refreshPending = false;
   const SideMenuItemDescriptor* d = _itemDescriptor.get();
   _hasChildren = d && d->Children() && d->Children()->Count() > 0;
-  // The chips are rebuilt only when the keys really changed.
+  // The chips are relabelled only when the keys really changed.
   std::vector<std::string> keys = SideMenuLayout::SplitShortcut(d ? d->Shortcut() : std::nullopt);
   if (keys != _shortcutKeys) {
     _shortcutKeys = std::move(keys);
     auto* chips = static_cast<QHBoxLayout*>(_shortcutChips->layout());
-    // Chips are kept and relabelled: only a change in their number makes or drops one.
-    while (chips->count() > static_cast<int>(_shortcutKeys.size())) {
-      QLayoutItem* chip = chips->takeAt(chips->count() - 1);
-      delete chip->widget();
-      delete chip;
-    }
+    // Chips are kept and relabelled, spare ones hidden: a recycled row takes its next keys
+    // without making a chip again.
+    for (int i = 0; i < chips->count(); ++i)
+      if (static_cast<std::size_t>(i) >= _shortcutKeys.size()) chips->itemAt(i)->widget()->hide();
     for (std::size_t i = 0; i < _shortcutKeys.size(); ++i) {
       const QString key = QString::fromStdString(_shortcutKeys[i]);
       if (static_cast<int>(i) < chips->count()) {
-        static_cast<QLabel*>(chips->itemAt(static_cast<int>(i))->widget())->setText(key);
+        auto* chip = static_cast<QLabel*>(chips->itemAt(static_cast<int>(i))->widget());
+        chip->setText(key);
+        chip->show();
         continue;
       }
-      auto* chip = new QLabel(key, _shortcutChips);
-      chip->setObjectName("shortcutKey");
-      chip->setAlignment(Qt::AlignCenter);
-      chip->setMinimumWidth(18);
-      chip->setFixedHeight(18);
-      chip->setContentsMargins(3, 0, 3, 0);
-      chip->setStyleSheet("QLabel { border: 1px solid palette(mid); border-radius: 4px; font-size: 11px; }");
+      auto* chip = new ShortcutKey(_shortcutChips);
+      chip->setText(key);
       chips->addWidget(chip, 0, Qt::AlignVCenter);
     }
   }
   _label->setText(d ? Text(d->Label()) : QString());
   _secondaryText->setText(d ? Text(d->SecondaryText()) : QString());
   UpdateIcon();
-  setAccessibleName(_label->text());
+  if (accessibleName() != _label->text()) setAccessibleName(_label->text());
   const bool enabled = d && d->IsEnabled();
   if (enabled != _isEnabled) _isEnabled = enabled;
   UpdateVisualStates();
@@ -187,8 +222,15 @@ void SideMenuListItem::Refresh() {
 
 void SideMenuListItem::UpdateIcon() {
   const SideMenuItemDescriptor* d = _itemDescriptor.get();
+  if (!d) {
+    // A row without an item shows no icon, but keeps its picture for the next item, which in a
+    // menu most likely has the same.
+    _initial->hide();
+    _icon->hide();
+    return;
+  }
   // Loading the pictures is the dear part of a refresh: only a new configuration loads them.
-  auto wanted = d ? d->ImageConfiguration() : std::nullopt;
+  auto wanted = d->ImageConfiguration();
   if (!_imageApplied || wanted != _appliedImage) {
     _icon->SetImageConfiguration(wanted);
     _appliedImage = std::move(wanted);
@@ -196,7 +238,7 @@ void SideMenuListItem::UpdateIcon() {
   }
   const bool drawn = _icon->baseBitmapIcon->HasPicture();
   // An icon that resolves to nothing shows the label's first letter instead.
-  const QString label = d ? Text(d->Label()) : QString();
+  const QString label = Text(d->Label());
   _initial->setText(label.isEmpty() ? QString() : label.left(1).toUpper());
   _initial->setVisible(!drawn);
   _icon->setVisible(drawn);
@@ -215,30 +257,35 @@ void SideMenuListItem::UpdateVisualStates() {
   state.shortcutKeysVisible = !_shortcutKeys.empty();
   state.role = d ? d->Role() : SideMenuItemRole::Default;
   state.side = _side;
-  for (std::string_view name : SideMenuLayout::ItemVisualStates(state))
-    VisualStateManager::GoToState(this, QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())), true);
+  // A state is looked up by its name among the groups': only the groups whose state changed go
+  // to it.
+  const auto states = SideMenuLayout::ItemVisualStates(state);
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    if (states[i] == _appliedStates[i]) continue;
+    VisualStateManager::GoToState(this, QString::fromLatin1(states[i].data(), static_cast<qsizetype>(states[i].size())), true);
+    _appliedStates[i] = states[i];
+  }
 
-  const bool labelShown = VisualStateManager::CurrentState(this, "LabelStates") == "LabelVisible";
+  const bool labelShown = _appliedStates[1] == "LabelVisible";
   _label->setVisible(labelShown && !_label->text().isEmpty());
   _secondaryText->setVisible(labelShown && !_secondaryText->text().isEmpty());
   _shortcutChips->setVisible(labelShown && !_shortcutKeys.empty());
   _subMenuIndicator->setVisible(_hasChildren);
-  _icon->setEnabled(_isEnabled);
+  if (_icon->isEnabled() != _isEnabled) _icon->setEnabled(_isEnabled);
   QPalette textPalette = palette();
   // Done and Continue stand on the accent's fill: their text is white there, in either theme.
   const bool onAccent = state.role == SideMenuItemRole::Done || state.role == SideMenuItemRole::Continue;
   QColor text = onAccent ? QColor(Qt::white) : textPalette.color(QPalette::WindowText);
   if (!_isEnabled) text.setAlphaF(0.4f);
-  for (QLabel* l : {_label, _initial}) {
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, text);
-    l->setPalette(p);
-  }
   QColor secondary = text;
   secondary.setAlphaF(secondary.alphaF() * 0.6f);
-  QPalette sp = _secondaryText->palette();
-  sp.setColor(QPalette::WindowText, secondary);
-  _secondaryText->setPalette(sp);
+  // A palette set anew is passed down and resolved again even when equal: only a new colour is set.
+  for (auto [l, colour] : {std::pair{_label, text}, std::pair{_initial, text}, std::pair{_secondaryText, secondary}}) {
+    if (l->palette().color(QPalette::WindowText) == colour) continue;
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colour);
+    l->setPalette(p);
+  }
   update();
 }
 
@@ -261,6 +308,11 @@ void SideMenuListItem::paintEvent(QPaintEvent*) {
   p.setPen(Qt::NoPen);
   p.setBrush(fill);
   p.drawRoundedRect(QRectF(rect()).adjusted(3, 2, -3, -2), 6, 6);
+}
+
+void SideMenuListItem::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (_refreshPending) Refresh();
 }
 
 void SideMenuListItem::enterEvent(QEnterEvent* event) {

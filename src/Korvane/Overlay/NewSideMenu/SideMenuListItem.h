@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QWidget>
@@ -54,6 +56,7 @@ public:
 
 protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -70,6 +73,7 @@ private:
   bool _isHighlighted = false;
   SideMenuSide _side = SideMenuSide::Left;
   std::vector<std::string> _shortcutKeys;
+  std::array<std::string_view, 7> _appliedStates{};
   std::optional<Foundation::ThemedImageConfiguration> _appliedImage;
   bool _imageApplied = false;
   bool _hasChildren = false;
@@ -77,6 +81,7 @@ private:
   bool _isEnabled = true;
   bool _pressed = false;
   bool _restylePending = false;
+  bool _refreshPending = false;
 
   QHBoxLayout* _row;
   UI::Controls::ThemedImage* _icon;
