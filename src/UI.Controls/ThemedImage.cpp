@@ -30,9 +30,10 @@ void BitmapIcon::SetUriSource(const std::string& uri) {
   _vector.reset();
   if (!uri.empty()) {
     auto path = Platform::UI::PackagedAssets::Resolve(uri);
-    if (!path.empty()) _image.load(QString::fromStdString(path.string()));
-    // Our own line icons come as drawings: "<name>.svg" stands in for an absent "<name>.png".
     std::error_code error;
+    // Probed only where there is a file: a reader that finds none still tries every format.
+    if (!path.empty() && std::filesystem::is_regular_file(path, error)) _image.load(QString::fromStdString(path.string()));
+    // Our own line icons come as drawings: "<name>.svg" stands in for an absent "<name>.png".
     if (_image.isNull() && !path.empty() && path.extension() == ".png" &&
         std::filesystem::is_regular_file(path.replace_extension(".svg"), error)) {
       auto drawing = std::make_unique<QSvgRenderer>(QString::fromStdString(path.string()));
