@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include <QAnimationDriver>
 #include <QApplication>
@@ -372,6 +373,132 @@ TEST_F(SubMenuTest, TheMenuTakesThePointerOnlyOverItsSections) {
   menu->SetMainContent(&none);
   Settle();
   EXPECT_TRUE(menu->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+// Counts the resizes of one widget.
+class ResizeCounter : public QObject {
+public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) ++resizes;
+    return QObject::eventFilter(watched, event);
+  }
+  int resizes = 0;
+};
+
+// Items changed one at a time in a shown menu: the rows follow them in order, rows that left are
+// used again before any is made, and the list is laid out once after the changes, not once per
+// change (each of those passes laid out the whole menu, so filling a list cost its length squared).
+TEST_F(SideMenuViewTest, RowsFollowEachItemChangeAndTheListIsLaidOutOnceAfterThem) {
+  struct Case {
+    const char* name;
+    std::function<void(SideMenuItems&, const std::vector<Item>&)> change;
+    int rowsMade;  // in all, the first five included
+  };
+  const std::vector<Item> more = {MakeItem("f"), MakeItem("g"), MakeItem("h")};
+  const Case cases[] = {
+      {"cleared, then appended back one by one with three more",
+       [&](SideMenuItems& items, const std::vector<Item>& first) {
+         items.Clear();
+         for (const Item& item : first) items.Append(item);
+         for (const Item& item : more) items.Append(item);
+       },
+       8},
+      {"inserted at the front and in the middle",
+       [&](SideMenuItems& items, const std::vector<Item>&) {
+         items.InsertAt(0, more[0]);
+         items.InsertAt(3, more[1]);
+       },
+       7},
+      {"removed in the middle and at the end, then one inserted",
+       [&](SideMenuItems& items, const std::vector<Item>&) {
+         items.RemoveAt(2);
+         items.RemoveAtEnd();
+         items.InsertAt(1, more[0]);
+       },
+       5},
+      {"replaced in place, and by itself",
+       [&](SideMenuItems& items, const std::vector<Item>& first) {
+         items.SetAt(1, more[0]);
+         items.SetAt(3, first[3]);
+       },
+       5},
+      {"reset to the reverse order with one gone",
+       [&](SideMenuItems& items, const std::vector<Item>& first) { items.ResetTo({first[4], first[3], first[2], first[0]}); },
+       5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget window;
+    window.resize(400, 600);
+    auto* menu = new SideMenu(&window);
+    menu->setGeometry(0, 0, 400, 600);
+    const std::vector<Item> first = {MakeItem("a"), MakeItem("b"), MakeItem("c"), MakeItem("d"), MakeItem("e")};
+    auto items = std::make_shared<SideMenuItems>();
+    for (const Item& item : first) items->Append(item);
+    SideMenuDescriptor content;
+    content.Append(Section(items));
+    menu->SetMainContent(&content);
+    window.show();
+    Settle();
+    SideMenuItemsList* list = menu->mainGroup->SectionControls().at(0)->list;
+    ResizeCounter counter;
+    list->installEventFilter(&counter);
+
+    c.change(*items, first);
+    Settle();
+
+    EXPECT_LE(counter.resizes, 1);
+    EXPECT_EQ(list->ContainersMadeForTesting(), c.rowsMade);
+    ASSERT_EQ(list->ItemsPanel()->count(), static_cast<int>(items->Count()));
+    for (std::uint32_t i = 0; i < items->Count(); ++i) {
+      const Item& item = items->GetAt(i);
+      SideMenuListItem* row = list->ContainerFromItem(item);
+      ASSERT_NE(row, nullptr) << *item->Label();
+      EXPECT_EQ(list->ItemsPanel()->itemAt(static_cast<int>(i))->widget(), row) << *item->Label();
+      EXPECT_TRUE(IsShown(row)) << *item->Label();
+      EXPECT_EQ(row->y(), 40 * static_cast<int>(i)) << *item->Label();
+      EXPECT_EQ(row->findChild<QLabel*>("label")->text(), QString::fromStdString(*item->Label()));
+    }
+    EXPECT_EQ(list->height(), 40 * static_cast<int>(items->Count()));
+    list->removeEventFilter(&counter);
+  }
+}
+
+// A row put away without an item keeps its parts for the next one, and shows none of the old
+// item if it shows again without one.
+TEST_F(SideMenuViewTest, ARowPutAwayKeepsItsChipsAndShowsNothingOfItsOldItem) {
+  QWidget host;
+  host.resize(300, 40);
+  auto* row = new SideMenuListItem(&host);
+  row->resize(300, 40);
+  Item sketch = MakeItem("Sketch");
+  sketch->SetShortcut("Ctrl+Shift+K");
+  row->SetItemDescriptor(sketch);
+  row->SetIsLabelVisible(true);
+  host.show();
+  Settle();
+  const QList<QLabel*> chips = row->findChildren<QLabel*>("shortcutKey");
+  ASSERT_EQ(chips.size(), 3);
+
+  row->hide();
+  row->SetItemDescriptor(nullptr);
+  row->show();
+  Settle();
+  EXPECT_TRUE(row->ShortcutKeys().empty());
+  EXPECT_EQ(row->findChild<QLabel*>("label")->text(), "");
+  EXPECT_FALSE(row->findChild<QWidget*>("shortcutKeys")->isVisible());
+
+  row->hide();
+  Item extrude = MakeItem("Extrude");
+  extrude->SetShortcut("Ctrl+E");
+  row->SetItemDescriptor(extrude);
+  row->show();
+  Settle();
+  EXPECT_EQ(row->findChildren<QLabel*>("shortcutKey"), chips) << "no chip made again";
+  EXPECT_TRUE(chips[0]->isVisible());
+  EXPECT_EQ(chips[1]->text(), "E");
+  EXPECT_FALSE(chips[2]->isVisible());
+  EXPECT_EQ(row->findChild<QLabel*>("label")->text(), "Extrude");
 }
 
 TEST_F(SideMenuViewTest, SectionsWithoutMoreShowEveryRowThoseWithMoreOverflow) {
