@@ -506,6 +506,18 @@ protected:
     OverlayViewModelTest::TearDown();
   }
 
+  // The overlay's design of two boxes open, a fillet running on the first box's edge: the tool a
+  // tapped label hands its value to.
+  std::shared_ptr<ModelCore::MTToolRun> RunAFillet() {
+    overlay->Init();
+    OpenTwoBoxes();
+    auto tools = std::dynamic_pointer_cast<ModelCore::MTToolsController>(controller->ToolsController());
+    if (!tools) return nullptr;
+    modelEditor->GetSelection()->Select({{bodies.at(0), ModelCore::MTBodyPartKind::Edge, 1}});
+    tools->BeginTool({ModelCore::MTToolKind::FilletChamfer}, std::nullopt);
+    Settle();
+    return tools->SideTool() ? tools->SideTool() : tools->MainTool();
+  }
   std::vector<std::string> EventNames() const {
     std::vector<std::string> names;
     for (const auto& e : analytics->events) names.push_back(e.Name());
@@ -719,14 +731,7 @@ TEST_F(OverlayNativeEventsTest, TheZoomToSelectionBubbleFramesTheToolsPicks) {
 // The numpad opened for the running fillet's radius hands its value to the tool, which only
 // previews it: nothing is stored until the tool is confirmed.
 TEST_F(OverlayNativeEventsTest, TheNumpadsValueReachesTheRunningTool) {
-  overlay->Init();
-  OpenTwoBoxes();
-  auto tools = std::dynamic_pointer_cast<ModelCore::MTToolsController>(controller->ToolsController());
-  ASSERT_TRUE(tools);
-  modelEditor->GetSelection()->Select({{bodies.at(0), ModelCore::MTBodyPartKind::Edge, 1}});
-  tools->BeginTool({ModelCore::MTToolKind::FilletChamfer}, std::nullopt);
-  Settle();
-  const auto run = tools->SideTool() ? tools->SideTool() : tools->MainTool();
+  const auto run = RunAFillet();
   ASSERT_TRUE(run);
   const std::string undoRedo = UndoRedo();
   modelEditor->DimensionAnnotationValueTapped.Raise(ModelCore::DimensionAnnotationName::FilletRadius, 2.0,
@@ -749,14 +754,7 @@ TEST_F(OverlayNativeEventsTest, TheNumpadsValueReachesTheRunningTool) {
 // opens the numpad titled by its kind, whose value reaches the tool too.
 TEST_F(OverlayNativeEventsTest, DistanceKindAndActionableValueTapsReachTheRunningTool) {
   using ModelCore::DimensionAnnotationPointDistanceOption;
-  overlay->Init();
-  OpenTwoBoxes();
-  auto tools = std::dynamic_pointer_cast<ModelCore::MTToolsController>(controller->ToolsController());
-  ASSERT_TRUE(tools);
-  modelEditor->GetSelection()->Select({{bodies.at(0), ModelCore::MTBodyPartKind::Edge, 1}});
-  tools->BeginTool({ModelCore::MTToolKind::FilletChamfer}, std::nullopt);
-  Settle();
-  const auto run = tools->SideTool() ? tools->SideTool() : tools->MainTool();
+  const auto run = RunAFillet();
   ASSERT_TRUE(run);
   const double before = run->Commit().Values.back();
 

@@ -497,6 +497,20 @@ protected:
     Settle();
   }
 
+  // The step done: Continue and Redo offered; its picture taken, then Continue.
+  void ContinueOnceDone(const std::string& step) {
+    ASSERT_TRUE(ProcessEventsUntil([&] { return tutorial->ConfirmMenuButtons() == std::vector<Confirm>{Confirm::Continue, Confirm::DoAgain}; }));
+    EXPECT_FALSE(AlertShown());
+    ShootStep(step);
+    Press("General.continue");
+  }
+  // A new step's video, maximized or already in its corner: its picture, then sent down.
+  void MeetTheVideo(const std::string& step) {
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Video() != nullptr; }));
+    ShootStep(step);
+    MinimizeTheVideo();
+  }
+
   // The window now, kept as tutorial-<case>-<step>.png; the bubbles' and menu's texts readable.
   void ShootStep(const std::string& step, std::vector<const QWidget*> readable = {}) {
     SCOPED_TRACE(step);
@@ -562,9 +576,7 @@ TEST_P(TutorialWalkTest, WalkedThroughByPointerScreen) {
 
   // 1. Orbit: its video, sent to its corner; a drag across the block turns the view; Continue.
   EXPECT_EQ(tutorial->ConfirmMenuButtons(), std::vector<Confirm>{Confirm::Skip});
-  ASSERT_TRUE(ProcessEventsUntil([&] { return Video() != nullptr; }));
-  ShootStep("1-orbit-video");
-  MinimizeTheVideo();
+  MeetTheVideo("1-orbit-video");
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(tutorial->ConfirmMenuButtons(), std::vector<Confirm>{Confirm::Skip}) << "the video's view is no turn";
   ShootStep("1-orbit");
@@ -577,9 +589,8 @@ TEST_P(TutorialWalkTest, WalkedThroughByPointerScreen) {
     for (int step = 1; step <= 10; ++step) QTest::mouseMove(handle, *from + QPoint(24 * step, 0));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, *from + QPoint(240, 0));
   }
-  ASSERT_TRUE(ProcessEventsUntil([&] { return tutorial->ConfirmMenuButtons() == std::vector<Confirm>{Confirm::Continue, Confirm::DoAgain}; }));
-  ShootStep("2-orbited");
-  Press("General.continue");
+  ContinueOnceDone("2-orbited");
+  ASSERT_FALSE(HasFatalFailure());
 
   // 2. Sketch, its video, then a circle on the top: the failure alert, and Retry.
   ASSERT_TRUE(ProcessEventsUntil([&] { return MenuItem("Menubar.sketch") != nullptr; }));
@@ -613,22 +624,17 @@ TEST_P(TutorialWalkTest, WalkedThroughByPointerScreen) {
   // The rectangle, by its middle and a corner; Continue.
   Draw("Menubar.Sketch.rectangle", Button::Rectangle, {top, OnTop(0.2, 0.15)});
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(ProcessEventsUntil([&] { return tutorial->ConfirmMenuButtons() == std::vector<Confirm>{Confirm::Continue, Confirm::DoAgain}; }));
-  EXPECT_FALSE(AlertShown());
-  ShootStep("8-rectangle");
-  Press("General.continue");
+  ContinueOnceDone("8-rectangle");
+  ASSERT_FALSE(HasFatalFailure());
 
   // 3. The extrusion: its video, then a tap on the rectangle; Continue.
   ASSERT_TRUE(ProcessEventsUntil([&] { return tutorial->ConfirmMenuButtons() == std::vector<Confirm>{Confirm::Skip}; }));
-  ASSERT_TRUE(ProcessEventsUntil([&] { return Video() != nullptr; }));
-  ShootStep("9-extrude-video");
-  MinimizeTheVideo();
+  MeetTheVideo("9-extrude-video");
   ASSERT_FALSE(HasFatalFailure());
   ShootStep("9-extrude");
   ClickModel(top);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return tutorial->ConfirmMenuButtons() == std::vector<Confirm>{Confirm::Continue, Confirm::DoAgain}; }));
-  ShootStep("10-extruded");
-  Press("General.continue");
+  ContinueOnceDone("10-extruded");
+  ASSERT_FALSE(HasFatalFailure());
 
   // 4. Visualization, then the congratulations.
   ASSERT_TRUE(ProcessEventsUntil([&] { return MenuItem("Tools.Visualization.Name.noun") != nullptr; }));
