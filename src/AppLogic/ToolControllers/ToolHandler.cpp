@@ -559,8 +559,12 @@ void ToolHandler::DidBeginSweepTool(std::shared_ptr<ModelCore::IMTSweepToolContr
 void ToolHandler::DidBeginVisualizationTool(std::shared_ptr<ModelCore::IMTVisualizationToolController> toolController) {
   auto overlay = _overlayVM.lock();
   auto navigation = overlay && overlay->MenuSystem() ? overlay->MenuSystem()->Navigation() : nullptr;
+  std::weak_ptr<Overlay::IOverlayEditorPage> editorPageVM;
+  if (overlay) editorPageVM = overlay->EditorPageViewModel();
   Install(std::make_shared<VisualizationToolController>(std::move(toolController), _editorController, std::move(navigation),
-                                                        _commandStore, _dialogManager, _modelEditor, weak_from_this()));
+                                                        std::move(editorPageVM), _commandStore, _popOverManager,
+                                                        _dialogManager, _userNotifications, _modelEditor,
+                                                        weak_from_this()));
 }
 
 void ToolHandler::DidBeginMeasureTool(std::shared_ptr<ModelCore::IMTMeasureToolController> toolController) {

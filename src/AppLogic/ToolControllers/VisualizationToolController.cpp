@@ -11,8 +11,10 @@ using Overlay::SideMenus::VisualizationMenuButtonType;
 VisualizationToolController::VisualizationToolController(
     std::shared_ptr<ModelCore::IMTVisualizationToolController> toolController,
     std::shared_ptr<ModelCore::IMTEditorController> editorController,
-    std::shared_ptr<Overlay::SpaceNavigation> spaceNavigation, std::shared_ptr<ModelCore::IMTCommandStore> commandStore,
-    std::weak_ptr<Dialogs::IDialogManager> dialogManager, std::shared_ptr<ModelCore::IMTModelEditor> modelEditor,
+    std::shared_ptr<Overlay::SpaceNavigation> spaceNavigation, std::weak_ptr<Overlay::IOverlayEditorPage> editorPageVM,
+    std::shared_ptr<ModelCore::IMTCommandStore> commandStore, std::weak_ptr<Overlay::IPopOverManager> popOverManager,
+    std::weak_ptr<Dialogs::IDialogManager> dialogManager, std::weak_ptr<Overlay::IUserNotifications> userNotifications,
+    std::shared_ptr<ModelCore::IMTModelEditor> modelEditor,
     std::weak_ptr<ToolControllers::ToolHandler> toolHandler)
     : ToolControllerBase(commandStore, std::move(toolHandler), ToolType::Visualization, toolController,
                          ModelCore::ToolModality::Modal),
@@ -21,11 +23,15 @@ VisualizationToolController::VisualizationToolController(
   _sideMenuVM = std::make_shared<Overlay::SideMenus::VisualizationMenuViewModel>(std::move(spaceNavigation),
                                                                                   std::move(dialogManager),
                                                                                   std::move(editorController));
+  _sidebarVM = Overlay::Visualization::VisualizationPropertiesSidebarViewModel::Create(
+      _toolController, std::move(popOverManager), modelEditor, std::move(userNotifications), true);
   _sideMenuContentVM = std::make_shared<Overlay::NewSideMenu::VisualizationSideMenuContentViewModel>(commandStore);
-  _sideMenuFooterVM = Overlay::NewSideMenu::VisualizationSideMenuFooterViewModel::Create(commandStore, std::move(modelEditor));
+  _sideMenuFooterVM = Overlay::NewSideMenu::VisualizationSideMenuFooterViewModel::Create(commandStore, modelEditor);
   SetPrimarySideMenuViewModel(_sideMenuVM);
   SetPrimaryNewSideMenuContent(_sideMenuContentVM);
   SetPrimaryNewSideMenuFooter(_sideMenuFooterVM);
+  SetSecondaryNewSideMenuHeader(Overlay::Visualization::VisualizationSecondarySideMenuHeaderViewModel::Create(
+      std::move(editorPageVM), commandStore, std::move(modelEditor), _sidebarVM));
   SetSecondaryNewSideMenuContent(std::make_shared<Overlay::NewSideMenu::EmptySideMenuViewModel>());
 }
 
@@ -47,6 +53,7 @@ void VisualizationToolController::OnBeginTool() {
 }
 
 void VisualizationToolController::OnEndTool() {
+  _sidebarVM->Dispose();
   _buttonClicked.Reset();
   _stateChanged.Reset();
   _sideMenuFooterVM->Dispose();

@@ -224,7 +224,9 @@ TEST_F(EditorPageViewModelTest, OnlyTheVisualizationToolOfTheMomentAsksForTheGet
   recorder.Watch(*vm);
   auto s = vm->VisualizationGetStartedDialogRequested.Subscribe([&] { ++requested; });
   auto handler = vm->ToolHandler();
-  auto visualization = std::make_shared<ToolControllers::VisualizationToolController>(nullptr, nullptr, nullptr, nullptr, std::weak_ptr<Dialogs::IDialogManager>{}, nullptr, handler);
+  auto visualization = std::make_shared<ToolControllers::VisualizationToolController>(
+      nullptr, nullptr, nullptr, std::weak_ptr<Overlay::IOverlayEditorPage>{}, nullptr, std::weak_ptr<Overlay::IPopOverManager>{},
+      std::weak_ptr<Dialogs::IDialogManager>{}, std::weak_ptr<Overlay::IUserNotifications>{}, nullptr, handler);
   handler->SetMainToolForTesting(visualization);
   EXPECT_TRUE(vm->IsInVisualization());
   visualization->OpenedOnEmptyWorkspace.Raise();

@@ -65,7 +65,9 @@ TEST_F(ThumbnailUpdaterTest, EditingSavesEveryThirtySecondsButNotInVisualization
   EXPECT_EQ(picture->sizes.front(), ThumbnailUpdaterDelegate::kThumbnailSize);
 
   auto handler = vm->ToolHandler();
-  handler->SetMainToolForTesting(std::make_shared<ToolControllers::VisualizationToolController>(nullptr, nullptr, nullptr, nullptr, std::weak_ptr<Dialogs::IDialogManager>{}, nullptr, handler));
+  handler->SetMainToolForTesting(std::make_shared<ToolControllers::VisualizationToolController>(
+      nullptr, nullptr, nullptr, std::weak_ptr<Overlay::IOverlayEditorPage>{}, nullptr, std::weak_ptr<Overlay::IPopOverManager>{},
+      std::weak_ptr<Dialogs::IDialogManager>{}, std::weak_ptr<Overlay::IUserNotifications>{}, nullptr, handler));
   EXPECT_FALSE(updater->IsAutoSaveRunning());
   dispatcher->AdvanceBy(65000);
   EXPECT_EQ(renders.size(), 4u);

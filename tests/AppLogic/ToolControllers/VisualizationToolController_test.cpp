@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AppLogic/Analytics/AnalyticsHelper.h"
+#include "AppLogic/Overlay/NewSideMenu/ViewsSideMenuFlyoutViewModel.h"
 #include "TestSupport/RecordingAnalyticsTool.h"
 #include "tests/AppLogic/ToolControllers/ModellingToolsTestSupport.h"
 
@@ -88,6 +89,62 @@ TEST_F(VisualizationToolControllerTest, DeselectAllFollowsTheToolsSelectionInBot
   Select({Body(state.ids.at(0))});
   EXPECT_FALSE(tool->SideMenuVM()->IsDeselectAllVisible());
   EXPECT_EQ(tool->SideMenuFooterVM()->Sections().Count(), 0u);
+}
+
+// The properties sidebar opens by itself on the tool's first state only, so a close sticks; every
+// state tells it whether anything is picked, until the tool ends. The header's toggle follows it.
+TEST_F(VisualizationToolControllerTest, ThePropertiesSidebarOpensOnceAndItsToggleFollowsIt) {
+  Open(Fixture::TwoRoots);
+  auto tool = Visualize();
+  ASSERT_TRUE(tool);
+  const auto sidebar = tool->SidebarVM();
+  ASSERT_TRUE(sidebar);
+  EXPECT_EQ(tool->PropertiesSidebarViewModel(), sidebar);
+  EXPECT_EQ(sidebar->ContentMode(), Layout::SidebarContentMode::Fit);
+  EXPECT_TRUE(sidebar->IsShowingCameraTab());
+  EXPECT_TRUE(sidebar->IsOpen()) << "opened by the first state";
+
+  const auto header = std::dynamic_pointer_cast<Overlay::Visualization::VisualizationSecondarySideMenuHeaderViewModel>(
+      tool->SecondaryNewSideMenuHeader());
+  ASSERT_TRUE(header);
+  ASSERT_EQ(header->Sections().Count(), 3u);
+  const auto item = [&](std::size_t section) { return header->Sections().GetAt(section)->Items()->GetAt(0); };
+  EXPECT_EQ(item(0), header->TogglePropertiesSidebarMenuItem());
+  EXPECT_EQ(item(0)->Tag(), Foundation::BoxedEnum(ModelCore::CommandType::CommandType_TogglePropertiesSidebar));
+  EXPECT_EQ(item(0)->Label(), "Overlay.MenuHeader.Properties");
+  EXPECT_EQ(item(1)->Label(), "Overlay.OrientationCubeMenu.Tabs.views");
+  EXPECT_EQ(item(2)->Tag(), Foundation::BoxedEnum(ModelCore::CommandType::CommandType_CaptureScreenShot));
+  EXPECT_TRUE(item(0)->IsToggled());
+
+  // Each tap on views opens a new flyout of the visualization kind.
+  std::vector<std::shared_ptr<Overlay::IPopoverViewModel>> flyouts;
+  auto heard = item(1)->FlyoutRequested.Subscribe([&](const auto& flyout) { flyouts.push_back(flyout); });
+  item(1)->OnClick();
+  item(1)->OnClick();
+  ASSERT_EQ(flyouts.size(), 2u);
+  EXPECT_NE(flyouts[0], flyouts[1]);
+  const auto views = std::dynamic_pointer_cast<Overlay::NewSideMenu::ViewsSideMenuFlyoutViewModel>(flyouts[0]);
+  ASSERT_TRUE(views);
+  EXPECT_TRUE(views->IsInVisualization());
+
+  std::vector<bool> picked;
+  auto selection = sidebar->SelectionChanged.Subscribe([&](bool hasSelection) { picked.push_back(hasSelection); });
+  sidebar->Toggle();
+  EXPECT_FALSE(sidebar->IsOpen());
+  EXPECT_FALSE(item(0)->IsToggled());
+  Select({Body(state.ids.at(0))});
+  Select({});
+  EXPECT_EQ(picked, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(sidebar->IsOpen()) << "the user's close sticks";
+  sidebar->Toggle();
+  EXPECT_TRUE(item(0)->IsToggled());
+
+  controller->GoToModelSpace();
+  Settle();
+  ASSERT_FALSE(Main<VisualizationToolController>());
+  EXPECT_NE(tool->PropertiesSidebarViewModel(), nullptr);
+  Select({Body(state.ids.at(0))});
+  EXPECT_EQ(picked.size(), 2u) << "nothing heard after the tool's end";
 }
 
 // On a design without bodies the tool reports it once, after its first state.
