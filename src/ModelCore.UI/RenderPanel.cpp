@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QStyleHints>
 #include <QPainter>
 #include <QPointer>
@@ -371,7 +372,19 @@ bool RenderPanel::HandleInput(QEvent* event, QWidget* receiver) {
     return false;
   }
 
-  if (event->type() == QEvent::MouseButtonDblClick && _surface) _surface->NoteDoubleClick();
+  if (event->type() == QEvent::MouseButtonDblClick && _surface) {
+    _surface->NoteDoubleClick();
+    // Qt can deliver the double click in place of the second press (seen under X11): it then
+    // stands for that press, so that its release is a click.
+    const auto& mouse = static_cast<const QMouseEvent&>(*event);
+    if (mouse.source() == Qt::MouseEventNotSynthesized &&
+        !_presses.contains(InputAdaptor::PointerId(PointerDeviceType::Mouse, 0))) {
+      QMouseEvent press(QEvent::MouseButtonPress, mouse.position(), mouse.scenePosition(), mouse.globalPosition(),
+                        mouse.button(), mouse.buttons(), mouse.modifiers(), mouse.pointingDevice());
+      press.setTimestamp(mouse.timestamp());
+      return HandleInput(&press, receiver);
+    }
+  }
   std::vector<PointerEvent> pointers = InputAdaptor::PointerEventsOf(*event);
   for (PointerEvent& pointer : pointers) {
     // The receiver is the panel or its surface, which covers it exactly.

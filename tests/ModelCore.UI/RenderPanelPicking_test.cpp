@@ -174,6 +174,12 @@ TEST_F(PickingGl, HoverLightsAndClicksSelectTheKindsAsked) {
   Mouse(surface, QEvent::MouseButtonRelease, At(right), Qt::NoButton);
   Frame();
   EXPECT_EQ(selection->Parts(), (std::vector<MTSelectedPart>{{"box", Kind::Body, 0}}));
+  // As the X11 window delivers one: the double click in place of the second press.
+  Click(At(right));
+  Mouse(surface, QEvent::MouseButtonDblClick, At(right), Qt::LeftButton);
+  Mouse(surface, QEvent::MouseButtonRelease, At(right), Qt::NoButton);
+  Frame();
+  EXPECT_EQ(selection->Parts(), (std::vector<MTSelectedPart>{{"box", Kind::Body, 0}}));
   // A click on empty space clears it.
   Click({8, 290});
   EXPECT_TRUE(selection->IsEmpty());
