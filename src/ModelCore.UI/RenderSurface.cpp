@@ -1144,7 +1144,7 @@ bool RenderSurface::UpdateMouseClick(const Graphic3d_Vec2i& point, Aspect_VKeyMo
   if (toggling) {
     if (part) _selection->Toggle(*part);
   } else if (part) {
-    _selection->Select({*part});
+    _selection->Click(*part);
   } else {
     _selection->Clear();
   }

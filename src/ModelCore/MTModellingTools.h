@@ -4,6 +4,7 @@
 // kind's state record with the confirm actions on offer after every change, and hands what was
 // picked and set to its operation when it is confirmed.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -132,6 +133,8 @@ public:
   ModalToolActionFlags Flags() const;
   // The render panel's selection modes for the current phase.
   const std::vector<MTBodyPartKind>& PickKinds() const { return _phases.at(_phase).Picks; }
+  // How many picks a plain click keeps in the current phase: several only where it asks for several.
+  std::size_t ClickKeeps() const { return static_cast<std::size_t>(std::max(_phases.at(_phase).MaxPicks, 1)); }
 
   // The current selection: the parts of the kinds the phase picks, up to its limit, become the
   // phase's picks, less those an earlier phase picked. A phase without picks keeps the selection out.

@@ -46,6 +46,25 @@ void MTSelection::Toggle(const MTSelectedPart& part) {
   Changed.Raise();
 }
 
+void MTSelection::Click(const MTSelectedPart& part) {
+  if (_clickKeeps <= 1) return Select({part});
+  if (Contains(part)) return;
+  _parts.push_back(part);
+  const auto picked = [this](const MTSelectedPart& p) {
+    return std::find(_selectableKinds.begin(), _selectableKinds.end(), p.Kind) != _selectableKinds.end();
+  };
+  std::size_t count = static_cast<std::size_t>(std::count_if(_parts.begin(), _parts.end(), picked));
+  for (auto at = _parts.begin(); count > _clickKeeps && at != _parts.end();) {
+    if (picked(*at)) {
+      at = _parts.erase(at);
+      --count;
+    } else {
+      ++at;
+    }
+  }
+  Changed.Raise();
+}
+
 void MTSelection::Clear() {
   if (_parts.empty()) return;
   _parts.clear();

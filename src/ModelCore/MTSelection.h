@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <compare>
 #include <cstdint>
 #include <map>
@@ -37,6 +38,12 @@ public:
   void Add(const std::vector<MTSelectedPart>& parts);
   void Toggle(const MTSelectedPart& part);
   void Clear();
+  // A plain click on a part: it replaces the selection, or, while a tool's phase picks several
+  // (ClickKeeps above one), it is added and the oldest part of the selectable kinds goes beyond
+  // that many. Parts of other kinds, an earlier phase's picks, stay.
+  void Click(const MTSelectedPart& part);
+  std::size_t ClickKeeps() const { return _clickKeeps; }
+  void SetClickKeeps(std::size_t keeps) { _clickKeeps = std::max<std::size_t>(keeps, 1); }
 
   // The kinds of part the pointer picks now, several at once: the active tool's phase sets them;
   // vertices, edges and faces otherwise. The render panel follows SelectableKindsChanged.
@@ -55,6 +62,7 @@ public:
 private:
   std::vector<MTSelectedPart> _parts;
   std::vector<MTBodyPartKind> _selectableKinds = DefaultSelectableKinds();
+  std::size_t _clickKeeps = 1;
   std::vector<MTSelectedPart> _numbered;  // a part's number is its place here, from 1
   std::map<MTSelectedPart, std::int32_t> _numbers;
 };

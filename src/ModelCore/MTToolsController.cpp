@@ -440,7 +440,12 @@ void MTToolsController::ClearSelection() {
 }
 
 void MTToolsController::UpdateSelectableKinds() {
-  if (_designSelection) _designSelection->SetSelectableKinds(PickKinds());
+  if (!_designSelection) return;
+  _designSelection->SetSelectableKinds(PickKinds());
+  std::size_t keeps = 1;
+  if (_side) keeps = _side->ClickKeeps();
+  else if (_main && !_mainToolActive && _main->Request().Kind != MTToolKind::Default) keeps = _main->ClickKeeps();
+  _designSelection->SetClickKeeps(keeps);
 }
 
 void MTToolsController::UpdateSelectionBasedTools() {

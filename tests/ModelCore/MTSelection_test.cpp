@@ -127,6 +127,12 @@ TEST(MTSelectionParts, ShapeAndPartNameEachOther) {
 
 TEST(MTSelection, RaisesChangedOnceForEachChangeOnly) {
   const MTSelectedPart a{"x", Kind::Face, 1}, b{"x", Kind::Edge, 2};
+  const MTSelectedPart c{"x", Kind::Vertex, 3}, d{"x", Kind::Vertex, 4}, e{"x", Kind::Vertex, 5};
+  // As while a tool's phase picks two vertices.
+  const auto picksTwoVertices = [](MTSelection& s) {
+    s.SetSelectableKinds({Kind::Vertex});
+    s.SetClickKeeps(2);
+  };
   struct Row {
     const char* name;
     std::function<void(MTSelection&)> act;
@@ -141,6 +147,24 @@ TEST(MTSelection, RaisesChangedOnceForEachChangeOnly) {
       {"toggle off", [&](MTSelection& s) { s.Toggle(a); }, {}, 1},
       {"toggle on", [&](MTSelection& s) { s.Toggle(b); }, {a, b}, 1},
       {"clear", [&](MTSelection& s) { s.Clear(); }, {}, 1},
+      {"a click replaces", [&](MTSelection& s) { s.Click(b); }, {b}, 1},
+      {"a click on the only part", [&](MTSelection& s) { s.Click(a); }, {a}, 0},
+      {"clicks add while a phase picks several",
+       [&](MTSelection& s) {
+         picksTwoVertices(s);
+         s.Click(c);
+         s.Click(d);
+       },
+       {a, c, d}, 2},
+      {"beyond that many the oldest picked kind goes, other kinds stay",
+       [&](MTSelection& s) {
+         picksTwoVertices(s);
+         s.Click(c);
+         s.Click(d);
+         s.Click(e);
+         s.Click(e);
+       },
+       {a, d, e}, 3},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

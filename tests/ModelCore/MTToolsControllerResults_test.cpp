@@ -476,7 +476,9 @@ TEST_F(ToolConfirmTest, TheMeasureToolMeasuresItsPointsAndEnds) {
   Settle();
   recorder->Take();
   EXPECT_EQ(Selection()->SelectableKinds(), std::vector<MTBodyPartKind>{MTBodyPartKind::Vertex});
-  Selection()->Select({VertexAt(state, gp_Pnt(0, 0, 0)), VertexAt(state, gp_Pnt(10, 10, 10))});
+  // Plain clicks add points, as the tool asks for two; a third click lets the first go.
+  EXPECT_EQ(Selection()->ClickKeeps(), 2u);
+  for (const gp_Pnt& at : {gp_Pnt(10, 0, 0), gp_Pnt(0, 0, 0), gp_Pnt(10, 10, 10)}) Selection()->Click(VertexAt(state, at));
   Settle();
   Tools()->FinishToolBasedOnModality(ToolModality::Modal);
   Settle();
@@ -484,6 +486,7 @@ TEST_F(ToolConfirmTest, TheMeasureToolMeasuresItsPointsAndEnds) {
   ASSERT_TRUE(measured[0].distance.has_value());
   EXPECT_NEAR(*measured[0].distance, std::sqrt(300.0), 1e-9);
   EXPECT_EQ(recorder->Take(), (std::vector<std::string>{"end main", "begin Default"}));
+  EXPECT_EQ(Selection()->ClickKeeps(), 1u) << "back under the default tool a click replaces";
   EXPECT_TRUE(undoRedo.empty()) << "no step";
 }
 
