@@ -420,10 +420,15 @@ void MTToolsController::EscapePressed() {
   DismissToolBasedOnModality(ToolModality::Modal);
 }
 
+const MTToolRun* MTToolsController::PickingRun() const {
+  if (_side) return _side.get();
+  if (_main && !_mainToolActive && _main->Request().Kind != MTToolKind::Default) return _main.get();
+  return nullptr;
+}
+
 std::vector<MTBodyPartKind> MTToolsController::PickKinds() const {
-  if (_side) return _side->PickKinds();
-  if (_main && !_mainToolActive && _main->Request().Kind != MTToolKind::Default) return _main->PickKinds();
-  return MTSelection::DefaultSelectableKinds();
+  const MTToolRun* run = PickingRun();
+  return run ? run->PickKinds() : MTSelection::DefaultSelectableKinds();
 }
 
 void MTToolsController::SetSelection(std::shared_ptr<MTSelection> selection) {
@@ -442,10 +447,8 @@ void MTToolsController::ClearSelection() {
 void MTToolsController::UpdateSelectableKinds() {
   if (!_designSelection) return;
   _designSelection->SetSelectableKinds(PickKinds());
-  std::size_t keeps = 1;
-  if (_side) keeps = _side->ClickKeeps();
-  else if (_main && !_mainToolActive && _main->Request().Kind != MTToolKind::Default) keeps = _main->ClickKeeps();
-  _designSelection->SetClickKeeps(keeps);
+  const MTToolRun* run = PickingRun();
+  _designSelection->SetClickKeeps(run ? run->ClickKeeps() : 1);
 }
 
 void MTToolsController::UpdateSelectionBasedTools() {

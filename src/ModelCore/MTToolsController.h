@@ -152,6 +152,9 @@ private:
   void EndModellingTool(ToolModality modality);
   void StartRun(const MTToolRequest& request);
   void UpdateSelectionBasedTools();
+  // The tool whose phase decides what the pointer picks: the side tool, or a main tool other than
+  // the default one; none under the default tool or an import tool.
+  const MTToolRun* PickingRun() const;
   void UpdateSelectableKinds();
   // A tool that begins or ends has nothing out of sight: only the render panel, which sees where a
   // label's part lies, says otherwise.
