@@ -2,6 +2,7 @@
 
 #include <QImageWriter>
 #include <QPainter>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cctype>
@@ -53,10 +54,19 @@ Korvane::Task<void> MTSnapshot::SaveToFileAsync(std::filesystem::path destinatio
       QPainter(&opaque).drawImage(0, 0, picture);
       picture = opaque;
     }
-    QImageWriter writer(QString::fromStdString(destinationFile.string()), format);
-    if (!writer.write(picture))
+    // Written beside the target and put in its place only once whole: a write that fails keeps
+    // what was there.
+    QSaveFile file(QString::fromStdString(destinationFile.string()));
+    if (!file.open(QIODevice::WriteOnly))
+      throw std::runtime_error("snapshot: cannot write " + destinationFile.string() + ": " + file.errorString().toStdString());
+    QImageWriter writer(&file, format);
+    if (!writer.write(picture)) {
+      file.cancelWriting();
       throw std::runtime_error("snapshot: cannot write " + destinationFile.string() + ": " +
                                writer.errorString().toStdString());
+    }
+    if (!file.commit())
+      throw std::runtime_error("snapshot: cannot write " + destinationFile.string() + ": " + file.errorString().toStdString());
   });
 }
 

@@ -13,7 +13,8 @@ public:
 
   bool IsEmpty() const override { return _image.isNull(); }
   // PNG, JPEG or BMP by the file's extension. With a size the picture fills it, keeping its
-  // proportions: what sticks out on two sides is cut off evenly. Fails with std::runtime_error.
+  // proportions: what sticks out on two sides is cut off evenly. The file takes its place only
+  // once written whole. Fails with std::runtime_error.
   Korvane::Task<void> SaveToFileAsync(std::filesystem::path destinationFile,
                                       std::optional<Korvane::Platform::AppModel::BitmapSize> size) override;
 

@@ -1,7 +1,15 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
 #include <stdexcept>
 
 #include "ModelCore.UI/MTSnapshot.h"
@@ -74,6 +82,44 @@ TEST_F(MTSnapshotTest, FailsWithoutWritingWhatItCannot) {
     ASSERT_TRUE(Korvane::Testing::ProcessEventsUntil([&] { return task.IsCompleted(); }));
     EXPECT_THROW(task.Result(), std::runtime_error);
     EXPECT_FALSE(std::filesystem::exists(c.file));
+  }
+}
+
+// A write that cannot finish (here: files may not grow past 4 KiB) leaves the file that was at
+// the target as it was, and nothing beside it.
+TEST_F(MTSnapshotTest, AFailedWriteKeepsTheFileThatWasThere) {
+  QImage noise(300, 300, QImage::Format_RGB32);  // far more than 4 KiB as PNG or JPEG
+  std::mt19937 random(7);
+  for (int y = 0; y < noise.height(); ++y)
+    for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, random());
+  MTSnapshot snapshot(noise);
+  auto Entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(home)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  for (const char* name : {"kept.png", "kept.jpg"}) {
+    SCOPED_TRACE(name);
+    const auto file = home / name;
+    std::ofstream(file) << "the picture from before";
+    const auto entries = Entries();
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not the end of the process
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    auto task = snapshot.SaveToFileAsync(file, std::nullopt);
+    const bool completed = Korvane::Testing::ProcessEventsUntil([&] { return task.IsCompleted(); });
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_TRUE(completed);
+    EXPECT_THROW(task.Result(), std::runtime_error);
+    std::ifstream stream(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stream), {}), "the picture from before");
+    EXPECT_EQ(Entries(), entries) << "no part of the new picture is left beside it";
+    std::filesystem::remove(file);
   }
 }
 
