@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Core/Event.h"
+#include "ModelCore/DrawingFileFormat.h"
 #include "ModelCore/EditorType.h"
 #include "ModelCore/IMTDrawingsEditor.h"
 #include "ModelCore/IMTModelEditor.h"
@@ -108,6 +109,15 @@ public:
   }
   virtual void ExportDrawingForWeb(const MTDrawingID&, std::filesystem::path /*exportDirectoryPath*/,
                                    PaperspaceExportEndedDelegate ended) {
+    if (ended) MTAsyncQueue::RunOnUIThread([ended = std::move(ended)] { ended(std::string()); });
+  }
+
+  // One drawing of the open design as a file of `format` named `fileName` in `directoryPath`;
+  // `ended` gets its path, or an empty path when none was written. The stand-in draws no drawing
+  // files yet: it always answers an empty path.
+  using DrawingExportEndedDelegate = std::function<void(std::string exportedPath)>;
+  virtual void ExportDrawing(const MTDrawingID&, DrawingFileFormat /*format*/, std::filesystem::path /*directoryPath*/,
+                             std::string /*fileName*/, DrawingExportEndedDelegate ended) {
     if (ended) MTAsyncQueue::RunOnUIThread([ended = std::move(ended)] { ended(std::string()); });
   }
 

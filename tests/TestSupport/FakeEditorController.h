@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -100,6 +101,35 @@ public:
     SnapshotToken = std::move(token);
     PendingSnapshotAnswer = std::move(answer);
   }
+
+  // Kept until the test answers it: WriteDrawing writes the file the component would have
+  // written, AnswerDrawing answers any path.
+  struct DrawingExportRequest {
+    ModelCore::MTDrawingID drawing;
+    ModelCore::DrawingFileFormat format;
+    std::filesystem::path folder;
+    std::string fileName;
+    DrawingExportEndedDelegate ended;
+  };
+  void ExportDrawing(const ModelCore::MTDrawingID& drawing, ModelCore::DrawingFileFormat format, std::filesystem::path folder,
+                     std::string fileName, DrawingExportEndedDelegate ended) override {
+    Calls.push_back("ExportDrawing " + drawing.PersistentValue + " " + std::to_string(static_cast<int>(format)) + " [" +
+                    fileName + "]");
+    DrawingExports.push_back({drawing, format, std::move(folder), std::move(fileName), std::move(ended)});
+  }
+  void WriteDrawing(const std::string& extension, const std::string& bytes) {
+    auto request = TakeDrawingExport();
+    const auto file = request.folder / (request.fileName + extension);
+    std::ofstream(file, std::ios::binary) << bytes;
+    request.ended(file.string());
+  }
+  void AnswerDrawing(std::string path) { TakeDrawingExport().ended(std::move(path)); }
+  DrawingExportRequest TakeDrawingExport() {
+    DrawingExportRequest request = std::move(DrawingExports.front());
+    DrawingExports.erase(DrawingExports.begin());
+    return request;
+  }
+  std::vector<DrawingExportRequest> DrawingExports;
 
   class DrawingsEditorFake : public ModelCore::IMTDrawingsEditor {
   public:

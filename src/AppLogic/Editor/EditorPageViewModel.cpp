@@ -4,6 +4,7 @@
 #include <string>
 
 #include "AppLogic/Dialogs/ConfirmationDialogViewModel.h"
+#include "AppLogic/Input/CommandContextHelper.h"
 #include "AppLogic/Input/KeyboardAndPointerInputDetector.h"
 #include "AppLogic/Preferences/UserPreferences.h"
 #include "AppLogic/ToolControllers/DrawingExportToolController.h"
@@ -196,6 +197,12 @@ void EditorPageViewModel::Construct(std::shared_ptr<ModelCore::IMTCommandStore> 
   // 19.
   // The drawings list moves through the overlay's space navigation.
   auto drawingsNavigation = _overlayVM->MenuSystem() ? _overlayVM->MenuSystem()->Navigation() : nullptr;
+  // The export dialog's Create drawing goes there too: a new drawing, made in the drawings space.
+  _exporter->SetDrawingsNavigation([navigation = std::weak_ptr<Overlay::SpaceNavigation>(drawingsNavigation)] {
+    if (auto to = navigation.lock())
+      to->NavigateTo(Overlay::Space::Drawings,
+                     Input::CommandContextHelper::CreateContext(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt));
+  });
   _drawingsSidebarMenuVM = Overlay::Items::Drawings::DrawingItemsViewModel::Create<Overlay::Items::Drawings::DrawingsSidebarViewModel>(
       std::move(drawingsNavigation), std::weak_ptr<Dialogs::IDialogManager>(weak_from_this()), _editorController);
   _modelingSidebarMenuVM = Overlay::Items::ModelingSidebarViewModel::Create(_editorController, _toolHandler, _commandStore);

@@ -66,6 +66,16 @@ std::shared_ptr<ExportAutodeskFormatSettingsViewModel> ExportAutodeskFormatViewM
   return _shared;
 }
 
+bool ExportAutodeskFormatViewModelBase::IsExportEnabled() const {
+  if (!AutodeskViewModel()->IsDrawingExportSelected()) return true;
+  return _drawingViewModel && _drawingViewModel->HasDrawingCreated();
+}
+
+void ExportAutodeskFormatViewModelBase::SetDrawingViewModel(std::shared_ptr<ExportDrawingViewModel> value) {
+  // The Export button follows the drawings as they arrive.
+  if (SetProperty(_drawingViewModel, std::move(value), "DrawingViewModel")) OnPropertyChanged("IsExportEnabled");
+}
+
 std::string ExportAutodeskFormatViewModelBase::DescriptionText() const {
   const bool dwg = _format == ExportFormat::DWG;
   switch (AutodeskViewModel()->SelectedExportDialogTab()) {

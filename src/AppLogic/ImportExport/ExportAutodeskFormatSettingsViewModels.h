@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AppLogic/ImportExport/ExportDialogViewModel.h"
+#include "AppLogic/ImportExport/ExportDrawingViewModel.h"
 #include "AppLogic/ImportExport/FormatPreferences.h"
 #include "AppLogic/ImportExport/IExportFormatViewModel.h"
 #include "Core/Event.h"
@@ -63,8 +64,11 @@ private:
 class ExportAutodeskFormatViewModelBase : public IExportFormatViewModel {
 public:
   std::shared_ptr<ExportAutodeskFormatSettingsViewModel> AutodeskViewModel() const;
-  // Drawings are not exported yet: with drawings chosen, there is none to pick.
-  bool IsExportEnabled() const override { return !AutodeskViewModel()->IsDrawingExportSelected(); }
+  // With a drawing to be exported, export waits for the design to have one.
+  bool IsExportEnabled() const override;
+  // The drawing chooser; none until the dialog knows the design's drawings.
+  const std::shared_ptr<ExportDrawingViewModel>& DrawingViewModel() const { return _drawingViewModel; }
+  void SetDrawingViewModel(std::shared_ptr<ExportDrawingViewModel> value);
   std::string DescriptionText() const;
   void Dispose() override { _drawingExportChanged.Reset(); }
 
@@ -78,6 +82,7 @@ protected:
 private:
   ModelCore::ExportFormat _format;
   std::shared_ptr<ExportAutodeskFormatSettingsViewModel>& _shared;
+  std::shared_ptr<ExportDrawingViewModel> _drawingViewModel;
   Subscription _drawingExportChanged;
 };
 

@@ -36,6 +36,7 @@ std::map<ExportFormat, ExportDialogViewModel::FormatViewModelFactory>& Factories
       {ExportFormat::DWG, [](ExportDialogTab tab) { return std::make_shared<ExportDWGFormatSettingsViewModel>(tab); }},
       {ExportFormat::DXF, [](ExportDialogTab tab) { return std::make_shared<ExportDXFFormatSettingsViewModel>(tab); }},
       {ExportFormat::SVG, [](ExportDialogTab) { return std::make_shared<ExportSVGFormatSettingsViewModel>(); }},
+      {ExportFormat::PDF, [](ExportDialogTab) { return std::make_shared<ExportPDFFormatSettingsViewModel>(); }},
       {ExportFormat::PNG,
        [](ExportDialogTab) { return std::make_shared<ExportImageSettingsViewModel>(ExportImageSettingsViewModel::ImageType::PNG); }},
       {ExportFormat::JPEG,
@@ -125,6 +126,47 @@ std::shared_ptr<ModelCore::MTExportOptions> ExportDialogViewModel::ExportOptions
   return _selectedFormatViewModel ? _selectedFormatViewModel->ExportOptions() : nullptr;
 }
 
+bool ExportDialogViewModel::IsDrawingExportSelected() const {
+  const auto options = ExportOptions();
+  if (!options) return false;
+  switch (options->FileType) {
+    case ExportFormat::DWG:
+    case ExportFormat::DXF: {
+      auto autodesk = std::dynamic_pointer_cast<ExportAutodeskFormatViewModelBase>(_selectedFormatViewModel);
+      return autodesk && autodesk->AutodeskViewModel()->IsDrawingExportSelected();
+    }
+    case ExportFormat::PDF: return true;
+    default: return false;
+  }
+}
+
+std::shared_ptr<ModelCore::MTDrawingItem> ExportDialogViewModel::GetDrawingItem() const {
+  const auto options = ExportOptions();
+  if (!options) return nullptr;
+  std::shared_ptr<ExportDrawingViewModel> drawings;
+  if (auto autodesk = std::dynamic_pointer_cast<ExportAutodeskFormatViewModelBase>(_selectedFormatViewModel))
+    drawings = autodesk->DrawingViewModel();
+  else if (auto pdf = std::dynamic_pointer_cast<ExportPDFFormatSettingsViewModel>(_selectedFormatViewModel))
+    drawings = pdf->DrawingViewModel();
+  if (!drawings) return nullptr;
+  const auto selected = drawings->SelectedDrawing();
+  return selected ? selected->Drawing : nullptr;
+}
+
+void ExportDialogViewModel::GetDrawingItems(GetDrawingItemsCallback callback) {
+  if (!callback) return;
+  auto handler = _modelEditor ? _modelEditor->GetDrawingItemsHandler() : nullptr;
+  if (!handler) {
+    callback({});
+    return;
+  }
+  handler->GetDrawingItems(std::move(callback));
+}
+
+void ExportDialogViewModel::CreateDrawing() {
+  if (_navigateToDrawings) _navigateToDrawings();
+}
+
 std::string ExportDialogViewModel::Title() const {
   std::string title = Localization::LocalizedString("ImportExport.Export.title") + " ";
   if (auto design = Workspace::WorkspaceStorage::CurrentProjectTitle()) title += *design;
@@ -138,6 +180,7 @@ void ExportDialogViewModel::RegisterFormatViewModel(ExportFormat format, FormatV
 void ExportDialogViewModel::Reset() {
   gSelectedTab = kDefaultTab;
   gSelectedFormatInfo.reset();
+  ExportDrawingViewModel::Reset();
   ExportIGESFormatSettingsViewModel::Reset();
   ExportParasolidFormatSettingsViewModel::Reset();
   ExportSTEPFormatSettingsViewModel::Reset();

@@ -77,9 +77,15 @@ public:
   std::shared_ptr<ModelCore::MTExportOptions> ExportOptions() const;
   std::string Title() const;
 
-  // The drawing formats' pages come later: no drawing is ever selected here yet.
-  bool IsDrawingExportSelected() const { return false; }
-  std::shared_ptr<ModelCore::MTDrawingItem> GetDrawingItem() const { return nullptr; }
+  // Whether Export writes a drawing (PDF, or DWG and DXF set to drawings), and which one.
+  bool IsDrawingExportSelected() const;
+  std::shared_ptr<ModelCore::MTDrawingItem> GetDrawingItem() const;
+  // The design's drawings, answered once, later; none without a model editor.
+  using GetDrawingItemsCallback = std::function<void(ModelCore::IMTDrawingItemsHandler::DrawingItems)>;
+  void GetDrawingItems(GetDrawingItemsCallback callback);
+  // Leaves for the drawings space, where a new drawing is made; the editor sets the way there.
+  void SetDrawingsNavigation(std::function<void()> navigate) { _navigateToDrawings = std::move(navigate); }
+  void CreateDrawing();
 
   // The formats with a page, by format; a format's page registers its factory here.
   static void RegisterFormatViewModel(ModelCore::ExportFormat format, FormatViewModelFactory factory);
@@ -91,6 +97,7 @@ private:
   std::vector<ExportDialogMenuItem> _menuItems;
   FormatPreferences _currentFormatPreferences;
   std::shared_ptr<IExportFormatViewModel> _selectedFormatViewModel;
+  std::function<void()> _navigateToDrawings;
 };
 
 }  // namespace Korvane::ImportExport

@@ -34,6 +34,10 @@ std::shared_ptr<MTExportOptions> ExportKorvaFormatSettingsViewModel::ExportOptio
   return std::make_shared<MTExportOptions>(ExportFormat::Korva, "Export");
 }
 
+std::shared_ptr<MTExportOptions> ExportPDFFormatSettingsViewModel::ExportOptions() const {
+  return std::make_shared<MTExportOptions>(ExportFormat::PDF, "Export");
+}
+
 std::string ExportKorvaFormatSettingsViewModel::KorvaImageUri() const {
   return Foundation::AssetsHelper::ToUri("korva-page_base");
 }

@@ -1,12 +1,13 @@
 #pragma once
 // The settings of the formats that are not meshes or exact models: the design file of our own,
-// the pictures (captured in the visualization space, not exported from the dialog) and SVG of
-// the design's sketches.
+// the pictures (captured in the visualization space, not exported from the dialog), PDF of one
+// of the design's drawings and SVG of the design's sketches.
 
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "AppLogic/ImportExport/ExportDrawingViewModel.h"
 #include "AppLogic/ImportExport/FormatPreferences.h"
 #include "AppLogic/ImportExport/IExportFormatViewModel.h"
 #include "Core/Event.h"
@@ -39,6 +40,21 @@ public:
 
 private:
   ImageType _type;
+};
+
+// PDF: the drawing chosen in the chooser; export waits for the design to have a drawing.
+class ExportPDFFormatSettingsViewModel : public IExportFormatViewModel {
+public:
+  // Set by the dialog once the design's drawings are known.
+  const std::shared_ptr<ExportDrawingViewModel>& DrawingViewModel() const { return _drawingViewModel; }
+  void SetDrawingViewModel(std::shared_ptr<ExportDrawingViewModel> value) {
+    if (SetProperty(_drawingViewModel, std::move(value), "DrawingViewModel")) OnPropertyChanged("IsExportEnabled");
+  }
+  std::shared_ptr<ModelCore::MTExportOptions> ExportOptions() const override;
+  bool IsExportEnabled() const override { return _drawingViewModel && _drawingViewModel->HasDrawingCreated(); }
+
+private:
+  std::shared_ptr<ExportDrawingViewModel> _drawingViewModel;
 };
 
 class ExportSVGFormatSettingsViewModel : public IExportFormatViewModel {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <exception>
 #include <system_error>
 #include <utility>
@@ -52,6 +54,46 @@ std::string ReplaceInvalidFileNameChars(std::string name) {
   for (char& c : name)
     if (IsInvalidFileNameChar(static_cast<unsigned char>(c))) c = '_';
   return name;
+}
+
+// A name that stays one component of a path: no separators, never "." or "..", never empty.
+std::string SafeFileNameComponent(const std::string& name) {
+  std::string safe = ReplaceInvalidFileNameChars(name);
+  if (safe.find_first_not_of('.') == std::string::npos) return Exporter::kSuggestedExportFileName;
+  return safe;
+}
+
+std::string Lowercase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The drawing formats in the order the picker offers them, with their names and extensions.
+struct DrawingFormatName {
+  ModelCore::DrawingFileFormat format;
+  const char* name;
+  const char* extension;
+};
+constexpr DrawingFormatName kDrawingFormats[] = {
+    {ModelCore::DrawingFileFormat::DWG, "DWG", ".dwg"},
+    {ModelCore::DrawingFileFormat::DXF, "DXF", ".dxf"},
+    {ModelCore::DrawingFileFormat::DXB, "DXB", ".dxb"},
+    {ModelCore::DrawingFileFormat::PDF, "PDF", ".pdf"},
+};
+
+// "yyyy-MM-dd HHmmss" of the instant in its own offset.
+std::string LocalTimeStamp(const DateTimeOffset& time) {
+  using namespace std::chrono;
+  const auto local = time.UtcTime + time.Offset;
+  const auto day = floor<days>(local);
+  const year_month_day date{day};
+  const hh_mm_ss<milliseconds> clock{local - day};
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02ld%02ld%02ld", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<long>(clock.hours().count()), static_cast<long>(clock.minutes().count()),
+                static_cast<long>(clock.seconds().count()));
+  return text;
 }
 
 // `file` with another extension; when a file of that name exists, "name (2).ext" and so on.
@@ -358,10 +400,12 @@ FireAndForget Exporter::RunDialogFlow(bool isEmpty, std::shared_ptr<ModelCore::I
           std::vector<Dialogs::ConfirmationDialogViewModel::LabelledAction>{}));
     } else {
       std::weak_ptr<Exporter> weak = self;
-      dialogManager->OpenDialog(std::make_shared<ExportDialogViewModel>(
+      auto dialog = std::make_shared<ExportDialogViewModel>(
           modelEditor, [weak, done](bool shouldExport, std::shared_ptr<ExportDialogViewModel> viewModel) {
             return FinishDialog(weak, done, shouldExport, std::move(viewModel));
-          }));
+          });
+      dialog->SetDrawingsNavigation(_navigateToDrawings);
+      dialogManager->OpenDialog(std::move(dialog));
     }
     co_await done.Task();
   } catch (...) {
@@ -385,8 +429,230 @@ Task<void> Exporter::ExportDialogDoneCallback(bool shouldExport, std::shared_ptr
   if (!shouldExport || !viewModel) co_return;
   auto self = shared_from_this();
   const auto group = FileTypeGroupOfTab(viewModel->SelectedTab());
-  if (viewModel->IsDrawingExportSelected()) co_return;  // the drawing export comes with the drawing pages
+  if (viewModel->IsDrawingExportSelected()) {
+    auto item = viewModel->GetDrawingItem();
+    if (item) co_await ExportDrawing(viewModel->ExportOptions(), std::move(item));
+    co_return;
+  }
   co_await ExportWorkspace(viewModel->SelectedFormatInfo(), viewModel->ExportOptions(), group);
+}
+
+}  // namespace Korvane::ImportExport
+
+namespace Korvane::ImportExport {
+
+using ModelCore::DrawingFileFormat;
+
+std::optional<DrawingFileFormat> Exporter::GetDrawingFileFormat(const MTExportOptions& options) {
+  switch (options.FileType) {
+    case ExportFormat::DWG: return DrawingFileFormat::DWG;
+    case ExportFormat::DXF: {
+      const auto* dxf = std::get_if<ModelCore::MTDXFExportOptions>(&options.FormatSpecific);
+      return dxf && dxf->OutputFormat == ModelCore::DXFOutputFormat::Binary ? DrawingFileFormat::DXB : DrawingFileFormat::DXF;
+    }
+    case ExportFormat::PDF: return DrawingFileFormat::PDF;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<DrawingFileFormat> Exporter::GetDrawingFileFormat(const std::string& fileType) {
+  const std::string extension = Lowercase(fileType);
+  for (const auto& entry : kDrawingFormats)
+    if (extension == entry.extension) return entry.format;
+  return std::nullopt;
+}
+
+std::optional<Analytics::DrawingExportSaveInitiated::Filetype> Exporter::GetDrawingExportSaveInitiated(
+    DrawingFileFormat drawingFile) {
+  using Filetype = Analytics::DrawingExportSaveInitiated::Filetype;
+  switch (drawingFile) {
+    case DrawingFileFormat::DWG: return Filetype::DWG;
+    case DrawingFileFormat::DXF:
+    case DrawingFileFormat::DXB: return Filetype::DXF;
+    case DrawingFileFormat::PDF: return Filetype::PDF;
+  }
+  return std::nullopt;
+}
+
+void Exporter::SetUpPickerForDrawingExport(const std::string& suggestedExportFileName,
+                                           std::optional<DrawingFileFormat> pickedDrawingFileFormat) {
+  auto picker = Picker();
+  picker->SetSuggestedStartLocation(Platform::AppModel::PickerLocationId::DocumentsLibrary);
+  picker->SetSuggestedFileName(suggestedExportFileName.empty() ? kSuggestedExportFileName : suggestedExportFileName);
+  picker->FileTypeChoices().clear();
+  for (const auto& entry : kDrawingFormats)
+    if (!pickedDrawingFileFormat || *pickedDrawingFileFormat == entry.format)
+      picker->FileTypeChoices().emplace_back(std::string(entry.name) + " file", std::vector<std::string>{entry.extension});
+}
+
+std::string Exporter::GetSuggestedDrawingFileName(const ModelCore::MTDrawingItem& item) {
+  const std::string postfix = " " + Localization::LocalizedString("Export.Drawings.suggestedname.postfix.Win");
+  const auto title = Workspace::WorkspaceStorage::CurrentProjectTitle();
+  const std::string name = title && !title->empty() ? *title + "-" + item.Title() : item.Title();
+  return ReplaceInvalidFileNameChars(name + postfix);
+}
+
+Task<void> Exporter::ExportDrawing(std::shared_ptr<MTExportOptions> mtExportOptions,
+                                   std::shared_ptr<ModelCore::MTDrawingItem> mtDrawingItem) {
+  if (!mtExportOptions) co_return;
+  const auto format = GetDrawingFileFormat(*mtExportOptions);
+  if (!format) co_return;
+  ExportDrawing(std::move(mtDrawingItem), format);
+}
+
+void Exporter::ExportDrawing(std::shared_ptr<ModelCore::MTDrawingItem> mtDrawingItem,
+                             std::optional<DrawingFileFormat> selectedFormat) {
+  if (mtDrawingItem) RunDrawingExport(std::move(mtDrawingItem), selectedFormat);
+}
+
+FireAndForget Exporter::RunDrawingExport(std::shared_ptr<ModelCore::MTDrawingItem> item,
+                                         std::optional<DrawingFileFormat> selectedFormat) {
+  auto self = shared_from_this();
+  ExportDrawingInitiated.Raise();
+  SetUpPickerForDrawingExport(GetSuggestedDrawingFileName(*item), selectedFormat);
+  auto folder = co_await GetOrCreateExportFolder();
+  if (!folder) {
+    InvokeExportFailed(Formatted("Export.Feedback.Failure.Description.createError.Win", kExportFolder), "", std::nullopt);
+    co_return;
+  }
+  std::optional<fs::path> picked;
+  bool pickFailed = false;
+  try {
+    picked = co_await Picker()->PickSaveFileAsync();
+  } catch (...) {
+    pickFailed = true;
+  }
+  if (pickFailed) {
+    InvokeExportFailed(Formatted("Export.Feedback.Failure.Description.createError.Win", Picker()->SuggestedFileName()), "",
+                       std::nullopt);
+    co_return;
+  }
+  if (!picked) co_return;
+  const fs::path destination = *picked;
+  const std::string extension = destination.extension().string();
+  const auto format = selectedFormat ? selectedFormat : GetDrawingFileFormat(extension);
+  const std::string createError = Formatted("Export.Feedback.Failure.Description.createError.Win", destination.string());
+  if (!format || HasInvalidPathChar(destination.filename().string())) {
+    RemoveIfEmpty(destination);
+    InvokeExportFailed(createError, extension, std::nullopt);
+    co_return;
+  }
+  DrawingExport drawingExport{destination, *folder, *format, item->GetDrawingID()};
+  std::weak_ptr<Exporter> weak = self;
+  try {
+    // The title becomes a file name inside the export folder: one component, nothing more.
+    _editorController->ExportDrawing(item->GetDrawingID(), *format, *folder, SafeFileNameComponent(item->Title()),
+                                     [weak, drawingExport](std::string path) {
+                                       if (auto exporter = weak.lock())
+                                         exporter->OnDrawingExportCompleted(drawingExport, std::move(path));
+                                     });
+  } catch (...) {
+    RemoveIfEmpty(destination);
+    InvokeExportFailed(createError, extension, std::nullopt);
+  }
+}
+
+FireAndForget Exporter::OnDrawingExportCompleted(DrawingExport e, std::string exportedPath) {
+  auto self = shared_from_this();
+  const std::string extension = e.destination.extension().string();
+  auto fail = [&](const std::string& message) {
+    RemoveIfEmpty(e.destination);
+    InvokeExportFailed(message, extension, std::nullopt);
+  };
+  if (exportedPath.empty()) {
+    fail(Localization::LocalizedString("ErrorMessages.drawingExportFailure"));
+    co_return;
+  }
+  const fs::path produced = exportedPath;
+  const std::string copyError = Formatted("Export.Feedback.Failure.Description.copyError.Win", e.destination.string());
+  // Only a file the component wrote into the export folder is ever moved or deleted.
+  if (!IsInside(produced, e.folder)) {
+    fail(copyError);
+    co_return;
+  }
+  auto temporary = co_await Foundation::TemporaryFile::FromString(produced);
+  if (!temporary) {
+    fail(Formatted("Export.Feedback.Failure.Description.createError.Win", e.destination.string()));
+    co_return;
+  }
+  bool moved = true;
+  try {
+    co_await temporary->MoveAndReplaceAndKeep(e.destination);
+  } catch (...) {
+    moved = false;
+  }
+  co_await temporary->DisposeAsync();
+  std::error_code ignored;
+  if (produced.parent_path() != e.folder) fs::remove_all(produced.parent_path(), ignored);
+  if (!moved) {
+    fail(copyError);
+    co_return;
+  }
+  // The file is in place: nothing from here on makes it a failure.
+  std::error_code error;
+  const auto bytes = fs::file_size(e.destination, error);
+  const std::uint64_t size = error ? 0 : bytes;
+  try {
+    if (auto type = GetDrawingExportSaveInitiated(e.format))
+      Analytics::AnalyticsHelper::TrackEvent(Analytics::DrawingExportSaveInitiated(
+          error ? std::optional<std::int64_t>() : std::optional<std::int64_t>(static_cast<std::int64_t>(bytes)), *type,
+          Analytics::DrawingExportSaveInitiated::Mode::SaveToFiles));
+  } catch (...) {
+  }
+  InvokeExportSucceeded(extension, std::nullopt);
+  ExportDrawingSucceeded.Raise(e.drawing, e.format, size);
+}
+
+std::string Exporter::GetSuggestedImageFileName() const {
+  auto title = Workspace::WorkspaceStorage::CurrentProjectTitle();
+  const std::string prefix =
+      title && !title->empty() ? *title : Localization::LocalizedString("Export.Image.suggestedname.prefix.Win");
+  return ReplaceInvalidFileNameChars(prefix + "-" + LocalTimeStamp(_clock()));
+}
+
+Task<void> Exporter::ExportImage(std::shared_ptr<ModelCore::IMTSnapshot> snapshot,
+                                 std::optional<Platform::AppModel::BitmapSize> size) {
+  auto self = shared_from_this();
+  auto picker = Picker();
+  picker->SetSuggestedStartLocation(Platform::AppModel::PickerLocationId::Desktop);
+  picker->SetSuggestedFileName(GetSuggestedImageFileName());
+  picker->FileTypeChoices().clear();
+  picker->FileTypeChoices().emplace_back(Localization::LocalizedString("Export.Png.shortTitle"),
+                                         std::vector<std::string>{".png"});
+  picker->FileTypeChoices().emplace_back(Localization::LocalizedString("Export.Jpeg.shortTitle"),
+                                         std::vector<std::string>{".jpeg", ".jpg"});
+  auto fail = [&](const fs::path& file) {
+    InvokeExportFailed(Formatted("Export.Feedback.Failure.Description.createError.Win", file.string()),
+                       file.extension().string(), std::nullopt);
+  };
+  // No picture to save: nothing to ask the user for.
+  if (!snapshot || snapshot->IsEmpty()) {
+    fail(picker->SuggestedFileName());
+    co_return;
+  }
+  std::optional<fs::path> picked;
+  bool failed = false;
+  try {
+    picked = co_await picker->PickSaveFileAsync();
+  } catch (...) {
+    failed = true;
+  }
+  if (failed) {
+    fail(picker->SuggestedFileName());
+    co_return;
+  }
+  if (!picked) co_return;
+  try {
+    co_await snapshot->SaveToFileAsync(*picked, size);
+  } catch (...) {
+    failed = true;
+  }
+  if (failed) {
+    RemoveIfEmpty(*picked);
+    fail(*picked);
+    co_return;
+  }
+  InvokeExportSucceeded(picked->extension().string(), std::nullopt);
 }
 
 }  // namespace Korvane::ImportExport

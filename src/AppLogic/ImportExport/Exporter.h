@@ -1,15 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "AppLogic/Analytics/DrawingEvents.h"
 #include "AppLogic/Analytics/ImportExportEvents.h"
 #include "AppLogic/Dialogs/IDialogManager.h"
 #include "AppLogic/ImportExport/ExportFormatInfo.h"
 #include "AppLogic/ImportExport/IExportFilePicker.h"
+#include "Core/DateTimeOffset.h"
 #include "Core/Event.h"
 #include "Core/Task.h"
 #include "ModelCore/DrawingFileFormat.h"
@@ -47,6 +50,8 @@ public:
         _dialogManager(std::move(dialogManager)) {}
 
   bool IsInExportFlow() const { return _isInExportFlow; }
+  // Where the dialog's Create drawing leads: the editor's drawings space.
+  void SetDrawingsNavigation(std::function<void()> navigate) { _navigateToDrawings = std::move(navigate); }
   const std::shared_ptr<IExportFilePicker>& PickerOverride() const { return _pickerOverride; }
   void SetPickerOverride(std::shared_ptr<IExportFilePicker> picker) { _pickerOverride = std::move(picker); }
   std::shared_ptr<IExportFilePicker> Picker() const { return _pickerOverride ? _pickerOverride : _picker; }
@@ -79,19 +84,31 @@ public:
   // ".stl" → "STL".
   static std::string FileTypeOfExtension(const std::string& extension);
 
-  // Shows the drawing export dialog for the drawing.
-  void ExportDrawing(std::shared_ptr<ModelCore::MTDrawingItem> item, std::optional<ModelCore::DrawingFileFormat> selectedFormat) {
-    _lastDrawingExported = std::move(item);
-    _lastDrawingFormat = selectedFormat;
-  }
-  // Asks for a file and saves the picture there.
-  Task<void> ExportImage(std::shared_ptr<ModelCore::IMTSnapshot> snapshot, std::optional<Platform::AppModel::BitmapSize>) {
-    _lastImageExported = std::move(snapshot);
-    return Task<void>::CompletedTask();
-  }
+  // A drawing from the export dialog: the format its options name; returns once the export has
+  // started, before its picker opens. Options of another format export nothing.
+  Task<void> ExportDrawing(std::shared_ptr<ModelCore::MTExportOptions> mtExportOptions,
+                           std::shared_ptr<ModelCore::MTDrawingItem> mtDrawingItem);
+  // Asks for the target (of `selectedFormat`, or any drawing format, the picked extension then
+  // deciding) and has the component write the drawing; the outcome follows through the events.
+  void ExportDrawing(std::shared_ptr<ModelCore::MTDrawingItem> mtDrawingItem,
+                     std::optional<ModelCore::DrawingFileFormat> selectedFormat = std::nullopt);
+  static std::optional<ModelCore::DrawingFileFormat> GetDrawingFileFormat(const ModelCore::MTExportOptions& mtExportOptions);
+  // By extension, in any case: ".DXF" is DXF too.
+  static std::optional<ModelCore::DrawingFileFormat> GetDrawingFileFormat(const std::string& fileType);
+  void SetUpPickerForDrawingExport(const std::string& suggestedExportFileName,
+                                   std::optional<ModelCore::DrawingFileFormat> pickedDrawingFileFormat = std::nullopt);
+  static std::string GetSuggestedDrawingFileName(const ModelCore::MTDrawingItem& mtDrawingItem);
+  static std::optional<Analytics::DrawingExportSaveInitiated::Filetype> GetDrawingExportSaveInitiated(
+      ModelCore::DrawingFileFormat drawingFile);
 
-  const std::shared_ptr<ModelCore::MTDrawingItem>& LastDrawingExported() const { return _lastDrawingExported; }
-  const std::shared_ptr<ModelCore::IMTSnapshot>& LastImageExported() const { return _lastImageExported; }
+  // Asks for a PNG or JPEG file and saves the picture there, scaled to `size` when given.
+  Task<void> ExportImage(std::shared_ptr<ModelCore::IMTSnapshot> snapshot,
+                         std::optional<Platform::AppModel::BitmapSize> size = std::nullopt);
+  // "Bracket-2026-12-19 101500": the design's title (or the image prefix) and the local time.
+  std::string GetSuggestedImageFileName() const;
+  // The clock of the image's suggested name; local time by default.
+  using Clock = std::function<DateTimeOffset()>;
+  void SetClock(Clock clock) { _clock = std::move(clock); }
 
   Event<const std::string&> ExportInitiated;  // format
   Event<> ExportDrawingInitiated;
@@ -123,6 +140,15 @@ private:
   // The dialog's done step: the export, then the flow's end, also when the export threw.
   static Task<void> FinishDialog(std::weak_ptr<Exporter> weak, TaskCompletionSource<void> done, bool shouldExport,
                                  std::shared_ptr<ExportDialogViewModel> viewModel);
+  struct DrawingExport {
+    std::filesystem::path destination;
+    std::filesystem::path folder;
+    ModelCore::DrawingFileFormat format;
+    ModelCore::MTDrawingID drawing;
+  };
+  FireAndForget RunDrawingExport(std::shared_ptr<ModelCore::MTDrawingItem> item,
+                                 std::optional<ModelCore::DrawingFileFormat> selectedFormat);
+  FireAndForget OnDrawingExportCompleted(DrawingExport drawingExport, std::string exportedPath);
   FireAndForget OnExportCompleted(Completion completion, std::string exportedFilePath, std::uint64_t meshFacetCount,
                                   std::string errorMessage);
 
@@ -131,9 +157,8 @@ private:
   std::weak_ptr<Dialogs::IDialogManager> _dialogManager;
   std::shared_ptr<IExportFilePicker> _pickerOverride;
   bool _isInExportFlow = false;
-  std::shared_ptr<ModelCore::MTDrawingItem> _lastDrawingExported;
-  std::optional<ModelCore::DrawingFileFormat> _lastDrawingFormat;
-  std::shared_ptr<ModelCore::IMTSnapshot> _lastImageExported;
+  Clock _clock = [] { return DateTimeOffset::Now(); };
+  std::function<void()> _navigateToDrawings;
 };
 
 }  // namespace Korvane::ImportExport

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -57,6 +58,8 @@ QWidget* PageFor(const std::shared_ptr<ImportExport::IExportFormatViewModel>& vi
     return new ExportImageFormatSettings(image);
   if (auto svg = std::dynamic_pointer_cast<ImportExport::ExportSVGFormatSettingsViewModel>(viewModel))
     return new ExportSvgFormatSettings(svg);
+  if (auto pdf = std::dynamic_pointer_cast<ImportExport::ExportPDFFormatSettingsViewModel>(viewModel))
+    return new ExportPdfFormatSettings(pdf);
   return nullptr;
 }
 
@@ -159,14 +162,46 @@ void ExportDialog::ShowSettings() {
     _settingsPage->deleteLater();
     _settingsPage = nullptr;
   }
+  _createDrawing.Reset();
   _settingsPage = PageFor(_viewModel->SelectedFormatViewModel());
   if (_settingsPage) _settingsLayout->addWidget(_settingsPage);
+  GiveDrawings(_viewModel->SelectedFormatViewModel());
   if (auto* stl = qobject_cast<ExportStlFormatSettings*>(_settingsPage)) {
     // The unit list opens on the design's unit each time; the hint's link moves on to 3MF.
     if (auto vm = std::dynamic_pointer_cast<ImportExport::ExportSTLFormatSettingsViewModel>(_viewModel->SelectedFormatViewModel()))
       vm->SetInitialSelectedUnit(_viewModel->CurrentFormatPreferences().CurrentUnit);
     stl->ThreeMFLinkClicked = [this] { SelectFormat(ModelCore::ExportFormat::ThreeMF); };
   }
+}
+
+void ExportDialog::GiveDrawings(const std::shared_ptr<ImportExport::IExportFormatViewModel>& format) {
+  auto autodesk = std::dynamic_pointer_cast<ImportExport::ExportAutodeskFormatViewModelBase>(format);
+  auto pdf = std::dynamic_pointer_cast<ImportExport::ExportPDFFormatSettingsViewModel>(format);
+  if (!autodesk && !pdf) return;
+  if (!_drawings) {
+    if (_fetchingDrawings) return;  // the answer goes to the format then selected
+    _fetchingDrawings = true;
+    QPointer<ExportDialog> self(this);
+    _viewModel->GetDrawingItems([self](ModelCore::IMTDrawingItemsHandler::DrawingItems items) {
+      if (!self) return;
+      self->_fetchingDrawings = false;
+      self->_drawings = std::move(items);
+      self->GiveDrawings(self->_viewModel->SelectedFormatViewModel());
+    });
+    return;
+  }
+  auto drawings = std::make_shared<ImportExport::ExportDrawingViewModel>(*_drawings);
+  _createDrawing = drawings->CreateDrawingClicked.Subscribe([this] { CreateDrawing(); });
+  if (autodesk) autodesk->SetDrawingViewModel(std::move(drawings));
+  else pdf->SetDrawingViewModel(std::move(drawings));
+}
+
+void ExportDialog::CreateDrawing() {
+  // Nothing is exported: the dialog goes, and the drawings space opens on a new drawing.
+  auto viewModel = _viewModel;
+  Answer(false);
+  Close(App::ContentDialogResult::None);
+  if (viewModel) viewModel->CreateDrawing();
 }
 
 void ExportDialog::SelectFormat(ModelCore::ExportFormat format) {

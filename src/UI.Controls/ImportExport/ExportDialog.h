@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "AppLogic/ImportExport/ExportDialogViewModel.h"
@@ -33,6 +34,9 @@ private:
   // Selects `format` in the list, or alone when the tab does not list it.
   void SelectFormat(ModelCore::ExportFormat format);
   void ShowSettings();
+  // DWG, DXF and PDF: the design's drawings, fetched once per dialog, go to the format's chooser.
+  void GiveDrawings(const std::shared_ptr<ImportExport::IExportFormatViewModel>& format);
+  void CreateDrawing();
   void Answer(bool shouldExport);
 
   std::shared_ptr<ImportExport::ExportDialogViewModel> _viewModel;
@@ -40,7 +44,10 @@ private:
   QVBoxLayout* _settingsLayout = nullptr;
   QWidget* _settingsPage = nullptr;
   bool _answered = false;
+  std::optional<ModelCore::IMTDrawingItemsHandler::DrawingItems> _drawings;
+  bool _fetchingDrawings = false;
   Subscription _closed;
+  Subscription _createDrawing;
   Platform::UI::Bindings _bindings;
 };
 

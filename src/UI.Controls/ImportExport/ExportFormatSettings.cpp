@@ -13,6 +13,7 @@
 #include "Platform.UI/Slider.h"
 #include "Platform.UI/Texts.h"
 #include "Platform.UI/ToggleSwitch.h"
+#include "UI.Controls/ImportExport/ExportDrawingControl.h"
 #include "UI.Controls/KorvaNumberTextBox.h"
 
 namespace Korvane::UI::Controls {
@@ -399,6 +400,19 @@ ExportImageFormatSettings::ExportImageFormatSettings(std::shared_ptr<ImportExpor
   layout->addStretch(1);
 }
 
+ExportPdfFormatSettings::ExportPdfFormatSettings(std::shared_ptr<ImportExport::ExportPDFFormatSettingsViewModel> viewModel)
+    : _viewModel(std::move(viewModel)) {
+  setObjectName("ExportPdfFormatSettings");
+  TitledPage(this, "Export.Pdf.title", "Export.Pdf.description.Win");
+  exportDXFDrawingControl = new ExportDrawingControl(this);
+  exportDXFDrawingControl->setObjectName("exportDXFDrawingControl");
+  auto* layout = static_cast<QVBoxLayout*>(this->layout());
+  layout->addWidget(exportDXFDrawingControl);
+  layout->addStretch(1);
+  _bindings.Bind(_viewModel, "DrawingViewModel",
+                 [this] { exportDXFDrawingControl->SetDrawingViewModel(_viewModel->DrawingViewModel()); });
+}
+
 ExportSvgFormatSettings::ExportSvgFormatSettings(std::shared_ptr<ImportExport::ExportSVGFormatSettingsViewModel> viewModel)
     : _viewModel(std::move(viewModel)) {
   using VM = ImportExport::ExportSVGFormatSettingsViewModel;
@@ -469,7 +483,8 @@ ExportAutodeskSketchControl::ExportAutodeskSketchControl(
 }
 
 ExportAutodeskFormatSettingsPage::ExportAutodeskFormatSettingsPage(
-    const char* titleKey, const std::shared_ptr<ImportExport::ExportAutodeskFormatViewModelBase>& viewModel, bool hasOutputFormat) {
+    const char* titleKey, const char* drawingControlName,
+    const std::shared_ptr<ImportExport::ExportAutodeskFormatViewModelBase>& viewModel, bool hasOutputFormat) {
   const auto shared = viewModel->AutodeskViewModel();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -506,13 +521,13 @@ ExportAutodeskFormatSettingsPage::ExportAutodeskFormatSettingsPage(
   }
   SketchControl = new ExportAutodeskSketchControl(shared, this);
   layout->addWidget(SketchControl);
-  // Drawings cannot be made in this build yet, so no design has one to choose.
-  NoDrawings = Text("Export.Drawing.noDrawingsText", this);
-  NoDrawings->setObjectName("NoDrawings");
-  layout->addWidget(NoDrawings);
+  DrawingControl = new ExportDrawingControl(this);
+  DrawingControl->setObjectName(drawingControlName);
+  layout->addWidget(DrawingControl);
+  _bindings.Bind(*viewModel, "DrawingViewModel", [this, viewModel] { DrawingControl->SetDrawingViewModel(viewModel->DrawingViewModel()); });
   _bindings.Bind(shared, {"IsSketchExportSelected", "IsDrawingExportSelected"}, [this, shared] {
     Platform::UI::ShowIf(SketchControl, shared->IsSketchExportSelected());
-    Platform::UI::ShowIf(NoDrawings, shared->IsDrawingExportSelected());
+    Platform::UI::ShowIf(DrawingControl, shared->IsDrawingExportSelected());
   });
   if (hasOutputFormat) {
     OutputFormatPanel = new QWidget(this);
@@ -527,12 +542,12 @@ ExportAutodeskFormatSettingsPage::ExportAutodeskFormatSettingsPage(
 }
 
 ExportDwgFormatSettings::ExportDwgFormatSettings(std::shared_ptr<ImportExport::ExportDWGFormatSettingsViewModel> viewModel)
-    : ExportAutodeskFormatSettingsPage("Export.Dwg.title", viewModel, false), _viewModel(std::move(viewModel)) {
+    : ExportAutodeskFormatSettingsPage("Export.Dwg.title", "exportDWGDrawingControl", viewModel, false), _viewModel(std::move(viewModel)) {
   setObjectName("ExportDwgFormatSettings");
 }
 
 ExportDxfFormatSettings::ExportDxfFormatSettings(std::shared_ptr<ImportExport::ExportDXFFormatSettingsViewModel> viewModel)
-    : ExportAutodeskFormatSettingsPage("Export.Dxf.title", viewModel, true), _viewModel(std::move(viewModel)) {
+    : ExportAutodeskFormatSettingsPage("Export.Dxf.title", "exportDXFDrawingControl", viewModel, true), _viewModel(std::move(viewModel)) {
   using VM = ImportExport::ExportDXFFormatSettingsViewModel;
   setObjectName("ExportDxfFormatSettings");
   BindList(_bindings, _viewModel, "SelectedOutputFormat", OutputFormat, &VM::OutputFormatComboboxItems, &VM::SelectedOutputFormat,

@@ -24,6 +24,7 @@ class ToggleSwitch;
 }  // namespace Korvane::Platform::UI
 
 namespace Korvane::UI::Controls {
+class ExportDrawingControl;
 class KorvaNumberTextBox;
 }
 
@@ -190,6 +191,18 @@ private:
   std::shared_ptr<ImportExport::ExportImageSettingsViewModel> _viewModel;
 };
 
+// PDF: one of the design's drawings, chosen in the drawing chooser.
+class ExportPdfFormatSettings : public QWidget {
+  Q_OBJECT
+public:
+  explicit ExportPdfFormatSettings(std::shared_ptr<ImportExport::ExportPDFFormatSettingsViewModel> viewModel);
+  ExportDrawingControl* exportDXFDrawingControl;
+
+private:
+  std::shared_ptr<ImportExport::ExportPDFFormatSettingsViewModel> _viewModel;
+  Platform::UI::Bindings _bindings;
+};
+
 // SVG: joined segments, hidden sketches, DPI and resolution, both whole numbers.
 class ExportSvgFormatSettings : public QWidget {
   Q_OBJECT
@@ -228,12 +241,13 @@ public:
   QWidget* objectTypeStackPanel = nullptr;
   QListWidget* ObjectTypes = nullptr;
   ExportAutodeskSketchControl* SketchControl;
-  QLabel* NoDrawings;
+  ExportDrawingControl* DrawingControl;
   QWidget* OutputFormatPanel = nullptr;
   QComboBox* OutputFormat = nullptr;
 
 protected:
-  ExportAutodeskFormatSettingsPage(const char* titleKey, const std::shared_ptr<ImportExport::ExportAutodeskFormatViewModelBase>& viewModel,
+  ExportAutodeskFormatSettingsPage(const char* titleKey, const char* drawingControlName,
+                                   const std::shared_ptr<ImportExport::ExportAutodeskFormatViewModelBase>& viewModel,
                                    bool hasOutputFormat);
   Platform::UI::Bindings _bindings;
 };

@@ -140,16 +140,18 @@ TEST_F(EditorActionsTest, ImportsStartTheirToolsAndAreaSelectionIsPassedOn) {
 
 TEST_F(EditorActionsTest, ExportingTheActiveDrawingNeedsAnOpenDrawing) {
   dispatcher->RunUntilIdle();
+  int exports = 0;
+  auto started = vm->Exporter()->ExportDrawingInitiated.Subscribe([&] { ++exports; });
   const int asked = controller->DrawingsEditor->Asked;  // the drawings list asks too
   vm->ExportActiveDrawing();
   dispatcher->RunUntilIdle();
   EXPECT_EQ(controller->DrawingsEditor->Asked, asked + 1);
-  EXPECT_EQ(vm->Exporter()->LastDrawingExported(), nullptr);
+  EXPECT_EQ(exports, 0);
 
   controller->DrawingsEditor->OpenDrawingID = ModelCore::MTDrawingID{1, "one"};
   vm->ExportActiveDrawing();  // the stand-in's design has no drawings to match
   dispatcher->RunUntilIdle();
-  EXPECT_EQ(vm->Exporter()->LastDrawingExported(), nullptr);
+  EXPECT_EQ(exports, 0);
 }
 
 }  // namespace

@@ -169,9 +169,14 @@ TEST_F(ExportDialogViewModelTest, FormatsWithoutAPageOfferNoExport) {
   auto viewModel = Make();
   viewModel->SetSelectedFormat(FormatIn(ExportDialogTab::Model3DTab, ExportFormat::STEP));
   ASSERT_TRUE(viewModel->SelectedFormatViewModel());
+  // Every listed format has its page now: one is made to have none for the while.
+  ExportDialogViewModel::RegisterFormatViewModel(ExportFormat::PDF, [](ExportDialogTab) { return nullptr; });
   viewModel->SetSelectedFormat(FormatIn(ExportDialogTab::DrawingTab, ExportFormat::PDF));
+  ExportDialogViewModel::RegisterFormatViewModel(
+      ExportFormat::PDF, [](ExportDialogTab) { return std::make_shared<ExportPDFFormatSettingsViewModel>(); });
   EXPECT_EQ(viewModel->SelectedFormatViewModel(), nullptr);
   EXPECT_EQ(viewModel->ExportOptions(), nullptr);
+  EXPECT_FALSE(viewModel->IsDrawingExportSelected());
 }
 
 TEST_F(ExportDialogViewModelTest, ComboTextsAndOptions) {
@@ -437,6 +442,126 @@ TEST_F(ExportDialogViewModelTest, DwgAndDxfCarryTheSketchChoicesAndWaitForDrawin
   EXPECT_EQ(fresh.SelectedOutputFormat().OutputFormat, ModelCore::DXFOutputFormat::Text);
   EXPECT_TRUE(fresh.AutodeskViewModel()->IncludeDimensions());
   EXPECT_FALSE(fresh.AutodeskViewModel()->IncludeHiddenSketches());
+}
+
+}  // namespace
+}  // namespace Korvane::ImportExport
+
+namespace Korvane::ImportExport {
+namespace {
+
+using Drawings = std::vector<std::shared_ptr<ModelCore::MTDrawingItem>>;
+
+Drawings MakeDrawings(std::initializer_list<const char*> ids) {
+  Drawings drawings;
+  for (const char* id : ids) drawings.push_back(std::make_shared<ModelCore::MTDrawingItem>(ModelCore::MTDrawingID{1, id}, std::string("Sheet ") + id));
+  return drawings;
+}
+
+std::string Selected(const ExportDrawingViewModel& vm) {
+  const auto selected = vm.SelectedDrawing();
+  return selected ? selected->ToString() : "none";
+}
+
+// The chooser starts on the first drawing, then on the one chosen last while the design has it,
+// until Reset; an empty design offers the way to make one.
+TEST_F(ExportDialogViewModelTest, DrawingChooserRemembersTheChosenDrawing) {
+  ExportDrawingViewModel first(MakeDrawings({"a", "b", "c"}));
+  EXPECT_TRUE(first.HasDrawingCreated());
+  EXPECT_EQ(Selected(first), "Sheet a");
+  Testing::PropertyLog log(first);
+  first.SetSelectedDrawing(first.DrawingComboBoxItems()[1]);
+  first.SetSelectedDrawing(first.DrawingComboBoxItems()[1]);
+  first.SetSelectedDrawing(std::nullopt);
+  EXPECT_EQ(log.names, std::vector<std::string>{"SelectedDrawing"});
+  EXPECT_EQ(Selected(first), "Sheet b");
+
+  struct Case {
+    const char* name;
+    Drawings drawings;
+    bool reset;
+    std::string selected;
+  };
+  const Case cases[] = {
+      {"the next opening, same drawings", MakeDrawings({"a", "b", "c"}), false, "Sheet b"},
+      {"in another order", MakeDrawings({"c", "b"}), false, "Sheet b"},
+      {"the chosen one deleted", MakeDrawings({"a", "c"}), false, "Sheet a"},
+      {"after Reset", MakeDrawings({"a", "b", "c"}), true, "Sheet a"},
+      {"no drawings", {}, false, "none"},
+  };
+  for (const Case& c : cases) {
+    if (c.reset) ExportDialogViewModel::Reset();
+    ExportDrawingViewModel next(c.drawings);
+    EXPECT_EQ(Selected(next), c.selected) << c.name;
+    EXPECT_EQ(next.HasDrawingCreated(), !c.drawings.empty()) << c.name;
+  }
+
+  ExportDrawingViewModel none(Drawings{nullptr});
+  EXPECT_FALSE(none.HasDrawingCreated());
+  int clicked = 0;
+  auto subscription = none.CreateDrawingClicked.Subscribe([&] { ++clicked; });
+  none.OnCreateDrawingClicked();
+  EXPECT_EQ(clicked, 1);
+}
+
+// PDF always exports a drawing, DWG and DXF when set to drawings; each waits for a drawing to
+// choose and says so when the chooser arrives.
+TEST_F(ExportDialogViewModelTest, DrawingFormatsExportTheChosenDrawingOnceThereIsOne) {
+  using Type = ExportAutodeskFormatSettingsViewModel::ObjectType;
+  struct Case {
+    ExportDialogTab tab;
+    ExportFormat format;
+    std::optional<Type> objectType;
+    bool drawing;
+  };
+  const Case cases[] = {
+      {ExportDialogTab::DrawingTab, ExportFormat::PDF, std::nullopt, true},
+      {ExportDialogTab::DrawingTab, ExportFormat::DWG, std::nullopt, true},
+      {ExportDialogTab::DrawingTab, ExportFormat::DXF, std::nullopt, true},
+      {ExportDialogTab::AllFormatsTab, ExportFormat::DXF, Type::Drawings, true},
+      {ExportDialogTab::AllFormatsTab, ExportFormat::DWG, Type::Sketches, false},
+      {ExportDialogTab::SketchTab, ExportFormat::DXF, std::nullopt, false},
+      {ExportDialogTab::SketchTab, ExportFormat::SVG, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.tab)) + " " + std::to_string(static_cast<int>(c.format)));
+    ExportDialogViewModel::Reset();
+    auto dialog = Make();
+    dialog->SetSelectedTab(c.tab);
+    dialog->SetSelectedFormat(FormatIn(c.tab, c.format));
+    auto format = dialog->SelectedFormatViewModel();
+    ASSERT_TRUE(format);
+    auto autodesk = std::dynamic_pointer_cast<ExportAutodeskFormatViewModelBase>(format);
+    auto pdf = std::dynamic_pointer_cast<ExportPDFFormatSettingsViewModel>(format);
+    if (c.objectType) autodesk->AutodeskViewModel()->SetSelectedObjectType({*c.objectType});
+    EXPECT_EQ(dialog->IsDrawingExportSelected(), c.drawing);
+    EXPECT_EQ(dialog->GetDrawingItem(), nullptr) << "no drawings known yet";
+    if (!autodesk && !pdf) continue;
+    EXPECT_EQ(format->IsExportEnabled(), !c.drawing);
+    auto give = [&](Drawings drawings) {
+      auto chooser = std::make_shared<ExportDrawingViewModel>(drawings);
+      if (autodesk) autodesk->SetDrawingViewModel(chooser);
+      else pdf->SetDrawingViewModel(chooser);
+    };
+    Testing::PropertyLog log(*format);
+    give({});
+    EXPECT_EQ(log.names, (std::vector<std::string>{"DrawingViewModel", "IsExportEnabled"}));
+    EXPECT_EQ(format->IsExportEnabled(), !c.drawing);
+    const auto drawings = MakeDrawings({"a", "b"});
+    give(drawings);
+    EXPECT_TRUE(format->IsExportEnabled());
+    EXPECT_EQ(dialog->GetDrawingItem(), drawings[0]) << "the exporter asks only when a drawing is exported";
+  }
+  auto pdf = ExportPDFFormatSettingsViewModel().ExportOptions();
+  EXPECT_EQ(pdf->FileType, ExportFormat::PDF);
+  EXPECT_EQ(pdf->FileName, "Export");
+
+  int navigated = 0;
+  auto dialog = Make();
+  dialog->CreateDrawing();  // nowhere to go: nothing happens
+  dialog->SetDrawingsNavigation([&] { ++navigated; });
+  dialog->CreateDrawing();
+  EXPECT_EQ(navigated, 1);
 }
 
 }  // namespace

@@ -493,3 +493,287 @@ TEST_F(ExporterTest, DialogFlowOpensTheAlertOrTheDialogAndEndsWithIt) {
 
 }  // namespace
 }  // namespace Korvane::ImportExport
+
+namespace Korvane::ImportExport {
+namespace {
+
+using ModelCore::DrawingFileFormat;
+
+std::string WithPath(std::string text, const std::string& path) {
+  const auto at = text.find("{0}");
+  if (at != std::string::npos) text.replace(at, 3, path);
+  return text;
+}
+
+class ExporterDrawingTest : public ExporterTest {
+protected:
+  void SetUp() override {
+    ExporterTest::SetUp();
+    _mine.push_back(exporter->ExportDrawingSucceeded.Subscribe(
+        [this](const ModelCore::MTDrawingID& id, DrawingFileFormat format, std::uint64_t size) {
+          reports.push_back("drawing " + id.PersistentValue + " " + std::to_string(static_cast<int>(format)) + " " +
+                            std::to_string(size));
+        }));
+  }
+  void TearDown() override {
+    _mine.clear();
+    ExporterTest::TearDown();
+  }
+  void OpenDesignTitled(const std::string& title) {
+    auto id = MakeDesign("user-a", title, 1000);
+    Init();
+    SignIn("user-a");
+    ASSERT_TRUE(Workspace::WorkspaceKernelInterop::SetActiveProject(id));
+  }
+  fs::path ExportFolder() const { return Platform::AppModel::ApplicationData::Current()->TemporaryFolder() / "export"; }
+
+  std::shared_ptr<ModelCore::MTDrawingItem> front =
+      std::make_shared<ModelCore::MTDrawingItem>(ModelCore::MTDrawingID{3, "d-3"}, "Front");
+
+private:
+  std::vector<Subscription> _mine;
+};
+
+// Which drawing format the dialog's options, a picked extension and the analytics name.
+TEST_F(ExporterDrawingTest, DrawingFormatsByOptionsExtensionAndAnalytics) {
+  auto dxf = [](ModelCore::DXFOutputFormat output) {
+    MTExportOptions options(ExportFormat::DXF, "");
+    options.FormatSpecific = ModelCore::MTDXFExportOptions{};
+    std::get<ModelCore::MTDXFExportOptions>(options.FormatSpecific).OutputFormat = output;
+    return options;
+  };
+  const std::pair<MTExportOptions, std::optional<DrawingFileFormat>> byOptions[] = {
+      {MTExportOptions(ExportFormat::DWG, ""), DrawingFileFormat::DWG},
+      {dxf(ModelCore::DXFOutputFormat::Binary), DrawingFileFormat::DXB},
+      {dxf(ModelCore::DXFOutputFormat::Text), DrawingFileFormat::DXF},
+      {MTExportOptions(ExportFormat::PDF, ""), DrawingFileFormat::PDF},
+      {MTExportOptions(ExportFormat::SVG, ""), std::nullopt},
+      {MTExportOptions(ExportFormat::STEP, ""), std::nullopt},
+  };
+  for (const auto& [options, format] : byOptions)
+    EXPECT_EQ(Exporter::GetDrawingFileFormat(options), format) << static_cast<int>(options.FileType);
+
+  const std::pair<const char*, std::optional<DrawingFileFormat>> byExtension[] = {
+      {".dwg", DrawingFileFormat::DWG}, {".DXF", DrawingFileFormat::DXF}, {".Dxb", DrawingFileFormat::DXB},
+      {".pdf", DrawingFileFormat::PDF}, {".svg", std::nullopt},           {"", std::nullopt},
+      {"pdf", std::nullopt},
+  };
+  for (const auto& [extension, format] : byExtension) EXPECT_EQ(Exporter::GetDrawingFileFormat(std::string(extension)), format) << extension;
+
+  using Filetype = Analytics::DrawingExportSaveInitiated::Filetype;
+  EXPECT_EQ(Exporter::GetDrawingExportSaveInitiated(DrawingFileFormat::DWG), Filetype::DWG);
+  EXPECT_EQ(Exporter::GetDrawingExportSaveInitiated(DrawingFileFormat::DXF), Filetype::DXF);
+  EXPECT_EQ(Exporter::GetDrawingExportSaveInitiated(DrawingFileFormat::DXB), Filetype::DXF);
+  EXPECT_EQ(Exporter::GetDrawingExportSaveInitiated(DrawingFileFormat::PDF), Filetype::PDF);
+}
+
+// The picker offers the four drawing formats in order, or the preset one alone; the name is the
+// design's and the drawing's, made a file name.
+TEST_F(ExporterDrawingTest, PickerChoicesAndSuggestedNames) {
+  const std::string postfix = " " + Localization::LocalizedString("Export.Drawings.suggestedname.postfix.Win");
+  exporter->SetUpPickerForDrawingExport("", std::nullopt);
+  EXPECT_EQ(picker->SuggestedFileName(), "Export");
+  EXPECT_EQ(picker->SuggestedStartLocation(), Platform::AppModel::PickerLocationId::DocumentsLibrary);
+  EXPECT_EQ(picker->FileTypeChoices(),
+            (Choices{{"DWG file", {".dwg"}}, {"DXF file", {".dxf"}}, {"DXB file", {".dxb"}}, {"PDF file", {".pdf"}}}));
+  exporter->SetUpPickerForDrawingExport("Sheet", DrawingFileFormat::PDF);
+  EXPECT_EQ(picker->SuggestedFileName(), "Sheet");
+  EXPECT_EQ(picker->FileTypeChoices(), (Choices{{"PDF file", {".pdf"}}}));
+
+  EXPECT_EQ(Exporter::GetSuggestedDrawingFileName(*front), "Front" + postfix) << "no design open";
+  EXPECT_EQ(Exporter::GetSuggestedDrawingFileName(ModelCore::MTDrawingItem({1, "x"}, "Top/Side")), "Top_Side" + postfix);
+  OpenDesignTitled("Bracket");
+  EXPECT_EQ(Exporter::GetSuggestedDrawingFileName(*front), "Bracket-Front" + postfix);
+  EXPECT_EQ(Exporter::GetSuggestedDrawingFileName(ModelCore::MTDrawingItem({1, "x"}, "")), "Bracket-" + postfix);
+}
+
+// From the dialog: the drawing export has started, with its format's choice alone, when the
+// task is done. The written file goes over the picked one; binary DXF is tracked as DXF.
+TEST_F(ExporterDrawingTest, WrittenDrawingReplacesThePickedFileAndIsReported) {
+  const fs::path target = documents / "Bracket-Front drawing.dxb";
+  std::ofstream(target) << "an older drawing";
+  MTExportOptions options(ExportFormat::DXF, "Export");
+  options.FormatSpecific = ModelCore::MTDXFExportOptions{};
+  std::get<ModelCore::MTDXFExportOptions>(options.FormatSpecific).OutputFormat = ModelCore::DXFOutputFormat::Binary;
+  int initiated = 0;
+  auto subscription = exporter->ExportDrawingInitiated.Subscribe([&] { ++initiated; });
+  auto titled = std::make_shared<ModelCore::MTDrawingItem>(ModelCore::MTDrawingID{3, "d-3"}, "../Front");
+  auto task = exporter->ExportDrawing(std::make_shared<MTExportOptions>(options), titled);
+  EXPECT_TRUE(task.IsCompleted());
+  dispatcher->RunUntilIdle();
+  EXPECT_EQ(initiated, 1);
+  ASSERT_TRUE(picker->IsOpen());
+  EXPECT_EQ(picker->FileTypeChoices(), (Choices{{"DXB file", {".dxb"}}}));
+  picker->Answer(target);
+  dispatcher->RunUntilIdle();
+  ASSERT_EQ(controller->DrawingExports.size(), 1u);
+  EXPECT_EQ(controller->DrawingExports[0].format, DrawingFileFormat::DXB);
+  EXPECT_EQ(controller->DrawingExports[0].folder, ExportFolder());
+  EXPECT_EQ(controller->DrawingExports[0].fileName, ".._Front") << "the title stays one name inside the folder";
+  controller->WriteDrawing(".dxb", "AC1009");
+  dispatcher->RunUntilIdle();
+  EXPECT_EQ(ReadBytes(target), "AC1009");
+  EXPECT_EQ(reports, (std::vector<std::string>{"succeeded DXB", "drawing d-3 2 6"}));
+  EXPECT_EQ(Leftovers(ExportFolder()), std::vector<std::string>{});
+  const auto tracked = EventsNamed("drawing_export_save_initiated");
+  ASSERT_EQ(tracked.size(), 1u);
+  EXPECT_EQ(Analytics::Testing::TextOf(tracked[0], "filetype"), "dxf");
+  EXPECT_EQ(Analytics::Testing::TextOf(tracked[0], "mode"), "save_to_files");
+
+  // Without a preset format the picked extension decides, in any case.
+  reports.clear();
+  exporter->ExportDrawing(front);
+  dispatcher->RunUntilIdle();
+  picker->Answer(documents / "Sheet.PDF");
+  dispatcher->RunUntilIdle();
+  ASSERT_EQ(controller->DrawingExports.size(), 1u);
+  EXPECT_EQ(controller->DrawingExports[0].format, DrawingFileFormat::PDF);
+  controller->WriteDrawing(".pdf", "%PDF-1.4");
+  dispatcher->RunUntilIdle();
+  EXPECT_EQ(ReadBytes(documents / "Sheet.PDF"), "%PDF-1.4");
+  EXPECT_EQ(reports, (std::vector<std::string>{"succeeded PDF", "drawing d-3 3 8"}));
+}
+
+// Every way a drawing export goes wrong reaches the user once; the picked file stays as it was.
+TEST_F(ExporterDrawingTest, FailuresAreReportedOnceAndKeepThePickedFile) {
+  Korvane::Testing::TemporaryFolder elsewhere((fs::relative("/dev/shm", fs::temp_directory_path()) / "korvane-drawing").string());
+  const std::string outside = (elsewhere.Path() / "not-ours.dxf").string();
+  std::ofstream(outside) << "someone else's";
+  const fs::path target = documents / "Sheet.dxf";
+  const std::string createError = WithPath(CreateError(), target.string());
+  const std::string copyError =
+      WithPath(Localization::LocalizedString("Export.Feedback.Failure.Description.copyError.Win"), target.string());
+  struct Case {
+    const char* name;
+    fs::path picked;
+    std::function<void()> answer;  // none: nothing reaches the component
+    std::vector<std::string> reports;
+  };
+  const Case cases[] = {
+      {"no drawing written", target, [&] { controller->AnswerDrawing(""); },
+       {"failed DXF: " + Localization::LocalizedString("ErrorMessages.drawingExportFailure")}},
+      {"a path outside the export folder", target, [&] { controller->AnswerDrawing(outside); }, {"failed DXF: " + copyError}},
+      {"a path that is gone", target, [&] { controller->AnswerDrawing((ExportFolder() / "gone.dxf").string()); },
+       {"failed DXF: " + createError}},
+      {"an extension of no drawing format", documents / "Sheet.txt", nullptr,
+       {"failed TXT: " + WithPath(CreateError(), (documents / "Sheet.txt").string())}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reports.clear();
+    std::ofstream(target) << "the user's own";
+    exporter->ExportDrawing(front);
+    dispatcher->RunUntilIdle();
+    picker->Answer(c.picked);
+    dispatcher->RunUntilIdle();
+    ASSERT_EQ(controller->DrawingExports.size(), c.answer ? 1u : 0u);
+    if (c.answer) c.answer();
+    dispatcher->RunUntilIdle();
+    EXPECT_EQ(reports, c.reports);
+    EXPECT_EQ(ReadBytes(target), "the user's own");
+  }
+  EXPECT_EQ(ReadBytes(outside), "someone else's");
+
+  // A target whose folder went since it was picked: the move fails.
+  reports.clear();
+  exporter->ExportDrawing(front, DrawingFileFormat::DXF);
+  dispatcher->RunUntilIdle();
+  picker->Answer(documents / "removed" / "Sheet.dxf");
+  dispatcher->RunUntilIdle();
+  controller->WriteDrawing(".dxf", "0\nSECTION");
+  dispatcher->RunUntilIdle();
+  EXPECT_EQ(reports, (std::vector<std::string>{
+                         "failed DXF: " + WithPath(Localization::LocalizedString("Export.Feedback.Failure.Description.copyError.Win"),
+                                                   (documents / "removed" / "Sheet.dxf").string())}));
+  EXPECT_EQ(Leftovers(ExportFolder()), std::vector<std::string>{});
+
+  // A picker that fails, and one the user cancels.
+  reports.clear();
+  exporter->ExportDrawing(front);
+  dispatcher->RunUntilIdle();
+  picker->Fail();
+  dispatcher->RunUntilIdle();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].rfind("failed : ", 0), 0u) << reports[0];
+  reports.clear();
+  exporter->ExportDrawing(front);
+  dispatcher->RunUntilIdle();
+  picker->Cancel();
+  dispatcher->RunUntilIdle();
+  EXPECT_TRUE(reports.empty());
+  EXPECT_TRUE(controller->DrawingExports.empty());
+  EXPECT_TRUE(EventsNamed("drawing_export_save_initiated").empty());
+}
+
+// The stand-in writes no drawing files yet: the user hears so, with the picked file's type.
+TEST_F(ExporterDrawingTest, TheStandInsDrawingExportReportsTheFailure) {
+  auto real = std::make_shared<ModelCore::MTEditorController>(dispatcher);
+  exporter = std::make_shared<Exporter>(real, std::make_shared<ExportFilePicker>(picker), dialogs);
+  std::vector<std::string> failed;
+  auto subscription = exporter->ExportFailed.Subscribe(
+      [&](const std::string& message, const std::string& type) { failed.push_back(type + ": " + message); });
+  exporter->ExportDrawing(front);
+  dispatcher->RunUntilIdle();
+  picker->Answer(documents / "Front.dwg");
+  dispatcher->RunUntilIdle();
+  EXPECT_EQ(failed, std::vector<std::string>{"DWG: " + Localization::LocalizedString("ErrorMessages.drawingExportFailure")});
+  EXPECT_FALSE(fs::exists(documents / "Front.dwg"));
+  exporter.reset();
+  real.reset();
+}
+
+// A picture the test's snapshot writes, or fails to.
+class FakeSnapshot : public ModelCore::IMTSnapshot {
+public:
+  bool IsEmpty() const override { return false; }
+  Task<void> SaveToFileAsync(fs::path file, std::optional<Platform::AppModel::BitmapSize> size) override {
+    Saved.push_back(file.filename().string() + (size ? " " + std::to_string(size->Width) : ""));
+    if (Fails) throw std::runtime_error("cannot write");
+    std::ofstream(file, std::ios::binary) << "picture";
+    co_return;
+  }
+  bool Fails = false;
+  std::vector<std::string> Saved;
+};
+
+// The picture's name from the clock, on the desktop, PNG then JPEG; saved where picked, or the
+// failure reported.
+TEST_F(ExporterDrawingTest, ImageExportNamesItsFileByTheClockAndReportsItsEnd) {
+  // 2026-12-19 09:15:00 UTC, seen one hour east.
+  exporter->SetClock([] { return DateTimeOffset::FromUnixMilliseconds(1797671700000, std::chrono::minutes(60)); });
+  auto snapshot = std::make_shared<FakeSnapshot>();
+  auto task = exporter->ExportImage(snapshot, Platform::AppModel::BitmapSize{640, 480});
+  ASSERT_TRUE(picker->IsOpen());
+  EXPECT_EQ(picker->SuggestedFileName(), Localization::LocalizedString("Export.Image.suggestedname.prefix.Win") + "-2026-12-19 101500");
+  EXPECT_EQ(picker->SuggestedStartLocation(), Platform::AppModel::PickerLocationId::Desktop);
+  EXPECT_EQ(picker->FileTypeChoices(), (Choices{{Localization::LocalizedString("Export.Png.shortTitle"), {".png"}},
+                                                {Localization::LocalizedString("Export.Jpeg.shortTitle"), {".jpeg", ".jpg"}}}));
+  picker->Answer(documents / "view.jpg");
+  dispatcher->RunUntilIdle();
+  EXPECT_TRUE(task.IsCompleted());
+  EXPECT_EQ(snapshot->Saved, std::vector<std::string>{"view.jpg 640"});
+  EXPECT_EQ(ReadBytes(documents / "view.jpg"), "picture");
+  EXPECT_EQ(reports, std::vector<std::string>{"succeeded JPG"});
+
+  OpenDesignTitled("Bracket: v2");
+  reports.clear();
+  snapshot->Fails = true;
+  auto failing = exporter->ExportImage(snapshot);
+  EXPECT_EQ(picker->SuggestedFileName(), "Bracket_ v2-2026-12-19 101500");
+  picker->Answer(documents / "view.png");
+  dispatcher->RunUntilIdle();
+  EXPECT_EQ(reports, std::vector<std::string>{"failed PNG: " + WithPath(CreateError(), (documents / "view.png").string())});
+
+  reports.clear();
+  auto cancelled = exporter->ExportImage(snapshot);
+  picker->Cancel();
+  dispatcher->RunUntilIdle();
+  EXPECT_TRUE(cancelled.IsCompleted());
+  EXPECT_TRUE(reports.empty());
+  auto none = exporter->ExportImage(nullptr);
+  EXPECT_FALSE(picker->IsOpen()) << "no picture: nothing to ask for";
+  EXPECT_EQ(reports.size(), 1u);
+}
+
+}  // namespace
+}  // namespace Korvane::ImportExport

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -16,8 +17,10 @@
 #include "AppLogic/ImportExport/ExportDialogViewModel.h"
 #include "AppLogic/Workspace/ImportedFileInfo.h"
 #include "Korvane/Layout/Sidebar.h"
+#include "ModelCore/IMTCommandStore.h"
 #include "TestSupport/CadFixtures.h"
 #include "UI.Controls/ImportExport/ExportDialog.h"
+#include "UI.Controls/ImportExport/ExportDrawingControl.h"
 #include "UI.Controls/ImportExport/ExportFormatSettings.h"
 #include "UI.Controls/ImportExport/ThreeMFIsBetterThanSTLDialog.h"
 #include "tests/Korvane/Editor/EditorPageTestFixture.h"
@@ -222,6 +225,75 @@ TEST_F(EditorPageExportTest, TheExportShortcutOpensTheDialogOnce) {
   QTest::qWait(300);
   EXPECT_EQ(dialogs(), 1);
   App::DialogManager::DismissDialogs();
+}
+
+// As a user: the PDF page and the DXF page's drawing choice on a design without drawings show the
+// line saying so and Create drawing, with Export off; the capture command then asks for a PNG,
+// named after the design and the time, and writes the view there.
+TEST_F(EditorPageExportTest, DrawingPagesWithoutDrawingsAndAPictureOfTheView) {
+  Start();
+  const std::filesystem::path shots =
+      std::getenv("KORVANE_SCREENSHOT_DIR") ? std::getenv("KORVANE_SCREENSHOT_DIR") : home.string();
+  auto save = [&](const QImage& picture, const char* name) {
+    EXPECT_TRUE(picture.save(QString::fromStdString((shots / name).string()), "PNG")) << name;
+  };
+  ShowWindowAndImportTheAssembly();
+  ASSERT_FALSE(HasFailure());
+  auto* page = Editor();
+  std::vector<std::string> outcomes;
+  const auto recording = RecordOutcomes(outcomes);
+  auto select = [](UI::Controls::ExportDialog* dialog, const char* format) {
+    for (int row = 0; row < dialog->FormatList->count(); ++row)
+      if (dialog->FormatList->item(row)->text() == format) dialog->FormatList->setCurrentRow(row);
+  };
+
+  page->exportMenuItem->trigger();
+  UI::Controls::ExportDialog* dialog = nullptr;
+  ASSERT_TRUE(ProcessEventsUntil([&] { return (dialog = Visible<UI::Controls::ExportDialog>()) != nullptr; }));
+  dialog->TabStrip->setCurrentIndex(4);  // Drawing
+  select(dialog, "PDF");
+  UI::Controls::ExportPdfFormatSettings* pdf = nullptr;
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    pdf = dialog->SettingsFrame->findChild<UI::Controls::ExportPdfFormatSettings*>();
+    return pdf && pdf->exportDXFDrawingControl->NoDrawing->isVisible();
+  }));
+  EXPECT_TRUE(pdf->exportDXFDrawingControl->CreateDrawingButton->isVisible());
+  EXPECT_FALSE(dialog->PrimaryButton()->isEnabled());
+  FlushDeferredDeletes();
+  QTest::qWait(100);
+  save(Screen(), "export-pdf-no-drawing.png");
+  select(dialog, "DXF");
+  UI::Controls::ExportDxfFormatSettings* dxf = nullptr;
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    dxf = dialog->SettingsFrame->findChild<UI::Controls::ExportDxfFormatSettings*>();
+    return dxf && dxf->DrawingControl->NoDrawing->isVisible();
+  }));
+  EXPECT_FALSE(dxf->SketchControl->isVisible());
+  EXPECT_FALSE(dialog->PrimaryButton()->isEnabled());
+  FlushDeferredDeletes();
+  QTest::qWait(100);
+  save(Screen(), "export-dxf-drawing-tab-no-drawing.png");
+  dialog->SecondaryButton()->click();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !page->GetEditorPageViewModel()->Exporter()->IsInExportFlow(); }));
+
+  page->GetEditorPageViewModel()->CommandStore()->PerformActionOfCommand(ModelCore::CommandType::CommandType_CaptureScreenShot);
+  QFileDialog* picker = nullptr;
+  ASSERT_TRUE(ProcessEventsUntil([&] { return (picker = Visible<QFileDialog>("FileSavePicker")) != nullptr; }, 10000));
+  EXPECT_TRUE(picker->selectedNameFilter().contains("*.png")) << picker->selectedNameFilter().toStdString();
+  auto* name = picker->findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(name, nullptr);
+  EXPECT_TRUE(name->text().startsWith("Picture-")) << name->text().toStdString();  // an import makes an untitled design
+  QTest::qWait(100);
+  save(Screen(), "export-picture-picker.png");
+  std::filesystem::create_directories(home / "out");
+  name->setText(QString::fromStdString((home / "out" / "View.png").string()));
+  QMetaObject::invokeMethod(picker, "accept");
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !outcomes.empty(); }, 60000));
+  EXPECT_EQ(outcomes, std::vector<std::string>{"succeeded PNG"});
+  const QImage written(QString::fromStdString((home / "out" / "View.png").string()));
+  ASSERT_FALSE(written.isNull());
+  EXPECT_GT(written.width(), 100);
+  save(written, "export-picture.png");
 }
 
 }  // namespace

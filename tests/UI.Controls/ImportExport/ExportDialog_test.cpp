@@ -14,6 +14,7 @@
 #include "Platform.UI/ToggleSwitch.h"
 #include "TestSupport/MockModelEditor.h"
 #include "UI.Controls/KorvaNumberTextBox.h"
+#include "UI.Controls/ImportExport/ExportDrawingControl.h"
 #include "UI.Controls/ImportExport/ExportFormatSettings.h"
 #include "tests/UI.Controls/Dialogs/DialogTestFixture.h"
 
@@ -214,6 +215,31 @@ TEST_F(ExportDialogTest, DesignFilePictureAndSvgPages) {
 
 // DXF from the all-formats tab: the object-type list on Sketches with the sketch options; choosing
 // a drawing hides them, says there is none and disables export with the output-format row.
+// PDF in a design without drawings: the line saying so and Create drawing, which closes the
+// dialog without exporting and leads to the drawings space.
+TEST_F(ExportDialogTest, PdfWithoutDrawingsLeadsToANewDrawing) {
+  auto viewModel = Make();
+  int navigated = 0;
+  viewModel->SetDrawingsNavigation([&] { ++navigated; });
+  auto dialog = Platform::UI::MakeDialog<ExportDialog>(viewModel);
+  dialog->TabStrip->setCurrentIndex(4);  // Drawing
+  dialog->FormatList->setCurrentRow(RowOf(dialog->FormatList, "PDF"));
+  auto* pdf = dialog->SettingsFrame->findChild<ExportPdfFormatSettings*>();
+  ASSERT_TRUE(pdf);
+  auto* chooser = pdf->exportDXFDrawingControl;
+  EXPECT_TRUE(chooser->NoDrawing->isVisibleTo(pdf));
+  EXPECT_EQ(chooser->NoDrawing->text(), Q("Export.Drawings.NoDrawing.TextBlock.Win"));
+  EXPECT_FALSE(chooser->Drawings->isVisibleTo(pdf));
+  EXPECT_EQ(chooser->CreateDrawingButton->accessibleName(), "ExportSetting_CreateDrawingButton");
+  EXPECT_FALSE(dialog->PrimaryButton()->isEnabled());
+  auto shown = dialog->ShowAsync(App::DialogMode::Replace);
+  ASSERT_TRUE(Testing::ProcessEventsUntil([&] { return OpenDialog() == dialog.get(); }));
+  Click(chooser->CreateDrawingButton);
+  ASSERT_TRUE(Testing::ProcessEventsUntil([&] { return shown.IsCompleted(); }));
+  EXPECT_EQ(answers, std::vector<bool>{false});
+  EXPECT_EQ(navigated, 1);
+}
+
 TEST_F(ExportDialogTest, TheDxfPageSwitchesBetweenSketchesAndDrawings) {
   auto viewModel = Make();
   auto dialog = Platform::UI::MakeDialog<ExportDialog>(viewModel);
@@ -223,13 +249,16 @@ TEST_F(ExportDialogTest, TheDxfPageSwitchesBetweenSketchesAndDrawings) {
   ASSERT_TRUE(dxf->ObjectTypes);
   EXPECT_EQ(dxf->ObjectTypes->currentRow(), 0);
   EXPECT_TRUE(dxf->SketchControl->isVisibleTo(dxf));
-  EXPECT_FALSE(dxf->NoDrawings->isVisibleTo(dxf));
+  EXPECT_FALSE(dxf->DrawingControl->isVisibleTo(dxf));
   EXPECT_TRUE(dxf->SketchControl->IncludeAnnotations->isChecked());
   EXPECT_EQ(dxf->OutputFormat->currentText(), "Text");
   EXPECT_TRUE(dialog->PrimaryButton()->isEnabled());
   dxf->ObjectTypes->setCurrentRow(1);
   EXPECT_FALSE(dxf->SketchControl->isVisibleTo(dxf));
-  EXPECT_TRUE(dxf->NoDrawings->isVisibleTo(dxf));
+  EXPECT_TRUE(dxf->DrawingControl->isVisibleTo(dxf));
+  EXPECT_TRUE(dxf->DrawingControl->NoDrawing->isVisibleTo(dxf));
+  EXPECT_TRUE(dxf->DrawingControl->CreateDrawingButton->isVisibleTo(dxf));
+  EXPECT_FALSE(dxf->DrawingControl->Drawings->isVisibleTo(dxf));
   EXPECT_FALSE(dxf->OutputFormatPanel->isVisibleTo(dxf));
   EXPECT_FALSE(dialog->PrimaryButton()->isEnabled());
   dxf->ObjectTypes->setCurrentRow(0);
