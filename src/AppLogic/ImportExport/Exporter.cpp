@@ -477,6 +477,7 @@ std::optional<Analytics::DrawingExportSaveInitiated::Filetype> Exporter::GetDraw
 void Exporter::SetUpPickerForDrawingExport(const std::string& suggestedExportFileName,
                                            std::optional<DrawingFileFormat> pickedDrawingFileFormat) {
   auto picker = Picker();
+  if (!picker) return;
   picker->SetSuggestedStartLocation(Platform::AppModel::PickerLocationId::DocumentsLibrary);
   picker->SetSuggestedFileName(suggestedExportFileName.empty() ? kSuggestedExportFileName : suggestedExportFileName);
   picker->FileTypeChoices().clear();
@@ -509,22 +510,22 @@ FireAndForget Exporter::RunDrawingExport(std::shared_ptr<ModelCore::MTDrawingIte
                                          std::optional<DrawingFileFormat> selectedFormat) {
   auto self = shared_from_this();
   ExportDrawingInitiated.Raise();
-  SetUpPickerForDrawingExport(GetSuggestedDrawingFileName(*item), selectedFormat);
+  const std::string suggested = GetSuggestedDrawingFileName(*item);
+  SetUpPickerForDrawingExport(suggested, selectedFormat);
   auto folder = co_await GetOrCreateExportFolder();
   if (!folder) {
     InvokeExportFailed(Formatted("Export.Feedback.Failure.Description.createError.Win", kExportFolder), "", std::nullopt);
     co_return;
   }
   std::optional<fs::path> picked;
-  bool pickFailed = false;
+  bool pickFailed = !Picker();
   try {
-    picked = co_await Picker()->PickSaveFileAsync();
+    if (!pickFailed) picked = co_await Picker()->PickSaveFileAsync();
   } catch (...) {
     pickFailed = true;
   }
   if (pickFailed) {
-    InvokeExportFailed(Formatted("Export.Feedback.Failure.Description.createError.Win", Picker()->SuggestedFileName()), "",
-                       std::nullopt);
+    InvokeExportFailed(Formatted("Export.Feedback.Failure.Description.createError.Win", suggested), "", std::nullopt);
     co_return;
   }
   if (!picked) co_return;
@@ -614,22 +615,23 @@ Task<void> Exporter::ExportImage(std::shared_ptr<ModelCore::IMTSnapshot> snapsho
                                  std::optional<Platform::AppModel::BitmapSize> size) {
   auto self = shared_from_this();
   auto picker = Picker();
+  const std::string suggested = GetSuggestedImageFileName();
+  auto fail = [&](const fs::path& file) {
+    InvokeExportFailed(Formatted("Export.Feedback.Failure.Description.createError.Win", file.string()),
+                       file.extension().string(), std::nullopt);
+  };
+  // No picture to save, or no way to ask where: nothing to ask the user for.
+  if (!snapshot || snapshot->IsEmpty() || !picker) {
+    fail(suggested);
+    co_return;
+  }
   picker->SetSuggestedStartLocation(Platform::AppModel::PickerLocationId::Desktop);
-  picker->SetSuggestedFileName(GetSuggestedImageFileName());
+  picker->SetSuggestedFileName(suggested);
   picker->FileTypeChoices().clear();
   picker->FileTypeChoices().emplace_back(Localization::LocalizedString("Export.Png.shortTitle"),
                                          std::vector<std::string>{".png"});
   picker->FileTypeChoices().emplace_back(Localization::LocalizedString("Export.Jpeg.shortTitle"),
                                          std::vector<std::string>{".jpeg", ".jpg"});
-  auto fail = [&](const fs::path& file) {
-    InvokeExportFailed(Formatted("Export.Feedback.Failure.Description.createError.Win", file.string()),
-                       file.extension().string(), std::nullopt);
-  };
-  // No picture to save: nothing to ask the user for.
-  if (!snapshot || snapshot->IsEmpty()) {
-    fail(picker->SuggestedFileName());
-    co_return;
-  }
   std::optional<fs::path> picked;
   bool failed = false;
   try {
@@ -638,7 +640,7 @@ Task<void> Exporter::ExportImage(std::shared_ptr<ModelCore::IMTSnapshot> snapsho
     failed = true;
   }
   if (failed) {
-    fail(picker->SuggestedFileName());
+    fail(suggested);
     co_return;
   }
   if (!picked) co_return;
