@@ -37,7 +37,10 @@ std::string Formatted(std::string_view key, const std::string& argument) {
   return text;
 }
 
-std::string CreateError() { return Localization::LocalizedString("Export.Feedback.Failure.Description.createError.Win"); }
+// Names the file that could not be made.
+std::string CreateError(const fs::path& file) {
+  return Formatted("Export.Feedback.Failure.Description.createError.Win", file.string());
+}
 
 // Characters no file name may hold on any system we exchange files with.
 bool IsInvalidFileNameChar(unsigned char c) {
@@ -253,7 +256,7 @@ Task<void> Exporter::ExportWorkspace(std::shared_ptr<ExportFormatInfo> exportFor
   }
 
   if (HasInvalidPathChar(destination.filename().string())) {
-    InvokeExportFailed(Formatted("Export.Feedback.Failure.Description.createError.Win", destination.string()),
+    InvokeExportFailed(CreateError(destination),
                        destination.extension().string(), std::nullopt);
     co_return;
   }
@@ -268,7 +271,7 @@ Task<void> Exporter::ExportFile(fs::path destinationFile, MTExportOptions export
   auto folder = co_await GetOrCreateExportFolder();
   if (!folder) {
     RemoveIfEmpty(destinationFile);
-    InvokeExportFailed(CreateError(), extension, std::nullopt);
+    InvokeExportFailed(CreateError(destinationFile), extension, std::nullopt);
     co_return;
   }
   Completion completion{destinationFile, *folder, exportOptions, fileTypeGroup, std::nullopt, std::nullopt};
@@ -276,7 +279,7 @@ Task<void> Exporter::ExportFile(fs::path destinationFile, MTExportOptions export
   auto writer = std::dynamic_pointer_cast<ModelCore::IMTEditorExport>(_editorController);
   if (!writer) {
     RemoveIfEmpty(destinationFile);
-    InvokeExportFailed(CreateError(), extension, completion.failed);
+    InvokeExportFailed(CreateError(destinationFile), extension, completion.failed);
     ExportEnded.Raise();
     co_return;
   }
@@ -299,7 +302,7 @@ FireAndForget Exporter::OnExportCompleted(Completion c, std::string exportedFile
   };
 
   if (exportedFilePath.empty() || !errorMessage.empty()) {
-    fail(errorMessage.empty() ? CreateError() : errorMessage);
+    fail(errorMessage.empty() ? CreateError(destination) : errorMessage);
     co_return;
   }
   const fs::path produced = exportedFilePath;
@@ -327,7 +330,7 @@ FireAndForget Exporter::OnExportCompleted(Completion c, std::string exportedFile
   std::error_code ignored;
   if (produced.parent_path() != c.folder) fs::remove_all(produced.parent_path(), ignored);  // the export's own folder
   if (!copied) {
-    fail(CreateError());
+    fail(CreateError(destination));
     co_return;
   }
 
@@ -419,7 +422,7 @@ Task<void> Exporter::FinishDialog(std::weak_ptr<Exporter> weak, TaskCompletionSo
     try {
       co_await self->ExportDialogDoneCallback(shouldExport, std::move(viewModel));
     } catch (...) {
-      self->InvokeExportFailed(CreateError(), "", std::nullopt);
+      self->InvokeExportFailed(CreateError(GetSuggestedFileName()), "", std::nullopt);
     }
   }
   done.TrySetResult();
@@ -514,7 +517,7 @@ FireAndForget Exporter::RunDrawingExport(std::shared_ptr<ModelCore::MTDrawingIte
   SetUpPickerForDrawingExport(suggested, selectedFormat);
   auto folder = co_await GetOrCreateExportFolder();
   if (!folder) {
-    InvokeExportFailed(Formatted("Export.Feedback.Failure.Description.createError.Win", kExportFolder), "", std::nullopt);
+    InvokeExportFailed(CreateError(kExportFolder), "", std::nullopt);
     co_return;
   }
   std::optional<fs::path> picked;
@@ -525,14 +528,14 @@ FireAndForget Exporter::RunDrawingExport(std::shared_ptr<ModelCore::MTDrawingIte
     pickFailed = true;
   }
   if (pickFailed) {
-    InvokeExportFailed(Formatted("Export.Feedback.Failure.Description.createError.Win", suggested), "", std::nullopt);
+    InvokeExportFailed(CreateError(suggested), "", std::nullopt);
     co_return;
   }
   if (!picked) co_return;
   const fs::path destination = *picked;
   const std::string extension = destination.extension().string();
   const auto format = selectedFormat ? selectedFormat : GetDrawingFileFormat(extension);
-  const std::string createError = Formatted("Export.Feedback.Failure.Description.createError.Win", destination.string());
+  const std::string createError = CreateError(destination);
   if (!format || HasInvalidPathChar(destination.filename().string())) {
     RemoveIfEmpty(destination);
     InvokeExportFailed(createError, extension, std::nullopt);
@@ -573,7 +576,7 @@ FireAndForget Exporter::OnDrawingExportCompleted(DrawingExport e, std::string ex
   }
   auto temporary = co_await Foundation::TemporaryFile::FromString(produced);
   if (!temporary) {
-    fail(Formatted("Export.Feedback.Failure.Description.createError.Win", e.destination.string()));
+    fail(CreateError(e.destination));
     co_return;
   }
   bool moved = true;
@@ -617,7 +620,7 @@ Task<void> Exporter::ExportImage(std::shared_ptr<ModelCore::IMTSnapshot> snapsho
   auto picker = Picker();
   const std::string suggested = GetSuggestedImageFileName();
   auto fail = [&](const fs::path& file) {
-    InvokeExportFailed(Formatted("Export.Feedback.Failure.Description.createError.Win", file.string()),
+    InvokeExportFailed(CreateError(file),
                        file.extension().string(), std::nullopt);
   };
   // No picture to save, or no way to ask where: nothing to ask the user for.

@@ -251,7 +251,7 @@ TEST_F(ExporterTest, FailuresAreReportedAndLeaveThePickedFileAsItWas) {
   const Case cases[] = {
       {"native message", [&] { controller->Answer("", "This build cannot write Parasolid files"); },
        "This build cannot write Parasolid files"},
-      {"no path", [&] { controller->Answer("", ""); }, CreateError()},
+      {"no path", [&] { controller->Answer("", ""); }, withPath(CreateError(), target.string())},
       {"a path outside the export folder", [&] { controller->Answer(outside, ""); }, withPath(copyError, target.string())},
       {"a path that is gone",
        [&] {
@@ -282,7 +282,8 @@ TEST_F(ExporterTest, FailuresAreReportedAndLeaveThePickedFileAsItWas) {
   dispatcher->RunUntilIdle();
   controller->AnswerWithFile("Bracket.step", "ISO-10303-21;");
   dispatcher->RunUntilIdle();
-  EXPECT_EQ(reports, (std::vector<std::string>{"failed STEP: " + CreateError(), "ended"}));
+  EXPECT_EQ(reports, (std::vector<std::string>{
+                         "failed STEP: " + withPath(CreateError(), (documents / "removed" / "Bracket.step").string()), "ended"}));
   EXPECT_FALSE(fs::exists(documents / "removed"));
 
   // A move to another file system stopped halfway.
@@ -296,7 +297,7 @@ TEST_F(ExporterTest, FailuresAreReportedAndLeaveThePickedFileAsItWas) {
   controller->AnswerWithFile("Bracket.step", std::string(1000, 's'));
   // The copy runs on the thread pool.
   EXPECT_TRUE(dispatcher->RunUntil([&] { return reports.size() == 2; }));
-  EXPECT_EQ(reports, (std::vector<std::string>{"failed STEP: " + CreateError(), "ended"}));
+  EXPECT_EQ(reports, (std::vector<std::string>{"failed STEP: " + withPath(CreateError(), far.string()), "ended"}));
   EXPECT_EQ(ReadBytes(far), "kept as it was");
   EXPECT_EQ(Leftovers(elsewhere.Path()), (std::vector<std::string>{"Bracket.step", "not-ours.step"}));
   EXPECT_EQ(EventsNamed("export_file_failed").size(), 6u);
