@@ -6,8 +6,10 @@
 #include "Korvane/Sync/SyncConfirmKeepBothDialog.h"
 #include "Korvane/Sync/SyncResolveConflictDialog.h"
 #include "ModelCore/Localization.h"
+#include "ModelCore/MTDrawingSheets.h"
 #include "ModelCore/ViewNavigation.h"
 #include "UI.Controls/Dialogs/ConfirmDialog.h"
+#include "UI.Controls/Dialogs/DrawingExportDialog.h"
 #include "UI.Controls/Dialogs/EnableSyncDialog.h"
 #include "UI.Controls/Dialogs/ImportSTLInfoDialog.h"
 #include "UI.Controls/Dialogs/ImportUnitsDialog.h"
@@ -29,6 +31,15 @@ using ModelCore::OnboardingTypeEnum;
 using Onboarding::OnboardingPageType;
 
 namespace {
+
+// The scale at which a 400 × 250 × 150 mm housing's base views fit each sheet.
+class HousingScale : public Dialogs::IOptimalSheetScaleRequester {
+public:
+  void GetOptimalSheetScale(ModelCore::DrawingSheetSize size, ModelCore::DrawingOrientation orientation,
+                            std::function<void(std::optional<ModelCore::DrawingScale>)> callback) override {
+    callback(ModelCore::MTDrawingSheets::OptimalScale(size, orientation, {400, 250, 150}));
+  }
+};
 
 std::shared_ptr<Platform::UI::ContentDialog> FirstRunDialog(OnboardingPageType start, OnboardingTypeEnum type) {
   return MakeDialog<Onboarding::OnboardingDialog>(std::make_shared<Onboarding::OnboardingDialogViewModel>(start, type));
@@ -82,6 +93,16 @@ const std::vector<GalleryDialog>& GalleryDialogs() {
        [] {
          return MakeDialog<ThreeMFIsBetterThanSTLDialog>(
              std::make_shared<Dialogs::ThreeMFIsBetterThanSTLDialogViewModel>(nullptr));
+       }},
+      {"DrawingExportDialog",
+       [] {
+         ModelCore::MTDrawingExportOptions options;
+         options.FileName = "Gearbox housing";
+         options.IncludeBaseViews = true;
+         options.SheetSize = ModelCore::DrawingSheetSize::ISO_A4;
+         options.SheetOrientation = ModelCore::DrawingOrientation::Landscape;
+         return MakeDialog<DrawingExportDialog>(std::make_shared<Dialogs::DrawingExportDialogViewModel>(
+             options, std::make_shared<HousingScale>(), [](std::optional<ModelCore::MTDrawingExportOptions>) {}));
        }},
       {"ImportUnitsDialog",
        [] {
