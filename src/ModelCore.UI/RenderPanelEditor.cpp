@@ -88,10 +88,17 @@ void RenderPanel::BindToEditor(std::shared_ptr<IKorvaAppInterface> app) {
   if (!_editorController) return;
   // While a pen draws on a sketch's plane, a click is a point of the drawing.
   if (_surface)
-    _surface->SetClickTaker([weak = std::weak_ptr<MTSketchEditor>(_editorController->SketchEditor())](const gp_Pnt& from,
-                                                                                                   const gp_Dir& along) {
+    _surface->SetClickTaker([weak = std::weak_ptr<MTSketchEditor>(_editorController->SketchEditor())](
+                                const gp_Pnt& from, const gp_Dir& along, bool onEmptySpace) {
       const auto sketches = weak.lock();
-      if (!sketches || sketches->State() != SketchState::On || !sketches->Sketch()) return false;
+      if (!sketches) return false;
+      // Waiting for a plane, a click on nothing drawn takes the ground the grid lies on, as a
+      // planar face picked would take its plane: an empty design can be sketched on.
+      if (sketches->State() == SketchState::WaitingForPlane && onEmptySpace) {
+        sketches->SketchOnPlane(gp_Ax3());
+        return true;
+      }
+      if (sketches->State() != SketchState::On || !sketches->Sketch()) return false;
       const gp_Ax3& plane = sketches->Sketch()->Plane();
       const double facing = gp_Vec(along).Dot(gp_Vec(plane.Direction()));
       if (std::abs(facing) < 1e-9) return false;  // looking along the plane

@@ -876,6 +876,8 @@ void RenderSurface::FinishAreaDrag(bool adding) {
   const AreaDrag area = *_area;
   _area.reset();
   UpdateRubberBand();
+  // A click in empty space is a pen's point on its sketch's plane, where one draws.
+  if (!area.begun && OfferClick(area.points.front(), true)) return;
   if (!_selection) return;
   if (!area.begun) {
     // A click in empty space clears the selection (with Shift it keeps it).
@@ -1113,6 +1115,13 @@ void RenderSurface::DropVanishedParts() {
       Qt::QueuedConnection);
 }
 
+bool RenderSurface::OfferClick(const Graphic3d_Vec2i& point, bool onEmptySpace) {
+  if (!_clickTaker) return false;
+  double x, y, z, dx, dy, dz;
+  _view->ConvertWithProj(point.x(), point.y(), x, y, z, dx, dy, dz);
+  return gp_Vec(dx, dy, dz).Magnitude() > 1e-12 && _clickTaker(gp_Pnt(x, y, z), gp_Dir(dx, dy, dz), onEmptySpace);
+}
+
 bool RenderSurface::UpdateMouseClick(const Graphic3d_Vec2i& point, Aspect_VKeyMouse button, Aspect_VKeyFlags modifiers,
                                      bool isDoubleClick) {
   (void)isDoubleClick;
@@ -1131,11 +1140,7 @@ bool RenderSurface::UpdateMouseClick(const Graphic3d_Vec2i& point, Aspect_VKeyMo
       _selection->Select({*glyph});
     return true;
   }
-  if (_clickTaker) {
-    double x, y, z, dx, dy, dz;
-    _view->ConvertWithProj(point.x(), point.y(), x, y, z, dx, dy, dz);
-    if (gp_Vec(dx, dy, dz).Magnitude() > 1e-12 && _clickTaker(gp_Pnt(x, y, z), gp_Dir(dx, dy, dz))) return true;
-  }
+  if (OfferClick(point, detected.IsNull())) return true;
   if (!_selection) return false;
   std::optional<MTSelectedPart> part = detected.IsNull() ? std::nullopt : PartOfOwner(detected);
   // A double click (as Qt counts them: the controller's own count is off) takes the whole body.

@@ -122,8 +122,10 @@ public:
   // null for none.
   void SetSelection(std::shared_ptr<MTSelection> selection, std::shared_ptr<MTAreaSelection> area);
   // A click of the left button as a ray into the design (its point on the near plane, and the
-  // direction the view looks along): answered true, the click was taken and selects nothing.
-  void SetClickTaker(std::function<bool(const gp_Pnt&, const gp_Dir&)> taker) { _clickTaker = std::move(taker); }
+  // direction the view looks along), and whether it met nothing drawn: answered true, the click
+  // was taken and selects nothing.
+  using ClickTaker = std::function<bool(const gp_Pnt& from, const gp_Dir& along, bool onEmptySpace)>;
+  void SetClickTaker(ClickTaker taker) { _clickTaker = std::move(taker); }
   // The kinds of part the pointer picks (several at once): the selection's.
   void SetSelectableKinds(std::vector<MTBodyPartKind> kinds);
   // The current view rendered off screen; null before the view first met its window.
@@ -208,6 +210,8 @@ private:
   void UpdateRubberBand();
   static bool AreaIsCrossing(const AreaDrag& area);
   void FinishAreaDrag(bool adding);
+  // Hands a click to the click taker, if one is set; true when it took it.
+  bool OfferClick(const Graphic3d_Vec2i& point, bool onEmptySpace);
   bool CreateViewer();
   void StyleHighlights();
   bool WrapQtFrameBuffer();
@@ -266,7 +270,7 @@ private:
   static constexpr std::size_t kBodiesWorthReturningMemory = 50;
   bool _returnFreedMemoryAfterFrame = false;
   std::shared_ptr<MTSelection> _selection;
-  std::function<bool(const gp_Pnt&, const gp_Dir&)> _clickTaker;
+  ClickTaker _clickTaker;
   std::shared_ptr<MTAreaSelection> _areaSelection;
   Korvane::Subscription _selectionChanged;
   Korvane::Subscription _kindsChanged;

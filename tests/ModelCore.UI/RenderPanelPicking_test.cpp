@@ -42,6 +42,7 @@
 #include "ModelCore/MTModelEditor.h"
 #include "ModelCore/MTSelectionHistory.h"
 #include "ModelCore/MTViewState.h"
+#include "ModelCore/Sketch/MTSketchEditor.h"
 #include "Platform.UI/QtDispatcher.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "TestSupport/TemporaryFolder.h"
@@ -180,9 +181,30 @@ TEST_F(PickingGl, HoverLightsAndClicksSelectTheKindsAsked) {
   Mouse(surface, QEvent::MouseButtonRelease, At(right), Qt::NoButton);
   Frame();
   EXPECT_EQ(selection->Parts(), (std::vector<MTSelectedPart>{{"box", Kind::Body, 0}}));
-  // A click on empty space clears it.
+  // A click on empty space goes to a pen first, as on a sketch's plane: taken, it clears nothing.
+  auto* render = dynamic_cast<ModelCore::RenderSurface*>(surface);
+  ASSERT_NE(render, nullptr);
+  int offered = 0;
+  bool take = true;
+  std::vector<bool> onEmptySpace;
+  render->SetClickTaker([&](const gp_Pnt&, const gp_Dir&, bool empty) {
+    ++offered;
+    onEmptySpace.push_back(empty);
+    return take;
+  });
   Click({8, 290});
+  EXPECT_EQ(offered, 1);
+  EXPECT_EQ(selection->Parts(), (std::vector<MTSelectedPart>{{"box", Kind::Body, 0}}));
+  take = false;
+  // Refused, a click on empty space clears the selection.
+  Click({8, 290});
+  EXPECT_EQ(offered, 2);
   EXPECT_TRUE(selection->IsEmpty());
+  // On the box it is offered too, as not on empty space.
+  Click(At(right));
+  EXPECT_EQ(onEmptySpace, (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(selection->Parts(), (std::vector<MTSelectedPart>{PartAt(box, Kind::Face, right)}));
+  render->SetClickTaker(nullptr);
 
   struct Row {
     const char* name;
@@ -477,6 +499,35 @@ TEST_F(PickingGl, StepBracketClickOnThePlateTopSelectsThatFace) {
   EXPECT_EQ(editor->GetSelection()->Parts(), (std::vector<MTSelectedPart>{*plateTop}));
   EXPECT_EQ(reported, (std::vector<bool>{true}));
 
+
+  panel->BindToEditor(nullptr);
+  controller.reset();
+  Korvane::Dispatcher::SetCurrent(nullptr);
+}
+
+// In an empty design a sketch begun waits for a plane; a click on the empty ground gives it the
+// ground's plane, and the sketch is on.
+TEST_F(PickingGl, AClickOnTheEmptyGroundStartsTheSketchThere) {
+  Korvane::Testing::TemporaryFolder folder("korvane-render-sketch");
+  auto dispatcher = std::make_shared<Korvane::Platform::UI::QtDispatcher>();
+  Korvane::Dispatcher::SetCurrent(dispatcher);
+  ModelCore::MTAsyncQueue::InitUIDispatcher();
+  auto controller = std::make_shared<ModelCore::MTEditorController>(dispatcher);
+  auto app = std::make_shared<ModelCore::KorvaAppInterface>();
+  app->SetEditorController(controller);
+  panel->BindToEditor(app);
+  std::filesystem::create_directories(folder.Path() / "project");
+  controller->CreateProject(folder.Path() / "project", ModelCore::ProjectMode::Stable);
+  const auto sketches = controller->SketchEditor();
+  ASSERT_TRUE(ProcessEventsUntil([&] { Frame(); return controller->GetModelEditor() != nullptr; }));
+  sketches->SetPen(ModelCore::SketchPen::RectangleDiagonalPen);
+  ASSERT_EQ(sketches->State(), ModelCore::SketchState::WaitingForPlane);
+
+  Click({200, 200});
+  ASSERT_TRUE(ProcessEventsUntil([&] { Frame(); return sketches->State() == ModelCore::SketchState::On; }));
+  ASSERT_TRUE(sketches->Sketch());
+  EXPECT_TRUE(sketches->Sketch()->Plane().Direction().IsParallel(gp::DZ(), 1e-9));
+  EXPECT_NEAR(sketches->Sketch()->Plane().Location().Z(), 0, 1e-9);
 
   panel->BindToEditor(nullptr);
   controller.reset();
