@@ -637,8 +637,10 @@ void MTEditorController::CloseProject(ProjectClosedDelegate closed) {
 void MTEditorController::IsWorkspaceEmpty(IsWorkspaceEmptyDelegate answer) {
   _session->worker->Post([this, answer = std::move(answer)] {
     const bool empty = CadReading::Guarded(true, [&] {
+      // A design of sketches alone has something to show and to export as drawn lines.
       return !_session->design || (!HasFreeShapes(_session->design->document) &&
-                                   MTDesignPictures::Count(_session->design->document) == 0);
+                                   MTDesignPictures::Count(_session->design->document) == 0 &&
+                                   MTDesignSketches::Count(_session->design->document) == 0);
     });
     _session->worker->Reply([answer, empty] {
       if (answer) answer(empty);

@@ -28,6 +28,7 @@
 #include "ModelCore/MTDesignBodies.h"
 #include "ModelCore/MTDesignDrawings.h"
 #include "ModelCore/MTModelEditor.h"
+#include "ModelCore/Sketch/MTSketchEditor.h"
 #include "ModelCore/MTDesignDocument.h"
 #include "ModelCore/MTDesignWorker.h"
 #include "ModelCore/MTHelperProcess.h"
@@ -41,6 +42,7 @@
 
 #include <BRepBndLib.hxx>
 #include <Bnd_Box.hxx>
+#include <gp_Ax3.hxx>
 #include <IGESControl_Controller.hxx>
 #include <Interface_Static.hxx>
 #include <STEPCAFControl_Controller.hxx>
@@ -235,6 +237,10 @@ TEST_F(EditorControllerTest, CreateWritesAnEmptyDesignAndRaisesNewWorkspaceCreat
             MTProjectVersion::GetRawProjectVersionOfProjectLoadedInMode(ProjectMode::Stable));
   EXPECT_EQ(ReadBack(ProjectFolder("a") / "workspace").solids, 0);
   EXPECT_TRUE(WorkspaceEmpty());
+  // A sketch alone makes it a design with something in it.
+  _controller->SketchEditor()->SketchOnPlane(gp_Ax3());
+  Settle();
+  EXPECT_FALSE(WorkspaceEmpty());
 }
 
 TEST_F(EditorControllerTest, CreateWhereNoFolderCanBeMadeFails) {
