@@ -137,6 +137,26 @@ protected:
     Frame();
   }
 
+  // The stand-in's editor bound to the panel, as the editor page binds it; unbound at the end.
+  struct BoundEditor {
+    explicit BoundEditor(RenderPanel& panel) : panel(panel) {
+      Korvane::Dispatcher::SetCurrent(dispatcher);
+      ModelCore::MTAsyncQueue::InitUIDispatcher();
+      controller = std::make_shared<ModelCore::MTEditorController>(dispatcher);
+      app->SetEditorController(controller);
+      panel.BindToEditor(app);
+    }
+    ~BoundEditor() {
+      panel.BindToEditor(nullptr);
+      controller.reset();
+      Korvane::Dispatcher::SetCurrent(nullptr);
+    }
+    RenderPanel& panel;
+    std::shared_ptr<Korvane::Platform::UI::QtDispatcher> dispatcher = std::make_shared<Korvane::Platform::UI::QtDispatcher>();
+    std::shared_ptr<ModelCore::KorvaAppInterface> app = std::make_shared<ModelCore::KorvaAppInterface>();
+    std::shared_ptr<ModelCore::MTEditorController> controller;
+  };
+
   std::unique_ptr<RenderPanel> panel;
   QOpenGLWidget* surface = nullptr;
   std::shared_ptr<RenderBodies> bodies = std::make_shared<RenderBodies>();
@@ -435,14 +455,9 @@ TEST_F(PickingGl, AChangeOfOneBodyRedisplaysThatOneOnly) {
 // plate's top selects that face in the model editor's selection.
 TEST_F(PickingGl, StepBracketClickOnThePlateTopSelectsThatFace) {
   Korvane::Testing::TemporaryFolder folder("korvane-render-pick");
-  auto dispatcher = std::make_shared<Korvane::Platform::UI::QtDispatcher>();
-  Korvane::Dispatcher::SetCurrent(dispatcher);
-  ModelCore::MTAsyncQueue::InitUIDispatcher();
-  auto controller = std::make_shared<ModelCore::MTEditorController>(dispatcher);
-  auto app = std::make_shared<ModelCore::KorvaAppInterface>();
-  app->SetEditorController(controller);
+  BoundEditor bound(*panel);
+  const auto& controller = bound.controller;
   auto editor = std::dynamic_pointer_cast<ModelCore::MTModelEditor>(controller->GetModelEditor());
-  panel->BindToEditor(app);
   std::vector<bool> reported;
   auto hasSelection = editor->HasSelectionChanged.Subscribe([&](bool has, bool, bool) { reported.push_back(has); });
 
@@ -498,28 +513,20 @@ TEST_F(PickingGl, StepBracketClickOnThePlateTopSelectsThatFace) {
   ASSERT_TRUE(ProcessEventsUntil([&] { Frame(); return !editor->GetSelection()->IsEmpty(); }));
   EXPECT_EQ(editor->GetSelection()->Parts(), (std::vector<MTSelectedPart>{*plateTop}));
   EXPECT_EQ(reported, (std::vector<bool>{true}));
-
-
-  panel->BindToEditor(nullptr);
-  controller.reset();
-  Korvane::Dispatcher::SetCurrent(nullptr);
 }
 
 // In an empty design a sketch begun waits for a plane; a click on the empty ground gives it the
 // ground's plane, and the sketch is on.
 TEST_F(PickingGl, AClickOnTheEmptyGroundStartsTheSketchThere) {
   Korvane::Testing::TemporaryFolder folder("korvane-render-sketch");
-  auto dispatcher = std::make_shared<Korvane::Platform::UI::QtDispatcher>();
-  Korvane::Dispatcher::SetCurrent(dispatcher);
-  ModelCore::MTAsyncQueue::InitUIDispatcher();
-  auto controller = std::make_shared<ModelCore::MTEditorController>(dispatcher);
-  auto app = std::make_shared<ModelCore::KorvaAppInterface>();
-  app->SetEditorController(controller);
-  panel->BindToEditor(app);
+  BoundEditor bound(*panel);
+  const auto& controller = bound.controller;
   std::filesystem::create_directories(folder.Path() / "project");
+  bool created = false;
+  auto newDesign = controller->NewWorkspaceCreated.Subscribe([&] { created = true; });
   controller->CreateProject(folder.Path() / "project", ModelCore::ProjectMode::Stable);
+  ASSERT_TRUE(ProcessEventsUntil([&] { Frame(); return created; }));
   const auto sketches = controller->SketchEditor();
-  ASSERT_TRUE(ProcessEventsUntil([&] { Frame(); return controller->GetModelEditor() != nullptr; }));
   sketches->SetPen(ModelCore::SketchPen::RectangleDiagonalPen);
   ASSERT_EQ(sketches->State(), ModelCore::SketchState::WaitingForPlane);
 
@@ -528,10 +535,6 @@ TEST_F(PickingGl, AClickOnTheEmptyGroundStartsTheSketchThere) {
   ASSERT_TRUE(sketches->Sketch());
   EXPECT_TRUE(sketches->Sketch()->Plane().Direction().IsParallel(gp::DZ(), 1e-9));
   EXPECT_NEAR(sketches->Sketch()->Plane().Location().Z(), 0, 1e-9);
-
-  panel->BindToEditor(nullptr);
-  controller.reset();
-  Korvane::Dispatcher::SetCurrent(nullptr);
 }
 
 // The view state as the panel shows it, on one box in the default view.

@@ -23,13 +23,9 @@ std::shared_ptr<VisualizationPropertiesSidebarViewModel> VisualizationProperties
 
 VisualizationPropertiesSidebarViewModel::VisualizationPropertiesSidebarViewModel(
     std::shared_ptr<ModelCore::IMTVisualizationToolController> toolController,
-    std::weak_ptr<IPopOverManager> popOverManager, std::shared_ptr<ModelCore::IMTModelEditor> modelEditor,
-    std::weak_ptr<IUserNotifications> userNotifications, bool isShowingCameraTab)
-    : _toolController(std::move(toolController)),
-      _popOverManager(std::move(popOverManager)),
-      _modelEditor(std::move(modelEditor)),
-      _userNotifications(std::move(userNotifications)),
-      _isShowingCameraTab(isShowingCameraTab) {}
+    std::weak_ptr<IPopOverManager>, std::shared_ptr<ModelCore::IMTModelEditor>, std::weak_ptr<IUserNotifications>,
+    bool isShowingCameraTab)
+    : _toolController(std::move(toolController)), _isShowingCameraTab(isShowingCameraTab) {}
 
 void VisualizationPropertiesSidebarViewModel::OnToolStateChanged(const ModelCore::MTVisualizationToolState& state) {
   SelectionChanged.Raise(state.HasSelection);

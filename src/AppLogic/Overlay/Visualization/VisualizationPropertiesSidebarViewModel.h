@@ -14,7 +14,8 @@ namespace Korvane::Overlay::Visualization {
 // The properties sidebar of the visualization tool. It follows the tool's states: each tells the
 // view whether anything is selected, and the first opens the sidebar, once a run, so a later
 // close sticks. This starting form holds the sidebar's state alone; the materials, environment
-// and camera pages come with the visualization panels. Use Create; Dispose, at the tool's end,
+// and camera pages come with the visualization panels, and take the popover manager, the model
+// editor and the notifications it is given. Use Create; Dispose, at the tool's end,
 // stops following the tool and leaves the sidebar as it is.
 class VisualizationPropertiesSidebarViewModel : public Layout::ISidebarViewModel,
                                                 public std::enable_shared_from_this<VisualizationPropertiesSidebarViewModel> {
@@ -47,9 +48,6 @@ private:
   void OnToolStateChanged(const ModelCore::MTVisualizationToolState& state);
 
   std::shared_ptr<ModelCore::IMTVisualizationToolController> _toolController;
-  std::weak_ptr<IPopOverManager> _popOverManager;
-  std::shared_ptr<ModelCore::IMTModelEditor> _modelEditor;
-  std::weak_ptr<IUserNotifications> _userNotifications;
   bool _isShowingCameraTab;
   bool _isOpen = false;
   bool _isFirstStateChange = true;
