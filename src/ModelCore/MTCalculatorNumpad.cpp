@@ -389,26 +389,8 @@ struct Operand {
         return buffer;
       }
       case Kind::Fractional:
-      case Kind::Architectural: {
-        // To the nearest 64th of an inch.
-        const auto sixtyFourths = std::llround(magnitude / format.inchesToUnit * 64.0);
-        long long whole = sixtyFourths / 64;
-        long long numerator = sixtyFourths % 64;
-        long long denominator = 64;
-        while (numerator != 0 && numerator % 2 == 0) numerator /= 2, denominator /= 2;
-        std::string text = sign;
-        bool feet = false;
-        if (format.kind == Kind::Architectural && whole >= 12) {
-          text += std::to_string(whole / 12) + "' ";
-          whole %= 12;
-          feet = true;
-        }
-        // After feet the inches are always written: 1' 0 1/2".
-        const bool inches = whole > 0 || numerator == 0 || feet;
-        if (inches) text += std::to_string(whole);
-        if (numerator != 0) text += (inches ? " " : "") + std::to_string(numerator) + "/" + std::to_string(denominator);
-        return text + "\"";
-      }
+      case Kind::Architectural:
+        return sign + Units::ImperialText(magnitude / format.inchesToUnit, format.kind == Kind::Architectural);
       case Kind::DegreesMinutes: {
         double degrees = std::floor(magnitude);
         double minutes = std::round((magnitude - degrees) * 60.0 * 100.0) / 100.0;

@@ -27,6 +27,9 @@ struct Units {
   }
   // The unit's display name in the current language; the empty text for a value outside the five.
   static std::string GetLocalizedStringForUnit(Unit unit);
+  // A length of `inches` (not negative) as a builder writes it, to the nearest 64th: 16 1/2", or
+  // with `architectural` 1' 4 1/2" from a foot on.
+  static std::string ImperialText(double inches, bool architectural);
 };
 
 }  // namespace ModelCore

@@ -145,19 +145,40 @@ TEST_F(SketchFileWriterTest, DxfHoldsTheCurvesInTheUnitAndTheDimensionsWhenAsked
   ExpectPoint(circle.at("centre"), 10, 0, 30);
   EXPECT_NEAR(circle.at("radius").get<double>(), 5, 1e-9);
 
+  // The 40 mm distance and the 5 mm radius, as each unit and imperial format writes them.
+  using F = ModelCore::DrawingImperialLengthFormat;
+  const struct {
+    ModelCore::Unit unit;
+    F format;
+    int unitCode;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {ModelCore::Unit::Inch, F::Decimal, 1, {"1.575", "R0.1969"}},
+      {ModelCore::Unit::Inch, F::Fractional, 1, {"1 37/64\"", "R13/64\""}},
+      {ModelCore::Unit::Foot, F::Architectural, 2, {"1 37/64\"", "R13/64\""}},
+      {ModelCore::Unit::Centimeter, F::Fractional, 5, {"4", "R0.5"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.unit) * 10 + static_cast<int>(c.format));
+    MTExportOptions options(ExportFormat::DXF, "Sketches");
+    ModelCore::MTDXFExportOptions annotated;
+    annotated.IncludeAnnotations = true;
+    annotated.ExportUnitType = c.unit;
+    annotated.ImperialLengthFormat = c.format;
+    options.FormatSpecific = annotated;
+    const auto dimensioned = ReadAsOthersDo(Write(options).file);
+    EXPECT_EQ(dimensioned.at("units"), c.unitCode);
+    EXPECT_EQ(Count(dimensioned, "LINE", "ANNOTATIONS"), 1);
+    std::vector<std::string> texts;
+    for (const auto& e : dimensioned.at("entities"))
+      if (e.at("type") == "TEXT") texts.push_back(e.at("text"));
+    EXPECT_EQ(texts, c.texts);
+  }
   MTExportOptions inches(ExportFormat::DXF, "Sketches");
-  ModelCore::MTDXFExportOptions annotated;
-  annotated.IncludeAnnotations = true;
-  annotated.ExportUnitType = ModelCore::Unit::Inch;
-  inches.FormatSpecific = annotated;
-  const auto dimensioned = ReadAsOthersDo(Write(inches).file);
-  EXPECT_EQ(dimensioned.at("units"), 1) << "inches";
-  EXPECT_EQ(Count(dimensioned, "LINE", "ANNOTATIONS"), 1);
-  std::vector<std::string> texts;
-  for (const auto& e : dimensioned.at("entities"))
-    if (e.at("type") == "TEXT") texts.push_back(e.at("text"));
-  EXPECT_EQ(texts, (std::vector<std::string>{"1.575", "R0.1969"}));
-  ExpectPoint(First(dimensioned, "ARC").at("centre"), 60 / 25.4, 10 / 25.4, 0);
+  ModelCore::MTDXFExportOptions inInches;
+  inInches.ExportUnitType = ModelCore::Unit::Inch;
+  inches.FormatSpecific = inInches;
+  ExpectPoint(First(ReadAsOthersDo(Write(inches).file), "ARC").at("centre"), 60 / 25.4, 10 / 25.4, 0);
 }
 
 // SVG draws one plane a file: two planes make an archive of two pictures, each as large as its

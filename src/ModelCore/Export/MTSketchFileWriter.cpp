@@ -182,8 +182,18 @@ void DxfCurves(Dxf& dxf, const MTSketch& sketch, double scale) {
   }
 }
 
+// A constraint's length (in millimetres) as the export's unit and imperial format write it.
+std::string LengthText(double millimetres, const MTDXFExportOptions& options) {
+  if (Units::IsImperialUnit(options.ExportUnitType) &&
+      options.ImperialLengthFormat != DrawingImperialLengthFormat::Decimal)
+    return Units::ImperialText(std::abs(millimetres) / 25.4,
+                               options.ImperialLengthFormat == DrawingImperialLengthFormat::Architectural);
+  return Figure(millimetres / MillimetresPer(options.ExportUnitType));
+}
+
 // The distance and radius constraints: a text of the value in the unit, a distance's line beside.
-void DxfAnnotations(Dxf& dxf, const MTSketch& sketch, double scale) {
+void DxfAnnotations(Dxf& dxf, const MTSketch& sketch, const MTDXFExportOptions& options) {
+  const double scale = 1.0 / MillimetresPer(options.ExportUnitType);
   const ObjectCoordinates ocs(sketch.Plane().Direction());
   auto placed = [&](std::int32_t point) { return gp_Pnt(sketch.Placed(sketch.Points()[point]).XYZ() * scale); };
   auto text = [&](const gp_Pnt& at, const std::string& value) {
@@ -206,10 +216,10 @@ void DxfAnnotations(Dxf& dxf, const MTSketch& sketch, double scale) {
       dxf.Pair(8, kAnnotationLayer);
       dxf.Point(10, placed(a).XYZ());
       dxf.Point(11, placed(b).XYZ());
-      text(gp_Pnt((placed(a).XYZ() + placed(b).XYZ()) / 2), Figure(constraint.Value * scale));
+      text(gp_Pnt((placed(a).XYZ() + placed(b).XYZ()) / 2), LengthText(constraint.Value, options));
     } else if (constraint.Kind == MTSketchConstraintKind::Radius && constraint.Entities[0] >= 0) {
       const auto& curve = sketch.Entities()[constraint.Entities[0]];
-      text(placed(curve.Points[0]), "R" + Figure(constraint.Value * scale));
+      text(placed(curve.Points[0]), "R" + LengthText(constraint.Value, options));
     }
   }
 }
@@ -261,7 +271,7 @@ bool MTSketchFileWriter::WriteDxf(const std::vector<MTSketch>& sketches, const M
   dxf.Pair(2, "ENTITIES");
   for (const MTSketch& sketch : sketches) {
     DxfCurves(dxf, sketch, scale);
-    if (options.IncludeAnnotations) DxfAnnotations(dxf, sketch, scale);
+    if (options.IncludeAnnotations) DxfAnnotations(dxf, sketch, options);
   }
   dxf.Pair(0, "ENDSEC");
   dxf.Pair(0, "EOF");

@@ -5,11 +5,13 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
+#include "Platform.UI/PackagedAssets.h"
 #include "Platform.UI/Slider.h"
 #include "Platform.UI/Texts.h"
 #include "Platform.UI/ToggleSwitch.h"
@@ -369,6 +371,11 @@ ExportKorvaFormatSettings::ExportKorvaFormatSettings(std::shared_ptr<ImportExpor
     : _viewModel(std::move(viewModel)) {
   setObjectName("ExportKorvaFormatSettings");
   TitledPage(this, "Export.Korva.title", "ImportExport.Export.ExportOptions.korvaExportExplanation");
+  Picture = new QLabel(this);
+  Picture->setObjectName("Picture");
+  Picture->setPixmap(QPixmap(QString::fromStdString(
+      Platform::UI::PackagedAssets::Resolve(_viewModel->KorvaImageUri()).string())));
+  static_cast<QVBoxLayout*>(layout())->insertWidget(0, Picture, 0, Qt::AlignLeft);
   static_cast<QVBoxLayout*>(layout())->addStretch(1);
 }
 

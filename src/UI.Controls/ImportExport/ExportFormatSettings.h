@@ -175,6 +175,8 @@ class ExportKorvaFormatSettings : public QWidget {
 public:
   explicit ExportKorvaFormatSettings(std::shared_ptr<ImportExport::ExportKorvaFormatSettingsViewModel> viewModel);
 
+  QLabel* Picture = nullptr;
+
 private:
   std::shared_ptr<ImportExport::ExportKorvaFormatSettingsViewModel> _viewModel;
 };

@@ -190,13 +190,15 @@ TEST_F(ExportDialogTest, MeshAndARPagesShowTheirSwitches) {
   EXPECT_EQ(viewModel->ExportOptions()->FileType, ExportFormat::GLTF);
 }
 
-// The design file's, the pictures' and SVG's pages: a picture cannot be exported from the dialog;
+// The design file's page with its picture, the pictures' and SVG's pages: a picture cannot be exported from the dialog;
 // SVG's DPI box shows the stored whole number.
 TEST_F(ExportDialogTest, DesignFilePictureAndSvgPages) {
   auto viewModel = Make();
   auto dialog = Platform::UI::MakeDialog<ExportDialog>(viewModel);
   dialog->FormatList->setCurrentRow(RowOf(dialog->FormatList, "Korvane design"));
-  EXPECT_TRUE(dialog->SettingsFrame->findChild<ExportKorvaFormatSettings*>());
+  auto* designFile = dialog->SettingsFrame->findChild<ExportKorvaFormatSettings*>();
+  ASSERT_TRUE(designFile);
+  EXPECT_FALSE(designFile->Picture->pixmap().isNull()) << "the packaged picture of a design file";
   EXPECT_TRUE(dialog->PrimaryButton()->isEnabled());
   dialog->FormatList->setCurrentRow(RowOf(dialog->FormatList, "PNG"));
   auto* png = dialog->SettingsFrame->findChild<ExportImageFormatSettings*>();
