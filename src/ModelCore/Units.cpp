@@ -1,6 +1,7 @@
 #include "ModelCore/Units.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "ModelCore/Localization.h"
 
@@ -18,6 +19,12 @@ std::string Units::GetLocalizedStringForUnit(Unit unit) {
 }
 
 std::string Units::ImperialText(double inches, bool architectural) {
+  // Past what 64ths can count (or not a number), the decimal figure.
+  if (!(std::abs(inches) < 1e15)) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g\"", inches);
+    return buffer;
+  }
   const auto sixtyFourths = std::llround(inches * 64.0);
   long long whole = sixtyFourths / 64;
   long long numerator = sixtyFourths % 64;

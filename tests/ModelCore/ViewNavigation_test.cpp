@@ -50,5 +50,14 @@ TEST(Units, LocalizedNamesOfTheFiveUnitsOnly) {
   EXPECT_EQ(Units::GetLocalizedStringForUnit(static_cast<Unit>(5)), "");
 }
 
+// To the nearest 64th, feet only when asked; a length past counting in 64ths stays a figure.
+TEST(Units, ImperialTexts) {
+  EXPECT_EQ(Units::ImperialText(16.5, false), "16 1/2\"");
+  EXPECT_EQ(Units::ImperialText(16.5, true), "1' 4 1/2\"");
+  EXPECT_EQ(Units::ImperialText(0.2, true), "13/64\"");
+  EXPECT_EQ(Units::ImperialText(24.0, true), "2' 0\"");
+  EXPECT_EQ(Units::ImperialText(1e300, true), "1e+300\"");
+}
+
 }  // namespace
 }  // namespace ModelCore
