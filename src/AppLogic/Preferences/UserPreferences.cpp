@@ -151,7 +151,9 @@ Event<>& UserPreferences::Clearing() {
 }
 
 std::shared_ptr<ILocalApplicationSettings> UserPreferences::LocalSettings() { return S().localSettings; }
-void UserPreferences::SetLocalSettings(std::shared_ptr<ILocalApplicationSettings> settings) { S().localSettings = std::move(settings); }
+void UserPreferences::SetLocalSettings(std::shared_ptr<ILocalApplicationSettings> settings) {
+  S().localSettings = settings ? std::move(settings) : std::make_shared<MockLocalApplicationSettings>();
+}
 std::shared_ptr<ILocalApplicationSettings> UserPreferences::LocalUserSettings() { return S().localUserSettings; }
 void UserPreferences::SetLocalUserSettings(std::shared_ptr<ILocalApplicationSettings> settings) {
   S().localUserSettings = settings;

@@ -43,6 +43,7 @@ public:
   static void Initialize(std::shared_ptr<ILocalApplicationSettings> settings);
 
   static std::shared_ptr<ILocalApplicationSettings> LocalSettings();
+  // None puts back the in-memory store the process starts with: the preferences always have one.
   static void SetLocalSettings(std::shared_ptr<ILocalApplicationSettings> settings);
   static std::shared_ptr<ILocalApplicationSettings> LocalUserSettings();
   static void SetLocalUserSettings(std::shared_ptr<ILocalApplicationSettings> settings);
