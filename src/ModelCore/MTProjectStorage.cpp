@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <future>
 
-#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -168,10 +168,46 @@ void ForEachFolderName(const fs::path& folder, Visit&& visit) {
   closedir(directory);
 }
 
-std::unordered_set<std::string> FolderNames(const fs::path& folder) {
-  std::unordered_set<std::string> names;
-  ForEachFolderName(folder, [&](std::string_view name) { names.emplace(name); });
-  return names;
+// The names of the folders directly in one folder: thousands at a start, kept in one buffer
+// and looked up by halving.
+class FolderNameSet {
+public:
+  static FolderNameSet List(const fs::path& folder) {
+    FolderNameSet set;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    ForEachFolderName(folder, [&](std::string_view name) {
+      spans.emplace_back(set._chars.size(), name.size());
+      set._chars.append(name);
+    });
+    set._names.reserve(spans.size());
+    for (const auto& [start, size] : spans) set._names.emplace_back(set._chars.data() + start, size);
+    std::sort(set._names.begin(), set._names.end());
+    return set;
+  }
+
+  const std::vector<std::string_view>& Names() const { return _names; }
+  bool Contains(std::string_view name) const {
+    return std::binary_search(_names.begin(), _names.end(), name) ||
+           std::find(_added.begin(), _added.end(), name) != _added.end();
+  }
+  // One more folder, made after the listing.
+  void Add(std::string name) { _added.push_back(std::move(name)); }
+
+private:
+  std::string _chars;
+  std::vector<std::string_view> _names;  // views of _chars, sorted
+  std::vector<std::string> _added;
+};
+
+// Lists the folders directly in `folder` on a thread of its own: a folder of thousands of
+// designs takes as long to list as the index takes to read.
+std::future<FolderNameSet> ListFolderNamesBeside(const fs::path& folder) {
+  auto list = [folder] { return FolderNameSet::List(folder); };
+  try {
+    return std::async(std::launch::async, list);
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, list);  // no thread to be had: listed when asked
+  }
 }
 
 void MarkLocalChange(ProjectRecord& record) {
@@ -181,7 +217,7 @@ void MarkLocalChange(ProjectRecord& record) {
 
 class ProjectMetadata final : public IMTProjectMetadata {
 public:
-  ProjectMetadata(ProjectRecord record, const fs::path& thumbnailsFolder) : _record(std::move(record)) {
+  ProjectMetadata(ProjectRecord&& record, const fs::path& thumbnailsFolder) : _record(std::move(record)) {
     if (MTProjectStorage::IsPlainFileName(_record.lightThumbnail))
       _thumbnails.LightPath = (thumbnailsFolder / _record.lightThumbnail).string();
     if (MTProjectStorage::IsPlainFileName(_record.darkThumbnail))
@@ -301,16 +337,25 @@ private:
   void InvalidateTokens(const MTProjectID& id);
   void FinishDuplicate(const MTProjectID& source, const MTProjectID& copy, const std::string& title,
                        DuplicateResult result, const DuplicateProjectCallback& callback);
-  void Rebuild(std::vector<ProjectRecord>& records);
-  void Recover(std::vector<ProjectRecord>& records);
+  void Rebuild(std::vector<ProjectRecord>& records, const FolderNameSet& folders);
+  void Recover(std::vector<ProjectRecord>& records, FolderNameSet& folders);
+  // Takes the rows read at start, in storage order.
+  void StoreAll(std::vector<ProjectRecord>& records);
+  // Where the design of that order is in _byOrder (or would go).
+  std::vector<std::shared_ptr<const ProjectMetadata>>::iterator PositionOf(std::int64_t order);
   void Post(std::function<void(ProjectStorage&)> raise);
 
   fs::path _root, _support, _thumbnails, _staging, _trash;
   ProjectIndexDatabase _database;
   StorageLock _lock;
   bool _open = false;
-  std::map<std::int64_t, std::shared_ptr<const ProjectMetadata>> _byOrder;
-  std::unordered_map<MTProjectID, std::int64_t> _orderOf;
+  // Every design in storage order, and each by its id (a view of the id its metadata holds).
+  // The latter is made at the first lookup: a start lists the designs without looking one up.
+  using IndexByID = std::unordered_map<std::string_view, const ProjectMetadata*>;
+  IndexByID& ByID() const;
+  std::vector<std::shared_ptr<const ProjectMetadata>> _byOrder;
+  mutable IndexByID _byID;
+  mutable bool _byIDMade = false;
   std::unordered_map<MTProjectID, int> _processing;
   std::unordered_map<MTProjectID, std::vector<std::weak_ptr<ProjectAccessToken>>> _tokens;
 };
@@ -334,27 +379,25 @@ ProjectStorageInitializeResult ProjectStorage::Open() {
   for (const auto& folder : {_thumbnails, _staging, _trash})
     if (!MakeWorkingFolder(folder)) return failure(ProjectStorageInitializeResult::FilesystemError);
   const bool alone = _lock.Take(_support / MTProjectStorage::kLockFileName);
-  auto status = _database.Open(_support / MTProjectStorage::kDatabaseFileName);
+  // Only an instance that starts alone matches the rows with the design folders.
+  std::future<FolderNameSet> listing;
+  if (alone) listing = ListFolderNamesBeside(_root);
+  std::vector<ProjectRecord> records;
+  auto status = _database.Open(_support / MTProjectStorage::kDatabaseFileName, records);
   if (status == ProjectIndexDatabase::OpenStatus::Failed) {
     _lock.Release();
     return failure(ProjectStorageInitializeResult::DatabaseError);
   }
-  auto records = _database.LoadAll();
-  if (!records) {
-    _database.Close();
-    _lock.Release();
-    return failure(ProjectStorageInitializeResult::DatabaseError);
-  }
-  for (auto& record : *records)
+  for (auto& record : records)
     for (auto* name : {&record.lightThumbnail, &record.darkThumbnail})
-      if (!MTProjectStorage::IsPlainFileName(*name)) name->clear();
+      if (!name->empty() && !MTProjectStorage::IsPlainFileName(*name)) name->clear();
   if (alone) {
-    if (status == ProjectIndexDatabase::OpenStatus::OpenedAfterReset) Rebuild(*records);
-    Recover(*records);
+    auto folders = listing.get();
+    if (status == ProjectIndexDatabase::OpenStatus::OpenedAfterReset) Rebuild(records, folders);
+    Recover(records, folders);
   }
   _lock.Share();
-  _orderOf.reserve(records->size());
-  for (auto& record : *records) Store(std::move(record));
+  StoreAll(records);
   _open = true;
   return status == ProjectIndexDatabase::OpenStatus::OpenedAfterReset
              ? ProjectStorageInitializeResult::SuccessAfterDatabaseReset
@@ -363,11 +406,12 @@ ProjectStorageInitializeResult ProjectStorage::Open() {
 
 // A fresh index (the old one was damaged) takes back every design folder that keeps its record;
 // the others are left to the legacy migration, as folders the index does not know.
-void ProjectStorage::Rebuild(std::vector<ProjectRecord>& records) {
+void ProjectStorage::Rebuild(std::vector<ProjectRecord>& records, const FolderNameSet& folders) {
   std::unordered_set<std::string> known;
   for (const auto& record : records) known.insert(record.id.Value);
   std::vector<ProjectRecord> found;
-  for (const auto& name : FolderNames(_root)) {
+  for (const auto& view : folders.Names()) {
+    std::string name(view);
     if (known.contains(name) || !MTProjectStorage::IsPlainFileName(name)) continue;
     auto record = ProjectFolderRecord::Read(_root / name);
     if (!record) continue;
@@ -385,27 +429,30 @@ void ProjectStorage::Rebuild(std::vector<ProjectRecord>& records) {
 // folder in "trash", a row whose folder was never made, a design whose document was never
 // written, thumbnail files no row names. Only entries of the storage's own folders are removed,
 // and no link is followed: a link found there is removed itself.
-void ProjectStorage::Recover(std::vector<ProjectRecord>& records) {
-  // Start-up reads thousands of rows: each is found by its id in one table (views of the ids,
-  // no copies), and the root is listed once rather than looked up per row.
-  std::unordered_map<std::string_view, std::size_t> indexOf;
-  indexOf.reserve(records.size());
-  for (std::size_t i = 0; i < records.size(); ++i) indexOf.emplace(records[i].id.Value, i);
+void ProjectStorage::Recover(std::vector<ProjectRecord>& records, FolderNameSet& folders) {
+  // `folders` lists the root as it was before this start moved anything into it: start-up
+  // reads thousands of rows, each is looked up there rather than on disk.
   std::error_code error;
+  std::optional<std::unordered_set<std::string_view>> ids;  // only when staging holds a copy
   for (const auto& entry : fs::directory_iterator(_staging, error)) {
-    const auto name = entry.path().filename().string();
+    if (!ids) {
+      ids.emplace();
+      for (const auto& record : records) ids->insert(record.id.Value);
+    }
+    auto name = entry.path().filename().string();
     auto target = _root / name;
     std::error_code renameError;
-    if (indexOf.contains(name) && IsRealFolder(entry.path()) && !Exists(target)) fs::rename(entry.path(), target, renameError);
+    if (ids->contains(name) && IsRealFolder(entry.path()) && !Exists(target)) {
+      fs::rename(entry.path(), target, renameError);
+      if (!renameError) folders.Add(std::move(name));
+    }
     RemoveQuietly(entry.path());  // a copy whose row never committed, or one that cannot move
   }
+  ids.reset();  // its views go with the rows removed below
   for (const auto& entry : fs::directory_iterator(_trash, error)) RemoveQuietly(entry.path());
 
   std::vector<bool> hasFolder(records.size(), false);
-  ForEachFolderName(_root, [&](std::string_view name) {
-    if (const auto found = indexOf.find(name); found != indexOf.end()) hasFolder[found->second] = true;
-  });
-  indexOf.clear();  // its views go with the rows removed below
+  for (std::size_t i = 0; i < records.size(); ++i) hasFolder[i] = folders.Contains(records[i].id.Value);
 
   // Only designs still marked pending are looked into.
   std::vector<MTProjectID> dropped;
@@ -466,23 +513,71 @@ void ProjectStorage::Close() {
   _lock.Release();
 }
 
+ProjectStorage::IndexByID& ProjectStorage::ByID() const {
+  if (!_byIDMade) {
+    _byID.clear();
+    _byID.reserve(_byOrder.size());
+    for (const auto& metadata : _byOrder) _byID.emplace(metadata->ProjectID().Value, metadata.get());
+    _byIDMade = true;
+  }
+  return _byID;
+}
+
 const ProjectMetadata* ProjectStorage::Find(const MTProjectID& id) const {
-  auto order = _orderOf.find(id);
-  return order == _orderOf.end() ? nullptr : _byOrder.at(order->second).get();
+  const auto& byID = ByID();
+  auto found = byID.find(id.Value);
+  return found == byID.end() ? nullptr : found->second;
+}
+
+std::vector<std::shared_ptr<const ProjectMetadata>>::iterator ProjectStorage::PositionOf(std::int64_t order) {
+  return std::lower_bound(_byOrder.begin(), _byOrder.end(), order,
+                          [](const auto& metadata, std::int64_t value) { return metadata->Record().order < value; });
+}
+
+void ProjectStorage::StoreAll(std::vector<ProjectRecord>& records) {
+  if (!std::is_sorted(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.order < b.order; }))
+    std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
+  // Thousands of rows: one allocation holds them all, each listed through a pointer that shares
+  // it; a design changed later gets one of its own.
+  auto loaded = std::make_shared<std::vector<ProjectMetadata>>();
+  loaded->reserve(records.size());
+  for (auto& record : records) loaded->emplace_back(std::move(record), _thumbnails);
+  records.clear();
+  _byOrder.clear();
+  _byID.clear();
+  _byIDMade = false;
+  _byOrder.reserve(loaded->size());
+  for (const auto& metadata : *loaded) _byOrder.emplace_back(loaded, &metadata);
 }
 
 void ProjectStorage::Store(ProjectRecord record) {
-  auto order = record.order;
-  _orderOf[record.id] = order;
-  // Rows come in their order: the end is where each goes.
-  _byOrder.insert_or_assign(_byOrder.end(), order, std::make_shared<const ProjectMetadata>(std::move(record), _thumbnails));
+  auto metadata = std::make_shared<const ProjectMetadata>(std::move(record), _thumbnails);
+  const auto order = metadata->Record().order;
+  auto& byID = ByID();
+  if (auto known = byID.find(metadata->ProjectID().Value); known != byID.end() && known->second->Record().order != order)
+    Forget(metadata->ProjectID());
+  // The key is a view of the id the metadata holds: it is taken again from the new one.
+  byID.erase(metadata->ProjectID().Value);
+  byID.emplace(metadata->ProjectID().Value, metadata.get());
+  // New rows come last: the end is where each goes.
+  if (_byOrder.empty() || _byOrder.back()->Record().order < order) {
+    _byOrder.push_back(std::move(metadata));
+    return;
+  }
+  auto position = PositionOf(order);
+  if (position != _byOrder.end() && (*position)->Record().order == order)
+    *position = std::move(metadata);
+  else
+    _byOrder.insert(position, std::move(metadata));
 }
 
 void ProjectStorage::Forget(const MTProjectID& id) {
-  auto order = _orderOf.find(id);
-  if (order == _orderOf.end()) return;
-  _byOrder.erase(order->second);
-  _orderOf.erase(order);
+  auto& byID = ByID();
+  auto found = byID.find(id.Value);
+  if (found == byID.end()) return;
+  auto position = PositionOf(found->second->Record().order);
+  byID.erase(found);  // before the metadata whose id it views goes
+  if (position != _byOrder.end() && (*position)->ProjectID() == id) _byOrder.erase(position);
 }
 
 bool ProjectStorage::Change(const MTProjectID& id, const std::function<void(ProjectRecord&)>& change) {
@@ -500,7 +595,7 @@ bool ProjectStorage::Change(const MTProjectID& id, const std::function<void(Proj
 bool ProjectStorage::DeleteTempProjects() {
   if (!_open || ConsumeFailure("DeleteTempProjects")) return false;
   std::vector<MTProjectID> temporary;
-  for (const auto& [order, metadata] : _byOrder)
+  for (const auto& metadata : _byOrder)
     if (metadata->IsTemporary()) temporary.push_back(metadata->ProjectID());
   for (const auto& id : temporary) DeleteProject(id);
   for (const auto& id : temporary)
@@ -512,7 +607,7 @@ bool ProjectStorage::AssignUnlinkedProjects(const std::string& userID) {
   if (!_open || ConsumeFailure("AssignUnlinkedProjects")) return false;
   if (!_database.AssignOwnerToUnlinked(userID)) return false;
   std::vector<ProjectRecord> changed;
-  for (const auto& [order, metadata] : _byOrder)
+  for (const auto& metadata : _byOrder)
     if (!metadata->OwnerID() && !metadata->IsTemporary()) changed.push_back(metadata->Record());
   for (auto& record : changed) {
     record.owner = userID;
@@ -528,7 +623,7 @@ std::optional<MTProjectMetadataList> ProjectStorage::GetAllProjects() {
   if (!_open) return std::nullopt;
   MTProjectMetadataList list;
   list.reserve(_byOrder.size());
-  for (const auto& [order, metadata] : _byOrder) list.push_back(metadata);
+  for (const auto& metadata : _byOrder) list.push_back(metadata);
   return list;
 }
 
@@ -536,17 +631,20 @@ std::optional<std::vector<MTProjectID>> ProjectStorage::GetAllProjectIDs() {
   if (!_open) return std::nullopt;
   std::vector<MTProjectID> ids;
   ids.reserve(_byOrder.size());
-  for (const auto& [order, metadata] : _byOrder) ids.push_back(metadata->ProjectID());
+  for (const auto& metadata : _byOrder) ids.push_back(metadata->ProjectID());
   return ids;
 }
 
 std::shared_ptr<const IMTProjectMetadata> ProjectStorage::GetProject(const MTProjectID& id) {
-  if (!_open) return nullptr;
-  auto order = _orderOf.find(id);
-  return order == _orderOf.end() ? nullptr : _byOrder.at(order->second);
+  const auto* metadata = _open ? Find(id) : nullptr;
+  if (!metadata) return nullptr;
+  auto position = PositionOf(metadata->Record().order);
+  return position != _byOrder.end() && position->get() == metadata ? *position : nullptr;
 }
 
-bool ProjectStorage::IsProjectProcessing(const MTProjectID& id) { return _processing.contains(id); }
+bool ProjectStorage::IsProjectProcessing(const MTProjectID& id) {
+  return !_processing.empty() && _processing.contains(id);  // asked for every card at start
+}
 
 std::optional<MTProjectID> ProjectStorage::Create(std::optional<std::string> owner, bool isTemporary) {
   if (!_open) return std::nullopt;

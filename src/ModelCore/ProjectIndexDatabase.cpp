@@ -73,6 +73,15 @@ void BindFields(sqlite3_stmt* statement, const ProjectRecord& record) {
     sqlite3_bind_null(statement, 19);
 }
 
+// A statement made for one call.
+struct Statement {
+  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &handle, nullptr); }
+  ~Statement() { sqlite3_finalize(handle); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  sqlite3_stmt* handle = nullptr;
+};
+
 // Runs a prepared statement once; answers whether it finished.
 bool StepOnce(sqlite3_stmt* statement) {
   int rc = sqlite3_step(statement);
@@ -149,20 +158,38 @@ bool ProjectIndexDatabase::Prepare() {
          prepare("UPDATE projects SET owner = ?1 WHERE owner IS NULL AND temporary = 0", _assign);
 }
 
-ProjectIndexDatabase::OpenStatus ProjectIndexDatabase::Open(const std::filesystem::path& path) {
+ProjectIndexDatabase::OpenStatus ProjectIndexDatabase::Open(const std::filesystem::path& path,
+                                                            std::vector<ProjectRecord>& records) {
   Close();
+  records.clear();
   _path = path;
   std::string error;
   // The log files stay between runs, so that the index opens, and a design can be deleted, on
-  // a disk with no space left.
-  const SqliteDatabase::OpenOptions options{.keepLogFiles = true};
+  // a disk with no space left. The check every open makes runs on a second connection beside the
+  // reading of the rows, which would otherwise wait for it; what a start writes comes after its
+  // answer (only the schema statements write before, to a new index or one of an older version).
+  SqliteDatabase::OpenOptions options{.callerChecks = true, .keepLogFiles = true};
   auto result = SqliteDatabase::Open(path.string(), _db, error, options);
   if (result == SqliteDatabase::OpenResult::Opened) {
-    if (Prepare()) return OpenStatus::Opened;
-    int rc = sqlite3_errcode(_db);
-    error = sqlite3_errmsg(_db);
+    auto check = SqliteDatabase::CheckBeside(path.string());
+    int rc = SQLITE_OK;
+    std::optional<std::vector<ProjectRecord>> loaded;
+    if (Prepare()) loaded = LoadAll();
+    if (!loaded) {
+      rc = sqlite3_errcode(_db);
+      error = sqlite3_errmsg(_db);
+    }
+    auto checked = check.get();
+    if (checked.result != SqliteDatabase::OpenResult::Opened) {
+      error = checked.error;
+      result = checked.result;
+    } else if (loaded) {
+      records = std::move(*loaded);
+      return OpenStatus::Opened;
+    } else {
+      result = SqliteDatabase::IsDamage(rc) ? SqliteDatabase::OpenResult::Damaged : SqliteDatabase::OpenResult::Unusable;
+    }
     Close();
-    result = SqliteDatabase::IsDamage(rc) ? SqliteDatabase::OpenResult::Damaged : SqliteDatabase::OpenResult::Unusable;
   }
   if (result == SqliteDatabase::OpenResult::Damaged) {
     std::error_code moveError;
@@ -171,9 +198,14 @@ ProjectIndexDatabase::OpenStatus ProjectIndexDatabase::Open(const std::filesyste
                                      "The project index was damaged (" + error + "); " +
                                          (aside ? "it was kept as " + aside->filename().string()
                                                 : "it could not be moved aside: " + moveError.message()));
+    options.callerChecks = false;  // a fresh file: its check is quick
     if (aside && SqliteDatabase::Open(path.string(), _db, error, options) == SqliteDatabase::OpenResult::Opened &&
-        Prepare())
-      return OpenStatus::OpenedAfterReset;
+        Prepare()) {
+      if (auto fresh = LoadAll()) {
+        records = std::move(*fresh);
+        return OpenStatus::OpenedAfterReset;
+      }
+    }
     Close();
   }
   PlatformDiagnostics::ReportError(kDiagnosticsCategory,
@@ -183,44 +215,57 @@ ProjectIndexDatabase::OpenStatus ProjectIndexDatabase::Open(const std::filesyste
 
 std::optional<std::vector<ProjectRecord>> ProjectIndexDatabase::LoadAll() {
   if (!_db) return std::nullopt;
-  sqlite3_stmt* select = nullptr;
-  int rc = sqlite3_prepare_v2(_db,
-                              "SELECT rowid, id, title, owner, touched_ms, touched_offset_min, version, temporary,"
-                              " light_thumbnail, dark_thumbnail, document_pending, has_local_change, local_change_seq,"
-                              " remote_id, base_version, remote_version, remote_revision, missing_content,"
-                              " remote_modified_ms, remote_title FROM projects ORDER BY rowid",
-                              -1, &select, nullptr);
   std::vector<ProjectRecord> records;
-  if (rc == SQLITE_OK) {
-    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-      ProjectRecord record;
-      record.order = sqlite3_column_int64(select, 0);
-      record.id.Value = std::string(SqliteDatabase::ColumnText(select, 1));
-      record.title = std::string(SqliteDatabase::ColumnText(select, 2));
-      if (sqlite3_column_type(select, 3) != SQLITE_NULL) record.owner = std::string(SqliteDatabase::ColumnText(select, 3));
-      record.touched = Korvane::DateTimeOffset::FromUnixMilliseconds(
-          sqlite3_column_int64(select, 4), std::chrono::minutes(sqlite3_column_int64(select, 5)));
-      if (sqlite3_column_type(select, 6) != SQLITE_NULL) record.version = sqlite3_column_int64(select, 6);
-      record.temporary = sqlite3_column_int(select, 7) != 0;
-      record.lightThumbnail = std::string(SqliteDatabase::ColumnText(select, 8));
-      record.darkThumbnail = std::string(SqliteDatabase::ColumnText(select, 9));
-      record.documentPending = sqlite3_column_int(select, 10) != 0;
-      record.hasLocalChange = sqlite3_column_int(select, 11) != 0;
-      record.localChangeSeq = sqlite3_column_int64(select, 12);
-      if (sqlite3_column_type(select, 13) != SQLITE_NULL)
-        record.remoteId = std::string(SqliteDatabase::ColumnText(select, 13));
-      if (sqlite3_column_type(select, 14) != SQLITE_NULL) record.baseVersion = sqlite3_column_int64(select, 14);
-      if (sqlite3_column_type(select, 15) != SQLITE_NULL) record.remoteVersion = sqlite3_column_int64(select, 15);
-      record.remoteRevision = std::string(SqliteDatabase::ColumnText(select, 16));
-      record.missingContent = sqlite3_column_int(select, 17) != 0;
-      if (sqlite3_column_type(select, 18) != SQLITE_NULL)
-        record.remoteModifiedAt = Korvane::DateTimeOffset::FromUnixMilliseconds(sqlite3_column_int64(select, 18));
-      if (sqlite3_column_type(select, 19) != SQLITE_NULL)
-        record.remoteTitle = std::string(SqliteDatabase::ColumnText(select, 19));
-      records.push_back(std::move(record));
-    }
+  {
+    Statement count(_db, "SELECT count(*) FROM projects");
+    if (count.handle && sqlite3_step(count.handle) == SQLITE_ROW)
+      records.reserve(static_cast<std::size_t>(sqlite3_column_int64(count.handle, 0)));
   }
-  sqlite3_finalize(select);
+  Statement select(_db,
+                   "SELECT rowid, id, title, owner, touched_ms, touched_offset_min, version, temporary,"
+                   " light_thumbnail, dark_thumbnail, document_pending, has_local_change, local_change_seq,"
+                   " remote_id, base_version, remote_version, remote_revision, missing_content,"
+                   " remote_modified_ms, remote_title FROM projects ORDER BY rowid");
+  if (!select.handle) return std::nullopt;
+  sqlite3_stmt* row = select.handle;
+  // Start-up reads thousands of rows: few calls a column. An empty or NULL text is only sized, and
+  // a NULL text answers a null pointer.
+  auto text = [row](int column, std::string& into) {
+    if (const int size = sqlite3_column_bytes(row, column); size > 0)
+      into.assign(reinterpret_cast<const char*>(sqlite3_column_text(row, column)), static_cast<std::size_t>(size));
+  };
+  auto optionalText = [row](int column, std::optional<std::string>& into) {
+    if (const auto* chars = sqlite3_column_text(row, column))
+      into.emplace(reinterpret_cast<const char*>(chars), static_cast<std::size_t>(sqlite3_column_bytes(row, column)));
+  };
+  auto optionalInt = [row](int column, std::optional<std::int64_t>& into) {
+    if (sqlite3_column_type(row, column) != SQLITE_NULL) into = sqlite3_column_int64(row, column);
+  };
+  int rc;
+  while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
+    ProjectRecord& record = records.emplace_back();
+    record.order = sqlite3_column_int64(row, 0);
+    text(1, record.id.Value);
+    text(2, record.title);
+    optionalText(3, record.owner);
+    record.touched = Korvane::DateTimeOffset::FromUnixMilliseconds(sqlite3_column_int64(row, 4),
+                                                                   std::chrono::minutes(sqlite3_column_int64(row, 5)));
+    optionalInt(6, record.version);
+    record.temporary = sqlite3_column_int(row, 7) != 0;
+    text(8, record.lightThumbnail);
+    text(9, record.darkThumbnail);
+    record.documentPending = sqlite3_column_int(row, 10) != 0;
+    record.hasLocalChange = sqlite3_column_int(row, 11) != 0;
+    record.localChangeSeq = sqlite3_column_int64(row, 12);
+    optionalText(13, record.remoteId);
+    optionalInt(14, record.baseVersion);
+    optionalInt(15, record.remoteVersion);
+    text(16, record.remoteRevision);
+    record.missingContent = sqlite3_column_int(row, 17) != 0;
+    if (sqlite3_column_type(row, 18) != SQLITE_NULL)
+      record.remoteModifiedAt = Korvane::DateTimeOffset::FromUnixMilliseconds(sqlite3_column_int64(row, 18));
+    optionalText(19, record.remoteTitle);
+  }
   if (rc != SQLITE_DONE) return std::nullopt;
   return records;
 }
@@ -300,17 +345,6 @@ bool ProjectIndexDatabase::AssignOwnerToUnlinked(const std::string& ownerID) {
 }
 
 // The sync tables are small and read seldom: their statements are made per call.
-namespace {
-
-struct Statement {
-  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &handle, nullptr); }
-  ~Statement() { sqlite3_finalize(handle); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  sqlite3_stmt* handle = nullptr;
-};
-
-}  // namespace
 
 std::optional<std::int64_t> ProjectIndexDatabase::SyncCursor(const std::string& userID) {
   if (!_db) return std::nullopt;

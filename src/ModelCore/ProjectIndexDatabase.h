@@ -63,8 +63,11 @@ public:
   ProjectIndexDatabase(const ProjectIndexDatabase&) = delete;
   ProjectIndexDatabase& operator=(const ProjectIndexDatabase&) = delete;
 
-  // Opens or creates the database; a damaged one is kept aside and replaced by a fresh one.
-  OpenStatus Open(const std::filesystem::path& path);
+  // Opens or creates the database and reads every row, in storage order, into `records`. The
+  // file is checked on a second connection while the rows are read; a damaged one is kept aside
+  // and replaced by a fresh one, whose rows (none) are read instead. Failed when the database
+  // cannot be opened or its rows not read.
+  OpenStatus Open(const std::filesystem::path& path, std::vector<ProjectRecord>& records);
   void Close();
 
   // Every row in storage order; none when the database cannot be read.

@@ -238,6 +238,73 @@ TEST_F(ProjectStorageTest, DamagedDatabaseIsKeptAsideAndItsDesignsComeBackFromTh
   EXPECT_EQ(storage->GetProject(bracket)->Title(), "Bracket \"v2\"");
 }
 
+// Every start checks the whole index, also after a clean exit and also where reading the rows
+// never looks: damage in the free list, or in the page of the rows, sets it aside as a header
+// that cannot be read does, and the designs come back from their folders.
+TEST_F(ProjectStorageTest, DamageInsideTheIndexIsFoundAtEveryStart) {
+  struct Case {
+    const char* name;
+    bool freeList;  // else the page of the rows
+  };
+  const std::vector<Case> cases = {{"a page of the free list", true}, {"the page of the rows", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(root);
+    fs::remove_all(support);
+    auto storage = Open();
+    const auto bracket = Made(storage->CreateProject("user-a"));
+    ASSERT_TRUE(storage->RenameProject(bracket, "Bracket"));
+    const auto plate = Made(storage->CreateProject("user-a"));
+    MTProjectStorage::Reset();  // a clean exit: the log is emptied into the file
+    const auto database = support / MTProjectStorage::kDatabaseFileName;
+    std::uint32_t page = 0, pageSize = 0;
+    {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+      // Pages that a table dropped again leaves on the free list, which no read of the rows visits.
+      ASSERT_EQ(sqlite3_exec(db,
+                             "CREATE TABLE scratch(x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
+                             " WHERE i < 200) INSERT INTO scratch SELECT randomblob(500) FROM n; DROP TABLE scratch;",
+                             nullptr, nullptr, nullptr),
+                SQLITE_OK);
+      sqlite3_stmt* query = nullptr;
+      ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'projects'", -1, &query, nullptr),
+                SQLITE_OK);
+      ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+      page = static_cast<std::uint32_t>(sqlite3_column_int(query, 0));
+      sqlite3_finalize(query);
+      ASSERT_EQ(sqlite3_close(db), SQLITE_OK);
+    }
+    {
+      std::fstream file(database, std::ios::in | std::ios::out | std::ios::binary);
+      unsigned char header[100] = {};
+      file.read(reinterpret_cast<char*>(header), sizeof header);
+      pageSize = header[16] << 8 | header[17];
+      if (c.freeList) page = std::uint32_t{header[32]} << 24 | header[33] << 16 | header[34] << 8 | header[35];  // its trunk
+      ASSERT_GT(page, 1u);
+      const std::string garbage(pageSize, '\xFF');
+      file.seekp(static_cast<std::streamoff>(page - 1) * pageSize);
+      file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+      ASSERT_TRUE(file.good());
+    }
+
+    EXPECT_EQ(MTProjectStorage::Configure(root, support), ProjectStorageInitializeResult::SuccessAfterDatabaseReset);
+    storage = MTProjectStorage::Instance();
+    ASSERT_TRUE(storage);
+    auto ids = *storage->GetAllProjectIDs();
+    EXPECT_EQ(std::set<MTProjectID>(ids.begin(), ids.end()), (std::set<MTProjectID>{bracket, plate}));
+    EXPECT_EQ(storage->GetProject(bracket)->Title(), "Bracket");
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator(support)) {
+      const auto name = entry.path().filename().string();
+      kept += name.starts_with(std::string(MTProjectStorage::kDatabaseFileName) + ".damaged-") &&
+              !name.ends_with("-shm") && !name.ends_with("-wal");
+    }
+    EXPECT_EQ(kept, 1);
+    MTProjectStorage::Reset();
+  }
+}
+
 // New designs are marked until a start finds their document: a kill between the row and the
 // document leaves no design that never opens.
 TEST_F(ProjectStorageTest, DesignWithoutItsDocumentIsDroppedAtTheNextStart) {

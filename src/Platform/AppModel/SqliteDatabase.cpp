@@ -6,9 +6,29 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <system_error>
 #include "Platform/AppModel/FileTimeStamp.h"
 
 namespace Korvane::Platform::AppModel {
+
+namespace {
+
+// The quick check of an open connection: Opened when healthy, Damaged with the first finding in
+// `error`, or what its failing to run means.
+SqliteDatabase::OpenResult QuickCheck(sqlite3* db, std::string& error) {
+  using OpenResult = SqliteDatabase::OpenResult;
+  sqlite3_stmt* check = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(check);
+  const bool healthy = rc == SQLITE_ROW && SqliteDatabase::ColumnText(check, 0) == "ok";
+  if (rc == SQLITE_ROW && !healthy) error = "integrity check: " + std::string(SqliteDatabase::ColumnText(check, 0));
+  if (rc != SQLITE_ROW) error = sqlite3_errmsg(db);
+  sqlite3_finalize(check);
+  if (rc != SQLITE_ROW) return SqliteDatabase::IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unusable;
+  return healthy ? OpenResult::Opened : OpenResult::Damaged;
+}
+
+}  // namespace
 
 void SqliteDatabase::MakePrivate(const std::filesystem::path& path) {
   int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -78,21 +98,36 @@ SqliteDatabase::OpenResult SqliteDatabase::Open(const std::string& location, sql
     sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     if ((rc = sqlite3_exec(db, "PRAGMA journal_size_limit=0", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
   }
-  if (!options.checkEveryOpen && closedCleanly) return OpenResult::Opened;
+  if (options.callerChecks || (!options.checkEveryOpen && closedCleanly)) return OpenResult::Opened;
 
-  sqlite3_stmt* check = nullptr;
-  if ((rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr)) != SQLITE_OK) return fail(rc);
-  rc = sqlite3_step(check);
-  bool healthy = rc == SQLITE_ROW && ColumnText(check, 0) == "ok";
-  if (rc == SQLITE_ROW && !healthy) error = "integrity check: " + std::string(ColumnText(check, 0));
-  sqlite3_finalize(check);
-  if (rc != SQLITE_ROW) return fail(rc);
-  if (!healthy) {
+  auto result = QuickCheck(db, error);
+  if (result != OpenResult::Opened) {
     sqlite3_close_v2(db);
     db = nullptr;
-    return OpenResult::Damaged;
   }
-  return OpenResult::Opened;
+  return result;
+}
+
+std::future<SqliteDatabase::CheckResult> SqliteDatabase::CheckBeside(const std::string& location) {
+  auto check = [location] {
+    CheckResult check;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(location.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_busy_timeout(db, 5000);
+      check.result = QuickCheck(db, check.error);
+    } else {
+      check.error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+      check.result = IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unusable;
+    }
+    sqlite3_close_v2(db);
+    return check;
+  };
+  try {
+    return std::async(std::launch::async, check);
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, check);  // no thread to be had: checked when asked
+  }
 }
 
 std::optional<std::filesystem::path> SqliteDatabase::MoveAside(const std::filesystem::path& path,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,8 @@ public:
     // Runs the quick check on every open; without, only when the last connection did not close
     // the database (frames are left in its -wal file), for a caller that reads every page anyway.
     bool checkEveryOpen = true;
+    // No check at all: the caller runs CheckBeside itself, beside its first read.
+    bool callerChecks = false;
     // The -wal and -shm files stay, emptied, when the last connection closes, so that an open
     // (and the first commit after it) creates no file.
     bool keepLogFiles = false;
@@ -46,6 +49,15 @@ public:
   // file, and its "-wal" and "-shm" companions, to others. SQLite gives the companions it makes
   // the mode of the database file.
   static void MakePrivate(const std::filesystem::path& path);
+
+  struct CheckResult {
+    OpenResult result = OpenResult::Opened;
+    std::string error;  // why, when not Opened
+  };
+  // Runs the quick check of the database at `location` on a connection and a thread of its own,
+  // so that the caller's connection reads meanwhile: Damaged when it fails, Unusable when it
+  // cannot run. The file must have been opened (and switched to WAL) by Open first.
+  static std::future<CheckResult> CheckBeside(const std::string& location);
 
   // The result code means a damaged file.
   static bool IsDamage(int rc);
