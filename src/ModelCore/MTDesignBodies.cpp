@@ -82,6 +82,13 @@ bool ForEachDesignBody(const Handle(TDocStd_Document)& document,
   return true;
 }
 
+bool ForEachBodyOfFreeShape(const TDF_Label& freeShape, const std::function<void(const TopoDS_Shape& body)>& visit) {
+  const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(freeShape);
+  if (shape.IsNull()) return true;
+  std::int64_t budget = WalkLimit();
+  return WalkBodies(shape, budget, visit);
+}
+
 MTDesignComplexity CountDesign(const Handle(TDocStd_Document)& document) {
   MTDesignComplexity counts;
   std::int64_t budget = WalkLimit();

@@ -22,6 +22,9 @@ inline constexpr int kMaxDesignDepth = 1000;
 bool ForEachDesignBody(const Handle(TDocStd_Document)& document,
                        const std::function<void(const TDF_Label& freeShape, const TopoDS_Shape& body)>& visit);
 
+// The bodies of one free shape, as ForEachDesignBody visits them. Worker thread only.
+bool ForEachBodyOfFreeShape(const TDF_Label& freeShape, const std::function<void(const TopoDS_Shape& body)>& visit);
+
 // Runs on the worker with the open design (null when none) and answers what to run on the UI
 // thread with what it took from it: whoever draws the design copies what it needs here, so that
 // no document is touched from two threads.

@@ -96,44 +96,35 @@ std::string EntryOf(const TDF_Label& label) {
   return entry.ToCString();
 }
 
-// Every body of the design, in ForEachDesignBody's order and with BodiesOfDocument's ids.
+// The bodies of the design, with BodiesOfDocument's ids. Those of one free shape are placed when
+// first asked for, so that finding a body does not walk the whole design; All walks it.
 class DesignBodies {
 public:
   explicit DesignBodies(const Handle(TDocStd_Document)& document) : _document(document) {
-    if (document.IsNull()) return;
-    _shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
-    // Each part's placements, as the labels place them.
-    TDF_LabelSequence free;
-    _shapes->GetFreeShapes(free);
-    for (const TDF_Label& label : free) Place(label, label, TDF_Label(), TopLoc_Location(), 0);
+    if (!document.IsNull()) _shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
+  }
+
+  // Every body, in ForEachDesignBody's order.
+  const std::vector<BodyPlace>& All() const {
+    if (_all || _document.IsNull()) return _bodies;
+    _all = true;
+    // Each part's placements, as the labels place them, by the free shape placing them.
+    std::map<std::string, std::vector<PartPlacement>> placements;
     std::map<std::string, int> counts;
-    ForEachDesignBody(document, [&](const TDF_Label& freeShape, const TopoDS_Shape& body) {
+    ForEachDesignBody(_document, [&](const TDF_Label& freeShape, const TopoDS_Shape& body) {
       const std::string entry = EntryOf(freeShape);
-      BodyPlace place;
-      place.id = entry + "/" + std::to_string(counts[entry]++);
-      place.placed = body;
-      place.freeShape = freeShape;
-      for (const PartPlacement& at : _placements) {
-        if (!at.freeShape.IsEqual(freeShape)) continue;
-        const TopoDS_Shape partShape = XCAFDoc_ShapeTool::GetShape(at.part);
-        for (TopExp_Explorer it(partShape, body.ShapeType()); it.More(); it.Next()) {
-          if (!it.Current().Moved(at.placement).IsSame(body)) continue;
-          place.part = at.part;
-          place.component = at.component;
-          place.placement = at.placement;
-          place.inPart = it.Current();
-          break;
-        }
-        if (!place.part.IsNull()) break;
-      }
-      _bodies.push_back(std::move(place));
+      auto [at, fresh] = placements.try_emplace(entry);
+      if (fresh) Place(freeShape, freeShape, TDF_Label(), TopLoc_Location(), 0, at->second);
+      _bodies.push_back(Placed(entry + "/" + std::to_string(counts[entry]++), freeShape, body, at->second));
     });
+    return _bodies;
   }
 
   // A sketch's id finds its regions, as faces of a body that no part holds.
   const BodyPlace* Find(const MTBodyId& id) const {
-    for (const BodyPlace& body : _bodies)
-      if (body.id == id) return &body;
+    if (const std::vector<BodyPlace>* bodies = OfFreeShape(id))
+      for (const BodyPlace& body : *bodies)
+        if (body.id == id) return &body;
     if (const auto item = MTDesignConstruction::IndexOf(id)) return FindConstruction(id, *item);
     const auto sketch = MTDesignSketches::IndexOf(id);
     if (!sketch || _document.IsNull()) return nullptr;
@@ -146,7 +137,6 @@ public:
     place.placed = read->Shape();
     return &_sketches.emplace_back(std::move(place));
   }
-  const std::vector<BodyPlace>& All() const { return _bodies; }
   const Handle(XCAFDoc_ShapeTool)& Shapes() const { return _shapes; }
 
 private:
@@ -164,12 +154,12 @@ private:
   }
 
   struct PartPlacement {
-    TDF_Label freeShape, part, component;
+    TDF_Label part, component;
     TopLoc_Location placement;
   };
 
-  void Place(const TDF_Label& freeShape, const TDF_Label& label, const TDF_Label& component,
-             const TopLoc_Location& placement, int depth) {
+  static void Place(const TDF_Label& freeShape, const TDF_Label& label, const TDF_Label& component,
+                    const TopLoc_Location& placement, int depth, std::vector<PartPlacement>& placements) {
     if (depth > kMaxDesignDepth) return;
     if (XCAFDoc_ShapeTool::IsAssembly(label)) {
       TDF_LabelSequence components;
@@ -179,17 +169,59 @@ private:
         if (!XCAFDoc_ShapeTool::GetReferredShape(child, referred)) continue;
         const TopLoc_Location at = placement * XCAFDoc_ShapeTool::GetShape(child).Location() *
                                    XCAFDoc_ShapeTool::GetShape(referred).Location().Inverted();
-        Place(freeShape, referred, child, at, depth + 1);
+        Place(freeShape, referred, child, at, depth + 1, placements);
       }
       return;
     }
-    _placements.push_back({freeShape, label, component, placement});
+    placements.push_back({label, component, placement});
+  }
+
+  // `body` of `freeShape`, with the part that holds it among the free shape's `placements`.
+  static BodyPlace Placed(MTBodyId id, const TDF_Label& freeShape, const TopoDS_Shape& body,
+                          const std::vector<PartPlacement>& placements) {
+    BodyPlace place;
+    place.id = std::move(id);
+    place.placed = body;
+    place.freeShape = freeShape;
+    for (const PartPlacement& at : placements) {
+      const TopoDS_Shape partShape = XCAFDoc_ShapeTool::GetShape(at.part);
+      for (TopExp_Explorer it(partShape, body.ShapeType()); it.More(); it.Next()) {
+        if (!it.Current().Moved(at.placement).IsSame(body)) continue;
+        place.part = at.part;
+        place.component = at.component;
+        place.placement = at.placement;
+        place.inPart = it.Current();
+        return place;
+      }
+    }
+    return place;
+  }
+
+  // The bodies of the free shape that `id` names ("<entry>/<n>"), placed once; null when it names none.
+  const std::vector<BodyPlace>* OfFreeShape(const MTBodyId& id) const {
+    const std::size_t slash = id.rfind('/');
+    if (_shapes.IsNull() || slash == std::string::npos) return nullptr;
+    const std::string entry = id.substr(0, slash);
+    if (const auto found = _ofFreeShape.find(entry); found != _ofFreeShape.end()) return &found->second;
+    TDF_Label freeShape;
+    TDF_Tool::Label(_document->GetData(), entry.c_str(), freeShape, Standard_False);
+    if (freeShape.IsNull() || !_shapes->IsTopLevel(freeShape) || !XCAFDoc_ShapeTool::IsFree(freeShape)) return nullptr;
+    std::vector<PartPlacement> placements;
+    Place(freeShape, freeShape, TDF_Label(), TopLoc_Location(), 0, placements);
+    std::vector<BodyPlace>& bodies = _ofFreeShape[entry];
+    int count = 0;
+    ForEachBodyOfFreeShape(freeShape, [&](const TopoDS_Shape& body) {
+      bodies.push_back(Placed(entry + "/" + std::to_string(count++), freeShape, body, placements));
+    });
+    return &bodies;
   }
 
   Handle(TDocStd_Document) _document;
   Handle(XCAFDoc_ShapeTool) _shapes;
-  std::vector<PartPlacement> _placements;
-  std::vector<BodyPlace> _bodies;
+  mutable bool _all = false;
+  mutable std::vector<BodyPlace> _bodies;
+  // Filled whole once per free shape, so that what Find answers stays where it is.
+  mutable std::map<std::string, std::vector<BodyPlace>> _ofFreeShape;
   mutable std::deque<BodyPlace> _sketches;  // read when first asked for
 };
 
