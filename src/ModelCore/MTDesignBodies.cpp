@@ -70,13 +70,19 @@ std::int64_t WalkLimit() {
 
 bool ForEachDesignBody(const Handle(TDocStd_Document)& document,
                        const std::function<void(const TDF_Label& freeShape, const TopoDS_Shape& body)>& visit) {
+  return ForEachDesignBody(document, visit, nullptr);
+}
+
+bool ForEachDesignBody(const Handle(TDocStd_Document)& document,
+                       const std::function<void(const TDF_Label& freeShape, const TopoDS_Shape& body)>& visit,
+                       const std::function<bool(const TDF_Label& freeShape, const TopoDS_Shape& shape)>& skip) {
   if (document.IsNull()) return true;
   TDF_LabelSequence free;
   XCAFDoc_DocumentTool::ShapeTool(document->Main())->GetFreeShapes(free);
   std::int64_t budget = WalkLimit();
   for (const TDF_Label& label : free) {
     const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(label);
-    if (shape.IsNull()) continue;
+    if (shape.IsNull() || (skip && skip(label, shape))) continue;
     if (!WalkBodies(shape, budget, [&](const TopoDS_Shape& body) { visit(label, body); })) return false;
   }
   return true;
@@ -89,13 +95,42 @@ bool ForEachBodyOfFreeShape(const TDF_Label& freeShape, const std::function<void
   return WalkBodies(shape, budget, visit);
 }
 
-MTDesignComplexity CountDesign(const Handle(TDocStd_Document)& document) {
+MTDesignComplexity CountDesign(const Handle(TDocStd_Document)& document) { return MTDesignCounts().Count(document); }
+
+MTDesignComplexity MTDesignCounts::Count(const Handle(TDocStd_Document)& document) {
   MTDesignComplexity counts;
+  std::unordered_map<const TopoDS_TShape*, Counted> now;
   std::int64_t budget = WalkLimit();
-  ForEachDesignBody(document, [&](const TDF_Label&, const TopoDS_Shape& body) {
-    ++counts.bodyCount;
-    CountFaces(body, budget, counts.faceCount);
+  bool whole = true;
+  // The free shape being walked: where its bodies are counted.
+  Counted* current = nullptr;
+  const bool walked = ForEachDesignBody(document, [&](const TDF_Label&, const TopoDS_Shape& body) {
+    std::int64_t faces = 0;
+    if (!CountFaces(body, budget, faces)) whole = false;
+    ++current->counts.bodyCount;
+    current->counts.faceCount += faces;
+  }, [&](const TDF_Label&, const TopoDS_Shape& shape) {
+    const TopoDS_TShape* key = shape.TShape().get();
+    if (const auto seen = now.find(key); seen != now.end()) {
+      current = &seen->second;  // placed twice: counted twice
+    } else if (const auto before = _ofShape.find(key); before != _ofShape.end()) {
+      current = &now.emplace(key, before->second).first->second;
+    } else {
+      current = &now.emplace(key, Counted{shape.TShape(), {}}).first->second;
+      return false;
+    }
+    counts.bodyCount += current->counts.bodyCount;
+    counts.faceCount += current->counts.faceCount;
+    return true;
   });
+  for (const auto& [key, counted] : now)
+    if (!_ofShape.count(key)) {
+      counts.bodyCount += counted.counts.bodyCount;
+      counts.faceCount += counted.counts.faceCount;
+    }
+  // Counts cut short by the bounds are not those of the whole shapes.
+  if (whole && walked) _ofShape = std::move(now);
+  else _ofShape.clear();
   return counts;
 }
 

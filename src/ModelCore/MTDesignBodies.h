@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 
 #include <TDF_Label.hxx>
 #include <TDocStd_Document.hxx>
 #include <TopoDS_Shape.hxx>
+#include <TopoDS_TShape.hxx>
 
 namespace ModelCore {
 
@@ -21,6 +23,11 @@ inline constexpr int kMaxDesignDepth = 1000;
 // visited until then were visited.
 bool ForEachDesignBody(const Handle(TDocStd_Document)& document,
                        const std::function<void(const TDF_Label& freeShape, const TopoDS_Shape& body)>& visit);
+// The same walk, passing over each free shape that `skip` answers true for (given its label and
+// shape): whoever knows a free shape's bodies already need not walk it again.
+bool ForEachDesignBody(const Handle(TDocStd_Document)& document,
+                       const std::function<void(const TDF_Label& freeShape, const TopoDS_Shape& body)>& visit,
+                       const std::function<bool(const TDF_Label& freeShape, const TopoDS_Shape& shape)>& skip);
 
 // The bodies of one free shape, as ForEachDesignBody visits them. Worker thread only.
 bool ForEachBodyOfFreeShape(const TDF_Label& freeShape, const std::function<void(const TopoDS_Shape& body)>& visit);
@@ -39,6 +46,20 @@ struct MTDesignComplexity {
 
 // A null document counts nothing; one past the bounds counts what the walks met before them.
 MTDesignComplexity CountDesign(const Handle(TDocStd_Document)& document);
+
+// The counts of each free shape's shape, kept between counts of one design: a change of one part
+// of many counts that part again, not all.
+class MTDesignCounts {
+public:
+  MTDesignComplexity Count(const Handle(TDocStd_Document)& document);
+
+private:
+  struct Counted {
+    Handle(TopoDS_TShape) shape;  // held, so that its address names no other shape
+    MTDesignComplexity counts;
+  };
+  std::unordered_map<const TopoDS_TShape*, Counted> _ofShape;
+};
 
 // Whether every walk over the design ends within the bounds: its bodies, each body's faces, and
 // its labels' nesting. A design past them is refused as one that does not load.

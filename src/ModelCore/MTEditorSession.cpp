@@ -114,7 +114,8 @@ void MTEditorSession::OpenDesign(MTOpenDesign opened) {
 void MTEditorSession::DesignChanged() {
   ++revision;
   const MTDesignComplexity counts =
-      design ? CadReading::Guarded(MTDesignComplexity{}, [&] { return CountDesign(design->document); }) : MTDesignComplexity{};
+      design ? CadReading::Guarded(MTDesignComplexity{}, [&] { return _counts.Count(design->document); }) : MTDesignComplexity{};
+  if (!design) _counts = MTDesignCounts();
   {
     std::lock_guard lock(_complexityMutex);
     _complexity = counts;

@@ -86,6 +86,7 @@ private:
   std::function<void(bool, bool)> _undoRedoObserver;
   bool _feedPending = false;
   bool _itemsFeedPending = false;
+  MTDesignCounts _counts;  // worker thread
   mutable std::mutex _complexityMutex;
   MTDesignComplexity _complexity;
 };

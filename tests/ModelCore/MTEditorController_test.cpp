@@ -54,6 +54,10 @@
 #include <XCAFApp_Application.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
 
 namespace fs = std::filesystem;
 using ModelCore::CompatibilityError;
@@ -932,6 +936,43 @@ TEST(DesignBodies, AWalkOverSharedLevelsStopsAtItsBound) {
   EXPECT_EQ(ModelCore::CountDesign(small), (ModelCore::MTDesignComplexity{8, 48}));
   CadFixtures::Close(small);
   ::unsetenv("KORVANE_DESIGN_WALK_LIMIT");
+}
+
+// Counts kept from one change to the next count as a fresh count does: after a part changes, one
+// goes, one is placed twice more, and with another design.
+TEST(DesignBodies, CountsKeptBetweenChangesAreThoseOfAFreshCount) {
+  const auto assembly = CadFixtures::MakeAssembly();
+  ModelCore::MTDesignCounts counts;
+  EXPECT_EQ(counts.Count(assembly), ModelCore::CountDesign(assembly));
+  EXPECT_EQ(counts.Count(assembly), ModelCore::CountDesign(assembly));
+  const auto shapes = XCAFDoc_DocumentTool::ShapeTool(assembly->Main());
+  TDF_LabelSequence free;
+  shapes->GetFreeShapes(free);
+  ASSERT_FALSE(free.IsEmpty());
+  // The bolt, placed twice (the assembly's first component), gets a second solid: both placements count it.
+  TDF_LabelSequence components;
+  XCAFDoc_ShapeTool::GetComponents(free.First(), components);
+  TDF_Label bolt;
+  ASSERT_FALSE(components.IsEmpty());
+  ASSERT_TRUE(XCAFDoc_ShapeTool::GetReferredShape(components.First(), bolt));
+  TopoDS_Compound twice;
+  BRep_Builder builder;
+  builder.MakeCompound(twice);
+  builder.Add(twice, XCAFDoc_ShapeTool::GetShape(bolt));
+  builder.Add(twice, BRepPrimAPI_MakeBox(gp_Pnt(100, 0, 0), 1, 1, 1).Shape());
+  shapes->SetShape(bolt, twice);
+  shapes->UpdateAssemblies();
+  const auto changed = counts.Count(assembly);
+  EXPECT_EQ(changed, ModelCore::CountDesign(assembly));
+  const TDF_Label loose = shapes->AddShape(BRepPrimAPI_MakeCylinder(1, 2).Shape(), Standard_False);
+  EXPECT_EQ(counts.Count(assembly), ModelCore::CountDesign(assembly));
+  shapes->RemoveShape(loose, Standard_False);
+  EXPECT_EQ(counts.Count(assembly), changed);
+  const auto other = CadFixtures::MakeTwoRoots();
+  EXPECT_EQ(counts.Count(other), ModelCore::CountDesign(other));
+  EXPECT_EQ(counts.Count(Handle(TDocStd_Document)()), ModelCore::MTDesignComplexity{});
+  CadFixtures::Close(other);
+  CadFixtures::Close(assembly);
 }
 
 TEST_F(EditorControllerTest, WithoutADesignReaderToRunNoDesignOpens) {
