@@ -14,6 +14,7 @@
 #include <TopTools_ShapeMapHasher.hxx>
 #include <XCAFPrs.hxx>
 #include <XCAFPrs_IndexedDataMapOfShapeStyle.hxx>
+#include <TDF_LabelMapHasher.hxx>
 
 #include <algorithm>
 #include <map>
@@ -60,9 +61,21 @@ std::vector<TopoDS_Shape> BodiesWithin(const TopoDS_Shape& shape) {
   return bodies;
 }
 
-ShapeColors ColorsOf(const TDF_Label& freeShape) {
+// The styles a free shape's labels set on it and its parts.
+XCAFPrs_IndexedDataMapOfShapeStyle StylesOf(const TDF_Label& freeShape) {
   XCAFPrs_IndexedDataMapOfShapeStyle styles;
   XCAFPrs::CollectStyleSettings(freeShape, TopLoc_Location(), styles);
+  return styles;
+}
+
+bool SameStyles(const XCAFPrs_IndexedDataMapOfShapeStyle& a, const XCAFPrs_IndexedDataMapOfShapeStyle& b) {
+  if (a.Extent() != b.Extent()) return false;
+  for (int i = 1; i <= a.Extent(); ++i)
+    if (!a.FindKey(i).IsEqual(b.FindKey(i)) || !a.FindFromIndex(i).IsEqual(b.FindFromIndex(i))) return false;
+  return true;
+}
+
+ShapeColors ColorsOf(const XCAFPrs_IndexedDataMapOfShapeStyle& styles) {
   ShapeColors colors;
   struct Coloured {
     std::vector<TopoDS_Shape> bodies;
@@ -87,37 +100,84 @@ ShapeColors ColorsOf(const TDF_Label& freeShape) {
 
 }  // namespace
 
+namespace {
+// A free shape's bodies as a call answered them, with what they were made of.
+struct FreeShapeBodies {
+  TopoDS_Shape shape;  // the free shape's, as the document held it
+  XCAFPrs_IndexedDataMapOfShapeStyle styles;
+  std::vector<RenderBody> bodies;  // as answered: their shapes are the copies
+  std::vector<const TopoDS_TShape*> parts;  // per body, the part copied for it
+};
+}  // namespace
+
+struct DocumentBodyCopies::FreeShapes {
+  NCollection_DataMap<TDF_Label, std::shared_ptr<FreeShapeBodies>, TDF_LabelMapHasher> byLabel;
+};
+
+DocumentBodyCopies::DocumentBodyCopies() : _freeShapes(std::make_unique<FreeShapes>()) {}
+DocumentBodyCopies::~DocumentBodyCopies() = default;
+
 std::vector<RenderBody> BodiesOfDocument(const Handle(TDocStd_Document)& document, double deflection,
                                          DocumentBodyCopies* kept) {
   std::vector<RenderBody> bodies;
   if (document.IsNull()) {
-    if (kept) kept->_copies.clear();
+    if (kept) {
+      kept->_copies.clear();
+      kept->_freeShapes->byLabel.Clear();
+    }
     return bodies;
   }
+  DocumentBodyCopies local;
+  DocumentBodyCopies& copies = kept ? *kept : local;
+  // The free shapes of the last call, and those of this one.
+  auto& known = copies._freeShapes->byLabel;
+  NCollection_DataMap<TDF_Label, std::shared_ptr<FreeShapeBodies>, TDF_LabelMapHasher> seen;
 
   TopoDS_Compound unmeshed;
   BRep_Builder builder;
   builder.MakeCompound(unmeshed);
   bool anyUnmeshed = false;
-  std::map<std::string, int> indexOfLabel;  // bodies so far per free shape
-  std::map<std::string, ShapeColors> colorsOfLabel;
+  // Per body: whether it is new here (not answered as the last call left it), and its free shape.
+  std::vector<bool> fresh;
+  std::vector<TDF_Label> freeShapeOf;
   // Per body, the faces that have a colour of their own, by their place in the body's faces.
   std::vector<std::vector<std::pair<std::size_t, Rgb>>> faceColors;
-  ForEachDesignBody(document, [&](const TDF_Label& label, const TopoDS_Shape& shape) {
-    TCollection_AsciiString entry;
-    TDF_Tool::Entry(label, entry);
-    auto [found, fresh] = colorsOfLabel.try_emplace(entry.ToCString());
-    if (fresh) found->second = ColorsOf(label);
-    const ShapeColors& colors = found->second;
+  // The free shape being walked.
+  std::string entry;
+  int index = 0;
+  ShapeColors colors;
+  // A free shape as the last call saw it, in the same styles, gives the bodies it gave then.
+  const auto unchanged = [&](const TDF_Label& label, const TopoDS_Shape& shape) {
+    XCAFPrs_IndexedDataMapOfShapeStyle styles = StylesOf(label);
+    if (const std::shared_ptr<FreeShapeBodies>* before = known.Seek(label);
+        before && (*before)->shape.IsEqual(shape) && SameStyles((*before)->styles, styles)) {
+      for (const RenderBody& body : (*before)->bodies) {
+        bodies.push_back(body);
+        fresh.push_back(false);
+        freeShapeOf.push_back(label);
+        faceColors.emplace_back();
+      }
+      seen.Bind(label, *before);
+      return true;
+    }
+    colors = ColorsOf(styles);
+    TCollection_AsciiString labelEntry;
+    TDF_Tool::Entry(label, labelEntry);
+    entry = labelEntry.ToCString();
+    index = 0;
+    seen.Bind(label, std::make_shared<FreeShapeBodies>(FreeShapeBodies{shape, std::move(styles), {}, {}}));
+    return false;
+  };
+  const bool whole = ForEachDesignBody(document, [&](const TDF_Label& label, const TopoDS_Shape& shape) {
     RenderBody body;
-    body.Id = std::string(entry.ToCString()) + "/" + std::to_string(indexOfLabel[entry.ToCString()]++);
+    body.Id = entry + "/" + std::to_string(index++);
     body.Shape = shape;
     if (const Rgb* color = colors.bodies.Seek(shape)) body.Red = color->red, body.Green = color->green, body.Blue = color->blue;
     std::vector<std::pair<std::size_t, Rgb>> own;
     if (!colors.faces.IsEmpty()) {
-      std::size_t index = 0;
-      for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next(), ++index)
-        if (const Rgb* color = colors.faces.Seek(face.Current())) own.emplace_back(index, *color);
+      std::size_t face = 0;
+      for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next(), ++face)
+        if (const Rgb* color = colors.faces.Seek(it.Current())) own.emplace_back(face, *color);
     }
     faceColors.push_back(std::move(own));
     if (!HasTriangulation(body.Shape)) {
@@ -125,22 +185,28 @@ std::vector<RenderBody> BodiesOfDocument(const Handle(TDocStd_Document)& documen
       anyUnmeshed = true;
     }
     bodies.push_back(std::move(body));
-  });
+    fresh.push_back(true);
+    freeShapeOf.push_back(label);
+  }, unchanged);
   // The panel draws what it is given: what came without a mesh gets one now, all bodies at once.
   if (anyUnmeshed) BRepMesh_IncrementalMesh(unmeshed, deflection, false, 0.5, true);
 
   // The bodies leave for the UI thread while the document stays with its worker: they get their
   // own topology, geometry and mesh, one copy per part however often the design places it.
   // Copies of the last call stay where their part is unchanged; those of parts gone are dropped.
-  DocumentBodyCopies local;
-  DocumentBodyCopies& copies = kept ? *kept : local;
   std::unordered_map<const TopoDS_TShape*, DocumentBodyCopies::Copy> used;
+  for (NCollection_DataMap<TDF_Label, std::shared_ptr<FreeShapeBodies>, TDF_LabelMapHasher>::Iterator it(seen); it.More(); it.Next())
+    for (const TopoDS_TShape* part : it.Value()->parts)
+      if (auto before = copies._copies.find(part); before != copies._copies.end()) used.insert(*before);
   // Each part to copy, as it lies at the origin, with where its copy goes (the map's nodes stay put).
   std::vector<std::pair<TopoDS_Shape, DocumentBodyCopies::Copy*>> toCopy;
-  for (const RenderBody& body : bodies) {
-    const TopoDS_TShape* original = body.Shape.TShape().get();
-    auto [found, fresh] = used.try_emplace(original);
-    if (!fresh) continue;
+  std::vector<const TopoDS_TShape*> partOf(bodies.size(), nullptr);
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    if (!fresh[i]) continue;
+    const RenderBody& body = bodies[i];
+    const TopoDS_TShape* original = partOf[i] = body.Shape.TShape().get();
+    auto [found, added] = used.try_emplace(original);
+    if (!added) continue;
     if (auto before = copies._copies.find(original); before != copies._copies.end()) {
       found->second = before->second;
     } else {
@@ -154,20 +220,26 @@ std::vector<RenderBody> BodiesOfDocument(const Handle(TDocStd_Document)& documen
     copy->copy = BRepBuilderAPI_Copy(part, true, true).Shape();
   });
   for (std::size_t i = 0; i < bodies.size(); ++i) {
+    if (!fresh[i]) continue;
     RenderBody& body = bodies[i];
-    const DocumentBodyCopies::Copy& part = used.at(body.Shape.TShape().get());
+    const DocumentBodyCopies::Copy& part = used.at(partOf[i]);
     body.Shape = part.copy.Located(body.Shape.Location()).Oriented(body.Shape.Orientation());
     // A copy's faces come in the original's order.
-    if (faceColors[i].empty()) continue;
-    std::size_t index = 0;
+    std::size_t face = 0;
     auto next = faceColors[i].begin();
-    for (TopExp_Explorer face(body.Shape, TopAbs_FACE); face.More() && next != faceColors[i].end(); face.Next(), ++index) {
-      if (next->first != index) continue;
-      body.FaceColors.push_back({face.Current(), next->second.red, next->second.green, next->second.blue});
+    for (TopExp_Explorer it(body.Shape, TopAbs_FACE); it.More() && next != faceColors[i].end(); it.Next(), ++face) {
+      if (next->first != face) continue;
+      body.FaceColors.push_back({it.Current(), next->second.red, next->second.green, next->second.blue});
       ++next;
     }
+    FreeShapeBodies& answered = *seen.Find(freeShapeOf[i]);
+    answered.bodies.push_back(body);
+    answered.parts.push_back(partOf[i]);
   }
   copies._copies = std::move(used);
+  // A walk cut short by the design's bounds may have stopped inside a free shape.
+  if (whole) known.Exchange(seen);
+  else known.Clear();
   return bodies;
 }
 

@@ -5,6 +5,7 @@
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_TShape.hxx>
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -18,9 +19,13 @@ namespace ModelCore {
 // answered are copies that share nothing with the document, free to go to another thread.
 //
 // With `copies`, a body the document still holds as the last call saw it is answered as the same
-// copy, so that whoever shows it sees it unchanged; only new and changed bodies are copied.
+// copy, so that whoever shows it sees it unchanged; only new and changed bodies are copied. A free
+// shape whose shape and styles are as the last call saw them is not walked again: its bodies are
+// answered as they were.
 class DocumentBodyCopies {
 public:
+  DocumentBodyCopies();
+  ~DocumentBodyCopies();
   std::size_t Size() const { return _copies.size(); }
 
 private:
@@ -29,7 +34,9 @@ private:
     Handle(TopoDS_TShape) original;  // held, so that its address names no other shape
     TopoDS_Shape copy;
   };
+  struct FreeShapes;
   std::unordered_map<const TopoDS_TShape*, Copy> _copies;
+  std::unique_ptr<FreeShapes> _freeShapes;
 };
 
 std::vector<RenderBody> BodiesOfDocument(const Handle(TDocStd_Document)& document, double deflection = 0.1,

@@ -16,6 +16,7 @@
 #include <gp_Trsf.hxx>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -173,6 +174,62 @@ TEST(DocumentBodies, KeepTheCopiesOfUnchangedBodiesFromOneCallToTheNext) {
   // Without a store of copies every call copies anew.
   EXPECT_FALSE(BodiesOfDocument(document)[0].Shape.IsEqual(first[0].Shape));
   (void)left;
+  XCAFApp_Application::GetApplication()->Close(document);
+}
+
+// A part whose shape stays but whose colours change between feeds is handed over in its new
+// colours: the part's own colour, a face's, and a component's colour over a shared part's.
+TEST(DocumentBodies, ColoursChangedBetweenCallsOnUnchangedShapesAreHandedOver) {
+  Handle(TDocStd_Document) document;
+  XCAFApp_Application::GetApplication()->NewDocument("BinXCAF", document);
+  Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
+  Handle(XCAFDoc_ColorTool) colors = XCAFDoc_DocumentTool::ColorTool(document->Main());
+  const TDF_Label box = shapes->AddShape(BRepPrimAPI_MakeBox(10, 10, 10).Shape(), false);
+  const TDF_Label pin = shapes->AddShape(BRepPrimAPI_MakeCylinder(2, 8).Shape(), false);
+  const TDF_Label assembly = shapes->NewShape();
+  TDF_Label second;
+  for (double x : {20.0, 30.0}) {
+    gp_Trsf place;
+    place.SetTranslation(gp_Vec(x, 0, 0));
+    second = shapes->AddComponent(assembly, pin, TopLoc_Location(place));
+  }
+  shapes->UpdateAssemblies();
+  ModelCore::DocumentBodyCopies copies;
+  const auto first = BodiesOfDocument(document, 0.1, &copies);
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_TRUE(first[0].FaceColors.empty());
+
+  const Quantity_Color red(1, 0, 0, Quantity_TOC_sRGB), blue(0, 0, 1, Quantity_TOC_sRGB), green(0, 1, 0, Quantity_TOC_sRGB);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::size_t body;
+    Quantity_Color shown;
+  };
+  TopExp_Explorer top(XCAFDoc_ShapeTool::GetShape(box), TopAbs_FACE);
+  const std::vector<Step> steps{
+      {"the box's colour", [&] { colors->SetColor(box, red, XCAFDoc_ColorSurf); }, 0, red},
+      {"the box's colour again", [&] { colors->SetColor(box, blue, XCAFDoc_ColorSurf); }, 0, blue},
+      {"the second pin's component", [&] { colors->SetColor(second, green, XCAFDoc_ColorSurf); }, 2, green},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    const auto bodies = BodiesOfDocument(document, 0.1, &copies);
+    ASSERT_EQ(bodies.size(), 3u) << step.what;
+    Quantity_Color shown(bodies[step.body].Red, bodies[step.body].Green, bodies[step.body].Blue, Quantity_TOC_sRGB);
+    EXPECT_TRUE(shown.IsEqual(step.shown)) << step.what;
+    // The shapes stay the same copies: only the colours changed.
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(bodies[i].Shape.IsEqual(first[i].Shape)) << step.what << " " << i;
+  }
+  // A colour of one face of the box.
+  const TDF_Label face = shapes->AddSubShape(box, top.Current());
+  ASSERT_FALSE(face.IsNull());
+  colors->SetColor(face, green, XCAFDoc_ColorSurf);
+  const auto faced = BodiesOfDocument(document, 0.1, &copies);
+  ASSERT_EQ(faced[0].FaceColors.size(), 1u);
+  EXPECT_NEAR(faced[0].FaceColors[0].Green, 1.0, 1e-6);
+  // And the first pin kept the shared part's colour (none): its component was not coloured.
+  EXPECT_NEAR(faced[1].Red, first[1].Red, 1e-9);
   XCAFApp_Application::GetApplication()->Close(document);
 }
 
