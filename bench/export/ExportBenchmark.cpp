@@ -1,11 +1,23 @@
-// The mesh formats an export writes for other programs: our OBJ writer and binary glTF through the
-// component's writer (a meshed copy of the design, then the file), each beside OpenCASCADE's own
-// writer called directly on the same shapes meshed at the same settings. The design is a grid of
-// 350 drilled blocks (3,500 faces), each a body of its own. The web view's model is the same binary
-// glTF written by the open design's editor controller, on its worker, answered on the UI thread.
+// The formats an export writes for other programs, each beside OpenCASCADE's own writer (lib3mf's
+// for 3MF) called directly on the same shapes, meshed at the same settings where the format is a
+// mesh. The design is a grid of 350 drilled blocks (3,500 faces), each a body of its own.
+// - STEP AP214, IGES, STL High (binary) and 3MF High: through the open design's editor controller,
+//   on its worker, until its answer ran on the UI thread, as the export dialog runs them;
+// - our OBJ writer and binary glTF: through the component's writer (a meshed copy of the design,
+//   then the file);
+// - the web view's model: the same binary glTF written by the open design's editor controller.
 #include <benchmark/benchmark.h>
 
 #include <BRepBuilderAPI_Copy.hxx>
+#include <IGESCAFControl_Writer.hxx>
+#include <IGESControl_Controller.hxx>
+#include <Interface_Static.hxx>
+#include <STEPCAFControl_Controller.hxx>
+#include <STEPCAFControl_Writer.hxx>
+#include <StlAPI_Writer.hxx>
+#include <TopoDS.hxx>
+#include <BRep_Tool.hxx>
+#include <lib3mf/Model/COM/NMR_DLLInterfaces.h>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepBndLib.hxx>
 #include <Bnd_Box.hxx>
@@ -20,6 +32,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "CadReading/XcafReaders.h"
 #include "Core/Dispatcher.h"
@@ -120,6 +133,182 @@ void BM_ExportGlbOpenCascade(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ExportGlbOpenCascade)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The grid written as the stand-in keeps designs, open in an editor controller; each round is one
+// export of `options` into a folder, from the call until its answer ran on the UI thread.
+void ControllerExport(benchmark::State& state, ModelCore::MTExportOptions options) {
+  const auto dispatcher = std::make_shared<Korvane::ManualDispatcher>();
+  Korvane::Dispatcher::SetCurrent(dispatcher);
+  Korvane::Testing::TemporaryFolder folder{"korvane-export-bench"};
+  const fs::path project = folder.Path() / "Grid" / "project";
+  const fs::path output = folder.Path() / "export";
+  fs::create_directories(project);
+  fs::create_directories(output);
+  const auto version = ModelCore::MTProjectVersion::GetRawProjectVersionOfProjectLoadedInMode(ModelCore::ProjectMode::Stable);
+  {
+    const Handle(TDocStd_Document) document = Design(false);
+    ModelCore::MTDesignDocument::Write(project / ModelCore::MTProjectVersion::kDocumentFileName, document, version);
+    CadReading::CloseDocument(document);
+  }
+  {
+    const auto controller = std::make_shared<ModelCore::MTEditorController>(dispatcher);
+    controller->OpenProject(project, ModelCore::ProjectMode::Stable);
+    do controller->WaitIdleForTesting();
+    while (dispatcher->RunUntilIdle() > 0);
+    for (auto _ : state) {
+      std::string file, error;
+      bool answered = false;
+      controller->Export(output, options, [&](std::string path, std::uint64_t, std::string message) {
+        file = std::move(path);
+        error = std::move(message);
+        answered = true;
+      });
+      if (!dispatcher->RunUntil([&] { return answered; }, std::chrono::minutes(5)) || file.empty()) {
+        state.SkipWithError(("the export failed: " + error).c_str());
+        break;
+      }
+      state.PauseTiming();
+      fs::remove_all(fs::path(file).parent_path());
+      state.ResumeTiming();
+    }
+  }
+  Korvane::Dispatcher::SetCurrent(nullptr);
+}
+
+// A copy of the grid meshed as the High preset meshes it (over the whole design's size).
+TopoDS_Shape HighMesh() {
+  Bnd_Box box;
+  BRepBndLib::Add(Grid(), box);
+  TopoDS_Shape copy = BRepBuilderAPI_Copy(Grid(), Standard_True, Standard_False).Shape();
+  BRepMesh_IncrementalMesh(copy, 0.0002 * std::sqrt(box.SquareExtent()), Standard_False, 0.2, Standard_True);
+  return copy;
+}
+
+template <typename Writer>
+void DirectOnShape(benchmark::State& state, const char* name, Writer write) {
+  Korvane::Testing::TemporaryFolder folder{"korvane-export-bench"};
+  const fs::path file = folder.Path() / name;
+  Grid();
+  for (auto _ : state) {
+    if (!write(file)) state.SkipWithError("the writer failed");
+    state.PauseTiming();
+    fs::remove(file);
+    state.ResumeTiming();
+  }
+}
+
+void BM_ExportStep(benchmark::State& state) {
+  ModelCore::MTExportOptions options(ModelCore::ExportFormat::STEP, "Grid");
+  options.FormatSpecific = ModelCore::MTSTEPExportOptions{ModelCore::STEPFileFormat::AP214};
+  ControllerExport(state, options);
+  state.SetLabel("baseline=BM_ExportStepOpenCascade");
+}
+BENCHMARK(BM_ExportStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ExportStepOpenCascade(benchmark::State& state) {
+  const Handle(TDocStd_Document) document = Design(false);
+  DirectOnShape(state, "Grid.step", [&](const fs::path& file) {
+    STEPCAFControl_Controller::Init();
+    Interface_Static::SetCVal("write.step.schema", "AP214IS");
+    STEPCAFControl_Writer writer;
+    return writer.Transfer(document, STEPControl_AsIs) && writer.Write(file.c_str()) == IFSelect_RetDone;
+  });
+  CadReading::CloseDocument(document);
+}
+BENCHMARK(BM_ExportStepOpenCascade)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ExportIges(benchmark::State& state) {
+  ControllerExport(state, ModelCore::MTExportOptions(ModelCore::ExportFormat::IGES, "Grid"));
+  state.SetLabel("baseline=BM_ExportIgesOpenCascade");
+}
+BENCHMARK(BM_ExportIges)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ExportIgesOpenCascade(benchmark::State& state) {
+  const Handle(TDocStd_Document) document = Design(false);
+  DirectOnShape(state, "Grid.igs", [&](const fs::path& file) {
+    IGESControl_Controller::Init();
+    Interface_Static::SetIVal("write.iges.brep.mode", 1);
+    IGESCAFControl_Writer writer;
+    return writer.Transfer(document) && writer.Write(file.c_str());
+  });
+  CadReading::CloseDocument(document);
+}
+BENCHMARK(BM_ExportIgesOpenCascade)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ExportStlHigh(benchmark::State& state) {
+  ModelCore::MTExportOptions options(ModelCore::ExportFormat::STL, "Grid");
+  ModelCore::MTSTLExportOptions stl;
+  stl.TessellationResolution.Preset = ModelCore::ExportTessellationResolutionPresetType::High;
+  options.FormatSpecific = stl;
+  ControllerExport(state, options);
+  state.SetLabel("baseline=BM_ExportStlHighOpenCascade");
+}
+BENCHMARK(BM_ExportStlHigh)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ExportStlHighOpenCascade(benchmark::State& state) {
+  DirectOnShape(state, "Grid.stl", [](const fs::path& file) {
+    StlAPI_Writer writer;
+    writer.ASCIIMode() = Standard_False;
+    return writer.Write(HighMesh(), file.c_str());
+  });
+}
+BENCHMARK(BM_ExportStlHighOpenCascade)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_Export3mfHigh(benchmark::State& state) {
+  ModelCore::MTExportOptions options(ModelCore::ExportFormat::ThreeMF, "Grid");
+  ModelCore::MTThreeMFExportOptions threeMF;
+  threeMF.TessellationResolution.Preset = ModelCore::ExportTessellationResolutionPresetType::High;
+  options.FormatSpecific = threeMF;
+  ControllerExport(state, options);
+  state.SetLabel("baseline=BM_Export3mfHighLib3mf");
+}
+BENCHMARK(BM_Export3mfHigh)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// lib3mf's own calls on the High mesh: one mesh object per block, its faces' triangles.
+void BM_Export3mfHighLib3mf(benchmark::State& state) {
+  DirectOnShape(state, "Grid.3mf", [](const fs::path& file) {
+    using namespace NMR;
+    const TopoDS_Shape mesh = HighMesh();
+    PLib3MFModel* model = nullptr;
+    if (lib3mf_createmodel(&model) != LIB3MF_OK) return false;
+    for (TopExp_Explorer solid(mesh, TopAbs_SOLID); solid.More(); solid.Next()) {
+      std::vector<MODELMESHVERTEX> vertices;
+      std::vector<MODELMESHTRIANGLE> triangles;
+      for (TopExp_Explorer it(solid.Current(), TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(it.Current());
+        TopLoc_Location location;
+        const Handle(Poly_Triangulation) faceMesh = BRep_Tool::Triangulation(face, location);
+        if (faceMesh.IsNull()) continue;
+        const auto first = static_cast<DWORD>(vertices.size());
+        for (int i = 1; i <= faceMesh->NbNodes(); ++i) {
+          const gp_Pnt p = faceMesh->Node(i).Transformed(location.Transformation());
+          vertices.push_back({{static_cast<FLOAT>(p.X()), static_cast<FLOAT>(p.Y()), static_cast<FLOAT>(p.Z())}});
+        }
+        for (int i = 1; i <= faceMesh->NbTriangles(); ++i) {
+          int a = 0, b = 0, c = 0;
+          faceMesh->Triangle(i).Get(a, b, c);
+          if (face.Orientation() == TopAbs_REVERSED) std::swap(b, c);
+          triangles.push_back({{first + a - 1, first + b - 1, first + c - 1}});
+        }
+      }
+      PLib3MFModelMeshObject* object = nullptr;
+      PLib3MFModelBuildItem* item = nullptr;
+      lib3mf_model_addmeshobject(model, &object);
+      lib3mf_meshobject_setgeometry(object, vertices.data(), static_cast<DWORD>(vertices.size()), triangles.data(),
+                                    static_cast<DWORD>(triangles.size()));
+      lib3mf_model_addbuilditem(model, object, nullptr, &item);
+      lib3mf_release(item);
+      lib3mf_release(object);
+    }
+    PLib3MFModelWriter* writer = nullptr;
+    lib3mf_model_querywriter(model, "3mf", &writer);
+    const bool written = writer && lib3mf_writer_writetofileutf8(writer, file.c_str()) == LIB3MF_OK;
+    if (writer) lib3mf_release(writer);
+    lib3mf_release(model);
+    return written;
+  });
+}
+BENCHMARK(BM_Export3mfHighLib3mf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The design written as the stand-in keeps designs and opened in an editor controller; each round
 // is one web export into a folder, from the call until its answer ran on the UI thread.
