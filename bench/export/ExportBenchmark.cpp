@@ -134,9 +134,11 @@ void BM_ExportGlbOpenCascade(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportGlbOpenCascade)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The grid written as the stand-in keeps designs, open in an editor controller; each round is one
-// export of `options` into a folder, from the call until its answer ran on the UI thread.
-void ControllerExport(benchmark::State& state, ModelCore::MTExportOptions options) {
+// The grid written as the stand-in keeps designs, open in an editor controller on `dispatcher`;
+// each round is one export by `start` (given the folder to write into and what to call with the
+// produced file and the error), from the call until its answer ran on the UI thread.
+template <typename Start>
+void ExportFromOpenGrid(benchmark::State& state, Start start) {
   const auto dispatcher = std::make_shared<Korvane::ManualDispatcher>();
   Korvane::Dispatcher::SetCurrent(dispatcher);
   Korvane::Testing::TemporaryFolder folder{"korvane-export-bench"};
@@ -153,12 +155,13 @@ void ControllerExport(benchmark::State& state, ModelCore::MTExportOptions option
   {
     const auto controller = std::make_shared<ModelCore::MTEditorController>(dispatcher);
     controller->OpenProject(project, ModelCore::ProjectMode::Stable);
+    // The open's answers post more work for the worker (the view's bodies); the export starts after it.
     do controller->WaitIdleForTesting();
     while (dispatcher->RunUntilIdle() > 0);
     for (auto _ : state) {
       std::string file, error;
       bool answered = false;
-      controller->Export(output, options, [&](std::string path, std::uint64_t, std::string message) {
+      start(*controller, output, [&](std::string path, std::string message) {
         file = std::move(path);
         error = std::move(message);
         answered = true;
@@ -168,11 +171,20 @@ void ControllerExport(benchmark::State& state, ModelCore::MTExportOptions option
         break;
       }
       state.PauseTiming();
-      fs::remove_all(fs::path(file).parent_path());
+      fs::remove_all(fs::path(file).parent_path() == output ? fs::path(file) : fs::path(file).parent_path());
       state.ResumeTiming();
     }
   }
   Korvane::Dispatcher::SetCurrent(nullptr);
+}
+
+// An export as the dialog runs it.
+void ControllerExport(benchmark::State& state, const ModelCore::MTExportOptions& options) {
+  ExportFromOpenGrid(state, [&](ModelCore::MTEditorController& controller, const fs::path& output, auto answered) {
+    controller.Export(output, options, [answered](std::string path, std::uint64_t, std::string error) {
+      answered(std::move(path), std::move(error));
+    });
+  });
 }
 
 // A copy of the grid meshed as the High preset meshes it (over the whole design's size).
@@ -310,50 +322,16 @@ void BM_Export3mfHighLib3mf(benchmark::State& state) {
 }
 BENCHMARK(BM_Export3mfHighLib3mf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// The design written as the stand-in keeps designs and opened in an editor controller; each round
-// is one web export into a folder, from the call until its answer ran on the UI thread.
+// The web view's model of the open grid.
 void BM_ExportForWeb(benchmark::State& state) {
-  const auto dispatcher = std::make_shared<Korvane::ManualDispatcher>();
-  Korvane::Dispatcher::SetCurrent(dispatcher);
-  Korvane::Testing::TemporaryFolder folder{"korvane-export-bench"};
-  const fs::path project = folder.Path() / "Grid" / "project";
-  const fs::path output = folder.Path() / "web-export";
-  fs::create_directories(project);
-  fs::create_directories(output);
-  const auto version = ModelCore::MTProjectVersion::GetRawProjectVersionOfProjectLoadedInMode(ModelCore::ProjectMode::Stable);
-  {
-    const Handle(TDocStd_Document) document = Design(false);
-    ModelCore::MTDesignDocument::Write(project / ModelCore::MTProjectVersion::kDocumentFileName, document, version);
-    CadReading::CloseDocument(document);
-  }
-  {
-    const auto controller = std::make_shared<ModelCore::MTEditorController>(dispatcher);
-    controller->OpenProject(project, ModelCore::ProjectMode::Stable);
-    // The open's answers post more work for the worker (the view's bodies); the export starts after it.
-    do controller->WaitIdleForTesting();
-    while (dispatcher->RunUntilIdle() > 0);
-    ModelCore::MTExportOptions options(ModelCore::ExportFormat::GLTF, "gltf_web_export");
-    options.IncludeMeshBodies = true;
-    options.IncludeVisualizationMaterials = true;
-    for (auto _ : state) {
-      std::string file;
-      bool answered = false;
-      ModelCore::WebExportPayloadError error = ModelCore::WebExportPayloadError::None;
-      controller->ExportModelForWeb(output, options, [&](std::string path, ModelCore::WebExportPayloadError e) {
-        file = std::move(path);
-        error = e;
-        answered = true;
-      });
-      if (!dispatcher->RunUntil([&] { return answered; }, std::chrono::minutes(5)) || file.empty()) {
-        state.SkipWithError(("the web export failed: " + std::to_string(static_cast<int>(error))).c_str());
-        break;
-      }
-      state.PauseTiming();
-      fs::remove(file);
-      state.ResumeTiming();
-    }
-  }
-  Korvane::Dispatcher::SetCurrent(nullptr);
+  ModelCore::MTExportOptions options(ModelCore::ExportFormat::GLTF, "gltf_web_export");
+  options.IncludeMeshBodies = true;
+  options.IncludeVisualizationMaterials = true;
+  ExportFromOpenGrid(state, [&](ModelCore::MTEditorController& controller, const fs::path& output, auto answered) {
+    controller.ExportModelForWeb(output, options, [answered](std::string path, ModelCore::WebExportPayloadError error) {
+      answered(std::move(path), "error " + std::to_string(static_cast<int>(error)));
+    });
+  });
   state.SetLabel("baseline=BM_ExportGlbOpenCascade");
 }
 BENCHMARK(BM_ExportForWeb)->Unit(benchmark::kMillisecond)->UseRealTime();
