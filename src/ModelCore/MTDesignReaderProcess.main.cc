@@ -16,6 +16,7 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,11 +53,29 @@ bool EndWithTheParent() {
   return std::to_string(::getppid()) == named;
 }
 
+// OpenCASCADE's binary reader can loop without end on a damaged count in a document's header, and
+// would hold the open until the caller's time limit. A check gets processor time by the size of its
+// document, far more than reading a sound one takes; past it the process is ended (SIGXCPU), which
+// the caller takes as a document that does not load.
+void LimitProcessorTimeFor(std::uintmax_t documentBytes) {
+  rusage used{};
+  if (::getrusage(RUSAGE_SELF, &used) != 0) return;
+  const rlim_t spent = static_cast<rlim_t>(used.ru_utime.tv_sec + used.ru_stime.tv_sec);
+  const rlim_t allowed = 20 + 2 * static_cast<rlim_t>(documentBytes >> 20);  // seconds
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_CPU, &limit) != 0) return;
+  const rlim_t wanted = spent + allowed;
+  if (limit.rlim_max != RLIM_INFINITY && wanted > limit.rlim_max) return;
+  limit.rlim_cur = wanted;
+  ::setrlimit(RLIMIT_CPU, &limit);
+}
+
 int Check(const std::string& input, const std::string& output) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(input, error) || std::filesystem::file_size(input, error) > kMaxDocumentBytes ||
-      error)
-    return kFailed;
+  if (!std::filesystem::is_regular_file(input, error) || error) return kFailed;
+  const std::uintmax_t bytes = std::filesystem::file_size(input, error);
+  if (error || bytes > kMaxDocumentBytes) return kFailed;
+  LimitProcessorTimeFor(bytes);
   std::ifstream stream(input, std::ios::binary);
   if (!stream) return kFailed;
   Handle(TDocStd_Document) document;
