@@ -168,8 +168,8 @@ void ForEachFolderName(const fs::path& folder, Visit&& visit) {
   closedir(directory);
 }
 
-// The names of the folders directly in one folder: thousands at a start, kept in one buffer
-// and looked up by halving.
+// The names of the folders directly in one folder: thousands at a start, kept in one buffer and
+// hashed on the listing's own thread, so that each row's lookup costs the reader one probe.
 class FolderNameSet {
 public:
   static FolderNameSet List(const fs::path& folder) {
@@ -180,22 +180,20 @@ public:
       set._chars.append(name);
     });
     set._names.reserve(spans.size());
-    for (const auto& [start, size] : spans) set._names.emplace_back(set._chars.data() + start, size);
-    std::sort(set._names.begin(), set._names.end());
+    for (const auto& [start, size] : spans) set._names.emplace(set._chars.data() + start, size);
     return set;
   }
 
-  const std::vector<std::string_view>& Names() const { return _names; }
+  const std::unordered_set<std::string_view>& Names() const { return _names; }
   bool Contains(std::string_view name) const {
-    return std::binary_search(_names.begin(), _names.end(), name) ||
-           std::find(_added.begin(), _added.end(), name) != _added.end();
+    return _names.contains(name) || std::find(_added.begin(), _added.end(), name) != _added.end();
   }
   // One more folder, made after the listing.
   void Add(std::string name) { _added.push_back(std::move(name)); }
 
 private:
   std::string _chars;
-  std::vector<std::string_view> _names;  // views of _chars, sorted
+  std::unordered_set<std::string_view> _names;  // views of _chars
   std::vector<std::string> _added;
 };
 
