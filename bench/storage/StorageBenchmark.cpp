@@ -95,9 +95,21 @@ BENCHMARK(BM_ColdLoad)->Unit(benchmark::kMillisecond);
 
 void BM_RawSelectOfTheSameRows(benchmark::State& state) {
   auto& fixture = Designs();
+  // Every column the storage keeps of a design, as plainly as SQLite hands them out.
   struct Row {
+    std::int64_t rowid = 0;
     std::string id, title, owner;
-    std::int64_t touched = 0, offset = 0;
+    std::int64_t touched = 0, offset = 0, version = 0;
+    bool temporary = false;
+    std::string light, dark;
+    bool pending = false, changed = false;
+    std::int64_t changeSeq = 0;
+    std::string remoteId;
+    std::int64_t baseVersion = 0, remoteVersion = 0;
+    std::string revision;
+    bool missing = false;
+    std::int64_t remoteModified = 0;
+    std::string remoteTitle;
   };
   std::vector<Row> rows;
   for (auto _ : state) {
@@ -106,13 +118,23 @@ void BM_RawSelectOfTheSameRows(benchmark::State& state) {
     state.ResumeTiming();
     sqlite3* db = OpenDurable(fixture.Database());
     sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(db, "SELECT id, title, owner, touched_ms, touched_offset_min FROM projects ORDER BY rowid", -1,
-                       &select, nullptr);
+    sqlite3_prepare_v2(db,
+                       "SELECT rowid, id, title, owner, touched_ms, touched_offset_min, version, temporary,"
+                       " light_thumbnail, dark_thumbnail, document_pending, has_local_change, local_change_seq,"
+                       " remote_id, base_version, remote_version, remote_revision, missing_content,"
+                       " remote_modified_ms, remote_title FROM projects ORDER BY rowid",
+                       -1, &select, nullptr);
+    auto text = [select](int column) {
+      const auto* chars = sqlite3_column_text(select, column);
+      return chars ? std::string(reinterpret_cast<const char*>(chars)) : std::string();
+    };
     while (sqlite3_step(select) == SQLITE_ROW)
-      rows.push_back({reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
-                      reinterpret_cast<const char*>(sqlite3_column_text(select, 1)),
-                      reinterpret_cast<const char*>(sqlite3_column_text(select, 2)), sqlite3_column_int64(select, 3),
-                      sqlite3_column_int64(select, 4)});
+      rows.push_back({sqlite3_column_int64(select, 0), text(1), text(2), text(3), sqlite3_column_int64(select, 4),
+                      sqlite3_column_int64(select, 5), sqlite3_column_int64(select, 6),
+                      sqlite3_column_int(select, 7) != 0, text(8), text(9), sqlite3_column_int(select, 10) != 0,
+                      sqlite3_column_int(select, 11) != 0, sqlite3_column_int64(select, 12), text(13),
+                      sqlite3_column_int64(select, 14), sqlite3_column_int64(select, 15), text(16),
+                      sqlite3_column_int(select, 17) != 0, sqlite3_column_int64(select, 18), text(19)});
     sqlite3_finalize(select);
     sqlite3_close(db);
     benchmark::DoNotOptimize(rows);
