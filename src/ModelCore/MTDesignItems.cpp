@@ -138,8 +138,7 @@ bool MTDesignItems::SetRecords(std::vector<MTDesignItemRecord> records, const MT
   // by its key only once one is not there.
   std::unordered_map<std::string, std::size_t> kept;  // old place by key
   bool keptBuilt = false;
-  bool sameItems = records.size() == _items.size();
-  bool changed = !sameItems;
+  bool changed = records.size() != _items.size();
   std::vector<std::shared_ptr<MTTreeItem>> items;
   items.reserve(records.size());
   std::map<std::uint64_t, std::vector<std::shared_ptr<MTTreeItem>>> children;
@@ -148,10 +147,11 @@ bool MTDesignItems::SetRecords(std::vector<MTDesignItemRecord> records, const MT
   for (std::size_t i = 0; i < records.size(); ++i) {
     MTDesignItemRecord& record = records[i];
     std::shared_ptr<MTTreeItem> item;
+    // A new item takes the record over: it is read from the item from then on.
+    bool made = false;
     if (i < _items.size() && _items[i] && _items[i]->BodyId() == record.BodyId && _items[i]->Type() == record.Type) {
       item = std::move(_items[i]);
     } else {
-      sameItems = false;
       if (!keptBuilt) {
         for (std::size_t j = 0; j < _items.size(); ++j)
           if (_items[j]) kept.try_emplace(_items[j]->BodyId(), j);
@@ -162,14 +162,16 @@ bool MTDesignItems::SetRecords(std::vector<MTDesignItemRecord> records, const MT
       if (found != kept.end() && _items[found->second] && _items[found->second]->Type() == record.Type) {
         item = std::move(_items[found->second]);
       } else {
-        item = MakeItem(record);
+        item = MakeItem(std::move(record));
+        made = true;
       }
       changed = true;
     }
     // A folder's items mostly come one after another: its list is looked up once for them.
-    if (!siblings || siblingsOf != record.ParentFolderID) {
-      siblings = &children[record.ParentFolderID];
-      siblingsOf = record.ParentFolderID;
+    const std::uint64_t parent = made ? item->_record.ParentFolderID : record.ParentFolderID;
+    if (!siblings || siblingsOf != parent) {
+      siblings = &children[parent];
+      siblingsOf = parent;
     }
     const auto index = static_cast<std::uint32_t>(siblings->size());
     if (item->_index != index) {
@@ -177,7 +179,7 @@ bool MTDesignItems::SetRecords(std::vector<MTDesignItemRecord> records, const MT
       ++item->_revision;
       changed = true;
     }
-    if (item->_record != record) {
+    if (!made && item->_record != record) {
       item->_record = std::move(record);
       ++item->_revision;
       changed = true;
@@ -193,19 +195,10 @@ bool MTDesignItems::SetRecords(std::vector<MTDesignItemRecord> records, const MT
   }
   _items = std::move(items);
   _children = std::move(children);
-  if (!sameItems) {
-    _folders.clear();
-    _current.clear();
-    for (const auto& item : _items) {
-      _current.emplace(item.get(), item);
-      if (item->Type() == MTItemType::Folder) _folders.emplace(item->_record.FolderID, std::static_pointer_cast<MTFolderItem>(item));
-    }
-  } else {
-    // The same items: a folder may have taken another id.
-    _folders.clear();
-    for (const auto& item : _items)
-      if (item->Type() == MTItemType::Folder) _folders.emplace(item->_record.FolderID, std::static_pointer_cast<MTFolderItem>(item));
-  }
+  // A folder may have taken another id.
+  _folders.clear();
+  for (const auto& item : _items)
+    if (item->Type() == MTItemType::Folder) _folders.emplace(item->_record.FolderID, std::static_pointer_cast<MTFolderItem>(item));
   return UpdateSelection(selection) || changed;
 }
 
@@ -292,8 +285,12 @@ std::shared_ptr<MTTreeItem> MTDesignItems::ItemAt(std::uint64_t parentFolderID, 
 }
 
 std::shared_ptr<MTTreeItem> MTDesignItems::Current(const std::shared_ptr<IMTItem>& item) const {
-  const auto found = _current.find(item.get());
-  return found == _current.end() ? nullptr : found->second;
+  // An item of the design is where its record and index put it; one that left it is not there
+  // (another item may be, or none).
+  const auto* tree = dynamic_cast<const MTTreeItem*>(item.get());
+  if (!tree) return nullptr;
+  auto there = ItemAt(tree->_record.ParentFolderID, tree->_index);
+  return there.get() == tree ? there : nullptr;
 }
 
 std::vector<std::shared_ptr<MTTreeItem>> MTDesignItems::Leaves(const std::shared_ptr<MTTreeItem>& item,

@@ -144,7 +144,6 @@ private:
   std::vector<std::shared_ptr<MTTreeItem>> _items;
   std::map<std::uint64_t, std::vector<std::shared_ptr<MTTreeItem>>> _children;  // by folder
   std::map<std::uint64_t, std::shared_ptr<MTFolderItem>> _folders;
-  std::unordered_map<const IMTItem*, std::shared_ptr<MTTreeItem>> _current;
 };
 
 }  // namespace ModelCore

@@ -130,5 +130,55 @@ TEST(MTDesignItems, AnItemsRevisionMovesWithWhatItAnswers) {
   }
 }
 
+// The tools act on an item only while the design holds it: wherever a refresh moved it, and not
+// once it left, also when another item has its place now.
+TEST(MTDesignItems, CurrentIsAnItemTheDesignStillHolds) {
+  const std::vector<MTDesignItemRecord> design = {
+      {.BodyId = "folder:1", .Name = "F", .Type = MTItemType::Folder, .FolderID = 1},
+      {.BodyId = "a", .Name = "a", .ParentFolderID = 1},
+      {.BodyId = "b", .Name = "b", .ParentFolderID = 1},
+      {.BodyId = "c", .Name = "c"},
+  };
+  struct Case {
+    const char* change;
+    std::function<void(std::vector<MTDesignItemRecord>&)> apply;
+    std::vector<std::string> current;  // the first design's items still current
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](auto&) {}, {"F", "a", "b", "c"}},
+      {"a renamed", [](auto& r) { r[1].Name = "a2"; }, {"F", "a2", "b", "c"}},
+      {"b before a", [](auto& r) { std::swap(r[1], r[2]); }, {"F", "a", "b", "c"}},
+      {"c into the folder", [](auto& r) { r[3].ParentFolderID = 1; }, {"F", "a", "b", "c"}},
+      {"a deleted: b takes its place", [](auto& r) { r.erase(r.begin() + 1); }, {"F", "b", "c"}},
+      {"b deleted: the last of its folder", [](auto& r) { r.erase(r.begin() + 2); }, {"F", "a", "c"}},
+      {"a made a picture: a new item", [](auto& r) { r[1].Type = MTItemType::Image; }, {"F", "b", "c"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    MTDesignItems items;
+    MTSelection selection;
+    items.SetRecords(design, selection);
+    const auto first = items.Items({});
+    auto records = design;
+    c.apply(records);
+    items.SetRecords(records, selection);
+    std::vector<std::string> current;
+    for (const auto& item : first)
+      if (const auto found = items.Current(item)) {
+        EXPECT_EQ(found, item);
+        current.push_back(found->Name());
+      }
+    EXPECT_EQ(current, c.current);
+  }
+  // An item of another design with the same key and place is not this design's.
+  MTDesignItems items;
+  MTSelection selection;
+  items.SetRecords(design, selection);
+  MTDesignItems other;
+  other.SetRecords(design, selection);
+  EXPECT_EQ(items.Current(other.Items({})[1]), nullptr);
+  EXPECT_EQ(items.Current(nullptr), nullptr);
+}
+
 }  // namespace
 }  // namespace ModelCore

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "Core/Event.h"
@@ -60,13 +61,14 @@ public:
 protected:
   BindableBase() = default;
 
-  void OnPropertyChanged(const std::string& propertyName) {
-    if (PropertyChanged.HasHandlers()) PropertyChanged.Raise(propertyName);
+  // The name is made into a string only for a listener: most of a large tree's rows have none.
+  void OnPropertyChanged(std::string_view propertyName) {
+    if (PropertyChanged.HasHandlers()) PropertyChanged.Raise(std::string(propertyName));
   }
 
   // Stores `value` and notifies when it differs from the stored one; answers whether it did.
   template <typename T>
-  bool SetProperty(T& storage, std::type_identity_t<T> value, const std::string& propertyName) {
+  bool SetProperty(T& storage, std::type_identity_t<T> value, std::string_view propertyName) {
     if (PropertyValuesEqual<T>(storage, value)) return false;
     storage = std::move(value);
     OnPropertyChanged(propertyName);

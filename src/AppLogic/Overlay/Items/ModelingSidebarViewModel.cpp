@@ -170,7 +170,11 @@ void ModelingSidebarViewModel::OnToolChanged() {
     auto self = weak.lock();
     if (!self) return;
     self->_currentSelectableItemTypes = flags;
-    if (self->_treeRoot->Children().Empty()) self->UpdateToActiveFolder();
+    if (self->_treeRoot->Children().Empty()) {
+      self->UpdateToActiveFolder();
+      // Filled now: the refresh worked the rows' states out with these types already.
+      if (!self->_treeRoot->Children().Empty()) return;
+    }
     self->UpdateItemsEnabledState();
   });
 }

@@ -45,10 +45,7 @@ ModelingItemsTreeViewItem::ModelingItemsTreeViewItem(QWidget* parent)
       DisplayTextBlock(new QLabel(this)),
       OpacityButton(new QToolButton(this)),
       VisibilityButton(new QToolButton(this)),
-      HiddenIcon(new UI::Controls::BitmapIcon(VisibilityButton)),
-      OpacityFlyout(new QMenu(this)),
-      OpacityFlyoutTextBlock(new QLabel(Tr("Overlay.Items.Images.opacity"))),
-      OpacitySlider(new UI::Controls::KorvaSlider()) {
+      HiddenIcon(new UI::Controls::BitmapIcon(VisibilityButton)) {
   setObjectName("ModelingItemsTreeViewItem");
   RenameTextBox->setObjectName("RenameTextBox");
   ItemImage->setObjectName("ItemImage");
@@ -56,9 +53,6 @@ ModelingItemsTreeViewItem::ModelingItemsTreeViewItem(QWidget* parent)
   OpacityButton->setObjectName("OpacityButton");
   VisibilityButton->setObjectName("VisibilityButton");
   HiddenIcon->setObjectName("HiddenIcon");
-  OpacityFlyout->setObjectName("OpacityFlyout");
-  OpacityFlyoutTextBlock->setObjectName("OpacityFlyoutTextBlock");
-  OpacitySlider->setObjectName("OpacitySlider");
 
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(4, 0, 4, 0);
@@ -80,28 +74,14 @@ ModelingItemsTreeViewItem::ModelingItemsTreeViewItem(QWidget* parent)
   HiddenIcon->setGeometry(4, 4, 20, 20);
   HiddenIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-  auto* flyoutContent = new QWidget();
-  auto* flyoutLayout = new QVBoxLayout(flyoutContent);
-  flyoutLayout->addWidget(OpacityFlyoutTextBlock);
-  OpacitySlider->SetMinimum(0);
-  OpacitySlider->SetMaximum(100);
-  flyoutLayout->addWidget(OpacitySlider);
-  auto* action = new QWidgetAction(OpacityFlyout);
-  action->setDefaultWidget(flyoutContent);
-  OpacityFlyout->addAction(action);
   OpacityButton->setAutoRaise(true);
   connect(OpacityButton, &QToolButton::clicked, this, [this] {
     if (!_isAlphaEnabled) return;
+    MakeOpacityFlyout();
+    _applying = true;
     OpacitySlider->SetValue(_imageAlpha);
+    _applying = false;
     OpacityFlyout->popup(OpacityButton->mapToGlobal(QPoint(0, OpacityButton->height())));
-  });
-  OpacitySlider->ContinuousValueChanged.Add([this](QWidget*, const UI::Controls::ContinuousValueChangedArgs& args) {
-    if (_applying) return;
-    if (args.State == UI::Controls::ChangeState::End) FinalImageAlphaSet.Raise(static_cast<float>(args.Value));
-    else ImageAlphaEdited.Raise(static_cast<float>(args.Value));
-  });
-  OpacitySlider->ValueChanged.Add([this](QWidget*, double value) {
-    if (!_applying) FinalImageAlphaSet.Raise(static_cast<float>(value));
   });
 
   connect(VisibilityButton, &QToolButton::clicked, this, [this] { ToggleVisibilityClicked.Raise(); });
@@ -114,6 +94,33 @@ ModelingItemsTreeViewItem::ModelingItemsTreeViewItem(QWidget* parent)
   UpdateVisibilityButton();
   SetIsHidden(false);
   ApplyEnabled();
+}
+
+void ModelingItemsTreeViewItem::MakeOpacityFlyout() {
+  if (OpacityFlyout) return;
+  OpacityFlyout = new QMenu(this);
+  OpacityFlyoutTextBlock = new QLabel(Tr("Overlay.Items.Images.opacity"));
+  OpacitySlider = new UI::Controls::KorvaSlider();
+  OpacityFlyout->setObjectName("OpacityFlyout");
+  OpacityFlyoutTextBlock->setObjectName("OpacityFlyoutTextBlock");
+  OpacitySlider->setObjectName("OpacitySlider");
+  auto* flyoutContent = new QWidget();
+  auto* flyoutLayout = new QVBoxLayout(flyoutContent);
+  flyoutLayout->addWidget(OpacityFlyoutTextBlock);
+  OpacitySlider->SetMinimum(0);
+  OpacitySlider->SetMaximum(100);
+  flyoutLayout->addWidget(OpacitySlider);
+  auto* action = new QWidgetAction(OpacityFlyout);
+  action->setDefaultWidget(flyoutContent);
+  OpacityFlyout->addAction(action);
+  OpacitySlider->ContinuousValueChanged.Add([this](QWidget*, const UI::Controls::ContinuousValueChangedArgs& args) {
+    if (_applying) return;
+    if (args.State == UI::Controls::ChangeState::End) FinalImageAlphaSet.Raise(static_cast<float>(args.Value));
+    else ImageAlphaEdited.Raise(static_cast<float>(args.Value));
+  });
+  OpacitySlider->ValueChanged.Add([this](QWidget*, double value) {
+    if (!_applying) FinalImageAlphaSet.Raise(static_cast<float>(value));
+  });
 }
 
 bool ModelingItemsTreeViewItem::eventFilter(QObject* watched, QEvent* event) {
@@ -198,6 +205,7 @@ void ModelingItemsTreeViewItem::SetIsAlphaEnabled(bool value) {
 
 void ModelingItemsTreeViewItem::SetImageAlpha(float value) {
   _imageAlpha = value;
+  if (!OpacitySlider) return;
   _applying = true;
   OpacitySlider->SetValue(value);
   _applying = false;

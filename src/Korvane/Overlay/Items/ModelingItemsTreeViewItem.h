@@ -67,15 +67,18 @@ public:
   QToolButton* const OpacityButton;
   QToolButton* const VisibilityButton;
   UI::Controls::BitmapIcon* const HiddenIcon;
-  QMenu* const OpacityFlyout;
-  QLabel* const OpacityFlyoutTextBlock;
-  UI::Controls::KorvaSlider* const OpacitySlider;
+  // Made when the opacity button is first pressed: most rows are no pictures, and a large tree
+  // makes many rows.
+  QMenu* OpacityFlyout = nullptr;
+  QLabel* OpacityFlyoutTextBlock = nullptr;
+  UI::Controls::KorvaSlider* OpacitySlider = nullptr;
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
 
 private:
+  void MakeOpacityFlyout();
   void UpdateIcon();
   void UpdateVisibilityButton();
   void UpdateRenaming();

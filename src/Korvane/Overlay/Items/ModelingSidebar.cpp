@@ -34,6 +34,14 @@ using UI::Controls::NotifyCollectionChangedAction;
 
 namespace {
 
+// The rows below `row`, all the way down.
+std::size_t RowCount(const ModelingItemCellViewModel& row) {
+  std::size_t count = row.Children().Count();
+  for (const auto& child : row.Children())
+    if (!child->Children().Empty()) count += RowCount(*child);
+  return count;
+}
+
 QPushButton* FooterButton(const char* name, const QString& text, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(name);
@@ -261,6 +269,7 @@ void ModelingSidebar::OnLoaded() {
   }));
   ModelingItemCells::Args reset;
   reset.NewItems = _viewModel->TreeRoot()->Children().Items();
+  _nodeViewModelMap.reserve(RowCount(*_viewModel->TreeRoot()));
   UpdateItemsTree(*_viewModel->TreeRoot(), reset);
   OnEnabledStateChanged();
   UpdateWarningForEmptyItemList(ModelingSidebarViewModel::ItemFilter(), _viewModel->TreeRoot()->Children().Count());

@@ -103,8 +103,9 @@ private:
   QWidget* CreateRow(QWidget* parent);
 
   std::unordered_map<const ModelingItemCellViewModel*, NodePtr> _nodeViewModelMap;
-  // The picked nodes the tree was told last; none until it is told every node's state.
-  std::optional<UI::Controls::NodeSelectionStates> _toldSelection;
+  // The picked nodes the tree was told last; none once the user changed the tree's selection,
+  // until it is told every node's state. A new tree picks nothing.
+  std::optional<UI::Controls::NodeSelectionStates> _toldSelection = UI::Controls::NodeSelectionStates{};
   // Per row control: the row model it shows now and the subscription to it.
   struct RowBinding {
     std::weak_ptr<ModelingItemCellViewModel> model;

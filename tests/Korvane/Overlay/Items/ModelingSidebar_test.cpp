@@ -22,6 +22,7 @@
 #include "Core/Dispatcher.h"
 #include "Core/ManualDispatcher.h"
 #include "Korvane/Overlay/Items/ModelingItemsTreeViewItem.h"
+#include "UI.Controls/KorvaSlider.h"
 #include "UI.Controls/ThemedImage.h"
 #include "Korvane/Overlay/Items/ModelingItemsTreeViewNode.h"
 #include "TestSupport/QtTestEnvironment.h"
@@ -294,6 +295,31 @@ TEST_F(ModelingSidebarTest, ARowDrawsItsStates) {
   dark.setColor(QPalette::WindowText, QColor(240, 240, 240));
   row.setPalette(dark);
   EXPECT_EQ(row.HiddenIcon->MaskColor(), QColor(240, 240, 240));
+}
+
+// The opacity flyout is made on the first press of the button: it opens at the picture's opacity
+// and sends nothing until the slider is moved.
+TEST_F(ModelingSidebarTest, APicturesOpacityFlyoutOpensAtItsOpacity) {
+  ModelingItemsTreeViewItem row;
+  row.resize(300, 32);
+  row.show();
+  row.SetItemType(MTItemType::Image);
+  row.SetIsAlphaEnabled(true);
+  row.SetImageAlpha(40);
+  std::vector<float> sent;
+  row.FinalImageAlphaSet.Add([&](float alpha) { sent.push_back(alpha); });
+  row.ImageAlphaEdited.Add([&](float alpha) { sent.push_back(alpha); });
+  ASSERT_EQ(row.OpacitySlider, nullptr) << "no flyout before the button is pressed";
+  row.OpacityButton->click();
+  ASSERT_NE(row.OpacitySlider, nullptr);
+  EXPECT_DOUBLE_EQ(row.OpacitySlider->Value(), 40);
+  EXPECT_TRUE(sent.empty());
+  row.OpacityFlyout->hide();
+  row.SetImageAlpha(70);
+  EXPECT_DOUBLE_EQ(row.OpacitySlider->Value(), 70) << "the slider follows the row once made";
+  EXPECT_TRUE(sent.empty());
+  row.OpacitySlider->ValueChanged.Raise(row.OpacitySlider, 55.0);  // a value typed in the box
+  EXPECT_EQ(sent, std::vector<float>{55});
 }
 
 }  // namespace
