@@ -22,6 +22,8 @@
 #include <Graphic3d_Camera.hxx>
 #include <Graphic3d_TextureEnv.hxx>
 #include <Image_PixMap.hxx>
+#include <Graphic3d_ArrayOfSegments.hxx>
+#include <Graphic3d_Group.hxx>
 #include <Graphic3d_TransformPers.hxx>
 #include <Graphic3d_ZLayerSettings.hxx>
 #include <Image_AlienPixMap.hxx>
@@ -42,6 +44,7 @@
 #include <Prs3d_ShadingAspect.hxx>
 #include <Quantity_Color.hxx>
 #include <Standard_Failure.hxx>
+#include <StdPrs_ShadedShape.hxx>
 #include <V3d_ImageDumpOptions.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Trsf.hxx>
@@ -161,6 +164,72 @@ QImage Matte(const QImage& overBlack, const QImage& overWhite) {
   return result;
 }
 
+}  // namespace
+
+// A shown body. Drawn as usual it leaves its faces' boundaries to FaceBoundaries; lit as a whole
+// (highlighted in this mode) it draws them itself, in the highlight's colour as before.
+class RenderSurface::BodyShape : public AIS_ColoredShape {
+public:
+  static constexpr Standard_Integer kShadedWithBoundaries = 3;
+  using AIS_ColoredShape::AIS_ColoredShape;
+  Standard_Boolean AcceptDisplayMode(const Standard_Integer mode) const override {
+    return mode == kShadedWithBoundaries || AIS_ColoredShape::AcceptDisplayMode(mode);
+  }
+
+protected:
+  void Compute(const Handle(PrsMgr_PresentationManager)& manager, const Handle(Prs3d_Presentation)& presentation,
+               const Standard_Integer mode) override {
+    if (mode != kShadedWithBoundaries) return AIS_ColoredShape::Compute(manager, presentation, mode);
+    const bool own = myDrawer->HasOwnFaceBoundaryDraw(), drawn = myDrawer->FaceBoundaryDraw();
+    myDrawer->SetFaceBoundaryDraw(true);
+    AIS_ColoredShape::Compute(manager, presentation, AIS_Shaded);
+    if (own) myDrawer->SetFaceBoundaryDraw(drawn);
+    else myDrawer->UnsetOwnFaceBoundaryDraw();
+  }
+};
+
+// The faces' boundaries of every body that leaves them to it, an array for each of their line
+// aspects (a body's boundaries take its colour): a draw call or a few for them all instead of one
+// a body. Not picked.
+class RenderSurface::FaceBoundaries : public AIS_InteractiveObject {
+public:
+  using Lines = std::vector<std::pair<Handle(Graphic3d_Aspects), Handle(Graphic3d_ArrayOfSegments)>>;
+  explicit FaceBoundaries(Lines lines) : _lines(std::move(lines)) {}
+
+protected:
+  void Compute(const Handle(PrsMgr_PresentationManager)&, const Handle(Prs3d_Presentation)& presentation,
+               const Standard_Integer) override {
+    for (const auto& [aspect, segments] : _lines) {
+      const Handle(Graphic3d_Group) group = presentation->NewGroup();
+      group->SetGroupPrimitivesAspect(aspect);
+      group->AddPrimitiveArray(segments);
+    }
+  }
+  void ComputeSelection(const Handle(SelectMgr_Selection)&, const Standard_Integer) override {}
+
+private:
+  Lines _lines;
+};
+
+namespace {
+// `parts` in one array of segments.
+Handle(Graphic3d_ArrayOfSegments) Joined(const std::vector<Handle(Graphic3d_ArrayOfSegments)>& parts) {
+  int vertices = 0, edges = 0;
+  for (const Handle(Graphic3d_ArrayOfSegments)& part : parts) {
+    vertices += part->VertexNumber();
+    edges += part->EdgeNumber() > 0 ? part->EdgeNumber() : part->VertexNumber();
+  }
+  Handle(Graphic3d_ArrayOfSegments) lines = new Graphic3d_ArrayOfSegments(vertices, edges);
+  for (const Handle(Graphic3d_ArrayOfSegments)& part : parts) {
+    const int offset = lines->VertexNumber();
+    for (int i = 1; i <= part->VertexNumber(); ++i) lines->AddVertex(part->Vertice(i));
+    if (part->EdgeNumber() > 0)
+      for (int i = 1; i <= part->EdgeNumber(); ++i) lines->AddEdge(offset + part->Edge(i));
+    else
+      for (int i = 1; i <= part->VertexNumber(); ++i) lines->AddEdge(offset + i);
+  }
+  return lines;
+}
 }  // namespace
 
 RenderSurface* RenderSurface::Create(QWidget* parent) {
@@ -298,6 +367,9 @@ void RenderSurface::StyleHighlights() {
   style(Prs3d_TypeOfHighlight_LocalDynamic, hover);
   style(Prs3d_TypeOfHighlight_Selected, selected);
   style(Prs3d_TypeOfHighlight_LocalSelected, selected);
+  // A whole body lit is drawn with its boundaries, lit alike; its parts are drawn as they are.
+  _context->HighlightStyle(Prs3d_TypeOfHighlight_Dynamic)->SetDisplayMode(BodyShape::kShadedWithBoundaries);
+  _context->HighlightStyle(Prs3d_TypeOfHighlight_Selected)->SetDisplayMode(BodyShape::kShadedWithBoundaries);
 }
 
 void RenderSurface::ReleaseViewer() {
@@ -306,6 +378,9 @@ void RenderSurface::ReleaseViewer() {
   _shapes.clear();
   _previewShown.clear();
   _previewDirty = true;
+  _faceBoundaries.Nullify();
+  _faceBoundaryParts.clear();
+  _faceBoundariesDirty = true;
   _area.reset();
   _rubberBand.Nullify();
   if (!_context.IsNull()) _context->RemoveAll(false);
@@ -589,6 +664,9 @@ void RenderSurface::AttachManipulator() {
   }
   if (!_manipulator.IsNull() && _context->IsDisplayed(_manipulator)) _context->Remove(_manipulator, false);
   _manipulatorDragging = false;
+  // The body a drag moves carries its boundaries along: it draws them itself while attached.
+  for (Shown& shown : _shapes)
+    if (!shown.boundaries.IsNull()) SetOwnBoundaries(shown, _manipulatedBody && shown.body.Id == *_manipulatedBody);
   if (!_manipulatedBody) return;
   for (const Shown& shown : _shapes) {
     if (shown.body.Id != *_manipulatedBody) continue;
@@ -665,6 +743,7 @@ void RenderSurface::ApplyPreview() {
       restored = true;
     }
   }
+  _faceBoundariesDirty = true;
   // A body shown again shows its selected parts again.
   if (restored) ShowSelection();
   for (const TopoDS_Shape& shape : _previewShapes) {
@@ -1250,6 +1329,7 @@ void RenderSurface::paintGL() {
 
   if (_bodiesDirty) SyncBodies();
   if (_previewDirty) ApplyPreview();
+  if (_faceBoundariesDirty) UpdateFaceBoundaries();
   if (_fitPending) {
     _fitPending = false;
     if (_fitBox) _view->FitAll(*std::exchange(_fitBox, std::nullopt), 0.1, false);
@@ -1358,6 +1438,46 @@ bool ShowsAlike(const RenderBody& a, const RenderBody& b) {
 }
 }  // namespace
 
+void RenderSurface::SetOwnBoundaries(Shown& shown, bool own) {
+  const Handle(Prs3d_Drawer)& drawer = shown.shape->Attributes();
+  if (drawer->HasOwnFaceBoundaryDraw() == own) return;
+  if (own) drawer->SetFaceBoundaryDraw(true);
+  else drawer->UnsetOwnFaceBoundaryDraw();
+  _context->Redisplay(shown.shape, false);
+  _faceBoundariesDirty = true;
+}
+
+void RenderSurface::UpdateFaceBoundaries() {
+  _faceBoundariesDirty = false;
+  std::vector<Handle(Graphic3d_ArrayOfSegments)> parts;
+  // The bodies' line aspects, each with its bodies' boundaries.
+  std::vector<std::pair<Handle(Graphic3d_AspectLine3d), std::vector<Handle(Graphic3d_ArrayOfSegments)>>> byAspect;
+  for (const Shown& shown : _shapes) {
+    if (shown.boundaries.IsNull() || shown.shape->Attributes()->HasOwnFaceBoundaryDraw() || !_context->IsDisplayed(shown.shape))
+      continue;
+    parts.push_back(shown.boundaries);
+    const Handle(Graphic3d_AspectLine3d)& aspect = shown.shape->Attributes()->FaceBoundaryAspect()->Aspect();
+    const auto same = std::find_if(byAspect.begin(), byAspect.end(), [&](const auto& entry) {
+      const Quantity_ColorRGBA &x = entry.first->ColorRGBA(), &y = aspect->ColorRGBA();
+      return x.GetRGB().Red() == y.GetRGB().Red() && x.GetRGB().Green() == y.GetRGB().Green() &&
+             x.GetRGB().Blue() == y.GetRGB().Blue() && x.Alpha() == y.Alpha() &&
+             entry.first->LineType() == aspect->LineType() && entry.first->LineWidth() == aspect->LineWidth();
+    });
+    if (same != byAspect.end()) same->second.push_back(shown.boundaries);
+    else byAspect.push_back({aspect, {shown.boundaries}});
+  }
+  // A preview or a selection that changed no body shown keeps the arrays.
+  if (parts == _faceBoundaryParts && (_faceBoundaries.IsNull() || _context->IsDisplayed(_faceBoundaries))) return;
+  _faceBoundaryParts = parts;
+  if (!_faceBoundaries.IsNull()) _context->Remove(_faceBoundaries, false);
+  _faceBoundaries.Nullify();
+  if (parts.empty()) return;
+  FaceBoundaries::Lines lines;
+  for (const auto& [aspect, segments] : byAspect) lines.emplace_back(aspect, Joined(segments));
+  _faceBoundaries = new FaceBoundaries(std::move(lines));
+  _context->Display(_faceBoundaries, 0, -1, false);
+}
+
 void RenderSurface::SyncBodies() {
   _bodiesDirty = false;
   const bool wasEmpty = _shapes.empty();
@@ -1381,7 +1501,7 @@ void RenderSurface::SyncBodies() {
         reused = true;
       }
       if (reused) continue;
-      Handle(AIS_ColoredShape) shape = new AIS_ColoredShape(body.Shape);
+      Handle(AIS_ColoredShape) shape = new BodyShape(body.Shape);
       shape->SetMaterial(Graphic3d_MaterialAspect(Graphic3d_NameOfMaterial_Plastified));
       shape->SetColor(Quantity_Color(body.Red, body.Green, body.Blue, Quantity_TOC_sRGB));
       for (const RenderBody::FaceColor& face : body.FaceColors)
@@ -1394,11 +1514,15 @@ void RenderSurface::SyncBodies() {
         shape->SetDynamicHilightAttributes(SeeThrough(_context->HighlightStyle(Prs3d_TypeOfHighlight_LocalDynamic), transparency));
         shape->SetHilightAttributes(SeeThrough(_context->HighlightStyle(Prs3d_TypeOfHighlight_LocalSelected), transparency));
       }
-      shape->Attributes()->SetFaceBoundaryDraw(true);
+      // See-through, its highlight is its own presentation; with faces of their own colours, its
+      // edges take theirs: the boundaries stay in it.
+      Handle(Graphic3d_ArrayOfSegments) boundaries;
+      if (body.Transparency > 0 || !body.FaceColors.empty()) shape->Attributes()->SetFaceBoundaryDraw(true);
+      else boundaries = StdPrs_ShadedShape::FillFaceBoundaries(body.Shape);
       // The whole body's selection is computed at once (a double click shows it), then the kinds asked.
       _context->Display(shape, AIS_Shaded, 0, false);
       ActivateKinds(shape, _kinds);
-      _shapes.push_back({shape, body, _hiddenEdges ? HiddenEdgesOf(body.Shape) : Handle(AIS_Shape)()});
+      _shapes.push_back({shape, body, _hiddenEdges ? HiddenEdgesOf(body.Shape) : Handle(AIS_Shape)(), boundaries});
       ++_redisplayed;
     }
   }
@@ -1413,6 +1537,7 @@ void RenderSurface::SyncBodies() {
   DropVanishedParts();
   if (_manipulatedBody) AttachManipulator();
   _previewDirty = true;
+  _faceBoundariesDirty = true;
   if (_redisplayed >= kBodiesWorthReturningMemory) _returnFreedMemoryAfterFrame = true;
   _view->Invalidate();
 }
@@ -1436,6 +1561,8 @@ QImage RenderSurface::Snapshot(const MTCanvasSnapshotConfiguration& configuratio
     return {};
   }
   if (_bodiesDirty) SyncBodies();
+  if (_previewDirty) ApplyPreview();
+  if (_faceBoundariesDirty) UpdateFaceBoundaries();
   if (_fitPending) {
     _fitPending = false;
     _view->FitAll(0.1, false);

@@ -9,6 +9,7 @@
 #include <AIS_ViewCube.hxx>
 #include <Aspect_DisplayConnection.hxx>
 #include <Bnd_Box.hxx>
+#include <Graphic3d_ArrayOfSegments.hxx>
 #include <Graphic3d_ClipPlane.hxx>
 #include <V3d_View.hxx>
 #include <V3d_Viewer.hxx>
@@ -182,7 +183,11 @@ private:
     Handle(AIS_ColoredShape) shape;
     RenderBody body;
     Handle(AIS_Shape) hiddenEdges;  // while hidden edges show
+    // Its faces' boundaries, drawn with every other body's (none: it draws its own).
+    Handle(Graphic3d_ArrayOfSegments) boundaries;
   };
+  class BodyShape;
+  class FaceBoundaries;
   // A drag from empty space: the area it draws (a rectangle with the mouse, a lasso with the pen).
   struct AreaDrag {
     bool pen = false;
@@ -216,6 +221,10 @@ private:
   void StyleHighlights();
   bool WrapQtFrameBuffer();
   void SyncBodies();
+  // A body draws its boundaries itself, or leaves them to the shared array.
+  void SetOwnBoundaries(Shown& shown, bool own);
+  // The shared array again from the bodies displayed that leave their boundaries to it.
+  void UpdateFaceBoundaries();
   void ApplyTheme(bool dark, bool flatBackground, const Quantity_Color& flat);
   void UpdateGridStep();
   void RebuildGrid();
@@ -265,6 +274,9 @@ private:
   Graphic3d_ZLayerId _gridLayer = Graphic3d_ZLayerId_Default;
   bool _gridWanted = true;  // shown from the first build on
   std::vector<Shown> _shapes;
+  Handle(AIS_InteractiveObject) _faceBoundaries;
+  std::vector<Handle(Graphic3d_ArrayOfSegments)> _faceBoundaryParts;  // what it holds, in order
+  bool _faceBoundariesDirty = false;
   std::size_t _redisplayed = 0;
   // A sync that shows this many bodies anew (a design opened, not an edit) frees enough to give back.
   static constexpr std::size_t kBodiesWorthReturningMemory = 50;

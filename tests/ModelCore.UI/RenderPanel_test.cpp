@@ -7,6 +7,8 @@
 #include <TopoDS.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <gp_Pnt.hxx>
+#include <gp_Trsf.hxx>
+#include <TopLoc_Location.hxx>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -27,6 +29,7 @@
 #include "Core/Dispatcher.h"
 #include "ModelCore.UI/MTSnapshot.h"
 #include "ModelCore.UI/RenderPanel.h"
+#include "ModelCore.UI/RenderSurface.h"
 #include "ModelCore/MTAsyncQueue.h"
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/Localization.h"
@@ -366,6 +369,65 @@ TEST_F(RenderPanelGl, RedBoxColoursTheCentreNotTheCorners) {
   // The dark theme darkens it.
   panel->SetDarkMode(true);
   EXPECT_LT(qGray(Frame().pixel(2, 2)), 90);
+}
+
+// The faces' edges are drawn in their body's colour, full and unlit; they go with their body when
+// it is hidden or recoloured, and are lit with it when the whole body is selected.
+TEST_F(RenderPanelGl, FaceEdgesFollowTheirBodyHiddenRecolouredAndSelected) {
+  auto surfaceOf = [&] { return dynamic_cast<ModelCore::RenderSurface*>(surface); };
+  ASSERT_NE(surfaceOf(), nullptr);
+  const auto edgePixels = [](const QImage& frame, int channel) {
+    int count = 0;
+    for (int y = 0; y < frame.height(); ++y)
+      for (int x = 0; x < frame.width(); ++x) {
+        const QRgb pixel = frame.pixel(x, y);
+        const int values[] = {qRed(pixel), qGreen(pixel), qBlue(pixel)};
+        bool pure = values[channel] > 230;
+        for (int other = 0; other < 3; ++other) pure = pure && (other == channel || values[other] < 30);
+        count += pure;
+      }
+    return count;
+  };
+  constexpr int kRed = 0, kGreen = 1, kBlue = 2;
+  RenderBody red = MeshedBox(6.0, 1.0, 0.0, 0.0, "red");
+  RenderBody blue = MeshedBox(6.0, 0.0, 0.0, 1.0, "blue");
+  gp_Trsf aside;
+  aside.SetTranslation(gp_Vec(0, 10, 0));
+  blue.Shape.Move(TopLoc_Location(aside));
+  auto bodies = std::make_shared<RenderBodies>();
+  bodies->SetBodies({red, blue});
+  panel->SetBodySource(bodies);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return panel->DisplayedBodyCountForTesting() == 2; }));
+  const QImage both = Frame();
+  ASSERT_GT(edgePixels(both, kRed), 20);
+  ASSERT_GT(edgePixels(both, kBlue), 20);
+
+  // Hidden, the blue body leaves nothing behind: as if it were gone.
+  surfaceOf()->SetIsolatedBodies({"red"});
+  const QImage isolated = Frame();
+  EXPECT_EQ(edgePixels(isolated, kBlue), 0);
+  surfaceOf()->SetIsolatedBodies({});
+  EXPECT_EQ(Frame(), both);
+  bodies->SetBodies({red});
+  EXPECT_EQ(Frame(), isolated);
+
+  // Recoloured, its edges take the new colour.
+  RenderBody green = blue;
+  green.Red = 0.0, green.Green = 1.0, green.Blue = 0.0;
+  bodies->SetBodies({red, green});
+  const QImage recoloured = Frame();
+  EXPECT_EQ(edgePixels(recoloured, kBlue), 0);
+  EXPECT_GT(edgePixels(recoloured, kGreen), 20);
+  EXPECT_GT(edgePixels(recoloured, kRed), 20);
+
+  // Selected as a whole, the red body's edges are lit with it.
+  auto selection = std::make_shared<ModelCore::MTSelection>();
+  panel->SetSelection(selection, nullptr);
+  selection->Select({{"red", ModelCore::MTBodyPartKind::Body, 0}});
+  EXPECT_EQ(edgePixels(Frame(), kRed), 0);
+  selection->Clear();
+  EXPECT_EQ(Frame(), recoloured);
+  panel->SetSelection(nullptr, nullptr);
 }
 
 TEST_F(RenderPanelGl, SectionViewCutsTheBoxAndShowsTheCap) {
