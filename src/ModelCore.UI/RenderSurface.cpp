@@ -52,6 +52,7 @@
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QPointer>
+#include <QTimer>
 #include <QSurfaceFormat>
 #include <QWheelEvent>
 
@@ -737,8 +738,8 @@ void RenderSurface::ApplyPreview() {
       _context->Erase(shown.shape, false);
       if (!shown.hiddenEdges.IsNull()) _context->Erase(shown.hiddenEdges, false);
     } else {
-      _context->Display(shown.shape, AIS_Shaded, 0, false);
-      ActivateKinds(shown.shape, _kinds);
+      _context->Display(shown.shape, AIS_Shaded, shown.selectable ? 0 : -1, false);
+      if (shown.selectable) ActivateKinds(shown.shape, _kinds);
       if (!shown.hiddenEdges.IsNull()) _context->Display(shown.hiddenEdges, false);
       restored = true;
     }
@@ -818,6 +819,7 @@ Graphic3d_Vec2i RenderSurface::ToPixels(QPointF position) const {
 
 void RenderSurface::HandlePointer(const PointerEvent& pointer) {
   if (_released) return;
+  MakeSelectable();
   const Graphic3d_Vec2i point = ToPixels(QPointF(pointer.position.x, pointer.position.y));
   bool changed = false;
   if (pointer.device == PointerDeviceType::Touch) {
@@ -975,7 +977,8 @@ void RenderSurface::FinishAreaDrag(bool adding) {
     default: break;
   }
   if (kinds != _kinds)
-    for (const Shown& shown : _shapes) ActivateKinds(shown.shape, kinds);
+    for (const Shown& shown : _shapes)
+      if (shown.selectable) ActivateKinds(shown.shape, kinds);
   const bool crossing = AreaIsCrossing(area);
   _context->MainSelector()->AllowOverlapDetection(crossing);
   if (area.pen && area.points.size() >= 3) {
@@ -999,7 +1002,8 @@ void RenderSurface::FinishAreaDrag(bool adding) {
     for (MTSelectedPart& glyph : ConstraintGlyphsIn(area.points, area.pen, crossing)) parts.push_back(std::move(glyph));
   std::sort(parts.begin(), parts.end());
   if (kinds != _kinds)
-    for (const Shown& shown : _shapes) ActivateKinds(shown.shape, _kinds);
+    for (const Shown& shown : _shapes)
+      if (shown.selectable) ActivateKinds(shown.shape, _kinds);
   if (_areaSelection) _areaSelection->End();
   const std::size_t before = _selection->Parts().size();
   if (adding)
@@ -1021,6 +1025,7 @@ void RenderSurface::wheelEvent(QWheelEvent* event) {
 
 std::optional<std::string> RenderSurface::PickBodyAt(QPointF position) {
   if (_released || _view->Window().IsNull()) return std::nullopt;
+  MakeSelectable();
   const Graphic3d_Vec2i point = ToPixels(position);
   _context->MoveTo(point.x(), point.y(), _view, false);
   if (!_context->HasDetected()) return std::nullopt;
@@ -1031,6 +1036,7 @@ std::optional<std::string> RenderSurface::PickBodyAt(QPointF position) {
 std::optional<MTSelectedPart> RenderSurface::PickPartAt(QPointF position) {
   if (_released || _view->Window().IsNull()) return std::nullopt;
   if (auto glyph = ConstraintGlyphAt(position)) return glyph;
+  MakeSelectable();
   const Graphic3d_Vec2i point = ToPixels(position);
   _context->MoveTo(point.x(), point.y(), _view, false);
   update();
@@ -1112,7 +1118,8 @@ void RenderSurface::SetSelectableKinds(std::vector<MTBodyPartKind> kinds) {
   if (kinds == _kinds) return;
   _kinds = std::move(kinds);
   if (_released) return;
-  for (const Shown& shown : _shapes) ActivateKinds(shown.shape, _kinds);
+  for (const Shown& shown : _shapes)
+    if (shown.selectable) ActivateKinds(shown.shape, _kinds);
   _context->ClearDetected(false);
   update();
 }
@@ -1138,6 +1145,26 @@ void RenderSurface::ActivateKinds(const Handle(AIS_ColoredShape)& shape, const s
     // Several kinds at once: a click takes whichever lies nearest under the pointer.
     _context->SetSelectionModeActive(shape, ModeOf(kind), wanted, AIS_SelectionModesConcurrency_Multiple);
   }
+}
+
+void RenderSurface::MakeSelectable() {
+  if (!std::exchange(_selectablePending, false) || _released) return;
+  for (Shown& shown : _shapes) {
+    if (shown.selectable) continue;
+    shown.selectable = true;
+    // One hidden now gets its picking when it is shown again.
+    if (!_context->IsDisplayed(shown.shape)) continue;
+    // Displayed without a selection mode, it is not known to the selector yet.
+    if (!_context->SelectionManager()->Contains(shown.shape)) _context->SelectionManager()->Load(shown.shape);
+    ActivateKinds(shown.shape, _kinds);
+  }
+}
+
+void RenderSurface::AfterBodiesShown() {
+  _afterBodiesShownPosted = false;
+  MakeSelectable();
+  // Once a design's worth of bodies is on the GPU their arrays are freed; the pages go back.
+  if (std::exchange(_returnFreedMemoryAfterFrame, false)) Korvane::ReturnFreedMemoryToTheSystem();
 }
 
 void RenderSurface::ShowSelection() {
@@ -1327,6 +1354,7 @@ void RenderSurface::paintGL() {
   if (_released || _view->Window().IsNull() || !_renderingEnabled) return;
   if (!WrapQtFrameBuffer()) return;
 
+  const bool synced = _bodiesDirty;
   if (_bodiesDirty) SyncBodies();
   if (_previewDirty) ApplyPreview();
   if (_faceBoundariesDirty) UpdateFaceBoundaries();
@@ -1349,10 +1377,13 @@ void RenderSurface::paintGL() {
     _view->Invalidate();
   }
   _view->InvalidateImmediate();
+  // The pointer's input this frame handles picks among the bodies' parts; so does any frame after
+  // the one that first shows them.
+  if (_selectablePending && (!synced || myUI.MoveTo.ToHilight || myUI.Selection.ToApplyTool)) MakeSelectable();
   FlushViewEvents(_context, _view, true);
   ++_renderedFrames;
-  // Once a design's worth of bodies is on the GPU their arrays are freed; the pages go back.
-  if (std::exchange(_returnFreedMemoryAfterFrame, false)) Korvane::ReturnFreedMemoryToTheSystem();
+  if ((_selectablePending || _returnFreedMemoryAfterFrame) && !std::exchange(_afterBodiesShownPosted, true))
+    QTimer::singleShot(0, this, [this] { AfterBodiesShown(); });
   // The glyphs follow the view.
   if (!_glyphs.empty()) RepaintGlyphs();
   UpdateGridStep();
@@ -1519,10 +1550,10 @@ void RenderSurface::SyncBodies() {
       Handle(Graphic3d_ArrayOfSegments) boundaries;
       if (body.Transparency > 0 || !body.FaceColors.empty()) shape->Attributes()->SetFaceBoundaryDraw(true);
       else boundaries = StdPrs_ShadedShape::FillFaceBoundaries(body.Shape);
-      // The whole body's selection is computed at once (a double click shows it), then the kinds asked.
-      _context->Display(shape, AIS_Shaded, 0, false);
-      ActivateKinds(shape, _kinds);
+      // Drawn now; its parts' picking waits (see MakeSelectable).
+      _context->Display(shape, AIS_Shaded, -1, false);
       _shapes.push_back({shape, body, _hiddenEdges ? HiddenEdgesOf(body.Shape) : Handle(AIS_Shape)(), boundaries});
+      _selectablePending = true;
       ++_redisplayed;
     }
   }

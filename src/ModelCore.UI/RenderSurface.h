@@ -185,6 +185,7 @@ private:
     Handle(AIS_Shape) hiddenEdges;  // while hidden edges show
     // Its faces' boundaries, drawn with every other body's (none: it draws its own).
     Handle(Graphic3d_ArrayOfSegments) boundaries;
+    bool selectable = false;  // its parts' picking computed (see MakeSelectable)
   };
   class BodyShape;
   class FaceBoundaries;
@@ -206,6 +207,12 @@ private:
   // only crossing it.
   std::vector<MTSelectedPart> ConstraintGlyphsIn(const std::vector<Graphic3d_Vec2i>& area, bool pen, bool crossing) const;
   void ActivateKinds(const Handle(AIS_ColoredShape)& shape, const std::vector<MTBodyPartKind>& kinds);
+  // Bodies are drawn before their parts can be picked: computing the picking of a design's every
+  // face, edge and vertex would hold its first frame. It is computed once that frame is drawn, or
+  // before anything picks, whichever comes first.
+  void MakeSelectable();
+  // What follows a frame that displayed bodies anew, once that frame is on screen.
+  void AfterBodiesShown();
   const Shown* ShownOf(const Handle(SelectMgr_SelectableObject)& object) const;
   std::optional<MTSelectedPart> PartOfOwner(const Handle(SelectMgr_EntityOwner)& owner) const;
   // The context's highlight follows the selection.
@@ -281,6 +288,8 @@ private:
   // A sync that shows this many bodies anew (a design opened, not an edit) frees enough to give back.
   static constexpr std::size_t kBodiesWorthReturningMemory = 50;
   bool _returnFreedMemoryAfterFrame = false;
+  bool _selectablePending = false;  // some shown body is not selectable yet
+  bool _afterBodiesShownPosted = false;
   std::shared_ptr<MTSelection> _selection;
   ClickTaker _clickTaker;
   std::shared_ptr<MTAreaSelection> _areaSelection;

@@ -451,6 +451,59 @@ TEST_F(PickingGl, AChangeOfOneBodyRedisplaysThatOneOnly) {
   EXPECT_EQ(panel->RedisplayedBodyCountForTesting(), 0u);
 }
 
+
+// The frame that first shows new bodies comes before their parts can be picked; that is made up
+// after it, or by whatever picks first. A click straight after that frame, before any other event
+// ran, picks the part under it, also with the kinds changed in between; so does a pointer that
+// moved before the bodies came and lights the part under it in that first frame.
+TEST_F(PickingGl, PartsPickedStraightAfterTheFirstFrameOfNewBodies) {
+  struct Row {
+    const char* name;
+    std::optional<std::vector<Kind>> kindsAfterTheFrame;
+    gp_Pnt at;
+    Kind picked;
+    gp_Pnt centre;
+  };
+  const std::vector<Row> rows{
+      {"a face with the kinds shown with", std::nullopt, gp_Pnt(0, 0, 5), Kind::Face, gp_Pnt(0, 0, 5)},
+      {"an edge with the kinds changed", std::vector<Kind>{Kind::Edge}, gp_Pnt(5, 0, 5), Kind::Edge, gp_Pnt(5, 0, 5)},
+  };
+  int shown = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    selection->Clear();
+    selection->SetSelectableKinds(MTSelection::DefaultSelectableKinds());
+    // A body of its own each time, so that it is displayed anew.
+    const RenderBody box = MeshedBox(gp_Pnt(-5, -5, -5), 10, "box" + std::to_string(shown++));
+    bodies->SetBodies({box});
+    panel->SetBodySource(bodies);
+    panel->GrabFrame();
+    if (row.kindsAfterTheFrame) selection->SetSelectableKinds(*row.kindsAfterTheFrame);
+    const QPointF at = At(row.at);
+    Mouse(surface, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Mouse(surface, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    panel->GrabFrame();
+    EXPECT_EQ(selection->Parts(), (std::vector<MTSelectedPart>{PartAt(box, row.picked, row.centre)}));
+  }
+
+  // The pointer rests on the top face while the next bodies come.
+  selection->Clear();
+  selection->SetSelectableKinds(MTSelection::DefaultSelectableKinds());
+  const RenderBody box = MeshedBox(gp_Pnt(-5, -5, -5), 10, "box" + std::to_string(shown++));
+  const QPointF topAt = At(gp_Pnt(0, 0, 5));
+  bodies->SetBodies({});
+  const QImage empty = Frame();
+  Mouse(surface, QEvent::MouseMove, topAt, Qt::NoButton);
+  bodies->SetBodies({box});
+  const QImage lit = panel->GrabFrame();
+  bodies->SetBodies({});
+  Frame();
+  bodies->SetBodies({MeshedBox(gp_Pnt(-5, -5, -5), 10, "box" + std::to_string(shown++))});
+  Mouse(surface, QEvent::MouseMove, QPointF(2, 2), Qt::NoButton);
+  const QImage unlit = Frame();
+  EXPECT_NE(lit.pixel(topAt.toPoint()), empty.pixel(topAt.toPoint())) << "the body is drawn";
+  EXPECT_NE(lit.pixel(topAt.toPoint()), unlit.pixel(topAt.toPoint())) << "the face under the pointer lights up";
+}
 // The packaged bracket opened in the editor: a real click (through the window system) on its
 // plate's top selects that face in the model editor's selection.
 TEST_F(PickingGl, StepBracketClickOnThePlateTopSelectsThatFace) {
