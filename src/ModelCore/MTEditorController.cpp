@@ -485,7 +485,9 @@ void MTEditorController::PostLoad(std::function<ProgressIndicatorState(MTEditorJ
     // UI thread has heard of the load and asked for the model editor, which then finds it done.
     if (outcome.status == ProgressIndicatorStatus::Completed && _session->design)
       if (CadReading::Guarded(0, [&] { return MeshBodies(parallel); }) > 0) _session->DesignChanged();
-    Korvane::ReturnFreedMemoryToTheSystem();
+    // What the read freed goes back to the system behind the jobs queued by now (the editor's
+    // request for the design, as a rule), not ahead of them.
+    _session->worker->Post([] { Korvane::ReturnFreedMemoryToTheSystem(); });
   });
 }
 
