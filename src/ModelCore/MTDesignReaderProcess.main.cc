@@ -86,6 +86,8 @@ int Check(const std::string& input, const std::string& output) {
   }
   document->ChangeStorageFormat("BinXCAF");
   const int status = CadReading::SaveDocument(document, output) ? kDone : kFailed;
+  // The process ends next: the document goes with it (see main).
+  if (status == kDone) return status;
   CadReading::CloseDocument(document);
   return status;
 }
@@ -115,5 +117,8 @@ int main(int argc, char** argv) {
     }
   }
   if (!input || !output) return kBadRequest;
-  return CadReading::Guarded(kFailed, [&] { return Check(*input, *output); });
+  const int status = CadReading::Guarded(kFailed, [&] { return Check(*input, *output); });
+  // The caller waits for the exit: freeing the document and OpenCASCADE's globals piece by piece
+  // would only hold it up. The checked document is written and closed by now.
+  std::_Exit(status);
 }
