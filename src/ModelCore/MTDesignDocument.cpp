@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <PCDM_ReaderStatus.hxx>
 #include <PCDM_StoreStatus.hxx>
@@ -28,37 +29,84 @@ constexpr std::uintmax_t kMaxDesignBytes = std::uintmax_t{4} << 30;
 std::atomic<std::int64_t> gWriteLimit{-1};
 #endif
 
-// A document file read through the file buffer, not into memory first. The document starts at
-// `start` (after a design's header line) and reads as a stream of its own from there: the
-// binary reader seeks to positions counted from the document's first byte.
-class DocumentFileBuffer : public std::filebuf {
+// A document file read through a buffer of its own, not into memory first. OpenCASCADE's binary
+// reader asks for its position tens of thousands of times a document; a std::filebuf answers each
+// with a system call, this one from where it stands in its buffer. The document starts at `start`
+// (after a design's header line) and reads as a stream of its own from there: the binary reader
+// seeks to positions counted from the document's first byte.
+class DocumentFileBuffer : public std::streambuf {
 public:
+  DocumentFileBuffer() : _buffer(kBufferBytes) { setg(_buffer.data(), _buffer.data(), _buffer.data()); }
+  DocumentFileBuffer(const DocumentFileBuffer&) = delete;
+  DocumentFileBuffer& operator=(const DocumentFileBuffer&) = delete;
+  ~DocumentFileBuffer() override {
+    if (_fd >= 0) ::close(_fd);
+  }
+
   // False for no regular file, or one past the size a design may have.
   bool Open(const std::filesystem::path& file) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) return false;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
-    return !error && size <= kMaxDesignBytes && open(file, std::ios::in | std::ios::binary);
+    if (error || size > kMaxDesignBytes) return false;
+    _fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    _size = static_cast<off_type>(size);
+    return _fd >= 0;
   }
   // The document starts at the current position.
-  void StartHere() { _start = std::filebuf::seekoff(0, std::ios::cur, std::ios::in); }
+  void StartHere() { _start = Position(); }
 
 protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    const off_type at = _bufferAt + (egptr() - eback());
+    ssize_t n;
+    do {
+      n = ::pread(_fd, _buffer.data(), _buffer.size(), at);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) return traits_type::eof();
+    _bufferAt = at;
+    setg(_buffer.data(), _buffer.data(), _buffer.data() + n);
+    return traits_type::to_int_type(*gptr());
+  }
   pos_type seekoff(off_type offset, std::ios::seekdir direction, std::ios::openmode which) override {
-    if (direction == std::ios::beg) return seekpos(pos_type(offset), which);
-    return Relative(std::filebuf::seekoff(offset, direction, which));
+    if (!(which & std::ios::in)) return pos_type(off_type(-1));
+    const off_type from = direction == std::ios::beg ? _start : direction == std::ios::cur ? Position() : _size;
+    return SeekTo(from + offset);
   }
   pos_type seekpos(pos_type position, std::ios::openmode which) override {
-    if (off_type(position) < 0) return pos_type(off_type(-1));
-    return Relative(std::filebuf::seekpos(pos_type(off_type(position) + off_type(_start)), which));
+    return seekoff(off_type(position), std::ios::beg, which);
+  }
+  // Back one byte past the buffer's start: read again from there. The file is not written to.
+  int_type pbackfail(int_type c) override {
+    if (Position() <= _start || SeekTo(Position() - 1) == pos_type(off_type(-1)) ||
+        traits_type::eq_int_type(underflow(), traits_type::eof()))
+      return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof()) && !traits_type::eq(traits_type::to_char_type(c), *gptr()))
+      return traits_type::eof();
+    return traits_type::to_int_type(*gptr());
   }
 
 private:
-  pos_type Relative(pos_type position) const {
-    return off_type(position) < 0 ? position : pos_type(off_type(position) - off_type(_start));
+  static constexpr std::size_t kBufferBytes = 64 * 1024;
+
+  off_type Position() const { return _bufferAt + (gptr() - eback()); }
+  pos_type SeekTo(off_type target) {
+    if (target < _start || _fd < 0) return pos_type(off_type(-1));
+    if (target >= _bufferAt && target <= _bufferAt + (egptr() - eback())) {
+      setg(eback(), eback() + (target - _bufferAt), egptr());
+    } else {
+      _bufferAt = target;  // read from there when next asked
+      setg(_buffer.data(), _buffer.data(), _buffer.data());
+    }
+    return pos_type(target - _start);
   }
 
-  pos_type _start = 0;
+  std::vector<char> _buffer;
+  int _fd = -1;
+  off_type _size = 0;
+  off_type _start = 0;
+  off_type _bufferAt = 0;  // the file position of the buffer's first byte
 };
 
 bool WriteAll(int fd, std::string_view bytes, std::size_t& written) {
@@ -203,8 +251,11 @@ Handle(TDocStd_Document) MTDesignDocument::ReadXcafFileChecked(MTHelperProcess& 
   return ReadThroughTheReader(helpers, file, progress);
 }
 
-MTDesignDocument::CheckOutcome MTDesignDocument::ReadForChecking(std::istream& stream,
+MTDesignDocument::CheckOutcome MTDesignDocument::ReadForChecking(const std::filesystem::path& file,
                                                                  Handle(TDocStd_Document)& document) {
+  DocumentFileBuffer buffer;
+  if (!buffer.Open(file)) return CheckOutcome::Damaged;
+  std::istream stream(&buffer);
   // A design file's header line is skipped; anything else is read from its start.
   std::string head(kMaxHeaderLength + 1, '\0');
   stream.read(head.data(), static_cast<std::streamsize>(head.size()));

@@ -56,10 +56,10 @@ public:
   static Handle(TDocStd_Document) ReadXcafFileChecked(MTHelperProcess& helpers, const std::filesystem::path& file,
                                                       const Message_ProgressRange& progress = Message_ProgressRange());
 
-  // The design reader's work, in its own process: `stream` (a design file, or an XCAF document in
+  // The design reader's work, in its own process: `file` (a design file, or an XCAF document in
   // binary or XML form) into an XCAF document, checked against DesignWithinBounds.
   enum class CheckOutcome { Done, Damaged, PastBounds };
-  static CheckOutcome ReadForChecking(std::istream& stream, Handle(TDocStd_Document)& document);
+  static CheckOutcome ReadForChecking(const std::filesystem::path& file, Handle(TDocStd_Document)& document);
 
   // Writes `document` under `rawVersion`: into a new file beside `file`, flushed to disk, then
   // renamed over it, so a failed write (a full disk) leaves the earlier document in place.

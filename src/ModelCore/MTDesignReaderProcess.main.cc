@@ -76,10 +76,8 @@ int Check(const std::string& input, const std::string& output) {
   const std::uintmax_t bytes = std::filesystem::file_size(input, error);
   if (error || bytes > kMaxDocumentBytes) return kFailed;
   LimitProcessorTimeFor(bytes);
-  std::ifstream stream(input, std::ios::binary);
-  if (!stream) return kFailed;
   Handle(TDocStd_Document) document;
-  const auto outcome = ModelCore::MTDesignDocument::ReadForChecking(stream, document);
+  const auto outcome = ModelCore::MTDesignDocument::ReadForChecking(input, document);
   if (outcome != ModelCore::MTDesignDocument::CheckOutcome::Done) {
     CadReading::CloseDocument(document);
     return outcome == ModelCore::MTDesignDocument::CheckOutcome::PastBounds ? kPastBounds : kFailed;
