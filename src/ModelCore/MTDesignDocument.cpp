@@ -72,7 +72,10 @@ protected:
   pos_type seekoff(off_type offset, std::ios::seekdir direction, std::ios::openmode which) override {
     if (!(which & std::ios::in)) return pos_type(off_type(-1));
     const off_type from = direction == std::ios::beg ? _start : direction == std::ios::cur ? Position() : _size;
-    return SeekTo(from + offset);
+    // A damaged document can name any offset: one that does not fit fails like one before the start.
+    off_type target;
+    if (__builtin_add_overflow(from, offset, &target)) return pos_type(off_type(-1));
+    return SeekTo(target);
   }
   pos_type seekpos(pos_type position, std::ios::openmode which) override {
     return seekoff(off_type(position), std::ios::beg, which);
