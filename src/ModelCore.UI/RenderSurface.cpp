@@ -1154,10 +1154,23 @@ void RenderSurface::MakeSelectable() {
     shown.selectable = true;
     // One hidden now gets its picking when it is shown again.
     if (!_context->IsDisplayed(shown.shape)) continue;
-    // Displayed without a selection mode, it is not known to the selector yet.
-    if (!_context->SelectionManager()->Contains(shown.shape)) _context->SelectionManager()->Load(shown.shape);
+    // The whole body's selection is computed with the kinds asked, as a double click shows it.
+    ComputeSelection(shown.shape, ModeOf(MTBodyPartKind::Body));
     ActivateKinds(shown.shape, _kinds);
   }
+}
+
+void RenderSurface::ComputeSelection(const Handle(AIS_ColoredShape)& shape, Standard_Integer mode) {
+  if (shape->HasSelection(mode)) return;
+  const Handle(SelectMgr_SelectionManager)& manager = _context->SelectionManager();
+  // Load computes a mode only for an object the selector does not know yet; for one it knows, the
+  // mode is computed by activating it, and put back as it was.
+  if (!manager->Contains(shape)) {
+    manager->Load(shape, mode);
+    return;
+  }
+  _context->SetSelectionModeActive(shape, mode, true, AIS_SelectionModesConcurrency_Multiple);
+  _context->SetSelectionModeActive(shape, mode, false, AIS_SelectionModesConcurrency_Multiple);
 }
 
 void RenderSurface::AfterBodiesShown() {
@@ -1181,7 +1194,7 @@ void RenderSurface::ShowSelection() {
       if (subShape.IsNull()) continue;
       // The part's owner is in the selection of its kind's mode, computed also where inactive.
       const Standard_Integer mode = ModeOf(part.Kind);
-      if (!shown->shape->HasSelection(mode)) _context->SelectionManager()->Load(shown->shape, mode);
+      ComputeSelection(shown->shape, mode);
       const Handle(SelectMgr_Selection)& selection = shown->shape->Selection(mode);
       if (selection.IsNull()) continue;
       for (const Handle(SelectMgr_SensitiveEntity)& entity : selection->Entities()) {

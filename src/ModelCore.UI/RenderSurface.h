@@ -207,6 +207,8 @@ private:
   // only crossing it.
   std::vector<MTSelectedPart> ConstraintGlyphsIn(const std::vector<Graphic3d_Vec2i>& area, bool pen, bool crossing) const;
   void ActivateKinds(const Handle(AIS_ColoredShape)& shape, const std::vector<MTBodyPartKind>& kinds);
+  // The selection of `mode` computed, whether that mode is active or not.
+  void ComputeSelection(const Handle(AIS_ColoredShape)& shape, Standard_Integer mode);
   // Bodies are drawn before their parts can be picked: computing the picking of a design's every
   // face, edge and vertex would hold its first frame. It is computed once that frame is drawn, or
   // before anything picks, whichever comes first.
