@@ -85,15 +85,20 @@ TEST(MTDesignItems, ItemsLastAndFollowTheSelection) {
   EXPECT_TRUE(selection.IsEmpty());
 }
 
-// A refresh passes over an item whose revision it saw: the revision moves with every change of
-// what the item answers (its record, its selection, its place) and with nothing else.
-TEST(MTDesignItems, AnItemsRevisionMovesWithWhatItAnswers) {
-  const std::vector<MTDesignItemRecord> design = {
+// A folder holding "a" and "b", and "c" outside it.
+std::vector<MTDesignItemRecord> FolderOfTwoAndOneLoose() {
+  return {
       {.BodyId = "folder:1", .Name = "F", .Type = MTItemType::Folder, .FolderID = 1},
       {.BodyId = "a", .Name = "a", .ParentFolderID = 1},
       {.BodyId = "b", .Name = "b", .ParentFolderID = 1},
       {.BodyId = "c", .Name = "c"},
   };
+}
+
+// A refresh passes over an item whose revision it saw: the revision moves with every change of
+// what the item answers (its record, its selection, its place) and with nothing else.
+TEST(MTDesignItems, AnItemsRevisionMovesWithWhatItAnswers) {
+  const std::vector<MTDesignItemRecord> design = FolderOfTwoAndOneLoose();
   struct Case {
     const char* change;
     std::function<void(std::vector<MTDesignItemRecord>&, MTSelection&)> apply;
@@ -133,12 +138,7 @@ TEST(MTDesignItems, AnItemsRevisionMovesWithWhatItAnswers) {
 // The tools act on an item only while the design holds it: wherever a refresh moved it, and not
 // once it left, also when another item has its place now.
 TEST(MTDesignItems, CurrentIsAnItemTheDesignStillHolds) {
-  const std::vector<MTDesignItemRecord> design = {
-      {.BodyId = "folder:1", .Name = "F", .Type = MTItemType::Folder, .FolderID = 1},
-      {.BodyId = "a", .Name = "a", .ParentFolderID = 1},
-      {.BodyId = "b", .Name = "b", .ParentFolderID = 1},
-      {.BodyId = "c", .Name = "c"},
-  };
+  const std::vector<MTDesignItemRecord> design = FolderOfTwoAndOneLoose();
   struct Case {
     const char* change;
     std::function<void(std::vector<MTDesignItemRecord>&)> apply;
