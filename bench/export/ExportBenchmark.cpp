@@ -187,6 +187,16 @@ void ControllerExport(benchmark::State& state, const ModelCore::MTExportOptions&
   });
 }
 
+// The options of a meshed format at the High preset.
+template <typename FormatOptions>
+ModelCore::MTExportOptions HighMeshOptions(ModelCore::ExportFormat format) {
+  ModelCore::MTExportOptions options(format, "Grid");
+  FormatOptions specific;
+  specific.TessellationResolution.Preset = ModelCore::ExportTessellationResolutionPresetType::High;
+  options.FormatSpecific = specific;
+  return options;
+}
+
 // A copy of the grid meshed as the High preset meshes it (over the whole design's size).
 TopoDS_Shape HighMesh() {
   Bnd_Box box;
@@ -248,11 +258,7 @@ void BM_ExportIgesOpenCascade(benchmark::State& state) {
 BENCHMARK(BM_ExportIgesOpenCascade)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_ExportStlHigh(benchmark::State& state) {
-  ModelCore::MTExportOptions options(ModelCore::ExportFormat::STL, "Grid");
-  ModelCore::MTSTLExportOptions stl;
-  stl.TessellationResolution.Preset = ModelCore::ExportTessellationResolutionPresetType::High;
-  options.FormatSpecific = stl;
-  ControllerExport(state, options);
+  ControllerExport(state, HighMeshOptions<ModelCore::MTSTLExportOptions>(ModelCore::ExportFormat::STL));
   state.SetLabel("baseline=BM_ExportStlHighOpenCascade");
 }
 BENCHMARK(BM_ExportStlHigh)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -267,11 +273,7 @@ void BM_ExportStlHighOpenCascade(benchmark::State& state) {
 BENCHMARK(BM_ExportStlHighOpenCascade)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_Export3mfHigh(benchmark::State& state) {
-  ModelCore::MTExportOptions options(ModelCore::ExportFormat::ThreeMF, "Grid");
-  ModelCore::MTThreeMFExportOptions threeMF;
-  threeMF.TessellationResolution.Preset = ModelCore::ExportTessellationResolutionPresetType::High;
-  options.FormatSpecific = threeMF;
-  ControllerExport(state, options);
+  ControllerExport(state, HighMeshOptions<ModelCore::MTThreeMFExportOptions>(ModelCore::ExportFormat::ThreeMF));
   state.SetLabel("baseline=BM_Export3mfHighLib3mf");
 }
 BENCHMARK(BM_Export3mfHigh)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

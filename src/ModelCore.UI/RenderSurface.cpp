@@ -1501,12 +1501,8 @@ void RenderSurface::UpdateFaceBoundaries() {
       continue;
     parts.push_back(shown.boundaries);
     const Handle(Graphic3d_AspectLine3d)& aspect = shown.shape->Attributes()->FaceBoundaryAspect()->Aspect();
-    const auto same = std::find_if(byAspect.begin(), byAspect.end(), [&](const auto& entry) {
-      const Quantity_ColorRGBA &x = entry.first->ColorRGBA(), &y = aspect->ColorRGBA();
-      return x.GetRGB().Red() == y.GetRGB().Red() && x.GetRGB().Green() == y.GetRGB().Green() &&
-             x.GetRGB().Blue() == y.GetRGB().Blue() && x.Alpha() == y.Alpha() &&
-             entry.first->LineType() == aspect->LineType() && entry.first->LineWidth() == aspect->LineWidth();
-    });
+    const auto same = std::find_if(byAspect.begin(), byAspect.end(),
+                                   [&](const auto& entry) { return entry.first->IsEqual(*aspect); });
     if (same != byAspect.end()) same->second.push_back(shown.boundaries);
     else byAspect.push_back({aspect, {shown.boundaries}});
   }

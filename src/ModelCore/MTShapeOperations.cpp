@@ -114,7 +114,7 @@ public:
     ForEachDesignBody(_document, [&](const TDF_Label& freeShape, const TopoDS_Shape& body) {
       const std::string entry = EntryOf(freeShape);
       auto [at, fresh] = placements.try_emplace(entry);
-      if (fresh) Place(freeShape, freeShape, TDF_Label(), TopLoc_Location(), 0, at->second);
+      if (fresh) Place(freeShape, TDF_Label(), TopLoc_Location(), 0, at->second);
       _bodies.push_back(Placed(entry + "/" + std::to_string(counts[entry]++), freeShape, body, at->second));
     });
     return _bodies;
@@ -158,7 +158,7 @@ private:
     TopLoc_Location placement;
   };
 
-  static void Place(const TDF_Label& freeShape, const TDF_Label& label, const TDF_Label& component,
+  static void Place(const TDF_Label& label, const TDF_Label& component,
                     const TopLoc_Location& placement, int depth, std::vector<PartPlacement>& placements) {
     if (depth > kMaxDesignDepth) return;
     if (XCAFDoc_ShapeTool::IsAssembly(label)) {
@@ -169,7 +169,7 @@ private:
         if (!XCAFDoc_ShapeTool::GetReferredShape(child, referred)) continue;
         const TopLoc_Location at = placement * XCAFDoc_ShapeTool::GetShape(child).Location() *
                                    XCAFDoc_ShapeTool::GetShape(referred).Location().Inverted();
-        Place(freeShape, referred, child, at, depth + 1, placements);
+        Place(referred, child, at, depth + 1, placements);
       }
       return;
     }
@@ -207,7 +207,7 @@ private:
     TDF_Tool::Label(_document->GetData(), entry.c_str(), freeShape, Standard_False);
     if (freeShape.IsNull() || !_shapes->IsTopLevel(freeShape) || !XCAFDoc_ShapeTool::IsFree(freeShape)) return nullptr;
     std::vector<PartPlacement> placements;
-    Place(freeShape, freeShape, TDF_Label(), TopLoc_Location(), 0, placements);
+    Place(freeShape, TDF_Label(), TopLoc_Location(), 0, placements);
     std::vector<BodyPlace>& bodies = _ofFreeShape[entry];
     int count = 0;
     ForEachBodyOfFreeShape(freeShape, [&](const TopoDS_Shape& body) {

@@ -34,25 +34,35 @@ bool Meshed(const TopoDS_Shape& shape) {
   return true;
 }
 
-TEST(DocumentBodies, EverySolidPlacedColouredAndMeshed) {
-  Handle(TDocStd_Document) document;
-  XCAFApp_Application::GetApplication()->NewDocument("BinXCAF", document);
-  Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
-  Handle(XCAFDoc_ColorTool) colors = XCAFDoc_DocumentTool::ColorTool(document->Main());
-
-  const TDF_Label box = shapes->AddShape(BRepPrimAPI_MakeBox(10, 10, 10).Shape(), false);
-  colors->SetColor(box, Quantity_Color(1, 0, 0, Quantity_TOC_sRGB), XCAFDoc_ColorSurf);
-  // An assembly with one part twice, side by side.
-  const TDF_Label pin = shapes->AddShape(BRepPrimAPI_MakeCylinder(2, 8).Shape(), false);
-  const TDF_Label assembly = shapes->NewShape();
-  for (double x : {20.0, 30.0}) {
-    gp_Trsf place;
-    place.SetTranslation(gp_Vec(x, 0, 0));
-    shapes->AddComponent(assembly, pin, TopLoc_Location(place));
+// A box, and an assembly placing one pin twice, side by side.
+struct BoxAndTwoPins {
+  BoxAndTwoPins() {
+    XCAFApp_Application::GetApplication()->NewDocument("BinXCAF", document);
+    shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
+    colors = XCAFDoc_DocumentTool::ColorTool(document->Main());
+    box = shapes->AddShape(BRepPrimAPI_MakeBox(10, 10, 10).Shape(), false);
+    pin = shapes->AddShape(BRepPrimAPI_MakeCylinder(2, 8).Shape(), false);
+    const TDF_Label assembly = shapes->NewShape();
+    for (double x : {20.0, 30.0}) {
+      gp_Trsf place;
+      place.SetTranslation(gp_Vec(x, 0, 0));
+      secondPin = shapes->AddComponent(assembly, pin, TopLoc_Location(place));
+    }
+    shapes->UpdateAssemblies();
   }
-  shapes->UpdateAssemblies();
+  ~BoxAndTwoPins() { XCAFApp_Application::GetApplication()->Close(document); }
 
-  const auto bodies = BodiesOfDocument(document);
+  Handle(TDocStd_Document) document;
+  Handle(XCAFDoc_ShapeTool) shapes;
+  Handle(XCAFDoc_ColorTool) colors;
+  TDF_Label box, pin, secondPin;  // secondPin: the assembly's second component
+};
+
+TEST(DocumentBodies, EverySolidPlacedColouredAndMeshed) {
+  BoxAndTwoPins design;
+  design.colors->SetColor(design.box, Quantity_Color(1, 0, 0, Quantity_TOC_sRGB), XCAFDoc_ColorSurf);
+
+  const auto bodies = BodiesOfDocument(design.document);
   ASSERT_EQ(bodies.size(), 3u);
   EXPECT_NEAR(bodies[0].Red, 1.0, 1e-6);
   EXPECT_NEAR(bodies[0].Green, 0.0, 1e-6);
@@ -62,7 +72,6 @@ TEST(DocumentBodies, EverySolidPlacedColouredAndMeshed) {
   EXPECT_FALSE(bodies[1].Shape.Location().IsEqual(bodies[2].Shape.Location()));
 
   EXPECT_TRUE(BodiesOfDocument(Handle(TDocStd_Document)()).empty());
-  XCAFApp_Application::GetApplication()->Close(document);
 }
 
 // Colours set on a part, on one placement of it and on single faces reach the bodies, each face
@@ -180,20 +189,11 @@ TEST(DocumentBodies, KeepTheCopiesOfUnchangedBodiesFromOneCallToTheNext) {
 // A part whose shape stays but whose colours change between feeds is handed over in its new
 // colours: the part's own colour, a face's, and a component's colour over a shared part's.
 TEST(DocumentBodies, ColoursChangedBetweenCallsOnUnchangedShapesAreHandedOver) {
-  Handle(TDocStd_Document) document;
-  XCAFApp_Application::GetApplication()->NewDocument("BinXCAF", document);
-  Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
-  Handle(XCAFDoc_ColorTool) colors = XCAFDoc_DocumentTool::ColorTool(document->Main());
-  const TDF_Label box = shapes->AddShape(BRepPrimAPI_MakeBox(10, 10, 10).Shape(), false);
-  const TDF_Label pin = shapes->AddShape(BRepPrimAPI_MakeCylinder(2, 8).Shape(), false);
-  const TDF_Label assembly = shapes->NewShape();
-  TDF_Label second;
-  for (double x : {20.0, 30.0}) {
-    gp_Trsf place;
-    place.SetTranslation(gp_Vec(x, 0, 0));
-    second = shapes->AddComponent(assembly, pin, TopLoc_Location(place));
-  }
-  shapes->UpdateAssemblies();
+  BoxAndTwoPins design;
+  const Handle(TDocStd_Document)& document = design.document;
+  const Handle(XCAFDoc_ShapeTool)& shapes = design.shapes;
+  const Handle(XCAFDoc_ColorTool)& colors = design.colors;
+  const TDF_Label box = design.box, second = design.secondPin;
   ModelCore::DocumentBodyCopies copies;
   const auto first = BodiesOfDocument(document, 0.1, &copies);
   ASSERT_EQ(first.size(), 3u);
@@ -230,7 +230,6 @@ TEST(DocumentBodies, ColoursChangedBetweenCallsOnUnchangedShapesAreHandedOver) {
   EXPECT_NEAR(faced[0].FaceColors[0].Green, 1.0, 1e-6);
   // And the first pin kept the shared part's colour (none): its component was not coloured.
   EXPECT_NEAR(faced[1].Red, first[1].Red, 1e-9);
-  XCAFApp_Application::GetApplication()->Close(document);
 }
 
 }  // namespace
