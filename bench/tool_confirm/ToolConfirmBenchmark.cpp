@@ -197,7 +197,8 @@ private:
   std::size_t _bodyCount = 0;
 };
 
-// OpenCASCADE's own viewer on a window of its own, holding the design's shapes meshed.
+// OpenCASCADE's own viewer on a window of its own, holding the design's shapes meshed, shaded with
+// edges.
 class OcctView {
 public:
   explicit OcctView(const Design& design) {
@@ -208,6 +209,8 @@ public:
     viewer->SetLightOn();
     context = new AIS_InteractiveContext(viewer);
     context->DefaultDrawer()->SetAutoTriangulation(false);
+    // The panel draws each body with its faces' edges: so does this view, for the same picture.
+    context->DefaultDrawer()->SetFaceBoundaryDraw(true);
     _window = new Xw_Window(display, "tool_confirm", 0, 0, kWidth, kHeight);
     view = viewer->CreateView();
     view->SetWindow(_window);
