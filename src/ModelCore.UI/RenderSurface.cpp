@@ -189,9 +189,9 @@ protected:
   }
 };
 
-// The faces' boundaries of every body that leaves them to it, an array for each of their line
-// aspects (a body's boundaries take its colour): a draw call or a few for them all instead of one
-// a body. Not picked.
+// The faces' boundaries of a run of bodies that leave them to it, an array for each of their line
+// aspects (a body's boundaries take its colour): a draw call or a few for the run instead of one a
+// body. Not picked.
 class RenderSurface::FaceBoundaries : public AIS_InteractiveObject {
 public:
   using Lines = std::vector<std::pair<Handle(Graphic3d_Aspects), Handle(Graphic3d_ArrayOfSegments)>>;
@@ -379,8 +379,7 @@ void RenderSurface::ReleaseViewer() {
   _shapes.clear();
   _previewShown.clear();
   _previewDirty = true;
-  _faceBoundaries.Nullify();
-  _faceBoundaryParts.clear();
+  _faceBoundaries.clear();
   _faceBoundariesDirty = true;
   _area.reset();
   _rubberBand.Nullify();
@@ -1493,29 +1492,39 @@ void RenderSurface::SetOwnBoundaries(Shown& shown, bool own) {
 
 void RenderSurface::UpdateFaceBoundaries() {
   _faceBoundariesDirty = false;
-  std::vector<Handle(Graphic3d_ArrayOfSegments)> parts;
-  // The bodies' line aspects, each with its bodies' boundaries.
-  std::vector<std::pair<Handle(Graphic3d_AspectLine3d), std::vector<Handle(Graphic3d_ArrayOfSegments)>>> byAspect;
-  for (const Shown& shown : _shapes) {
-    if (shown.boundaries.IsNull() || shown.shape->Attributes()->HasOwnFaceBoundaryDraw() || !_context->IsDisplayed(shown.shape))
-      continue;
-    parts.push_back(shown.boundaries);
-    const Handle(Graphic3d_AspectLine3d)& aspect = shown.shape->Attributes()->FaceBoundaryAspect()->Aspect();
-    const auto same = std::find_if(byAspect.begin(), byAspect.end(),
-                                   [&](const auto& entry) { return entry.first->IsEqual(*aspect); });
-    if (same != byAspect.end()) same->second.push_back(shown.boundaries);
-    else byAspect.push_back({aspect, {shown.boundaries}});
+  std::vector<const Shown*> sharing;
+  for (const Shown& shown : _shapes)
+    if (!shown.boundaries.IsNull() && !shown.shape->Attributes()->HasOwnFaceBoundaryDraw() && _context->IsDisplayed(shown.shape))
+      sharing.push_back(&shown);
+  const std::size_t runs = (sharing.size() + kBodiesPerBoundaryRun - 1) / kBodiesPerBoundaryRun;
+  for (std::size_t run = runs; run < _faceBoundaries.size(); ++run)
+    if (!_faceBoundaries[run].shown.IsNull()) _context->Remove(_faceBoundaries[run].shown, false);
+  _faceBoundaries.resize(runs);
+  for (std::size_t run = 0; run < runs; ++run) {
+    const auto first = sharing.begin() + run * kBodiesPerBoundaryRun;
+    const auto last = first + std::min(kBodiesPerBoundaryRun, static_cast<std::size_t>(sharing.end() - first));
+    std::vector<Handle(Graphic3d_ArrayOfSegments)> parts;
+    // The run's line aspects, each with its bodies' boundaries.
+    std::vector<std::pair<Handle(Graphic3d_AspectLine3d), std::vector<Handle(Graphic3d_ArrayOfSegments)>>> byAspect;
+    for (auto it = first; it != last; ++it) {
+      const Shown& shown = **it;
+      parts.push_back(shown.boundaries);
+      const Handle(Graphic3d_AspectLine3d)& aspect = shown.shape->Attributes()->FaceBoundaryAspect()->Aspect();
+      const auto same = std::find_if(byAspect.begin(), byAspect.end(),
+                                     [&](const auto& entry) { return entry.first->IsEqual(*aspect); });
+      if (same != byAspect.end()) same->second.push_back(shown.boundaries);
+      else byAspect.push_back({aspect, {shown.boundaries}});
+    }
+    // A run whose bodies are as they were keeps its arrays: so does every run after a preview or
+    // a selection that changed no body shown.
+    FaceBoundaryRun& kept = _faceBoundaries[run];
+    if (parts == kept.parts && !kept.shown.IsNull() && _context->IsDisplayed(kept.shown)) continue;
+    if (!kept.shown.IsNull()) _context->Remove(kept.shown, false);
+    FaceBoundaries::Lines lines;
+    for (const auto& [aspect, segments] : byAspect) lines.emplace_back(aspect, Joined(segments));
+    kept = {std::move(parts), new FaceBoundaries(std::move(lines))};
+    _context->Display(kept.shown, 0, -1, false);
   }
-  // A preview or a selection that changed no body shown keeps the arrays.
-  if (parts == _faceBoundaryParts && (_faceBoundaries.IsNull() || _context->IsDisplayed(_faceBoundaries))) return;
-  _faceBoundaryParts = parts;
-  if (!_faceBoundaries.IsNull()) _context->Remove(_faceBoundaries, false);
-  _faceBoundaries.Nullify();
-  if (parts.empty()) return;
-  FaceBoundaries::Lines lines;
-  for (const auto& [aspect, segments] : byAspect) lines.emplace_back(aspect, Joined(segments));
-  _faceBoundaries = new FaceBoundaries(std::move(lines));
-  _context->Display(_faceBoundaries, 0, -1, false);
 }
 
 void RenderSurface::SyncBodies() {

@@ -283,8 +283,14 @@ private:
   Graphic3d_ZLayerId _gridLayer = Graphic3d_ZLayerId_Default;
   bool _gridWanted = true;  // shown from the first build on
   std::vector<Shown> _shapes;
-  Handle(AIS_InteractiveObject) _faceBoundaries;
-  std::vector<Handle(Graphic3d_ArrayOfSegments)> _faceBoundaryParts;  // what it holds, in order
+  // The bodies' shared face boundaries, drawn in runs of consecutive bodies: a change of one body
+  // joins its run's arrays again, not every body's.
+  struct FaceBoundaryRun {
+    std::vector<Handle(Graphic3d_ArrayOfSegments)> parts;  // what it holds, in order
+    Handle(AIS_InteractiveObject) shown;
+  };
+  static constexpr std::size_t kBodiesPerBoundaryRun = 32;
+  std::vector<FaceBoundaryRun> _faceBoundaries;
   bool _faceBoundariesDirty = false;
   std::size_t _redisplayed = 0;
   // A sync that shows this many bodies anew (a design opened, not an edit) frees enough to give back.

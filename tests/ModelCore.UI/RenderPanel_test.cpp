@@ -20,6 +20,9 @@
 
 #include <dlfcn.h>
 
+#include <functional>
+#include <string>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -428,6 +431,55 @@ TEST_F(RenderPanelGl, FaceEdgesFollowTheirBodyHiddenRecolouredAndSelected) {
   selection->Clear();
   EXPECT_EQ(Frame(), recoloured);
   panel->SetSelection(nullptr, nullptr);
+}
+
+// The shared edges are kept in runs of bodies: a change within one run, or runs fewer than before,
+// draws what a fresh panel given the same bodies draws.
+TEST_F(RenderPanelGl, FaceEdgesOfManyBodiesDrawAsAFreshSetAfterEachChange) {
+  const auto grid = [](int count, int blueAt) {
+    std::vector<RenderBody> boxes;
+    for (int i = 0; i < count; ++i) {
+      RenderBody box = MeshedBox(1.0, i == blueAt ? 0.0 : 1.0, 0.0, i == blueAt ? 1.0 : 0.0, "b" + std::to_string(i));
+      gp_Trsf place;
+      place.SetTranslation(gp_Vec(1.5 * (i % 8), 1.5 * (i / 8), 0));
+      box.Shape.Move(TopLoc_Location(place));
+      boxes.push_back(std::move(box));
+    }
+    return boxes;
+  };
+  const auto bluePixels = [](const QImage& frame) {
+    int count = 0;
+    for (int y = 0; y < frame.height(); ++y)
+      for (int x = 0; x < frame.width(); ++x) count += qBlue(frame.pixel(x, y)) > 200 && qRed(frame.pixel(x, y)) < 60;
+    return count;
+  };
+  auto bodies = std::make_shared<RenderBodies>();
+  std::vector<RenderBody> shown = grid(40, -1);
+  bodies->SetBodies(shown);
+  panel->SetBodySource(bodies);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return panel->DisplayedBodyCountForTesting() == 40; }));
+  Frame();
+  // Each step changes what was shown in place, then shows the same bodies made anew.
+  struct Step {
+    const char* what;
+    std::function<void(std::vector<RenderBody>&)> change;
+    bool blueShown;
+  };
+  const Step steps[] = {
+      {"a body of the second run recoloured", [&](std::vector<RenderBody>& boxes) { boxes[35] = grid(40, 35)[35]; }, true},
+      {"the second run gone", [](std::vector<RenderBody>& boxes) { boxes.resize(32); }, false},
+  };
+  for (const Step& step : steps) {
+    step.change(shown);
+    bodies->SetBodies(shown);
+    const QImage changed = Frame();
+    std::vector<RenderBody> anew = grid(40, step.blueShown ? 35 : -1);
+    anew.resize(shown.size());
+    bodies->SetBodies(anew);
+    EXPECT_EQ(Frame(), changed) << step.what;
+    EXPECT_EQ(bluePixels(changed) > 0, step.blueShown) << step.what;
+    shown = anew;
+  }
 }
 
 TEST_F(RenderPanelGl, SectionViewCutsTheBoxAndShowsTheCap) {
