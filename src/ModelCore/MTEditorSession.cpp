@@ -49,8 +49,11 @@ bool MTEditorSession::ChangeAndSave(const std::function<bool(const Handle(TDocSt
     ReadAgain();
     return false;
   }
-  DesignChanged();
+  // The result is shown first: the counts only go with the usage statistics, the change is what
+  // the user waits for.
+  MarkDesignChanged();
   if (beforeSave) beforeSave();
+  CountDesign();
   if (CadReading::Guarded(false, [&] { return Save(); })) return true;
   // The file is the design as it was: so is the document once the step is taken back, and no
   // step is left to redo it.
@@ -112,14 +115,20 @@ void MTEditorSession::OpenDesign(MTOpenDesign opened) {
 }
 
 void MTEditorSession::DesignChanged() {
-  ++revision;
+  MarkDesignChanged();
+  CountDesign();
+}
+
+void MTEditorSession::CountDesign() {
   const MTDesignComplexity counts =
       design ? CadReading::Guarded(MTDesignComplexity{}, [&] { return _counts.Count(design->document); }) : MTDesignComplexity{};
   if (!design) _counts = MTDesignCounts();
-  {
-    std::lock_guard lock(_complexityMutex);
-    _complexity = counts;
-  }
+  std::lock_guard lock(_complexityMutex);
+  _complexity = counts;
+}
+
+void MTEditorSession::MarkDesignChanged() {
+  ++revision;
   _feedPending = true;
   _itemsFeedPending = true;
   if (_undoRedoObserver) {

@@ -52,6 +52,9 @@ public:
   // Worker thread: the open design changed, or another one is open, or none: its counts are taken
   // again and the feed has something new to see.
   void DesignChanged();
+  // Worker thread: DesignChanged in its two halves, for a change whose feed goes ahead of the count.
+  void MarkDesignChanged();
+  void CountDesign();
   // Worker thread: the feed sees the design if it changed since the feed last saw it; its answer
   // goes to the UI thread.
   void FeedDesign();
