@@ -3,8 +3,9 @@
 // each a body) and a cylinder standing through the first block, opened in an editor controller
 // whose render panel is bound to it and shown. The tool runs as a user runs it: begun, its parts
 // picked, then timed from FinishToolBasedOnModality (a 2 mm fillet on a block's edge, or the
-// cylinder subtracted from the first block) until the panel has drawn a frame after the feed
-// handed the result over. Beside it, the same OpenCASCADE call, the meshing of its result, that
+// cylinder subtracted from the first block) until the window has shown a frame (composed and
+// swapped) that the panel drew after the feed handed the result over; what the events run after
+// that frame is not waited for. Beside it, the same OpenCASCADE call, the meshing of its result, that
 // AIS_Shape's Redisplay, Redraw and glFinish in a V3d_View on its own Xw_Window holding the same
 // shapes. Needs GLX: offscreen it runs itself again under xvfb-run.
 //
@@ -50,6 +51,7 @@
 #include "CadReading/XcafReaders.h"
 #include "Core/Dispatcher.h"
 #include "ModelCore.UI/RenderPanel.h"
+#include "ModelCore.UI/RenderSurface.h"
 #include "ModelCore/KorvaAppInterface.h"
 #include "ModelCore/MTAsyncQueue.h"
 #include "ModelCore/MTDesignDocument.h"
@@ -128,7 +130,7 @@ public:
     panel.BindToEditor(_app);
     controller->OpenProject(Folder(), ProjectMode::Stable);
     opened = ProcessEventsUntil([&] { return panel.DisplayedBodyCountForTesting() == _bodyCount; }, 300000) &&
-             !panel.IsHeadless();
+             !panel.IsHeadless() && (_surface = panel.findChild<RenderSurface*>());
     if (!opened) return;
     for (const RenderBody& body : panel.BodySource()->Bodies()) _ids.push_back(body.Id);
     Settle();
@@ -165,14 +167,17 @@ public:
     const auto handedOver = panel.BodySource()->BodiesChanged.Subscribe(
         [&] { framesBefore = panel.RenderedFrameCountForTesting(); });
     QElapsedTimer timer;
+    std::optional<qint64> shown;
+    const QMetaObject::Connection swapped = QObject::connect(_surface, &QOpenGLWidget::frameSwapped, [&] {
+      if (!shown && framesBefore && panel.RenderedFrameCountForTesting() > *framesBefore) shown = timer.nsecsElapsed();
+    });
     timer.start();
     tools->FinishToolBasedOnModality(modality);
-    const bool drawn = ProcessEventsUntil(
-        [&] { return framesBefore && panel.RenderedFrameCountForTesting() > *framesBefore; }, 60000);
-    const double seconds = timer.nsecsElapsed() / 1e9;
+    const bool drawn = ProcessEventsUntil([&] { return shown.has_value(); }, 60000);
+    QObject::disconnect(swapped);
     Settle();  // the save, and the tool's end
     if (!drawn) return std::nullopt;
-    return seconds;
+    return *shown / 1e9;
   }
 
   std::shared_ptr<MTToolRun> Running() const { return tools->SideTool() ? tools->SideTool() : tools->MainTool(); }
@@ -192,6 +197,7 @@ private:
   Korvane::Testing::TemporaryFolder _folder{"tool-confirm-bench"};
   std::shared_ptr<Korvane::Platform::UI::QtDispatcher> _dispatcher = std::make_shared<Korvane::Platform::UI::QtDispatcher>();
   std::shared_ptr<KorvaAppInterface> _app;
+  RenderSurface* _surface = nullptr;
   std::vector<MTBodyId> _ids;
   std::vector<int> _edges;
   std::size_t _bodyCount = 0;
