@@ -222,6 +222,9 @@ void DashboardItem::PaintCard(QPainter& p, const QRect& rect) const {
   p.setPen(Qt::NoPen);
   const bool picture = !_folder && _hasThumbnails && !_thumbnail.isNull();
   if (!picture) {
+    // Drawn pixel for pixel: a widget's painter smooths pixmaps by default, which sends every card's
+    // art through the transformed blend, many times the cost of a plain copy.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.drawPixmap(thumb.topLeft(), ArtPixmap(_folder, dark, thumb.size(), p.device() ? p.device()->devicePixelRatioF() : 1.0));
   } else {
     p.setBrush(dark ? QColor(0x2E, 0x31, 0x36) : QColor(0xE9, 0xEC, 0xF1));
