@@ -238,6 +238,28 @@ TEST_F(ProjectStorageTest, DamagedDatabaseIsKeptAsideAndItsDesignsComeBackFromTh
   EXPECT_EQ(storage->GetProject(bracket)->Title(), "Bracket \"v2\"");
 }
 
+// A root whose folder names are short all together (an adopted legacy design) is listed as well as
+// one of thousands: the rebuilt index takes the design back by its folder's name.
+TEST_F(ProjectStorageTest, DamagedDatabaseTakesBackADesignWithAShortFolderName) {
+  auto storage = Open();
+  fs::create_directories(root / "ab");
+  std::ofstream(root / "ab" / MTProjectVersion::kDocumentFileName) << "document";
+  const auto when = Korvane::DateTimeOffset::FromUnixMilliseconds(1700000000000);
+  ASSERT_TRUE(storage->AdoptProjectAtPath(root / "ab", MTProjectID{"ab"}, "Legacy", "user-a", when, 4, true));
+  MTProjectStorage::Reset();
+  {
+    std::fstream file(support / MTProjectStorage::kDatabaseFileName, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(0);
+    file << std::string(100, 'X');
+  }
+  fs::remove(support / (std::string(MTProjectStorage::kDatabaseFileName) + "-wal"));
+
+  EXPECT_EQ(MTProjectStorage::Configure(root, support), ProjectStorageInitializeResult::SuccessAfterDatabaseReset);
+  auto metadata = MTProjectStorage::Instance()->GetProject(MTProjectID{"ab"});
+  ASSERT_TRUE(metadata);
+  EXPECT_EQ(metadata->Title(), "Legacy");
+}
+
 // Every start checks the whole index, also after a clean exit and also where reading the rows
 // never looks: damage in the free list, or in the page of the rows, sets it aside as a header
 // that cannot be read does, and the designs come back from their folders.
