@@ -84,6 +84,34 @@ QPixmap ArtPixmap(bool folder, bool dark, QSize size, double ratio) {
   return art;
 }
 
+// A design's picture cut to the card's rounded thumbnail area: scaled smoothly once a card size
+// rather than at every repaint of the grid.
+QPixmap PicturePixmap(const QPixmap& picture, bool dark, QSize size, double ratio) {
+  const QString key = QStringLiteral("dashboard-card-picture/%1/%2/%3x%4@%5")
+                          .arg(picture.cacheKey()).arg(dark).arg(size.width()).arg(size.height()).arg(ratio);
+  QPixmap cut;
+  if (QPixmapCache::find(key, &cut)) return cut;
+  cut = QPixmap(size * ratio);
+  cut.setDevicePixelRatio(ratio);
+  cut.fill(Qt::transparent);
+  QPainter p(&cut);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRect area(QPoint(0, 0), size);
+  QPainterPath clip;
+  clip.addRoundedRect(QRectF(area), kRadius, kRadius);
+  p.setPen(Qt::NoPen);
+  p.setBrush(dark ? QColor(0x2E, 0x31, 0x36) : QColor(0xE9, 0xEC, 0xF1));
+  p.drawPath(clip);
+  p.setClipPath(clip);
+  const QSize scaled = picture.size().scaled(size, Qt::KeepAspectRatioByExpanding);
+  const QRect target(QPoint(area.center().x() - scaled.width() / 2, area.center().y() - scaled.height() / 2), scaled);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawPixmap(target, picture);
+  p.end();
+  QPixmapCache::insert(key, cut);
+  return cut;
+}
+
 }  // namespace
 
 DashboardItem::DashboardItem(QWidget* parent) : QWidget(parent), _renameBox(new QLineEdit(this)) {
@@ -221,22 +249,12 @@ void DashboardItem::PaintCard(QPainter& p, const QRect& rect) const {
   clip.addRoundedRect(QRectF(thumb), kRadius, kRadius);
   p.setPen(Qt::NoPen);
   const bool picture = !_folder && _hasThumbnails && !_thumbnail.isNull();
-  if (!picture) {
-    // Drawn pixel for pixel: a widget's painter smooths pixmaps by default, which sends every card's
-    // art through the transformed blend, many times the cost of a plain copy.
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawPixmap(thumb.topLeft(), ArtPixmap(_folder, dark, thumb.size(), p.device() ? p.device()->devicePixelRatioF() : 1.0));
-  } else {
-    p.setBrush(dark ? QColor(0x2E, 0x31, 0x36) : QColor(0xE9, 0xEC, 0xF1));
-    p.drawPath(clip);
-    p.save();
-    p.setClipPath(clip);
-    QSize scaled = _thumbnail.size().scaled(thumb.size(), Qt::KeepAspectRatioByExpanding);
-    QRect target(QPoint(thumb.center().x() - scaled.width() / 2, thumb.center().y() - scaled.height() / 2), scaled);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawPixmap(target, _thumbnail);
-    p.restore();
-  }
+  // Both drawn pixel for pixel: a widget's painter smooths pixmaps by default, which sends every
+  // card through the transformed blend, many times the cost of a plain copy.
+  const double ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.drawPixmap(thumb.topLeft(), picture ? PicturePixmap(_thumbnail, dark, thumb.size(), ratio)
+                                        : ArtPixmap(_folder, dark, thumb.size(), ratio));
 
   // Progress bar along the thumbnail's foot.
   if (_progressVisible) {
