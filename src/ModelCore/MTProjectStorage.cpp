@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <future>
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -169,49 +170,33 @@ void ForEachFolderName(const fs::path& folder, Visit&& visit) {
 }
 
 // The names of the folders directly in one folder: thousands at a start, kept in one buffer and
-// hashed on the listing's own thread into one open-addressed table, so that each row's lookup
-// costs the reader about one probe and dropping the set frees three blocks, not a node a name.
-// Names are kept as spans of the buffer, which stay right when the set moves.
+// hashed on the listing's own thread, so that each row's lookup costs the reader one probe.
 class FolderNameSet {
 public:
   static FolderNameSet List(const fs::path& folder) {
     FolderNameSet set;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
     ForEachFolderName(folder, [&](std::string_view name) {
-      set._spans.push_back({set._chars.size(), name.size()});
-      set._chars.append(name);
+      spans.emplace_back(set._chars->size(), name.size());
+      set._chars->append(name);
     });
-    std::size_t capacity = 16;
-    while (capacity < 2 * set._spans.size()) capacity *= 2;
-    set._slots.assign(capacity, kEmpty);
-    for (std::uint32_t i = 0; i < set._spans.size(); ++i) {
-      std::size_t slot = Hash(set.Name(i)) & (capacity - 1);
-      while (set._slots[slot] != kEmpty) slot = (slot + 1) & (capacity - 1);
-      set._slots[slot] = i;
-    }
+    set._names.reserve(spans.size());
+    for (const auto& [start, size] : spans) set._names.emplace(set._chars->data() + start, size);
     return set;
   }
 
-  std::size_t Size() const { return _spans.size(); }
-  std::string_view Name(std::size_t i) const { return {_chars.data() + _spans[i].start, _spans[i].size}; }
+  const std::unordered_set<std::string_view>& Names() const { return _names; }
   bool Contains(std::string_view name) const {
-    if (!_slots.empty())
-      for (std::size_t slot = Hash(name) & (_slots.size() - 1); _slots[slot] != kEmpty; slot = (slot + 1) & (_slots.size() - 1))
-        if (Name(_slots[slot]) == name) return true;
-    return std::find(_added.begin(), _added.end(), name) != _added.end();
+    return _names.contains(name) || std::find(_added.begin(), _added.end(), name) != _added.end();
   }
   // One more folder, made after the listing.
   void Add(std::string name) { _added.push_back(std::move(name)); }
 
 private:
-  static constexpr std::uint32_t kEmpty = UINT32_MAX;
-  struct Span {
-    std::size_t start, size;
-  };
-  static std::size_t Hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
-
-  std::string _chars;
-  std::vector<Span> _spans;
-  std::vector<std::uint32_t> _slots;  // indexes of _spans; kEmpty where none
+  // On the heap, so that the views stay right when the set moves: a listing of a few short names
+  // lives inside the string itself.
+  std::unique_ptr<std::string> _chars = std::make_unique<std::string>();
+  std::unordered_set<std::string_view> _names;  // views of *_chars
   std::vector<std::string> _added;
 };
 
@@ -426,8 +411,8 @@ void ProjectStorage::Rebuild(std::vector<ProjectRecord>& records, const FolderNa
   std::unordered_set<std::string> known;
   for (const auto& record : records) known.insert(record.id.Value);
   std::vector<ProjectRecord> found;
-  for (std::size_t i = 0; i < folders.Size(); ++i) {
-    std::string name(folders.Name(i));
+  for (const auto& view : folders.Names()) {
+    std::string name(view);
     if (known.contains(name) || !MTProjectStorage::IsPlainFileName(name)) continue;
     auto record = ProjectFolderRecord::Read(_root / name);
     if (!record) continue;
