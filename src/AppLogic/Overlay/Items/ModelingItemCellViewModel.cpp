@@ -47,7 +47,7 @@ void ModelingItemCellViewModel::OnChildrenChanged(const ModelingItemCells::Args&
   for (const auto& child : args.OldItems)
     if (child->Parent().get() == this) child->_parent.reset();
   if (!args.NewItems.empty()) {
-    const std::weak_ptr<ModelingItemCellViewModel> self = weak_from_this();
+    const std::weak_ptr<ModelingItemCellViewModel> self = SharedFromThis();
     for (const auto& child : args.NewItems) child->_parent = self;
   }
   // Told up the parents rather than through a subscription per child: a large tree then costs

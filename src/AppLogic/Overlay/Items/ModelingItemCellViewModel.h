@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AppLogic/Foundation/BindableBase.h"
+#include "AppLogic/UI.Controls/KorvaTreeViewNode.h"
 #include "AppLogic/UI.Controls/RangeObservableCollection.h"
 #include "Core/Event.h"
 #include "ModelCore/IMTItem.h"
@@ -33,9 +34,13 @@ enum class ItemsMenuSource : std::int32_t { LongtapMenu = 0, EllipsisMenu = 1, S
 // One row of the model tree: one native item of the open design (a folder, body, sketch plane,
 // construction geometry or picture), its row state, and the commands on that one row. Rows are
 // matched to items by position, so a row may be rebound to another item by UpdateItem.
-class ModelingItemCellViewModel : public Foundation::BindableBase,
-                                  public std::enable_shared_from_this<ModelingItemCellViewModel> {
+// The row is also the tree view's node that shows it: a large design then makes one object an
+// item, not a row and a node. Its own members (Children, Parent, IsExpanded, PropertyChanged...)
+// are the row's; the node's are reached as KorvaTreeViewNode's, and only the sidebar sets them.
+class ModelingItemCellViewModel : public UI::Controls::KorvaTreeViewNode, public Foundation::BindableBase {
 public:
+  using Foundation::BindableBase::PropertyChanged;
+
   ModelingItemCellViewModel(std::shared_ptr<ModelCore::IMTItem> item, std::weak_ptr<ModelingSidebarViewModel> viewModel,
                             std::weak_ptr<IOverlayToolHandler> toolHandler,
                             ModelCore::SelectableItemTypeFlags selectableItemTypes, const IsolatedItemSet& isolatedItems,
@@ -58,6 +63,8 @@ public:
     if (SetProperty(_name, std::move(value), "Name")) _shownRevision = 0;
   }
   std::string ToString() const { return _name; }
+  // The row's name, as a drag of the row lists it.
+  std::string GetContentAsString() const override { return _name; }
   // The root counts as a folder.
   ModelCore::MTItemType Type() const { return _item ? _item->Type() : ModelCore::MTItemType::Folder; }
   ModelCore::MTItemType ItemType() const { return Type(); }
@@ -69,7 +76,8 @@ public:
   bool IsFolder() const { return Type() == ModelCore::MTItemType::Folder; }
   bool IsSemiSelected() const { return SelectionType() == ModelCore::ItemSelectionType::SemiSelected; }
   bool HasFaults() const { return _hasFaults; }
-  bool IsEnabled() const { return _isEnabled; }
+  bool IsEnabled() const override { return _isEnabled; }
+  // The row's; its node's (KorvaTreeViewNode::IsExpanded) follows it while the sidebar shows it.
   bool IsExpanded() const { return _isExpanded; }
   // Told to the sidebar too (RowExpansionChanged).
   void SetIsExpanded(bool value);
@@ -102,6 +110,9 @@ public:
   std::vector<std::shared_ptr<ModelingItemCellViewModel>> Descendants() const;
   // Parent, its parent, ... up to and including the root.
   std::vector<std::shared_ptr<ModelingItemCellViewModel>> Ancestors() const;
+  std::shared_ptr<ModelingItemCellViewModel> SharedFromThis() {
+    return std::static_pointer_cast<ModelingItemCellViewModel>(KorvaTreeViewNode::shared_from_this());
+  }
 
 private:
   ModelingItemCellViewModel() = default;

@@ -34,14 +34,6 @@ using UI::Controls::NotifyCollectionChangedAction;
 
 namespace {
 
-// The rows below `row`, all the way down.
-std::size_t RowCount(const ModelingItemCellViewModel& row) {
-  std::size_t count = row.Children().Count();
-  for (const auto& child : row.Children())
-    if (!child->Children().Empty()) count += RowCount(*child);
-  return count;
-}
-
 QPushButton* FooterButton(const char* name, const QString& text, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(name);
@@ -264,12 +256,10 @@ void ModelingSidebar::OnLoaded() {
       [this](ModelingItemCellViewModel& sender, const ModelingItemCells::Args& args) { UpdateItemsTree(sender, args); }));
   add(_viewModel->EnabledStateUpdated.Subscribe([this] { OnEnabledStateChanged(); }));
   add(_viewModel->RowExpansionChanged.Subscribe([this](ModelingItemCellViewModel& row) {
-    if (auto found = _nodeViewModelMap.find(&row); found != _nodeViewModelMap.end())
-      found->second->SetIsExpanded(row.IsExpanded());
+    if (IsShown(row)) row.KorvaTreeViewNode::SetIsExpanded(row.IsExpanded());
   }));
   ModelingItemCells::Args reset;
   reset.NewItems = _viewModel->TreeRoot()->Children().Items();
-  _nodeViewModelMap.reserve(RowCount(*_viewModel->TreeRoot()));
   UpdateItemsTree(*_viewModel->TreeRoot(), reset);
   OnEnabledStateChanged();
   UpdateWarningForEmptyItemList(ModelingSidebarViewModel::ItemFilter(), _viewModel->TreeRoot()->Children().Count());
@@ -277,21 +267,25 @@ void ModelingSidebar::OnLoaded() {
 
 // ---- the tree ----
 
-ModelingSidebar::NodePtr ModelingSidebar::AddNode(KorvaTreeViewNode& parent, const RowPtr& row, std::int32_t index,
-                                                  bool withDescendants) {
-  auto node = std::make_shared<ModelingItemsTreeViewNode>(row);
-  auto& children = parent.Children();
-  if (index < 0 || static_cast<std::uint32_t>(index) > children.Count()) children.Append(node);
-  else children.InsertAt(static_cast<std::uint32_t>(index), node);
-  _nodeViewModelMap.emplace(row.get(), node);
+void ModelingSidebar::AddNode(UI::Controls::KorvaTreeViewNodeVector& siblings, const RowPtr& row, std::int32_t index,
+                              bool withDescendants) {
+  KorvaTreeViewNode& node = *row;
+  // A row shown before (by a folder's reset, or an earlier sidebar) may still hold its nodes, or
+  // be held by the node of a row that is shown no more.
+  if (auto held = node.Parent()) held->Children().Remove(row);
+  if (withDescendants && node.Children().Count() != 0) node.Children().Clear();
+  node.SetIsExpanded(row->IsExpanded());
+  if (index < 0 || static_cast<std::uint32_t>(index) > siblings.Count()) siblings.Append(row);
+  else siblings.InsertAt(static_cast<std::uint32_t>(index), row);
   if (withDescendants)
-    for (const auto& child : row->Children()) AddNode(*node, child, -1, true);
-  return node;
+    for (const auto& child : row->Children()) AddNode(node.Children(), child, -1, true);
 }
 
-void ModelingSidebar::ForgetDescendants(const KorvaTreeViewNode& node) {
-  for (const auto& descendant : node.Descendants())
-    if (auto model = ModelOf(descendant)) _nodeViewModelMap.erase(model.get());
+bool ModelingSidebar::IsShown(const KorvaTreeViewNode& node) const {
+  const KorvaTreeViewNode* root = ItemsTreeView->RootNodes().Parent();
+  for (auto parent = node.Parent(); parent; parent = parent->Parent())
+    if (parent.get() == root) return true;
+  return false;
 }
 
 void ModelingSidebar::UpdateItemsTree(ModelingItemCellViewModel& sender, const ModelingItemCells::Args& args) {
@@ -305,74 +299,33 @@ void ModelingSidebar::UpdateItemsTree(ModelingItemCellViewModel& sender, const M
       ItemsTreeView->SetIsExpanded(true);
     });
   }
-  NodePtr senderNode;
+  KorvaTreeViewNode* parentNode = nullptr;
   if (&sender != _viewModel->TreeRoot().get()) {
-    if (auto found = _nodeViewModelMap.find(&sender); found != _nodeViewModelMap.end()) senderNode = found->second;
-    else
-      for (const auto& node : ItemsTreeView->GetAllNodesInTree())
-        if (ModelOf(node).get() == &sender) {
-          senderNode = node;
-          break;
-        }
     // A row whose node is not shown (yet): nothing to follow.
-    if (!senderNode) return;
-    senderNode->SetIsExpanded(sender.IsExpanded());
+    if (!IsShown(sender)) return;
+    parentNode = &sender;
+    parentNode->SetIsExpanded(sender.IsExpanded());
   }
-  auto& children = senderNode ? senderNode->Children() : ItemsTreeView->RootNodes();
-  KorvaTreeViewNode* parentNode = senderNode.get();
+  auto& children = parentNode ? parentNode->Children() : ItemsTreeView->RootNodes();
 
   switch (args.Action) {
     case NotifyCollectionChangedAction::Add:
       for (std::size_t i = 0; i < args.NewItems.size(); ++i) {
         const std::int32_t index = args.NewStartingIndex < 0 ? -1 : args.NewStartingIndex + static_cast<std::int32_t>(i);
-        if (parentNode) AddNode(*parentNode, args.NewItems[i], index, false);
-        else {
-          auto node = std::make_shared<ModelingItemsTreeViewNode>(args.NewItems[i]);
-          if (index < 0 || static_cast<std::uint32_t>(index) > children.Count()) children.Append(node);
-          else children.InsertAt(static_cast<std::uint32_t>(index), node);
-          _nodeViewModelMap.emplace(args.NewItems[i].get(), node);
-        }
+        AddNode(children, args.NewItems[i], index, false);
       }
       break;
     case NotifyCollectionChangedAction::Remove:
-      for (const auto& row : args.OldItems) {
-        NodePtr node;
-        if (auto found = _nodeViewModelMap.find(row.get()); found != _nodeViewModelMap.end()) {
-          node = found->second;
-          _nodeViewModelMap.erase(found);
-        } else {
-          for (const auto& child : children)
-            if (ModelOf(child) == row) {
-              node = child;
-              break;
-            }
-        }
-        if (!node) continue;
-        children.Remove(node);
-        ForgetDescendants(*node);
-      }
+      for (const auto& row : args.OldItems)
+        if (static_cast<const KorvaTreeViewNode&>(*row).Parent().get() == children.Parent()) children.Remove(row);
       break;
-    case NotifyCollectionChangedAction::Reset: {
-      if (senderNode) {
-        senderNode->SetIsExpanded(false);
-        ForgetDescendants(*senderNode);
-      } else {
-        _nodeViewModelMap.clear();
-      }
+    case NotifyCollectionChangedAction::Reset:
+      if (parentNode) parentNode->SetIsExpanded(false);
       children.Clear();
       // A folder's rows come back under its own node.
-      for (const auto& row : args.NewItems) {
-        if (parentNode) AddNode(*parentNode, row, -1, true);
-        else {
-          auto node = std::make_shared<ModelingItemsTreeViewNode>(row);
-          children.Append(node);
-          _nodeViewModelMap.emplace(row.get(), node);
-          for (const auto& child : row->Children()) AddNode(*node, child, -1, true);
-        }
-      }
-      if (senderNode) senderNode->SetIsExpanded(sender.IsExpanded());
+      for (const auto& row : args.NewItems) AddNode(children, row, -1, true);
+      if (parentNode) parentNode->SetIsExpanded(sender.IsExpanded());
       break;
-    }
     case NotifyCollectionChangedAction::Replace:
     case NotifyCollectionChangedAction::Move: break;
   }
@@ -389,21 +342,20 @@ KorvaTreeViewListNodeSelectionState NodeStateOf(ItemSelectionType type) {
   return KorvaTreeViewListNodeSelectionState::UnSelected;
 }
 
-template <typename NodeMap>
-void AddPickedNodes(const ModelingItemCellViewModel& row, const NodeMap& nodes, UI::Controls::NodeSelectionStates& picked) {
+}  // namespace
+
+void ModelingSidebar::AddPickedNodes(const ModelingItemCellViewModel& row, UI::Controls::NodeSelectionStates& picked) const {
   for (const auto& child : row.Children()) {
     if (const auto state = NodeStateOf(child->SelectionType()); state != KorvaTreeViewListNodeSelectionState::UnSelected)
-      if (auto found = nodes.find(child.get()); found != nodes.end()) picked.emplace_back(found->second, state);
-    if (child->IsFolder()) AddPickedNodes(*child, nodes, picked);
+      if (IsShown(*child)) picked.emplace_back(child, state);
+    if (child->IsFolder()) AddPickedNodes(*child, picked);
   }
 }
-
-}  // namespace
 
 void ModelingSidebar::OnEnabledStateChanged() {
   // What is picked, part or whole, by a walk of the rows: a large design has few.
   UI::Controls::NodeSelectionStates picked;
-  AddPickedNodes(*_viewModel->TreeRoot(), _nodeViewModelMap, picked);
+  AddPickedNodes(*_viewModel->TreeRoot(), picked);
   ItemsTreeView->SetIsExpanded(true);
   if (_toldSelection && picked == *_toldSelection) return;
   UI::Controls::NodeSelectionStates states;

@@ -30,12 +30,10 @@ class ThemedImage;
 
 namespace Korvane::Overlay::Items {
 
-class ModelingItemsTreeViewNode;
-
 // The model tree's sidebar: title, type filter, the tree of the design's items, an empty-list
 // placeholder, the footer buttons and the options menu (the "more" menu and each row's context
 // menu). It keeps its tree nodes in step with the row models and turns selections, expansions,
-// drops and clicks into calls on the model.
+// drops and clicks into calls on the model. The rows are the tree's nodes.
 class ModelingSidebar : public Layout::SidebarContent {
   Q_OBJECT
 public:
@@ -83,8 +81,12 @@ private:
 
   void OnLoaded();
   void UpdateItemsTree(ModelingItemCellViewModel& sender, const ModelingItemCells::Args& args);
-  NodePtr AddNode(UI::Controls::KorvaTreeViewNode& parent, const RowPtr& row, std::int32_t index, bool withDescendants);
-  void ForgetDescendants(const UI::Controls::KorvaTreeViewNode& node);
+  // Shows `row` (its own node) among `siblings`, at `index` (-1: last).
+  void AddNode(UI::Controls::KorvaTreeViewNodeVector& siblings, const RowPtr& row, std::int32_t index, bool withDescendants);
+  // Whether the row's node is in this sidebar's tree now.
+  bool IsShown(const UI::Controls::KorvaTreeViewNode& node) const;
+  // What is picked, part or whole, below `row`, by a walk of the rows: a large design has few.
+  void AddPickedNodes(const ModelingItemCellViewModel& row, UI::Controls::NodeSelectionStates& picked) const;
   void OnEnabledStateChanged();
   void OnTreeSelectionChanged();
   void OnDropItemsCompleted(const std::vector<NodePtr>& selectedNodes, const NodePtr& reference, std::int32_t mode);
@@ -102,7 +104,6 @@ private:
   void BindRow(QWidget* content, const NodePtr& node);
   QWidget* CreateRow(QWidget* parent);
 
-  std::unordered_map<const ModelingItemCellViewModel*, NodePtr> _nodeViewModelMap;
   // The picked nodes the tree was told last; none once the user changed the tree's selection,
   // until it is told every node's state. A new tree picks nothing.
   std::optional<UI::Controls::NodeSelectionStates> _toldSelection = UI::Controls::NodeSelectionStates{};

@@ -132,6 +132,30 @@ TEST_F(ModelingSidebarTest, TheTreesNodesFollowTheRowsThroughAddsRemovesAndReset
   expectSame("a folder reset");
 }
 
+// The rows are the tree's nodes: a sidebar made again over the same model (the first one gone)
+// shows the rows that still hold the nodes they had, and follows the model's changes as before.
+TEST_F(ModelingSidebarTest, ASecondSidebarShowsTheRowsTheFirstOneShowed) {
+  const auto f = NodeNamed("F");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f.get(), static_cast<UI::Controls::KorvaTreeViewNode*>(ModelOf(f).get())) << "no node beside the row";
+  sidebar->ItemsTreeView->NodeExpanding.Raise(*sidebar->ItemsTreeView, UI::Controls::TreeViewExpandingEventArgs{f});
+  ASSERT_TRUE(ModelOf(f)->IsExpanded());
+
+  sidebar = std::make_unique<ModelingSidebar>(vm);
+  sidebar->resize(320, 600);
+  sidebar->show();
+  EXPECT_EQ(NodeTree(sidebar->ItemsTreeView->RootNodes()), RowTree(*vm->TreeRoot()));
+  EXPECT_TRUE(NodeNamed("F")->IsExpanded()) << "the node takes the row's expansion";
+  EXPECT_EQ(sidebar->ItemsTreeView->GetAllNodesInTree().size(), design.size());
+
+  design.erase(design.begin() + 4);  // c1 goes: G and g0 move up a place
+  design[4]->index = 1;
+  design.push_back(Body("c2", 5, 2));
+  Refresh();
+  EXPECT_EQ(NodeTree(sidebar->ItemsTreeView->RootNodes()), RowTree(*vm->TreeRoot()));
+  EXPECT_EQ(sidebar->ItemsTreeView->GetAllNodesInTree().size(), design.size());
+}
+
 TEST_F(ModelingSidebarTest, TreeSelectionsSendTopRowsThatAreEnabledAndPushedStatesSendNothing) {
   sidebar->ItemsTreeView->UpdateSelection(NodeNamed("F"), true);
   sidebar->ItemsTreeView->UpdateSelection(NodeNamed("c0"), true);
