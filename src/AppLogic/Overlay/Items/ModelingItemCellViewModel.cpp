@@ -57,7 +57,7 @@ void ModelingItemCellViewModel::OnChildrenChanged(const ModelingItemCells::Args&
 }
 
 bool ModelingItemCellViewModel::IsMesh() const {
-  auto body = std::dynamic_pointer_cast<ModelCore::IMTBodyItem>(_item);
+  const auto* body = dynamic_cast<const ModelCore::IMTBodyItem*>(_item.get());
   return body && body->IsMesh();
 }
 
@@ -79,7 +79,7 @@ ModelCore::MTFolderItemIndex ModelingItemCellViewModel::FolderItemIndex() const 
 }
 
 std::uint64_t ModelingItemCellViewModel::FolderID() const {
-  auto folder = std::dynamic_pointer_cast<ModelCore::IMTFolderItem>(_item);
+  const auto* folder = dynamic_cast<const ModelCore::IMTFolderItem*>(_item.get());
   return folder ? folder->FolderID() : 0;
 }
 
@@ -102,17 +102,20 @@ void ModelingItemCellViewModel::UpdateItem(const std::shared_ptr<ModelCore::IMTI
   }
   std::shared_ptr<ModelCore::IMTItem> replaced;
   const ModelCore::IMTItem* previous = _item.get();
+  const MTItemType previousType = _type;
   if (item != _item) replaced = std::exchange(_item, item);
+  _type = _item ? _item->Type() : MTItemType::Folder;
   // A rename in progress keeps what the user typed.
   if (!_isRenaming) SetName(_item ? _item->Name() : std::string());
   UpdateIsEnabledFromCurrentState(selectableTypeFlags, isolatedItems, isolatedItemContainingFolders);
   if (std::exchange(_shownHidden, IsHidden()) != IsHidden()) OnPropertyChanged("IsHidden");
-  if (std::exchange(_shownSelection, SelectionType()) != SelectionType()) {
+  const auto selection = _item ? _item->SelectionType() : ModelCore::ItemSelectionType::None;
+  if (std::exchange(_shownSelection, selection) != selection) {
     OnPropertyChanged("SelectionType");
     OnPropertyChanged("IsSemiSelected");
   }
-  const bool wasFolder = previous && previous->Type() == MTItemType::Folder;
-  if (!previous || previous->Type() != Type()) {
+  const bool wasFolder = previous && previousType == MTItemType::Folder;
+  if (!previous || previousType != _type) {
     OnPropertyChanged("Type");
     if (wasFolder) _children.Clear();
   }

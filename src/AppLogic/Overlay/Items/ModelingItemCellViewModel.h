@@ -65,13 +65,14 @@ public:
   std::string ToString() const { return _name; }
   // The row's name, as a drag of the row lists it.
   std::string GetContentAsString() const override { return _name; }
-  // The root counts as a folder.
-  ModelCore::MTItemType Type() const { return _item ? _item->Type() : ModelCore::MTItemType::Folder; }
+  // The type and selection are as the row took them from its item last: a walk over the whole
+  // tree (enabled states, picked rows) then reads the rows alone. The root counts as a folder.
+  ModelCore::MTItemType Type() const { return _type; }
   ModelCore::MTItemType ItemType() const { return Type(); }
   bool IsMesh() const;
   bool IsHidden() const { return _item && _item->IsHidden(); }
   ModelCore::ItemSelectionType SelectionType() const {
-    return _item ? _item->SelectionType() : ModelCore::ItemSelectionType::None;
+    return _shownSelection.value_or(ModelCore::ItemSelectionType::None);
   }
   bool IsFolder() const { return Type() == ModelCore::MTItemType::Folder; }
   bool IsSemiSelected() const { return SelectionType() == ModelCore::ItemSelectionType::SemiSelected; }
@@ -123,6 +124,7 @@ private:
 
   std::weak_ptr<IOverlayToolHandler> _toolHandler;
   std::shared_ptr<ModelCore::IMTItem> _item;
+  ModelCore::MTItemType _type = ModelCore::MTItemType::Folder;
   bool _isEnabled = false;
   bool _isExpanded = false;
   bool _isRenaming = false;
