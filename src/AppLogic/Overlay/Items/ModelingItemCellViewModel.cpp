@@ -28,8 +28,20 @@ ModelingItemCellViewModel::ModelingItemCellViewModel(std::shared_ptr<ModelCore::
                                                      ModelCore::SelectableItemTypeFlags selectableItemTypes,
                                                      const IsolatedItemSet& isolatedItems,
                                                      const IsolatedFolderSet& isolatedItemContainingFolders)
-    : _toolHandler(std::move(toolHandler)), _itemsVM(std::move(viewModel)) {
-  UpdateItem(item, selectableItemTypes, isolatedItems, isolatedItemContainingFolders);
+    : _toolHandler(std::move(toolHandler)), _item(std::move(item)), _itemsVM(std::move(viewModel)) {
+  // What UpdateItem takes, without the notifications no one can hear yet: a large tree makes a
+  // row an item.
+  _shownHidden = _item && _item->IsHidden();
+  _shownSelection = _item ? _item->SelectionType() : ModelCore::ItemSelectionType::None;
+  if (_item) {
+    _type = _item->Type();
+    _name = _item->Name();
+    _hasFaults = _item->HasFaults();
+    if (const auto* image = _type == MTItemType::Image ? dynamic_cast<const ModelCore::IMTImageItem*>(_item.get()) : nullptr)
+      _imageAlpha = *_shownHidden ? 0.0f : image->Alpha() * 100;
+    _shownRevision = _item->Revision();
+  }
+  UpdateIsEnabledFromCurrentState(selectableItemTypes, isolatedItems, isolatedItemContainingFolders);
   SubscribeToChildren();
 }
 
