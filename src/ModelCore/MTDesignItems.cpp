@@ -250,7 +250,7 @@ MTItems MTDesignItems::Items(MTItemFilter filter, std::uint64_t folderID, bool i
     if (found == _children.end() || depth > 1000) return;
     for (const auto& child : found->second) {
       if (child->Type() != MTItemType::Folder) {
-        if (Matches(*child, filter)) items.push_back(child);
+        if (everything || Matches(*child, filter)) items.push_back(child);
         continue;
       }
       if (child->_record.FolderID == folder || (!everything && !holds(child->_record.FolderID, depth + 1))) continue;
