@@ -25,6 +25,7 @@
 #include "UI.Controls/KorvaSlider.h"
 #include "UI.Controls/ThemedImage.h"
 #include "Korvane/Overlay/Items/ModelingItemsTreeViewNode.h"
+#include "TestSupport/PropertyLog.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "UI.Controls/TreeView/KorvaTreeView.h"
 
@@ -154,6 +155,19 @@ TEST_F(ModelingSidebarTest, ASecondSidebarShowsTheRowsTheFirstOneShowed) {
   Refresh();
   EXPECT_EQ(NodeTree(sidebar->ItemsTreeView->RootNodes()), RowTree(*vm->TreeRoot()));
   EXPECT_EQ(sidebar->ItemsTreeView->GetAllNodesInTree().size(), design.size());
+}
+
+// A rename refetches the whole tree: one row tells of its new name, and every node stays the
+// object it was.
+TEST_F(ModelingSidebarTest, ARenameChangesOneRowsNameAndMakesNoNode) {
+  const auto before = sidebar->ItemsTreeView->GetAllNodesInTree();
+  Korvane::Testing::PropertyLog log;
+  for (const auto& node : before) log.Watch(*ModelOf(node), ModelOf(node)->Name() + ".");
+  design[3]->name = "c0 renamed";
+  Refresh();
+  EXPECT_EQ(sidebar->ItemsTreeView->GetAllNodesInTree(), before);
+  EXPECT_EQ(log.names, std::vector<std::string>{"c0.Name"});
+  EXPECT_EQ(NodeTree(sidebar->ItemsTreeView->RootNodes()), RowTree(*vm->TreeRoot()));
 }
 
 TEST_F(ModelingSidebarTest, TreeSelectionsSendTopRowsThatAreEnabledAndPushedStatesSendNothing) {
