@@ -57,6 +57,16 @@ bool UpdateIsEnabledBottomUp(ModelingItemCellViewModel& row, ModelCore::Selectab
   return applies;
 }
 
+// The first row below `row`, depth first, that is selected; a walk that stops there makes no
+// list of a large tree's rows.
+std::shared_ptr<ModelingItemCellViewModel> FirstSelectedRow(const ModelingItemCellViewModel& row) {
+  for (const auto& child : row.Children()) {
+    if (child->SelectionType() == ItemSelectionType::Selected) return child;
+    if (auto found = FirstSelectedRow(*child)) return found;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::shared_ptr<ModelingSidebarViewModel> ModelingSidebarViewModel::Create(
@@ -294,13 +304,7 @@ void ModelingSidebarViewModel::ProcessFolder(
 
 void ModelingSidebarViewModel::UpdateOptionsMenuStates(std::size_t selected) {
   SetProperty(_isAnyItemSelected, selected > 0, "IsAnyItemSelected");
-  std::shared_ptr<ModelingItemCellViewModel> single;
-  if (selected == 1)
-    for (const auto& row : _treeRoot->Descendants())
-      if (row->SelectionType() == ItemSelectionType::Selected) {
-        single = row;
-        break;
-      }
+  std::shared_ptr<ModelingItemCellViewModel> single = selected == 1 ? FirstSelectedRow(*_treeRoot) : nullptr;
   if (single != _singleItemSelected) {
     _singleItemSelected = std::move(single);
     OnPropertyChanged("IsRenameEnabled");
@@ -388,11 +392,8 @@ void ModelingSidebarViewModel::DeselectAll() {
 }
 
 void ModelingSidebarViewModel::TrackDeselectedAll() {
-  for (const auto& row : _treeRoot->Descendants())
-    if (row->SelectionType() == ItemSelectionType::Selected) {
-      Analytics::AnalyticsHelper::TrackEvent(Analytics::DeselectedAll(Analytics::DeselectedAll::FromWhere::ItemsPanel));
-      return;
-    }
+  if (FirstSelectedRow(*_treeRoot))
+    Analytics::AnalyticsHelper::TrackEvent(Analytics::DeselectedAll(Analytics::DeselectedAll::FromWhere::ItemsPanel));
 }
 
 }  // namespace Korvane::Overlay::Items
