@@ -10,7 +10,8 @@
 //   form; the output is the document in binary form.
 //        korvane-design-reader -standby
 //   Started ahead of its request: sets OpenCASCADE's document application up, then takes those
-//   arguments from standard input, each ending with a NUL byte, until the input ends.
+//   arguments from standard input, each ending with a NUL byte, until the input ends. Its exit
+//   status is written back there as a byte before it ends (standard input is a socket).
 // Exit status: 0 written, 1 the document does not load or cannot be written, 2 bad command line,
 // 3 past the bounds.
 
@@ -95,7 +96,8 @@ int Check(const std::string& input, const std::string& output) {
 int main(int argc, char** argv) {
   if (!EndWithTheParent()) return kFailed;
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (arguments == std::vector<std::string>{"-standby"}) {
+  const bool standby = arguments == std::vector<std::string>{"-standby"};
+  if (standby) {
     CadReading::Guarded(0, [] {
       CadReading::XcafApplication();
       return 0;
@@ -116,6 +118,13 @@ int main(int argc, char** argv) {
   }
   if (!input || !output) return kBadRequest;
   const int status = CadReading::Guarded(kFailed, [&] { return Check(*input, *output); });
+  // Started ahead, the caller hears the status on the socket it sent the request on: the checked
+  // document is written and closed, and freeing this process's memory need not hold the open up.
+  if (standby) {
+    const unsigned char answer = static_cast<unsigned char>(status);
+    while (::write(STDIN_FILENO, &answer, 1) < 0 && errno == EINTR) {
+    }
+  }
   // The caller waits for the exit: freeing the document and OpenCASCADE's globals piece by piece
   // would only hold it up. The checked document is written and closed by now.
   std::_Exit(status);

@@ -488,6 +488,8 @@ void MTEditorController::PostLoad(std::function<ProgressIndicatorState(MTEditorJ
     // What the read freed goes back to the system behind the jobs queued by now (the editor's
     // request for the design, as a rule), not ahead of them.
     _session->worker->Post([] { Korvane::ReturnFreedMemoryToTheSystem(); });
+    // The design reader for the next open starts behind them too.
+    _session->worker->Post([helpers = _helpers] { helpers->StartWantedAhead(); });
   });
 }
 

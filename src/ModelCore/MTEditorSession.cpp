@@ -93,6 +93,7 @@ void MTEditorSession::ReadAgain() {
   const DesignReadResult read =
       MTDesignDocument::ReadChecked(*helpers, previous.projectFolder / MTProjectVersion::kDocumentFileName, nullptr);
   if (read.status == DesignReadStatus::Done) OpenDesign(MTOpenDesign{read.document, previous.projectFolder, previous.mode});
+  helpers->StartWantedAhead();
 }
 
 void MTEditorSession::CloseDesign() {

@@ -19,6 +19,7 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "ModelCore/MTDebugLogger.h"
 #include "Platform/AppModel/ApplicationData.h"
@@ -44,19 +45,38 @@ std::chrono::milliseconds TimeLimit() {
   return MTHelperProcess::kTimeLimit;
 }
 
-// Waits up to `limit` for `child` to end, without reaping it; false when it still runs.
-bool EndsWithin(pid_t child, std::chrono::milliseconds limit) {
+enum class Awaited { Ended, Answered, StillRunning };
+
+// Waits up to `limit` for `child` to end, without reaping it, or to answer its exit status as a
+// byte on `answer` (-1: none; a helper that closes it without one is waited for to end).
+Awaited AwaitEnd(pid_t child, int answer, std::chrono::milliseconds limit, int& status) {
   const int process = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
-  if (process < 0) return true;  // no bounded wait here: the caller waits as long as it takes
-  pollfd ended{process, POLLIN, 0};
+  if (process < 0) return Awaited::Ended;  // no bounded wait here: the caller waits as long as it takes
+  pollfd watched[2] = {{process, POLLIN, 0}, {answer, POLLIN, 0}};
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  int ready;
-  do {
+  Awaited awaited = Awaited::StillRunning;
+  while (awaited == Awaited::StillRunning) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    ready = ::poll(&ended, 1, static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, INT32_MAX)));
-  } while (ready < 0 && errno == EINTR);
+    const int ready = ::poll(watched, 2, static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, INT32_MAX)));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    if (watched[1].revents != 0) {
+      unsigned char byte = 0;
+      ssize_t n;
+      do {
+        n = ::read(answer, &byte, 1);
+      } while (n < 0 && errno == EINTR);
+      if (n == 1) {
+        status = byte;
+        awaited = Awaited::Answered;
+        break;
+      }
+      watched[1].fd = -1;  // closed without an answer: its end tells
+    }
+    if (watched[0].revents != 0) awaited = Awaited::Ended;
+  }
   ::close(process);
-  return ready != 0;
+  return awaited;
 }
 
 bool IsExecutableFile(const fs::path& file) {
@@ -253,6 +273,13 @@ bool SendAll(int socket, std::string_view bytes) {
 MTHelperProcess::~MTHelperProcess() {
   const std::lock_guard lock(_mutex);
   EndAhead();
+  ReapAnswered();
+}
+
+void MTHelperProcess::ReapAnswered() {
+  // Each has answered and is ending; until reaped its number names no other process.
+  for (const pid_t child : _answered) KillAndReap(child);
+  _answered.clear();
 }
 
 void MTHelperProcess::EndAhead() {
@@ -282,11 +309,13 @@ void MTHelperProcess::StartAhead(std::string_view program) {
 MTHelperResult MTHelperProcess::Run(std::string_view name, const std::vector<std::string>& arguments) {
   const fs::path program = Locate(name);
   std::optional<Ahead> ahead;
-  bool keepAhead = false;
+  bool keepAhead = false, wantReader = false;
   {
     const std::lock_guard lock(_mutex);
+    ReapAnswered();
     if (_cancelled) return {MTHelperEnd::Cancelled};
-    keepAhead = _startAhead && (name == kConverter || name == kDesignReader);
+    keepAhead = _startAhead && name == kConverter;
+    wantReader = _startAhead && name == kDesignReader;
     if (const auto found = _ahead.find(name); found != _ahead.end()) {
       ahead = found->second;
       _ahead.erase(found);
@@ -296,9 +325,11 @@ MTHelperResult MTHelperProcess::Run(std::string_view name, const std::vector<std
   // One started ahead as a run started now would be (the program found at its name, our
   // environment) takes the request; one that has died meanwhile, or differs, goes, and a new
   // process runs.
+  int answer = -1;
   if (ahead && ahead->program == program && ahead->environment == HelperEnvironment() &&
-      SendAll(ahead->request, RequestOf(arguments))) {
-    ::close(ahead->request);
+      SendAll(ahead->request, RequestOf(arguments)) && ::shutdown(ahead->request, SHUT_WR) == 0) {
+    // The request ends there; the helper may answer on the same socket before it ends.
+    answer = ahead->request;
     child = ahead->pid;
     const std::lock_guard lock(_mutex);
     _running = child;
@@ -326,20 +357,46 @@ MTHelperResult MTHelperProcess::Run(std::string_view name, const std::vector<std
       return {MTHelperEnd::NotStarted};
     }
   }
-  const MTHelperResult result = Wait(program, child);
+  const MTHelperResult result = Wait(program, child, answer);
+  if (answer >= 0) ::close(answer);
   // The next run finds one ready.
   if (keepAhead) StartAhead(name);
+  if (wantReader) {
+    const std::lock_guard lock(_mutex);
+    _readerWanted = true;
+  }
   return result;
 }
 
-MTHelperResult MTHelperProcess::Wait(const fs::path& program, pid_t child) {
+void MTHelperProcess::StartWantedAhead() {
+  {
+    const std::lock_guard lock(_mutex);
+    ReapAnswered();
+    if (!std::exchange(_readerWanted, false)) return;
+  }
+  StartAhead(kDesignReader);
+}
+
+MTHelperResult MTHelperProcess::Wait(const fs::path& program, pid_t child, int answer) {
   // Waited for without reaping first, so that a Cancel meanwhile signals our child and never a
   // process that took its number.
   bool timedOut = false;
-  if (!EndsWithin(child, TimeLimit())) {
-    const std::lock_guard lock(_mutex);
-    timedOut = true;
-    ::kill(child, SIGKILL);
+  int answered = 0;
+  switch (AwaitEnd(child, answer, TimeLimit(), answered)) {
+    case Awaited::Answered: {
+      // Its work is written: the run ends here, not once the process has freed its memory.
+      const std::lock_guard lock(_mutex);
+      _running = 0;
+      _answered.push_back(child);
+      return {MTHelperEnd::Exited, answered};
+    }
+    case Awaited::StillRunning: {
+      const std::lock_guard lock(_mutex);
+      timedOut = true;
+      ::kill(child, SIGKILL);
+      break;
+    }
+    case Awaited::Ended: break;
   }
   siginfo_t info{};
   int waited;

@@ -62,8 +62,10 @@ private:
 
 class MTHelperProcess {
 public:
-  // With `startAhead`, every run of the converter or the design reader starts the next one ahead
-  // when it ends (StartAhead).
+  // With `startAhead`, the converter and the design reader are started ahead of their next run
+  // (StartAhead): the converter as each run ends; the design reader once StartWantedAhead is called
+  // after its run, so that its start-up (loading OpenCASCADE) does not compete with reading back
+  // and meshing the design it has just checked.
   explicit MTHelperProcess(bool startAhead = false) : _startAhead(startAhead) {}
   // Ends the helpers started ahead.
   ~MTHelperProcess();
@@ -100,6 +102,9 @@ public:
   // that the run skips the start-up. One process per run all the same: a helper that crashes takes no other run with it. Call it
   // on the thread that runs the helpers (a helper ends with the thread that started it).
   void StartAhead(std::string_view program);
+  // Starts the design reader ahead when a run of it has ended since it was last started ahead.
+  // On the thread that runs the helpers.
+  void StartWantedAhead();
 
   // Any thread: kills the running helper and those started ahead; every later run ends Cancelled
   // at once.
@@ -131,9 +136,11 @@ private:
   };
 
   MTHelperResult Run(std::string_view program, const std::vector<std::string>& arguments);
-  MTHelperResult Wait(const std::filesystem::path& program, pid_t child);
+  // `answer`: where a helper started ahead may answer its exit status before it ends (-1: none).
+  MTHelperResult Wait(const std::filesystem::path& program, pid_t child, int answer);
   // Under _mutex.
   void EndAhead();
+  void ReapAnswered();
 
   const bool _startAhead;
   std::mutex _mutex;
@@ -143,6 +150,10 @@ private:
   // CancelRunning for the run under way.
   bool _runCancelled = false;
   std::map<std::string, Ahead, std::less<>> _ahead;
+  // A design reader's run ended and none is started ahead yet.
+  bool _readerWanted = false;
+  // Helpers that answered their run and are ending, not reaped yet.
+  std::vector<pid_t> _answered;
 };
 
 }  // namespace ModelCore

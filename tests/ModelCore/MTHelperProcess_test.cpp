@@ -31,15 +31,23 @@ class HelperProcessTest : public ::testing::Test {
 protected:
   void TearDown() override {
     MTHelperProcess::SetPathForTesting(MTHelperProcess::kConverter, std::nullopt);
+    MTHelperProcess::SetPathForTesting(MTHelperProcess::kDesignReader, std::nullopt);
     MTHelperProcess::SetTimeLimitForTesting(std::nullopt);
   }
 
-  fs::path Program(const std::string& body, fs::perms mode = fs::perms(0700)) {
-    const fs::path program = _folder / ("converter-" + std::to_string(_programs++));
+  fs::path Program(const std::string& body, fs::perms mode = fs::perms(0700),
+                   std::string_view helper = MTHelperProcess::kConverter) {
+    const fs::path program = _folder / (std::string(helper) + "-" + std::to_string(_programs++));
     std::ofstream(program) << "#!/bin/sh\n" << body << "\n";
     fs::permissions(program, mode);
-    MTHelperProcess::SetPathForTesting(MTHelperProcess::kConverter, program);
+    MTHelperProcess::SetPathForTesting(helper, program);
     return program;
+  }
+  // Stands in for the design reader: started ahead ("-standby") it reads its request to the end,
+  // then runs `standby`; started for a run, `direct`.
+  void Reader(const std::string& standby, const std::string& direct = "exit 0") {
+    Program("if [ \"$1\" = -standby ]; then cat > /dev/null; " + standby + "; fi\n" + direct, fs::perms(0700),
+            MTHelperProcess::kDesignReader);
   }
 
   Korvane::Testing::TemporaryFolder _folder{"korvane-helper"};
@@ -153,6 +161,57 @@ TEST_F(HelperProcessTest, TheHelperIsToldItsParentToEndWith) {
   MTHelperProcess helpers;
   ASSERT_TRUE(helpers.Convert(_folder / "in.stp", _folder / "out.x_b").Succeeded());
   EXPECT_EQ(ReadAll(told), std::to_string(::getpid()));
+}
+
+// A design reader started ahead may answer its status on its request's socket and end later: the
+// run ends with the answer, not with the process. One that ends without answering is waited for.
+TEST_F(HelperProcessTest, ADesignReaderStartedAheadEndsItsRunWithItsAnswer) {
+  struct Row {
+    const char* name;
+    std::string standby;
+    MTHelperEnd end;
+    int status;
+  };
+  const Row rows[] = {
+      {"answers, then keeps running", "printf '\\003' >&0; exec sleep 600", MTHelperEnd::Exited, 3},
+      {"answers done, then crashes", "printf '\\000' >&0; kill -SEGV $$", MTHelperEnd::Exited, 0},
+      {"ends without answering", "exit 1", MTHelperEnd::Exited, 1},
+      {"crashes without answering", "kill -SEGV $$", MTHelperEnd::Crashed, 0},
+  };
+  // Far beyond any of these runs: a reader whose answer went unheard would be stopped at it.
+  MTHelperProcess::SetTimeLimitForTesting(std::chrono::minutes(2));
+  for (const Row& row : rows) {
+    Reader(row.standby);
+    MTHelperProcess helpers(true);
+    helpers.StartAhead(MTHelperProcess::kDesignReader);
+    const auto result = helpers.ReadDesign(_folder / "in.korva", _folder / "out.xbf");
+    EXPECT_EQ(result.end, row.end) << row.name;
+    if (row.end == MTHelperEnd::Exited) EXPECT_EQ(result.status, row.status) << row.name;
+  }
+}
+
+// The design reader's next process is started ahead when the editor asks after a run, not by the
+// run itself (its start-up would compete with reading back and meshing the design just checked).
+TEST_F(HelperProcessTest, TheDesignReaderIsStartedAheadWhenAskedAfterARun) {
+  const fs::path runs = _folder / "runs";
+  Reader("echo ahead >> '" + runs.string() + "'; exit 0", "echo started >> '" + runs.string() + "'");
+  MTHelperProcess helpers(true);
+  const auto read = [&] { return helpers.ReadDesign(_folder / "in.korva", _folder / "out.xbf").Succeeded(); };
+  helpers.StartWantedAhead();  // no run yet: none wanted
+  EXPECT_TRUE(read());
+  EXPECT_TRUE(read());
+  helpers.StartWantedAhead();
+  EXPECT_TRUE(read());
+  EXPECT_TRUE(read());
+  EXPECT_EQ(ReadAll(runs), "started\nstarted\nahead\nstarted\n");
+
+  // Without starting ahead, asking starts none.
+  fs::remove(runs);
+  MTHelperProcess plain;
+  EXPECT_TRUE(plain.ReadDesign(_folder / "in.korva", _folder / "out.xbf").Succeeded());
+  plain.StartWantedAhead();
+  EXPECT_TRUE(plain.ReadDesign(_folder / "in.korva", _folder / "out.xbf").Succeeded());
+  EXPECT_EQ(ReadAll(runs), "started\nstarted\n");
 }
 
 TEST(HelperProcess, TheBuildTreesHelpersAreFoundFromATestExecutable) {
