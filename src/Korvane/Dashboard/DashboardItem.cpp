@@ -1,6 +1,7 @@
 #include "Korvane/Dashboard/DashboardItem.h"
 
 #include <cmath>
+#include <functional>
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -59,29 +60,37 @@ void PaintPlaceholderArt(QPainter& p, const QRectF& area, bool dark) {
   p.drawPolygon(QPolygonF({mid, right, br, bottom}));
 }
 
+// A card-sized picture kept in the pixmap cache under `key`, drawn by `paint` (antialiased) the first
+// time it is asked for.
+QPixmap CachedCardPixmap(const QString& key, QSize size, double ratio, const std::function<void(QPainter&)>& paint) {
+  QPixmap pixmap;
+  if (QPixmapCache::find(key, &pixmap)) return pixmap;
+  pixmap = QPixmap(size * ratio);
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  paint(p);
+  p.end();
+  QPixmapCache::insert(key, pixmap);
+  return pixmap;
+}
+
 // The thumbnail area of a folder or of a design without a picture: the same for every such card of
 // a size, so drawn once (the antialiased shapes cost more than the rest of a card).
 QPixmap ArtPixmap(bool folder, bool dark, QSize size, double ratio) {
   const QString key = QStringLiteral("dashboard-card-art/%1/%2/%3x%4@%5")
                           .arg(folder).arg(dark).arg(size.width()).arg(size.height()).arg(ratio);
-  QPixmap art;
-  if (QPixmapCache::find(key, &art)) return art;
-  art = QPixmap(size * ratio);
-  art.setDevicePixelRatio(ratio);
-  art.fill(Qt::transparent);
-  QPainter p(&art);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  const QRectF area(QPointF(0, 0), QSizeF(size));
-  p.setBrush(folder ? (dark ? QColor(0x33, 0x33, 0x33) : QColor(0xF2, 0xF2, 0xF2)) : (dark ? QColor(0x2E, 0x31, 0x36) : QColor(0xE9, 0xEC, 0xF1)));
-  p.drawRoundedRect(area, kRadius, kRadius);
-  if (folder)
-    PaintFolderArt(p, area, dark);
-  else
-    PaintPlaceholderArt(p, area, dark);
-  p.end();
-  QPixmapCache::insert(key, art);
-  return art;
+  return CachedCardPixmap(key, size, ratio, [&](QPainter& p) {
+    p.setPen(Qt::NoPen);
+    const QRectF area(QPointF(0, 0), QSizeF(size));
+    p.setBrush(folder ? (dark ? QColor(0x33, 0x33, 0x33) : QColor(0xF2, 0xF2, 0xF2)) : (dark ? QColor(0x2E, 0x31, 0x36) : QColor(0xE9, 0xEC, 0xF1)));
+    p.drawRoundedRect(area, kRadius, kRadius);
+    if (folder)
+      PaintFolderArt(p, area, dark);
+    else
+      PaintPlaceholderArt(p, area, dark);
+  });
 }
 
 // A design's picture cut to the card's rounded thumbnail area: scaled smoothly once a card size
@@ -89,27 +98,19 @@ QPixmap ArtPixmap(bool folder, bool dark, QSize size, double ratio) {
 QPixmap PicturePixmap(const QPixmap& picture, bool dark, QSize size, double ratio) {
   const QString key = QStringLiteral("dashboard-card-picture/%1/%2/%3x%4@%5")
                           .arg(picture.cacheKey()).arg(dark).arg(size.width()).arg(size.height()).arg(ratio);
-  QPixmap cut;
-  if (QPixmapCache::find(key, &cut)) return cut;
-  cut = QPixmap(size * ratio);
-  cut.setDevicePixelRatio(ratio);
-  cut.fill(Qt::transparent);
-  QPainter p(&cut);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRect area(QPoint(0, 0), size);
-  QPainterPath clip;
-  clip.addRoundedRect(QRectF(area), kRadius, kRadius);
-  p.setPen(Qt::NoPen);
-  p.setBrush(dark ? QColor(0x2E, 0x31, 0x36) : QColor(0xE9, 0xEC, 0xF1));
-  p.drawPath(clip);
-  p.setClipPath(clip);
-  const QSize scaled = picture.size().scaled(size, Qt::KeepAspectRatioByExpanding);
-  const QRect target(QPoint(area.center().x() - scaled.width() / 2, area.center().y() - scaled.height() / 2), scaled);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
-  p.drawPixmap(target, picture);
-  p.end();
-  QPixmapCache::insert(key, cut);
-  return cut;
+  return CachedCardPixmap(key, size, ratio, [&](QPainter& p) {
+    const QRect area(QPoint(0, 0), size);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(area), kRadius, kRadius);
+    p.setPen(Qt::NoPen);
+    p.setBrush(dark ? QColor(0x2E, 0x31, 0x36) : QColor(0xE9, 0xEC, 0xF1));
+    p.drawPath(clip);
+    p.setClipPath(clip);
+    const QSize scaled = picture.size().scaled(size, Qt::KeepAspectRatioByExpanding);
+    const QRect target(QPoint(area.center().x() - scaled.width() / 2, area.center().y() - scaled.height() / 2), scaled);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(target, picture);
+  });
 }
 
 }  // namespace
