@@ -186,7 +186,9 @@ TEST_F(HelperProcessTest, ADesignReaderStartedAheadEndsItsRunWithItsAnswer) {
     helpers.StartAhead(MTHelperProcess::kDesignReader);
     const auto result = helpers.ReadDesign(_folder / "in.korva", _folder / "out.xbf");
     EXPECT_EQ(result.end, row.end) << row.name;
-    if (row.end == MTHelperEnd::Exited) EXPECT_EQ(result.status, row.status) << row.name;
+    if (row.end == MTHelperEnd::Exited) {
+      EXPECT_EQ(result.status, row.status) << row.name;
+    }
   }
 }
 
