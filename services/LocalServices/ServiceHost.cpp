@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <thread>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -261,10 +262,20 @@ bool ServiceHost::Bind() {
   return true;
 }
 
-void ServiceHost::Run() { _server->listen_after_bind(); }
+void ServiceHost::Run() {
+  _runBegun = true;
+  if (!_stopAsked) _server->listen_after_bind();
+  _runEnded = true;
+}
 
 void ServiceHost::Stop() {
-  if (_server) _server->stop();
+  if (!_server) return;
+  _stopAsked = true;
+  // The server's stop acts only on a server that listens already: a stop asked just after Run()
+  // began (a SIGTERM straight after the start) waits for the listening to begin, or for Run()
+  // to give up.
+  while (_runBegun && !_runEnded && !_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  _server->stop();
 }
 
 std::string ServiceHost::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(_port); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -67,7 +68,8 @@ public:
 
   // Binds 127.0.0.1 on the port of the options. False when the port cannot be had.
   bool Bind();
-  // Serves until Stop(); call after Bind().
+  // Serves until Stop(); call after Bind(). Stop() may come from another thread at any time,
+  // before Run() has begun included: Run() then returns at once.
   void Run();
   void Stop();
 
@@ -124,6 +126,7 @@ private:
   std::string _crashReportKey;
   std::string _dummyPasswordHash;
   int _port = 0;
+  std::atomic<bool> _runBegun{false}, _runEnded{false}, _stopAsked{false};
 };
 
 }  // namespace Korvane::LocalServices

@@ -152,6 +152,28 @@ TEST_F(ServiceHostTest, ListensOnLoopbackOnly) {
   EXPECT_EQ(listening, 1);
 }
 
+// A stop may come straight after the start, before the serving thread listens (a SIGTERM to a
+// process just started): the serving ends all the same, and a stop before Run() makes it return.
+TEST_F(ServiceHostTest, AStopAskedAsItBeginsToServeEndsTheServing) {
+  Stop();
+  ServiceOptions options;
+  options.DataDir = dataDir;
+  options.PasswordHashIterations = 1000;
+  {
+    ServiceHost early(options);
+    ASSERT_TRUE(early.Bind());
+    early.Stop();
+    early.Run();
+  }
+  for (int i = 0; i < 20; ++i) {
+    ServiceHost host(options);
+    ASSERT_TRUE(host.Bind());
+    std::thread serving([&host] { host.Run(); });
+    host.Stop();
+    serving.join();  // waited for ever when the stop came before the listening
+  }
+}
+
 // One row per bad request: what is sent, the status and error code answered. Each row has a fresh
 // signed-in user; afterwards the service still answers.
 TEST_F(ServiceHostTest, BadRequestsGetAClearStatusAndJsonError) {
