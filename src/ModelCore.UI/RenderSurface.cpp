@@ -1658,6 +1658,14 @@ QImage RenderSurface::Snapshot(const MTCanvasSnapshotConfiguration& configuratio
 }
 
 void RenderSurface::handleViewRedraw(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view) {
+  // With multisampling or a scale the scene is drawn into a buffer of its own. A frame that draws the
+  // scene again draws the highlights and the cube straight into that buffer, saving a copy of all of it;
+  // a frame that only moves a highlight draws over a clean copy, so that the scene is not drawn again.
+  // Without such a buffer the copy stays: drawn straight into Qt's buffer, which is not sRGB, the scene
+  // would be shaded otherwise.
+  const Graphic3d_RenderingParams& params = view->RenderingParams();
+  const bool ownBuffer = params.NbMsaaSamples > 0 || params.RenderResolutionScale != 1.0f;
+  view->View()->SetImmediateModeDrawToFront(!(ownBuffer && (view->IsInvalidated() || myToAskNextFrame)));
   AIS_ViewController::handleViewRedraw(context, view);
   // Animations (the view cube's turn) and inertia ask for further frames.
   if (myToAskNextFrame) update();

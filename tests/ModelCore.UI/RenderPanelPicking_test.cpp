@@ -37,8 +37,10 @@
 #include "Core/Dispatcher.h"
 #include "ModelCore.UI/RenderPanel.h"
 #include "ModelCore.UI/RenderSurface.h"
+#include "ModelCore/AntiAliasingQuality.h"
 #include "ModelCore/MTAsyncQueue.h"
 #include "ModelCore/MTEditorController.h"
+#include "ModelCore/MTKorvaAppConfig.h"
 #include "ModelCore/MTModelEditor.h"
 #include "ModelCore/MTSelectionHistory.h"
 #include "ModelCore/MTViewState.h"
@@ -46,11 +48,13 @@
 #include "Platform.UI/QtDispatcher.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "TestSupport/TemporaryFolder.h"
+#include "TestSupport/TemporaryHome.h"
 #include "tests/ModelCore.UI/PanelInput.h"
 
 namespace {
 
 using Korvane::Testing::ProcessEventsUntil;
+using ModelCore::AntiAliasingQuality;
 using ModelCore::AreaSelectionFilter;
 using ModelCore::AreaSelectionInputDevice;
 using ModelCore::AreaSelectionLogic;
@@ -163,6 +167,50 @@ protected:
   std::shared_ptr<MTSelection> selection = std::make_shared<MTSelection>();
   std::shared_ptr<MTAreaSelection> area = std::make_shared<MTAreaSelection>();
 };
+
+// With multisampling or a scale a frame that draws the scene again draws the highlight into the scene's
+// own buffer; the next frame that only moves the highlight must not show it left behind.
+TEST_F(PickingGl, AtEachQualityAHighlightGoesWithThePointerAfterTheSceneIsDrawnAgain) {
+  Korvane::Testing::TemporaryHome home("korvane-picking-quality");
+  ModelCore::MTKorvaAppConfig::ResetForTesting();
+  auto* render = dynamic_cast<ModelCore::RenderSurface*>(surface);
+  ASSERT_NE(render, nullptr);
+  auto settings = panel->Settings();
+  struct Quality {
+    AntiAliasingQuality samples;
+    float scale;
+  };
+  std::vector<Quality> qualities{{AntiAliasingQuality::kNone, 2.0f}};
+  if (settings->SupportsAntiAliasingQuality(AntiAliasingQuality::kMSAA4x))
+    qualities.push_back({AntiAliasingQuality::kMSAA4x, 1.0f});
+  const RenderBody box = MeshedBox(gp_Pnt(-5, -5, -5), 10, "box");
+  Show({box});
+  const QPointF topAt = At(gp_Pnt(0, 0, 5)), frontAt = At(gp_Pnt(0, -5, 0));
+  const QPoint top = topAt.toPoint();
+  const auto drawAgain = [&] {
+    render->View()->Invalidate();
+    return Frame();
+  };
+  for (const Quality& quality : qualities) {
+    SCOPED_TRACE(quality.scale);
+    settings->SetAntiAliasingQuality(quality.samples);
+    settings->SetResolutionScale(quality.scale);
+    const QRgb plain = drawAgain().pixel(top);
+    Mouse(surface, QEvent::MouseMove, topAt, Qt::NoButton);
+    const QRgb lit = Frame().pixel(top);
+    EXPECT_NE(lit, plain);
+    EXPECT_EQ(drawAgain().pixel(top), lit) << "a frame of the whole scene keeps the highlight";
+    Mouse(surface, QEvent::MouseMove, frontAt, Qt::NoButton);
+    EXPECT_EQ(Frame().pixel(top), plain) << "and the pointer leaving takes it away";
+    Mouse(surface, QEvent::MouseMove, topAt, Qt::NoButton);
+    EXPECT_EQ(Frame().pixel(top), lit);
+    Mouse(surface, QEvent::MouseMove, frontAt, Qt::NoButton);
+    EXPECT_EQ(drawAgain().pixel(top), plain);
+  }
+  settings->SetAntiAliasingQuality(AntiAliasingQuality::kNone);
+  settings->SetResolutionScale(1.0f);
+  ModelCore::MTKorvaAppConfig::ResetForTesting();
+}
 
 TEST_F(PickingGl, HoverLightsAndClicksSelectTheKindsAsked) {
   const RenderBody box = MeshedBox(gp_Pnt(-5, -5, -5), 10, "box");
