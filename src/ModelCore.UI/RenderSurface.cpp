@@ -27,6 +27,7 @@
 #include <Graphic3d_TransformPers.hxx>
 #include <Graphic3d_ZLayerSettings.hxx>
 #include <Image_AlienPixMap.hxx>
+#include <OpenGl_ArbFBO.hxx>
 #include <OpenGl_Context.hxx>
 #include <OpenGl_FrameBuffer.hxx>
 #include <OpenGl_GraphicDriver.hxx>
@@ -1359,7 +1360,49 @@ bool RenderSurface::WrapQtFrameBuffer() {
     _view->MustBeResized();
     _view->Invalidate();
   }
+  UseSceneBuffer(glView, glContext, newSize);
   return true;
+}
+
+// OpenCASCADE shades in linear colour and draws into an sRGB buffer; Qt's is not one. Left to itself
+// it keeps a buffer of its own and converts on the copy into Qt's, with a shader whose curve is not
+// sRGB's, and at plain quality it copies the whole scene twice. It draws into the panel's sRGB buffer
+// instead (at plain quality straight, else resolving its own into it), and one copy of the colour,
+// encoded by the GL, goes to Qt's.
+void RenderSurface::UseSceneBuffer(const Handle(OpenGl_View)& glView, const Handle(OpenGl_Context)& glContext,
+                                   const Graphic3d_Vec2i& size) {
+  const Graphic3d_RenderingParams& params = _view->RenderingParams();
+  const bool openCascadeBuffer = params.NbMsaaSamples > 0 || params.RenderResolutionScale != 1.0f;
+  Handle(OpenGl_FrameBuffer) scene;
+  if (glContext->ToRenderSRGB() && glContext->arbFBOBlit != nullptr) {
+    // Kept with the context, which lets go of it when it goes.
+    static const TCollection_AsciiString kKey("Korvane.SceneBuffer");
+    if (!glContext->GetResource(kKey, scene)) {
+      scene = new OpenGl_FrameBuffer();
+      glContext->ShareResource(kKey, scene);
+    }
+    if (!scene->InitLazy(glContext, size, GL_SRGB8_ALPHA8, GL_DEPTH24_STENCIL8)) scene.Nullify();
+  }
+  _drawsIntoSrgbBuffer = openCascadeBuffer || !scene.IsNull();
+  if (Handle(OpenGl_FrameBuffer)::DownCast(glView->FBO()) != scene) {
+    glView->SetFBO(scene);
+    _view->Invalidate();
+  }
+}
+
+void RenderSurface::CopySceneBuffer() {
+  Handle(OpenGl_View) glView = Handle(OpenGl_View)::DownCast(_view->View());
+  Handle(OpenGl_FrameBuffer) scene = Handle(OpenGl_FrameBuffer)::DownCast(glView->FBO());
+  if (scene.IsNull()) return;
+  const Handle(OpenGl_Context)& glContext = glView->GlWindow()->GetGlContext();
+  const Handle(OpenGl_FrameBuffer)& qt = glContext->DefaultFrameBuffer();
+  // sRGB writes off: the encoded values go over as they are.
+  scene->BindReadBuffer(glContext);
+  qt->BindDrawBuffer(glContext);
+  const Graphic3d_Vec2i size = scene->GetVPSize();
+  glContext->arbFBOBlit->glBlitFramebuffer(0, 0, size.x(), size.y(), 0, 0, size.x(), size.y(), GL_COLOR_BUFFER_BIT,
+                                           GL_NEAREST);
+  qt->BindBuffer(glContext);
 }
 
 void RenderSurface::paintGL() {
@@ -1393,6 +1436,7 @@ void RenderSurface::paintGL() {
   // the one that first shows them.
   if (_selectablePending && (!synced || myUI.MoveTo.ToHilight || myUI.Selection.ToApplyTool)) MakeSelectable();
   FlushViewEvents(_context, _view, true);
+  CopySceneBuffer();
   ++_renderedFrames;
   if ((_selectablePending || _returnFreedMemoryAfterFrame) && !std::exchange(_afterBodiesShownPosted, true))
     QTimer::singleShot(0, this, [this] { AfterBodiesShown(); });
@@ -1658,14 +1702,12 @@ QImage RenderSurface::Snapshot(const MTCanvasSnapshotConfiguration& configuratio
 }
 
 void RenderSurface::handleViewRedraw(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view) {
-  // With multisampling or a scale the scene is drawn into a buffer of its own. A frame that draws the
-  // scene again draws the highlights and the cube straight into that buffer, saving a copy of all of it;
-  // a frame that only moves a highlight draws over a clean copy, so that the scene is not drawn again.
-  // Without such a buffer the copy stays: drawn straight into Qt's buffer, which is not sRGB, the scene
-  // would be shaded otherwise.
-  const Graphic3d_RenderingParams& params = view->RenderingParams();
-  const bool ownBuffer = params.NbMsaaSamples > 0 || params.RenderResolutionScale != 1.0f;
-  view->View()->SetImmediateModeDrawToFront(!(ownBuffer && (view->IsInvalidated() || myToAskNextFrame)));
+  // The scene is drawn into an sRGB buffer that is not Qt's (OpenCASCADE's own with multisampling or a
+  // scale, else the panel's). A frame that draws the scene again draws the highlights and the cube
+  // straight into it, saving a copy of the whole buffer; a frame that only moves a highlight draws over
+  // a clean copy of the scene, so that the scene is not drawn again.
+  const bool sceneAgain = view->IsInvalidated() || myToAskNextFrame;
+  view->View()->SetImmediateModeDrawToFront(!(_drawsIntoSrgbBuffer && sceneAgain));
   AIS_ViewController::handleViewRedraw(context, view);
   // Animations (the view cube's turn) and inertia ask for further frames.
   if (myToAskNextFrame) update();

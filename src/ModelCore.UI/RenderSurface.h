@@ -41,6 +41,9 @@
 #include "ModelCore/MTSpaceMouseHandler.h"
 #include "Platform/AppModel/InputEvents.h"
 
+class OpenGl_Context;
+class OpenGl_View;
+
 namespace ModelCore {
 
 // The GL side of the render panel: OpenCASCADE draws the bodies into Qt's framebuffer, with a
@@ -229,6 +232,9 @@ private:
   bool CreateViewer();
   void StyleHighlights();
   bool WrapQtFrameBuffer();
+  void UseSceneBuffer(const Handle(OpenGl_View)& glView, const Handle(OpenGl_Context)& glContext,
+                      const Graphic3d_Vec2i& size);
+  void CopySceneBuffer();
   void SyncBodies();
   // A body draws its boundaries itself, or leaves them to the shared array.
   void SetOwnBoundaries(Shown& shown, bool own);
@@ -292,6 +298,8 @@ private:
   static constexpr std::size_t kBodiesPerBoundaryRun = 32;
   std::vector<FaceBoundaryRun> _faceBoundaries;
   bool _faceBoundariesDirty = false;
+  // The frame goes to an sRGB buffer, not Qt's: OpenCASCADE's own or the panel's.
+  bool _drawsIntoSrgbBuffer = false;
   std::size_t _redisplayed = 0;
   // A sync that shows this many bodies anew (a design opened, not an edit) frees enough to give back.
   static constexpr std::size_t kBodiesWorthReturningMemory = 50;
