@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <BRepBndLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -18,6 +19,7 @@
 
 #include "CadReading/Guarded.h"
 #include "Core/Guid.h"
+#include "ModelCore/MTBodyMeshing.h"
 #include "ModelCore/MTEditorController.h"
 #include "ModelCore/MTEditorSession.h"
 #include "ModelCore/MTOnboardingDesign.h"
@@ -236,11 +238,18 @@ int MTEditorController::MeshBodies(bool parallel) {
   if (!_session->design) return 0;
   TDF_LabelSequence labels;
   XCAFDoc_DocumentTool::ShapeTool(_session->design->document->Main())->GetFreeShapes(labels);
-  int meshed = 0, left = 0;
+  std::vector<TopoDS_Shape> bodies;
   for (Standard_Integer i = 1; i <= labels.Length(); ++i) {
     const TopoDS_Shape body = XCAFDoc_ShapeTool::GetShape(labels.Value(i));
-    if (body.IsNull() || !HasFaces(body) || HasMesh(body)) continue;
-    BRepMesh_IncrementalMesh mesher(body, kLinearDeflectionMm, Standard_False, kAngularDeflection, parallel);
+    if (!body.IsNull() && HasFaces(body) && !HasMesh(body)) bodies.push_back(body);
+  }
+  if (parallel) MeshSolidsSideBySide(bodies, kLinearDeflectionMm, kAngularDeflection);
+  int meshed = 0, left = 0;
+  for (const TopoDS_Shape& body : bodies) {
+    // What the solids left, if anything: faces outside a solid, solids sharing parts.
+    if (!HasMesh(body)) {
+      BRepMesh_IncrementalMesh mesher(body, kLinearDeflectionMm, Standard_False, kAngularDeflection, parallel);
+    }
     if (HasMesh(body))
       ++meshed;
     else
