@@ -243,7 +243,8 @@ MTOperationStatus Judge(const TopoDS_Shape& shape, const Message_ProgressRange& 
   if (shape.IsNull()) return MTOperationStatus::Failed;
   TopExp_Explorer solid(shape, TopAbs_SOLID);
   if (!solid.More()) return MTOperationStatus::Empty;
-  if (!BRepCheck_Analyzer(shape).IsValid()) return MTOperationStatus::Invalid;
+  // The check waits between the tool and its result on the screen: its parts are checked on all cores.
+  if (!BRepCheck_Analyzer(shape, Standard_True, Standard_True).IsValid()) return MTOperationStatus::Invalid;
   return MTOperationStatus::Done;
 }
 
