@@ -267,7 +267,7 @@ bool RenderSurface::CreateViewer() {
   try {
     _display = new Aspect_DisplayConnection();
     Handle(OpenGl_GraphicDriver) driver = new OpenGl_GraphicDriver(_display, false);
-    // Qt swaps and owns the window buffer; OpenCASCADE draws into Qt's FBO.
+    // Qt swaps and owns the window buffer; OpenCASCADE's frames end in Qt's FBO.
     driver->ChangeOptions().buffersNoSwap = true;
     driver->ChangeOptions().buffersOpaqueAlpha = true;
     driver->ChangeOptions().useSystemBuffer = false;

@@ -46,8 +46,10 @@ class OpenGl_View;
 
 namespace ModelCore {
 
-// The GL side of the render panel: OpenCASCADE draws the bodies into Qt's framebuffer, with a
-// view cube and a grid; pointer input orbits, pans and zooms through AIS_ViewController.
+// The GL side of the render panel: OpenCASCADE draws the bodies, with a view cube and a grid, into
+// an sRGB buffer of the panel's that each frame is copied into Qt's framebuffer (straight into Qt's
+// where the context has no sRGB buffers); pointer input orbits, pans and zooms through
+// AIS_ViewController.
 // Made only where GLX is available; Create answers null otherwise.
 class RenderSurface : public QOpenGLWidget, protected AIS_ViewController {
 public:
