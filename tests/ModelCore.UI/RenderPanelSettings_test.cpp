@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "ModelCore.UI/RenderPanel.h"
+#include "ModelCore.UI/RenderSurface.h"
 #include "ModelCore/MTKorvaAppConfig.h"
 #include "TestSupport/QtTestEnvironment.h"
 #include "TestSupport/TemporaryHome.h"
@@ -21,6 +22,7 @@ using ModelCore::AntiAliasingQuality;
 using ModelCore::RenderBodies;
 using ModelCore::RenderBody;
 using ModelCore::RenderPanel;
+using ModelCore::RenderSurface;
 
 std::shared_ptr<RenderBodies> RedBox() {
   TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(-5, -5, -5), 10, 10, 10).Shape();
@@ -77,10 +79,15 @@ protected:
     panel->SetBodySource(RedBox());
     Frame();
   }
-  // The default view's frame once its animation has come to rest.
+  // The default view's frame, once the box is shown and a frame has been drawn since the view
+  // was reset.
   QImage Frame() {
+    auto* surface = panel->findChild<RenderSurface*>();
+    const std::size_t before = surface ? surface->RenderedFrameCount() : 0;
     panel->ResetToDefaultView();
-    ProcessEventsUntil([] { return false; }, 1500);
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+      return surface && panel->DisplayedBodyCountForTesting() == 1 && surface->RenderedFrameCount() > before;
+    }));
     QImage last = panel->GrabFrame();
     if (const char* dir = std::getenv("KORVANE_SCREENSHOT_DIR")) last.save(QString("%1/panel-%2.png").arg(dir).arg(++_shots));
     return last;
