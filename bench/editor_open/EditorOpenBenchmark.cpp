@@ -321,7 +321,10 @@ void PanelRedraw(benchmark::State& state, ModelCore::AntiAliasingQuality quality
   }
   settings->SetAntiAliasingQuality(quality);
   settings->SetResolutionScale(scale);
-  RunEventsFor(300);
+  // What the open does after its first frame (the model tree's items with their check, the next
+  // design's reader) is let end first, as between two opens: the redraws are timed on an idle
+  // editor, as OpenCASCADE's are on an idle view.
+  RunEventsFor(kPauseMs);
   auto redraw = [&] {
     const std::size_t before = surface->RenderedFrameCount();
     surface->View()->Invalidate();
