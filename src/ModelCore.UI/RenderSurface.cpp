@@ -1383,7 +1383,7 @@ void RenderSurface::UseSceneBuffer(const Handle(OpenGl_View)& glView, const Hand
     }
     if (!scene->InitLazy(glContext, size, GL_SRGB8_ALPHA8, GL_DEPTH24_STENCIL8)) scene.Nullify();
   }
-  _drawsIntoSrgbBuffer = openCascadeBuffer || !scene.IsNull();
+  _drawsIntoOwnBuffer = openCascadeBuffer || !scene.IsNull();
   if (Handle(OpenGl_FrameBuffer)::DownCast(glView->FBO()) != scene) {
     glView->SetFBO(scene);
     _view->Invalidate();
@@ -1702,12 +1702,12 @@ QImage RenderSurface::Snapshot(const MTCanvasSnapshotConfiguration& configuratio
 }
 
 void RenderSurface::handleViewRedraw(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view) {
-  // The scene is drawn into an sRGB buffer that is not Qt's (OpenCASCADE's own with multisampling or a
-  // scale, else the panel's). A frame that draws the scene again draws the highlights and the cube
-  // straight into it, saving a copy of the whole buffer; a frame that only moves a highlight draws over
-  // a clean copy of the scene, so that the scene is not drawn again.
+  // The scene is drawn into a buffer that is not Qt's (OpenCASCADE's own with multisampling or a
+  // scale, else the panel's sRGB one). A frame that draws the scene again draws the highlights and
+  // the cube straight into it, saving a copy of the whole buffer; a frame that only moves a highlight
+  // draws over a clean copy of the scene, so that the scene is not drawn again.
   const bool sceneAgain = view->IsInvalidated() || myToAskNextFrame;
-  view->View()->SetImmediateModeDrawToFront(!(_drawsIntoSrgbBuffer && sceneAgain));
+  view->View()->SetImmediateModeDrawToFront(!(_drawsIntoOwnBuffer && sceneAgain));
   AIS_ViewController::handleViewRedraw(context, view);
   // Animations (the view cube's turn) and inertia ask for further frames.
   if (myToAskNextFrame) update();

@@ -300,8 +300,9 @@ private:
   static constexpr std::size_t kBodiesPerBoundaryRun = 32;
   std::vector<FaceBoundaryRun> _faceBoundaries;
   bool _faceBoundariesDirty = false;
-  // The frame goes to an sRGB buffer, not Qt's: OpenCASCADE's own or the panel's.
-  bool _drawsIntoSrgbBuffer = false;
+  // The frame goes to a buffer that is not Qt's: OpenCASCADE's own (multisampling or a scale) or
+  // the panel's sRGB one.
+  bool _drawsIntoOwnBuffer = false;
   std::size_t _redisplayed = 0;
   // A sync that shows this many bodies anew (a design opened, not an edit) frees enough to give back.
   static constexpr std::size_t kBodiesWorthReturningMemory = 50;
