@@ -5,18 +5,50 @@
 #include <unordered_map>
 
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepLib.hxx>
+#include <BRep_Tool.hxx>
+#include <GeomAdaptor_Surface.hxx>
 #include <TDF_Tool.hxx>
 #include <TDataStd_Name.hxx>
 #include <TCollection_AsciiString.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
 #include <XCAFDoc_ColorTool.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 
+#include "CadReading/Guarded.h"
 #include "ModelCore/Items/MTItemStore.h"
 #include "ModelCore/MTDesignBodies.h"
 #include "ModelCore/MTSelection.h"
 
 namespace ModelCore {
+
+namespace {
+
+// An edge without its curve on a plane (as Boolean results leave them) has it worked out again at
+// every use: by the check below, and by each later tool on the body. Stored once, in the shape.
+void StoreCurvesOnPlanes(const TopoDS_Shape& shape) {
+  CadReading::Guarded(false, [&] {
+    for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next()) {
+      const TopoDS_Face& planar = TopoDS::Face(face.Current());
+      TopLoc_Location location;
+      const Handle(Geom_Surface)& surface = BRep_Tool::Surface(planar, location);
+      if (surface.IsNull() || GeomAdaptor_Surface(surface).GetType() != GeomAbs_Plane) continue;
+      for (TopExp_Explorer edge(planar, TopAbs_EDGE); edge.More(); edge.Next())
+        BRepLib::BuildPCurveForEdgeOnPlane(TopoDS::Edge(edge.Current()), planar);
+    }
+    return true;
+  });
+}
+
+bool HasFaults(const TopoDS_Shape& shape) {
+  StoreCurvesOnPlanes(shape);
+  return !BRepCheck_Analyzer(shape).IsValid();
+}
+
+}  // namespace
 
 std::vector<MTDesignItemRecord> BodyItemsOfDocument(const Handle(TDocStd_Document)& document, MTBodyChecks* checks) {
   std::vector<MTDesignItemRecord> records;
@@ -40,10 +72,10 @@ std::vector<MTDesignItemRecord> BodyItemsOfDocument(const Handle(TDocStd_Documen
     record.IsHidden = !colors.IsNull() && !colors->IsVisible(label);
     record.IsMesh = !TopExp_Explorer(shape, TopAbs_SOLID).More();
     if (!checks) {
-      record.HasFaults = !BRepCheck_Analyzer(shape).IsValid();
+      record.HasFaults = HasFaults(shape);
     } else if (!checks->skip) {
       const auto known = checks->known.find(shape.TShape().get());
-      record.HasFaults = known != checks->known.end() ? known->second.second : !BRepCheck_Analyzer(shape).IsValid();
+      record.HasFaults = known != checks->known.end() ? known->second.second : HasFaults(shape);
       met.try_emplace(shape.TShape().get(), shape, record.HasFaults);
     }
     if (n == 0) firstOfLabel[key] = records.size();

@@ -45,7 +45,8 @@ struct MTBodyChecks {
 // free shape's name (numbered when the shape holds several), or "Body N" when the shape has none;
 // a shape hidden in the document hides its bodies; a body that fails the shape check has faults;
 // one without a solid (faces only, as an STL import) is a mesh.
-// With `checks`, a body checked before is not checked again.
+// With `checks`, a body checked before is not checked again. A body checked has its edges' curves
+// on its planar faces stored in its shape, where they were missing: the geometry stays as it was.
 std::vector<MTDesignItemRecord> BodyItemsOfDocument(const Handle(TDocStd_Document)& document,
                                                     MTBodyChecks* checks = nullptr);
 // Worker thread. Every item of the design, each folder's items in their order, a folder's items

@@ -8,11 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include <BRepGProp.hxx>
+#include <Geom_Plane.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
 #include <BRep_Builder.hxx>
 #include <TDataStd_Name.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 #include <XCAFDoc_ColorTool.hxx>
@@ -21,6 +26,7 @@
 
 #include "ModelCore/MTSelection.h"
 #include "TestSupport/CadFixtures.h"
+#include "TestSupport/SampleParts.h"
 
 namespace ModelCore {
 namespace {
@@ -60,6 +66,43 @@ TEST(MTDesignItems, EachBodyIsAnItemNamedHiddenAndCheckedFromTheDocument) {
   EXPECT_EQ(Describe(records), (std::vector<std::string>{"Left", "Right hidden", "SOLID faults", "FACE mesh"}));
   EXPECT_EQ(records[0].BodyId.substr(records[0].BodyId.size() - 2), "/0");
   EXPECT_TRUE(ItemsOfDocument(Handle(TDocStd_Document)()).empty());
+}
+
+// How many of the shape's edges lack their curve on a planar face they bound.
+int CurvesMissingOnPlanes(const TopoDS_Shape& shape) {
+  int missing = 0;
+  for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next()) {
+    const TopoDS_Face& f = TopoDS::Face(face.Current());
+    if (!BRep_Tool::Surface(f)->IsKind(STANDARD_TYPE(Geom_Plane))) continue;
+    for (TopExp_Explorer edge(f, TopAbs_EDGE); edge.More(); edge.Next()) {
+      double first = 0, last = 0;
+      Standard_Boolean stored = Standard_False;
+      BRep_Tool::CurveOnSurface(TopoDS::Edge(edge.Current()), f, first, last, &stored);
+      missing += !stored;
+    }
+  }
+  return missing;
+}
+
+TEST(MTDesignItems, ACheckedBodyKeepsItsCurvesOnPlanesAndItsGeometry) {
+  // A drilled block, as a Boolean leaves it: its plane faces' edges have no stored curves on them.
+  const TopoDS_Shape grid = Korvane::Testing::MakeBlockGrid(10);  // held: the iterator does not hold it
+  const TopoDS_Shape block = TopoDS_Iterator(grid).Value();
+  ASSERT_GT(CurvesMissingOnPlanes(block), 0);
+  GProp_GProps before;
+  BRepGProp::VolumeProperties(block, before);
+  Handle(TDocStd_Document) doc = CadFixtures::MakeTwoRoots();
+  XCAFDoc_DocumentTool::ShapeTool(doc->Main())->AddShape(block, false);
+
+  MTBodyChecks checks;
+  const auto records = BodyItemsOfDocument(doc, &checks);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_FALSE(records[2].HasFaults);
+  EXPECT_EQ(CurvesMissingOnPlanes(block), 0);
+  GProp_GProps after;
+  BRepGProp::VolumeProperties(block, after);
+  EXPECT_NEAR(after.Mass(), before.Mass(), 1e-9 * before.Mass());
+  EXPECT_FALSE(BodyItemsOfDocument(doc, &checks)[2].HasFaults);
 }
 
 TEST(MTDesignItems, ItemsLastAndFollowTheSelection) {
